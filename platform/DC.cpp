@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -939,44 +940,53 @@ int CDC::DrawText(const QString& text, RECT* lpRect, UINT nFormat)
         return 0;
     const QFont font = DeviceFont();
     const QFontMetrics metrics(font);
-    RECT deviceRect = *lpRect;
-    LPtoDP(&deviceRect);
-    CRect box(deviceRect);
-    box.NormalizeRect();
-    const QRect target(box.left, box.top, box.Width(), box.Height());
-    int flags = 0;
-    if (nFormat & DT_CENTER)
-        flags |= Qt::AlignHCenter;
-    else if (nFormat & DT_RIGHT)
-        flags |= Qt::AlignRight;
-    else
-        flags |= Qt::AlignLeft;
-    if (nFormat & DT_SINGLELINE) {
-        flags |= Qt::TextSingleLine;
-        if (nFormat & DT_VCENTER)
-            flags |= Qt::AlignVCenter;
-        else if (nFormat & DT_BOTTOM)
-            flags |= Qt::AlignBottom;
-        else
-            flags |= Qt::AlignTop;
-    } else {
-        flags |= Qt::AlignTop;
+    const bool prefix = !(nFormat & DT_NOPREFIX);
+    const int mnemonic = prefix ? int(Qt::TextShowMnemonic) : 0;
+    // Each line measured as TextOut would, "&x" counting as the underlined x.
+    const QStringList lines = (nFormat & DT_SINGLELINE)
+                                  ? QStringList{QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))}
+                                  : text.split(QLatin1Char('\n'));
+    std::vector<int> widths;
+    int width = 0;
+    for (const QString& line : lines) {
+        widths.push_back(metrics.size(Qt::TextSingleLine | mnemonic, line).width());
+        width = std::max(width, widths.back());
     }
-    flags |= (nFormat & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
-    const QRect needed = metrics.boundingRect(target, flags, text);
-    CSize size(needed.width(), needed.height());
+    const int lineHeight = metrics.height();
+    const int height = lineHeight * static_cast<int>(lines.size());
+    CSize size(width, height);
     DPtoLP(&size);
     if (nFormat & DT_CALCRECT) {
         lpRect->right = lpRect->left + size.cx;
         lpRect->bottom = lpRect->top + size.cy;
         return size.cy;
     }
+    RECT deviceRect = *lpRect;
+    LPtoDP(&deviceRect);
+    CRect box(deviceRect);
+    box.NormalizeRect();
+    int y = box.top;
+    if (nFormat & DT_SINGLELINE) {
+        if (nFormat & DT_VCENTER)
+            y = box.top + (box.Height() - height) / 2;
+        else if (nFormat & DT_BOTTOM)
+            y = box.bottom - height;
+    }
     WithPainter([&](QPainter& p) {
-        if (m_state.bkMode == OPAQUE)
-            p.fillRect(needed, QColor::fromRgb(ToRgb(m_state.bkColor)));
         p.setFont(font);
         p.setPen(QColor::fromRgb(ToRgb(m_state.textColor)));
-        p.drawText(target, flags, text);
+        for (qsizetype i = 0; i < lines.size(); ++i, y += lineHeight) {
+            const int w = widths[i];
+            int x = box.left;
+            if (nFormat & DT_CENTER)
+                x = box.left + (box.Width() - w) / 2;
+            else if (nFormat & DT_RIGHT)
+                x = box.right - w;
+            const QRect lineBox(x, y, w, lineHeight);
+            if (m_state.bkMode == OPAQUE)
+                p.fillRect(lineBox, QColor::fromRgb(ToRgb(m_state.bkColor)));
+            p.drawText(lineBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | mnemonic, lines[i]);
+        }
     });
     return size.cy;
 }
