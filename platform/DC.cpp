@@ -152,6 +152,36 @@ CSize CDC::GetDeviceSize() const
     return {m_deviceRect.width(), m_deviceRect.height()};
 }
 
+int CDC::GetDeviceCaps(int nIndex) const
+{
+    const QPaintDevice* device = m_painter ? m_painter->device() : m_image;
+    if (!device)
+        return 0;
+    switch (nIndex) {
+    case HORZRES:
+        return m_deviceRect.width();
+    case VERTRES:
+        return m_deviceRect.height();
+    case HORZSIZE:
+        return device->widthMM();
+    case VERTSIZE:
+        return device->heightMM();
+    case BITSPIXEL:
+        return m_image ? m_image->depth() : device->depth();
+    case LOGPIXELSX:
+        return device->logicalDpiX();
+    case LOGPIXELSY:
+        return device->logicalDpiY();
+    default:
+        return 0;
+    }
+}
+
+bool CDC::IsPrinting() const
+{
+    return m_painter && m_painter->device() && m_painter->device()->devType() == QInternal::Printer;
+}
+
 // --- mapping ---
 
 int CDC::SetMapMode(int nMapMode)
@@ -537,7 +567,7 @@ void CDC::PaintSpans(const std::vector<raster::Span>& spans, COLORREF color, int
         }
         return;
     }
-    if (!m_painter)
+    if (!m_painter || !m_painter->isActive())
         return;
     QColor fill = QColor::fromRgb(ToRgb(color));
     if (rop == R2_BLACK)
@@ -619,6 +649,8 @@ template <typename Draw> void CDC::WithPainter(Draw&& draw)
         p.setClipRect(clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     };
     if (m_painter) {
+        if (!m_painter->isActive())
+            return;
         m_painter->save();
         setUp(*m_painter);
         draw(*m_painter);
@@ -757,8 +789,10 @@ bool CDC::DrawElliptic(int x1, int y1, int x2, int y2, const CPoint* arcRays)
     const int style = m_state.pen.GetStyle();
     const int width = PenDeviceWidth();
     const std::vector<int> dashes = PenDevicePattern();
-    // A dashed outline needs every pixel in order around the ellipse, clipped or not.
-    const QRect work = dashes.empty() ? clip : box.adjusted(-width, -width, width, width);
+    // A dashed outline needs every pixel in order around the ellipse, clipped or not;
+    // beyond any size a view shows whole, the pattern starts where the clip cuts it.
+    const bool whole = !dashes.empty() && std::int64_t(box.width()) + box.height() <= 65536;
+    const QRect work = whole ? box.adjusted(-width, -width, width, width) : clip;
     raster::EllipsePixels pixels =
         width > 1 ? raster::EllipseRing(box, width, work) : raster::Ellipse(box, work);
 
@@ -894,11 +928,13 @@ QFont CDC::DeviceFont() const
     font.setStrikeOut(lf.lfStrikeOut != 0);
     CSize height(0, std::abs(lf.lfHeight));
     LPtoDP(&height);
+    // Beyond a few thousand pixels no text is readable, and the font engine slows down.
+    height.cy = std::clamp(height.cy, 1, 4096);
     if (lf.lfHeight < 0) {
-        font.setPixelSize(std::max(1, height.cy));
+        font.setPixelSize(height.cy);
     } else {
         // A cell height: choose the em size whose ascent plus descent comes to it.
-        const int cell = lf.lfHeight == 0 ? 16 : std::max(1, height.cy);
+        const int cell = lf.lfHeight == 0 ? 16 : height.cy;
         font.setPixelSize(cell);
         const int measured = QFontMetrics(font).height();
         if (measured > 0)

@@ -338,7 +338,8 @@ TEST(CDCLines, ClippedLinesMatchTheWholeLine)
                                {{150, -400}, {151, 700}},
                                {{-900, 149}, {900, 150}},
                                {{0, 0}, {299, 299}}};
-    for (int style : {PS_SOLID, PS_DASHDOTDOT}) {
+    const CPen pens[] = {CPen(PS_SOLID, 0, kBlack), CPen(PS_DASHDOTDOT, 0, kBlack), CPen(PS_DASH, 3, kBlack)};
+    for (const CPen& pen : pens) {
         for (const auto& line : lines) {
             QImage whole = MakeImage(300, 300);
             QImage window = MakeImage(100, 100);
@@ -346,7 +347,7 @@ TEST(CDCLines, ClippedLinesMatchTheWholeLine)
                 CDC dc(*image);
                 if (image == &window)
                     dc.SetViewportOrg(-100, -100);
-                dc.SelectObject(CPen(style, 0, kBlack));
+                dc.SelectObject(pen);
                 dc.MoveTo(line[0]);
                 dc.LineTo(line[1]);
             }
@@ -370,6 +371,28 @@ TEST(CDCLines, HugeCoordinatesAreClippedQuickly)
     EXPECT_EQ(dc.GetPixel(16384, 16384), kBlack);
     dc.Ellipse(0, 0, 32767, 32767);
     EXPECT_EQ(dc.GetPixel(16384, 16384), kWhite); // the white brush inside
+    // Dashed and wide pens on figures far larger than the device: the ellipse's left
+    // edge runs down column 0 as a dotted line.
+    image.fill(Qt::white);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.SelectObject(CPen(PS_DOT, 0, kBlack));
+    dc.Ellipse(16384, 16384 - 10000, 36384, 16384 + 10000);
+    dc.Arc(-32767, -32767, 32767, 32767, 0, 0, 1, 1);
+    int dots = 0;
+    for (int y = 10; y < 100; ++y)
+        dots += PixelAt(image, 0, y) == kBlack;
+    EXPECT_EQ(dots, 45) << Picture(image, kWhite, QRect(0, 0, 20, 20));
+    // A wide dashed line across a hundred million pixels.
+    dc.SetMapMode(MM_TEXT);
+    dc.SetWindowOrg(0, 0);
+    dc.SelectObject(CPen(PS_DASH, 4, kBlack));
+    dc.MoveTo(-100000000, 50);
+    dc.LineTo(100000000, 50);
+    int dashes = 0;
+    for (int x = 0; x < 100; ++x)
+        dashes += PixelAt(image, x, 50) == kBlack;
+    EXPECT_GT(dashes, 0);
+    EXPECT_LT(dashes, 100);
 }
 
 TEST(CDCFigures, RectangleCoversLeftToRightMinusOne)
