@@ -87,8 +87,13 @@ inline constexpr int SIMPLEREGION = 2;
 // Nothing is antialiased. Pen and brush figures obey the raster operation; text,
 // icons, SetPixel, FillSolidRect, FillRect and BitBlt copy.
 //
-// Dashed cosmetic pens keep their pattern position along consecutive LineTo calls and
-// along the segments of one figure; MoveTo and selecting a pen start the pattern again.
+// Pens. Width 0 or 1 draws one device pixel at any scale; a wider pen's width is in
+// logical units along x and has round ends, so code that wants a width in pixels
+// switches to MM_TEXT first. Dashed pens keep their pattern position along
+// consecutive LineTo calls and along the segments of one figure; MoveTo and
+// selecting a pen start the pattern again.
+//
+// Device coordinates are held within +-2^27 pixels; anything beyond is clamped.
 class CDC
 {
 public:
