@@ -85,6 +85,11 @@ int Show(QWidget* owner, const QString& text, const QString& caption, UINT type,
                                  .answer = buttons[def].answer});
     }
 
+    // Without a widget application (a command-line tool) there is nowhere to show
+    // the box; it takes its default answer.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return buttons[def].answer;
+
     QMessageBox box(IconOf(shownType), caption, text, QMessageBox::NoButton,
                     owner ? owner : QApplication::activeWindow());
     QMessageBox::StandardButtons standard;
@@ -148,7 +153,8 @@ void MessageBeep(UINT type)
         recorder->RecordBeep(type);
         return;
     }
-    QApplication::beep();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
 }
 
 CMessageBoxRecorder::CMessageBoxRecorder() : m_outer(ActiveRecorder())

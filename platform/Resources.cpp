@@ -89,6 +89,60 @@ bool HasString(UINT id)
     return FindWithFallback(Resources().current, id) != nullptr;
 }
 
+QString FormatMessageText(const QString& pattern, const QStringList& args)
+{
+    QString out;
+    out.reserve(pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c != QLatin1Char('%') || i + 1 >= pattern.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = pattern[i + 1];
+        if (next == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        if (next == QLatin1Char('n')) {
+            out += QLatin1Char('\n');
+            ++i;
+            continue;
+        }
+        if (!next.isDigit() || next == QLatin1Char('0')) {
+            out += c;
+            continue;
+        }
+        qsizetype end = i + 2;
+        if (end < pattern.size() && pattern[end].isDigit())
+            ++end;
+        const int n = pattern.mid(i + 1, end - i - 1).toInt();
+        // An optional "!style!" part after the number.
+        if (end < pattern.size() && pattern[end] == QLatin1Char('!')) {
+            const qsizetype close = pattern.indexOf(QLatin1Char('!'), end + 1);
+            if (close > end)
+                end = close + 1;
+        }
+        if (n <= args.size())
+            out += args[n - 1];
+        else
+            out += pattern.mid(i, end - i);
+        i = end - 1;
+    }
+    return out;
+}
+
+void AfxFormatString1(QString& out, UINT id, const QString& arg1)
+{
+    out = FormatMessageText(LoadString(id), {arg1});
+}
+
+void AfxFormatString2(QString& out, UINT id, const QString& arg1, const QString& arg2)
+{
+    out = FormatMessageText(LoadString(id), {arg1, arg2});
+}
+
 CResourceModuleScope::CResourceModuleScope(const ResourceModule& module) : m_previous(AfxGetResourceHandle())
 {
     AfxSetResourceHandle(module);

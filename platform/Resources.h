@@ -3,6 +3,7 @@
 #include "platform/WinTypes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -62,6 +63,14 @@ QString LoadString(UINT id);
 QString LoadString(const ResourceModule& from, UINT id);
 // True when the current resource module (or its English table) holds id.
 bool HasString(UINT id);
+
+// Message-style inserts: "%1" to "%99" take argument n (an insert's "!s!" style
+// part, as in "%1!s!", is accepted and the argument inserted as text), "%%" is a
+// percent sign, "%n" a line break. An insert without an argument stays as written.
+QString FormatMessageText(const QString& pattern, const QStringList& args);
+// String id of the current resource module with one or two inserts.
+void AfxFormatString1(QString& out, UINT id, const QString& arg1);
+void AfxFormatString2(QString& out, UINT id, const QString& arg1, const QString& arg2);
 
 // Makes a module the source of resources for the scope's life and puts the
 // previous one back on every way out, exceptions included.

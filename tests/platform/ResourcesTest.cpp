@@ -104,3 +104,42 @@ TEST(LanguageIndex, KeepsTheValueSetAtStartUp)
     EXPECT_EQ(ResourceModule().module, "QV518K");
     EXPECT_EQ(ResourceModule().language, kLanguageEnglish);
 }
+
+TEST(FormatMessageText, InsertsTable)
+{
+    struct Case
+    {
+        const char* pattern;
+        QStringList args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Save changes to %1!s!?", {"design.emb"}, "Save changes to design.emb?"},
+        {"File with a same name as \"%1!s!\" is already opened.",
+         {"a"},
+         "File with a same name as \"a\" is already opened."},
+        {"%2 before %1", {"one", "two"}, "two before one"},
+        {"100%% of %1", {"x"}, "100% of x"},
+        {"line%nbreak", {}, "line\nbreak"},
+        {"%1 and %3", {"a"}, "a and %3"},
+        {"%1%", {"a"}, "a%"},
+        {"%12", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "L"}, "L"},
+        {"%1!unclosed", {"a"}, "a!unclosed"},
+        {"%0 and %x", {"a"}, "%0 and %x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatMessageText(QString::fromUtf8(c.pattern), c.args), QString::fromUtf8(c.expected))
+            << c.pattern;
+}
+
+TEST_F(ResourcesTest, FormatStringsFromTheTable)
+{
+    const StringResource table[] = {{41653, "File with a same name as \"%1!s!\" is already opened."},
+                                    {41654, "%1 -> %2"}};
+    RegisterStringTable(kTestModule, kLanguageEnglish, table);
+    QString out;
+    AfxFormatString1(out, 41653, "design");
+    EXPECT_EQ(out, "File with a same name as \"design\" is already opened.");
+    AfxFormatString2(out, 41654, "a", "b");
+    EXPECT_EQ(out, "a -> b");
+}
