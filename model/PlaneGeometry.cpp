@@ -225,8 +225,11 @@ double CalcDistanceToArc(CPoint start, CPoint middle, CPoint end, CPoint q)
 {
     CPoint c;
     UINT r = 0;
-    if (CalcCircleFrom3Points(start, middle, end, &c, &r) != kCircleFound)
-        return CalcDistanceToSegment(start, end, q);
+    // Measured to what is drawn: three points in a line are the polyline through
+    // them. A centre beyond the model range is still a centre: hit tests measure in
+    // device pixels, where a zoomed arc's centre easily lies beyond 32767.
+    if (CalcCircleFrom3Points(start, middle, end, &c, &r) == kCircleCollinear)
+        return std::min(CalcDistanceToSegment(start, middle, q), CalcDistanceToSegment(middle, end, q));
     NormalizeArcDirection(c, &start, &middle, &end);
     double a0 = 0.0, sweep = 0.0;
     ArcStartAndSweep(c, start, end, &a0, &sweep);

@@ -44,6 +44,7 @@ double CalcCornerAngle(CPoint p1, CPoint vertex, CPoint p3);
 double CalcDistance(int x1, int y1, int x2, int y2);
 double CalcDistanceToSegment(CPoint p1, CPoint p2, CPoint q);
 double CalcDistanceToCircle(CPoint c, CPoint p, CPoint q);
+// Three points in a line measure to the polyline start-middle-end.
 double CalcDistanceToArc(CPoint start, CPoint middle, CPoint end, CPoint q);
 // Foot of the perpendicular from p onto the line p1-p2, truncated; true when it
 // lies on the segment.

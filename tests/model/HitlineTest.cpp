@@ -95,6 +95,20 @@ TEST_F(HitlineHitTest, ArcCircleAndUnknownTypes)
     EXPECT_FALSE(Make(7, M(10, 10), M(50, 10)).HitTest(&dc, {10, 10}, 100, &d));
 }
 
+TEST_F(HitlineHitTest, ZoomedArcIsHitOnItsBulge)
+{
+    // Circle about view (1000, 1400) with radius 1000, through its top. Zoomed by 40
+    // the centre lies at device (40000, 56000), beyond the model range.
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(1, 1);
+    dc.SetViewportExt(40, 40);
+    const CHitline arc = Make(CHitline::kArc, M(400, 600), M(1000, 400), M(1600, 600));
+    double d = 0;
+    ASSERT_TRUE(arc.HitTest(&dc, {1000, 401}, 50, &d));
+    EXPECT_NEAR(d, 40.0, 1.0);
+    EXPECT_FALSE(arc.HitTest(&dc, {1000, 500}, 50, &d));
+}
+
 TEST(Hitline, CrossingRectangles)
 {
     const RECT r{100, 100, 200, 200}; // view units

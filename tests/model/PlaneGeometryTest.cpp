@@ -170,8 +170,30 @@ TEST(Distances, SegmentCircleAndArc)
     EXPECT_DOUBLE_EQ(CalcDistanceToArc(e, m, s, {0, 4}), 6.0);
     // Below the centre lies outside the sweep: the nearer end counts.
     EXPECT_DOUBLE_EQ(CalcDistanceToArc(s, m, e, {0, -20}), std::hypot(10.0, 20.0));
-    // Collinear points measure to the chord start-end.
+    // Collinear points in order measure to the line through them.
     EXPECT_DOUBLE_EQ(CalcDistanceToArc({0, 0}, {5, 0}, {10, 0}, {5, 7}), 7.0);
+}
+
+TEST(Distances, ArcDistanceFollowsWhatIsDrawn)
+{
+    struct Case
+    {
+        const char* what;
+        CPoint s, m, e, q;
+        double expected;
+    };
+    // A far centre (status 2) is still an arc, not its chord: zoomed views measure
+    // in device pixels, where ordinary arcs have centres beyond 32767. Three points
+    // in a line are drawn as the polyline through them, folding back included.
+    const Case cases[] = {
+        {"flat arc, on its middle", {-20000, 0}, {0, 1000}, {20000, 0}, {0, 1000}, 0.0},
+        {"flat arc, above its middle", {-20000, 0}, {0, 1000}, {20000, 0}, {0, 1300}, 300.0},
+        {"flat arc, beyond its end", {-20000, 0}, {0, 1000}, {20000, 0}, {20000, -50}, 50.0},
+        {"folded polyline, near the turn", {0, 0}, {20, 0}, {10, 0}, {20, 5}, 5.0},
+        {"folded polyline, beyond the turn", {0, 0}, {20, 0}, {10, 0}, {23, 4}, 5.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(CalcDistanceToArc(c.s, c.m, c.e, c.q), c.expected, 1.0) << c.what;
 }
 
 TEST(Circles, MidPointRule)
