@@ -79,6 +79,19 @@ int ViewToModelValue(int v)
     return SaturateToInt(static_cast<std::int64_t>(v) * 2 - 32768);
 }
 
+// a + b - c without overflow; shapes read from a drawing are measured before they
+// are fitted into the model range.
+int SumSaturated(int a, int b, int c = 0)
+{
+    return SaturateToInt(static_cast<std::int64_t>(a) + b - c);
+}
+
+// p turned by 90 degrees about m: (m.x - (p.y - m.y), m.y + (p.x - m.x)).
+CPoint TurnedAbout(CPoint m, CPoint p)
+{
+    return {SumSaturated(m.x, m.y, p.y), SumSaturated(m.y, p.x, m.x)};
+}
+
 } // namespace
 
 // ---- Conversions and range tests -------------------------------------------
@@ -255,10 +268,10 @@ int CalcCircleFrom3Points(CPoint p1, CPoint p2, CPoint p3, CPoint* centre, UINT*
     CalcMidPoint(&m1, p1.x, p1.y, p2.x, p2.y);
     CalcMidPoint(&m2, p2.x, p2.y, p3.x, p3.y);
     // Each bisector runs through the chord's ends turned by 90 degrees about its midpoint.
-    const CStraightLine bisector1(m1.x - (p1.y - m1.y), m1.y + (p1.x - m1.x), m1.x - (p2.y - m1.y),
-                                  m1.y + (p2.x - m1.x));
-    const CStraightLine bisector2(m2.x - (p2.y - m2.y), m2.y + (p2.x - m2.x), m2.x - (p3.y - m2.y),
-                                  m2.y + (p3.x - m2.x));
+    const CPoint a1 = TurnedAbout(m1, p1), b1 = TurnedAbout(m1, p2);
+    const CPoint a2 = TurnedAbout(m2, p2), b2 = TurnedAbout(m2, p3);
+    const CStraightLine bisector1(a1.x, a1.y, b1.x, b1.y);
+    const CStraightLine bisector2(a2.x, a2.y, b2.x, b2.y);
     CPoint c(0, 0);
     int status = bisector1.GetCrossPoint(bisector2, &c);
     if (status != kCircleCollinear && status != kCircleOutOfRange)
@@ -273,7 +286,8 @@ bool CalcCircleByDiameter(CPoint p1, CPoint p2, CPoint* rim)
     CPoint c;
     CalcMidPoint(&c, p1.x, p1.y, p2.x, p2.y);
     const double r = DistanceBetween(p1, p2) / 2.0;
-    const CStraightLine direction(c.x, c.y, c.x + (c.y - p1.y), c.y + (p1.x - c.x));
+    const CPoint turned = TurnedAbout(c, p1);
+    const CStraightLine direction(c.x, c.y, turned.x, turned.y);
     direction.GetPointAtDistance(r, rim);
     const double big = RoundHalfAway(r);
     return IsModelDoubleInRange(c.x - big) && IsModelDoubleInRange(c.y - big) &&
@@ -474,15 +488,15 @@ bool OffsetSegmentLeft(CPoint p1, CPoint p2, double d, CPoint* q1, CPoint* q2)
 
 CPoint RotatePointRightAngle(CPoint centre, CPoint p, int degrees)
 {
-    const int dx = p.x - centre.x;
-    const int dy = p.y - centre.y;
+    const std::int64_t dx = static_cast<std::int64_t>(p.x) - centre.x;
+    const std::int64_t dy = static_cast<std::int64_t>(p.y) - centre.y;
     switch (degrees) {
     case 90:
-        return {centre.x - dy, centre.y + dx};
+        return {SaturateToInt(centre.x - dy), SaturateToInt(centre.y + dx)};
     case 180:
-        return {centre.x - dx, centre.y - dy};
+        return {SaturateToInt(centre.x - dx), SaturateToInt(centre.y - dy)};
     case 270:
-        return {centre.x + dy, centre.y - dx};
+        return {SaturateToInt(centre.x + dy), SaturateToInt(centre.y - dx)};
     default:
         return centre;
     }
@@ -502,7 +516,7 @@ bool RotatePointDegrees(CPoint centre, double degrees, CPoint* p)
 
 void GetSquareAroundPoint(RECT* out, int x, int y, int r)
 {
-    *out = RECT{x - r, y - r, x + r, y + r};
+    *out = RECT{SumSaturated(x, 0, r), SumSaturated(y, 0, r), SumSaturated(x, r), SumSaturated(y, r)};
 }
 
 void UnionRectNonEmpty(RECT* out, RECT a, RECT b)

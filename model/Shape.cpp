@@ -68,8 +68,9 @@ CRect CShape::GetBoundingRect(bool precise) const
         break;
     }
     case kCircle: {
-        const int radius = TruncToInt(RoundHalfAway(CalcDistance(p1.x, p1.y, p2.x, p2.y)));
-        r.SetRect(p1.x - radius, p1.y - radius, p1.x + radius, p1.y + radius);
+        const double radius = RoundHalfAway(CalcDistance(p1.x, p1.y, p2.x, p2.y));
+        r.SetRect(TruncToInt(p1.x - radius), TruncToInt(p1.y - radius), TruncToInt(p1.x + radius),
+                  TruncToInt(p1.y + radius));
         break;
     }
     case kCircle3Points: {

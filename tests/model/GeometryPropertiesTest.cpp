@@ -1,4 +1,6 @@
+#include "model/Hitline.h"
 #include "model/PlaneGeometry.h"
+#include "model/Shape.h"
 #include "model/StraightLine.h"
 
 #include "support/PointPrinters.h"
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 // Invariants that hold for any points of the model range, checked on a fixed
@@ -131,6 +134,47 @@ TEST_F(GeometryProperties, MirrorTwiceReturnsNearTheStart)
         EXPECT_LE(std::abs(q.x - p.x), 2);
         EXPECT_LE(std::abs(q.y - p.y), 2);
     }
+}
+
+// Shapes converted from a drawing are measured before they are fitted into the
+// model range, so any int coordinate must give a defined, ordered result (the
+// sanitizers stop the run on an overflow).
+TEST(ExtremeCoordinates, ShapesAndCirclesStayDefined)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const CPoint corners[] = {{kMin, kMin}, {kMax, kMin}, {kMax, kMax}, {kMin, kMax}, {0, 0}, {kMax, 0}};
+    for (const BYTE type : {10, 20, 30, 40, 50, 60}) {
+        for (const CPoint a : corners) {
+            for (const CPoint b : corners) {
+                CShape shape;
+                shape.type = type;
+                shape.p1 = a;
+                shape.p2 = b;
+                shape.p3 = CPoint(b.y, a.x);
+                shape.p4 = CPoint(0, 20000);
+                const CRect box = shape.GetBoundingRect(true);
+                EXPECT_LE(box.left, box.right) << int(type);
+                EXPECT_LE(box.top, box.bottom) << int(type);
+            }
+        }
+    }
+
+    CPoint rim;
+    EXPECT_FALSE(CalcCircleByDiameter({kMin, kMin}, {kMax, kMax}, &rim));
+    CPoint centre;
+    UINT radius = 0;
+    CalcCircleFrom3Points({kMin, kMin}, {kMax, 0}, {0, kMax}, &centre, &radius);
+    EXPECT_EQ(RotatePointRightAngle({kMin, 0}, {kMax, 0}, 90), CPoint(kMin, kMax));
+    EXPECT_EQ(RotatePointRightAngle({kMax, kMin}, {kMin, kMax}, 180), CPoint(kMax, kMin));
+    RECT square;
+    GetSquareAroundPoint(&square, kMax, kMin, 10);
+    EXPECT_EQ(square, (RECT{kMax - 10, kMin, kMax, kMin + 10}));
+
+    CHitline arc;
+    arc.Set(CHitline::kArc, kMin, kMin, kMax, 0, 0, kMax);
+    arc.IsArcCrossingLine(kMin, kMax, kMax, kMin);
+    arc.GetNearestPointOnArc({100, 100});
 }
 
 } // namespace
