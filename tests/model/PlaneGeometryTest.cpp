@@ -518,6 +518,20 @@ TEST(Rectangles, FitKeepsTheReferenceAspectAboutTheSharedCorner)
     FitRectKeepAspect(ref, &t);
     EXPECT_EQ(t, (RECT{30, 0, 100, 35}));
 
+    t = RECT{0, 30, 10, 50}; // shares the bottom-left corner
+    FitRectKeepAspect(ref, &t);
+    EXPECT_EQ(t, (RECT{0, 30, 40, 50}));
+
+    // Sharing both top corners: top-left is tried first, so the rectangle grows
+    // to the right.
+    t = RECT{0, 0, 100, 100};
+    FitRectKeepAspect(ref, &t);
+    EXPECT_EQ(t, (RECT{0, 0, 200, 100}));
+    // Sharing both bottom corners: bottom-left comes before bottom-right.
+    t = RECT{0, -50, 100, 50};
+    FitRectKeepAspect(ref, &t);
+    EXPECT_EQ(t, (RECT{0, -50, 200, 50}));
+
     t = RECT{5, 5, 20, 20}; // no shared corner
     FitRectKeepAspect(ref, &t);
     EXPECT_EQ(t, (RECT{5, 5, 20, 20}));
