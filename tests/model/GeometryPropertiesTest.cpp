@@ -92,6 +92,44 @@ TEST_F(GeometryProperties, ArcDirectionAndBoundingBox)
     }
 }
 
+TEST_F(GeometryProperties, ArcDistanceMatchesDenseSampling)
+{
+    int checked = 0;
+    for (int i = 0; i < 300; ++i) {
+        const CPoint s0 = Near(3000), m0 = Near(3000), e0 = Near(3000);
+        CPoint c;
+        UINT r = 0;
+        if (CalcCircleFrom3Points(s0, m0, e0, &c, &r) != kCircleFound || r < 50 || r > 20000)
+            continue;
+        CPoint s = s0, m = m0, e = e0;
+        NormalizeArcDirection(c, &s, &m, &e);
+        double sweep = AngleAbout(c, e) - AngleAbout(c, s);
+        if (sweep < 0)
+            sweep += 2 * kPi;
+        // The arc as drawn: from start with growing angle to end, plus its two ends
+        // (which sit within a unit or two of the circle).
+        const auto sampled = [&](CPoint q) {
+            double best = std::min(CalcDistance(q.x, q.y, s.x, s.y), CalcDistance(q.x, q.y, e.x, e.y));
+            const double a0 = AngleAbout(c, s);
+            for (int k = 0; k <= 4000; ++k) {
+                const double a = a0 + sweep * k / 4000.0;
+                best =
+                    std::min(best, std::hypot(q.x - (c.x + r * std::cos(a)), q.y - (c.y + r * std::sin(a))));
+            }
+            return best;
+        };
+        for (int j = 0; j < 5; ++j) {
+            const CPoint q = Near(6000);
+            const double expected = sampled(q);
+            EXPECT_NEAR(CalcDistanceToArc(s0, m0, e0, q), expected, 2.0 + 0.002 * r)
+                << s0.x << "," << s0.y << " " << m0.x << "," << m0.y << " " << e0.x << "," << e0.y << " q "
+                << q.x << "," << q.y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 500);
+}
+
 TEST_F(GeometryProperties, RotationsAgreeAndPolarPointsRound)
 {
     for (int i = 0; i < 2000; ++i) {
