@@ -6,6 +6,11 @@
 struct CGeneratorState
 {
     // Circles and ellipses (running and border stitches).
+    // Non-zero: circles and ellipses are sewn against their normal direction. Written
+    // by every GenerateNeedlePoints call at its entry and never reset; read by the
+    // circle and ellipse paths (GenerateCircleEqual, GenerateCircleByPitch and the
+    // ellipse split in GenerateRunningStitches) during that call.
+    int m_ReverseFlag = 0;
 
     // Border stitches (closed flag and anchor points).
 };
