@@ -1,0 +1,29 @@
+#include "stitch/StitchSink.h"
+
+#include "model/PlaneGeometry.h"
+
+CStitchSink::CStitchSink(CNeedlePointArray& out, WORD colour, double longLimit, std::size_t maxCount)
+    : m_Out(out), m_Colour(colour), m_LongLimit(longLimit), m_MaxCount(maxCount)
+{}
+
+bool CStitchSink::Add(CPoint p)
+{
+    if (m_GaveUp)
+        return false;
+    if (m_LongLimit >= 0.0 && m_Count > 0 && CalcDistance(m_Last.x, m_Last.y, p.x, p.y) > m_LongLimit) {
+        m_GaveUp = true;
+        return false;
+    }
+    if (m_Count == m_MaxCount) {
+        m_GaveUp = true;
+        return false;
+    }
+    CNeedlePoint needle;
+    needle.x = p.x;
+    needle.y = p.y;
+    needle.m_Color = m_Colour;
+    m_Out.push_back(needle);
+    m_Last = p;
+    ++m_Count;
+    return true;
+}
