@@ -72,8 +72,9 @@ bool IsValidPathRecord(const CPunchPointArray& points, int i)
     case PP_CURVE:
         return prev == PP_TANGENT && next == PP_TANGENT;
     case PP_CURVE_CORNER:
-        return prev == PP_TANGENT && next == PP_TANGENT && i + 2 < n &&
-               points[static_cast<std::size_t>(i + 2)].attribute == PP_CURVE;
+        // A piece cut from a path may end at a corner with its incoming tangent.
+        return prev == PP_TANGENT && next == PP_TANGENT &&
+               (i + 2 == n || (i + 2 < n && points[static_cast<std::size_t>(i + 2)].attribute == PP_CURVE));
     case PP_CLOSING_CURVE:
         return prev == PP_TANGENT && next == PP_TANGENT && i + 1 == n - 1;
     case PP_TANGENT:
@@ -324,12 +325,8 @@ bool IsValidPunchPointPath(const CPunchPointArray& points)
         }
         return true;
     }
-    if (first == PP_CURVE) {
-        if (points[1].attribute != PP_TANGENT)
-            return false;
-    } else if (first != PP_START && first != PP_LINE && first != PP_ARC_END) {
+    if (first != PP_START && first != PP_LINE && first != PP_ARC_END && first != PP_CURVE)
         return false;
-    }
     for (int i = 1; i < n; ++i) {
         if (!IsValidPathRecord(points, i))
             return false;

@@ -15,8 +15,8 @@
 
 // A circle or ellipse array, or a path as the layout rules require. Pieces cut from
 // a path (elements and smooth runs) pass too: they may begin at a vertex of type
-// 1, 3 or 6, and closing records have been resolved in them. Every coordinate must
-// lie in the model range.
+// 1, 3 or 6 (whose tangent may have been left behind) and end at a curve corner
+// with its incoming tangent. Every coordinate must lie in the model range.
 bool IsValidPunchPointPath(const CPunchPointArray& points);
 
 // One element: a straight run up to a corner (interior angle <= corner angle, in
