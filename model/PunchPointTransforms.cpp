@@ -3,6 +3,7 @@
 #include "model/OutlineElements.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
+#include "platform/DC.h"
 
 #include <cmath>
 #include <cstddef>
@@ -172,4 +173,19 @@ bool RotateTangent(double angle, CPunchPoint* tangent)
     tangent->x = TruncToInt(RoundHalfAway(std::cos(s) * static_cast<double>(kTangentLength)));
     tangent->y = TruncToInt(RoundHalfAway(std::sin(s) * static_cast<double>(kTangentLength)));
     return IsModelPointInRange(tangent->x, tangent->y);
+}
+
+bool TangentToHandlePoint(const CDC* dc, short length, int x, int y, CPunchPoint* tangent)
+{
+    const double a = CalcVectorAngleInt(tangent->x, tangent->y);
+    CPoint vertex(x, y);
+    ModelToView(&vertex);
+    dc->LPtoDP(&vertex);
+    CPoint handle(TruncToInt(RoundHalfAway(std::cos(a) * length + vertex.x)),
+                  TruncToInt(RoundHalfAway(std::sin(a) * length + vertex.y)));
+    dc->DPtoLP(&handle);
+    ViewToModel(&handle);
+    tangent->x = handle.x;
+    tangent->y = handle.y;
+    return IsModelPointInRange(handle.x, handle.y);
 }
