@@ -115,13 +115,15 @@ bool CopyReversedOutline(const CPunchPointArray& source, CPunchPointArray& desti
     if (!singlePoint && !IsPath(destination))
         return false;
     CPunchPointArray r = source;
-    if (!ReverseOutlinePoints(r))
+    if (r.size() == 1 && r[0].attribute != PP_TANGENT && !IsCircleType(r[0].attribute))
+        r[0].attribute = PP_START; // a single point reversed is itself
+    else if (!ReverseOutlinePoints(r))
         return false;
 
     CPunchPoint& seam = destination[LastVertexIndex(destination)];
     if (!(r[0] == seam)) {
         r[0].attribute = PP_LINE;
-    } else if (seam.attribute == PP_CURVE && r[1].attribute == PP_TANGENT) {
+    } else if (seam.attribute == PP_CURVE && r.size() > 1 && r[1].attribute == PP_TANGENT) {
         seam.attribute = PP_CURVE_CORNER;
         r[0].attribute = PP_CURVE;
     } else {

@@ -131,8 +131,13 @@ TEST(CopyReversedOutline, SeamRules)
     EXPECT_EQ(curveToLine.size(), 6u);
     EXPECT_TRUE(IsValidPunchPointPath(curveToLine));
 
+    CPunchPointArray onePoint = {{E.x, E.y, 0}};
+    ASSERT_TRUE(CopyReversedOutline({{A.x, A.y, 0}}, onePoint));
+    EXPECT_EQ(Records(onePoint), (std::vector<PathRecord>{R(E, 0), R(A, 1)}));
+
     CPunchPointArray empty;
     EXPECT_FALSE(CopyReversedOutline(source, empty));
+    EXPECT_FALSE(CopyReversedOutline({}, onePoint));
     EXPECT_TRUE(empty.empty());
 }
 
