@@ -3,6 +3,7 @@
 #include "model/OutlineElements.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
+#include "platform/DC.h"
 
 #include <cmath>
 #include <cstddef>
@@ -114,13 +115,15 @@ bool CopyReversedOutline(const CPunchPointArray& source, CPunchPointArray& desti
     if (!singlePoint && !IsPath(destination))
         return false;
     CPunchPointArray r = source;
-    if (!ReverseOutlinePoints(r))
+    if (r.size() == 1 && r[0].attribute != PP_TANGENT && !IsCircleType(r[0].attribute))
+        r[0].attribute = PP_START; // a single point reversed is itself
+    else if (!ReverseOutlinePoints(r))
         return false;
 
     CPunchPoint& seam = destination[LastVertexIndex(destination)];
     if (!(r[0] == seam)) {
         r[0].attribute = PP_LINE;
-    } else if (seam.attribute == PP_CURVE && r[1].attribute == PP_TANGENT) {
+    } else if (seam.attribute == PP_CURVE && r.size() > 1 && r[1].attribute == PP_TANGENT) {
         seam.attribute = PP_CURVE_CORNER;
         r[0].attribute = PP_CURVE;
     } else {
@@ -172,4 +175,19 @@ bool RotateTangent(double angle, CPunchPoint* tangent)
     tangent->x = TruncToInt(RoundHalfAway(std::cos(s) * static_cast<double>(kTangentLength)));
     tangent->y = TruncToInt(RoundHalfAway(std::sin(s) * static_cast<double>(kTangentLength)));
     return IsModelPointInRange(tangent->x, tangent->y);
+}
+
+bool TangentToHandlePoint(const CDC* dc, short length, int x, int y, CPunchPoint* tangent)
+{
+    const double a = CalcVectorAngleInt(tangent->x, tangent->y);
+    CPoint vertex(x, y);
+    ModelToView(&vertex);
+    dc->LPtoDP(&vertex);
+    CPoint handle(TruncToInt(RoundHalfAway(std::cos(a) * length + vertex.x)),
+                  TruncToInt(RoundHalfAway(std::sin(a) * length + vertex.y)));
+    dc->DPtoLP(&handle);
+    ViewToModel(&handle);
+    tangent->x = handle.x;
+    tangent->y = handle.y;
+    return IsModelPointInRange(handle.x, handle.y);
 }

@@ -2,6 +2,8 @@
 
 #include "model/PunchPoint.h"
 
+class CDC;
+
 // Whole-path transforms of punch-point arrays. Angles are in degrees, turning in
 // the direction of growing geometric angle (clockwise on the screen).
 
@@ -25,3 +27,9 @@ void RotatePunchPoints(int cx, int cy, double angle, CPunchPointArray& points);
 // Turns a tangent record and renormalises it to length 20000; (0, 0) stays. TRUE
 // when the result lies in the model range.
 bool RotateTangent(double angle, CPunchPoint* tangent);
+
+// The drag handle of a tangent: the point `length` device pixels from the vertex
+// (x, y, model units) along the tangent, whatever the zoom. The tangent record's x
+// and y are replaced by that position in model units; TRUE when it lies in the
+// model range.
+bool TangentToHandlePoint(const CDC* dc, short length, int x, int y, CPunchPoint* tangent);

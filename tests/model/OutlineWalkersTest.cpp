@@ -133,6 +133,22 @@ TEST(OutlineWalkers, NoCornerCutsLongRunsAt538Points)
     EXPECT_EQ(GetNextElementNoCorner(path, 537, e), -1);
     ASSERT_EQ(e.size(), 63u);
     EXPECT_EQ(e.front().x, 5370);
+
+    // A long curve run is cut after a tangent record; the next block starts again at
+    // that record's curve point.
+    CPunchPointArray curve = {{0, 0, 0}, {20000, 0, 10}};
+    for (int i = 1; i <= 300; ++i) {
+        curve.emplace_back(i * 10, 0, PP_CURVE);
+        curve.emplace_back(20000, 0, PP_TANGENT);
+    }
+    EXPECT_EQ(GetNextElementNoCorner(curve, 0, e), 536);
+    ASSERT_EQ(e.size(), 538u);
+    EXPECT_EQ(e.back().attribute, PP_TANGENT);
+    EXPECT_EQ(e[536].x, 2680);
+    EXPECT_EQ(GetNextElementNoCorner(curve, 536, e), -1);
+    ASSERT_EQ(e.size(), 66u);
+    EXPECT_EQ(e.front().x, 2680);
+    EXPECT_EQ(e[1].attribute, PP_TANGENT);
 }
 
 TEST(OutlineWalkers, CirclesAndEllipsesAreOneElement)

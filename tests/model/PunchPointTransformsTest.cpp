@@ -1,9 +1,12 @@
 #include "model/PunchPointTransforms.h"
 #include "model/OutlineElements.h"
 
+#include "platform/DC.h"
 #include "support/PunchPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <string>
 
@@ -128,8 +131,13 @@ TEST(CopyReversedOutline, SeamRules)
     EXPECT_EQ(curveToLine.size(), 6u);
     EXPECT_TRUE(IsValidPunchPointPath(curveToLine));
 
+    CPunchPointArray onePoint = {{E.x, E.y, 0}};
+    ASSERT_TRUE(CopyReversedOutline({{A.x, A.y, 0}}, onePoint));
+    EXPECT_EQ(Records(onePoint), (std::vector<PathRecord>{R(E, 0), R(A, 1)}));
+
     CPunchPointArray empty;
     EXPECT_FALSE(CopyReversedOutline(source, empty));
+    EXPECT_FALSE(CopyReversedOutline({}, onePoint));
     EXPECT_TRUE(empty.empty());
 }
 
@@ -167,4 +175,38 @@ TEST(RotateTangent, RenormalisesAndKeepsZero)
         EXPECT_TRUE(RotateTangent(c.angle, &t));
         EXPECT_EQ(Records({t})[0], c.out) << c.in.x << "," << c.in.y << " by " << c.angle;
     }
+}
+
+TEST(TangentToHandlePoint, HandleStaysSixtyPixelsAwayAtEveryZoom)
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    CDC dc(image);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowOrg(16384, 16384); // model (0, 0)
+    dc.SetViewportOrg(50, 50);
+    dc.SetWindowExt(1, 1);
+    struct Case
+    {
+        int pixelsPerViewUnit;
+        CPunchPoint tangent;
+        PathRecord handle;
+    };
+    const std::vector<Case> cases = {
+        {1, {20000, 0, 10}, {120, 0, 10}},
+        {4, {20000, 0, 10}, {30, 0, 10}},
+        {4, {0, -3, 10}, {0, -30, 10}},
+        {2, {-20000, 0, 10}, {-60, 0, 10}},
+    };
+    for (const Case& c : cases) {
+        dc.SetViewportExt(c.pixelsPerViewUnit, c.pixelsPerViewUnit);
+        CPunchPoint t = c.tangent;
+        EXPECT_TRUE(TangentToHandlePoint(&dc, 60, 0, 0, &t));
+        EXPECT_EQ(Records({t})[0], c.handle) << "zoom " << c.pixelsPerViewUnit;
+    }
+
+    // A handle beyond the model range is reported.
+    dc.SetViewportExt(1, 1);
+    dc.SetWindowExt(1000, 1000);
+    CPunchPoint t(20000, 0, 10);
+    EXPECT_FALSE(TangentToHandlePoint(&dc, 60, 32000, 0, &t));
 }
