@@ -8,6 +8,7 @@
 #include "stitch/GeneratorState.h"
 #include "stitch/StitchSink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -110,15 +111,22 @@ double AngleAbout(CPoint c, CPoint p)
     return CalcLineAngle(c.x, c.y, p.x, p.y);
 }
 
-// Chords of the given length from s toward e along the arc (at most 1000); L
-// receives s and the chord points, not e.
+// Chords of the given length from s toward e along the arc; L receives s and the
+// chord points, not e. The walk is bounded by the chords of a whole circle (at
+// least 1000), so that a long arc at a fine pitch is followed to its end instead of
+// being cut short by a straight jump; a chord too short to move on the rounded
+// rim ends it.
 void WalkArcChords(const ArcFrame& f, double chord, std::vector<CPoint>& L)
 {
     L.push_back(f.s);
     CPoint cur = f.s;
-    for (int k = 0; k < 1000; ++k) {
+    const double fullCircle = kTwoPi / (2.0 * std::asin(std::min(1.0, (chord * 0.5) / f.radius)));
+    const double limit = std::max(1000.0, std::min(fullCircle + 2.0, 1.0e7));
+    for (int k = 0; k < limit; ++k) {
         CPoint next;
         CalcPointOnCircleAtChord(&next, f.centre, f.radius, cur, chord);
+        if (next == cur)
+            break;
         double ae = AngleAbout(f.centre, f.e);
         double ac = AngleAbout(f.centre, cur);
         double an = AngleAbout(f.centre, next);

@@ -1,5 +1,7 @@
 #include "stitch/RunningStitch.h"
 
+#include "model/PlaneGeometry.h"
+
 #include "StitchTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -252,4 +254,25 @@ TEST(GenerateRunningStitches, RefusesPitchesThatCannotBeWalked)
     EXPECT_EQ(GenerateRunningStitches(kWalkNormal, Polyline({{0, 0}}), 0, 0, 0, 0, 0, CSewingProperty(),
                                       100.0, 0.0125, out, &used),
               kRunningNoPoints);
+}
+
+TEST(SplitArcAtChord, LongArcAtAFinePitchIsFollowedToItsEnd)
+{
+    // Three quarters of a circle of radius 20000 at chord 12: far more than 1000
+    // chords, and every point still on the arc (no straight jump to the end).
+    const CPoint s{20000, 0}, m{-20000, 0}, e{0, -20000};
+    std::vector<CPoint> out;
+    SplitArcAtChord(s, m, e, 12.0, out);
+    ASSERT_GT(out.size(), 7000u);
+    CPoint c;
+    UINT r = 0;
+    CalcCircleFrom3Points(s, m, e, &c, &r);
+    EXPECT_EQ(out.front(), s);
+    EXPECT_EQ(out.back(), e);
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        if (i + 1 < out.size()) { // the arc's own end lies on it only up to the centre's rounding
+            ASSERT_NEAR(Stitch(c, out[i]), r, 1.0) << i;
+        }
+        ASSERT_LE(Stitch(out[i - 1], out[i]), 13.5) << i;
+    }
 }
