@@ -135,12 +135,15 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
     }
 
     if (IsCircleOrEllipse(w[1].attribute)) {
-        if (start < 0 || end < 0 || static_cast<std::size_t>(start) >= w.size() ||
-            static_cast<std::size_t>(end) >= w.size())
+        if (start < 0 || static_cast<std::size_t>(start) >= w.size())
             return kBorderCircleFailed;
+        // The end point of a circle or ellipse is not read; a three-point circle's end
+        // index may lie past the two points it became.
+        const std::size_t lastIndex = w.size() - 1;
+        const WORD endIndex = static_cast<WORD>(end < 0 ? lastIndex : std::min<std::size_t>(end, lastIndex));
         int side = 0;
-        if (GenerateBorderAlongCurve(false, false, w, static_cast<WORD>(start), static_cast<WORD>(end),
-                                     colour, property, mmPerUnit, out, &side) < 0)
+        if (GenerateBorderAlongCurve(false, false, w, static_cast<WORD>(start), endIndex, colour, property,
+                                     mmPerUnit, out, &side) < 0)
             return kBorderCircleFailed;
         if (!out.empty()) {
             out.back().x = out.front().x;
@@ -159,8 +162,11 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
 
     CGeneratorState& state = GeneratorState();
     const std::size_t n = w.size();
+    // The closing corner is measured from the last vertex; a curve that ends there
+    // leaves its tangent record in between, which is no position.
+    const std::size_t lastVertex = w[n - 2].attribute == PP_TANGENT && n >= 3 ? n - 3 : n - 2;
     state.m_BorderClosed = w[n - 1].attribute == PP_CLOSING_LINE && w[1].attribute == PP_LINE &&
-                           CalcCornerAngle(w[n - 2], w[0], w[1]) >= compensation;
+                           CalcCornerAngle(w[lastVertex], w[0], w[1]) >= compensation;
     state.m_BorderAnchor1 = w[0];
     state.m_BorderAnchor2 = w[0];
     if (state.m_BorderClosed) {
@@ -179,6 +185,9 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
     int elementIndex = 0;
     do {
         elementIndex = GetNextElementA(w, elementIndex, compensation, element);
+        // An ill-formed outline gives no element.
+        if (element.size() < 2)
+            return kBorderPieceFailed;
         int side = 1;
         int pieceIndex = 0;
         do {

@@ -270,6 +270,33 @@ TEST(GenerateBorderStitches, SharpClosingCornerIsBorderedAsAnOpenPath)
     EXPECT_NE(CPoint(out.back()), CPoint(out.front()));
 }
 
+TEST(GenerateBorderStitches, ClosingCornerIsMeasuredFromTheLastVertexNotItsTangent)
+{
+    // A line, a curve from (1000, 0) to (1000, 1000), and the closing line: the
+    // closing corner at the first point is 45 degrees.
+    const CPunchPointArray path = {Pp(0, 0, PP_START),        Pp(1000, 0, PP_LINE),
+                                   Pp(0, 20000, PP_TANGENT),  Pp(1000, 1000, PP_CURVE),
+                                   Pp(-20000, 0, PP_TANGENT), Pp(0, 0, PP_CLOSING_LINE)};
+    for (int compensation : {40, 50}) {
+        CSewingProperty p = Border();
+        p.m_Compensation = static_cast<std::int16_t>(compensation);
+        BorderOf(path, p);
+        EXPECT_EQ(GeneratorState().m_BorderClosed, compensation < 45) << compensation;
+    }
+}
+
+TEST(GenerateBorderStitches, ThreePointCircleBordersAsACentreCircle)
+{
+    CPunchPointArray w = {Pp(300, 0, PP_CIRCLE_3POINT), Pp(0, 300, PP_CIRCLE_3POINT),
+                          Pp(-300, 0, PP_CIRCLE_3POINT)};
+    CNeedlePointArray out;
+    // The end index names the third point, which the centre circle no longer has.
+    ASSERT_EQ(GenerateBorderStitches(w, 0, 2, kColour, Border(), kMm, out), 0);
+    ASSERT_GT(out.size(), 100u);
+    EXPECT_EQ(CPoint(out.front()), CPoint(310, 0));
+    EXPECT_EQ(CPoint(out.back()), CPoint(out.front()));
+}
+
 TEST(GenerateBorderStitches, FailuresEndInAResultNotALoop)
 {
     const CPunchPointArray line = {Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE)};
@@ -303,6 +330,7 @@ TEST(GenerateBorderStitches, FailuresEndInAResultNotALoop)
         {"ellipse without its points", {Pp(0, 0, PP_START), Pp(100, 0, PP_ELLIPSE)}, Border(), 1, -1},
         {"one point", {Pp(0, 0, PP_START)}, Border(), 0, -2},
         {"no points", {}, Border(), 0, -2},
+        {"ill-formed path", {Pp(0, 0, PP_START), Pp(20000, 0, PP_TANGENT)}, Border(), 0, -2},
         {"three-point circle of two points",
          {Pp(0, 0, PP_START), Pp(100, 0, PP_CIRCLE_3POINT)},
          Border(),
