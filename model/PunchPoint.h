@@ -38,7 +38,7 @@ public:
     CPunchPoint() = default;
     CPunchPoint(const CPunchPoint& other) = default;
     CPunchPoint(int px, int py, int attr) : CPoint(px, py), attribute(attr) {}
-    ~CPunchPoint() = default;
+    virtual ~CPunchPoint() = default;
 
     CPunchPoint operator=(CPunchPoint other);
 

@@ -36,7 +36,7 @@ public:
 
     CSewingProperty();
     CSewingProperty(const CSewingProperty& other) = default;
-    ~CSewingProperty() = default;
+    virtual ~CSewingProperty() = default;
 
     CSewingProperty operator=(CSewingProperty other);
     friend bool operator==(const CSewingProperty&, const CSewingProperty&) = default;

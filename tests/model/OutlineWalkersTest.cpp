@@ -133,6 +133,22 @@ TEST(OutlineWalkers, NoCornerCutsLongRunsAt538Points)
     EXPECT_EQ(GetNextElementNoCorner(path, 537, e), -1);
     ASSERT_EQ(e.size(), 63u);
     EXPECT_EQ(e.front().x, 5370);
+
+    // A long curve run is cut after a tangent record; the next block starts again at
+    // that record's curve point.
+    CPunchPointArray curve = {{0, 0, 0}, {20000, 0, 10}};
+    for (int i = 1; i <= 300; ++i) {
+        curve.emplace_back(i * 10, 0, PP_CURVE);
+        curve.emplace_back(20000, 0, PP_TANGENT);
+    }
+    EXPECT_EQ(GetNextElementNoCorner(curve, 0, e), 536);
+    ASSERT_EQ(e.size(), 538u);
+    EXPECT_EQ(e.back().attribute, PP_TANGENT);
+    EXPECT_EQ(e[536].x, 2680);
+    EXPECT_EQ(GetNextElementNoCorner(curve, 536, e), -1);
+    ASSERT_EQ(e.size(), 66u);
+    EXPECT_EQ(e.front().x, 2680);
+    EXPECT_EQ(e[1].attribute, PP_TANGENT);
 }
 
 TEST(OutlineWalkers, CirclesAndEllipsesAreOneElement)
@@ -318,4 +334,34 @@ TEST(OutlineElementGroups, CountAndExtract)
     EXPECT_EQ(ExtractOutlineElement(cutShort, 0, 0, 0, e), 2);
     EXPECT_EQ(ExtractOutlineElement(cutShort, 2, 5, 0, e), -1);
     EXPECT_TRUE(e.empty());
+}
+
+// The generators cut elements out of elements and runs; on well-formed paths
+// every cut the walkers give holds at least two points and is itself walkable.
+TEST(OutlineWalkers, WellFormedPathsGiveWalkableCutsOfTwoOrMorePoints)
+{
+    std::mt19937 rng(120);
+    for (int trial = 0; trial < 400; ++trial) {
+        const CPunchPointArray path = RandomWellFormedPath(rng);
+        ASSERT_TRUE(IsValidPunchPointPath(path));
+        auto checkCuts = [&](const std::vector<CPunchPointArray>& cuts, const char* what) {
+            for (const auto& cut : cuts) {
+                ASSERT_GE(cut.size(), 2u) << what << " trial " << trial;
+                ASSERT_TRUE(IsValidPunchPointPath(cut)) << what << " trial " << trial;
+            }
+        };
+        checkCuts(WalkAll(WithAngle(GetNextElement, kPi), path), "single");
+        checkCuts(WalkAll(WithAngle(GetNextElement, 0.0), path), "single, no corners");
+        checkCuts(WalkAll(GetNextElementNoCorner, path), "no corner");
+        for (const auto& e : WalkAll(WithAngle(GetNextElementA, 1.0), path)) {
+            checkCuts({e}, "run");
+            checkCuts(WalkAll(WithAngle(GetNextElementB, 1.0), e), "cut of a run");
+        }
+        for (double vertexAngle : {0.0, 2.0, kPi}) {
+            for (const auto& run : WalkAll(WithAngle(GetNextSmoothRun, vertexAngle), path)) {
+                checkCuts({run}, "smooth run");
+                checkCuts(WalkAll(WithAngle(GetNextElement, kPi), run), "smooth run element");
+            }
+        }
+    }
 }
