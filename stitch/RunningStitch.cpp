@@ -164,14 +164,13 @@ bool ChordExceedsArc(const ArcFrame& f, double chord)
     return !(chord > 0.0) || f.radius == 0 || (chord * 0.5) / f.radius > 1.0;
 }
 
-// For the point at distance s from F toward p2, rounded to 'cell': the radius (about
-// c, with h the distance from c to F) above which every such point still rounds to
-// 'cell'. A small margin keeps it on the safe side of floating-point noise.
-double RadiusKeepingCell(CPoint F, CPoint p2, double h, CPoint cell)
+// For the point at distance s from F toward p2 (len apart), rounded to 'cell': the
+// radius (about c, with h the distance from c to F) above which every such point
+// still rounds to 'cell'. A small margin keeps it on the safe side of floating-point noise.
+double RadiusKeepingCell(CPoint F, CPoint p2, double len, double h, CPoint cell)
 {
     if (F == p2)
         return std::numeric_limits<double>::infinity();
-    const double len = Distance(F, p2);
     const double dx = static_cast<double>(p2.x) - F.x;
     const double dy = static_cast<double>(p2.y) - F.y;
     // As s falls each coordinate moves away from p2; a cell is left at the half unit
@@ -200,7 +199,6 @@ short RunPathOutline(int walkMode, const CPunchPointArray& W, WORD colour, const
     const double vertexAngle = static_cast<std::int16_t>(property.m_VertexAngle) / 180.0 * kPi;
     CPunchPointArray run;
     std::vector<CPoint> P;
-    CNeedlePointArray T;
     int index = 0;
     for (;;) {
         const int next = GetNextSmoothRun(W, index, vertexAngle, run);
@@ -208,11 +206,10 @@ short RunPathOutline(int walkMode, const CPunchPointArray& W, WORD colour, const
         SplitOutlineIntoPoints(run, h, P);
         if (!P.empty()) {
             if (property.m_Division == 0) {
-                T.clear();
-                RunPointsEqual(walkMode, P, colour, pitch, T, usedPitch);
-                if (T.empty())
-                    AppendPointsAsNeedles(P, colour, T);
-                out.insert(out.end(), T.begin(), T.end());
+                const std::size_t before = out.size();
+                RunPointsEqual(walkMode, P, colour, pitch, out, usedPitch);
+                if (out.size() == before)
+                    AppendPointsAsNeedles(P, colour, out);
                 const CPoint end = P.back();
                 if (!out.empty() && Distance(out.back(), end) < h) {
                     out.back().x = end.x;
@@ -500,7 +497,7 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
     // whole-unit cell are only counted, not evaluated.
     double reduced = r;
     while (Distance(c, *hit) > r) {
-        const double skipTo = RadiusKeepingCell(foot, p2, h, *hit);
+        const double skipTo = RadiusKeepingCell(foot, p2, towardP2.Length(), h, *hit);
         while (reduced - 0.005 > skipTo)
             reduced -= 0.005;
         reduced -= 0.005;
@@ -552,12 +549,17 @@ void DropRepeatedNeedlePoints(CNeedlePointArray& needles)
                 k += 1;
             }
         } else {
-            needles[kept++] = needles[pending];
+            if (kept != pending)
+                needles[kept] = needles[pending];
+            ++kept;
             pending = k;
             k += 1;
         }
     }
-    if (hasPending)
-        needles[kept++] = needles[pending];
+    if (hasPending) {
+        if (kept != pending)
+            needles[kept] = needles[pending];
+        ++kept;
+    }
     needles.resize(kept);
 }
