@@ -74,7 +74,7 @@ bool IsValidPathRecord(const CPunchPointArray& points, int i)
     case PP_CURVE:
         return prev == PP_TANGENT && next == PP_TANGENT;
     case PP_CURVE_CORNER:
-        // A piece cut from a path may end at a corner with its incoming tangent.
+        // A sub-path cut from a path may end at a corner with its incoming tangent.
         return prev == PP_TANGENT && next == PP_TANGENT &&
                (i + 2 == n || (i + 2 < n && points[static_cast<std::size_t>(i + 2)].attribute == PP_CURVE));
     case PP_CLOSING_CURVE:

@@ -18,7 +18,7 @@
 // element for an ill-formed one; every walk terminates. A start outside the array
 // is a programming error (CInvalidArgumentException).
 
-// A circle or ellipse array, or a path as the layout rules require. Pieces cut from
+// A circle or ellipse array, or a path as the layout rules require. Sub-paths cut from
 // a path (elements and smooth runs) pass too: they may begin at a vertex of type
 // 1, 3 or 6 (whose tangent may have been left behind) and end at a curve corner
 // with its incoming tangent. Every coordinate must lie in the model range.

@@ -6,17 +6,19 @@
 #include "model/SafeConvert.h"
 #include "stitch/CircleStitch.h"
 #include "stitch/GeneratorState.h"
+#include "stitch/StitchGeometry.h"
 #include "stitch/StitchSink.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
 double Distance(CPoint a, CPoint b)
 {
-    return CalcDistance(a.x, a.y, b.x, b.y);
+    return IntDistance(a, b);
 }
 
 CNeedlePoint MakeNeedle(CPoint p, WORD colour)
@@ -30,14 +32,14 @@ CNeedlePoint MakeNeedle(CPoint p, WORD colour)
 
 void WalkSegment(CPoint a, CPoint b, double pitch, CStitchSink& sink, CPoint* last)
 {
-    const double length = Distance(a, b);
+    const CSegmentFrame segment(a, b);
     CPoint cur = a;
     for (int k = 0; Distance(b, cur) >= pitch; ++k) {
         // Rounding can carry a point just past b; a whole pitch beyond it ends the
         // walk, which only very short pitches ever reach.
-        if (k * pitch > length + pitch)
+        if (k * pitch > segment.Length() + pitch)
             break;
-        GetPointAlongSegment(a, b, k * pitch, &cur);
+        cur = segment.At(k * pitch);
         if (!sink.Add(cur))
             break;
     }
@@ -74,13 +76,13 @@ void SplitSegment(CPoint a, CPoint b, int n, CStitchSink& sink)
 {
     if (n <= 0)
         return;
-    const double length = Distance(a, b);
-    const double step = length / n;
+    const CSegmentFrame segment(a, b);
+    const double step = segment.Length() / n;
     CPoint cur = a;
     for (int k = 0; Distance(b, cur) > step; ++k) {
-        if (k * step > length + step)
+        if (k * step > segment.Length() + step)
             break;
-        GetPointAlongSegment(a, b, k * step, &cur);
+        cur = segment.At(k * step);
         if (!sink.Add(cur))
             break;
     }
@@ -162,6 +164,28 @@ bool ChordExceedsArc(const ArcFrame& f, double chord)
     return !(chord > 0.0) || f.radius == 0 || (chord * 0.5) / f.radius > 1.0;
 }
 
+// For the point at distance s from F toward p2 (len apart), rounded to 'cell': the
+// radius (about c, with h the distance from c to F) above which every such point
+// still rounds to 'cell'. A small margin keeps it on the safe side of floating-point noise.
+double RadiusKeepingCell(CPoint F, CPoint p2, double len, double h, CPoint cell)
+{
+    if (F == p2)
+        return std::numeric_limits<double>::infinity();
+    const double dx = static_cast<double>(p2.x) - F.x;
+    const double dy = static_cast<double>(p2.y) - F.y;
+    // As s falls each coordinate moves away from p2; a cell is left at the half unit
+    // on that side.
+    double sLeave = -std::numeric_limits<double>::infinity();
+    if (dx != 0.0)
+        sLeave = std::max(sLeave, (cell.x + (dx > 0.0 ? -0.5 : 0.5) - F.x) * len / dx);
+    if (dy != 0.0)
+        sLeave = std::max(sLeave, (cell.y + (dy > 0.0 ? -0.5 : 0.5) - F.y) * len / dy);
+    if (!(sLeave > 0.0))
+        return h; // the cell holds down to the foot: only the grazing rule ends the walk
+    const double s = sLeave + 1e-6 * (1.0 + sLeave);
+    return std::sqrt(s * s + h * h);
+}
+
 void AppendPointsAsNeedles(const std::vector<CPoint>& pts, WORD colour, CNeedlePointArray& out)
 {
     for (const CPoint& p : pts)
@@ -175,7 +199,6 @@ short RunPathOutline(int walkMode, const CPunchPointArray& W, WORD colour, const
     const double vertexAngle = static_cast<std::int16_t>(property.m_VertexAngle) / 180.0 * kPi;
     CPunchPointArray run;
     std::vector<CPoint> P;
-    CNeedlePointArray T;
     int index = 0;
     for (;;) {
         const int next = GetNextSmoothRun(W, index, vertexAngle, run);
@@ -183,11 +206,10 @@ short RunPathOutline(int walkMode, const CPunchPointArray& W, WORD colour, const
         SplitOutlineIntoPoints(run, h, P);
         if (!P.empty()) {
             if (property.m_Division == 0) {
-                T.clear();
-                RunPointsEqual(walkMode, P, colour, pitch, T, usedPitch);
-                if (T.empty())
-                    AppendPointsAsNeedles(P, colour, T);
-                out.insert(out.end(), T.begin(), T.end());
+                const std::size_t before = out.size();
+                RunPointsEqual(walkMode, P, colour, pitch, out, usedPitch);
+                if (out.size() == before)
+                    AppendPointsAsNeedles(P, colour, out);
                 const CPoint end = P.back();
                 if (!out.empty() && Distance(out.back(), end) < h) {
                     out.back().x = end.x;
@@ -366,15 +388,13 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
         return;
     }
 
-    CNeedlePointArray T;
     if (pts.size() == 2) {
         const CPoint a = pts[0];
         const CPoint b = pts[1];
         const double length = Distance(a, b);
         int n = TruncToInt(length / pitch + 0.9);
         for (;;) {
-            T.clear();
-            CStitchSink trial(T, colour, pitch);
+            CStitchSink trial = CStitchSink::Counting(pitch, CStitchSink::kNoCount);
             SplitSegment(a, b, n, trial);
             // Below one unit per division, more divisions only repeat points.
             if (!trial.GaveUp() || length / (n + 1) < 1.0)
@@ -387,11 +407,9 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
         return;
     }
 
-    const double r0 = [&] {
-        CStitchSink first(T, colour);
-        return WalkPolyline(pts, pitch, first);
-    }();
-    const std::size_t c0 = T.size();
+    CStitchSink first = CStitchSink::Counting(CStitchSink::kNoLimit, CStitchSink::kNoCount);
+    const double r0 = WalkPolyline(pts, pitch, first);
+    const std::size_t c0 = first.Count();
     if (c0 == 0) {
         out.push_back(MakeNeedle(pts.front(), colour));
         out.push_back(MakeNeedle(pts.back(), colour));
@@ -402,10 +420,9 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
     std::vector<double> Q{pitch};
     double t = pitch;
     for (int trialNo = 0; trialNo < 50; ++trialNo) {
-        T.clear();
-        CStitchSink trial(T, colour, pitch, c0);
+        CStitchSink trial = CStitchSink::Counting(pitch, c0);
         const double r = WalkPolyline(pts, t, trial);
-        if (!trial.GaveUp() && T.size() == c0) {
+        if (!trial.GaveUp() && trial.Count() == c0) {
             R.push_back(r > t * 0.5 ? t - r : r);
             Q.push_back(t);
         }
@@ -434,29 +451,20 @@ void RunPointsByPitch(int walkMode, const std::vector<CPoint>& pts, WORD colour,
         AppendPointsAsNeedles(pts, colour, out);
         return;
     }
-    CNeedlePointArray T;
     double t = pitch;
-    for (;;) {
-        T.clear();
-        if (walkMode == kWalkSinglePass) {
-            CStitchSink sink(T, colour);
-            WalkPolyline(pts, t, sink);
-            break;
+    if (walkMode != kWalkSinglePass) {
+        for (;;) {
+            CStitchSink trial = CStitchSink::Counting(pitch, CStitchSink::kNoCount);
+            WalkPolyline(pts, t, trial);
+            // The search ends on the first pitch without a long stitch, or on the last
+            // one it may try.
+            if (!trial.GaveUp() || t - 0.005 < pitch * 0.9)
+                break;
+            t -= 0.005;
         }
-        CStitchSink trial(T, colour, pitch);
-        WalkPolyline(pts, t, trial);
-        if (!trial.GaveUp())
-            break;
-        if (t - 0.005 < pitch * 0.9) {
-            // The search ends on this pitch: its walk is kept whole.
-            T.clear();
-            CStitchSink sink(T, colour);
-            WalkPolyline(pts, t, sink);
-            break;
-        }
-        t -= 0.005;
     }
-    out.insert(out.end(), T.begin(), T.end());
+    CStitchSink sink(out, colour);
+    WalkPolyline(pts, t, sink);
     out.push_back(MakeNeedle(pts.back(), colour));
 }
 
@@ -481,17 +489,23 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
         return false;
     if (Distance(c, p1) < r && Distance(c, p2) < r)
         return false;
-    GetPointAlongSegment(foot, p2, std::sqrt(r * r - h * h), hit);
-    // Rounding may put the hit just outside the circle: pull it in, and where the line
-    // only grazes the circle take the foot itself.
+    const CSegmentFrame towardP2(foot, p2);
+    *hit = towardP2.At(std::sqrt(r * r - h * h));
+    // Rounding may put the hit just outside the circle: the radius is lowered in steps
+    // of 0.005 until the rounded hit lies inside, and where the line only grazes the
+    // circle the foot itself is taken. Steps that cannot move the rounded hit off its
+    // whole-unit cell are only counted, not evaluated.
     double reduced = r;
     while (Distance(c, *hit) > r) {
+        const double skipTo = RadiusKeepingCell(foot, p2, towardP2.Length(), h, *hit);
+        while (reduced - 0.005 > skipTo)
+            reduced -= 0.005;
         reduced -= 0.005;
         if (reduced < h) {
             *hit = foot;
             break;
         }
-        GetPointAlongSegment(foot, p2, std::sqrt(reduced * reduced - h * h), hit);
+        *hit = towardP2.At(std::sqrt(reduced * reduced - h * h));
     }
     return true;
 }
@@ -535,12 +549,17 @@ void DropRepeatedNeedlePoints(CNeedlePointArray& needles)
                 k += 1;
             }
         } else {
-            needles[kept++] = needles[pending];
+            if (kept != pending)
+                needles[kept] = needles[pending];
+            ++kept;
             pending = k;
             k += 1;
         }
     }
-    if (hasPending)
-        needles[kept++] = needles[pending];
+    if (hasPending) {
+        if (kept != pending)
+            needles[kept] = needles[pending];
+        ++kept;
+    }
     needles.resize(kept);
 }

@@ -20,15 +20,19 @@ public:
 
     CStitchSink(CNeedlePointArray& out, WORD colour, double longLimit = kNoLimit,
                 std::size_t maxCount = kNoCount);
+    // A trial that only counts: nothing is stored, Count() tells the result.
+    static CStitchSink Counting(double longLimit, std::size_t maxCount);
 
     // Appends a needle point at p; false once the walk has given up (p is then not kept).
     bool Add(CPoint p);
     bool GaveUp() const { return m_GaveUp; }
-    // Needle points this walk appended.
+    // Needle points this walk appended (or counted).
     std::size_t Count() const { return m_Count; }
 
 private:
-    CNeedlePointArray& m_Out;
+    CStitchSink(WORD colour, double longLimit, std::size_t maxCount);
+
+    CNeedlePointArray* m_Out;
     WORD m_Colour;
     double m_LongLimit;
     std::size_t m_MaxCount;

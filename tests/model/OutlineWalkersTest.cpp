@@ -337,30 +337,30 @@ TEST(OutlineElementGroups, CountAndExtract)
 }
 
 // The generators cut elements out of elements and runs; on well-formed paths
-// every piece the walkers give holds at least two points and is itself walkable.
-TEST(OutlineWalkers, WellFormedPathsGiveWalkablePiecesOfTwoOrMorePoints)
+// every cut the walkers give holds at least two points and is itself walkable.
+TEST(OutlineWalkers, WellFormedPathsGiveWalkableCutsOfTwoOrMorePoints)
 {
     std::mt19937 rng(120);
     for (int trial = 0; trial < 400; ++trial) {
         const CPunchPointArray path = RandomWellFormedPath(rng);
         ASSERT_TRUE(IsValidPunchPointPath(path));
-        auto checkPieces = [&](const std::vector<CPunchPointArray>& pieces, const char* what) {
-            for (const auto& piece : pieces) {
-                ASSERT_GE(piece.size(), 2u) << what << " trial " << trial;
-                ASSERT_TRUE(IsValidPunchPointPath(piece)) << what << " trial " << trial;
+        auto checkCuts = [&](const std::vector<CPunchPointArray>& cuts, const char* what) {
+            for (const auto& cut : cuts) {
+                ASSERT_GE(cut.size(), 2u) << what << " trial " << trial;
+                ASSERT_TRUE(IsValidPunchPointPath(cut)) << what << " trial " << trial;
             }
         };
-        checkPieces(WalkAll(WithAngle(GetNextElement, kPi), path), "single");
-        checkPieces(WalkAll(WithAngle(GetNextElement, 0.0), path), "single, no corners");
-        checkPieces(WalkAll(GetNextElementNoCorner, path), "no corner");
+        checkCuts(WalkAll(WithAngle(GetNextElement, kPi), path), "single");
+        checkCuts(WalkAll(WithAngle(GetNextElement, 0.0), path), "single, no corners");
+        checkCuts(WalkAll(GetNextElementNoCorner, path), "no corner");
         for (const auto& e : WalkAll(WithAngle(GetNextElementA, 1.0), path)) {
-            checkPieces({e}, "run");
-            checkPieces(WalkAll(WithAngle(GetNextElementB, 1.0), e), "run piece");
+            checkCuts({e}, "run");
+            checkCuts(WalkAll(WithAngle(GetNextElementB, 1.0), e), "cut of a run");
         }
         for (double vertexAngle : {0.0, 2.0, kPi}) {
             for (const auto& run : WalkAll(WithAngle(GetNextSmoothRun, vertexAngle), path)) {
-                checkPieces({run}, "smooth run");
-                checkPieces(WalkAll(WithAngle(GetNextElement, kPi), run), "smooth run element");
+                checkCuts({run}, "smooth run");
+                checkCuts(WalkAll(WithAngle(GetNextElement, kPi), run), "smooth run element");
             }
         }
     }

@@ -276,3 +276,42 @@ TEST(SplitArcAtChord, LongArcAtAFinePitchIsFollowedToItsEnd)
         ASSERT_LE(Stitch(out[i - 1], out[i]), 13.5) << i;
     }
 }
+
+TEST(PointWalks, CircleMeetsSegmentAsTheStepwiseRadiusSearchDoes)
+{
+    // The radius search written out step by step, to hold the faster search against.
+    auto stepwise = [](CPoint c, CPoint p1, CPoint p2, double r, CPoint* hit) {
+        CPoint foot;
+        CalcPerpendicularFoot(p1.x, p1.y, p2.x, p2.y, c.x, c.y, &foot);
+        const double h = Stitch(c, foot);
+        if (h > r || (Stitch(c, p1) < r && Stitch(c, p2) < r))
+            return false;
+        GetPointAlongSegment(foot, p2, std::sqrt(r * r - h * h), hit);
+        double reduced = r;
+        while (Stitch(c, *hit) > r) {
+            reduced -= 0.005;
+            if (reduced < h) {
+                *hit = foot;
+                break;
+            }
+            GetPointAlongSegment(foot, p2, std::sqrt(reduced * reduced - h * h), hit);
+        }
+        return true;
+    };
+    Random rnd(11);
+    int hits = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const CPoint c(rnd.Between(-300, 300), rnd.Between(-300, 300));
+        const CPoint p1 = c + CPoint(rnd.Between(-60, 60), rnd.Between(-60, 60));
+        const CPoint p2 = c + CPoint(rnd.Between(-900, 900), rnd.Between(-900, 900));
+        const double r = rnd.Between(100, 20000) / 100.0;
+        CPoint expected, actual;
+        const bool e = stepwise(c, p1, p2, r, &expected);
+        ASSERT_EQ(IntersectCircleWithSegment(c, p1, p2, r, &actual), e);
+        if (e) {
+            ++hits;
+            ASSERT_EQ(actual, expected) << round;
+        }
+    }
+    EXPECT_GT(hits, 5000);
+}
