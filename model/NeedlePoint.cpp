@@ -1,0 +1,119 @@
+#include "model/NeedlePoint.h"
+
+namespace {
+
+// Keeps the bits of word outside mask and puts in the first bit of source & mask found in
+// order; nothing changes when source has none of the mask's bits.
+template <std::size_t N> void MergeLevel(WORD source, WORD mask, const int (&order)[N], WORD* target)
+{
+    if ((source & mask) == 0)
+        return;
+    WORD merged = static_cast<WORD>(*target & ~mask);
+    for (int bit : order) {
+        const WORD b = static_cast<WORD>(1u << bit);
+        if (source & b) {
+            merged = static_cast<WORD>(merged | b);
+            break;
+        }
+    }
+    *target = merged;
+}
+
+// Sets the source's bit in the target and clears the excluded partner bit.
+void TakeExclusive(DWORD bit, DWORD partner, DWORD* flags)
+{
+    *flags = (*flags | bit) & ~partner;
+}
+
+} // namespace
+
+CNeedlePoint::CNeedlePoint()
+{
+    ClearCodes();
+}
+
+CNeedlePoint CNeedlePoint::operator=(CNeedlePoint src)
+{
+    static_cast<CPoint&>(*this) = static_cast<const CPoint&>(src);
+    m_StitchOrFeed = src.m_StitchOrFeed;
+    m_Color = src.m_Color;
+    m_CodeFlags = src.m_CodeFlags;
+    m_Deceleration = src.m_Deceleration;
+    m_Speed = src.m_Speed;
+    m_PresserFoot = src.m_PresserFoot;
+    m_Tension = src.m_Tension;
+    m_PresserHeightSet = src.m_PresserHeightSet;
+    m_PresserHeight = src.m_PresserHeight;
+    m_Triggers = src.m_Triggers;
+    m_SewingSpeedSet = src.m_SewingSpeedSet;
+    m_SewingSpeed = src.m_SewingSpeed;
+    m_AbsTensionSet = src.m_AbsTensionSet;
+    m_AbsTension = src.m_AbsTension;
+    m_Selected = src.m_Selected;
+    m_BasteConnection = src.m_BasteConnection;
+    return *this;
+}
+
+void CNeedlePoint::ClearCodes()
+{
+    m_CodeFlags &= ~kCodeFlagsMask;
+    m_Deceleration = static_cast<WORD>(m_Deceleration & ~kLevelMask);
+    m_Speed = static_cast<WORD>(m_Speed & ~kLevelMask);
+    m_PresserFoot = static_cast<WORD>(m_PresserFoot & ~kLevelMask);
+    m_Tension = static_cast<WORD>(m_Tension & ~kTensionLevelMask);
+    m_PresserHeightSet = 0;
+    m_PresserHeight = 0;
+    m_Triggers.fill(CTriggerGroup{});
+    m_SewingSpeedSet = 0;
+    m_SewingSpeed = 0;
+    m_AbsTensionSet = 0;
+}
+
+void MergeFunctionCodes(CNeedlePoint source, CNeedlePoint* target)
+{
+    if (target == nullptr)
+        return;
+    DWORD& flags = target->m_CodeFlags;
+    const DWORD src = source.m_CodeFlags;
+
+    flags |= src & (kCodeCutterOn | kCodeOption1 | kCodeOption2 | kCodeOption3 | kCodeBaste |
+                    kCodeSlidePocketClamp);
+
+    if (src & kCodeStopLower)
+        TakeExclusive(kCodeStopLower, kCodeStopUpper, &flags);
+    else if (src & kCodeStopUpper)
+        TakeExclusive(kCodeStopUpper, kCodeStopLower, &flags);
+
+    flags |= src & kCodeTack;
+
+    if (src & kCodeThreadReleaseOff)
+        TakeExclusive(kCodeThreadReleaseOff, kCodeThreadReleaseOn, &flags);
+    else if (src & kCodeThreadReleaseOn)
+        TakeExclusive(kCodeThreadReleaseOn, kCodeThreadReleaseOff, &flags);
+
+    flags |= src & kCodeTwoStepTension;
+
+    for (int k = 0; k < kTriggerGroupCount; ++k) {
+        const CTriggerGroup& s = source.m_Triggers[static_cast<std::size_t>(k)];
+        CTriggerGroup& t = target->m_Triggers[static_cast<std::size_t>(k)];
+        if (s.off)
+            t = {0, 1, s.value};
+        else if (s.on)
+            t = {1, 0, s.value};
+    }
+
+    flags |= src & kCodeTrim;
+
+    static constexpr int speedOrder[] = {0, 1, 2, 3, 4, 5, 6, 7};
+    static constexpr int levelOrder[] = {1, 2, 3, 4, 5, 6, 7, 0};
+    static constexpr int tensionOrder[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+    MergeLevel(source.m_Speed, kLevelMask, speedOrder, &target->m_Speed);
+    MergeLevel(source.m_Deceleration, kLevelMask, levelOrder, &target->m_Deceleration);
+    MergeLevel(source.m_PresserFoot, kLevelMask, levelOrder, &target->m_PresserFoot);
+    MergeLevel(source.m_Tension, kTensionLevelMask, tensionOrder, &target->m_Tension);
+
+    if (source.m_PresserHeightSet != 0) {
+        target->m_PresserHeightSet = 1;
+        target->m_PresserHeight = source.m_PresserHeight;
+    }
+}
