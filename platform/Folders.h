@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Where the suite's files live on this system, and the path helpers the file code
+// uses. Folders returned here end with "/" (the separator of every path we build),
+// so a file name can be appended directly.
+namespace platform {
+
+// Company and product folder names, shared with the settings file.
+inline constexpr const char* kCompanyName = "Tavrik Industries, Ltd.";
+inline constexpr const char* kProductName = "QV518K";
+
+// The folder of the running executable, ending with "/".
+QString ProgramFolder();
+
+// The per-user data folder ("<data home>/Tavrik Industries, Ltd./QV518K/"), created
+// with owner-only permissions when missing. Nothing when there is no home to put it
+// in or it cannot be created: a shared temporary folder is never used instead, so
+// other users cannot read or plant files there.
+std::optional<QString> UserDataFolder();
+
+// The user's documents and pictures folders, ending with "/"; not created. When the
+// system names none, the home folder stands in.
+QString DocumentsFolder();
+QString PicturesFolder();
+
+// Test seams: while a scope lives, the folders above come from it (a field left
+// empty keeps the system's answer); the previous state returns when it ends.
+class ScopedFolderOverride
+{
+public:
+    struct Folders
+    {
+        QString program = {};
+        QString userData = {};
+        QString documents = {};
+        QString pictures = {};
+    };
+    explicit ScopedFolderOverride(Folders folders);
+    ~ScopedFolderOverride();
+    ScopedFolderOverride(const ScopedFolderOverride&) = delete;
+    ScopedFolderOverride& operator=(const ScopedFolderOverride&) = delete;
+
+private:
+    Folders m_previous;
+};
+
+// Path parts: folder keeps its trailing "/", extension its leading dot, title is the
+// file name without extension. An absent part is empty.
+struct PathParts
+{
+    QString folder;
+    QString title;
+    QString extension;
+};
+PathParts SplitPathParts(const QString& path);
+
+QString FileNameOf(const QString& path);  // "a/b.emb" -> "b.emb"
+QString FolderOf(const QString& path);    // "a/b.emb" -> "a/"
+QString TitleOf(const QString& path);     // "a/b.emb" -> "b"
+QString ExtensionOf(const QString& path); // "a/b.emb" -> ".emb"; "a/b" -> ""
+
+// Joins with exactly one "/" between the parts; an empty folder gives name alone.
+QString JoinPath(const QString& folder, const QString& name);
+// folder with a trailing "/" added when it has none (and is not empty).
+QString WithTrailingSlash(const QString& folder);
+
+} // namespace platform

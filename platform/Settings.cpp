@@ -1,0 +1,444 @@
+#include "platform/Settings.h"
+
+#include "platform/Folders.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QMap>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace {
+
+QString& SettingsFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+// QSettings reads "/" in a key as a group separator, so names travel through it
+// with "/" (and the escape character itself) percent-encoded; the file shows them
+// decoded.
+QString EncodeName(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == QLatin1Char('%'))
+            out += QLatin1String("%25");
+        else if (c == QLatin1Char('/'))
+            out += QLatin1String("%2F");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString DecodeName(const QString& encoded)
+{
+    QString out;
+    out.reserve(encoded.size());
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        const QStringView three = QStringView(encoded).mid(i, 3);
+        if (three == QLatin1String("%25")) {
+            out += QLatin1Char('%');
+            i += 2;
+        } else if (three == QLatin1String("%2F")) {
+            out += QLatin1Char('/');
+            i += 2;
+        } else {
+            out += encoded[i];
+        }
+    }
+    return out;
+}
+
+// --- File text: quoting of names and strings -------------------------------
+
+QString Quote(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u == u'\n') {
+            out += QLatin1String("\\n");
+        } else if (u == u'\r') {
+            out += QLatin1String("\\r");
+        } else if (u == u'\t') {
+            out += QLatin1String("\\t");
+        } else if (u < 0x20 || u == 0x7F) {
+            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+// Reads a quoted text starting at text[pos] == '"'; pos ends after the closing quote.
+std::optional<QString> Unquote(const QString& text, qsizetype& pos)
+{
+    QString out;
+    for (qsizetype i = pos + 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"')) {
+            pos = i + 1;
+            return out;
+        }
+        if (c != QLatin1Char('\\')) {
+            out += c;
+            continue;
+        }
+        if (++i >= text.size())
+            return std::nullopt;
+        switch (text[i].unicode()) {
+        case u'n':
+            out += QLatin1Char('\n');
+            break;
+        case u'r':
+            out += QLatin1Char('\r');
+            break;
+        case u't':
+            out += QLatin1Char('\t');
+            break;
+        case u'x': {
+            bool ok = false;
+            const int code = text.mid(i + 1, 2).toInt(&ok, 16);
+            if (!ok || i + 2 >= text.size())
+                return std::nullopt;
+            out += QChar(code);
+            i += 2;
+            break;
+        }
+        default:
+            out += text[i];
+        }
+    }
+    return std::nullopt;
+}
+
+// A name is written bare when reading it back bare gives the same name.
+bool NeedsQuotes(const QString& name, bool section)
+{
+    if (name.isEmpty() || name.front().isSpace() || name.back().isSpace())
+        return true;
+    const QChar first = name.front();
+    if (first == QLatin1Char('"') || first == QLatin1Char(';') || first == QLatin1Char('#') ||
+        first == QLatin1Char('['))
+        return true;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('\\'))
+            return true;
+        if (section ? c == QLatin1Char(']') : c == QLatin1Char('='))
+            return true;
+    }
+    return false;
+}
+
+QString NameText(const QString& name, bool section)
+{
+    return NeedsQuotes(name, section) ? Quote(name) : name;
+}
+
+QString ValueText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        QString out = QStringLiteral("hex:");
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (i > 0)
+                out += QLatin1Char(',');
+            out += QStringLiteral("%1").arg(static_cast<unsigned char>(bytes[i]), 2, 16, QLatin1Char('0'));
+        }
+        return out;
+    }
+    if (value.typeId() == QMetaType::Int)
+        return QString::number(value.toInt());
+    return Quote(value.toString());
+}
+
+QVariant ParseValue(const QString& text)
+{
+    if (text.startsWith(QLatin1Char('"'))) {
+        qsizetype pos = 0;
+        if (const auto s = Unquote(text, pos); s && text.mid(pos).trimmed().isEmpty())
+            return *s;
+        return text;
+    }
+    if (text.startsWith(QLatin1String("hex:"))) {
+        QByteArray bytes;
+        const QString list = text.mid(4).trimmed();
+        bool ok = true;
+        if (!list.isEmpty()) {
+            for (const QString& part : list.split(QLatin1Char(','))) {
+                const uint b = part.trimmed().toUInt(&ok, 16);
+                if (!ok || b > 0xFF)
+                    break;
+                bytes.append(static_cast<char>(b));
+            }
+        }
+        if (ok)
+            return bytes;
+        return text;
+    }
+    bool ok = false;
+    const int n = text.toInt(&ok, 10);
+    if (ok)
+        return n;
+    // A hand-edited value that is none of the kinds is kept as text.
+    return text;
+}
+
+bool ReadRegistryIni(QIODevice& device, QSettings::SettingsMap& map)
+{
+    const QString content = QString::fromUtf8(device.readAll());
+    QString section;
+    bool inSection = false;
+    for (QString line : content.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            QString inner = trimmed.mid(1, trimmed.size() - 2);
+            inSection = true;
+            if (inner.startsWith(QLatin1Char('"'))) {
+                qsizetype pos = 0;
+                const auto s = Unquote(inner, pos);
+                inSection = s.has_value() && pos == inner.size();
+                inner = s.value_or(QString());
+            }
+            section = inner;
+            inSection = inSection && !section.isEmpty();
+            continue;
+        }
+        if (!inSection)
+            continue;
+        QString name;
+        qsizetype pos = 0;
+        if (trimmed.startsWith(QLatin1Char('"'))) {
+            const auto s = Unquote(trimmed, pos);
+            if (!s)
+                continue;
+            name = *s;
+            while (pos < trimmed.size() && trimmed[pos].isSpace())
+                ++pos;
+            if (pos >= trimmed.size() || trimmed[pos] != QLatin1Char('='))
+                continue;
+        } else {
+            pos = trimmed.indexOf(QLatin1Char('='));
+            if (pos <= 0)
+                continue;
+            name = trimmed.left(pos).trimmed();
+        }
+        if (name.isEmpty())
+            continue;
+        map.insert(EncodeName(section) + QLatin1Char('/') + EncodeName(name),
+                   ParseValue(trimmed.mid(pos + 1).trimmed()));
+    }
+    return true;
+}
+
+bool WriteRegistryIni(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QMap<QString, QStringList> sections;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            continue;
+        const QString section = DecodeName(it.key().left(slash));
+        const QString name = DecodeName(it.key().mid(slash + 1));
+        sections[section].append(NameText(name, false) + QLatin1Char('=') + ValueText(it.value()));
+    }
+    QString out;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        if (!out.isEmpty())
+            out += QLatin1Char('\n');
+        out += QLatin1Char('[') + NameText(it.key(), true) + QLatin1String("]\n");
+        for (const QString& line : it.value())
+            out += line + QLatin1Char('\n');
+    }
+    const QByteArray bytes = out.toUtf8();
+    return device.write(bytes) == bytes.size();
+}
+
+QSettings::Format RegistryIniFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), &ReadRegistryIni,
+                                                                      &WriteRegistryIni, Qt::CaseSensitive);
+    return format;
+}
+
+// The stored name among names that matches name without regard to case, as
+// registry keys and values do; name itself when none does.
+QString FindStored(const QStringList& stored, const QString& name)
+{
+    for (const QString& s : stored) {
+        if (s.compare(name, Qt::CaseInsensitive) == 0)
+            return s;
+    }
+    return name;
+}
+
+class Store
+{
+public:
+    Store() : m_settings(SettingsFilePath(), RegistryIniFormat()) {}
+
+    std::optional<QVariant> Get(const QString& section, const QString& entry)
+    {
+        if (section.isEmpty() || entry.isEmpty())
+            return std::nullopt;
+        const QString path = StoredPath(section, entry);
+        if (!m_settings.contains(path))
+            return std::nullopt;
+        return m_settings.value(path);
+    }
+
+    bool Put(const QString& section, const QString& entry, const QVariant& value)
+    {
+        if (section.isEmpty() || entry.isEmpty() || !PrepareFolder())
+            return false;
+        m_settings.setValue(StoredPath(section, entry), value);
+        return Sync();
+    }
+
+    bool RemoveEntry(const QString& section, const QString& entry)
+    {
+        if (section.isEmpty() || entry.isEmpty())
+            return false;
+        m_settings.remove(StoredPath(section, entry));
+        return Sync();
+    }
+
+    bool RemoveSection(const QString& section)
+    {
+        if (section.isEmpty())
+            return false;
+        m_settings.remove(StoredGroup(section));
+        return Sync();
+    }
+
+private:
+    // The folder of the file is private to the user, as the registry hive is.
+    static bool PrepareFolder()
+    {
+        const QString folder = QFileInfo(SettingsFilePath()).absolutePath();
+        if (QFileInfo(folder).isDir())
+            return true;
+        const QString parent = QFileInfo(folder).path();
+        if (!QDir().mkpath(parent))
+            return false;
+        return QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+               QFileInfo(folder).isDir();
+    }
+
+    QString StoredGroup(const QString& section)
+    {
+        return FindStored(m_settings.childGroups(), EncodeName(section));
+    }
+
+    QString StoredPath(const QString& section, const QString& entry)
+    {
+        const QString group = StoredGroup(section);
+        m_settings.beginGroup(group);
+        const QString key = FindStored(m_settings.childKeys(), EncodeName(entry));
+        m_settings.endGroup();
+        return group + QLatin1Char('/') + key;
+    }
+
+    bool Sync()
+    {
+        m_settings.sync();
+        return m_settings.status() == QSettings::NoError;
+    }
+
+    QSettings m_settings;
+};
+
+} // namespace
+
+QString SettingsFilePath()
+{
+    const QString file = QString::fromLatin1(platform::kProductName) + QStringLiteral(".ini");
+    if (!SettingsFolderOverride().isEmpty())
+        return platform::JoinPath(SettingsFolderOverride(), file);
+    QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (configHome.isEmpty())
+        configHome = QDir::homePath() + QStringLiteral("/.config");
+    return platform::JoinPath(platform::JoinPath(configHome, QString::fromLatin1(platform::kCompanyName)),
+                              file);
+}
+
+int GetProfileInt(const QString& section, const QString& entry, int def)
+{
+    const auto v = Store().Get(section, entry);
+    if (!v || v->typeId() == QMetaType::QByteArray)
+        return def;
+    // A hand-written number in quotes still reads as the number.
+    bool ok = false;
+    const int n = v->toString().trimmed().toInt(&ok, 10);
+    return ok ? n : def;
+}
+
+bool WriteProfileInt(const QString& section, const QString& entry, int value)
+{
+    return Store().Put(section, entry, QVariant(value));
+}
+
+QString GetProfileString(const QString& section, const QString& entry, const QString& def)
+{
+    const auto v = Store().Get(section, entry);
+    if (!v || v->typeId() == QMetaType::QByteArray)
+        return def;
+    return v->toString();
+}
+
+bool WriteProfileString(const QString& section, const QString& entry, const QString& value)
+{
+    return Store().Put(section, entry, QVariant(value));
+}
+
+std::optional<std::vector<std::uint8_t>> GetProfileBinary(const QString& section, const QString& entry)
+{
+    const auto v = Store().Get(section, entry);
+    if (!v || v->typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    const QByteArray bytes = v->toByteArray();
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+bool WriteProfileBinary(const QString& section, const QString& entry, std::span<const std::uint8_t> bytes)
+{
+    return Store().Put(
+        section, entry,
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+}
+
+bool DeleteProfileEntry(const QString& section, const QString& entry)
+{
+    return Store().RemoveEntry(section, entry);
+}
+
+bool DeleteProfileSection(const QString& section)
+{
+    return Store().RemoveSection(section);
+}
+
+ScopedSettingsDirectory::ScopedSettingsDirectory(const QString& folder) : m_previous(SettingsFolderOverride())
+{
+    SettingsFolderOverride() = folder;
+}
+
+ScopedSettingsDirectory::~ScopedSettingsDirectory()
+{
+    SettingsFolderOverride() = m_previous;
+}

@@ -1,0 +1,153 @@
+#include "platform/Settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    QString FileText() const
+    {
+        QFile f(SettingsFilePath());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll());
+    }
+
+    QTemporaryDir m_dir;
+    ScopedSettingsDirectory m_scope{m_dir.path()};
+};
+
+} // namespace
+
+TEST_F(SettingsTest, FileLivesInTheTestFolder)
+{
+    EXPECT_EQ(SettingsFilePath(), m_dir.path() + "/QV518K.ini");
+}
+
+TEST_F(SettingsTest, DefaultsWhenAbsent)
+{
+    EXPECT_EQ(GetProfileInt("Slow Draw", "Slider", 50), 50);
+    EXPECT_EQ(GetProfileInt("Pattern", "Last select index", -1), -1);
+    EXPECT_EQ(GetProfileString("Import/Export", "CF Drive", "E:\\"), "E:\\");
+    EXPECT_FALSE(GetProfileBinary("ListCtrls", "1001").has_value());
+    EXPECT_FALSE(QFile::exists(SettingsFilePath())) << "reading creates nothing";
+}
+
+// Each value lands under its own section header with its name as given; "/" in a
+// section name is part of the name, not a nested group.
+TEST_F(SettingsTest, ValuesLandInTheNamedSectionAndKey)
+{
+    ASSERT_TRUE(WriteProfileInt("Import/Export", "HFZ-6 Baudrate", 115200));
+    ASSERT_TRUE(WriteProfileString("Import/Export", "CF Drive", "/media/cf/"));
+    ASSERT_TRUE(WriteProfileString("Folder Info", "Current Directory", "/home/u/data/"));
+    ASSERT_TRUE(WriteProfileInt("Settings", "Language", 2));
+    ASSERT_TRUE(WriteProfileInt("Pattern", "Last select index", -1));
+
+    EXPECT_EQ(FileText(), "[Folder Info]\n"
+                          "Current Directory=\"/home/u/data/\"\n"
+                          "\n"
+                          "[Import/Export]\n"
+                          "CF Drive=\"/media/cf/\"\n"
+                          "HFZ-6 Baudrate=115200\n"
+                          "\n"
+                          "[Pattern]\n"
+                          "Last select index=-1\n"
+                          "\n"
+                          "[Settings]\n"
+                          "Language=2\n");
+    EXPECT_EQ(GetProfileInt("Import/Export", "HFZ-6 Baudrate", 0), 115200);
+    EXPECT_EQ(GetProfileString("Import/Export", "CF Drive"), "/media/cf/");
+    EXPECT_EQ(GetProfileInt("Import", "Export/HFZ-6 Baudrate", 7), 7);
+    EXPECT_EQ(GetProfileInt("Pattern", "Last select index", 0), -1);
+}
+
+TEST_F(SettingsTest, NamesCompareWithoutCaseAsInTheRegistry)
+{
+    ASSERT_TRUE(WriteProfileString("Import/Export", "Export Mot", "TRUE"));
+    EXPECT_EQ(GetProfileString("Import/Export", "Export MOT", "FALSE"), "TRUE");
+    ASSERT_TRUE(WriteProfileString("import/export", "EXPORT MOT", "FALSE"));
+    EXPECT_EQ(GetProfileString("Import/Export", "Export Mot"), "FALSE");
+    EXPECT_EQ(FileText(), "[Import/Export]\nExport Mot=\"FALSE\"\n") << "one value, first spelling kept";
+}
+
+TEST_F(SettingsTest, OddTextsAndNamesRoundTrip)
+{
+    const QString texts[] = {
+        "",       " leading and trailing ",       "quote \" and backslash \\", "two\nlines\r\tand tab",
+        "=;#[x]", "中文 日本語 Français Español", QString(QChar(1)) + "ctl"};
+    int i = 0;
+    for (const QString& t : texts) {
+        const QString name = QString("name %1 = [%2]").arg(i++).arg(t.left(3));
+        ASSERT_TRUE(WriteProfileString("Odd \"section\"] /x", name, t));
+        EXPECT_EQ(GetProfileString("Odd \"section\"] /x", name, "absent"), t);
+    }
+    ASSERT_TRUE(WriteProfileString("50%2F", "100%", "p"));
+    EXPECT_EQ(GetProfileString("50%2F", "100%"), "p");
+    EXPECT_EQ(GetProfileString("50/", "100%", "none"), "none") << "an escape-like name stays itself";
+}
+
+TEST_F(SettingsTest, BinaryRoundTripAndKinds)
+{
+    const std::vector<std::uint8_t> bytes{0, 1, 0x7F, 0x80, 0xFF};
+    ASSERT_TRUE(WriteProfileBinary("ListCtrls", "1001", bytes));
+    EXPECT_EQ(GetProfileBinary("ListCtrls", "1001"), bytes);
+    EXPECT_TRUE(FileText().contains("1001=hex:00,01,7f,80,ff"));
+    ASSERT_TRUE(WriteProfileBinary("ListCtrls", "empty", {}));
+    EXPECT_EQ(GetProfileBinary("ListCtrls", "empty"), std::vector<std::uint8_t>{});
+
+    // A value of another kind is not binary, and binary is not a number or a text.
+    EXPECT_EQ(GetProfileInt("ListCtrls", "1001", 9), 9);
+    EXPECT_EQ(GetProfileString("ListCtrls", "1001", "d"), "d");
+    ASSERT_TRUE(WriteProfileInt("Color Set", "Hoop", 0xFFFFFF));
+    EXPECT_FALSE(GetProfileBinary("Color Set", "Hoop").has_value());
+    EXPECT_EQ(GetProfileString("Color Set", "Hoop"), "16777215");
+    ASSERT_TRUE(WriteProfileString("Settings", "Text", "not a number"));
+    EXPECT_EQ(GetProfileInt("Settings", "Text", 5), 5);
+}
+
+TEST_F(SettingsTest, HandWrittenFileIsRead)
+{
+    QFile f(SettingsFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("; written by hand\r\n"
+            "orphan=1\r\n"
+            "[Snap Set]\r\n"
+            "Horizontal = 1000\r\n"
+            "Show Grid=FALSE\r\n"
+            "broken line without equals\r\n"
+            "\"quoted = name\"=\"x\"\r\n");
+    f.close();
+    EXPECT_EQ(GetProfileInt("Snap Set", "Horizontal", 0), 1000);
+    EXPECT_EQ(GetProfileString("Snap Set", "Show Grid"), "FALSE");
+    EXPECT_EQ(GetProfileString("Snap Set", "quoted = name"), "x");
+    EXPECT_EQ(GetProfileInt("", "orphan", 3), 3);
+}
+
+TEST_F(SettingsTest, DeleteEntryAndSection)
+{
+    ASSERT_TRUE(WriteProfileInt("Slow Draw", "Slider", 10));
+    ASSERT_TRUE(WriteProfileInt("Slow Draw", "Number", 3));
+    ASSERT_TRUE(WriteProfileInt("Trace Set", "Pitch", 200));
+    ASSERT_TRUE(DeleteProfileEntry("slow draw", "slider"));
+    EXPECT_EQ(GetProfileInt("Slow Draw", "Slider", 50), 50);
+    EXPECT_EQ(GetProfileInt("Slow Draw", "Number", 1), 3);
+    ASSERT_TRUE(DeleteProfileSection("Slow Draw"));
+    EXPECT_EQ(GetProfileInt("Slow Draw", "Number", 1), 1);
+    EXPECT_EQ(GetProfileInt("Trace Set", "Pitch", 0), 200);
+    EXPECT_TRUE(DeleteProfileEntry("Nothing", "here"));
+}
+
+TEST_F(SettingsTest, ScopesNestAndRestore)
+{
+    ASSERT_TRUE(WriteProfileInt("Settings", "Auto Time", 9));
+    {
+        QTemporaryDir other;
+        ScopedSettingsDirectory inner(other.path());
+        EXPECT_EQ(GetProfileInt("Settings", "Auto Time", 5), 5);
+    }
+    EXPECT_EQ(GetProfileInt("Settings", "Auto Time", 5), 9);
+}
