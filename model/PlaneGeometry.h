@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/WinTypes.h"
+
+#include <numbers>
+
+// Model and view units and the plane geometry every outline operation shares.
+//
+// Model units: signed 16-bit values (-32768..32767) held in ints, designs centred
+// on 0. View units: the view's logical coordinates 0..32767; view = (model +
+// 32768) / 2 truncated, model = view * 2 - 32768. One view unit is two model units.
+// +x runs right and +y runs down in both. Geometric angles are radians in
+// [0, 2*pi), measured from +x toward +y, so a growing angle turns clockwise on the
+// screen. Results that are rounded use half away from zero unless a function says
+// it truncates.
+//
+// Producers of model coordinates write what they computed and report by their
+// result whether it still lies in the model range.
+
+inline constexpr double kPi = std::numbers::pi;
+inline constexpr double kHalfPi = std::numbers::pi / 2.0;
+inline constexpr double kThreeHalfPi = std::numbers::pi * 1.5;
+inline constexpr double kTwoPi = std::numbers::pi * 2.0;
+
+// Conversions and range tests.
+void ModelToView(CPoint* p);
+void ModelToViewRect(RECT* r);
+void ViewToModel(CPoint* p);
+void ViewToModelRect(RECT* r);
+bool IsViewPointInRange(int x, int y);
+bool IsViewValueInRange(int v);
+bool IsModelPointInRange(int x, int y);
+bool IsModelValueInRange(int v);
+// Asked before a design is rescaled by a / b: whether r (view units) still fits.
+bool IsScaledRectInRange(double a, double b, RECT r);
+double RoundHalfAway(double x);
+
+// Angles and distances.
+double CalcVectorAngle(double dx, double dy);
+double CalcVectorAngleInt(int dx, int dy);
+double CalcLineAngle(int x1, int y1, int x2, int y2);
+double CalcCornerAngle(CPoint p1, CPoint vertex, CPoint p3);
+double CalcDistance(int x1, int y1, int x2, int y2);
+double CalcDistanceToSegment(CPoint p1, CPoint p2, CPoint q);
+double CalcDistanceToCircle(CPoint c, CPoint p, CPoint q);
+double CalcDistanceToArc(CPoint start, CPoint middle, CPoint end, CPoint q);
+// Foot of the perpendicular from p onto the line p1-p2, truncated; true when it
+// lies on the segment.
+bool CalcPerpendicularFoot(int x1, int y1, int x2, int y2, int px, int py, CPoint* foot);
+
+// Circles and arcs.
+void CalcMidPoint(CPoint* out, int x1, int y1, int x2, int y2);
+
+enum ECircleStatus
+{
+    kCircleFound = 0,
+    kCircleCollinear = 1,
+    kCircleOutOfRange = 2,
+};
+// 0 found, 1 collinear (centre (0, 0)), 2 the centre leaves the model range.
+// Centre and radius are written in every case.
+int CalcCircleFrom3Points(CPoint p1, CPoint p2, CPoint p3, CPoint* centre, UINT* radius);
+bool CalcCircleByDiameter(CPoint p1, CPoint p2, CPoint* rim);
+// Orders start and end so that growing angle from start passes middle before
+// end; true when it swapped them.
+bool NormalizeArcDirection(CPoint centre, CPoint* start, CPoint* middle, CPoint* end);
+int CalcArcLength(CPoint start, CPoint middle, CPoint end);
+bool CalcArcBoundingRect(CPoint start, CPoint middle, CPoint end, RECT* out);
+void GetArcQuadrantCrossings(double a0, double a1, bool* at90, bool* at180, bool* at270, bool* at0);
+bool NormalizeEllipseAxes(CPoint centre, CPoint* axis1, CPoint* axis2);
+double CalcPolygonSideLength(UINT r, short n);
+void CalcPointOnCircleAtChord(CPoint* out, CPoint centre, UINT r, CPoint from, double chord);
+
+// Polar points, offsets, rotation and rectangles.
+void PolarToPoint(CPoint* out, CPoint centre, UINT r, double angle);
+// The one form with y = cy - r sin a, used by the circle and ellipse stitch paths.
+void PolarToPointYDown(CPoint* out, CPoint centre, UINT r, double angle);
+bool OffsetPointPolar(CPoint p, double d, double angle, CPoint* out);
+bool GetPointAlongSegment(CPoint p1, CPoint p2, double d, CPoint* out);
+// Right of the segment's angle, which on the screen is the left of travel.
+bool OffsetSegmentRight(CPoint p1, CPoint p2, double d, CPoint* q1, CPoint* q2);
+bool OffsetSegmentLeft(CPoint p1, CPoint p2, double d, CPoint* q1, CPoint* q2);
+// Turns by 90, 180 or 270 degrees toward growing angle; other values give the centre.
+CPoint RotatePointRightAngle(CPoint centre, CPoint p, int degrees);
+bool RotatePointDegrees(CPoint centre, double degrees, CPoint* p);
+void GetSquareAroundPoint(RECT* out, int x, int y, int r);
+// An all-zero rectangle counts as empty.
+void UnionRectNonEmpty(RECT* out, RECT a, RECT b);
+void FitRectKeepAspect(RECT reference, RECT* target);
+// Millimetres per view unit for a design of the given size in millimetres.
+double ChooseDesignScale(double widthMm, double heightMm);

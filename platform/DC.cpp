@@ -1,0 +1,1042 @@
+#include "platform/DC.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+// Device coordinates are kept within 27 bits, as the system's own drawing does, so
+// every product in the pixel arithmetic fits in 64 bits.
+constexpr std::int64_t kDeviceLimit = std::int64_t(1) << 27;
+
+std::int64_t MulDivRound(std::int64_t a, std::int64_t num, std::int64_t den)
+{
+    const std::int64_t p = a * num;
+    std::int64_t q = p / den;
+    const std::int64_t r = p % den;
+    if (2 * std::abs(r) >= std::abs(den))
+        q += ((p < 0) != (den < 0)) ? -1 : 1;
+    return q;
+}
+
+int ClampToInt(std::int64_t v, std::int64_t limit)
+{
+    return static_cast<int>(std::clamp(v, -limit, limit));
+}
+
+int LogicalLimit()
+{
+    return std::numeric_limits<int>::max();
+}
+
+QRgb ToRgb(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+COLORREF FromRgb(QRgb p)
+{
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+// Truth table of the operation: bit 3 for pen 1 over pixel 1, bit 2 for 1 over 0,
+// bit 1 for 0 over 1, bit 0 for 0 over 0.
+std::uint32_t Mix(int rop, std::uint32_t pen, std::uint32_t dst)
+{
+    const int code = rop - 1;
+    std::uint32_t r = 0;
+    if (code & 8)
+        r |= pen & dst;
+    if (code & 4)
+        r |= pen & ~dst;
+    if (code & 2)
+        r |= ~pen & dst;
+    if (code & 1)
+        r |= ~pen & ~dst;
+    return r & 0x00FFFFFF;
+}
+
+QPainter::CompositionMode CompositionFor(int rop)
+{
+    switch (rop) {
+    case R2_NOTMERGEPEN:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN:
+        return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_NOTCOPYPEN:
+        return QPainter::RasterOp_NotSource;
+    case R2_MASKPENNOT:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_NOT:
+        return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN:
+        return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTMASKPEN:
+        return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_MASKPEN:
+        return QPainter::RasterOp_SourceAndDestination;
+    case R2_NOTXORPEN:
+        return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_MERGENOTPEN:
+        return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT:
+        return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MERGEPEN:
+        return QPainter::RasterOp_SourceOrDestination;
+    default:
+        return QPainter::CompositionMode_Source;
+    }
+}
+
+bool IsDirect32(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A logical rectangle's corners as a normalised device box of inclusive bounds
+// (left..right-1, top..bottom-1); empty when it has no area.
+QRect DeviceBox(QPoint a, QPoint b)
+{
+    const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
+    const int t = std::min(a.y(), b.y()), btm = std::max(a.y(), b.y());
+    if (r == l || btm == t)
+        return {};
+    return QRect(QPoint(l, t), QPoint(r - 1, btm - 1));
+}
+
+} // namespace
+
+CDC::CDC(QImage& image) : m_image(&image)
+{
+    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB ||
+        image.format() == QImage::Format_Indexed8)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    m_deviceRect = QRect(0, 0, image.width(), image.height());
+}
+
+CDC::CDC(QPainter& painter) : m_painter(&painter)
+{
+    if (QPaintDevice* device = painter.device()) {
+        m_deviceRect = QRect(0, 0, device->width(), device->height());
+        if (device->devType() == QInternal::Image)
+            m_image = static_cast<QImage*>(device);
+    }
+}
+
+CDC::~CDC() = default;
+
+QImage* CDC::GetImage() const
+{
+    return m_image;
+}
+
+CSize CDC::GetDeviceSize() const
+{
+    return {m_deviceRect.width(), m_deviceRect.height()};
+}
+
+// --- mapping ---
+
+int CDC::SetMapMode(int nMapMode)
+{
+    if (nMapMode != MM_TEXT && nMapMode != MM_ISOTROPIC && nMapMode != MM_ANISOTROPIC)
+        return 0;
+    const int previous = m_state.mapMode;
+    m_state.mapMode = nMapMode;
+    if (nMapMode == MM_TEXT) {
+        m_state.windowExt = {1, 1};
+        m_state.viewportExt = {1, 1};
+    }
+    if (nMapMode == MM_ISOTROPIC)
+        SetViewportExt(m_state.viewportExt);
+    return previous;
+}
+
+int CDC::GetMapMode() const
+{
+    return m_state.mapMode;
+}
+
+CPoint CDC::SetWindowOrg(int x, int y)
+{
+    const CPoint previous = m_state.windowOrg;
+    m_state.windowOrg = {x, y};
+    return previous;
+}
+
+CPoint CDC::GetWindowOrg() const
+{
+    return m_state.windowOrg;
+}
+
+CPoint CDC::OffsetWindowOrg(int dx, int dy)
+{
+    return SetWindowOrg(m_state.windowOrg.x + dx, m_state.windowOrg.y + dy);
+}
+
+CPoint CDC::SetViewportOrg(int x, int y)
+{
+    const CPoint previous = m_state.viewportOrg;
+    m_state.viewportOrg = {x, y};
+    return previous;
+}
+
+CPoint CDC::GetViewportOrg() const
+{
+    return m_state.viewportOrg;
+}
+
+CPoint CDC::OffsetViewportOrg(int dx, int dy)
+{
+    return SetViewportOrg(m_state.viewportOrg.x + dx, m_state.viewportOrg.y + dy);
+}
+
+CSize CDC::SetWindowExt(int cx, int cy)
+{
+    if (cx == 0 || cy == 0)
+        return {0, 0};
+    const CSize previous = m_state.windowExt;
+    if (m_state.mapMode == MM_TEXT)
+        return previous;
+    m_state.windowExt = {cx, cy};
+    if (m_state.mapMode == MM_ISOTROPIC)
+        SetViewportExt(m_state.viewportExt);
+    return previous;
+}
+
+CSize CDC::GetWindowExt() const
+{
+    return m_state.windowExt;
+}
+
+CSize CDC::SetViewportExt(int cx, int cy)
+{
+    if (cx == 0 || cy == 0)
+        return {0, 0};
+    const CSize previous = m_state.viewportExt;
+    if (m_state.mapMode == MM_TEXT)
+        return previous;
+    if (m_state.mapMode == MM_ISOTROPIC) {
+        // One scale on both axes: the axis with the larger scale gives way.
+        const std::int64_t wx = std::abs(std::int64_t(m_state.windowExt.cx));
+        const std::int64_t wy = std::abs(std::int64_t(m_state.windowExt.cy));
+        const std::int64_t vx = std::abs(std::int64_t(cx)), vy = std::abs(std::int64_t(cy));
+        if (vx * wy > vy * wx)
+            cx = (cx < 0 ? -1 : 1) * std::max<int>(1, ClampToInt(MulDivRound(vy, wx, wy), LogicalLimit()));
+        else
+            cy = (cy < 0 ? -1 : 1) * std::max<int>(1, ClampToInt(MulDivRound(vx, wy, wx), LogicalLimit()));
+    }
+    m_state.viewportExt = {cx, cy};
+    return previous;
+}
+
+CSize CDC::GetViewportExt() const
+{
+    return m_state.viewportExt;
+}
+
+void CDC::LPtoDP(CPoint* lpPoints, int nCount) const
+{
+    const State& s = m_state;
+    for (int i = 0; i < nCount; ++i) {
+        CPoint& p = lpPoints[i];
+        p.x = ClampToInt(MulDivRound(std::int64_t(p.x) - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx) +
+                             s.viewportOrg.x,
+                         LogicalLimit());
+        p.y = ClampToInt(MulDivRound(std::int64_t(p.y) - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy) +
+                             s.viewportOrg.y,
+                         LogicalLimit());
+    }
+}
+
+void CDC::LPtoDP(RECT* lpRect) const
+{
+    CPoint corners[2] = {{lpRect->left, lpRect->top}, {lpRect->right, lpRect->bottom}};
+    LPtoDP(corners, 2);
+    *lpRect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void CDC::LPtoDP(CSize* lpSize) const
+{
+    const State& s = m_state;
+    lpSize->cx = ClampToInt(MulDivRound(lpSize->cx, std::abs(std::int64_t(s.viewportExt.cx)),
+                                        std::abs(std::int64_t(s.windowExt.cx))),
+                            LogicalLimit());
+    lpSize->cy = ClampToInt(MulDivRound(lpSize->cy, std::abs(std::int64_t(s.viewportExt.cy)),
+                                        std::abs(std::int64_t(s.windowExt.cy))),
+                            LogicalLimit());
+}
+
+void CDC::DPtoLP(CPoint* lpPoints, int nCount) const
+{
+    const State& s = m_state;
+    for (int i = 0; i < nCount; ++i) {
+        CPoint& p = lpPoints[i];
+        p.x = ClampToInt(MulDivRound(std::int64_t(p.x) - s.viewportOrg.x, s.windowExt.cx, s.viewportExt.cx) +
+                             s.windowOrg.x,
+                         LogicalLimit());
+        p.y = ClampToInt(MulDivRound(std::int64_t(p.y) - s.viewportOrg.y, s.windowExt.cy, s.viewportExt.cy) +
+                             s.windowOrg.y,
+                         LogicalLimit());
+    }
+}
+
+void CDC::DPtoLP(RECT* lpRect) const
+{
+    CPoint corners[2] = {{lpRect->left, lpRect->top}, {lpRect->right, lpRect->bottom}};
+    DPtoLP(corners, 2);
+    *lpRect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void CDC::DPtoLP(CSize* lpSize) const
+{
+    const State& s = m_state;
+    lpSize->cx = ClampToInt(MulDivRound(lpSize->cx, std::abs(std::int64_t(s.windowExt.cx)),
+                                        std::abs(std::int64_t(s.viewportExt.cx))),
+                            LogicalLimit());
+    lpSize->cy = ClampToInt(MulDivRound(lpSize->cy, std::abs(std::int64_t(s.windowExt.cy)),
+                                        std::abs(std::int64_t(s.viewportExt.cy))),
+                            LogicalLimit());
+}
+
+QPoint CDC::ToDevice(int x, int y) const
+{
+    const State& s = m_state;
+    const std::int64_t dx =
+        MulDivRound(std::int64_t(x) - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx) + s.viewportOrg.x;
+    const std::int64_t dy =
+        MulDivRound(std::int64_t(y) - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy) + s.viewportOrg.y;
+    return {ClampToInt(dx, kDeviceLimit), ClampToInt(dy, kDeviceLimit)};
+}
+
+// --- saved states ---
+
+int CDC::SaveDC()
+{
+    m_saved.push_back(m_state);
+    return static_cast<int>(m_saved.size());
+}
+
+bool CDC::RestoreDC(int nSavedDC)
+{
+    const int depth = static_cast<int>(m_saved.size());
+    const int level = nSavedDC < 0 ? depth + 1 + nSavedDC : nSavedDC;
+    if (nSavedDC == 0 || level < 1 || level > depth)
+        return false;
+    m_state = m_saved[level - 1];
+    m_saved.resize(level - 1);
+    return true;
+}
+
+// --- objects ---
+
+CPen CDC::SelectObject(const CPen& pen)
+{
+    if (!pen.IsCreated())
+        return CPen();
+    CPen previous = m_state.pen;
+    m_state.pen = pen;
+    m_state.patternPosition = 0;
+    return previous;
+}
+
+CBrush CDC::SelectObject(const CBrush& brush)
+{
+    if (!brush.IsCreated())
+        return CBrush();
+    CBrush previous = m_state.brush;
+    m_state.brush = brush;
+    return previous;
+}
+
+CFont CDC::SelectObject(const CFont& font)
+{
+    if (!font.IsCreated())
+        return CFont();
+    CFont previous = m_state.font;
+    m_state.font = font;
+    return previous;
+}
+
+CGdiObject CDC::SelectObject(const CGdiObject& object)
+{
+    return std::visit([this](const auto& o) -> CGdiObject { return SelectObject(o); }, object);
+}
+
+CGdiObject CDC::SelectStockObject(int nIndex)
+{
+    return SelectObject(GetStockObject(nIndex));
+}
+
+const CPen& CDC::GetCurrentPen() const
+{
+    return m_state.pen;
+}
+
+const CBrush& CDC::GetCurrentBrush() const
+{
+    return m_state.brush;
+}
+
+const CFont& CDC::GetCurrentFont() const
+{
+    return m_state.font;
+}
+
+// --- attributes ---
+
+int CDC::SetROP2(int nDrawMode)
+{
+    if (nDrawMode < R2_BLACK || nDrawMode > R2_WHITE)
+        return 0;
+    const int previous = m_state.rop2;
+    m_state.rop2 = nDrawMode;
+    return previous;
+}
+
+int CDC::GetROP2() const
+{
+    return m_state.rop2;
+}
+
+COLORREF CDC::SetTextColor(COLORREF crColor)
+{
+    const COLORREF previous = m_state.textColor;
+    m_state.textColor = crColor & 0x00FFFFFF;
+    return previous;
+}
+
+COLORREF CDC::GetTextColor() const
+{
+    return m_state.textColor;
+}
+
+COLORREF CDC::SetBkColor(COLORREF crColor)
+{
+    const COLORREF previous = m_state.bkColor;
+    m_state.bkColor = crColor & 0x00FFFFFF;
+    return previous;
+}
+
+COLORREF CDC::GetBkColor() const
+{
+    return m_state.bkColor;
+}
+
+int CDC::SetBkMode(int nBkMode)
+{
+    if (nBkMode != TRANSPARENT && nBkMode != OPAQUE)
+        return 0;
+    const int previous = m_state.bkMode;
+    m_state.bkMode = nBkMode;
+    return previous;
+}
+
+int CDC::GetBkMode() const
+{
+    return m_state.bkMode;
+}
+
+UINT CDC::SetTextAlign(UINT nFlags)
+{
+    const UINT previous = m_state.textAlign;
+    m_state.textAlign = nFlags;
+    return previous;
+}
+
+UINT CDC::GetTextAlign() const
+{
+    return m_state.textAlign;
+}
+
+int CDC::SetArcDirection(int nArcDirection)
+{
+    if (nArcDirection != AD_COUNTERCLOCKWISE && nArcDirection != AD_CLOCKWISE)
+        return 0;
+    const int previous = m_state.arcDirection;
+    m_state.arcDirection = nArcDirection;
+    return previous;
+}
+
+int CDC::GetArcDirection() const
+{
+    return m_state.arcDirection;
+}
+
+// --- clipping ---
+
+QRect CDC::DeviceClip() const
+{
+    return m_state.clip ? m_deviceRect.intersected(*m_state.clip) : m_deviceRect;
+}
+
+int CDC::IntersectClipRect(int x1, int y1, int x2, int y2)
+{
+    const QRect box = DeviceBox(ToDevice(x1, y1), ToDevice(x2, y2));
+    m_state.clip = DeviceClip().intersected(box);
+    return m_state.clip->isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+int CDC::SelectClipRgn(std::nullptr_t)
+{
+    m_state.clip.reset();
+    return m_deviceRect.isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+int CDC::GetClipBox(RECT* lpRect) const
+{
+    const QRect clip = DeviceClip();
+    if (clip.isEmpty()) {
+        *lpRect = RECT{};
+        return NULLREGION;
+    }
+    *lpRect = RECT{clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1};
+    DPtoLP(lpRect);
+    CRect r(*lpRect);
+    r.NormalizeRect();
+    *lpRect = r;
+    return SIMPLEREGION;
+}
+
+// --- painting pixels ---
+
+void CDC::PaintSpans(const std::vector<raster::Span>& spans, COLORREF color, int rop)
+{
+    if (rop == R2_NOP || spans.empty())
+        return;
+    if (m_image && !m_painter) {
+        const std::uint32_t pen = ToRgb(color) & 0x00FFFFFF;
+        const bool direct = IsDirect32(*m_image);
+        for (const raster::Span& s : spans) {
+            if (direct) {
+                auto* line = reinterpret_cast<QRgb*>(m_image->scanLine(s.y));
+                for (int x = s.x0; x <= s.x1; ++x)
+                    line[x] = 0xFF000000u | Mix(rop, pen, line[x] & 0x00FFFFFF);
+            } else {
+                for (int x = s.x0; x <= s.x1; ++x)
+                    m_image->setPixel(x, s.y,
+                                      0xFF000000u | Mix(rop, pen, m_image->pixel(x, s.y) & 0x00FFFFFF));
+            }
+        }
+        return;
+    }
+    if (!m_painter)
+        return;
+    QColor fill = QColor::fromRgb(ToRgb(color));
+    if (rop == R2_BLACK)
+        fill = Qt::black;
+    else if (rop == R2_WHITE)
+        fill = Qt::white;
+    m_painter->save();
+    m_painter->resetTransform();
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setCompositionMode(CompositionFor(rop));
+    for (const raster::Span& s : spans)
+        m_painter->fillRect(QRect(s.x0, s.y, s.x1 - s.x0 + 1, 1), fill);
+    m_painter->restore();
+}
+
+void CDC::PaintFigure(const std::vector<raster::Span>& fill, std::vector<QPoint>& outline)
+{
+    const std::vector<raster::Span> outlineSpans = raster::ToSpans(outline);
+    if (!m_state.brush.IsHollow() && !fill.empty())
+        PaintSpans(raster::Subtract(fill, outline), m_state.brush.GetColor(), m_state.rop2);
+    PaintSpans(outlineSpans, m_state.pen.GetColor(), m_state.rop2);
+}
+
+void CDC::CopyFill(const QRect& deviceRect, COLORREF color)
+{
+    const QRect r = deviceRect.intersected(DeviceClip());
+    std::vector<raster::Span> spans;
+    for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y)
+        spans.push_back({y, r.left(), r.right()});
+    PaintSpans(spans, color, R2_COPYPEN);
+}
+
+int CDC::PenDeviceWidth() const
+{
+    if (m_state.pen.GetWidth() <= 1)
+        return 1;
+    CSize width(m_state.pen.GetWidth(), 0);
+    LPtoDP(&width);
+    return std::max(1, width.cx);
+}
+
+std::vector<int> CDC::PenDevicePattern() const
+{
+    std::vector<int> pattern = m_state.pen.GetPattern();
+    const int width = PenDeviceWidth();
+    if (width > 1 && m_state.pen.GetStyle() != PS_USERSTYLE) {
+        for (int& len : pattern)
+            len *= width;
+    }
+    return pattern;
+}
+
+long long CDC::AddPenPath(const std::vector<QPoint>& path, long long position, std::vector<QPoint>& out) const
+{
+    if (m_state.pen.GetStyle() == PS_NULL)
+        return position;
+    raster::Pattern pattern(PenDevicePattern(), position);
+    const int width = PenDeviceWidth();
+    const QRect clip = DeviceClip();
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if (width > 1)
+            raster::AddWideLine(path[i - 1], path[i], width, clip, pattern, out);
+        else
+            raster::AddLine(path[i - 1], path[i], clip, pattern, out);
+    }
+    return pattern.Position();
+}
+
+template <typename Draw> void CDC::WithPainter(Draw&& draw)
+{
+    const QRect clip = DeviceClip();
+    if (clip.isEmpty())
+        return;
+    const auto setUp = [&](QPainter& p) {
+        p.resetTransform();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.setClipRect(clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    };
+    if (m_painter) {
+        m_painter->save();
+        setUp(*m_painter);
+        draw(*m_painter);
+        m_painter->restore();
+    } else if (m_image) {
+        QPainter p(m_image);
+        setUp(p);
+        draw(p);
+    }
+}
+
+// --- lines and figures ---
+
+CPoint CDC::MoveTo(int x, int y)
+{
+    const CPoint previous = m_state.position;
+    m_state.position = {x, y};
+    m_state.patternPosition = 0;
+    return previous;
+}
+
+CPoint CDC::GetCurrentPosition() const
+{
+    return m_state.position;
+}
+
+bool CDC::LineTo(int x, int y)
+{
+    const std::vector<QPoint> path{ToDevice(m_state.position.x, m_state.position.y), ToDevice(x, y)};
+    std::vector<QPoint> pixels;
+    m_state.patternPosition = AddPenPath(path, m_state.patternPosition, pixels);
+    m_state.position = {x, y};
+    PaintSpans(raster::ToSpans(pixels), m_state.pen.GetColor(), m_state.rop2);
+    return true;
+}
+
+bool CDC::DrawPolyline(std::vector<QPoint> path)
+{
+    std::vector<QPoint> pixels;
+    AddPenPath(path, 0, pixels);
+    PaintSpans(raster::ToSpans(pixels), m_state.pen.GetColor(), m_state.rop2);
+    return true;
+}
+
+bool CDC::Polyline(const CPoint* lpPoints, int nCount)
+{
+    if (!lpPoints || nCount < 2)
+        return false;
+    std::vector<QPoint> path;
+    path.reserve(nCount);
+    for (int i = 0; i < nCount; ++i)
+        path.push_back(ToDevice(lpPoints[i].x, lpPoints[i].y));
+    return DrawPolyline(std::move(path));
+}
+
+bool CDC::Polyline(const std::vector<CPoint>& points)
+{
+    return Polyline(points.data(), static_cast<int>(points.size()));
+}
+
+bool CDC::PolyBezier(const CPoint* lpPoints, int nCount)
+{
+    if (!lpPoints || nCount < 4 || (nCount - 1) % 3 != 0)
+        return false;
+    std::vector<QPoint> path{ToDevice(lpPoints[0].x, lpPoints[0].y)};
+    for (int i = 1; i + 2 < nCount; i += 3) {
+        const std::vector<QPoint> piece = raster::FlattenBezier(
+            path.back(), ToDevice(lpPoints[i].x, lpPoints[i].y),
+            ToDevice(lpPoints[i + 1].x, lpPoints[i + 1].y), ToDevice(lpPoints[i + 2].x, lpPoints[i + 2].y));
+        path.insert(path.end(), piece.begin() + 1, piece.end());
+    }
+    return DrawPolyline(std::move(path));
+}
+
+bool CDC::PolyBezier(const std::vector<CPoint>& points)
+{
+    return PolyBezier(points.data(), static_cast<int>(points.size()));
+}
+
+bool CDC::Polygon(const CPoint* lpPoints, int nCount)
+{
+    if (!lpPoints || nCount < 2)
+        return false;
+    std::vector<QPoint> path;
+    path.reserve(nCount + 1);
+    for (int i = 0; i < nCount; ++i)
+        path.push_back(ToDevice(lpPoints[i].x, lpPoints[i].y));
+    const std::vector<raster::Span> fill = raster::PolygonFill(path, DeviceClip());
+    path.push_back(path.front());
+    std::vector<QPoint> outline;
+    AddPenPath(path, 0, outline);
+    PaintFigure(fill, outline);
+    return true;
+}
+
+bool CDC::Polygon(const std::vector<CPoint>& points)
+{
+    return Polygon(points.data(), static_cast<int>(points.size()));
+}
+
+bool CDC::Rectangle(int x1, int y1, int x2, int y2)
+{
+    const QRect box = DeviceBox(ToDevice(x1, y1), ToDevice(x2, y2));
+    if (box.isEmpty())
+        return true;
+    const QRect clip = DeviceClip();
+    std::vector<QPoint> outline;
+    QRect inside = box.adjusted(1, 1, -1, -1);
+    const int style = m_state.pen.GetStyle();
+    if (style == PS_NULL) {
+        // Without a pen the fill covers what the border would have, less the right and
+        // bottom edges.
+        inside = box.adjusted(0, 0, -1, -1);
+    } else if (PenDeviceWidth() == 1 && m_state.pen.GetPattern().empty()) {
+        raster::AddRectBorder(box, clip, outline);
+    } else {
+        const std::vector<QPoint> path{box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft(),
+                                       box.topLeft()};
+        AddPenPath(path, 0, outline);
+    }
+    std::vector<raster::Span> fill;
+    const QRect visible = inside.intersected(clip);
+    for (int y = visible.top(); y <= visible.bottom() && !visible.isEmpty(); ++y)
+        fill.push_back({y, visible.left(), visible.right()});
+    PaintFigure(fill, outline);
+    return true;
+}
+
+bool CDC::DrawElliptic(int x1, int y1, int x2, int y2, const CPoint* arcRays)
+{
+    const QRect box = DeviceBox(ToDevice(x1, y1), ToDevice(x2, y2));
+    if (box.isEmpty())
+        return true;
+    const bool arc = arcRays != nullptr;
+    const QRect clip = DeviceClip();
+    const int style = m_state.pen.GetStyle();
+    const int width = PenDeviceWidth();
+    const std::vector<int> dashes = PenDevicePattern();
+    // A dashed outline needs every pixel in order around the ellipse, clipped or not.
+    const QRect work = dashes.empty() ? clip : box.adjusted(-width, -width, width, width);
+    raster::EllipsePixels pixels =
+        width > 1 ? raster::EllipseRing(box, width, work) : raster::Ellipse(box, work);
+
+    double start = 0.0, sweep = 2 * std::numbers::pi;
+    const bool counterClockwise = m_state.arcDirection == AD_COUNTERCLOCKWISE;
+    if (arc) {
+        const QPoint s = ToDevice(arcRays[0].x, arcRays[0].y), e = ToDevice(arcRays[1].x, arcRays[1].y);
+        start = raster::AngleAbout(box, s);
+        const double end = raster::AngleAbout(box, e);
+        sweep = counterClockwise ? end - start : start - end;
+        if (sweep <= 0)
+            sweep += 2 * std::numbers::pi;
+    }
+    // Angle of a pixel from the start, in the drawing direction.
+    const auto fromStart = [&](QPoint p) {
+        double a = raster::AngleAbout(box, p) - start;
+        if (!counterClockwise)
+            a = -a;
+        return a < 0 ? a + 2 * std::numbers::pi : a;
+    };
+    std::vector<QPoint> outline;
+    if (style != PS_NULL) {
+        outline.reserve(pixels.outline.size());
+        for (QPoint p : pixels.outline) {
+            if (!arc || fromStart(p) <= sweep)
+                outline.push_back(p);
+        }
+        if (!dashes.empty()) {
+            std::sort(outline.begin(), outline.end(),
+                      [&](QPoint l, QPoint r) { return fromStart(l) < fromStart(r); });
+            raster::Pattern pattern(dashes);
+            std::vector<QPoint> dashed;
+            for (QPoint p : outline) {
+                if (pattern.IsOn() && clip.contains(p))
+                    dashed.push_back(p);
+                pattern.Advance(1);
+            }
+            outline.swap(dashed);
+        }
+    }
+    if (arc) {
+        PaintSpans(raster::ToSpans(outline), m_state.pen.GetColor(), m_state.rop2);
+        return true;
+    }
+    std::vector<raster::Span> fill;
+    for (const raster::Span& s : pixels.interior) {
+        if (s.y >= clip.top() && s.y <= clip.bottom())
+            fill.push_back({s.y, std::max(s.x0, clip.left()), std::min(s.x1, clip.right())});
+    }
+    if (style == PS_NULL) {
+        // Without a pen the brush covers the whole region.
+        std::vector<QPoint> edge;
+        for (QPoint p : pixels.outline) {
+            if (clip.contains(p))
+                edge.push_back(p);
+        }
+        const std::vector<raster::Span> edgeSpans = raster::ToSpans(edge);
+        fill.insert(fill.end(), edgeSpans.begin(), edgeSpans.end());
+    }
+    std::erase_if(fill, [](const raster::Span& s) { return s.x0 > s.x1; });
+    PaintFigure(fill, outline);
+    return true;
+}
+
+bool CDC::Ellipse(int x1, int y1, int x2, int y2)
+{
+    return DrawElliptic(x1, y1, x2, y2, nullptr);
+}
+
+bool CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    const CPoint rays[2] = {{x3, y3}, {x4, y4}};
+    return DrawElliptic(x1, y1, x2, y2, rays);
+}
+
+bool CDC::Arc(const RECT& rect, CPoint ptStart, CPoint ptEnd)
+{
+    return Arc(rect.left, rect.top, rect.right, rect.bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
+}
+
+// --- pixels and fills ---
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
+{
+    const QPoint p = ToDevice(x, y);
+    if (!DeviceClip().contains(p))
+        return CLR_INVALID;
+    PaintSpans({{p.y(), p.x(), p.x()}}, crColor, R2_COPYPEN);
+    return crColor & 0x00FFFFFF;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    const QPoint p = ToDevice(x, y);
+    if (!m_image || !DeviceClip().contains(p))
+        return CLR_INVALID;
+    return FromRgb(m_image->pixel(p));
+}
+
+void CDC::FillSolidRect(const RECT& rect, COLORREF crColor)
+{
+    SetBkColor(crColor);
+    const QRect box = DeviceBox(ToDevice(rect.left, rect.top), ToDevice(rect.right, rect.bottom));
+    if (!box.isEmpty())
+        CopyFill(box, crColor);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor)
+{
+    FillSolidRect(RECT{x, y, x + cx, y + cy}, crColor);
+}
+
+void CDC::FillRect(const RECT& rect, const CBrush& brush)
+{
+    if (!brush.IsCreated() || brush.IsHollow())
+        return;
+    const QRect box = DeviceBox(ToDevice(rect.left, rect.top), ToDevice(rect.right, rect.bottom));
+    if (!box.isEmpty())
+        CopyFill(box, brush.GetColor());
+}
+
+// --- text ---
+
+QFont CDC::DeviceFont() const
+{
+    const LOGFONT& lf = m_state.font.GetLogFont();
+    QFont font = lf.lfFaceName.isEmpty() ? QGuiApplication::font() : QFont(lf.lfFaceName);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setWeight(
+        static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight, 1, 1000)));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    CSize height(0, std::abs(lf.lfHeight));
+    LPtoDP(&height);
+    if (lf.lfHeight < 0) {
+        font.setPixelSize(std::max(1, height.cy));
+    } else {
+        // A cell height: choose the em size whose ascent plus descent comes to it.
+        const int cell = lf.lfHeight == 0 ? 16 : std::max(1, height.cy);
+        font.setPixelSize(cell);
+        const int measured = QFontMetrics(font).height();
+        if (measured > 0)
+            font.setPixelSize(std::max(1, static_cast<int>(std::lround(double(cell) * cell / measured))));
+    }
+    return font;
+}
+
+bool CDC::TextOut(int x, int y, const QString& text)
+{
+    const QFont font = DeviceFont();
+    const QFontMetrics metrics(font);
+    QPoint at = ToDevice(x, y);
+    const int width = metrics.horizontalAdvance(text);
+    const int height = metrics.height();
+    const UINT horizontal = m_state.textAlign & TA_CENTER;
+    const UINT vertical = m_state.textAlign & TA_BASELINE;
+    if (horizontal == TA_CENTER)
+        at.rx() -= width / 2;
+    else if (horizontal == TA_RIGHT)
+        at.rx() -= width;
+    if (vertical == TA_BASELINE)
+        at.ry() -= metrics.ascent();
+    else if (vertical == TA_BOTTOM)
+        at.ry() -= height;
+    WithPainter([&](QPainter& p) {
+        if (m_state.bkMode == OPAQUE)
+            p.fillRect(QRect(at.x(), at.y(), width, height), QColor::fromRgb(ToRgb(m_state.bkColor)));
+        p.setFont(font);
+        p.setPen(QColor::fromRgb(ToRgb(m_state.textColor)));
+        p.drawText(QPoint(at.x(), at.y() + metrics.ascent()), text);
+    });
+    return true;
+}
+
+int CDC::DrawText(const QString& text, RECT* lpRect, UINT nFormat)
+{
+    if (!lpRect)
+        return 0;
+    const QFont font = DeviceFont();
+    const QFontMetrics metrics(font);
+    RECT deviceRect = *lpRect;
+    LPtoDP(&deviceRect);
+    CRect box(deviceRect);
+    box.NormalizeRect();
+    const QRect target(box.left, box.top, box.Width(), box.Height());
+    int flags = 0;
+    if (nFormat & DT_CENTER)
+        flags |= Qt::AlignHCenter;
+    else if (nFormat & DT_RIGHT)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
+    if (nFormat & DT_SINGLELINE) {
+        flags |= Qt::TextSingleLine;
+        if (nFormat & DT_VCENTER)
+            flags |= Qt::AlignVCenter;
+        else if (nFormat & DT_BOTTOM)
+            flags |= Qt::AlignBottom;
+        else
+            flags |= Qt::AlignTop;
+    } else {
+        flags |= Qt::AlignTop;
+    }
+    flags |= (nFormat & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
+    const QRect needed = metrics.boundingRect(target, flags, text);
+    CSize size(needed.width(), needed.height());
+    DPtoLP(&size);
+    if (nFormat & DT_CALCRECT) {
+        lpRect->right = lpRect->left + size.cx;
+        lpRect->bottom = lpRect->top + size.cy;
+        return size.cy;
+    }
+    WithPainter([&](QPainter& p) {
+        if (m_state.bkMode == OPAQUE)
+            p.fillRect(needed, QColor::fromRgb(ToRgb(m_state.bkColor)));
+        p.setFont(font);
+        p.setPen(QColor::fromRgb(ToRgb(m_state.textColor)));
+        p.drawText(target, flags, text);
+    });
+    return size.cy;
+}
+
+CSize CDC::GetTextExtent(const QString& text) const
+{
+    const QFontMetrics metrics(DeviceFont());
+    CSize size(metrics.horizontalAdvance(text), metrics.height());
+    DPtoLP(&size);
+    return size;
+}
+
+// --- icons and images ---
+
+bool CDC::DrawIcon(int x, int y, UINT nIconId)
+{
+    return DrawIcon(x, y, CIcon::Load(nIconId));
+}
+
+bool CDC::DrawIcon(int x, int y, const CIcon& icon)
+{
+    if (icon.IsNull())
+        return false;
+    const QPoint at = ToDevice(x, y);
+    WithPainter([&](QPainter& p) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawImage(at, icon.GetImage());
+    });
+    return true;
+}
+
+bool CDC::DrawImage(const RECT& rect, const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    const QRect box = DeviceBox(ToDevice(rect.left, rect.top), ToDevice(rect.right, rect.bottom));
+    if (box.isEmpty())
+        return true;
+    WithPainter([&](QPainter& p) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawImage(box, image);
+    });
+    return true;
+}
+
+bool CDC::BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
+{
+    if (!pSrcDC || !pSrcDC->m_image || (dwRop != SRCCOPY && dwRop != SRCINVERT))
+        return false;
+    CSize size(nWidth, nHeight);
+    LPtoDP(&size);
+    CPoint from(xSrc, ySrc);
+    pSrcDC->LPtoDP(&from);
+    // A copy, so a block may move within its own image.
+    const QImage source = pSrcDC->m_image->copy(from.x, from.y, size.cx, size.cy);
+    const QPoint at = ToDevice(x, y);
+    WithPainter([&](QPainter& p) {
+        p.setCompositionMode(dwRop == SRCCOPY ? QPainter::CompositionMode_Source
+                                              : QPainter::RasterOp_SourceXorDestination);
+        p.drawImage(at, source);
+    });
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/WinTypes.h"
+
+#include <QImage>
+
+class QString;
+
+// An icon resource: a picture with transparency, drawn at its own size in device
+// pixels. Icon n is the image "n.png" found on the "qvicons" search path of QDir,
+// which starts with the compiled resources (":/icons"); tests add folders of their
+// own with QDir::addSearchPath("qvicons", folder).
+class CIcon
+{
+public:
+    CIcon() = default;
+    explicit CIcon(QImage image);
+
+    // A null icon when no such resource exists or it cannot be read. Loaded icons are
+    // kept for the life of the process, since marks are drawn on every repaint.
+    static CIcon Load(UINT nIconId);
+    static CIcon FromFile(const QString& path);
+
+    bool IsNull() const { return m_image.isNull(); }
+    // The icon's own size; (0, 0) for a null icon.
+    CSize GetSize() const;
+    const QImage& GetImage() const { return m_image; }
+
+private:
+    QImage m_image;
+};
