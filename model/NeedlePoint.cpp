@@ -1,5 +1,11 @@
 #include "model/NeedlePoint.h"
 
+#include "model/PlaneGeometry.h"
+#include "view/DrawIconMark.h"
+#include "view/IconIds.h"
+
+#include <algorithm>
+
 namespace {
 
 // Keeps the bits of word outside mask and puts in the first bit of source & mask found in
@@ -67,6 +73,56 @@ void CNeedlePoint::ClearCodes()
     m_SewingSpeedSet = 0;
     m_SewingSpeed = 0;
     m_AbsTensionSet = 0;
+}
+
+void CNeedlePoint::DrawCodeMarks(CDC* dc) const
+{
+    CPoint at(x, y);
+    ModelToView(&at);
+    const auto mark = [&](UINT iconId) { DrawIconMark(dc, at, iconId, 32, 32, kIconAnchorCenter); };
+    const auto has = [this](DWORD flag) { return (m_CodeFlags & flag) != 0; };
+
+    if (has(kCodeCutterOn))
+        mark(IDI_MARK_CUTTER_ON);
+    if (m_Speed & kLevelMask)
+        mark(IDI_MARK_SPEED);
+    if (m_Deceleration & kLevelMask)
+        mark(IDI_MARK_DECELERATION);
+    if (has(kCodeOption1))
+        mark(IDI_MARK_OPTION1);
+    if (has(kCodeOption2))
+        mark(IDI_MARK_OPTION2);
+    if (has(kCodeOption3))
+        mark(IDI_MARK_OPTION3);
+    if (has(kCodeBaste))
+        mark(IDI_MARK_BASTE);
+    if (m_PresserFoot & kLevelMask)
+        mark(IDI_MARK_PRESSER_FOOT);
+    if (has(kCodeSlidePocketClamp))
+        mark(IDI_MARK_SLIDE_POCKET_CLAMP);
+    if (has(kCodeStopUpper | kCodeStopLower))
+        mark(IDI_MARK_STOP_NEEDLE);
+    if (has(kCodeTack))
+        mark(IDI_MARK_TACK);
+    if (has(kCodeThreadReleaseOff))
+        mark(IDI_MARK_THREAD_RELEASE_OFF);
+    else if (has(kCodeThreadReleaseOn))
+        mark(IDI_MARK_THREAD_RELEASE_ON);
+    if (has(kCodeTwoStepTension))
+        mark(IDI_MARK_TWO_STEP_TENSION);
+    if (std::any_of(m_Triggers.begin(), m_Triggers.end(),
+                    [](const CTriggerGroup& g) { return g.on == 1 || g.off == 1; }))
+        mark(IDI_MARK_TRIGGER);
+    if (has(kCodeTrim))
+        mark(IDI_MARK_TRIM);
+    if (m_Tension & kTensionLevelMask)
+        mark(IDI_MARK_TENSION);
+    if (m_PresserHeightSet != 0)
+        mark(IDI_MARK_PRESSER_HEIGHT);
+    if (m_SewingSpeedSet == 1)
+        mark(IDI_MARK_SPEED);
+    if (m_AbsTensionSet != 0)
+        mark(IDI_MARK_TENSION);
 }
 
 void MergeFunctionCodes(CNeedlePoint source, CNeedlePoint* target)

@@ -78,6 +78,10 @@ public:
     // tension value stay.
     void ClearCodes();
 
+    // Draws the mark icon of every code present, centred on the point, in a fixed order
+    // (later marks on top). dc maps view units.
+    void DrawCodeMarks(CDC* dc) const;
+
     friend bool operator==(const CNeedlePoint&, const CNeedlePoint&) = default;
 };
 

@@ -24,6 +24,7 @@ public:
     // Views the array's bytes; the array must outlive the reader.
     explicit ByteReader(const QByteArray& data);
     explicit ByteReader(QByteArray&&) = delete;
+    explicit ByteReader(std::vector<std::uint8_t>&&) = delete;
 
     bool Ok() const { return !m_failed; }
     bool Failed() const { return m_failed; }

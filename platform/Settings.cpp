@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <limits>
+
 namespace {
 
 QString& SettingsFolderOverride()
@@ -164,6 +166,17 @@ QString ValueText(const QVariant& value)
     return Quote(value.toString());
 }
 
+// A 32-bit value as the registry holds it: signed, or unsigned up to 0xFFFFFFFF
+// (which reads back as the same bits).
+std::optional<int> ParseDword(const QString& text)
+{
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok, 10);
+    if (!ok || n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return static_cast<int>(static_cast<std::uint32_t>(n));
+}
+
 QVariant ParseValue(const QString& text)
 {
     if (text.startsWith(QLatin1Char('"'))) {
@@ -188,10 +201,8 @@ QVariant ParseValue(const QString& text)
             return bytes;
         return text;
     }
-    bool ok = false;
-    const int n = text.toInt(&ok, 10);
-    if (ok)
-        return n;
+    if (const auto n = ParseDword(text))
+        return *n;
     // A hand-edited value that is none of the kinds is kept as text.
     return text;
 }
@@ -384,9 +395,7 @@ int GetProfileInt(const QString& section, const QString& entry, int def)
     if (!v || v->typeId() == QMetaType::QByteArray)
         return def;
     // A hand-written number in quotes still reads as the number.
-    bool ok = false;
-    const int n = v->toString().trimmed().toInt(&ok, 10);
-    return ok ? n : def;
+    return ParseDword(v->toString()).value_or(def);
 }
 
 bool WriteProfileInt(const QString& section, const QString& entry, int value)

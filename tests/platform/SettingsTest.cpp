@@ -151,3 +151,25 @@ TEST_F(SettingsTest, ScopesNestAndRestore)
     }
     EXPECT_EQ(GetProfileInt("Settings", "Auto Time", 5), 9);
 }
+
+TEST_F(SettingsTest, FullDwordRangeReads)
+{
+    QFile f(SettingsFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Color Dialog]\ncolor 01=4294967295\ncolor 02=-1\ncolor 03=4294967296\n");
+    f.close();
+    EXPECT_EQ(GetProfileInt("Color Dialog", "color 01", 0), -1);
+    EXPECT_EQ(GetProfileInt("Color Dialog", "color 02", 0), -1);
+    EXPECT_EQ(GetProfileInt("Color Dialog", "color 03", 7), 7) << "beyond 32 bits is no value";
+}
+
+TEST(SettingsFailure, WriteThatCannotReachTheFileFails)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + "/file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ScopedSettingsDirectory scope(dir.path() + "/file/sub");
+    EXPECT_FALSE(WriteProfileInt("Settings", "Language", 1));
+    EXPECT_EQ(GetProfileInt("Settings", "Language", 4), 4);
+}

@@ -1,0 +1,183 @@
+#include "platform/MessageBox.h"
+
+#include "platform/Resources.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+CMessageBoxRecorder*& ActiveRecorder()
+{
+    static CMessageBoxRecorder* recorder = nullptr;
+    return recorder;
+}
+
+struct Button
+{
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+std::vector<Button> ButtonsOf(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {
+            {QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL:
+        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default:
+        return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+// The button MB_DEFBUTTONn names; the first one when the box has fewer.
+std::size_t DefaultIndex(UINT type, std::size_t count)
+{
+    const std::size_t index = (type & MB_DEFMASK) >> 8;
+    return index < count ? index : 0;
+}
+
+QMessageBox::Icon IconOf(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QString ApplicationCaption()
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QString::fromLatin1(kModuleEditor) : name;
+}
+
+int Show(QWidget* owner, const QString& text, const QString& caption, UINT type, UINT shownType,
+         UINT stringId)
+{
+    const std::vector<Button> buttons = ButtonsOf(type);
+    const std::size_t def = DefaultIndex(type, buttons.size());
+    if (CMessageBoxRecorder* recorder = CMessageBoxRecorder::Active()) {
+        return recorder->Record({.text = text,
+                                 .caption = caption,
+                                 .type = type,
+                                 .stringId = stringId,
+                                 .owned = owner != nullptr,
+                                 .answer = buttons[def].answer});
+    }
+
+    // Without a widget application (a command-line tool) there is nowhere to show
+    // the box; it takes its default answer.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return buttons[def].answer;
+
+    QMessageBox box(IconOf(shownType), caption, text, QMessageBox::NoButton,
+                    owner ? owner : QApplication::activeWindow());
+    QMessageBox::StandardButtons standard;
+    for (const Button& b : buttons)
+        standard |= b.button;
+    box.setStandardButtons(standard);
+    box.setDefaultButton(buttons[def].button);
+    // Escape and the close box answer Cancel where there is one, OK on a lone OK,
+    // and nothing on Yes/No and Abort/Retry/Ignore, which need a real choice.
+    QAbstractButton* escape = nullptr;
+    for (const Button& b : buttons) {
+        if (b.answer == IDCANCEL || (buttons.size() == 1 && b.answer == IDOK))
+            escape = box.button(b.button);
+    }
+    box.setEscapeButton(escape);
+    if (!escape)
+        box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+
+    const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const Button& b : buttons) {
+        if (b.button == clicked)
+            return b.answer;
+    }
+    return buttons[def].answer;
+}
+
+// The icon the framework adds to a box that names none.
+UINT WithDefaultIcon(UINT type)
+{
+    if ((type & MB_ICONMASK) != 0)
+        return type;
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+        return type | MB_ICONQUESTION;
+    default:
+        return type | MB_ICONEXCLAMATION;
+    }
+}
+
+} // namespace
+
+int AfxMessageBox(const QString& text, UINT type, UINT /*helpId*/)
+{
+    return Show(nullptr, text, ApplicationCaption(), type, WithDefaultIcon(type), 0);
+}
+
+int AfxMessageBox(UINT idPrompt, UINT type, UINT /*helpId*/)
+{
+    return Show(nullptr, LoadString(idPrompt), ApplicationCaption(), type, WithDefaultIcon(type), idPrompt);
+}
+
+int MessageBox(QWidget* owner, const QString& text, const QString& caption, UINT type)
+{
+    return Show(owner, text, caption.isEmpty() ? ApplicationCaption() : caption, type, type, 0);
+}
+
+void MessageBeep(UINT type)
+{
+    if (CMessageBoxRecorder* recorder = CMessageBoxRecorder::Active()) {
+        recorder->RecordBeep(type);
+        return;
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
+CMessageBoxRecorder::CMessageBoxRecorder() : m_outer(ActiveRecorder())
+{
+    ActiveRecorder() = this;
+}
+
+CMessageBoxRecorder::~CMessageBoxRecorder()
+{
+    ActiveRecorder() = m_outer;
+}
+
+CMessageBoxRecorder* CMessageBoxRecorder::Active()
+{
+    return ActiveRecorder();
+}
+
+int CMessageBoxRecorder::Record(Box box)
+{
+    if (!m_replies.empty()) {
+        box.answer = m_replies.front();
+        m_replies.pop_front();
+    }
+    m_boxes.push_back(std::move(box));
+    return m_boxes.back().answer;
+}

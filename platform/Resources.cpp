@@ -1,0 +1,154 @@
+#include "platform/Resources.h"
+
+#include <QHash>
+
+#include <map>
+#include <utility>
+
+namespace {
+
+struct State
+{
+    int language = kLanguageEnglish;
+    ResourceModule current;
+    std::map<std::pair<QString, int>, QHash<UINT, QString>> tables;
+};
+
+// Built on first use, so tables can be registered from static initialisers of
+// libraries loaded at start-up.
+State& Resources()
+{
+    static State state;
+    return state;
+}
+
+const QString* Find(const QString& module, int language, UINT id)
+{
+    const auto& tables = Resources().tables;
+    const auto table = tables.find({module, language});
+    if (table == tables.end())
+        return nullptr;
+    const auto text = table->second.constFind(id);
+    return text == table->second.cend() ? nullptr : &*text;
+}
+
+const QString* FindWithFallback(const ResourceModule& from, UINT id)
+{
+    if (const QString* text = Find(from.module, from.language, id))
+        return text;
+    return Find(from.module, kLanguageEnglish, id);
+}
+
+} // namespace
+
+int GetLanguageIndex()
+{
+    return Resources().language;
+}
+
+void SetLanguageIndex(int language)
+{
+    Resources().language = language;
+}
+
+void RegisterStringTable(const QString& module, int language, std::span<const StringResource> table)
+{
+    QHash<UINT, QString>& texts = Resources().tables[{module, language}];
+    for (const StringResource& s : table)
+        texts.insert(s.id, QString::fromUtf8(s.text ? s.text : ""));
+}
+
+bool HasStringTable(const QString& module, int language)
+{
+    return Resources().tables.count({module, language}) != 0;
+}
+
+ResourceModule AfxGetResourceHandle()
+{
+    return Resources().current;
+}
+
+void AfxSetResourceHandle(const ResourceModule& module)
+{
+    Resources().current = module;
+}
+
+QString LoadString(UINT id)
+{
+    return LoadString(Resources().current, id);
+}
+
+QString LoadString(const ResourceModule& from, UINT id)
+{
+    const QString* text = FindWithFallback(from, id);
+    return text ? *text : QString();
+}
+
+bool HasString(UINT id)
+{
+    return FindWithFallback(Resources().current, id) != nullptr;
+}
+
+QString FormatMessageText(const QString& pattern, const QStringList& args)
+{
+    QString out;
+    out.reserve(pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c != QLatin1Char('%') || i + 1 >= pattern.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = pattern[i + 1];
+        if (next == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        if (next == QLatin1Char('n')) {
+            out += QLatin1Char('\n');
+            ++i;
+            continue;
+        }
+        if (!next.isDigit() || next == QLatin1Char('0')) {
+            out += c;
+            continue;
+        }
+        qsizetype end = i + 2;
+        if (end < pattern.size() && pattern[end].isDigit())
+            ++end;
+        const int n = pattern.mid(i + 1, end - i - 1).toInt();
+        // An optional "!style!" part after the number.
+        if (end < pattern.size() && pattern[end] == QLatin1Char('!')) {
+            const qsizetype close = pattern.indexOf(QLatin1Char('!'), end + 1);
+            if (close > end)
+                end = close + 1;
+        }
+        if (n <= args.size())
+            out += args[n - 1];
+        else
+            out += pattern.mid(i, end - i);
+        i = end - 1;
+    }
+    return out;
+}
+
+void AfxFormatString1(QString& out, UINT id, const QString& arg1)
+{
+    out = FormatMessageText(LoadString(id), {arg1});
+}
+
+void AfxFormatString2(QString& out, UINT id, const QString& arg1, const QString& arg2)
+{
+    out = FormatMessageText(LoadString(id), {arg1, arg2});
+}
+
+CResourceModuleScope::CResourceModuleScope(const ResourceModule& module) : m_previous(AfxGetResourceHandle())
+{
+    AfxSetResourceHandle(module);
+}
+
+CResourceModuleScope::~CResourceModuleScope()
+{
+    AfxSetResourceHandle(m_previous);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class ByteReader;
+
+// Conversion between Unicode and the ANSI code page that fixed-width text fields
+// and 8-bit text files are written in. The code page follows the language index:
+// 0 Chinese CP936, 2 Japanese CP932, every other index CP1252.
+//
+// A character the code page cannot hold becomes '?'; bytes that are no character
+// of the code page read back as '?'. Reading stops at the first zero byte.
+
+int AnsiCodePageForLanguage(int language);
+
+QByteArray EncodeAnsi(const QString& text, int language);
+// In the code page of the language in effect.
+QByteArray EncodeAnsi(const QString& text);
+
+QString DecodeAnsi(std::span<const std::uint8_t> bytes, int language);
+QString DecodeAnsi(const QByteArray& bytes, int language);
+QString DecodeAnsi(const QByteArray& bytes);
+
+// Exactly width bytes: as many whole characters as fit (a double-byte character is
+// never cut in half), then zeros. A text that fills the field has no terminating
+// zero.
+std::vector<std::uint8_t> EncodeAnsiField(const QString& text, std::size_t width, int language);
+std::vector<std::uint8_t> EncodeAnsiField(const QString& text, std::size_t width);
+
+// Reads a field of width bytes and decodes it up to its first zero byte. A short
+// input fails the reader and gives an empty text.
+QString ReadAnsiField(ByteReader& reader, std::size_t width, int language);
+QString ReadAnsiField(ByteReader& reader, std::size_t width);

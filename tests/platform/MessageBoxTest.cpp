@@ -1,0 +1,107 @@
+#include "platform/MessageBox.h"
+
+#include "platform/Resources.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(MessageBoxRecorder, RecordsBoxesAndAnswersFromTheScript)
+{
+    CMessageBoxRecorder rec;
+    rec.Reply(IDNO);
+    EXPECT_EQ(AfxMessageBox("Save changes to a.emb?", MB_YESNOCANCEL), IDNO);
+    EXPECT_EQ(AfxMessageBox("Failed to generate stitches."), IDOK) << "no script: the default button";
+    EXPECT_EQ(AfxMessageBox("Overwrite?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(MessageBox(nullptr, "Can not add cutter_on code.", "design", MB_OK | MB_ICONEXCLAMATION), IDOK);
+
+    ASSERT_EQ(rec.Boxes().size(), 4u);
+    EXPECT_EQ(rec.Boxes()[0].text, "Save changes to a.emb?");
+    EXPECT_EQ(rec.Boxes()[0].type, MB_YESNOCANCEL);
+    EXPECT_EQ(rec.Boxes()[0].answer, IDNO);
+    EXPECT_EQ(rec.Boxes()[2].type, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+    EXPECT_EQ(rec.Boxes()[3].caption, "design");
+    EXPECT_EQ(rec.PendingReplies(), 0u);
+}
+
+TEST(MessageBoxRecorder, BoxesByIdLoadFromTheCurrentModule)
+{
+    const StringResource table[] = {{41621, "Can not add cutter_on code."}};
+    RegisterStringTable("MessageBoxTestModule", kLanguageEnglish, table);
+    CResourceModuleScope scope({"MessageBoxTestModule", kLanguageSpanish});
+    CMessageBoxRecorder rec;
+    EXPECT_EQ(AfxMessageBox(41621, MB_OK | MB_ICONEXCLAMATION), IDOK);
+    ASSERT_EQ(rec.Boxes().size(), 1u);
+    EXPECT_EQ(rec.Boxes()[0].text, "Can not add cutter_on code.");
+    EXPECT_EQ(rec.Boxes()[0].stringId, 41621u);
+}
+
+TEST(MessageBoxRecorder, RecordsBeepsAndNests)
+{
+    CMessageBoxRecorder outer;
+    MessageBeep(MB_ICONEXCLAMATION);
+    {
+        CMessageBoxRecorder inner;
+        inner.Reply(IDCANCEL);
+        MessageBeep(MB_OK);
+        EXPECT_EQ(AfxMessageBox("x", MB_OKCANCEL), IDCANCEL);
+        EXPECT_EQ(inner.Beeps(), std::vector<UINT>{MB_OK});
+        EXPECT_EQ(inner.Boxes().size(), 1u);
+    }
+    EXPECT_EQ(AfxMessageBox("y", MB_YESNO), IDYES);
+    EXPECT_EQ(outer.Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+    ASSERT_EQ(outer.Boxes().size(), 1u);
+    EXPECT_EQ(outer.Boxes()[0].text, "y");
+}
+
+// Without a recorder the real box is shown; a click on a button gives its answer.
+TEST(MessageBoxReal, ClickedButtonGivesItsAnswer)
+{
+    struct Case
+    {
+        UINT type;
+        QMessageBox::StandardButton click;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::No, IDNO},
+        {MB_YESNOCANCEL, QMessageBox::Cancel, IDCANCEL},
+        {MB_OKCANCEL | MB_ICONINFORMATION, QMessageBox::Ok, IDOK},
+        {MB_RETRYCANCEL | MB_ICONSTOP, QMessageBox::Retry, IDRETRY},
+    };
+    for (const Case& c : cases) {
+        QString seenText;
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seenText = box->text();
+            seenIcon = box->icon();
+            box->button(c.click)->click();
+        });
+        EXPECT_EQ(AfxMessageBox("question", c.type), c.answer);
+        EXPECT_EQ(seenText, "question");
+        if (c.type == MB_YESNOCANCEL) {
+            EXPECT_EQ(seenIcon, QMessageBox::Question) << "a box without icon gets the question icon";
+        }
+        if (c.type & MB_ICONSTOP) {
+            EXPECT_EQ(seenIcon, QMessageBox::Critical);
+        }
+    }
+}
+
+TEST(MessageBoxReal, DefaultButtonFollowsTheFlag)
+{
+    QMessageBox::StandardButton seen = QMessageBox::NoButton;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = box->standardButton(box->defaultButton());
+        box->defaultButton()->click();
+    });
+    EXPECT_EQ(AfxMessageBox("delete?", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(seen, QMessageBox::No);
+}

@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""Draws the editor's 32 x 32 mark and point icons into resources/icons/<id>.png.
+
+Only the standard library is used: each icon is painted into an RGBA pixel grid and
+written as a PNG with zlib. Run it from anywhere; it overwrites the files it makes.
+
+Layout rules the view relies on:
+- Code marks are drawn centred on a needle point, which lands on pixel (15, 15). Each
+  function sits in its own 10 x 10 badge around that pixel so that several codes at one
+  point stay readable and the point itself stays visible. Codes that are seldom set
+  together share a place; the one drawn later covers the other.
+- Start marks are drawn with the point at the icon's bottom-right corner, end marks with
+  the point at its bottom-left corner, so each flag's pole stands on its point.
+"""
+
+import os
+import struct
+import sys
+import zlib
+
+SIZE = 32
+
+# 5 x 7 glyphs for single letters.
+FONT5 = {
+    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
+    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "N": ["10001", "11001", "11001", "10101", "10011", "10011", "10001"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+}
+
+# 3 x 5 glyphs for two-character labels.
+FONT3 = {
+    "1": ["010", "110", "010", "010", "111"],
+    "2": ["110", "001", "010", "100", "111"],
+    "3": ["110", "001", "010", "001", "110"],
+    "+": ["000", "010", "111", "010", "000"],
+    "-": ["000", "000", "111", "000", "000"],
+    "C": ["011", "100", "100", "100", "011"],
+    "G": ["011", "100", "101", "101", "011"],
+    "H": ["101", "101", "111", "101", "101"],
+    "K": ["101", "101", "110", "101", "101"],
+    "N": ["101", "111", "111", "101", "101"],
+    "O": ["010", "101", "101", "101", "010"],
+    "P": ["110", "101", "110", "100", "100"],
+    "R": ["110", "101", "110", "101", "101"],
+    "S": ["011", "100", "010", "001", "110"],
+    "T": ["111", "010", "010", "010", "010"],
+}
+
+# Badge places (top-left corners) around the point at (15, 15); the middle stays free.
+TOP_LEFT, TOP, TOP_RIGHT = (0, 0), (11, 0), (22, 0)
+LEFT, RIGHT = (0, 11), (22, 11)
+BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT = (0, 22), (11, 22), (22, 22)
+
+WHITE = (255, 255, 255, 255)
+BLACK = (0, 0, 0, 255)
+
+# id: (label, badge place, badge colour). Codes that often meet at one point (trim, stop
+# needle, thread release, presser foot, tension, speed, deceleration) have places of their own.
+CODE_MARKS = {
+    319: ("T", TOP, (200, 30, 30)),  # trim
+    20106: ("C", TOP, (150, 20, 90)),  # cutter on
+    20108: ("N", TOP_RIGHT, (30, 60, 170)),  # stop needle
+    8119: ("TK", TOP_RIGHT, (90, 90, 20)),  # tack
+    20110: ("R+", RIGHT, (20, 130, 60)),  # thread release on
+    20111: ("R-", RIGHT, (20, 90, 40)),  # thread release off
+    20103: ("S", TOP_LEFT, (210, 110, 0)),  # speed and sewing speed
+    8118: ("D", LEFT, (170, 80, 0)),  # deceleration
+    20107: ("P", BOTTOM_LEFT, (100, 40, 160)),  # presser foot
+    202: ("PH", BOTTOM_LEFT, (70, 20, 120)),  # presser-foot height
+    201: ("TN", BOTTOM, (0, 120, 140)),  # thread tension and absolute tension
+    8120: ("2T", BOTTOM, (0, 80, 100)),  # two step tension
+    20109: ("TG", BOTTOM_RIGHT, (180, 40, 140)),  # triggers
+    8113: ("O1", LEFT, (90, 90, 90)),  # option 1
+    8114: ("O2", RIGHT, (70, 70, 70)),  # option 2
+    8115: ("O3", BOTTOM_RIGHT, (50, 50, 50)),  # option 3
+    327: ("B", TOP_LEFT, (130, 80, 40)),  # baste
+    8117: ("SC", BOTTOM_RIGHT, (40, 110, 110)),  # slide pocket clamp
+}
+
+
+def blank():
+    return [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
+
+
+def put(img, x, y, rgba):
+    if 0 <= x < SIZE and 0 <= y < SIZE:
+        img[y][x] = rgba
+
+
+def fill_rect(img, x0, y0, x1, y1, rgba):
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            put(img, x, y, rgba)
+
+
+def frame_rect(img, x0, y0, x1, y1, rgba):
+    for x in range(x0, x1 + 1):
+        put(img, x, y0, rgba)
+        put(img, x, y1, rgba)
+    for y in range(y0, y1 + 1):
+        put(img, x0, y, rgba)
+        put(img, x1, y, rgba)
+
+
+def glyph(img, rows, x0, y0, rgba):
+    for dy, row in enumerate(rows):
+        for dx, bit in enumerate(row):
+            if bit == "1":
+                put(img, x0 + dx, y0 + dy, rgba)
+
+
+def text(img, label, x0, y0, w, h, rgba):
+    """Centres a one-letter (5 x 7) or two-character (3 x 5) label in the box."""
+    if len(label) == 1:
+        gw, gh, font, step = 5, 7, FONT5, 0
+    else:
+        gw, gh, font, step = 3, 5, FONT3, 4
+    total = gw + step * (len(label) - 1)
+    x = x0 + (w - total + 1) // 2
+    y = y0 + (h - gh + 1) // 2
+    for ch in label:
+        glyph(img, font[ch], x, y, rgba)
+        x += step
+
+
+def darker(rgb):
+    return tuple(c * 3 // 5 for c in rgb) + (255,)
+
+
+def code_mark(label, place, rgb):
+    img = blank()
+    x0, y0 = place
+    fill_rect(img, x0 + 1, y0 + 1, x0 + 8, y0 + 8, rgb + (255,))
+    frame_rect(img, x0, y0, x0 + 9, y0 + 9, darker(rgb))
+    # Round the badge's corners.
+    for cx, cy in ((x0, y0), (x0 + 9, y0), (x0, y0 + 9), (x0 + 9, y0 + 9)):
+        put(img, cx, cy, (0, 0, 0, 0))
+    text(img, label, x0 + 1, y0 + 1, 8, 8, WHITE)
+    return img
+
+
+def point_mark(kind):
+    img = blank()
+    if kind == "selected":
+        fill_rect(img, 12, 12, 18, 18, (230, 20, 20, 255))
+        frame_rect(img, 11, 11, 19, 19, BLACK)
+    elif kind == "needle":
+        fill_rect(img, 14, 14, 16, 16, WHITE)
+        frame_rect(img, 13, 13, 17, 17, (0, 0, 200, 255))
+    else:  # punch point
+        fill_rect(img, 13, 13, 17, 17, WHITE)
+        frame_rect(img, 12, 12, 18, 18, BLACK)
+    return img
+
+
+def flag(letter, rgb, pole_at_right):
+    """A flag whose pole foot is the corner that stands on the point."""
+    img = blank()
+    pole_x = 31 if pole_at_right else 0
+    for y in range(10, 32):
+        put(img, pole_x, y, BLACK)
+        put(img, pole_x + (-1 if pole_at_right else 1), y, BLACK)
+    x0, x1 = (17, 29) if pole_at_right else (2, 14)
+    fill_rect(img, x0, 10, x1, 20, rgb + (255,))
+    frame_rect(img, x0, 10, x1, 20, darker(rgb))
+    text(img, letter, x0 + 1, 11, x1 - x0 - 1, 9, WHITE)
+    return img
+
+
+def encode_png(img):
+    raw = b"".join(b"\x00" + b"".join(struct.pack("4B", *px) for px in row) for row in img)
+
+    def chunk(tag, data):
+        body = tag + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    return (
+        b"\x89PNG\r\n\x1a\n"
+        + chunk(b"IHDR", header)
+        + chunk(b"IDAT", zlib.compress(raw, 9))
+        + chunk(b"IEND", b"")
+    )
+
+
+def icons():
+    result = {icon_id: code_mark(*spec) for icon_id, spec in CODE_MARKS.items()}
+    result[142] = point_mark("selected")
+    result[143] = point_mark("needle")
+    result[144] = point_mark("punch")
+    result[214] = flag("S", (20, 150, 40), pole_at_right=True)  # sewing start, punch points
+    result[215] = flag("S", (20, 90, 200), pole_at_right=True)  # first needle point
+    result[216] = flag("E", (200, 30, 30), pole_at_right=False)  # sewing end, punch points
+    result[213] = flag("E", (150, 30, 170), pole_at_right=False)  # last needle point
+    return result
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out = os.path.join(root, "resources", "icons")
+    os.makedirs(out, exist_ok=True)
+    for icon_id, img in sorted(icons().items()):
+        with open(os.path.join(out, "%d.png" % icon_id), "wb") as f:
+            f.write(encode_png(img))
+    print("wrote %d icons to %s" % (len(icons()), out), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
