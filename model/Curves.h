@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class CDC;
+
 // Curves and ellipses of outlines.
 //
 // A point-and-tangent array holds an even number of entries: entry 2k is the k-th
@@ -64,3 +66,15 @@ int SplitEllipseArcIntoPoints(const std::vector<CPoint>& points, int k, double s
 // -1 when the ellipse cannot be measured or the pitch is not positive.
 int SplitEllipseIntoPoints(const std::vector<CPoint>& points, double pitch, int sx, int sy,
                            std::vector<CPoint>* out);
+
+// Drawing of single shape segments. Points are in view units, tangents stay unit
+// vectors * 20000.
+// Draws one shape of a type of CShape with a solid pen of width 0, no fill and the
+// drawing mode, and restores them; false for a type it does not draw.
+bool DrawShapeSegment(CDC* dc, BYTE type, CPoint p1, CPoint p2, CPoint p3, CPoint p4, COLORREF colour,
+                      int drawMode);
+bool DrawLineSegment(CDC* dc, CPoint a, CPoint b);
+bool DrawArcThrough3Points(CDC* dc, CPoint start, CPoint middle, CPoint end);
+bool DrawCircleByRadiusPoint(CDC* dc, CPoint centre, CPoint rim);
+bool DrawEllipseAsPolyline(CDC* dc, CPoint centre, CPoint axis1, CPoint axis2);
+bool DrawCurveSegment(CDC* dc, CPoint p0, CPoint t0, CPoint p1, CPoint t1);

@@ -1,0 +1,196 @@
+#include "model/Shape.h"
+
+#include "model/Curves.h"
+#include "model/PlaneGeometry.h"
+#include "model/SafeConvert.h"
+#include "platform/DC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The rectangle that min/max collection starts from.
+constexpr CRect kEmptyBounds(60000, 60000, -60000, -60000);
+
+void Include(CRect* r, CPoint p)
+{
+    r->left = std::min(r->left, p.x);
+    r->top = std::min(r->top, p.y);
+    r->right = std::max(r->right, p.x);
+    r->bottom = std::max(r->bottom, p.y);
+}
+
+} // namespace
+
+CShape CShape::operator=(CShape other)
+{
+    type = other.type;
+    attribute = other.attribute;
+    p1 = other.p1;
+    p2 = other.p2;
+    p3 = other.p3;
+    p4 = other.p4;
+    colour = other.colour;
+    return *this;
+}
+
+bool CShape::Draw(CDC* dc, int drawMode) const
+{
+    if (type == kNone)
+        return true;
+    CPoint v1 = p1, v2 = p2, v3 = p3, v4 = p4;
+    ModelToView(&v1);
+    ModelToView(&v3);
+    // A curve's second and fourth points are tangents, not positions.
+    if (type != kCurve) {
+        ModelToView(&v2);
+        ModelToView(&v4);
+    }
+    return DrawShapeSegment(dc, type, v1, v2, v3, v4, colour, drawMode);
+}
+
+CRect CShape::GetBoundingRect(bool precise) const
+{
+    CRect r = kEmptyBounds;
+    switch (type) {
+    case kLine:
+        Include(&r, p1);
+        Include(&r, p2);
+        break;
+    case kArc: {
+        RECT box;
+        CalcArcBoundingRect(p1, p2, p3, &box);
+        r = box;
+        break;
+    }
+    case kCircle: {
+        const int radius = TruncToInt(RoundHalfAway(CalcDistance(p1.x, p1.y, p2.x, p2.y)));
+        r.SetRect(p1.x - radius, p1.y - radius, p1.x + radius, p1.y + radius);
+        break;
+    }
+    case kCircle3Points: {
+        CPoint centre(0, 0);
+        UINT radius = 0;
+        CalcCircleFrom3Points(p1, p2, p3, &centre, &radius);
+        const double rr = radius;
+        r.SetRect(TruncToInt(centre.x - rr), TruncToInt(centre.y - rr), TruncToInt(centre.x + rr),
+                  TruncToInt(centre.y + rr));
+        break;
+    }
+    case kEllipse:
+        r = GetEllipseRect();
+        break;
+    case kCurve:
+        r = precise ? GetCurveRect() : GetCurveControlRect();
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+CRect CShape::GetEllipseRect() const
+{
+    const double x0 = p1.x, y0 = p1.y;
+    // The tilt of the first axis with y taken upward.
+    const double rise = y0 - p2.y;
+    const double run = static_cast<double>(p2.x) - x0;
+    double phi = 0.0;
+    if (run != 0.0)
+        phi = std::atan(rise / run);
+    else if (rise != 0.0)
+        phi = rise > 0.0 ? kHalfPi : -kHalfPi;
+    const double a = std::trunc(CalcDistance(p1.x, p1.y, p2.x, p2.y));
+    const double b = std::trunc(CalcDistance(p1.x, p1.y, p3.x, p3.y));
+    const double larger = std::max(a, b);
+    // An ellipse without extent is its centre.
+    const double step = larger > 0.0 ? kTwoPi / larger : kTwoPi;
+    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+    CRect r = kEmptyBounds;
+    for (long long i = 0;; ++i) {
+        const double t = static_cast<double>(i) * step;
+        if (!(t < kTwoPi))
+            break;
+        const double x = a * std::cos(t), y = b * std::sin(t);
+        Include(&r, CPoint(TruncToInt(x0 + std::trunc(x * cosPhi - y * sinPhi)),
+                           TruncToInt(y0 - std::trunc(x * sinPhi + y * cosPhi))));
+    }
+    return r;
+}
+
+CRect CShape::GetCurveControlRect() const
+{
+    CPoint c0 = p1, c1 = p2, c2 = p3, c3 = p4;
+    HermiteToBezier(&c0, &c1, &c2, &c3);
+    CRect r = kEmptyBounds;
+    for (const CPoint p : {c0, c1, c2, c3})
+        Include(&r, p);
+    return r;
+}
+
+CRect CShape::GetCurveRect() const
+{
+    CRect r = kEmptyBounds;
+    Include(&r, p1);
+    Include(&r, p3);
+    if (p2 == CPoint(0, 0) || p4 == CPoint(0, 0))
+        return r;
+    const std::vector<CPoint> segment{p1, p2, p3, p4};
+    double ax, ay, bx, by, cx, cy, dx, dy, chord;
+    GetCurveSegmentCoefficients(segment, 1, &ax, &ay, &bx, &by, &cx, &cy, &dx, &dy, &chord);
+    if (chord > 1.0) {
+        short left = TruncToShort(r.left), right = TruncToShort(r.right);
+        short top = TruncToShort(r.top), bottom = TruncToShort(r.bottom);
+        ExtendRangeByCubicExtrema(ax, bx, cx, dx, &left, &right);
+        ExtendRangeByCubicExtrema(ay, by, cy, dy, &top, &bottom);
+        r.SetRect(left, top, right, bottom);
+    }
+    return r;
+}
+
+int CalcCubicExtremaOnSegment(const double* a, const double* b, const double* c, const double* d, double t[2],
+                              double v[2])
+{
+    const auto value = [&](double s) {
+        return std::clamp(((*a * s + *b) * s + *c) * s + *d, -32768.0, 32767.0);
+    };
+    const double disc = *b * *b - 3.0 * *a * *c;
+    if (disc < 0.0)
+        return 0;
+    int found = 0;
+    if (std::fabs(*a) < 1e-70) {
+        // Without a cubic term the one stationary point is the parabola's vertex.
+        if (*b != 0.0) {
+            const double s = -*c / (2.0 * *b);
+            if (s >= 0.0 && s <= 1.0) {
+                t[found] = s;
+                v[found] = value(s);
+                ++found;
+            }
+        }
+        return found;
+    }
+    for (const double k : {-1.0, 1.0}) {
+        const double s = (k * std::sqrt(disc) - *b) / (3.0 * *a);
+        if (s >= 0.0 && s <= 1.0) {
+            t[found] = s;
+            v[found] = value(s);
+            ++found;
+        }
+    }
+    return found;
+}
+
+int ExtendRangeByCubicExtrema(double a, double b, double c, double d, short* lo, short* hi)
+{
+    double t[2], v[2];
+    const int n = CalcCubicExtremaOnSegment(&a, &b, &c, &d, t, v);
+    for (int i = 0; i < n; ++i) {
+        const short value = TruncToShort(v[i]);
+        *lo = std::min(*lo, value);
+        *hi = std::max(*hi, value);
+    }
+    return 0;
+}
