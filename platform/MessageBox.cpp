@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include <utility>
 
@@ -97,17 +96,8 @@ int Show(QWidget* owner, const QString& text, const QString& caption, UINT type,
         standard |= b.button;
     box.setStandardButtons(standard);
     box.setDefaultButton(buttons[def].button);
-    // Escape and the close box answer Cancel where there is one, OK on a lone OK,
-    // and nothing on Yes/No and Abort/Retry/Ignore, which need a real choice.
-    QAbstractButton* escape = nullptr;
-    for (const Button& b : buttons) {
-        if (b.answer == IDCANCEL || (buttons.size() == 1 && b.answer == IDOK))
-            escape = box.button(b.button);
-    }
-    box.setEscapeButton(escape);
-    if (!escape)
-        box.setWindowFlag(Qt::WindowCloseButtonHint, false);
-
+    // Escape and the close box take Qt's choice: Cancel where there is one, the
+    // lone OK, and No on a Yes/No box, so a dismissed question never says Yes.
     const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const Button& b : buttons) {
         if (b.button == clicked)

@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "support/PlatformSandbox.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -125,4 +127,20 @@ TEST(Folders, DocumentsAndPicturesEndWithASlash)
     ScopedFolderOverride o({.documents = "/d", .pictures = "/p/"});
     EXPECT_EQ(DocumentsFolder(), "/d/");
     EXPECT_EQ(PicturesFolder(), "/p/");
+}
+
+TEST(PlatformSandbox, IsolatesSettingsAndFolders)
+{
+    QString root;
+    {
+        PlatformSandbox sandbox;
+        root = sandbox.Root();
+        EXPECT_EQ(UserDataFolder(), sandbox.UserData());
+        EXPECT_EQ(DocumentsFolder(), root + "documents/");
+        EXPECT_TRUE(SettingsFilePath().startsWith(root));
+        EXPECT_TRUE(WriteProfileInt("Settings", "Language", 0));
+        EXPECT_TRUE(QFile::exists(root + "settings/QV518K.ini"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(root)) << "the sandbox cleans up after itself";
+    EXPECT_FALSE(SettingsFilePath().startsWith(root));
 }

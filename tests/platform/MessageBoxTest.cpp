@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -104,4 +105,24 @@ TEST(MessageBoxReal, DefaultButtonFollowsTheFlag)
     });
     EXPECT_EQ(AfxMessageBox("delete?", MB_YESNO | MB_DEFBUTTON2), IDNO);
     EXPECT_EQ(seen, QMessageBox::No);
+}
+
+TEST(MessageBoxReal, EscapeNeverAnswersYes)
+{
+    struct Case
+    {
+        UINT type;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDCANCEL}, {MB_OKCANCEL, IDCANCEL}, {MB_OK, IDOK}};
+    for (const Case& c : cases) {
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+        });
+        EXPECT_EQ(AfxMessageBox("dismiss me", c.type), c.answer) << c.type;
+    }
 }
