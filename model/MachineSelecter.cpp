@@ -34,6 +34,11 @@ CMachineSelecter CMachineSelecter::operator=(CMachineSelecter src)
 
 const CMachine& CMachineSelecter::Selected() const
 {
+    // A table that could not be loaded (no per-user folder for the machine list) is
+    // empty; "no machine" must still answer then.
+    static const CMachine noMachine;
+    if (m_MachineIndex == 0 && g_MachineTable.empty())
+        return noMachine;
     return CheckedAt(g_MachineTable, m_MachineIndex);
 }
 
@@ -75,8 +80,7 @@ bool CMachineSelecter::SelectMachineByName(QString name, double unit)
             }
         }
     }
-    if (!g_MachineTable.empty())
-        m_NoHoop = ShowsNoArea(Selected()) ? TRUE : FALSE;
+    m_NoHoop = ShowsNoArea(Selected()) ? TRUE : FALSE;
     return found;
 }
 

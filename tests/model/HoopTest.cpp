@@ -6,6 +6,7 @@
 #include "platform/DC.h"
 #include "platform/Folders.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -315,6 +316,26 @@ TEST(MachineSelecterLoad, FirstSelectionLoadsAnEmptyTableOnce)
     ASSERT_TRUE(machinefiles::Write(program.filePath("Machine/TWO.PRM"), machinefiles::Make("TWO", 31)));
     const CMachineSelecter second;
     EXPECT_EQ(g_MachineTable.size(), 2u);
+    g_MachineTable = saved;
+}
+
+TEST(MachineSelecterLoad, NoMachineAnswersWhenTheTableCannotLoad)
+{
+    const CMachineArray saved = g_MachineTable;
+    QTemporaryDir program, data;
+    // A file where the per-user folder should be: the machine list has no home.
+    QFile blocker(data.filePath("user"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::ScopedFolderOverride scope({.program = program.path(), .userData = data.filePath("user")});
+    g_MachineTable.clear();
+    CMachineSelecter s;
+    EXPECT_TRUE(g_MachineTable.empty());
+    EXPECT_FALSE(s.IsMachineSelected());
+    EXPECT_EQ(s.GetModelName(), "");
+    EXPECT_EQ(s.GetSewingRect(), CRect(0, 0, 0, 0));
+    EXPECT_FALSE(s.SelectMachineByName("VRT811N", 0.025));
+    EXPECT_TRUE(s.m_NoHoop);
     g_MachineTable = saved;
 }
 
