@@ -104,7 +104,7 @@ QString AreaValueText(double v)
     const auto whole = static_cast<long long>(std::trunc(rounded));
     const auto tenths = static_cast<long long>(std::trunc(rounded * 10));
     if (whole < 10 && tenths % 10 != 0)
-        return QString::asprintf("%.1f", rounded);
+        return QString::number(rounded, 'f', 1);
     return QString::number(whole);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -230,27 +231,26 @@ int MakeStitchData(std::list<CNeedlePoint>& points, CStitchDataArray& records)
 void MergeShortStitches(double minimum, CStitchDataArray& records)
 {
     const double limit = std::trunc(100 * minimum);
-    std::size_t i = 0;
-    while (i < records.size()) {
-        const stStitchData& r = records[i];
+    // One pass that keeps records in place: a short stitch hands its displacement to the
+    // nearest move kept before it and is dropped.
+    std::size_t kept = 0;
+    std::optional<std::size_t> lastMove;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const stStitchData r = records[i];
         const bool isShort =
             r.code == kStitchCodeStitch && std::trunc(100 * std::hypot(double(r.dx), double(r.dy))) < limit;
-        if (!isShort) {
-            ++i;
-            continue;
-        }
-        auto earlier =
-            std::find_if(std::make_reverse_iterator(records.begin() + static_cast<std::ptrdiff_t>(i)),
-                         records.rend(), IsMove);
         // The first move of all has nothing to hand its displacement to; it stays as it is.
-        if (earlier == records.rend()) {
-            ++i;
+        if (isShort && lastMove) {
+            stStitchData& receiver = records[*lastMove];
+            receiver.dx = WrappingAdd(receiver.dx, r.dx);
+            receiver.dy = WrappingAdd(receiver.dy, r.dy);
             continue;
         }
-        earlier->dx = WrappingAdd(earlier->dx, r.dx);
-        earlier->dy = WrappingAdd(earlier->dy, r.dy);
-        records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
+        if (IsMove(r))
+            lastMove = kept;
+        records[kept++] = r;
     }
+    records.resize(kept);
 }
 
 void StitchDataToNeedlePoints(int x, int y, const CStitchDataArray& records, CNeedlePointArray& points)

@@ -17,7 +17,7 @@ namespace machinefiles {
 inline CMachine Make(const char* headName, int typeCode)
 {
     CMachine m;
-    std::strncpy(m.m_Head.name, headName, 10);
+    std::memcpy(m.m_Head.name, headName, strnlen(headName, 10)); // up to 10, no terminator needed
     m.m_Head.typeCode = typeCode;
     m.m_Head.scaleX = 0.1f;
     m.m_Head.scaleY = 0.1f;
