@@ -29,12 +29,12 @@ QString ProgramFolderPattern()
     return GetProgramFolder() + QStringLiteral("*.*");
 }
 
-// Model names are ASCII file titles: any other byte means the file is not a list we wrote.
+// Model names are file titles: a control character means the file is not a list we wrote.
 bool LooksLikeMachineList(const QByteArray& bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) {
         const auto b = static_cast<unsigned char>(c);
-        return b == '\r' || b == '\n' || (b >= 0x20 && b < 0x7F);
+        return b == '\r' || b == '\n' || (b >= 0x20 && b != 0x7F);
     });
 }
 
@@ -49,7 +49,7 @@ QStringList ParseMachineList(const QByteArray& bytes)
         QByteArray line = bytes.mid(start, end - start);
         if (line.endsWith('\r'))
             line.chop(1);
-        names.append(QString::fromLatin1(line));
+        names.append(QString::fromUtf8(line));
         start = end + 1;
     }
     return names;
@@ -137,7 +137,9 @@ bool WriteMachineList(const QStringList& list)
         return false;
     QByteArray bytes;
     for (const QString& name : list) {
-        bytes += name.toLatin1();
+        // Names are ASCII, one byte each; a file title in another script keeps its
+        // characters through UTF-8 instead of turning into question marks.
+        bytes += name.toUtf8();
         bytes += "\r\n";
     }
     // Written beside the old list and renamed over it, so a failed write leaves it whole.

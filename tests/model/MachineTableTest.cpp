@@ -151,6 +151,15 @@ TEST_F(MachineTableTest, DamagedListIsRebuilt)
     EXPECT_EQ(List(), QStringList({"B", "A"}));
 }
 
+TEST_F(MachineTableTest, NamesOutsideAsciiKeepTheirPlace)
+{
+    AddPrm(QString::fromUtf8("Modèle.PRM"), "M");
+    AddPrm("A.PRM", "A");
+    ASSERT_TRUE(MoveMachineToListHead(QString::fromUtf8("Modèle")));
+    ASSERT_TRUE(SyncMachineList());
+    EXPECT_EQ(List(), QStringList({QString::fromUtf8("Modèle"), "A"}));
+}
+
 TEST_F(MachineTableTest, UnreadableListLeavesTheTableAlone)
 {
     AddPrm("A.PRM", "A");
