@@ -14,6 +14,8 @@ namespace {
 // The rectangle that min/max collection starts from.
 constexpr CRect kEmptyBounds(60000, 60000, -60000, -60000);
 
+constexpr double kMaxEllipseAxisSamples = 131072.0;
+
 void Include(CRect* r, CPoint p)
 {
     r->left = std::min(r->left, p.x);
@@ -104,7 +106,9 @@ CRect CShape::GetEllipseRect() const
         phi = rise > 0.0 ? kHalfPi : -kHalfPi;
     const double a = std::trunc(CalcDistance(p1.x, p1.y, p2.x, p2.y));
     const double b = std::trunc(CalcDistance(p1.x, p1.y, p3.x, p3.y));
-    const double larger = std::max(a, b);
+    // About one sample per unit of the longer axis; no ellipse of the model range
+    // has an axis beyond the cap, which only bounds the loop for stray values.
+    const double larger = std::min(std::max(a, b), kMaxEllipseAxisSamples);
     // An ellipse without extent is its centre.
     const double step = larger > 0.0 ? kTwoPi / larger : kTwoPi;
     const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);

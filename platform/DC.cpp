@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -149,6 +150,36 @@ QImage* CDC::GetImage() const
 CSize CDC::GetDeviceSize() const
 {
     return {m_deviceRect.width(), m_deviceRect.height()};
+}
+
+int CDC::GetDeviceCaps(int nIndex) const
+{
+    const QPaintDevice* device = m_painter ? m_painter->device() : m_image;
+    if (!device)
+        return 0;
+    switch (nIndex) {
+    case HORZRES:
+        return m_deviceRect.width();
+    case VERTRES:
+        return m_deviceRect.height();
+    case HORZSIZE:
+        return device->widthMM();
+    case VERTSIZE:
+        return device->heightMM();
+    case BITSPIXEL:
+        return m_image ? m_image->depth() : device->depth();
+    case LOGPIXELSX:
+        return device->logicalDpiX();
+    case LOGPIXELSY:
+        return device->logicalDpiY();
+    default:
+        return 0;
+    }
+}
+
+bool CDC::IsPrinting() const
+{
+    return m_painter && m_painter->device() && m_painter->device()->devType() == QInternal::Printer;
 }
 
 // --- mapping ---
@@ -536,7 +567,7 @@ void CDC::PaintSpans(const std::vector<raster::Span>& spans, COLORREF color, int
         }
         return;
     }
-    if (!m_painter)
+    if (!m_painter || !m_painter->isActive())
         return;
     QColor fill = QColor::fromRgb(ToRgb(color));
     if (rop == R2_BLACK)
@@ -618,6 +649,8 @@ template <typename Draw> void CDC::WithPainter(Draw&& draw)
         p.setClipRect(clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     };
     if (m_painter) {
+        if (!m_painter->isActive())
+            return;
         m_painter->save();
         setUp(*m_painter);
         draw(*m_painter);
@@ -756,8 +789,10 @@ bool CDC::DrawElliptic(int x1, int y1, int x2, int y2, const CPoint* arcRays)
     const int style = m_state.pen.GetStyle();
     const int width = PenDeviceWidth();
     const std::vector<int> dashes = PenDevicePattern();
-    // A dashed outline needs every pixel in order around the ellipse, clipped or not.
-    const QRect work = dashes.empty() ? clip : box.adjusted(-width, -width, width, width);
+    // A dashed outline needs every pixel in order around the ellipse, clipped or not;
+    // beyond any size a view shows whole, the pattern starts where the clip cuts it.
+    const bool whole = !dashes.empty() && std::int64_t(box.width()) + box.height() <= 65536;
+    const QRect work = whole ? box.adjusted(-width, -width, width, width) : clip;
     raster::EllipsePixels pixels =
         width > 1 ? raster::EllipseRing(box, width, work) : raster::Ellipse(box, work);
 
@@ -893,11 +928,13 @@ QFont CDC::DeviceFont() const
     font.setStrikeOut(lf.lfStrikeOut != 0);
     CSize height(0, std::abs(lf.lfHeight));
     LPtoDP(&height);
+    // Beyond a few thousand pixels no text is readable, and the font engine slows down.
+    height.cy = std::clamp(height.cy, 1, 4096);
     if (lf.lfHeight < 0) {
-        font.setPixelSize(std::max(1, height.cy));
+        font.setPixelSize(height.cy);
     } else {
         // A cell height: choose the em size whose ascent plus descent comes to it.
-        const int cell = lf.lfHeight == 0 ? 16 : std::max(1, height.cy);
+        const int cell = lf.lfHeight == 0 ? 16 : height.cy;
         font.setPixelSize(cell);
         const int measured = QFontMetrics(font).height();
         if (measured > 0)
@@ -939,44 +976,53 @@ int CDC::DrawText(const QString& text, RECT* lpRect, UINT nFormat)
         return 0;
     const QFont font = DeviceFont();
     const QFontMetrics metrics(font);
-    RECT deviceRect = *lpRect;
-    LPtoDP(&deviceRect);
-    CRect box(deviceRect);
-    box.NormalizeRect();
-    const QRect target(box.left, box.top, box.Width(), box.Height());
-    int flags = 0;
-    if (nFormat & DT_CENTER)
-        flags |= Qt::AlignHCenter;
-    else if (nFormat & DT_RIGHT)
-        flags |= Qt::AlignRight;
-    else
-        flags |= Qt::AlignLeft;
-    if (nFormat & DT_SINGLELINE) {
-        flags |= Qt::TextSingleLine;
-        if (nFormat & DT_VCENTER)
-            flags |= Qt::AlignVCenter;
-        else if (nFormat & DT_BOTTOM)
-            flags |= Qt::AlignBottom;
-        else
-            flags |= Qt::AlignTop;
-    } else {
-        flags |= Qt::AlignTop;
+    const bool prefix = !(nFormat & DT_NOPREFIX);
+    const int mnemonic = prefix ? int(Qt::TextShowMnemonic) : 0;
+    // Each line measured as TextOut would, "&x" counting as the underlined x.
+    const QStringList lines = (nFormat & DT_SINGLELINE)
+                                  ? QStringList{QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))}
+                                  : text.split(QLatin1Char('\n'));
+    std::vector<int> widths;
+    int width = 0;
+    for (const QString& line : lines) {
+        widths.push_back(metrics.size(Qt::TextSingleLine | mnemonic, line).width());
+        width = std::max(width, widths.back());
     }
-    flags |= (nFormat & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
-    const QRect needed = metrics.boundingRect(target, flags, text);
-    CSize size(needed.width(), needed.height());
+    const int lineHeight = metrics.height();
+    const int height = lineHeight * static_cast<int>(lines.size());
+    CSize size(width, height);
     DPtoLP(&size);
     if (nFormat & DT_CALCRECT) {
         lpRect->right = lpRect->left + size.cx;
         lpRect->bottom = lpRect->top + size.cy;
         return size.cy;
     }
+    RECT deviceRect = *lpRect;
+    LPtoDP(&deviceRect);
+    CRect box(deviceRect);
+    box.NormalizeRect();
+    int y = box.top;
+    if (nFormat & DT_SINGLELINE) {
+        if (nFormat & DT_VCENTER)
+            y = box.top + (box.Height() - height) / 2;
+        else if (nFormat & DT_BOTTOM)
+            y = box.bottom - height;
+    }
     WithPainter([&](QPainter& p) {
-        if (m_state.bkMode == OPAQUE)
-            p.fillRect(needed, QColor::fromRgb(ToRgb(m_state.bkColor)));
         p.setFont(font);
         p.setPen(QColor::fromRgb(ToRgb(m_state.textColor)));
-        p.drawText(target, flags, text);
+        for (qsizetype i = 0; i < lines.size(); ++i, y += lineHeight) {
+            const int w = widths[i];
+            int x = box.left;
+            if (nFormat & DT_CENTER)
+                x = box.left + (box.Width() - w) / 2;
+            else if (nFormat & DT_RIGHT)
+                x = box.right - w;
+            const QRect lineBox(x, y, w, lineHeight);
+            if (m_state.bkMode == OPAQUE)
+                p.fillRect(lineBox, QColor::fromRgb(ToRgb(m_state.bkColor)));
+            p.drawText(lineBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | mnemonic, lines[i]);
+        }
     });
     return size.cy;
 }

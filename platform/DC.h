@@ -52,6 +52,15 @@ inline constexpr int AD_CLOCKWISE = 2;
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
 inline constexpr DWORD SRCINVERT = 0x00660046;
 
+// Device capabilities.
+inline constexpr int HORZSIZE = 4;    // width in millimetres
+inline constexpr int VERTSIZE = 6;    // height in millimetres
+inline constexpr int HORZRES = 8;     // width in pixels
+inline constexpr int VERTRES = 10;    // height in pixels
+inline constexpr int BITSPIXEL = 12;  // colour bits per pixel
+inline constexpr int LOGPIXELSX = 88; // pixels per inch along x
+inline constexpr int LOGPIXELSY = 90; // pixels per inch along y
+
 // Clip region results.
 inline constexpr int RGN_ERROR = 0;
 inline constexpr int NULLREGION = 1;
@@ -78,8 +87,13 @@ inline constexpr int SIMPLEREGION = 2;
 // Nothing is antialiased. Pen and brush figures obey the raster operation; text,
 // icons, SetPixel, FillSolidRect, FillRect and BitBlt copy.
 //
-// Dashed cosmetic pens keep their pattern position along consecutive LineTo calls and
-// along the segments of one figure; MoveTo and selecting a pen start the pattern again.
+// Pens. Width 0 or 1 draws one device pixel at any scale; a wider pen's width is in
+// logical units along x and has round ends, so code that wants a width in pixels
+// switches to MM_TEXT first. Dashed pens keep their pattern position along
+// consecutive LineTo calls and along the segments of one figure; MoveTo and
+// selecting a pen start the pattern again.
+//
+// Device coordinates are held within +-2^27 pixels; anything beyond is clamped.
 class CDC
 {
 public:
@@ -98,6 +112,10 @@ public:
     QImage* GetImage() const;
     // Width and height of the device in pixels.
     CSize GetDeviceSize() const;
+    // One of the capabilities above; 0 for another index.
+    int GetDeviceCaps(int nIndex) const;
+    // True when drawing goes to a printer.
+    bool IsPrinting() const;
 
     // --- mapping ---
     // Returns the previous mode, or 0 for an unknown mode (nothing changes).

@@ -251,8 +251,23 @@ void AddWideLine(QPoint a, QPoint b, int width, const QRect& clip, Pattern& patt
         const double t = n > 0 ? double(i) / double(n) : 0.0;
         return QPointF(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t);
     };
+    // Only steps whose piece can reach the clip are walked; the pattern skips the rest.
+    const bool xMajor = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+    const std::int64_t major0 = xMajor ? a.x() : a.y();
+    const std::int64_t dir = (xMajor ? b.x() - a.x() : b.y() - a.y()) < 0 ? -1 : 1;
+    const std::int64_t lo = (xMajor ? clip.left() : clip.top()) - width - 1;
+    const std::int64_t hi = (xMajor ? clip.right() : clip.bottom()) + width + 1;
+    std::int64_t first = dir > 0 ? lo - major0 : major0 - hi;
+    std::int64_t last = dir > 0 ? hi - major0 : major0 - lo;
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min<std::int64_t>(last, n - 1);
+    if (first > last) {
+        pattern.Advance(n);
+        return;
+    }
+    pattern.Advance(first);
     std::int64_t runStart = -1;
-    for (std::int64_t i = 0; i < n; ++i) {
+    for (std::int64_t i = first; i <= last; ++i) {
         const bool on = pattern.IsOn();
         if (on && runStart < 0)
             runStart = i;
@@ -263,7 +278,8 @@ void AddWideLine(QPoint a, QPoint b, int width, const QRect& clip, Pattern& patt
         pattern.Advance(1);
     }
     if (runStart >= 0)
-        AddWideSegment(at(runStart), at(n - 1), width, clip, out);
+        AddWideSegment(at(runStart), at(last), width, clip, out);
+    pattern.Advance(n - 1 - last);
 }
 
 std::vector<QPoint> FlattenBezier(QPoint p0, QPoint c1, QPoint c2, QPoint p3)

@@ -90,6 +90,10 @@ TEST(Shape, EllipseRectBySampling)
 
     // No extent: the centre alone, and no endless sampling.
     EXPECT_EQ(MakeShape(50, {7, 8}, {7, 8}, {7, 8}).GetEllipseRect(), CRect(7, 8, 7, 8));
+    // Values far outside the model range end quickly, the box still about right.
+    const CRect huge = MakeShape(50, {0, 0}, {2000000000, 0}, {0, 1000}).GetEllipseRect();
+    EXPECT_EQ(huge.right, 2000000000);
+    EXPECT_NEAR(huge.left, -2000000000, 1000);
     // A vertical first axis.
     const CRect vertical = MakeShape(50, {0, 0}, {0, 80}, {30, 0}).GetEllipseRect();
     EXPECT_NEAR(vertical.top, -80, 1);
