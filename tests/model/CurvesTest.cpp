@@ -97,6 +97,26 @@ TEST(SplineTangents, AFourthPointChangesOnlyTheLastTwoTangents)
     EXPECT_GT(pts[7].x, 0);
 }
 
+TEST(SplineTangents, SolvedValuesOfACorner)
+{
+    // Chords (100, 0) then (0, 50). Worked by hand from the two systems:
+    // three points give (4, -1)/3, (1, 2)/3 and (-1, 7)/6 before normalising.
+    Points three = WithZeroTangents({{0, 0}, {100, 0}, {100, 50}});
+    ASSERT_EQ(CalcSplineTangents(three), 0);
+    EXPECT_EQ(three[1], CPoint(19402, -4850));
+    EXPECT_EQ(three[3], CPoint(8944, 17888));
+    EXPECT_EQ(three[5], CPoint(-2828, 19798));
+
+    // With a stored tangent (20000, 0) before them, the last two solve to
+    // (4, 9)/11 and (-2, 12)/11; the stored tangent of the first point is kept.
+    Points four{{-100, 0}, {123, 456}, {0, 0}, {20000, 0}, {100, 0}, {0, 0}, {100, 50}, {0, 0}};
+    ASSERT_EQ(CalcSplineTangents(four), 0);
+    EXPECT_EQ(four[1], CPoint(123, 456));
+    EXPECT_EQ(four[3], CPoint(20000, 0));
+    EXPECT_EQ(four[5], CPoint(8122, 18276));
+    EXPECT_EQ(four[7], CPoint(-3287, 19727));
+}
+
 TEST(SplineTangents, RepeatedPointIsRefused)
 {
     Points three = WithZeroTangents({{0, 0}, {10, 10}, {10, 10}});

@@ -290,6 +290,7 @@ TEST(Arcs, QuadrantCrossings)
         {kPi / 2, kPi, true, false, false, false},
         {0.1, 0.2, false, false, false, false},
         {0.2, 0.1, true, true, true, true},
+        {0.3, 0.3, false, false, false, false},
         {0.0, kPi / 2, false, false, false, false},
         {kPi / 4, 7 * kPi / 4, true, true, true, false},
         {7 * kPi / 4, kPi / 4, false, false, false, true},
