@@ -1,10 +1,12 @@
 #include "model/Shape.h"
 
 #include "model/Curves.h"
+#include "model/PlaneGeometry.h"
 #include "platform/DC.h"
 #include "support/PointPrinters.h"
 
 #include <QImage>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -278,6 +280,23 @@ TEST_F(ShapeDrawing, EllipseAsPolyline)
 
     // An ellipse without a second axis cannot be divided.
     EXPECT_FALSE(MakeShape(50, M(32, 32), M(52, 32), M(32, 32), {}, kRed).Draw(&dc, R2_COPYPEN));
+}
+
+TEST_F(ShapeDrawing, EllipsePolylineFollowsTheCurveClosely)
+{
+    // Divided at a twentieth of the first axis, the polyline keeps within a pixel
+    // of the curve; an octagon would cut two pixels inside it between its corners.
+    ASSERT_TRUE(MakeShape(50, M(32, 32), M(60, 32), M(32, 46), {}, kRed).Draw(&dc, R2_COPYPEN));
+    for (int i = 0; i < 64; ++i) {
+        const double t = 2 * kPi * i / 64;
+        const int x = static_cast<int>(std::lround(32 + 28 * std::cos(t)));
+        const int y = static_cast<int>(std::lround(32 + 14 * std::sin(t)));
+        bool near = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                near = near || At(x + dx, y + dy) == kRed;
+        EXPECT_TRUE(near) << "t = " << t;
+    }
 }
 
 TEST_F(ShapeDrawing, EllipseIgnoresTheMappingForItsPolyline)
