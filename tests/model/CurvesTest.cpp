@@ -215,6 +215,14 @@ TEST(CurveSegments, SampleWithThreeParameterValues)
     EXPECT_EQ(added, 2);
     EXPECT_EQ(out, (Points{{0, 0}, {4, 0}}));
 
+    // A move of exactly 3 units, in x or in y, is kept.
+    out.clear();
+    EXPECT_EQ(SampleCurveSegment(StraightRun({0, 6}), 1, 3, &added, &out), 0);
+    EXPECT_EQ(out, (Points{{0, 0}, {3, 0}, {6, 0}}));
+    out.clear();
+    EXPECT_EQ(SampleCurveSegment({{0, 0}, {0, 20000}, {0, 6}, {0, 20000}}, 1, 3, &added, &out), 0);
+    EXPECT_EQ(out, (Points{{0, 0}, {0, 3}, {0, 6}}));
+
     EXPECT_EQ(SampleCurveSegment(StraightRun({0, 300}), 1, 2, &added, &out), -1);
     EXPECT_EQ(SampleCurveSegment(StraightRun({0, 300}), 0, 5, &added, &out), -1);
 }
