@@ -120,6 +120,11 @@ TEST(Hitline, CrossingRectangles)
     EXPECT_TRUE(through.IsCrossingRect(r));
     EXPECT_TRUE(through.IsCrossingRect(flipped));
     EXPECT_FALSE(Make(CHitline::kSegment, M(10, 10), M(50, 50)).IsCrossingRect(r));
+    // Each edge on its own: segments reaching in through only one of them.
+    const CPoint inner = M(150, 150);
+    for (const CPoint outside : {M(150, 90), M(210, 150), M(150, 210), M(90, 150)})
+        EXPECT_TRUE(Make(CHitline::kSegment, outside, inner).IsCrossingRect(r))
+            << outside.x << "," << outside.y;
 
     // A circle cutting the right edge, one holding the rectangle, one inside it.
     EXPECT_TRUE(Make(CHitline::kCircle, M(220, 150), M(250, 150)).IsCrossingRect(r));

@@ -147,6 +147,11 @@ TEST(Distances, PerpendicularFootTruncatesTowardZero)
     EXPECT_EQ(foot, CPoint(0, 0));
     EXPECT_TRUE(CalcPerpendicularFoot(0, 0, -3, -1, 0, -1, &foot));
     EXPECT_EQ(foot, CPoint(0, 0));
+    // Feet exactly on either end lie on the segment.
+    EXPECT_TRUE(CalcPerpendicularFoot(0, 0, 10, 0, 0, 9, &foot));
+    EXPECT_EQ(foot, CPoint(0, 0));
+    EXPECT_TRUE(CalcPerpendicularFoot(0, 0, 10, 0, 10, -9, &foot));
+    EXPECT_EQ(foot, CPoint(10, 0));
     // A segment of no length has its one point as the foot.
     EXPECT_TRUE(CalcPerpendicularFoot(4, 4, 4, 4, 100, -100, &foot));
     EXPECT_EQ(foot, CPoint(4, 4));
