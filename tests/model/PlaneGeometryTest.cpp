@@ -352,6 +352,13 @@ TEST(Ellipses, NormalizeEllipseAxes)
     EXPECT_EQ(a1, CPoint(100, 0));
     EXPECT_EQ(a2, CPoint(0, 50));
 
+    // Equal lengths keep their order.
+    a1 = CPoint(100, 0);
+    a2 = CPoint(0, 100);
+    EXPECT_TRUE(NormalizeEllipseAxes({0, 0}, &a1, &a2));
+    EXPECT_EQ(a1, CPoint(100, 0));
+    EXPECT_EQ(a2, CPoint(0, 100));
+
     // The mirror would land beyond +32767: nothing is written.
     a1 = CPoint(100, 32740);
     a2 = CPoint(0, 32680);
