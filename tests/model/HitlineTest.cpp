@@ -145,6 +145,10 @@ TEST(Hitline, ArcThroughPlusXIsFoundByARectangleEdge)
     EXPECT_FALSE(left.IsCrossingRect(r));
     EXPECT_TRUE(right.IsArcCrossingLine(900, -10, 1100, -10));
     EXPECT_FALSE(left.IsArcCrossingLine(900, -10, 1100, -10));
+    // Touching the arc exactly at its end counts (positive coordinates keep the
+    // midpoints, and so the centre, exact).
+    const CHitline shifted = Make(CHitline::kArc, {2000, 1000}, {3000, 2000}, {2000, 3000});
+    EXPECT_TRUE(shifted.IsArcCrossingLine(1990, 3000, 2010, 3000));
     // A segment wholly inside the circle does not cross the arc.
     EXPECT_FALSE(right.IsArcCrossingLine(0, 0, 500, 0));
     // Two crossings of which only the second lies on the arc.

@@ -186,6 +186,7 @@ protected:
 
     static constexpr COLORREF kWhite = RGB(255, 255, 255);
     static constexpr COLORREF kRed = RGB(255, 0, 0);
+    static constexpr COLORREF kBlack = RGB(0, 0, 0);
     QImage image;
     CDC dc;
 };
@@ -225,6 +226,14 @@ TEST_F(ShapeDrawing, CircleIsHollowAndPenBrushModeAreRestored)
     EXPECT_EQ(At(32, 41), kRed);
     EXPECT_FALSE(AnyColouredInRows(0, 22));
     EXPECT_FALSE(AnyColouredInRows(42, 64));
+}
+
+TEST_F(ShapeDrawing, CircleRadiusRoundsHalfAway)
+{
+    // |rim - centre| = 9.9 rounds to 10: the box runs from 20 to 40.
+    EXPECT_TRUE(DrawCircleByRadiusPoint(&dc, {30, 30}, {37, 37}));
+    EXPECT_EQ(At(20, 30), kBlack);
+    EXPECT_EQ(At(19, 30), kWhite);
 }
 
 TEST_F(ShapeDrawing, ThreePointCircleAndItsCollinearFallback)
