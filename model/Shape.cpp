@@ -76,7 +76,12 @@ CRect CShape::GetBoundingRect(bool precise) const
     case kCircle3Points: {
         CPoint centre(0, 0);
         UINT radius = 0;
-        CalcCircleFrom3Points(p1, p2, p3, &centre, &radius);
+        if (CalcCircleFrom3Points(p1, p2, p3, &centre, &radius) == kCircleCollinear) {
+            // Drawn as the line from the first point to the third.
+            Include(&r, p1);
+            Include(&r, p3);
+            break;
+        }
         const double rr = radius;
         r.SetRect(TruncToInt(centre.x - rr), TruncToInt(centre.y - rr), TruncToInt(centre.x + rr),
                   TruncToInt(centre.y + rr));

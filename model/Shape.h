@@ -44,7 +44,8 @@ public:
     // Draws in view units through the device context; type 0 draws nothing and is TRUE.
     bool Draw(CDC* dc, int drawMode) const;
     // The bounding rectangle in model units; curves are exact when precise, else the
-    // box of their Bezier control points.
+    // box of their Bezier control points. Three collinear points (types 20 and 40)
+    // are bounded as they are drawn: the polyline through them, the line p1-p3.
     CRect GetBoundingRect(bool precise) const;
     // Bounding rectangle of an ellipse, by sampling.
     CRect GetEllipseRect() const;

@@ -66,6 +66,10 @@ TEST(Shape, BoundingRectByType)
         {"arc", MakeShape(20, {110, 100}, {100, 110}, {90, 100}), {90, 100, 110, 110}},
         {"circle by centre", MakeShape(30, {100, 100}, {103, 104}), {95, 95, 105, 105}},
         {"circle through 3 points", MakeShape(40, {110, 100}, {100, 110}, {90, 100}), {90, 90, 110, 110}},
+        // Drawn as the line from the first to the third point, so that is its box.
+        {"collinear circle through 3 points",
+         MakeShape(40, {500, 700}, {520, 720}, {600, 800}),
+         {500, 700, 600, 800}},
         {"none", MakeShape(0, {1, 1}, {2, 2}), kEmpty},
         {"unknown", MakeShape(99, {1, 1}, {2, 2}), kEmpty},
         {"curve with a zero tangent", MakeShape(60, {0, 0}, {0, 0}, {200, 10}, {0, 20000}), {0, 0, 200, 10}},
