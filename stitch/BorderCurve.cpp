@@ -162,7 +162,9 @@ int GenerateBorderAlongCurve(bool firstPiece, bool lastPiece, CPunchPointArray& 
                              int* sideWord)
 {
     constexpr int kFailed = -2;
-    if (!HasPointsForItsKind(p) || start >= p.size() || end >= p.size())
+    // The end index only names the end point handed on to the running walks, which
+    // do not read it; the start index places circles and ellipses.
+    if (!HasPointsForItsKind(p) || start >= p.size())
         return kFailed;
     double left = 0.0, right = 0.0;
     GetBorderHalfWidths(property, mmPerUnit, &left, &right);

@@ -15,8 +15,8 @@ class CSewingProperty;
 inline constexpr int kBorderPitchTrials = 100;
 
 // Appends the zigzag of the piece p (start and end index into p); 0, or -2 when an
-// offset outline or a running line fails, the zigzag pitch is not positive, the
-// border has no width, or the piece is too short for its indices.
+// offset outline or a running line fails, the zigzag pitch is below one model unit,
+// the border has no width, or the piece is too short for its indices.
 int GenerateBorderAlongCurve(bool firstPiece, bool lastPiece, CPunchPointArray& p, WORD start, WORD end,
                              WORD colour, CSewingProperty property, double mmPerUnit, CNeedlePointArray& out,
                              int* sideWord);

@@ -9,7 +9,9 @@
 #include "stitch/GeneratorState.h"
 #include "stitch/OffsetGeneralOutline.h"
 #include "stitch/OffsetOutline.h"
+#include "stitch/RunningStitch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -60,6 +62,46 @@ bool IsCircleOrEllipse(int attribute)
     return attribute == PP_CIRCLE_CENTRE || attribute == PP_ELLIPSE;
 }
 
+bool SamePosition(const CNeedlePoint& a, const CNeedlePoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// The pass of RemoveBackAndForthPoints from index `from` on: for i from `from` while
+// i <= size - 2, points i - 1 and i go when i - 1 and i + 1 share a position. The
+// points before the one under test are final and the rest is read from the front,
+// so one pass does it. Equal to the whole pass when nothing before `from` matches.
+void RemoveBackAndForthPointsFrom(CNeedlePointArray& points, std::size_t from)
+{
+    const std::size_t n = points.size();
+    if (n < 3 || from < 1 || from > n - 2)
+        return;
+    // Compacted in place: the write index never passes the read index.
+    std::size_t kept = from - 1;
+    std::size_t rest = from - 1;
+    while (n - rest >= 3) {
+        if (SamePosition(points[rest], points[rest + 2]))
+            rest += 2;
+        if (kept != rest)
+            points[kept] = points[rest];
+        ++kept;
+        ++rest;
+    }
+    for (; rest < n; ++rest, ++kept)
+        if (kept != rest)
+            points[kept] = points[rest];
+    points.resize(kept);
+}
+
+// The first index i >= from with points i - 1 and i + 1 at one position, or the size.
+std::size_t FirstBackAndForth(const CNeedlePointArray& points, std::size_t from)
+{
+    for (std::size_t i = std::max<std::size_t>(from, 1); i + 1 < points.size(); ++i)
+        if (SamePosition(points[i - 1], points[i + 1]))
+            return i;
+    return points.size();
+}
+
 } // namespace
 
 void GetBorderHalfWidths(const CSewingProperty& property, double mmPerUnit, double* left, double* right)
@@ -93,12 +135,15 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
     }
 
     if (IsCircleOrEllipse(w[1].attribute)) {
-        if (start < 0 || end < 0 || static_cast<std::size_t>(start) >= w.size() ||
-            static_cast<std::size_t>(end) >= w.size())
+        if (start < 0 || static_cast<std::size_t>(start) >= w.size())
             return kBorderCircleFailed;
+        // The end point of a circle or ellipse is not read; a three-point circle's end
+        // index may lie past the two points it became.
+        const std::size_t lastIndex = w.size() - 1;
+        const WORD endIndex = static_cast<WORD>(end < 0 ? lastIndex : std::min<std::size_t>(end, lastIndex));
         int side = 0;
-        if (GenerateBorderAlongCurve(false, false, w, static_cast<WORD>(start), static_cast<WORD>(end),
-                                     colour, property, mmPerUnit, out, &side) < 0)
+        if (GenerateBorderAlongCurve(false, false, w, static_cast<WORD>(start), endIndex, colour, property,
+                                     mmPerUnit, out, &side) < 0)
             return kBorderCircleFailed;
         if (!out.empty()) {
             out.back().x = out.front().x;
@@ -117,8 +162,11 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
 
     CGeneratorState& state = GeneratorState();
     const std::size_t n = w.size();
+    // The closing corner is measured from the last vertex; a curve that ends there
+    // leaves its tangent record in between, which is no position.
+    const std::size_t lastVertex = w[n - 2].attribute == PP_TANGENT && n >= 3 ? n - 3 : n - 2;
     state.m_BorderClosed = w[n - 1].attribute == PP_CLOSING_LINE && w[1].attribute == PP_LINE &&
-                           CalcCornerAngle(w[n - 2], w[0], w[1]) >= compensation;
+                           CalcCornerAngle(w[lastVertex], w[0], w[1]) >= compensation;
     state.m_BorderAnchor1 = w[0];
     state.m_BorderAnchor2 = w[0];
     if (state.m_BorderClosed) {
@@ -132,10 +180,14 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
     }
 
     bool first = true;
+    CBackAndForthFilter backAndForth;
     CPunchPointArray element, piece;
     int elementIndex = 0;
     do {
         elementIndex = GetNextElementA(w, elementIndex, compensation, element);
+        // An ill-formed outline gives no element.
+        if (element.size() < 2)
+            return kBorderPieceFailed;
         int side = 1;
         int pieceIndex = 0;
         do {
@@ -158,7 +210,7 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
             case PP_TANGENT:
                 result = GenerateBorderAlongCurve(first, last, piece, 0, static_cast<WORD>(piece.size() - 2),
                                                   colour, property, mmPerUnit, out, &side);
-                RemoveBackAndForthPoints(out);
+                backAndForth.Apply(out);
                 break;
             default:
                 break;
@@ -171,7 +223,7 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
 
     if (state.m_BorderClosed && !out.empty())
         out.push_back(out.front());
-    RemoveBackAndForthPoints(out);
+    backAndForth.Apply(out);
     SubdivideZigzagStitches(property, out);
     return 0;
 }
@@ -246,9 +298,9 @@ int GenerateZigzagAlongPolyline(bool firstPiece, bool lastPiece, bool /*unused*/
     GetBorderHalfWidths(property, mmPerUnit, &leftWidth, &rightWidth);
     const double pitch = property.GetZigzagPitch(mmPerUnit);
     const double compensation = CompensationAngle(property);
-    // A zigzag needs a forward step and a width; anything else would never end or
-    // would sew on the spot.
-    if (!(pitch > 0.0) || !std::isfinite(pitch) || !IsBorderWidthUsable(leftWidth, rightWidth))
+    // A zigzag needs a forward step of at least a unit and a width; anything else
+    // would never end, grow without bound or sew on the spot.
+    if (!(pitch >= kMinRunningPitch) || !std::isfinite(pitch) || !IsBorderWidthUsable(leftWidth, rightWidth))
         return -1;
     const int side = firstPiece ? property.m_StartSide : (*sideWord != 0 ? 1 : 2);
 
@@ -358,25 +410,18 @@ void PunchPointsToPoints(const CPunchPointArray& in, double /*unused1*/, double 
 
 void RemoveBackAndForthPoints(CNeedlePointArray& points)
 {
-    if (points.size() < 3)
-        return;
-    // Points before the one under test are final; the rest is read from the front.
-    // Out-and-back pairs are removed from the front of the rest, so one pass does it.
-    CNeedlePointArray kept;
-    kept.reserve(points.size());
-    std::size_t rest = 0;
-    const std::size_t n = points.size();
-    while (n - rest >= 3) {
-        const CNeedlePoint& a = points[rest];
-        const CNeedlePoint& c = points[rest + 2];
-        if (a.x == c.x && a.y == c.y)
-            rest += 2;
-        kept.push_back(points[rest]);
-        ++rest;
-    }
-    for (; rest < n; ++rest)
-        kept.push_back(points[rest]);
-    points = std::move(kept);
+    RemoveBackAndForthPointsFrom(points, 1);
+}
+
+void CBackAndForthFilter::Apply(CNeedlePointArray& points)
+{
+    // Points appended since the last pass can first take part at index m_Passed - 1.
+    const std::size_t from = std::max<std::size_t>(1, std::min(m_Clean, m_Passed > 0 ? m_Passed - 1 : 1));
+    RemoveBackAndForthPointsFrom(points, from);
+    // The pass changed nothing before index from - 1, so an out-and-back it leaves
+    // can only be found from from - 2 on.
+    m_Clean = FirstBackAndForth(points, from > 2 ? from - 2 : 1);
+    m_Passed = points.size();
 }
 
 void SubdivideZigzagStitches(CSewingProperty property, CNeedlePointArray& points)

@@ -4,6 +4,7 @@
 #include "model/PunchPoint.h"
 #include "platform/WinTypes.h"
 
+#include <cstddef>
 #include <vector>
 
 class CSewingProperty;
@@ -45,8 +46,8 @@ int GenerateBorderPolyline(bool firstPiece, bool lastPiece, CPunchPointArray& ru
                            CSewingProperty property, double mmPerUnit, CNeedlePointArray& out, int* sideWord);
 
 // The zigzag between the mitred offset lines of a point list; 0, or -1 when a
-// segment ended with fewer than two needle points in out, the zigzag pitch is not
-// positive or the border has no width. The third argument is not read.
+// segment ended with fewer than two needle points in out, the zigzag pitch is below
+// one model unit or the border has no width. The third argument is not read.
 int GenerateZigzagAlongPolyline(bool firstPiece, bool lastPiece, bool unused, std::vector<CPoint>& points,
                                 WORD colour, CSewingProperty property, double mmPerUnit,
                                 CNeedlePointArray& out, int* sideWord);
@@ -57,6 +58,19 @@ void PunchPointsToPoints(const CPunchPointArray& in, double unused1, double unus
 
 // Removes stitches that run out and straight back (a, b, a keeps the later a).
 void RemoveBackAndForthPoints(CNeedlePointArray& points);
+
+// Gives the same result as calling RemoveBackAndForthPoints on a growing array after
+// each append, but passes again only over what can have changed since the last
+// call, so that a border of many pieces stays linear in its length.
+class CBackAndForthFilter
+{
+public:
+    void Apply(CNeedlePointArray& points);
+
+private:
+    std::size_t m_Clean = 1;  // no out-and-back is found at an index below this
+    std::size_t m_Passed = 0; // size of the array after the last pass
+};
 
 // Splits every stitch into (zigzag point - 1) equal parts; the new needle points copy
 // the first needle point's data.

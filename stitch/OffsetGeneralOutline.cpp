@@ -87,8 +87,8 @@ short OffsetGeneralOutline(const CPunchPointArray& points, CSewingProperty prope
     CPunchPointArray b;
     SplitLongCurveSegments(points, b);
     const double step = 2.0 * property.GetZigzagPitch(scale);
-    // The polyline walks need a positive step to end.
-    if (!(step > 0.0) || !std::isfinite(step))
+    // The polyline walks need a step of at least a unit to end in bounded time.
+    if (!(step >= kMinRunningPitch) || !std::isfinite(step))
         return -1;
     CPointAtrbArray polyline;
     if (!BuildOffsetPolyline(b, side, distance, step, polyline))

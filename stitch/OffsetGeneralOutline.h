@@ -37,7 +37,7 @@ inline constexpr double kOffsetCornerAngle = 0.2;
 
 // 0 done, -1 failed (an arc smaller than the distance on its inner side, a moved
 // segment leaving the model range, a failed join, nothing to offset, or a zigzag
-// pitch that gives no polyline step).
+// pitch that gives a polyline step below one model unit).
 short OffsetGeneralOutline(const CPunchPointArray& points, CSewingProperty property, double scale, bool side,
                            double distance, CPunchPointArray& result);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -173,6 +174,33 @@ TEST(RemoveBackAndForthPoints, RemovesStitchesThatRunOutAndStraightBack)
     }
 }
 
+TEST(CBackAndForthFilter, SameAsAWholePassAfterEveryAppend)
+{
+    // Few distinct positions, so out-and-back stitches and chains of them are common.
+    std::mt19937 rng(12);
+    std::uniform_int_distribution<int> pos(0, 2), chunk(0, 9);
+    for (int trial = 0; trial < 300; ++trial) {
+        CNeedlePointArray whole, filtered;
+        CBackAndForthFilter filter;
+        for (int append = 0; append < 8; ++append) {
+            const int count = chunk(rng);
+            for (int k = 0; k < count; ++k) {
+                CNeedlePoint n = Np(pos(rng), pos(rng));
+                n.m_Speed = static_cast<WORD>(whole.size() + k);
+                whole.push_back(n);
+                filtered.push_back(n);
+            }
+            RemoveBackAndForthPoints(whole);
+            filter.Apply(filtered);
+            ASSERT_EQ(whole.size(), filtered.size()) << trial;
+            for (std::size_t i = 0; i < whole.size(); ++i) {
+                ASSERT_EQ(CPoint(whole[i]), CPoint(filtered[i])) << trial;
+                ASSERT_EQ(whole[i].m_Speed, filtered[i].m_Speed) << trial;
+            }
+        }
+    }
+}
+
 TEST(InsertQuarterPoints, QuarterPointsOnLongSegmentsOfOpenAndClosedRuns)
 {
     const CPunchPointArray run = {Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE), Pp(1000, 1000, PP_LINE),
@@ -242,6 +270,33 @@ TEST(GenerateBorderStitches, SharpClosingCornerIsBorderedAsAnOpenPath)
     EXPECT_NE(CPoint(out.back()), CPoint(out.front()));
 }
 
+TEST(GenerateBorderStitches, ClosingCornerIsMeasuredFromTheLastVertexNotItsTangent)
+{
+    // A line, a curve from (1000, 0) to (1000, 1000), and the closing line: the
+    // closing corner at the first point is 45 degrees.
+    const CPunchPointArray path = {Pp(0, 0, PP_START),        Pp(1000, 0, PP_LINE),
+                                   Pp(0, 20000, PP_TANGENT),  Pp(1000, 1000, PP_CURVE),
+                                   Pp(-20000, 0, PP_TANGENT), Pp(0, 0, PP_CLOSING_LINE)};
+    for (int compensation : {40, 50}) {
+        CSewingProperty p = Border();
+        p.m_Compensation = static_cast<std::int16_t>(compensation);
+        BorderOf(path, p);
+        EXPECT_EQ(GeneratorState().m_BorderClosed, compensation < 45) << compensation;
+    }
+}
+
+TEST(GenerateBorderStitches, ThreePointCircleBordersAsACentreCircle)
+{
+    CPunchPointArray w = {Pp(300, 0, PP_CIRCLE_3POINT), Pp(0, 300, PP_CIRCLE_3POINT),
+                          Pp(-300, 0, PP_CIRCLE_3POINT)};
+    CNeedlePointArray out;
+    // The end index names the third point, which the centre circle no longer has.
+    ASSERT_EQ(GenerateBorderStitches(w, 0, 2, kColour, Border(), kMm, out), 0);
+    ASSERT_GT(out.size(), 100u);
+    EXPECT_EQ(CPoint(out.front()), CPoint(310, 0));
+    EXPECT_EQ(CPoint(out.back()), CPoint(out.front()));
+}
+
 TEST(GenerateBorderStitches, FailuresEndInAResultNotALoop)
 {
     const CPunchPointArray line = {Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE)};
@@ -253,6 +308,7 @@ TEST(GenerateBorderStitches, FailuresEndInAResultNotALoop)
         CSewingProperty p;
         int start;
         int result;
+        double mm = kMm;
     };
     CSewingProperty zeroPitch = Border(20, 0), negativePitch = Border(20, -10), noWidth = Border(0, 10);
     CSewingProperty negativeWidth = Border(20, 10);
@@ -274,16 +330,20 @@ TEST(GenerateBorderStitches, FailuresEndInAResultNotALoop)
         {"ellipse without its points", {Pp(0, 0, PP_START), Pp(100, 0, PP_ELLIPSE)}, Border(), 1, -1},
         {"one point", {Pp(0, 0, PP_START)}, Border(), 0, -2},
         {"no points", {}, Border(), 0, -2},
+        {"ill-formed path", {Pp(0, 0, PP_START), Pp(20000, 0, PP_TANGENT)}, Border(), 0, -2},
         {"three-point circle of two points",
          {Pp(0, 0, PP_START), Pp(100, 0, PP_CIRCLE_3POINT)},
          Border(),
          0,
          -2},
+        // A pitch of 0.5 units would only pile needle points onto each other.
+        {"line, pitch below a unit", line, Border(20, 10), 0, -2, 2.0},
+        {"circle, pitch below a unit", circle, Border(20, 10), 1, -1, 2.0},
     };
     for (const Case& c : cases) {
         CPunchPointArray w = c.w;
         CNeedlePointArray out;
-        EXPECT_EQ(GenerateBorderStitches(w, c.start, c.start, kColour, c.p, kMm, out), c.result) << c.name;
+        EXPECT_EQ(GenerateBorderStitches(w, c.start, c.start, kColour, c.p, c.mm, out), c.result) << c.name;
     }
 }
 
