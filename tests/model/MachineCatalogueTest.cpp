@@ -5,6 +5,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 namespace {
@@ -83,6 +84,67 @@ TEST(MachineCatalogue, NamedModelsAndTheirSeries)
     EXPECT_EQ(byName["V985NPM7"].GetTypeCode(), 105);
     EXPECT_EQ(byName["MN985V"].GetTypeCode(), 101);
     EXPECT_EQ(byName["MN985V"].m_MediaText, "PROM 512KB");
+}
+
+// Values the machine formats bound: the V985 converters reach only their machines' areas
+// (a point outside is refused on export), the V355N frame is that of its largest work
+// clamp with the start 1 mm above its bottom edge, and its stitches are at most 12 mm.
+TEST(MachineCatalogue, AreasTheMachineFormatsReach)
+{
+    std::map<QString, CMachine> byName;
+    for (const CMachine& m : LoadCatalogue())
+        byName[m.m_ModelName] = m;
+    struct Case
+    {
+        const char* model;
+        const char* areaText;
+        float maxStitchLength;
+    };
+    const Case cases[] = {
+        {"MN985V", "40 x 30", 10.0f},   {"MN985D", "40 x 30", 10.0f}, {"MN989V", "100 x 60", 10.0f},
+        {"MN939D", "130 x 100", 10.0f}, {"V355N", "6 x 41", 12.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        ASSERT_TRUE(byName.count(c.model));
+        const CMachine& m = byName[c.model];
+        EXPECT_EQ(m.m_SewingAreaText.toStdString(), c.areaText);
+        EXPECT_EQ(m.GetMaxStitchLength(), c.maxStitchLength);
+        // The home position lies inside the area.
+        EXPECT_GE(m.m_Head.homeX, m.m_Head.areaLeft);
+        EXPECT_LE(m.m_Head.homeX, m.m_Head.areaRight);
+        EXPECT_GE(m.m_Head.homeY, m.m_Head.areaTop);
+        EXPECT_LE(m.m_Head.homeY, m.m_Head.areaBottom);
+    }
+    const CMachine& v355n = byName["V355N"];
+    EXPECT_EQ(v355n.m_Head.homeX, (v355n.m_Head.areaLeft + v355n.m_Head.areaRight) / 2);
+    EXPECT_EQ(v355n.m_Head.areaBottom - v355n.m_Head.homeY, 10);
+}
+
+// Every ROM model can go onto a chip the ROM writer recognises (it names 64 KiB to 1 MiB
+// chips by the size codes 0x1000 to 0x1400), its usable space fits that chip and the
+// 256 KiB image limit, and its identification bytes lie before the program directory.
+TEST(MachineCatalogue, RomModelsFitTheirChips)
+{
+    int romModels = 0;
+    for (const CMachine& m : LoadCatalogue()) {
+        if (m.GetTypeCode() < kFirstPromTypeCode)
+            continue;
+        ++romModels;
+        SCOPED_TRACE(m.m_ModelName.toStdString());
+        const stPromParam& prom = m.m_Prom;
+        ASSERT_GE(prom.sizeCode, 0x1000);
+        ASSERT_LE(prom.sizeCode, 0x1400);
+        EXPECT_EQ(prom.sizeCode & 0xFF, 0);
+        const long long chipBytes = 0x10000LL << ((prom.sizeCode - 0x1000) >> 8);
+        EXPECT_LE(prom.values[1], chipBytes);
+        EXPECT_LE(prom.values[1], 0x40000);
+        EXPECT_LE(prom.values[2] + prom.word1, prom.values[0]);
+        EXPECT_GE(prom.word1, static_cast<int>(strnlen(prom.text, 10)));
+        // The directory (count byte, spare byte, one more address than programs) fits.
+        EXPECT_LT(prom.values[0] + 2 + 4 * (m.m_Head.floppyTableCount + 1), prom.values[1]);
+    }
+    EXPECT_GT(romModels, 0);
 }
 
 } // namespace
