@@ -2,7 +2,10 @@
 #include "model/MachineTable.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -145,6 +148,106 @@ TEST(MachineCatalogue, RomModelsFitTheirChips)
         EXPECT_LT(prom.values[0] + 2 + 4 * (m.m_Head.floppyTableCount + 1), prom.values[1]);
     }
     EXPECT_GT(romModels, 0);
+}
+
+// The build tool that compiles a description into a parameter file.
+class MachineCatalogueTool : public ::testing::Test
+{
+protected:
+    struct Run
+    {
+        int exitCode;
+        QString message;
+    };
+
+    Run Compile(const QByteArray& description, const QString& output)
+    {
+        const QString input = m_dir.filePath("M.txt");
+        QFile f(input);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(description);
+        f.close();
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(QV_BUILD_DIR "/resources/machines/qv_prmc"), {input, output});
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardError())};
+    }
+
+    QTemporaryDir m_dir;
+};
+
+const QByteArray kFloppyDescription = "# a test machine\n"
+                                      "head_name = TESTM\n"
+                                      "type_code = 1\n"
+                                      "first_program_number = 1\n"
+                                      "table_base_flag = 0\n"
+                                      "max_stitch_count = 20000\n"
+                                      "max_program_size = 32000\n"
+                                      "scale_x = 0.1\n"
+                                      "scale_y = 0.05\n"
+                                      "max_stitch_length = 6.3\n"
+                                      "min_stitch_length = 0.1\n"
+                                      "head_value_44 = 1.0\n"
+                                      "home = 0 -100\n"
+                                      "area = -500 -300 500 300\n"
+                                      "media_code = 2\n"
+                                      "floppy_table = 65 66 67\n"
+                                      "floppy_values = 32 0 80 2 9 2 1\n";
+
+TEST_F(MachineCatalogueTool, CompilesADescription)
+{
+    const QString prm = m_dir.filePath("TESTM.PRM");
+    const Run run = Compile(kFloppyDescription, prm);
+    ASSERT_EQ(run.exitCode, 0) << run.message.toStdString();
+    CMachineArray table;
+    ASSERT_TRUE(LoadMachineParamFile(prm, table));
+    const CMachine& m = table.front();
+    EXPECT_EQ(m.GetHeadName(), "TESTM");
+    EXPECT_EQ(m.GetTypeCode(), 1);
+    EXPECT_EQ(m.m_Head.floppyTableCount, 3);
+    EXPECT_EQ(m.m_Floppy.table[0], 0);
+    EXPECT_EQ(m.m_Floppy.table[1], 65);
+    EXPECT_EQ(m.m_Floppy.table[3], 67);
+    EXPECT_EQ(m.m_Floppy.values[4], 9);
+    EXPECT_EQ(m.m_Head.scaleY, 0.05f);
+    EXPECT_EQ(m.m_Head.homeY, -100);
+    EXPECT_EQ(m.m_SewingAreaText, "100 x 30");
+    EXPECT_EQ(m.m_MediaText, "3.5 2HD");
+}
+
+TEST_F(MachineCatalogueTool, RefusesFaultyDescriptionsNamingTheLine)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"media_code = 2\n", "media_code = 2\nprom_size_code = 0x1000\n", "M.txt:16: key prom_size_code"},
+        {"media_code = 2\n", "media_code = 2\nmedia_code = 3\n", "M.txt:16: repeated key media_code"},
+        {"media_code = 2\n", "", "missing key media_code"},
+        {"type_code = 1\n", "type_code = 70000\n", "M.txt:3: type_code must be"},
+        {"type_code = 1\n", "type_code = 50\n", "type code 50"},
+        {"head_name = TESTM\n", "head_name = M\xc3\x9cLLER\n", "head_name must be ASCII"},
+        {"head_name = TESTM\n", "head_name = ABCDEFGHIJK\n", "head_name is longer than 10"},
+        {"floppy_values = 32 0 80 2 9 2 1\n", "floppy_values = 32 0 80\n", "M.txt:17: floppy_values"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        QByteArray description = kFloppyDescription;
+        ASSERT_TRUE(description.contains(c.from));
+        description.replace(c.from, c.to);
+        const QString prm = m_dir.filePath("BAD.PRM");
+        QFile::remove(prm);
+        const Run run = Compile(description, prm);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.message.contains(QString::fromUtf8(c.message))) << run.message.toStdString();
+        EXPECT_FALSE(QFile::exists(prm));
+    }
 }
 
 } // namespace
