@@ -81,8 +81,13 @@ TEST(MachineCatalogue, NamedModelsAndTheirSeries)
     EXPECT_TRUE(byName["MN985W"].IsMn985WSeries());
     for (const char* name : {"VRT855L", "VRT866W", "VRT877W", "VRT811W", "VRT866Q", "MN985X", "MN985W"})
         EXPECT_EQ(byName[name].GetTypeCode(), 41) << name;
-    EXPECT_EQ(byName["V301N"].GetTypeCode(), 120);
-    EXPECT_TRUE(byName["V301N"].m_SewingAreaText.isEmpty());
+    // The zigzag models whose ROM images may be copied into each other.
+    for (const char* name : {"V301N", "YN301R", "YN3035"}) {
+        ASSERT_TRUE(byName.count(name)) << name;
+        EXPECT_EQ(byName[name].GetTypeCode(), 120) << name;
+        EXPECT_TRUE(byName[name].m_SewingAreaText.isEmpty()) << name;
+        EXPECT_EQ(QString::fromLatin1(byName[name].m_Prom.text), name);
+    }
     EXPECT_EQ(byName["V355N"].GetTypeCode(), 130);
     EXPECT_EQ(byName["V985NPM7"].GetTypeCode(), 105);
     EXPECT_EQ(byName["MN985V"].GetTypeCode(), 101);
