@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -127,6 +128,26 @@ TEST(MachineCatalogue, AreasTheMachineFormatsReach)
     const CMachine& v355n = byName["V355N"];
     EXPECT_EQ(v355n.m_Head.homeX, (v355n.m_Head.areaLeft + v355n.m_Head.areaRight) / 2);
     EXPECT_EQ(v355n.m_Head.areaBottom - v355n.m_Head.homeY, 10);
+}
+
+// A stitch the editor accepts must fit the machine's program records: the largest move
+// per axis, in machine units, of the record formats of each family.
+TEST(MachineCatalogue, StitchLengthFitsTheProgramRecords)
+{
+    const std::map<int, int> unitsPerAxis = {{1, 63},   {2, 63},   {11, 127}, {12, 127},
+                                             {21, 127}, {13, 240}, {14, 240}, {31, 255},
+                                             {32, 255}, {33, 255}, {34, 255}, {105, 100}};
+    int checked = 0;
+    for (const CMachine& m : LoadCatalogue()) {
+        const auto it = unitsPerAxis.find(m.GetTypeCode());
+        if (it == unitsPerAxis.end())
+            continue;
+        ++checked;
+        SCOPED_TRACE(m.m_ModelName.toStdString());
+        const double scale = std::min(m.m_Head.scaleX, m.m_Head.scaleY);
+        EXPECT_LE(m.GetMaxStitchLength(), it->second * scale + 1e-4);
+    }
+    EXPECT_GE(checked, 12);
 }
 
 // Every ROM model can go onto a chip the ROM writer recognises (it names 64 KiB to 1 MiB
