@@ -3,8 +3,6 @@
 #include "platform/DC.h"
 #include "platform/Icon.h"
 
-#include <QImage>
-
 void DrawIconMark(CDC* dc, CPoint position, UINT iconId, int width, int height, int anchor)
 {
     if (dc == nullptr)
@@ -18,10 +16,7 @@ void DrawIconMark(CDC* dc, CPoint position, UINT iconId, int width, int height, 
 
     CIcon icon = CIcon::Load(iconId);
     if (!icon.IsNull()) {
-        // Like loading an icon resource at a requested size: a different size is stretched.
-        if (width > 0 && height > 0 && icon.GetSize() != CSize(width, height))
-            icon =
-                CIcon(icon.GetImage().scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        // The asked size is nominal: the icon is placed and drawn at its own size.
         const CSize size = icon.GetSize();
         width = size.cx;
         height = size.cy;

@@ -85,12 +85,17 @@ TEST_F(DrawIconMarkTest, DrawsOneIconPixelPerDevicePixelUnderZoomAndRestoresTheM
     EXPECT_EQ(dc.GetWindowExt(), CSize(100, 100));
 }
 
-TEST_F(DrawIconMarkTest, RequestedSizeStretchesAndMissingIconDrawsNothing)
+TEST_F(DrawIconMarkTest, IconKeepsItsOwnSizeWhateverIsAskedAndMissingIconDrawsNothing)
 {
-    QImage image = WhiteImage(120, 120);
-    CDC dc(image);
-    DrawIconMark(&dc, CPoint(50, 60), kSmallIcon, 12, 8, kIconAnchorCenter);
-    EXPECT_EQ(PaintedBounds(image, qRgb(255, 255, 255)), QRect(45, 57, 12, 8));
+    // The requested size is nominal: the icon's own 6 x 4 places and draws it.
+    for (const CSize asked : {CSize(12, 8), CSize(32, 32), CSize(3, 2), CSize(-1, 0)}) {
+        SCOPED_TRACE(testing::Message() << asked.cx << " x " << asked.cy);
+        QImage image = WhiteImage(120, 120);
+        CDC dc(image);
+        DrawIconMark(&dc, CPoint(50, 60), kSmallIcon, asked.cx, asked.cy, kIconAnchorBottomRight);
+        EXPECT_EQ(PaintedBounds(image, qRgb(255, 255, 255)), QRect(44, 56, 6, 4));
+        EXPECT_EQ(PaintedCount(image, qRgb(255, 255, 255)), 24);
+    }
 
     QImage untouched = WhiteImage(120, 120);
     CDC dc2(untouched);
