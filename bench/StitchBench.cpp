@@ -1,0 +1,172 @@
+#include "model/NeedlePoint.h"
+#include "model/PunchPoint.h"
+#include "model/SewingProperty.h"
+#include "stitch/GenerateNeedlePoints.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+
+// Stitch generation of representative outlines at 1, 4 and 16 times a base length.
+// Every edit regenerates its outline, so generation must grow linearly with the
+// outline's length: each benchmark reports its fitted complexity.
+
+namespace {
+
+// Millimetres per model unit at the default document scale.
+constexpr double kMm = 0.0125;
+
+// A meandering polyline of 50 vertices per unit of length (about 30000 model units),
+// rows of 100 vertices 600 apart with a small wave, so that it has gentle vertices
+// that join into runs and sharp ones that end them.
+CPunchPointArray Polyline(int scale)
+{
+    CPunchPointArray a;
+    const int n = 50 * scale;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / 100;
+        const int col = row % 2 == 0 ? i % 100 : 99 - i % 100;
+        const int x = -30000 + 600 * col;
+        const int y = -30000 + 1500 * row + (i % 3 == 0 ? 200 : 0);
+        a.emplace_back(x, y, i == 0 ? PP_START : PP_LINE);
+    }
+    return a;
+}
+
+// A smooth curve of 12 points per unit of length (about 25000 model units), in rows
+// of 30 points 2000 apart, each followed by its tangent record.
+CPunchPointArray Curve(int scale)
+{
+    const int n = 12 * scale;
+    std::vector<CPoint> pts;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / 30;
+        const int col = row % 2 == 0 ? i % 30 : 29 - i % 30;
+        pts.emplace_back(-30000 + 2000 * col, -30000 + 4000 * row + (i % 2 == 0 ? 600 : -600));
+    }
+    CPunchPointArray a;
+    for (int i = 0; i < n; ++i) {
+        const CPoint prev = pts[static_cast<std::size_t>(i == 0 ? 0 : i - 1)];
+        const CPoint next = pts[static_cast<std::size_t>(i + 1 < n ? i + 1 : n - 1)];
+        const double dx = next.x - prev.x;
+        const double dy = next.y - prev.y;
+        const double len = std::hypot(dx, dy);
+        a.emplace_back(pts[static_cast<std::size_t>(i)].x, pts[static_cast<std::size_t>(i)].y,
+                       i == 0 ? PP_START : PP_CURVE);
+        a.emplace_back(static_cast<int>(dx / len * kTangentLength),
+                       static_cast<int>(dy / len * kTangentLength), PP_TANGENT);
+    }
+    return a;
+}
+
+// A centre circle of radius 1500 per unit of length.
+CPunchPointArray Circle(int scale)
+{
+    return {CPunchPoint(0, 0, PP_CIRCLE_CENTRE), CPunchPoint(1500 * scale, 0, PP_CIRCLE_CENTRE)};
+}
+
+// An ellipse of half axes 1500 and 800 per unit of length.
+CPunchPointArray Ellipse(int scale)
+{
+    const int a = 1500 * scale, b = 800 * scale;
+    return {CPunchPoint(0, 0, PP_ELLIPSE), CPunchPoint(a, 0, PP_ELLIPSE), CPunchPoint(0, b, PP_ELLIPSE),
+            CPunchPoint(-a, 0, PP_ELLIPSE), CPunchPoint(0, -b, PP_ELLIPSE)};
+}
+
+CSewingProperty Property(std::int16_t stitchType)
+{
+    CSewingProperty p;
+    p.m_StitchType = stitchType;
+    return p;
+}
+
+struct Outline
+{
+    CPunchPointArray punches;
+    WORD start;
+    WORD end;
+};
+
+Outline Make(const char* kind, int scale)
+{
+    const std::string k = kind;
+    if (k == "polyline") {
+        CPunchPointArray p = Polyline(scale);
+        return {p, 0, static_cast<WORD>(p.size() - 1)};
+    }
+    if (k == "curve") {
+        CPunchPointArray p = Curve(scale);
+        return {p, 0, static_cast<WORD>(p.size() - 2)};
+    }
+    if (k == "circle")
+        return {Circle(scale), 1, 1};
+    return {Ellipse(scale), 1, 1};
+}
+
+void Generate(benchmark::State& state, const char* kind, std::int16_t stitchType)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const Outline o = Make(kind, scale);
+    const CSewingProperty property = Property(stitchType);
+    std::size_t points = 0;
+    for (auto _ : state) {
+        CNeedlePointArray out;
+        double used = 0.0;
+        const short result = GenerateNeedlePoints(o.punches, 0, o.start, o.end, 1, property, false, 0, 0.0,
+                                                  0.0, kMm, out, &used);
+        if (result < 0)
+            state.SkipWithError("generation failed");
+        points = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["needles"] = static_cast<double>(points);
+    state.SetComplexityN(scale);
+}
+
+void GenerateByCount(benchmark::State& state, const char* kind)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const Outline o = Make(kind, scale);
+    const CSewingProperty property = Property(CSewingProperty::kStitchTypeRunning);
+    DWORD length = 0;
+    CalcOutlineLength(o.punches, &length);
+    // About one needle point every 2 mm, as the default pitch gives.
+    const int wanted = static_cast<int>(length / 150);
+    std::size_t points = 0;
+    for (auto _ : state) {
+        CNeedlePointArray out;
+        double used = 0.0;
+        const short result = GenerateNeedlePoints(o.punches, 0, o.start, o.end, 1, property, true, wanted,
+                                                  0.0, 0.0, kMm, out, &used);
+        if (result < 0)
+            state.SkipWithError("generation failed");
+        points = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["needles"] = static_cast<double>(points);
+    state.counters["wanted"] = wanted;
+    state.SetComplexityN(scale);
+}
+
+constexpr std::int16_t kRunning = CSewingProperty::kStitchTypeRunning;
+constexpr std::int16_t kBorder = CSewingProperty::kStitchTypeBorder;
+
+} // namespace
+
+#define QV_LENGTHS ->Arg(1)->Arg(4)->Arg(16)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond)
+
+BENCHMARK_CAPTURE(Generate, RunningPolyline, "polyline", kRunning) QV_LENGTHS;
+BENCHMARK_CAPTURE(Generate, RunningCurve, "curve", kRunning) QV_LENGTHS;
+BENCHMARK_CAPTURE(Generate, RunningCircle, "circle", kRunning) QV_LENGTHS;
+BENCHMARK_CAPTURE(Generate, RunningEllipse, "ellipse", kRunning) QV_LENGTHS;
+BENCHMARK_CAPTURE(Generate, BorderPolyline, "polyline", kBorder) QV_LENGTHS;
+BENCHMARK_CAPTURE(Generate, BorderCurve, "curve", kBorder) QV_LENGTHS;
+BENCHMARK_CAPTURE(Generate, BorderCircle, "circle", kBorder) QV_LENGTHS;
+BENCHMARK_CAPTURE(Generate, BorderEllipse, "ellipse", kBorder) QV_LENGTHS;
+BENCHMARK_CAPTURE(GenerateByCount, ByCountPolyline, "polyline") QV_LENGTHS;
+BENCHMARK_CAPTURE(GenerateByCount, ByCountCurve, "curve") QV_LENGTHS;
+BENCHMARK_CAPTURE(GenerateByCount, ByCountCircle, "circle") QV_LENGTHS;
+BENCHMARK_CAPTURE(GenerateByCount, ByCountEllipse, "ellipse") QV_LENGTHS;
+
+BENCHMARK_MAIN();

@@ -1,0 +1,238 @@
+#include "model/MachineTable.h"
+
+#include "model/ProgramFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+
+CMachineArray g_MachineTable;
+
+namespace {
+
+// A list of model names is a few kilobytes; anything far larger is not a list.
+constexpr qint64 kLargestMachineList = 1 << 20;
+
+QString MachineListPath()
+{
+    const QString folder = GetDataFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1String(kMachineListFileName);
+}
+
+QString ProgramFolderPattern()
+{
+    return GetProgramFolder() + QStringLiteral("*.*");
+}
+
+// Model names are file titles: a control character means the file is not a list we wrote.
+bool LooksLikeMachineList(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b == '\r' || b == '\n' || (b >= 0x20 && b != 0x7F);
+    });
+}
+
+QStringList ParseMachineList(const QByteArray& bytes)
+{
+    QStringList names;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArray line = bytes.mid(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        names.append(QString::fromUtf8(line));
+        start = end + 1;
+    }
+    return names;
+}
+
+enum class ReadResult
+{
+    Read,
+    Missing,
+    Damaged,
+    Failed
+};
+
+ReadResult ReadListFile(const QString& path, QStringList& list)
+{
+    QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return ReadResult::Missing;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return ReadResult::Failed;
+    if (file.size() > kLargestMachineList)
+        return ReadResult::Damaged;
+    const QByteArray bytes = file.read(kLargestMachineList + 1);
+    if (file.error() != QFileDevice::NoError)
+        return ReadResult::Failed;
+    if (bytes.size() > kLargestMachineList || !LooksLikeMachineList(bytes))
+        return ReadResult::Damaged;
+    list = ParseMachineList(bytes);
+    return ReadResult::Read;
+}
+
+void ScanFolder(const QString& folder, const QString& filter, CMachineArray& table, QSet<QString>& visited)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || visited.contains(canonical))
+        return;
+    visited.insert(canonical);
+
+    QDir dir(folder);
+    const bool everything = filter == QLatin1String("*.*") || filter == QLatin1String("*");
+    const QStringList filters = everything ? QStringList() : QStringList(filter);
+    const QFileInfoList entries = dir.entryInfoList(
+        filters, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        QString path = folder;
+        if (!path.endsWith(u'/'))
+            path += u'/';
+        path += entry.fileName();
+        if (entry.isDir()) {
+            ScanFolder(path, QStringLiteral("*.*"), table, visited);
+            continue;
+        }
+        if (entry.fileName().toUpper().endsWith(QLatin1String("PRM")))
+            LoadMachineParamFile(path, table);
+    }
+}
+
+} // namespace
+
+bool ReadMachineList(QStringList& list)
+{
+    const QString path = MachineListPath();
+    if (path.isEmpty())
+        return false;
+    switch (ReadListFile(path, list)) {
+    case ReadResult::Read:
+        return true;
+    case ReadResult::Failed:
+        return false;
+    case ReadResult::Missing:
+    case ReadResult::Damaged:
+        break;
+    }
+    // A missing or damaged list is made anew from the parameter files present.
+    if (!CreateMachineList())
+        return false;
+    return ReadListFile(path, list) == ReadResult::Read;
+}
+
+bool WriteMachineList(const QStringList& list)
+{
+    const QString path = MachineListPath();
+    if (path.isEmpty())
+        return false;
+    QByteArray bytes;
+    for (const QString& name : list) {
+        // Names are ASCII, one byte each; a file title in another script keeps its
+        // characters through UTF-8 instead of turning into question marks.
+        bytes += name.toUtf8();
+        bytes += "\r\n";
+    }
+    // Written beside the old list and renamed over it, so a failed write leaves it whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool CreateMachineList()
+{
+    CMachineArray scanned;
+    ScanMachineFolder(ProgramFolderPattern(), scanned);
+    QStringList names;
+    for (const CMachine& machine : scanned)
+        names.append(machine.m_ModelName);
+    QStringList sorted;
+    SortStringList(names, sorted);
+    return WriteMachineList(sorted);
+}
+
+bool SyncMachineList()
+{
+    QStringList list;
+    if (!ReadMachineList(list))
+        return false;
+
+    QHash<QString, bool> found;
+    for (const QString& name : list)
+        found.insert(name, false);
+
+    CMachineArray scanned;
+    ScanMachineFolder(ProgramFolderPattern(), scanned);
+    QStringList newNames;
+    for (const CMachine& machine : scanned) {
+        const auto it = found.find(machine.m_ModelName);
+        if (it != found.end())
+            it.value() = true;
+        else
+            newNames.append(machine.m_ModelName);
+    }
+
+    QStringList synced;
+    for (const QString& name : list) {
+        if (found.value(name))
+            synced.append(name);
+    }
+    synced += newNames;
+    return WriteMachineList(synced);
+}
+
+bool MoveMachineToListHead(QString modelName)
+{
+    QStringList list;
+    if (!ReadMachineList(list))
+        return false;
+    list.removeOne(modelName);
+    list.prepend(modelName);
+    return WriteMachineList(list);
+}
+
+void SortStringList(const QStringList& source, QStringList& sorted)
+{
+    sorted = source;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QString& a, const QString& b) { return CompareNameNoCase(a, b) < 0; });
+}
+
+int CompareNameNoCase(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+bool ScanMachineFolder(QString pattern, CMachineArray& table)
+{
+    const qsizetype cut = std::max(pattern.lastIndexOf(u'/'), pattern.lastIndexOf(u'\\'));
+    const QString folder = cut < 0 ? QStringLiteral(".") : pattern.left(cut + 1);
+    const QString filter = pattern.mid(cut + 1);
+    QSet<QString> visited;
+    ScanFolder(folder, filter.isEmpty() ? QStringLiteral("*.*") : filter, table, visited);
+    return true;
+}
+
+void LoadMachineTable()
+{
+    if (!SyncMachineList())
+        return;
+    g_MachineTable.clear();
+    g_MachineTable.emplace_back();
+    ScanMachineFolder(ProgramFolderPattern(), g_MachineTable);
+    g_MachineTable.shrink_to_fit();
+}

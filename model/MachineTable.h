@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/Machine.h"
+
+#include <QString>
+#include <QStringList>
+
+// The process-wide machine table: entry 0 is a default CMachine standing for "no
+// machine", then one entry per loadable parameter file in folder-scan order. Machine
+// selections refer to machines by their index here.
+extern CMachineArray g_MachineTable;
+
+// Name of the machine list file in the per-user data folder: one model name per line
+// (CR LF), most recently chosen first.
+inline constexpr const char* kMachineListFileName = "MachineList.ml";
+
+// Reads the list file into list (replacing its content); creates the file from the scan
+// first when it is missing, and rebuilds it the same way when it is damaged. False when
+// it cannot be opened, created or read; the list is untouched then.
+bool ReadMachineList(QStringList& list);
+// Replaces the list file with the names, each followed by CR LF.
+bool WriteMachineList(const QStringList& list);
+// Writes the sorted model names of every parameter file under the program folder.
+bool CreateMachineList();
+// Drops listed names whose parameter file is gone, appends new ones, writes the list.
+bool SyncMachineList();
+// Puts the name first in the list (adding it when missing) and writes the list.
+bool MoveMachineToListHead(QString modelName);
+
+// sorted receives the names of source in ascending CompareNameNoCase order.
+void SortStringList(const QStringList& source, QStringList& sorted);
+// Whole-name comparison, character by character, ignoring letter case.
+int CompareNameNoCase(const QString& a, const QString& b);
+
+// Appends one CMachine per loadable parameter file (name ending in "PRM", any case) in
+// the folder of pattern (a folder followed by "*.*") and every folder below it. Each
+// folder is visited once, so links that form a loop end the scan. Always true.
+bool ScanMachineFolder(QString pattern, CMachineArray& table);
+
+// Rebuilds g_MachineTable from the program folder; keeps it as it was when the machine
+// list cannot be brought in step.
+void LoadMachineTable();

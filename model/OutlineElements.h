@@ -1,0 +1,77 @@
+#pragma once
+
+#include "model/PunchPoint.h"
+#include "model/Shape.h"
+#include "platform/Geometry.h"
+#include "platform/WinTypes.h"
+
+#include <list>
+
+// Cutting a punch-point path into elements. A path starts with a type-0 point;
+// a tangent record (10) directly follows every vertex where a curve segment
+// begins and every curve point; closing records (2, 4, 8) stand for point 0. A
+// circle or ellipse array is its 2, 3 or 5 points of type 11, 12 or 13.
+//
+// The walkers return the index where the next element starts, or -1 when no
+// element follows; callers loop from 0 until -1. A walker called with start 0
+// checks the whole array first (IsValidPunchPointPath) and gives -1 and an empty
+// element for an ill-formed one; every walk terminates. A start outside the array
+// is a programming error (CInvalidArgumentException).
+
+// A circle or ellipse array, or a path as the layout rules require. Sub-paths cut from
+// a path (elements and smooth runs) pass too: they may begin at a vertex of type
+// 1, 3 or 6 (whose tangent may have been left behind) and end at a curve corner
+// with its incoming tangent. Every coordinate must lie in the model range.
+bool IsValidPunchPointPath(const CPunchPointArray& points);
+
+// One element: a straight run up to a corner (interior angle <= corner angle, in
+// radians) or to a point of another kind, one arc, or one curve segment. Closing
+// records come back as 1, 3, 6 with their stored coordinates; the element's first
+// point gets type 0.
+int GetNextElement(const CPunchPointArray& in, int start, double cornerAngle, CPunchPointArray& out);
+// As GetNextElement, but a whole curve run up to a corner or to another kind.
+int GetNextElementA(const CPunchPointArray& in, int start, double cornerAngle, CPunchPointArray& out);
+// Cuts only at the corners of straight runs.
+int GetNextElementB(const CPunchPointArray& in, int start, double cornerAngle, CPunchPointArray& out);
+// The cuts of GetNextElementA without corners, at most 538 points; closing records
+// keep their type and take point 0's position; the first point keeps its type.
+int GetNextElementNoCorner(const CPunchPointArray& in, int start, CPunchPointArray& out);
+
+// Joins single elements (segments, arcs, curve runs) while the interior angle at
+// each joint is at least the vertex angle (radians).
+int GetNextSmoothRun(const CPunchPointArray& in, int start, double vertexAngle, CPunchPointArray& out);
+
+// Direction of travel at the start, and from the end back into the path, in
+// [0, 2*pi]. They need at least two points and one point respectively.
+double CalcOutlineStartAngle(const CPunchPointArray& points);
+double CalcOutlineEndAngle(const CPunchPointArray& points);
+
+// Elements of a record that may hold several shapes: each circle or ellipse group,
+// and each run of other points between them.
+int CountOutlineElements(const CPunchPointArray& points);
+// Copies the element at start; a run that does not begin at index 0 gets (x, y) of
+// type 0 in front. A circle or ellipse group cut short by the array's end gives -1
+// and an empty element.
+int ExtractOutlineElement(const CPunchPointArray& points, int start, int x, int y, CPunchPointArray& out);
+
+// An outline as drawable shapes, in path order.
+using CShapeList = std::list<CShape>;
+
+// Converts a path, circle or ellipse array into shapes of the given colour; each
+// shape's attribute tells the kind of the whole outline (10 circle or ellipse, 20
+// open, 30 closed path). An array of fewer than two points leaves the list as it
+// is. FALSE, with the list unchanged, for an ill-formed array.
+bool OutlineToShapes(COLORREF colour, const CPunchPointArray& points, CShapeList& shapes);
+// The inverse: a path (closed when the first shape's attribute is 30, its last
+// shape closing it), circle or ellipse. FALSE, with the array unchanged, for an
+// empty list, and with the array emptied when no shape gave a point.
+bool ShapesToOutline(const CShapeList& shapes, CPunchPointArray& points);
+// Replaces degenerate and very small arcs and curves of a path by lines, for a
+// scale in millimetres per unit; with splitCollinearArcs an arc through three
+// collinear points becomes two lines. Circle and ellipse arrays stay and give TRUE.
+// FALSE when nothing is left (the array is then empty) or the array is ill-formed
+// (it stays as it was).
+bool SimplifyOutlineShapes(CPunchPointArray& points, double scale, bool splitCollinearArcs);
+// Bounding rectangle in model units; precise samples curves, otherwise their
+// control points count. All zero for fewer than two points or an ill-formed array.
+CRect GetOutlineBoundingRect(const CPunchPointArray& points, bool precise);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/PunchPoint.h"
+
+class CDC;
+
+// Whole-path transforms of punch-point arrays. Angles are in degrees, turning in
+// the direction of growing geometric angle (clockwise on the screen).
+
+// Runs the path backwards: types are rewritten so every element ends where it
+// began, tangent records stay after their vertex and are negated, and a closed
+// path stays closed at the same point 0. FALSE, and the array unchanged, for a
+// circle or ellipse array or an ill-formed path.
+bool ReverseOutlinePoints(CPunchPointArray& points);
+
+// Appends the source, reversed, to the destination and joins them at the seam: a
+// straight segment when the ends differ, a curve corner when a curve meets a
+// curve, else the repeated point is dropped. FALSE, and the destination unchanged,
+// when either array is not a path.
+bool CopyReversedOutline(const CPunchPointArray& source, CPunchPointArray& destination);
+
+// Turns every positional point about the centre (exactly for 90, 180 and 270) and
+// every tangent record by the angle; closing records keep (0, 0). Results are not
+// range-tested here.
+void RotatePunchPoints(int cx, int cy, double angle, CPunchPointArray& points);
+
+// Turns a tangent record and renormalises it to length 20000; (0, 0) stays. TRUE
+// when the result lies in the model range.
+bool RotateTangent(double angle, CPunchPoint* tangent);
+
+// The drag handle of a tangent: the point `length` device pixels from the vertex
+// (x, y, model units) along the tangent, whatever the zoom. The tangent record's x
+// and y are replaced by that position in model units; TRUE when it lies in the
+// model range.
+bool TangentToHandlePoint(const CDC* dc, short length, int x, int y, CPunchPoint* tangent);

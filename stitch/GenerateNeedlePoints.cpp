@@ -1,0 +1,219 @@
+#include "stitch/GenerateNeedlePoints.h"
+
+#include "model/Curves.h"
+#include "model/OutlineElements.h"
+#include "model/PlaneGeometry.h"
+#include "model/SafeConvert.h"
+#include "stitch/BorderStitch.h"
+#include "stitch/GeneratorState.h"
+#include "stitch/OffsetOutline.h"
+#include "stitch/RunningStitch.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kCountTrials = 10;
+
+CNeedlePoint MakeNeedle(CPoint p, WORD colour)
+{
+    CNeedlePoint needle;
+    needle.x = p.x;
+    needle.y = p.y;
+    needle.m_Color = colour;
+    return needle;
+}
+
+bool IsIndexIn(const CPunchPointArray& points, int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < points.size();
+}
+
+// Count mode: searches the running pitch that gives wantedCount needle points.
+short GenerateByCount(const CPunchPointArray& W, CPoint S, CPoint E, WORD colour, CSewingProperty property,
+                      int wantedCount, double mmPerUnit, CNeedlePointArray& out, double* usedPitch)
+{
+    property.m_Division = 0;
+    DWORD length = 0;
+    if (!CalcOutlineLength(W, &length))
+        return kGenerateBadCount;
+    const double N = wantedCount;
+    if (wantedCount <= 0 || length / N < kMinRunningPitch) {
+        out.clear();
+        return kGenerateBadCount;
+    }
+    double t = length / N;
+
+    struct Trial
+    {
+        double pitch;
+        std::size_t count;
+    };
+    std::vector<Trial> trials;
+    CNeedlePointArray T;
+    short result = kRunningOk;
+    bool hit = false;
+    for (int k = 0; k < kCountTrials; ++k) {
+        T.clear();
+        result = GenerateRunningStitches(kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property, t, mmPerUnit,
+                                         T, usedPitch);
+        if (result < 0)
+            return result;
+        T.push_back(MakeNeedle(E, colour));
+        DropRepeatedNeedlePoints(T);
+        const std::size_t n = T.size();
+        if (n == static_cast<std::size_t>(wantedCount)) {
+            hit = true;
+            break;
+        }
+        trials.push_back({t, n});
+        t += (static_cast<double>(n) - N) * t / N;
+        // Pitches below one unit cannot be sewn; the search stays at that floor.
+        if (t < kMinRunningPitch)
+            t = kMinRunningPitch;
+    }
+    if (!hit) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < trials.size(); ++i) {
+            if (std::llabs(static_cast<long long>(trials[i].count) - wantedCount) <
+                std::llabs(static_cast<long long>(trials[best].count) - wantedCount))
+                best = i;
+        }
+        T.clear();
+        result = GenerateRunningStitches(kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property,
+                                         trials[best].pitch, mmPerUnit, T, usedPitch);
+        if (result < 0)
+            return result;
+    }
+    out.insert(out.end(), T.begin(), T.end());
+    DropRepeatedNeedlePoints(out);
+    return result;
+}
+
+double ElementLength(const CPunchPointArray& E)
+{
+    switch (E[1].attribute) {
+    case PP_LINE:
+        return std::trunc(CalcDistance(E[0].x, E[0].y, E[1].x, E[1].y));
+    case PP_ARC_MIDDLE:
+        return E.size() >= 3 ? CalcArcLength(E[0], E[1], E[2]) : 0.0;
+    case PP_TANGENT: {
+        const std::vector<CPoint> list(E.begin(), E.end());
+        double length = 0.0;
+        return CalcCurveSegmentLength(list, 1, &length) == 0 ? std::trunc(length) : 0.0;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+} // namespace
+
+short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD startIndex, WORD endIndex,
+                           WORD colour, CSewingProperty property, bool byCount, int wantedCount,
+                           double /*maxStitch*/, double /*minStitch*/, double mmPerUnit,
+                           CNeedlePointArray& out, double* usedPitch)
+{
+    GeneratorState().m_ReverseFlag = reverse;
+    out.clear();
+
+    const int start = static_cast<std::int16_t>(startIndex);
+    const int end = static_cast<std::int16_t>(endIndex);
+    if (!IsIndexIn(punches, start) || !IsIndexIn(punches, end))
+        return kGenerateNothingLeft;
+    const CPoint S = punches[static_cast<std::size_t>(start)];
+    const CPoint E = punches[static_cast<std::size_t>(end)];
+    // The scale divides every length of the property and sizes the clean-up.
+    if (!(mmPerUnit > 0.0) || !std::isfinite(mmPerUnit))
+        return kGenerateBadProperty;
+
+    CPunchPointArray W = punches;
+    if (!SimplifyOutlineShapes(W, mmPerUnit, true))
+        return kGenerateNothingLeft;
+    if (W.size() < 2 || !IsIndexIn(W, start) || !IsIndexIn(W, end))
+        return kGenerateNothingLeft;
+    SetClosingPointPosition(W);
+
+    const double pitch = property.GetRunningPitch(mmPerUnit);
+    switch (property.m_StitchType) {
+    case CSewingProperty::kStitchTypeRunning:
+        break;
+    case CSewingProperty::kStitchTypeBorder: {
+        const short result = GenerateBorderStitches(W, start, end, colour, property, mmPerUnit, out);
+        if (usedPitch)
+            *usedPitch = 0.0;
+        DropRepeatedNeedlePoints(out);
+        return result;
+    }
+    default:
+        return kGenerateBadProperty;
+    }
+
+    if (!(pitch >= kMinRunningPitch) || !std::isfinite(pitch))
+        return kGenerateBadProperty;
+    out.push_back(MakeNeedle(W[static_cast<std::size_t>(start)], colour));
+
+    double used = pitch;
+    short result = kGenerateOk;
+    if (!byCount) {
+        result = GenerateRunningStitches(kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property, pitch,
+                                         mmPerUnit, out, &used);
+        DropRepeatedNeedlePoints(out);
+    } else {
+        result = GenerateByCount(W, S, E, colour, property, wantedCount, mmPerUnit, out, &used);
+    }
+    if (usedPitch)
+        *usedPitch = used;
+    return result;
+}
+
+bool CalcOutlineLength(const CPunchPointArray& punches, DWORD* length)
+{
+    if (punches.size() < 2)
+        return false;
+    const CPunchPointArray& W = punches;
+    switch (W[1].attribute) {
+    case PP_ELLIPSE: {
+        if (W.size() < 5)
+            return false;
+        const std::vector<CPoint> list(W.begin(), W.begin() + 5);
+        double perimeter = 0.0;
+        if (CalcEllipseLength(list, &perimeter) != 0)
+            return false;
+        *length = TruncToUInt(perimeter);
+        return true;
+    }
+    case PP_CIRCLE_3POINT: {
+        if (W.size() < 3)
+            return false;
+        CPoint centre;
+        UINT radius = 0;
+        if (CalcCircleFrom3Points(W[0], W[1], W[2], &centre, &radius) == kCircleCollinear)
+            *length = TruncToUInt(CalcDistance(W[0].x, W[0].y, W[2].x, W[2].y));
+        else
+            *length = TruncToUInt(kTwoPi * radius);
+        return true;
+    }
+    case PP_CIRCLE_CENTRE:
+        *length = TruncToUInt(kTwoPi * CalcDistance(W[0].x, W[0].y, W[1].x, W[1].y));
+        return true;
+    default:
+        break;
+    }
+    double sum = 0.0;
+    CPunchPointArray E;
+    int index = 0;
+    for (;;) {
+        const int next = GetNextElement(W, index, kPi, E);
+        if (E.size() >= 2)
+            sum += ElementLength(E);
+        if (next < 0 || next <= index)
+            break;
+        index = next;
+    }
+    *length = TruncToUInt(sum);
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/NeedlePoint.h"
+#include "model/PunchPoint.h"
+#include "model/SewingProperty.h"
+#include "platform/WinTypes.h"
+
+// The one entry through which an outline's punch points become needle points.
+// Start and end tacks are not added here: callers apply AddTackStitches to a
+// successful result.
+
+// Results of GenerateNeedlePoints. Callers treat every negative value as failure
+// ("Failed to generate stitches.") and keep their previous needle points.
+inline constexpr short kGenerateOk = 0;
+// The stitch type is neither running nor border, or the running pitch or the scale
+// is unusable (zero, negative, below one model unit). The output is empty.
+inline constexpr short kGenerateBadProperty = -1;
+// Count mode: the outline's length cannot be computed (the output holds the start
+// needle point), or the wanted count cannot be reached by a pitch of at least one
+// model unit (the output is empty).
+inline constexpr short kGenerateBadCount = -3;
+// The punch points give nothing to sew: the clean-up left nothing, fewer than two
+// points remain, or the start or end index lies outside them. The output is empty.
+inline constexpr short kGenerateNothingLeft = -4;
+// A circle or ellipse cannot be divided. The output holds the start needle point.
+inline constexpr short kGenerateShapeFailed = -5;
+// Other negative values come from the border generator.
+
+// Fills out with the needle points of the punch points. reverse is the circles' and
+// ellipses' reverse flag (kept in the generator state for the length of the call);
+// startIndex and endIndex are taken as signed 16-bit values. With byCount set the
+// running pitch is searched so that the result holds wantedCount needle points.
+// maxStitch and minStitch are not read. mmPerUnit is millimetres per model unit
+// (half the document scale). *usedPitch receives the running pitch finally used in
+// model units, 0.0 for border stitches.
+short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD startIndex, WORD endIndex,
+                           WORD colour, CSewingProperty property, bool byCount, int wantedCount,
+                           double maxStitch, double minStitch, double mmPerUnit, CNeedlePointArray& out,
+                           double* usedPitch);
+
+// The outline's length in whole model units (what count mode divides); false when
+// it cannot be computed (an ellipse that cannot be measured, or too few points for
+// the outline's kind).
+bool CalcOutlineLength(const CPunchPointArray& punches, DWORD* length);

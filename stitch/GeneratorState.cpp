@@ -1,0 +1,7 @@
+#include "stitch/GeneratorState.h"
+
+CGeneratorState& GeneratorState()
+{
+    static CGeneratorState state;
+    return state;
+}

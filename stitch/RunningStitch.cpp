@@ -1,0 +1,565 @@
+#include "stitch/RunningStitch.h"
+
+#include "model/Curves.h"
+#include "model/OutlineElements.h"
+#include "model/PlaneGeometry.h"
+#include "model/SafeConvert.h"
+#include "stitch/CircleStitch.h"
+#include "stitch/GeneratorState.h"
+#include "stitch/StitchGeometry.h"
+#include "stitch/StitchSink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+double Distance(CPoint a, CPoint b)
+{
+    return IntDistance(a, b);
+}
+
+CNeedlePoint MakeNeedle(CPoint p, WORD colour)
+{
+    CNeedlePoint needle;
+    needle.x = p.x;
+    needle.y = p.y;
+    needle.m_Color = colour;
+    return needle;
+}
+
+void WalkSegment(CPoint a, CPoint b, double pitch, CStitchSink& sink, CPoint* last)
+{
+    const CSegmentFrame segment(a, b);
+    CPoint cur = a;
+    for (int k = 0; Distance(b, cur) >= pitch; ++k) {
+        // Rounding can carry a point just past b; a whole pitch beyond it ends the
+        // walk, which only very short pitches ever reach.
+        if (k * pitch > segment.Length() + pitch)
+            break;
+        cur = segment.At(k * pitch);
+        if (!sink.Add(cur))
+            break;
+    }
+    *last = cur;
+}
+
+double WalkPolyline(const std::vector<CPoint>& pts, double pitch, CStitchSink& sink)
+{
+    const std::size_t n = pts.size();
+    if (n < 2)
+        return 0.0;
+    CPoint cur = pts[0];
+    std::size_t i = 0;
+    for (;;) {
+        WalkSegment(cur, pts[i + 1], pitch, sink, &cur);
+        if (sink.GaveUp())
+            return 0.0;
+        for (;;) {
+            ++i;
+            if (i == n - 1)
+                return Distance(pts[n - 1], cur);
+            CPoint hit;
+            if (IntersectCircleWithSegment(cur, pts[i], pts[i + 1], pitch, &hit)) {
+                if (!sink.Add(hit))
+                    return 0.0;
+                cur = hit;
+                break;
+            }
+        }
+    }
+}
+
+void SplitSegment(CPoint a, CPoint b, int n, CStitchSink& sink)
+{
+    if (n <= 0)
+        return;
+    const CSegmentFrame segment(a, b);
+    const double step = segment.Length() / n;
+    CPoint cur = a;
+    for (int k = 0; Distance(b, cur) > step; ++k) {
+        if (k * step > segment.Length() + step)
+            break;
+        cur = segment.At(k * step);
+        if (!sink.Add(cur))
+            break;
+    }
+}
+
+// The arc's circle and its points in the order of growing angle.
+struct ArcFrame
+{
+    CPoint centre;
+    UINT radius = 0;
+    CPoint s, m, e;
+    bool swapped = false;
+};
+
+ArcFrame MakeArcFrame(CPoint start, CPoint middle, CPoint end)
+{
+    ArcFrame f;
+    CalcCircleFrom3Points(start, middle, end, &f.centre, &f.radius);
+    f.s = start;
+    f.m = middle;
+    f.e = end;
+    f.swapped = NormalizeArcDirection(f.centre, &f.s, &f.m, &f.e);
+    return f;
+}
+
+double AngleAbout(CPoint c, CPoint p)
+{
+    return CalcLineAngle(c.x, c.y, p.x, p.y);
+}
+
+// Chords of the given length from s toward e along the arc; L receives s and the
+// chord points, not e. The walk is bounded by the chords of a whole circle (at
+// least 1000), so that a long arc at a fine pitch is followed to its end instead of
+// being cut short by a straight jump; a chord too short to move on the rounded
+// rim ends it.
+void WalkArcChords(const ArcFrame& f, double chord, std::vector<CPoint>& L)
+{
+    L.push_back(f.s);
+    CPoint cur = f.s;
+    const double fullCircle = kTwoPi / (2.0 * std::asin(std::min(1.0, (chord * 0.5) / f.radius)));
+    const double limit = std::max(1000.0, std::min(fullCircle + 2.0, 1.0e7));
+    for (int k = 0; k < limit; ++k) {
+        CPoint next;
+        CalcPointOnCircleAtChord(&next, f.centre, f.radius, cur, chord);
+        if (next == cur)
+            break;
+        double ae = AngleAbout(f.centre, f.e);
+        double ac = AngleAbout(f.centre, cur);
+        double an = AngleAbout(f.centre, next);
+        if (ae >= an) {
+            ac += kTwoPi - ae;
+            an += kTwoPi - ae;
+            ae = 0.0;
+        }
+        if (ac >= an) {
+            ae += kTwoPi - ac;
+            an += kTwoPi - ac;
+            ac = 0.0;
+        }
+        if (ac <= ae && ae <= an)
+            break;
+        L.push_back(next);
+        cur = next;
+    }
+}
+
+void AppendInArcOrder(const ArcFrame& f, const std::vector<CPoint>& L, std::vector<CPoint>& out)
+{
+    if (f.swapped)
+        out.insert(out.end(), L.rbegin(), L.rend());
+    else
+        out.insert(out.end(), L.begin(), L.end());
+}
+
+// A chord longer than the circle's diameter (or a circle of no size) leaves only the
+// arc's two ends.
+bool ChordExceedsArc(const ArcFrame& f, double chord)
+{
+    return !(chord > 0.0) || f.radius == 0 || (chord * 0.5) / f.radius > 1.0;
+}
+
+// For the point at distance s from F toward p2 (len apart), rounded to 'cell': the
+// radius (about c, with h the distance from c to F) above which every such point
+// still rounds to 'cell'. A small margin keeps it on the safe side of floating-point noise.
+double RadiusKeepingCell(CPoint F, CPoint p2, double len, double h, CPoint cell)
+{
+    if (F == p2)
+        return std::numeric_limits<double>::infinity();
+    const double dx = static_cast<double>(p2.x) - F.x;
+    const double dy = static_cast<double>(p2.y) - F.y;
+    // As s falls each coordinate moves away from p2; a cell is left at the half unit
+    // on that side.
+    double sLeave = -std::numeric_limits<double>::infinity();
+    if (dx != 0.0)
+        sLeave = std::max(sLeave, (cell.x + (dx > 0.0 ? -0.5 : 0.5) - F.x) * len / dx);
+    if (dy != 0.0)
+        sLeave = std::max(sLeave, (cell.y + (dy > 0.0 ? -0.5 : 0.5) - F.y) * len / dy);
+    if (!(sLeave > 0.0))
+        return h; // the cell holds down to the foot: only the grazing rule ends the walk
+    const double s = sLeave + 1e-6 * (1.0 + sLeave);
+    return std::sqrt(s * s + h * h);
+}
+
+void AppendPointsAsNeedles(const std::vector<CPoint>& pts, WORD colour, CNeedlePointArray& out)
+{
+    for (const CPoint& p : pts)
+        out.push_back(MakeNeedle(p, colour));
+}
+
+short RunPathOutline(int walkMode, const CPunchPointArray& W, WORD colour, const CSewingProperty& property,
+                     double pitch, CNeedlePointArray& out, double* usedPitch)
+{
+    const double h = pitch * 0.5;
+    const double vertexAngle = static_cast<std::int16_t>(property.m_VertexAngle) / 180.0 * kPi;
+    CPunchPointArray run;
+    std::vector<CPoint> P;
+    int index = 0;
+    for (;;) {
+        const int next = GetNextSmoothRun(W, index, vertexAngle, run);
+        P.clear();
+        SplitOutlineIntoPoints(run, h, P);
+        if (!P.empty()) {
+            if (property.m_Division == 0) {
+                const std::size_t before = out.size();
+                RunPointsEqual(walkMode, P, colour, pitch, out, usedPitch);
+                if (out.size() == before)
+                    AppendPointsAsNeedles(P, colour, out);
+                const CPoint end = P.back();
+                if (!out.empty() && Distance(out.back(), end) < h) {
+                    out.back().x = end.x;
+                    out.back().y = end.y;
+                } else {
+                    out.push_back(MakeNeedle(end, colour));
+                }
+            } else {
+                RunPointsByPitch(walkMode, P, colour, pitch, property, out);
+            }
+        }
+        // A walker always moves on; anything else would repeat the same run forever.
+        if (next < 0 || next <= index)
+            break;
+        index = next;
+    }
+    *usedPitch = pitch;
+    return kRunningOk;
+}
+
+} // namespace
+
+short GenerateRunningStitches(int walkMode, const CPunchPointArray& W, int sx, int sy, int /*ex*/, int /*ey*/,
+                              WORD colour, CSewingProperty property, double pitch, double /*mmPerUnit*/,
+                              CNeedlePointArray& out, double* usedPitch)
+{
+    if (W.size() < 2)
+        return kRunningNoPoints;
+    if (!(pitch >= kMinRunningPitch) || !std::isfinite(pitch))
+        return kRunningBadPitch;
+
+    double used = pitch;
+    short result = kRunningOk;
+    switch (W[1].attribute) {
+    case PP_ELLIPSE: {
+        std::vector<CPoint> P;
+        if (!SplitEllipseOutline(W, sx, sy, pitch * 0.5, P))
+            return kRunningShapeFailed;
+        if (GeneratorState().m_ReverseFlag != 0)
+            ReversePointArray(P);
+        if (property.m_Division == 0)
+            RunPointsEqual(walkMode, P, colour, pitch, out, &used);
+        else
+            RunPointsByPitch(walkMode, P, colour, pitch, property, out);
+        break;
+    }
+    case PP_CIRCLE_3POINT: {
+        if (W.size() < 3)
+            return kRunningNoPoints;
+        CPoint centre;
+        UINT radius = 0;
+        if (CalcCircleFrom3Points(W[0], W[1], W[2], &centre, &radius) == kCircleCollinear) {
+            CPunchPointArray line{W[0], W[1]};
+            line[0].attribute = PP_START;
+            line[1].attribute = PP_LINE;
+            result = RunPathOutline(walkMode, line, colour, property, pitch, out, &used);
+            break;
+        }
+        if (property.m_Division == 0)
+            result = GenerateCircleEqual(walkMode, centre, W[0], property, sx, sy, colour, pitch, out, &used);
+        else
+            result = GenerateCircleByPitch(walkMode, centre, W[0], property, sx, sy, colour, pitch, out);
+        break;
+    }
+    case PP_CIRCLE_CENTRE:
+        if (property.m_Division == 0)
+            result = GenerateCircleEqual(walkMode, W[0], W[1], property, sx, sy, colour, pitch, out, &used);
+        else
+            result = GenerateCircleByPitch(walkMode, W[0], W[1], property, sx, sy, colour, pitch, out);
+        break;
+    default:
+        result = RunPathOutline(walkMode, W, colour, property, pitch, out, &used);
+        break;
+    }
+    if (usedPitch)
+        *usedPitch = used;
+    return result;
+}
+
+void SplitOutlineIntoPoints(const CPunchPointArray& run, double step, std::vector<CPoint>& out)
+{
+    if (run.size() < 2)
+        return;
+    CPunchPointArray E;
+    std::vector<CPoint> list;
+    std::vector<CPoint> sampled;
+    int index = 0;
+    for (;;) {
+        const int next = GetNextElement(run, index, kPi, E);
+        if (E.size() >= 2) {
+            switch (E[1].attribute) {
+            case PP_LINE:
+            case PP_CLOSING_LINE:
+                out.insert(out.end(), E.begin(), E.end());
+                break;
+            case PP_ARC_MIDDLE:
+                if (E.size() >= 3)
+                    SplitArcAtChord(E[0], E[1], E[2], step, out);
+                break;
+            case PP_TANGENT:
+                list.assign(E.begin(), E.end());
+                if (SplitCurveIntoPoints(list, step, &sampled) == 0)
+                    out.insert(out.end(), sampled.begin(), sampled.end());
+                break;
+            default:
+                break;
+            }
+        }
+        if (next < 0 || next <= index)
+            break;
+        index = next;
+    }
+}
+
+void SplitArcAtChord(CPoint start, CPoint middle, CPoint end, double chord, std::vector<CPoint>& out)
+{
+    const ArcFrame f = MakeArcFrame(start, middle, end);
+    if (ChordExceedsArc(f, chord)) {
+        out.push_back(start);
+        out.push_back(end);
+        return;
+    }
+    std::vector<CPoint> L;
+    WalkArcChords(f, chord, L);
+    L.push_back(f.e);
+    AppendInArcOrder(f, L, out);
+}
+
+void SplitArcEqualChords(CPoint start, CPoint middle, CPoint end, double chord, std::vector<CPoint>& out,
+                         double* usedChord)
+{
+    const ArcFrame f = MakeArcFrame(start, middle, end);
+    if (ChordExceedsArc(f, chord)) {
+        out.push_back(start);
+        out.push_back(end);
+        *usedChord = 2.0 * f.radius;
+        return;
+    }
+    double sweep = AngleAbout(f.centre, f.e) - AngleAbout(f.centre, f.s);
+    if (sweep < 0.0)
+        sweep += kTwoPi;
+    const double d = 2.0 * std::asin((chord * 0.5) / f.radius);
+    const int n = TruncToInt(sweep / d + 0.5);
+    if (n <= 0) {
+        // An arc shorter than half a chord has no equal division: its ends stand alone.
+        out.push_back(start);
+        out.push_back(end);
+        *usedChord = Distance(start, end);
+        return;
+    }
+    const double k = std::sin(sweep / n * 0.5) * 2.0 * f.radius;
+    *usedChord = k;
+    std::vector<CPoint> L;
+    WalkArcChords(f, k, L);
+    if (Distance(L.back(), f.e) < k * 0.5)
+        L.back() = f.e;
+    else
+        L.push_back(f.e);
+    AppendInArcOrder(f, L, out);
+}
+
+void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, double pitch,
+                    CNeedlePointArray& out, double* usedPitch)
+{
+    if (pts.size() < 2) {
+        // Nothing to walk: a single point is its own stitch.
+        AppendPointsAsNeedles(pts, colour, out);
+        *usedPitch = pitch;
+        return;
+    }
+    if (walkMode == kWalkSinglePass) {
+        CStitchSink sink(out, colour);
+        if (WalkPolyline(pts, pitch, sink) > pitch * 0.5)
+            out.push_back(MakeNeedle(pts.back(), colour));
+        *usedPitch = pitch;
+        return;
+    }
+
+    if (pts.size() == 2) {
+        const CPoint a = pts[0];
+        const CPoint b = pts[1];
+        const double length = Distance(a, b);
+        int n = TruncToInt(length / pitch + 0.9);
+        for (;;) {
+            CStitchSink trial = CStitchSink::Counting(pitch, CStitchSink::kNoCount);
+            SplitSegment(a, b, n, trial);
+            // Below one unit per division, more divisions only repeat points.
+            if (!trial.GaveUp() || length / (n + 1) < 1.0)
+                break;
+            ++n;
+        }
+        CStitchSink sink(out, colour);
+        SplitSegment(a, b, n, sink);
+        *usedPitch = n > 0 ? length / n : length;
+        return;
+    }
+
+    CStitchSink first = CStitchSink::Counting(CStitchSink::kNoLimit, CStitchSink::kNoCount);
+    const double r0 = WalkPolyline(pts, pitch, first);
+    const std::size_t c0 = first.Count();
+    if (c0 == 0) {
+        out.push_back(MakeNeedle(pts.front(), colour));
+        out.push_back(MakeNeedle(pts.back(), colour));
+        *usedPitch = Distance(pts.front(), pts.back());
+        return;
+    }
+    std::vector<double> R{r0};
+    std::vector<double> Q{pitch};
+    double t = pitch;
+    for (int trialNo = 0; trialNo < 50; ++trialNo) {
+        CStitchSink trial = CStitchSink::Counting(pitch, c0);
+        const double r = WalkPolyline(pts, t, trial);
+        if (!trial.GaveUp() && trial.Count() == c0) {
+            R.push_back(r > t * 0.5 ? t - r : r);
+            Q.push_back(t);
+        }
+        t -= 1.0;
+        if (t < 4.0)
+            break;
+    }
+    double best = 1000000.0;
+    std::size_t chosen = 0;
+    for (std::size_t i = 0; i < R.size(); ++i) {
+        if (std::fabs(R[i]) < best) {
+            best = std::fabs(R[i]);
+            chosen = i;
+        }
+    }
+    CStitchSink sink(out, colour);
+    if (WalkPolyline(pts, Q[chosen], sink) > Q[chosen] * 0.5)
+        out.push_back(MakeNeedle(pts.back(), colour));
+    *usedPitch = Q[chosen];
+}
+
+void RunPointsByPitch(int walkMode, const std::vector<CPoint>& pts, WORD colour, double pitch,
+                      CSewingProperty /*property*/, CNeedlePointArray& out)
+{
+    if (pts.size() < 2) {
+        AppendPointsAsNeedles(pts, colour, out);
+        return;
+    }
+    double t = pitch;
+    if (walkMode != kWalkSinglePass) {
+        for (;;) {
+            CStitchSink trial = CStitchSink::Counting(pitch, CStitchSink::kNoCount);
+            WalkPolyline(pts, t, trial);
+            // The search ends on the first pitch without a long stitch, or on the last
+            // one it may try.
+            if (!trial.GaveUp() || t - 0.005 < pitch * 0.9)
+                break;
+            t -= 0.005;
+        }
+    }
+    CStitchSink sink(out, colour);
+    WalkPolyline(pts, t, sink);
+    out.push_back(MakeNeedle(pts.back(), colour));
+}
+
+double WalkPolylineAtPitch(const std::vector<CPoint>& pts, double pitch, WORD colour, CNeedlePointArray& out)
+{
+    CStitchSink sink(out, colour);
+    return WalkPolyline(pts, pitch, sink);
+}
+
+void WalkSegmentAtPitch(CPoint a, CPoint b, double pitch, WORD colour, CNeedlePointArray& out, CPoint* last)
+{
+    CStitchSink sink(out, colour);
+    WalkSegment(a, b, pitch, sink, last);
+}
+
+bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint* hit)
+{
+    CPoint foot;
+    CalcPerpendicularFoot(p1.x, p1.y, p2.x, p2.y, c.x, c.y, &foot);
+    const double h = Distance(c, foot);
+    if (h > r)
+        return false;
+    if (Distance(c, p1) < r && Distance(c, p2) < r)
+        return false;
+    const CSegmentFrame towardP2(foot, p2);
+    *hit = towardP2.At(std::sqrt(r * r - h * h));
+    // Rounding may put the hit just outside the circle: the radius is lowered in steps
+    // of 0.005 until the rounded hit lies inside, and where the line only grazes the
+    // circle the foot itself is taken. Steps that cannot move the rounded hit off its
+    // whole-unit cell are only counted, not evaluated.
+    double reduced = r;
+    while (Distance(c, *hit) > r) {
+        const double skipTo = RadiusKeepingCell(foot, p2, towardP2.Length(), h, *hit);
+        while (reduced - 0.005 > skipTo)
+            reduced -= 0.005;
+        reduced -= 0.005;
+        if (reduced < h) {
+            *hit = foot;
+            break;
+        }
+        *hit = towardP2.At(std::sqrt(reduced * reduced - h * h));
+    }
+    return true;
+}
+
+void SplitSegmentEqually(CPoint a, CPoint b, int n, WORD colour, CNeedlePointArray& out)
+{
+    CStitchSink sink(out, colour);
+    SplitSegment(a, b, n, sink);
+}
+
+bool HasStitchLongerThan(const CNeedlePointArray& needles, double limit)
+{
+    for (std::size_t i = 1; i < needles.size(); ++i) {
+        if (Distance(needles[i - 1], needles[i]) > limit)
+            return true;
+    }
+    return false;
+}
+
+void DropRepeatedNeedlePoints(CNeedlePointArray& needles)
+{
+    // One pass over the array in place. 'pending' is the needle point the next
+    // comparison takes as the earlier of its pair; after a removal the survivor is
+    // final and the pass goes on with the following pair.
+    const std::size_t n = needles.size();
+    if (n < 2)
+        return;
+    auto samePosition = [](const CNeedlePoint& a, const CNeedlePoint& b) { return a.x == b.x && a.y == b.y; };
+    std::size_t kept = 0;
+    std::size_t pending = 0;
+    bool hasPending = true;
+    std::size_t k = 1;
+    while (k < n) {
+        if (samePosition(needles[pending], needles[k])) {
+            needles[kept++] = needles[k];
+            if (k + 1 < n) {
+                pending = k + 1;
+                k += 2;
+            } else {
+                hasPending = false;
+                k += 1;
+            }
+        } else {
+            if (kept != pending)
+                needles[kept] = needles[pending];
+            ++kept;
+            pending = k;
+            k += 1;
+        }
+    }
+    if (hasPending) {
+        if (kept != pending)
+            needles[kept] = needles[pending];
+        ++kept;
+    }
+    needles.resize(kept);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/NeedlePoint.h"
+#include "platform/Geometry.h"
+#include "platform/WinTypes.h"
+
+#include <cstddef>
+#include <limits>
+
+// Collects the needle points of one walk into an array. A trial walk of a pitch
+// search can give up as soon as its result can no longer be chosen (a stitch longer
+// than a limit, or more needle points than wanted), so that searches that try many
+// pitches stay linear in the outline's length. What a finished walk collects is
+// exactly what an unlimited walk would have made.
+class CStitchSink
+{
+public:
+    static constexpr double kNoLimit = -1.0;
+    static constexpr std::size_t kNoCount = std::numeric_limits<std::size_t>::max();
+
+    CStitchSink(CNeedlePointArray& out, WORD colour, double longLimit = kNoLimit,
+                std::size_t maxCount = kNoCount);
+    // A trial that only counts: nothing is stored, Count() tells the result.
+    static CStitchSink Counting(double longLimit, std::size_t maxCount);
+
+    // Appends a needle point at p; false once the walk has given up (p is then not kept).
+    bool Add(CPoint p);
+    bool GaveUp() const { return m_GaveUp; }
+    // Needle points this walk appended (or counted).
+    std::size_t Count() const { return m_Count; }
+
+private:
+    CStitchSink(WORD colour, double longLimit, std::size_t maxCount);
+
+    CNeedlePointArray* m_Out;
+    WORD m_Colour;
+    double m_LongLimit;
+    std::size_t m_MaxCount;
+    std::size_t m_Count = 0;
+    CPoint m_Last;
+    bool m_GaveUp = false;
+};

@@ -1,0 +1,212 @@
+#include "model/MachineTable.h"
+#include "MachineFiles.h"
+#include "model/ProgramFolders.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A program folder and a per-user data folder of its own for each test; the machine
+// table is put back as it was afterwards.
+class MachineTableTest : public ::testing::Test
+{
+protected:
+    MachineTableTest()
+        : m_override(platform::ScopedFolderOverride::Folders{.program = m_program.path(),
+                                                             .userData = m_data.path() + "/user"}),
+          m_savedTable(g_MachineTable)
+    {}
+    ~MachineTableTest() override { g_MachineTable = m_savedTable; }
+
+    void AddPrm(const QString& relativePath, const char* headName, int type = 31)
+    {
+        ASSERT_TRUE(
+            machinefiles::Write(m_program.filePath(relativePath), machinefiles::Make(headName, type)));
+    }
+
+    QString ListPath() const { return GetDataFolder() + "MachineList.ml"; }
+
+    QByteArray ListBytes() const
+    {
+        QFile f(ListPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void SetListBytes(const QByteArray& bytes) const
+    {
+        QFile f(ListPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QStringList List()
+    {
+        QStringList list;
+        EXPECT_TRUE(ReadMachineList(list));
+        return list;
+    }
+
+    QTemporaryDir m_program;
+    QTemporaryDir m_data;
+    platform::ScopedFolderOverride m_override;
+    CMachineArray m_savedTable;
+};
+
+TEST_F(MachineTableTest, MissingListIsCreatedSortedIgnoringCase)
+{
+    AddPrm("b.PRM", "B");
+    AddPrm("A.PRM", "A");
+    AddPrm("c.prm", "C");
+    AddPrm("notes.txt", "N");
+    EXPECT_EQ(List(), QStringList({"A", "b", "c"}));
+    EXPECT_EQ(ListBytes(), QByteArray("A\r\nb\r\nc\r\n"));
+}
+
+TEST_F(MachineTableTest, SyncDropsGoneNamesAndAppendsNewOnes)
+{
+    AddPrm("Y.PRM", "Y");
+    AddPrm("Z.PRM", "Z");
+    SetListBytes("X\r\nY\r\n");
+    ASSERT_TRUE(SyncMachineList());
+    EXPECT_EQ(ListBytes(), QByteArray("Y\r\nZ\r\n"));
+
+    // Names match exactly: Y is gone when only y.PRM is left.
+    QFile::remove(m_program.filePath("Y.PRM"));
+    QFile::remove(m_program.filePath("Z.PRM"));
+    AddPrm("y.PRM", "Y");
+    SetListBytes("Y\r\n\r\n");
+    ASSERT_TRUE(SyncMachineList());
+    EXPECT_EQ(List(), QStringList({"y"}));
+}
+
+TEST_F(MachineTableTest, MoveToHead)
+{
+    AddPrm("Y.PRM", "Y");
+    AddPrm("Z.PRM", "Z");
+    SetListBytes("Y\r\nZ\r\n");
+    ASSERT_TRUE(MoveMachineToListHead("Z"));
+    EXPECT_EQ(List(), QStringList({"Z", "Y"}));
+    ASSERT_TRUE(MoveMachineToListHead("Q"));
+    EXPECT_EQ(List(), QStringList({"Q", "Z", "Y"}));
+}
+
+TEST_F(MachineTableTest, TableHoldsNoMachineFirstThenScanOrder)
+{
+    LoadMachineTable();
+    ASSERT_EQ(g_MachineTable.size(), 1u);
+    EXPECT_TRUE(g_MachineTable[0].m_ModelName.isEmpty());
+
+    AddPrm("deep/er/FAR.PRM", "FAR");
+    AddPrm("NEAR.PRM", "NEAR", 101);
+    AddPrm("OLD.PRM", "OLD", 60); // type code with no loadable block
+    LoadMachineTable();
+    ASSERT_EQ(g_MachineTable.size(), 3u);
+    QStringList names;
+    for (const CMachine& m : g_MachineTable)
+        names.append(m.m_ModelName);
+    EXPECT_EQ(names, QStringList({"", "NEAR", "FAR"})); // names sort before folders here
+    EXPECT_EQ(List(), QStringList({"NEAR", "FAR"}));    // new names in scan order
+}
+
+TEST_F(MachineTableTest, LinkLoopsEndTheScan)
+{
+    AddPrm("Machine/LOOP.PRM", "LOOP");
+    ASSERT_TRUE(QFile::link(m_program.filePath("Machine"), m_program.filePath("Machine/again")));
+    ASSERT_TRUE(QFile::link(m_program.filePath("Machine/self"), m_program.filePath("Machine/self")));
+    CMachineArray table;
+    EXPECT_TRUE(ScanMachineFolder(GetProgramFolder() + "*.*", table));
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].m_ModelName, "LOOP");
+}
+
+TEST_F(MachineTableTest, ScanOfAMissingFolderFindsNothing)
+{
+    CMachineArray table;
+    EXPECT_TRUE(ScanMachineFolder(m_program.filePath("none") + "/*.*", table));
+    EXPECT_TRUE(table.empty());
+}
+
+TEST_F(MachineTableTest, DamagedListIsRebuilt)
+{
+    AddPrm("B.PRM", "B");
+    AddPrm("A.PRM", "A");
+    const QByteArray damaged[] = {
+        QByteArray("A\r\n\0\0\0\xff\xfe garbage", 17),
+        QByteArray(3 << 20, 'A'), // far too large for a list of names
+        QByteArray("B\r\nA\x01\r\n"),
+    };
+    for (const QByteArray& bytes : damaged) {
+        SetListBytes(bytes);
+        EXPECT_EQ(List(), QStringList({"A", "B"}));
+        EXPECT_EQ(ListBytes(), QByteArray("A\r\nB\r\n"));
+    }
+    // Lines without CR, and a last line without a break, still read.
+    SetListBytes("B\nA");
+    EXPECT_EQ(List(), QStringList({"B", "A"}));
+}
+
+TEST_F(MachineTableTest, NamesOutsideAsciiKeepTheirPlace)
+{
+    AddPrm(QString::fromUtf8("Modèle.PRM"), "M");
+    AddPrm("A.PRM", "A");
+    ASSERT_TRUE(MoveMachineToListHead(QString::fromUtf8("Modèle")));
+    ASSERT_TRUE(SyncMachineList());
+    EXPECT_EQ(List(), QStringList({QString::fromUtf8("Modèle"), "A"}));
+}
+
+TEST_F(MachineTableTest, UnreadableListLeavesTheTableAlone)
+{
+    AddPrm("A.PRM", "A");
+    LoadMachineTable();
+    ASSERT_EQ(g_MachineTable.size(), 2u);
+    AddPrm("B.PRM", "B");
+    QFile::remove(ListPath());
+    ASSERT_TRUE(QDir().mkpath(ListPath())); // a folder where the list belongs
+    QStringList list{"kept"};
+    EXPECT_FALSE(ReadMachineList(list));
+    EXPECT_EQ(list, QStringList({"kept"}));
+    EXPECT_FALSE(SyncMachineList());
+    LoadMachineTable();
+    EXPECT_EQ(g_MachineTable.size(), 2u);
+}
+
+TEST_F(MachineTableTest, CatalogueLoadsIntoTheTable)
+{
+    // The build's program folder layout: the catalogue in "Machine" below the program.
+    const QDir catalogue(QStringLiteral(QV_BUILD_DIR "/Machine"));
+    const QStringList files = catalogue.entryList({"*.PRM"}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    ASSERT_TRUE(QDir(m_program.path()).mkdir("Machine"));
+    for (const QString& file : files)
+        ASSERT_TRUE(QFile::copy(catalogue.filePath(file), m_program.filePath("Machine/" + file)));
+    LoadMachineTable();
+    EXPECT_EQ(g_MachineTable.size(), static_cast<std::size_t>(files.size()) + 1);
+    const QStringList list = List();
+    EXPECT_EQ(list.size(), files.size());
+    QStringList sorted;
+    SortStringList(list, sorted);
+    EXPECT_EQ(list, sorted); // a new list is in name order
+    ASSERT_TRUE(MoveMachineToListHead("VRT811N"));
+    EXPECT_EQ(List().front(), "VRT811N");
+    LoadMachineTable();
+    EXPECT_EQ(List().front(), "VRT811N");
+}
+
+TEST(MachineNames, CompareIgnoringCase)
+{
+    EXPECT_EQ(CompareNameNoCase("abc", "ABC"), 0);
+    EXPECT_LT(CompareNameNoCase("A", "b"), 0);
+    EXPECT_GT(CompareNameNoCase("VRT9", "vrt811"), 0);
+    EXPECT_LT(CompareNameNoCase("VRT", "VRT8"), 0);
+    QStringList sorted{"x"};
+    SortStringList({"b", "C", "a", "B"}, sorted);
+    EXPECT_EQ(sorted, QStringList({"a", "b", "B", "C"}));
+}
+
+} // namespace

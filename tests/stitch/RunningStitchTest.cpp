@@ -1,0 +1,317 @@
+#include "stitch/RunningStitch.h"
+
+#include "model/PlaneGeometry.h"
+
+#include "StitchTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace stitchtest;
+
+namespace {
+
+CNeedlePointArray Needles(const std::vector<CPoint>& pts)
+{
+    CNeedlePointArray a;
+    for (const CPoint& p : pts) {
+        CNeedlePoint n;
+        n.x = p.x;
+        n.y = p.y;
+        a.push_back(n);
+    }
+    return a;
+}
+
+// The removal pass as a plain erase loop, to hold the one-pass version against.
+void DropRepeatedByErase(CNeedlePointArray& a)
+{
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        if (a[i - 1].x == a[i].x && a[i - 1].y == a[i].y)
+            a.erase(a.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    }
+}
+
+} // namespace
+
+TEST(DropRepeatedNeedlePoints, KeepsTheLaterOfEachPairAndSkipsThePairAfterARemoval)
+{
+    struct Case
+    {
+        std::vector<int> xs;
+        std::vector<int> expected; // x positions that stay
+        std::vector<int> tags;     // which input (by index) each survivor is
+    };
+    const Case cases[] = {
+        {{1, 1, 2, 2, 3}, {1, 2, 3}, {1, 3, 4}},
+        {{1, 1, 1}, {1, 1}, {1, 2}},
+        {{1, 1, 1, 2}, {1, 1, 2}, {1, 2, 3}},
+        {{1, 2, 2}, {1, 2}, {0, 2}},
+        {{1}, {1}, {0}},
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        CNeedlePointArray a;
+        for (std::size_t i = 0; i < c.xs.size(); ++i) {
+            CNeedlePoint n;
+            n.x = c.xs[i];
+            n.m_Speed = static_cast<WORD>(i); // tells the copies apart
+            a.push_back(n);
+        }
+        DropRepeatedNeedlePoints(a);
+        ASSERT_EQ(a.size(), c.expected.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].x, c.expected[i]);
+            EXPECT_EQ(a[i].m_Speed, c.tags[i]);
+        }
+    }
+}
+
+TEST(DropRepeatedNeedlePoints, MatchesTheEraseLoopOnRandomRuns)
+{
+    Random rnd(7);
+    for (int round = 0; round < 300; ++round) {
+        CNeedlePointArray a;
+        const int n = rnd.Between(0, 40);
+        for (int i = 0; i < n; ++i) {
+            CNeedlePoint p;
+            p.x = rnd.Between(0, 2);
+            p.y = rnd.Between(0, 1);
+            p.m_Speed = static_cast<WORD>(i);
+            a.push_back(p);
+        }
+        CNeedlePointArray expected = a;
+        DropRepeatedByErase(expected);
+        DropRepeatedNeedlePoints(a);
+        EXPECT_EQ(a, expected);
+    }
+}
+
+TEST(PointWalks, SegmentWalkPlacesPointsFromItsStartAPitchApart)
+{
+    CNeedlePointArray out;
+    CPoint last;
+    WalkSegmentAtPitch({0, 0}, {250, 0}, 100.0, 3, out, &last);
+    EXPECT_EQ(Positions(out), (std::vector<CPoint>{{0, 0}, {100, 0}, {200, 0}}));
+    EXPECT_EQ(last, CPoint(200, 0));
+    EXPECT_EQ(out[0].m_Color, 3);
+
+    out.clear();
+    WalkSegmentAtPitch({0, 0}, {50, 0}, 100.0, 0, out, &last);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(last, CPoint(0, 0));
+}
+
+TEST(PointWalks, PolylineWalkCutsLaterSegmentsWithThePitchCircle)
+{
+    // The first segment is shorter than the pitch: the first point is where the pitch
+    // circle about (0, 0) crosses the second segment.
+    CNeedlePointArray out;
+    const double rest = WalkPolylineAtPitch({{0, 0}, {60, 0}, {60, 300}}, 100.0, 0, out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], Needles({{60, 80}})[0]);
+    for (std::size_t i = 1; i < out.size(); ++i)
+        EXPECT_LE(Stitch(out[i - 1], out[i]), 100.0 + 1e-9);
+    EXPECT_NEAR(rest, Stitch(out.back(), CPoint(60, 300)), 1e-9);
+
+    out.clear();
+    EXPECT_EQ(WalkPolylineAtPitch({{0, 0}}, 100.0, 0, out), 0.0);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(PointWalks, CircleMeetsSegmentHeadingToItsEnd)
+{
+    CPoint hit;
+    EXPECT_TRUE(IntersectCircleWithSegment({0, 0}, {0, 0}, {100, 0}, 50.0, &hit));
+    EXPECT_EQ(hit, CPoint(50, 0));
+    EXPECT_TRUE(IntersectCircleWithSegment({0, 0}, {-20, 0}, {-100, 0}, 50.0, &hit));
+    EXPECT_EQ(hit, CPoint(-50, 0));
+    // Both ends inside the circle, or the line passing beyond it.
+    EXPECT_FALSE(IntersectCircleWithSegment({0, 0}, {10, 0}, {20, 0}, 50.0, &hit));
+    EXPECT_FALSE(IntersectCircleWithSegment({0, 0}, {-100, 60}, {100, 60}, 50.0, &hit));
+    // A line that only grazes the circle still gives a point not outside it.
+    EXPECT_TRUE(IntersectCircleWithSegment({0, 0}, {-100, 50}, {100, 50}, 50.0, &hit));
+    EXPECT_LE(Stitch({0, 0}, hit), 50.0);
+}
+
+TEST(PointWalks, EqualSplitAndLongStitchTest)
+{
+    CNeedlePointArray out;
+    SplitSegmentEqually({0, 0}, {1000, 0}, 10, 0, out);
+    ASSERT_EQ(out.size(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(out[i].x, 100 * i);
+    out.clear();
+    SplitSegmentEqually({0, 0}, {1000, 0}, 0, 0, out);
+    EXPECT_TRUE(out.empty());
+
+    const CNeedlePointArray n = Needles({{0, 0}, {3, 4}, {3, 10}});
+    EXPECT_TRUE(HasStitchLongerThan(n, 5.9));
+    EXPECT_FALSE(HasStitchLongerThan(n, 6.0)); // strictly longer only
+    EXPECT_FALSE(HasStitchLongerThan(Needles({{0, 0}}), 0.0));
+}
+
+TEST(RunPointsEqual, StraightElementDividesEquallyWithinThePitch)
+{
+    struct Case
+    {
+        CPoint end;
+        double pitch;
+        std::size_t points;
+        double used;
+    };
+    const Case cases[] = {
+        {{1000, 0}, 100.0, 10, 100.0},          // trunc(10.9) divisions of exactly the pitch
+        {{1000, 0}, 90.909, 12, 1000.0 / 12.0}, // eleven rounded divisions give a stitch of 91
+        {{5, 0}, 100.0, 0, 5.0},                // shorter than a tenth: nothing divided
+    };
+    for (const Case& c : cases) {
+        CNeedlePointArray out;
+        double used = 0.0;
+        RunPointsEqual(kWalkNormal, {{0, 0}, c.end}, 0, c.pitch, out, &used);
+        EXPECT_EQ(out.size(), c.points) << c.pitch;
+        EXPECT_NEAR(used, c.used, 1e-9);
+        EXPECT_FALSE(HasStitchLongerThan(out, c.pitch));
+    }
+}
+
+TEST(RunPointsEqual, PointListWithinOnePitchGivesItsEnds)
+{
+    CNeedlePointArray out;
+    double used = 0.0;
+    RunPointsEqual(kWalkNormal, {{0, 0}, {30, 10}, {40, 30}}, 0, 100.0, out, &used);
+    EXPECT_EQ(Positions(out), (std::vector<CPoint>{{0, 0}, {40, 30}}));
+    EXPECT_DOUBLE_EQ(used, 50.0);
+}
+
+TEST(RunPointsByPitch, EndsOnTheListsLastPoint)
+{
+    CNeedlePointArray out;
+    RunPointsByPitch(kWalkNormal, {{0, 0}, {250, 0}}, 0, 100.0, CSewingProperty(), out);
+    EXPECT_EQ(Positions(out), (std::vector<CPoint>{{0, 0}, {100, 0}, {200, 0}, {250, 0}}));
+}
+
+TEST(SplitArcAtChord, ChordBeyondTheDiameterKeepsTheArcsOwnEnds)
+{
+    // Growing angle runs clockwise on the screen; the second arc runs against it.
+    const CPoint a{100, 0}, m{0, 100}, b{-100, 0};
+    for (bool reversed : {false, true}) {
+        std::vector<CPoint> out;
+        SplitArcAtChord(reversed ? b : a, m, reversed ? a : b, 500.0, out);
+        EXPECT_EQ(out, (std::vector<CPoint>{reversed ? b : a, reversed ? a : b}));
+    }
+}
+
+TEST(SplitArcAtChord, PointsRunFromStartToEndAtTheChord)
+{
+    const CPoint a{1000, 0}, m{0, 1000}, b{-1000, 0};
+    for (bool reversed : {false, true}) {
+        std::vector<CPoint> out;
+        SplitArcAtChord(reversed ? b : a, m, reversed ? a : b, 100.0, out);
+        ASSERT_GE(out.size(), 30u);
+        EXPECT_EQ(out.front(), reversed ? b : a);
+        EXPECT_EQ(out.back(), reversed ? a : b);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            EXPECT_NEAR(Stitch({0, 0}, out[i]), 1000.0, 1.0);
+            EXPECT_GE(out[i].y, 0); // the half through the middle point
+            if (i > 0) {
+                EXPECT_LE(Stitch(out[i - 1], out[i]), 101.5);
+            }
+        }
+    }
+}
+
+TEST(SplitArcEqualChords, ChordsAreEqualAndEndOnTheArcsEnd)
+{
+    std::vector<CPoint> out;
+    double used = 0.0;
+    SplitArcEqualChords({1000, 0}, {0, 1000}, {-1000, 0}, 100.0, out, &used);
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out.front(), CPoint(1000, 0));
+    EXPECT_EQ(out.back(), CPoint(-1000, 0));
+    EXPECT_NEAR(used, 100.0, 2.0);
+    for (std::size_t i = 1; i < out.size(); ++i)
+        EXPECT_NEAR(Stitch(out[i - 1], out[i]), used, 1.5);
+
+    out.clear();
+    SplitArcEqualChords({1000, 0}, {0, 1000}, {-1000, 0}, 0.0, out, &used);
+    EXPECT_EQ(out, (std::vector<CPoint>{{1000, 0}, {-1000, 0}}));
+}
+
+TEST(GenerateRunningStitches, RefusesPitchesThatCannotBeWalked)
+{
+    const CPunchPointArray line = Polyline({{0, 0}, {1000, 0}});
+    for (double pitch : {0.0, -20.0, 0.5, std::nan("")}) {
+        CNeedlePointArray out;
+        double used = 0.0;
+        EXPECT_EQ(GenerateRunningStitches(kWalkNormal, line, 0, 0, 1000, 0, 0, CSewingProperty(), pitch,
+                                          0.0125, out, &used),
+                  kRunningBadPitch)
+            << pitch;
+        EXPECT_TRUE(out.empty());
+    }
+    CNeedlePointArray out;
+    double used = 0.0;
+    EXPECT_EQ(GenerateRunningStitches(kWalkNormal, Polyline({{0, 0}}), 0, 0, 0, 0, 0, CSewingProperty(),
+                                      100.0, 0.0125, out, &used),
+              kRunningNoPoints);
+}
+
+TEST(SplitArcAtChord, LongArcAtAFinePitchIsFollowedToItsEnd)
+{
+    // Three quarters of a circle of radius 20000 at chord 12: far more than 1000
+    // chords, and every point still on the arc (no straight jump to the end).
+    const CPoint s{20000, 0}, m{-20000, 0}, e{0, -20000};
+    std::vector<CPoint> out;
+    SplitArcAtChord(s, m, e, 12.0, out);
+    ASSERT_GT(out.size(), 7000u);
+    CPoint c;
+    UINT r = 0;
+    CalcCircleFrom3Points(s, m, e, &c, &r);
+    EXPECT_EQ(out.front(), s);
+    EXPECT_EQ(out.back(), e);
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        if (i + 1 < out.size()) { // the arc's own end lies on it only up to the centre's rounding
+            ASSERT_NEAR(Stitch(c, out[i]), r, 1.0) << i;
+        }
+        ASSERT_LE(Stitch(out[i - 1], out[i]), 13.5) << i;
+    }
+}
+
+TEST(PointWalks, CircleMeetsSegmentAsTheStepwiseRadiusSearchDoes)
+{
+    // The radius search written out step by step, to hold the faster search against.
+    auto stepwise = [](CPoint c, CPoint p1, CPoint p2, double r, CPoint* hit) {
+        CPoint foot;
+        CalcPerpendicularFoot(p1.x, p1.y, p2.x, p2.y, c.x, c.y, &foot);
+        const double h = Stitch(c, foot);
+        if (h > r || (Stitch(c, p1) < r && Stitch(c, p2) < r))
+            return false;
+        GetPointAlongSegment(foot, p2, std::sqrt(r * r - h * h), hit);
+        double reduced = r;
+        while (Stitch(c, *hit) > r) {
+            reduced -= 0.005;
+            if (reduced < h) {
+                *hit = foot;
+                break;
+            }
+            GetPointAlongSegment(foot, p2, std::sqrt(reduced * reduced - h * h), hit);
+        }
+        return true;
+    };
+    Random rnd(11);
+    int hits = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const CPoint c(rnd.Between(-300, 300), rnd.Between(-300, 300));
+        const CPoint p1 = c + CPoint(rnd.Between(-60, 60), rnd.Between(-60, 60));
+        const CPoint p2 = c + CPoint(rnd.Between(-900, 900), rnd.Between(-900, 900));
+        const double r = rnd.Between(100, 20000) / 100.0;
+        CPoint expected, actual;
+        const bool e = stepwise(c, p1, p2, r, &expected);
+        ASSERT_EQ(IntersectCircleWithSegment(c, p1, p2, r, &actual), e);
+        if (e) {
+            ++hits;
+            ASSERT_EQ(actual, expected) << round;
+        }
+    }
+    EXPECT_GT(hits, 5000);
+}
