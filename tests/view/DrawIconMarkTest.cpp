@@ -12,7 +12,8 @@ namespace {
 
 // Test icons live in a folder of their own on the icon search path, under ids the editor
 // does not use.
-constexpr UINT kSmallIcon = 90001; // 6 x 4, opaque blue
+constexpr UINT kSmallIcon = 90001;  // 6 x 4, opaque blue
+constexpr UINT kSquareIcon = 90002; // 32 x 32, opaque blue
 constexpr UINT kMissingIcon = 90999;
 
 class DrawIconMarkTest : public ::testing::Test
@@ -25,6 +26,9 @@ protected:
         QImage small(6, 4, QImage::Format_ARGB32);
         small.fill(QColor(0, 0, 255));
         ASSERT_TRUE(small.save(s_dir->filePath(QString::number(kSmallIcon) + ".png")));
+        QImage square(32, 32, QImage::Format_ARGB32);
+        square.fill(QColor(0, 0, 255));
+        ASSERT_TRUE(square.save(s_dir->filePath(QString::number(kSquareIcon) + ".png")));
         QDir::addSearchPath("qvicons", s_dir->path());
     }
     static void TearDownTestSuite()
@@ -63,6 +67,24 @@ TEST_F(DrawIconMarkTest, AnchorsPlaceTheIconAroundThePoint)
         EXPECT_EQ(PaintedBounds(image, qRgb(255, 255, 255)), c.expected);
         EXPECT_EQ(PaintedCount(image, qRgb(255, 255, 255)), 24);
         EXPECT_EQ(image.pixel(c.expected.topLeft()), qRgb(0, 0, 255));
+    }
+}
+
+TEST_F(DrawIconMarkTest, MarkSizedIconCentredAndCornerAnchored)
+{
+    const struct
+    {
+        int anchor;
+        QPoint topLeft;
+    } cases[] = {{kIconAnchorCenter, {85, 85}}, {kIconAnchorBottomRight, {68, 68}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        QImage image = WhiteImage(140, 140);
+        {
+            CDC dc(image);
+            DrawIconMark(&dc, CPoint(100, 100), kSquareIcon, 32, 32, c.anchor);
+        }
+        EXPECT_EQ(PaintedBounds(image, qRgb(255, 255, 255)), QRect(c.topLeft, QSize(32, 32)));
     }
 }
 
