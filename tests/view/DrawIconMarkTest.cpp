@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -86,6 +87,24 @@ TEST_F(DrawIconMarkTest, MarkSizedIconCentredAndCornerAnchored)
         }
         EXPECT_EQ(PaintedBounds(image, qRgb(255, 255, 255)), QRect(c.topLeft, QSize(32, 32)));
     }
+}
+
+// Far off the device under a strong zoom the position reaches the ends of the int
+// range; placing the icon there must not wrap it round onto the device.
+TEST_F(DrawIconMarkTest, PositionAtTheEndsOfTheRangeDrawsNothing)
+{
+    QImage image = WhiteImage(60, 60);
+    CDC dc(image);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(1, 1);
+    dc.SetViewportExt(1000, 1000);
+    const int most = std::numeric_limits<int>::max();
+    for (int anchor = 0; anchor <= kIconAnchorCenter; ++anchor) {
+        for (const CPoint at :
+             {CPoint(-most, -most), CPoint(most, most), CPoint(-most, 10), CPoint(10, most)})
+            DrawIconMark(&dc, at, kSquareIcon, 32, 32, anchor);
+    }
+    EXPECT_EQ(PaintedCount(image, qRgb(255, 255, 255)), 0);
 }
 
 TEST_F(DrawIconMarkTest, DrawsOneIconPixelPerDevicePixelUnderZoomAndRestoresTheMapping)
