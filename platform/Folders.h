@@ -17,9 +17,10 @@ inline constexpr const char* kProductName = "QV518K";
 QString ProgramFolder();
 
 // The per-user data folder ("<data home>/Tavrik Industries, Ltd./QV518K/"), created
-// with owner-only permissions when missing. Nothing when there is no home to put it
-// in or it cannot be created: a shared temporary folder is never used instead, so
-// other users cannot read or plant files there.
+// with owner-only permissions when missing and closed to others when found open.
+// Nothing when there is no home to put it in or it cannot be created: a shared
+// temporary folder is never used instead, so other users cannot read or plant files
+// there.
 std::optional<QString> UserDataFolder();
 
 // The user's documents and pictures folders, ending with "/"; not created. When the

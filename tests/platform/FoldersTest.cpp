@@ -91,6 +91,22 @@ TEST(Folders, UserDataFolderIsCreatedPrivateAndStable)
     EXPECT_EQ(second, first) << "a second call finds the folder in place";
 }
 
+TEST(Folders, ExistingUserDataFolderOpenToOthersIsMadePrivate)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString wanted = tmp.path() + "/QV518K";
+    ASSERT_TRUE(QDir().mkdir(wanted));
+    ASSERT_TRUE(QFile::setPermissions(wanted, QFile::Permissions(0x7777)));
+    ScopedFolderOverride o({.userData = wanted});
+
+    const auto folder = UserDataFolder();
+    ASSERT_TRUE(folder.has_value());
+    const auto perms = QFile::permissions(wanted);
+    EXPECT_EQ(perms & kOthersBits, QFile::Permissions()) << "others can no longer list or plant files";
+    EXPECT_EQ(perms & kOwnerBits, kOwnerBits);
+}
+
 TEST(Folders, UserDataFolderThatCannotBeMadeGivesNothing)
 {
     QTemporaryDir tmp;
