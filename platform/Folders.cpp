@@ -83,8 +83,7 @@ std::optional<QString> UserDataFolder()
         // fresh account; only our own levels below it need to be private.
         if (!QDir().mkpath(dataHome))
             return std::nullopt;
-        folder = JoinPath(JoinPath(dataHome, QString::fromLatin1(kCompanyName)),
-                          QString::fromLatin1(kProductName));
+        folder = JoinPath(dataHome, QString::fromLatin1(kUserDataFolderName));
     }
     if (!MakePrivateDataFolder(folder))
         return std::nullopt;

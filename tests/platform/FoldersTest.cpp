@@ -131,9 +131,8 @@ TEST(Folders, DefaultUserDataFolderLivesUnderTheDataHome)
     else
         qputenv("XDG_DATA_HOME", previous);
     ASSERT_TRUE(folder.has_value());
-    EXPECT_EQ(*folder, tmp.path() + "/Tavrik Industries, Ltd./QV518K/");
-    EXPECT_EQ(QFile::permissions(tmp.path() + "/Tavrik Industries, Ltd.") & kOthersBits,
-              QFile::Permissions());
+    EXPECT_EQ(*folder, tmp.path() + "/QV-518K/");
+    EXPECT_EQ(QFile::permissions(tmp.path() + "/QV-518K") & kOthersBits, QFile::Permissions());
 }
 
 TEST(Folders, DocumentsAndPicturesEndWithASlash)
