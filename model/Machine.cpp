@@ -98,14 +98,17 @@ void CopyName(const char* from, char* to)
 }
 
 // Width or height of the sewing area as its text: 0.1 mm below 10 mm, whole mm otherwise.
+// Worked in doubles: a damaged file's scale may give sizes no integer holds.
 QString AreaValueText(double v)
 {
     const double rounded = std::trunc(v * 10 + 0.5) / 10;
-    const auto whole = static_cast<long long>(std::trunc(rounded));
-    const auto tenths = static_cast<long long>(std::trunc(rounded * 10));
-    if (whole < 10 && tenths % 10 != 0)
+    if (!std::isfinite(rounded))
+        return QString::number(rounded);
+    const double whole = std::trunc(rounded);
+    const double tenths = std::trunc(rounded * 10);
+    if (whole < 10 && std::fmod(tenths, 10) != 0)
         return QString::number(rounded, 'f', 1);
-    return QString::number(whole);
+    return QString::number(whole, 'f', 0);
 }
 
 QString DiskMediaText(int mediaCode)

@@ -58,11 +58,11 @@ bool IsSegmentOfKindAt(const CNeedlePointArray& points, int index, int kind)
 
 CRect GetNeedlePointsRect(const CNeedlePointArray& points)
 {
-    CRect r(60000, 60000, -60000, -60000);
-    if (points.size() < 2) {
-        r.SetRectEmpty();
-        return r;
-    }
+    if (points.size() < 2)
+        return CRect(0, 0, 0, 0);
+    // Starting from the first point rather than a fixed far-away box keeps the true
+    // extremes of points that lie beyond it.
+    CRect r(points.front().x, points.front().y, points.front().x, points.front().y);
     for (const CNeedlePoint& p : points) {
         r.left = std::min(r.left, p.x);
         r.top = std::min(r.top, p.y);
@@ -94,7 +94,12 @@ void OffsetNeedlePoints(int dx, int dy, CNeedlePointArray& points)
 void CenterNeedlePoints(CNeedlePointArray& points)
 {
     const CRect r = GetNeedlePointsRect(points);
-    OffsetNeedlePoints(-((r.left + r.right) / 2), -((r.top + r.bottom) / 2), points);
+    // In 64 bits: the sums of far-apart coordinates a file may hold leave the int range.
+    const std::int64_t dx = -((std::int64_t(r.left) + r.right) / 2);
+    const std::int64_t dy = -((std::int64_t(r.top) + r.bottom) / 2);
+    if (!IsIntValue(dx) || !IsIntValue(dy))
+        return;
+    OffsetNeedlePoints(static_cast<int>(dx), static_cast<int>(dy), points);
 }
 
 void RotateNeedlePoints(int cx, int cy, double degrees, CNeedlePointArray& points)

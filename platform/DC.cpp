@@ -902,7 +902,12 @@ void CDC::FillSolidRect(const RECT& rect, COLORREF crColor)
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor)
 {
-    FillSolidRect(RECT{x, y, x + cx, y + cy}, crColor);
+    // The far corner in 64 bits: a width near the int range must not wrap.
+    const auto corner = [](int at, int size) {
+        return static_cast<int>(std::clamp<std::int64_t>(
+            std::int64_t(at) + size, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    FillSolidRect(RECT{x, y, corner(x, cx), corner(y, cy)}, crColor);
 }
 
 void CDC::FillRect(const RECT& rect, const CBrush& brush)
@@ -926,7 +931,8 @@ QFont CDC::DeviceFont() const
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);
-    CSize height(0, std::abs(lf.lfHeight));
+    CSize height(0, lf.lfHeight == std::numeric_limits<LONG>::min() ? std::numeric_limits<LONG>::max()
+                                                                    : std::abs(lf.lfHeight));
     LPtoDP(&height);
     // Beyond a few thousand pixels no text is readable, and the font engine slows down.
     height.cy = std::clamp(height.cy, 1, 4096);

@@ -41,6 +41,20 @@ bool MakePrivateFolder(const QString& path)
     return IsPrivateFolderOfOurs(clean);
 }
 
+// Our data folder as it must be: ours, and closed to everyone else even when an
+// earlier run or the user left it open.
+bool MakePrivateDataFolder(const QString& path)
+{
+    if (!MakePrivateFolder(path))
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if ((QFile::permissions(clean) & kOthers) == QFile::Permissions())
+        return true;
+    return QFile::setPermissions(clean, kOwnerOnly);
+}
+
 QString StandardFolder(QStandardPaths::StandardLocation location)
 {
     QString path = QStandardPaths::writableLocation(location);
@@ -69,10 +83,9 @@ std::optional<QString> UserDataFolder()
         // fresh account; only our own levels below it need to be private.
         if (!QDir().mkpath(dataHome))
             return std::nullopt;
-        folder = JoinPath(JoinPath(dataHome, QString::fromLatin1(kCompanyName)),
-                          QString::fromLatin1(kProductName));
+        folder = JoinPath(dataHome, QString::fromLatin1(kUserDataFolderName));
     }
-    if (!MakePrivateFolder(folder))
+    if (!MakePrivateDataFolder(folder))
         return std::nullopt;
     return WithTrailingSlash(QDir::cleanPath(folder));
 }

@@ -12,14 +12,17 @@ namespace platform {
 // Company and product folder names, shared with the settings file.
 inline constexpr const char* kCompanyName = "Tavrik Industries, Ltd.";
 inline constexpr const char* kProductName = "QV518K";
+// The per-user data folder's own name, as the editor has always named it.
+inline constexpr const char* kUserDataFolderName = "QV-518K";
 
 // The folder of the running executable, ending with "/".
 QString ProgramFolder();
 
-// The per-user data folder ("<data home>/Tavrik Industries, Ltd./QV518K/"), created
-// with owner-only permissions when missing. Nothing when there is no home to put it
-// in or it cannot be created: a shared temporary folder is never used instead, so
-// other users cannot read or plant files there.
+// The per-user data folder ("<data home>/QV-518K/"), created
+// with owner-only permissions when missing and closed to others when found open.
+// Nothing when there is no home to put it in or it cannot be created: a shared
+// temporary folder is never used instead, so other users cannot read or plant files
+// there.
 std::optional<QString> UserDataFolder();
 
 // The user's documents and pictures folders, ending with "/"; not created. When the

@@ -115,6 +115,10 @@ UINT WithDefaultIcon(UINT type)
     case MB_YESNO:
     case MB_YESNOCANCEL:
         return type | MB_ICONQUESTION;
+    case MB_ABORTRETRYIGNORE:
+    case MB_RETRYCANCEL:
+        // The retry kinds get no icon of their own; callers name one when they want it.
+        return type;
     default:
         return type | MB_ICONEXCLAMATION;
     }

@@ -53,7 +53,8 @@ inline constexpr int IDNO = 7;
 
 // A modal box over the active window, captioned with the application's name. As
 // with the framework's boxes, one without an icon flag shows the exclamation icon
-// for OK and OK/Cancel boxes and the question icon for Yes/No ones. helpId is
+// for OK and OK/Cancel boxes, the question icon for Yes/No ones and none for the retry
+// kinds. helpId is
 // accepted for the callers' sake; there is no context help.
 int AfxMessageBox(const QString& text, UINT type = MB_OK, UINT helpId = 0);
 // The same with string id from the current resource module.

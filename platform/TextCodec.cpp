@@ -101,6 +101,22 @@ std::size_t SkipUtf16Character(std::span<const char> left)
     return 2;
 }
 
+// Windows-1252 assigns no character to these bytes; the system's conversion maps each
+// to the control character of the same number and back, which iconv refuses.
+bool IsUnassigned1252(char16_t c)
+{
+    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+QByteArray EncodeRun(const Iconv& cv, QStringView text)
+{
+    if (text.isEmpty())
+        return {};
+    const std::vector<char> input = Utf16Bytes(text);
+    const std::vector<char> out = cv.Run(input, SkipUtf16Character, kAnsiQuestion);
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
 QByteArray Encode(QStringView text, int language)
 {
     if (text.isEmpty())
@@ -108,9 +124,33 @@ QByteArray Encode(QStringView text, int language)
     const Iconv cv(IconvName(language), "UTF-16LE");
     if (!cv.Valid())
         return QByteArray(text.size(), '?');
-    const std::vector<char> input = Utf16Bytes(text);
-    const std::vector<char> out = cv.Run(input, SkipUtf16Character, kAnsiQuestion);
-    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    if (AnsiCodePageForLanguage(language) != 1252)
+        return EncodeRun(cv, text);
+    QByteArray out;
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsUnassigned1252(text[i].unicode()))
+            continue;
+        out += EncodeRun(cv, text.mid(runStart, i - runStart));
+        out += static_cast<char>(text[i].unicode());
+        runStart = i + 1;
+    }
+    out += EncodeRun(cv, text.mid(runStart));
+    return out;
+}
+
+QString DecodeRun(const Iconv& cv, std::span<const char> input)
+{
+    if (input.empty())
+        return {};
+    const std::vector<char> out = cv.Run(
+        input, [](std::span<const char>) { return std::size_t{1}; }, kUtf16Question);
+    QString text;
+    text.reserve(static_cast<qsizetype>(out.size() / 2));
+    for (std::size_t i = 0; i + 1 < out.size(); i += 2)
+        text += QChar(static_cast<char16_t>(static_cast<unsigned char>(out[i]) |
+                                            (static_cast<unsigned char>(out[i + 1]) << 8)));
+    return text;
 }
 
 } // namespace
@@ -147,13 +187,19 @@ QString DecodeAnsi(std::span<const std::uint8_t> bytes, int language)
     const Iconv cv("UTF-16LE", IconvName(language));
     if (!cv.Valid())
         return QString(input.size(), QLatin1Char('?'));
-    const std::vector<char> out = cv.Run(
-        input, [](std::span<const char>) { return std::size_t{1}; }, kUtf16Question);
+    if (AnsiCodePageForLanguage(language) != 1252)
+        return DecodeRun(cv, input);
     QString text;
-    text.reserve(static_cast<qsizetype>(out.size() / 2));
-    for (std::size_t i = 0; i + 1 < out.size(); i += 2)
-        text += QChar(static_cast<char16_t>(static_cast<unsigned char>(out[i]) |
-                                            (static_cast<unsigned char>(out[i + 1]) << 8)));
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(input[i]);
+        if (!IsUnassigned1252(byte))
+            continue;
+        text += DecodeRun(cv, input.subspan(runStart, i - runStart));
+        text += QChar(static_cast<char16_t>(byte));
+        runStart = i + 1;
+    }
+    text += DecodeRun(cv, input.subspan(runStart));
     return text;
 }
 

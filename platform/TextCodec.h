@@ -15,7 +15,10 @@ class ByteReader;
 // 0 Chinese CP936, 2 Japanese CP932, every other index CP1252.
 //
 // A character the code page cannot hold becomes '?'; bytes that are no character
-// of the code page read back as '?'. Reading stops at the first zero byte.
+// of the code page read back as '?', except that the five unassigned bytes of
+// Windows-1252 (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the
+// same number both ways, as the system's conversion has it. Reading stops at the first
+// zero byte.
 
 int AnsiCodePageForLanguage(int language);
 

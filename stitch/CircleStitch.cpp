@@ -59,6 +59,8 @@ bool TryRimPoints(int walkMode, CPoint c, UINT R, CPoint S, double d, int N, dou
 short GenerateCircleEqual(int walkMode, CPoint c, CPoint rim, CSewingProperty /*property*/, int sx, int sy,
                           WORD colour, double pitch, CNeedlePointArray& out, double* usedPitch)
 {
+    if (!(pitch >= kMinRunningPitch))
+        return kRunningBadPitch;
     const double r = CalcDistance(rim.x, rim.y, c.x, c.y);
     const UINT R = TruncToUInt(r);
     CStitchSink sink(out, colour);
@@ -99,6 +101,8 @@ short GenerateCircleEqual(int walkMode, CPoint c, CPoint rim, CSewingProperty /*
 short GenerateCircleByPitch(int walkMode, CPoint c, CPoint rim, CSewingProperty /*property*/, int sx, int sy,
                             WORD colour, double pitch, CNeedlePointArray& out)
 {
+    if (!(pitch >= kMinRunningPitch))
+        return kRunningBadPitch;
     const double r = CalcDistance(rim.x, rim.y, c.x, c.y);
     const UINT R = TruncToUInt(r);
     if (pitch > 2.0 * r) {

@@ -14,9 +14,10 @@
 // GenerateNeedlePoints; these functions append what follows it.
 //
 // The circle functions lower the pitch in small steps until rounding the rim points
-// to whole units makes no stitch longer than the pitch. They return 0, or -5
-// (kRunningShapeFailed) when no such pitch is found before the pitch has halved or
-// the circle would need more than 32767 points.
+// to whole units makes no stitch longer than the pitch. They return 0; -1
+// (kRunningBadPitch) for a pitch below kMinRunningPitch; or -5 (kRunningShapeFailed)
+// when no such pitch is found before the pitch has halved or the circle would need
+// more than 32767 points.
 
 // Equal division: the inscribed regular polygon whose side is not longer than the
 // pitch; *usedPitch receives that side (2r for a circle smaller than one stitch).

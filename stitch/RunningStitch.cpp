@@ -421,6 +421,9 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
     double t = pitch;
     for (int trialNo = 0; trialNo < 50; ++trialNo) {
         CStitchSink trial = CStitchSink::Counting(pitch, c0);
+        // Only pitches well above the rounding keep every stitch within it.
+        if (t >= 4.0)
+            trial.SetReach(pts.back(), t);
         const double r = WalkPolyline(pts, t, trial);
         if (!trial.GaveUp() && trial.Count() == c0) {
             R.push_back(r > t * 0.5 ? t - r : r);

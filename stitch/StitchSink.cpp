@@ -2,6 +2,15 @@
 
 #include "stitch/StitchGeometry.h"
 
+#include <cmath>
+
+namespace {
+
+// More than the two half-unit roundings of a stitch's ends (sqrt 2).
+constexpr double kRoundingSlack = 1.5;
+
+} // namespace
+
 CStitchSink::CStitchSink(CNeedlePointArray& out, WORD colour, double longLimit, std::size_t maxCount)
     : m_Out(&out), m_Colour(colour), m_LongLimit(longLimit), m_MaxCount(maxCount)
 {}
@@ -36,5 +45,21 @@ bool CStitchSink::Add(CPoint p)
     }
     m_Last = p;
     ++m_Count;
-    return true;
+    if (m_HasReach && m_MaxCount != kNoCount) {
+        const double left = IntDistance(p, m_ReachEnd) - m_ReachPitch;
+        if (left > 0.0) {
+            // A rounded stitch is at most the pitch plus the rounding of both ends.
+            const double needed = std::ceil(left / (m_ReachPitch + kRoundingSlack));
+            if (static_cast<double>(m_Count) + needed > static_cast<double>(m_MaxCount))
+                m_GaveUp = true;
+        }
+    }
+    return !m_GaveUp;
+}
+
+void CStitchSink::SetReach(CPoint end, double pitch)
+{
+    m_HasReach = pitch > 0.0;
+    m_ReachEnd = end;
+    m_ReachPitch = pitch;
 }

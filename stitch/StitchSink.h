@@ -23,6 +23,12 @@ public:
     // A trial that only counts: nothing is stored, Count() tells the result.
     static CStitchSink Counting(double longLimit, std::size_t maxCount);
 
+    // For a walk at the given pitch that ends within a pitch of end: gives up as soon
+    // as the needle points still needed to come that near end would pass maxCount.
+    // Each stitch of such a walk is at most the pitch plus the rounding of its two
+    // ends, so the straight distance left is a sound lower bound.
+    void SetReach(CPoint end, double pitch);
+
     // Appends a needle point at p; false once the walk has given up (p is then not kept).
     bool Add(CPoint p);
     bool GaveUp() const { return m_GaveUp; }
@@ -39,4 +45,7 @@ private:
     std::size_t m_Count = 0;
     CPoint m_Last;
     bool m_GaveUp = false;
+    bool m_HasReach = false;
+    CPoint m_ReachEnd;
+    double m_ReachPitch = 0.0;
 };

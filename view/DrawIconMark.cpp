@@ -3,7 +3,9 @@
 #include "platform/DC.h"
 #include "platform/Icon.h"
 
-#include <QImage>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 void DrawIconMark(CDC* dc, CPoint position, UINT iconId, int width, int height, int anchor)
 {
@@ -18,32 +20,35 @@ void DrawIconMark(CDC* dc, CPoint position, UINT iconId, int width, int height, 
 
     CIcon icon = CIcon::Load(iconId);
     if (!icon.IsNull()) {
-        // Like loading an icon resource at a requested size: a different size is stretched.
-        if (width > 0 && height > 0 && icon.GetSize() != CSize(width, height))
-            icon =
-                CIcon(icon.GetImage().scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        // The asked size is nominal: the icon is placed and drawn at its own size.
         const CSize size = icon.GetSize();
         width = size.cx;
         height = size.cy;
+        // In 64 bits: a position far off the device may sit at the ends of the int range.
+        std::int64_t left = pt.x, top = pt.y;
         switch (anchor) {
         case kIconAnchorRight:
-            pt.x -= width;
+            left -= width;
             break;
         case kIconAnchorBottom:
-            pt.y -= height;
+            top -= height;
             break;
         case kIconAnchorBottomRight:
-            pt.x -= width;
-            pt.y -= height;
+            left -= width;
+            top -= height;
             break;
         case kIconAnchorCenter:
-            pt.x = pt.x - width / 2 + 1;
-            pt.y = pt.y - height / 2 + 1;
+            left = left - width / 2 + 1;
+            top = top - height / 2 + 1;
             break;
         default:
             break;
         }
-        dc->DrawIcon(pt.x, pt.y, icon);
+        const auto clamped = [](std::int64_t v) {
+            return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                             std::numeric_limits<int>::max()));
+        };
+        dc->DrawIcon(clamped(left), clamped(top), icon);
     }
     dc->RestoreDC(saved);
 }

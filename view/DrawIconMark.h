@@ -13,7 +13,7 @@ inline constexpr int kIconAnchorBottomRight = 3; // the point is the icon's bott
 inline constexpr int kIconAnchorCenter = 4;      // top-left at point - size / 2 + 1
 
 // Draws icon resource iconId at a position in the context's logical (view) units, one icon
-// pixel per device pixel whatever the zoom. width and height ask for a size (0 keeps the
-// icon's own); the icon's resulting size is what the anchor uses. A missing icon draws
-// nothing. The context's mapping is left as it was.
+// pixel per device pixel whatever the zoom. width and height are the nominal size the
+// callers give (32 x 32); the icon's own size is what is drawn and what the anchor uses.
+// A missing icon draws nothing. The context's mapping is left as it was.
 void DrawIconMark(CDC* dc, CPoint position, UINT iconId, int width, int height, int anchor);

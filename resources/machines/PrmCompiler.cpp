@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -60,6 +61,8 @@ public:
     }
 
     bool Has(const QString& key) const { return m_entries.contains(key); }
+
+    int Line(const QString& key) const { return m_entries.value(key).line; }
 
     long long Integer(const QString& key, long long lo, long long hi)
     {
@@ -123,11 +126,17 @@ constexpr long long kU16 = 0xFFFF;
 constexpr long long kI32Min = -2147483648LL;
 constexpr long long kI32Max = 2147483647LL;
 
+// The file's texts are single bytes; a character outside ASCII would be stored as
+// whatever byte a conversion makes of it, so it stops the build instead.
 void CopyText(Description& d, const QString& key, char* out, std::size_t width)
 {
-    const QByteArray bytes = d.Text(key).toLatin1();
+    const QString text = d.Text(key);
+    if (std::any_of(text.begin(), text.end(),
+                    [](QChar c) { return c.unicode() > 0x7E || c.unicode() < 0x20; }))
+        d.Fail(d.Line(key), key + " must be ASCII");
+    const QByteArray bytes = text.toLatin1();
     if (static_cast<std::size_t>(bytes.size()) > width)
-        d.Fail(0, key + " is longer than " + QString::number(width) + " characters");
+        d.Fail(d.Line(key), key + " is longer than " + QString::number(width) + " characters");
     std::memcpy(out, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 

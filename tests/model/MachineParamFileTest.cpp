@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -298,6 +299,35 @@ TEST_F(MachineParamFileTest, SewingAreaText)
         const auto loaded = Load("AREA", m);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->m_SewingAreaText, QString(c.text));
+    }
+}
+
+// Scales a damaged file may hold: sizes beyond any integer are written in whole mm,
+// and a size that is no number shows as such, never as a wrapped integer.
+TEST_F(MachineParamFileTest, SewingAreaTextOfAbsurdScales)
+{
+    struct Case
+    {
+        float scaleX, scaleY;
+        const char* text;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {1e17f, 0.1f, "100000002004087734272 x 50"}, // 1e20 mm, as the float holds it
+        {-1e17f, 0.1f, "-100000002004087734272 x 50"},
+        {-0.00006f, 0.1f, "0 x 50"}, // -0.06 mm rounds to zero, written without a sign
+        {nan, 0.1f, "nan x 50"},
+        {0.1f, inf, "100 x inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CMachine m = machinefiles::Make("HUGE", 31);
+        m.m_Head.scaleX = c.scaleX;
+        m.m_Head.scaleY = c.scaleY;
+        const auto loaded = Load("HUGE", m);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->m_SewingAreaText.toStdString(), c.text);
     }
 }
 

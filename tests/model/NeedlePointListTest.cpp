@@ -2,6 +2,7 @@
 #include "model/CheckedIndex.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -53,6 +54,11 @@ TEST(GetNeedlePointsRect, EmptyBelowTwoPointsElseMinMax)
     EXPECT_EQ(GetNeedlePointsRect({Pt(7, 9)}), CRect(0, 0, 0, 0));
     EXPECT_EQ(GetNeedlePointsRect({Pt(5, -3), Pt(-2, 8)}), CRect(-2, -3, 5, 8));
     EXPECT_EQ(GetNeedlePointsRect({Pt(1, 1), Pt(-40000, 3), Pt(2, 70000)}), CRect(-40000, 1, 2, 70000));
+    // Points a file may hold far outside the model range still give their own extremes.
+    EXPECT_EQ(GetNeedlePointsRect({Pt(70000, -70000), Pt(80000, -65000)}),
+              CRect(70000, -70000, 80000, -65000));
+    EXPECT_EQ(GetNeedlePointsRect({Pt(-90000, 61000), Pt(-61000, 90000)}),
+              CRect(-90000, 61000, -61000, 90000));
 }
 
 TEST(OffsetNeedlePoints, RangeGuardRefusesMovesOutOfTheModelRange)
@@ -96,6 +102,16 @@ TEST(CenterNeedlePoints, TruncatesTheCentreTowardZero)
     CNeedlePointArray b = {Pt(-10, -7), Pt(-4, -2)};
     CenterNeedlePoints(b);
     EXPECT_EQ(Positions(b), (std::vector<CPoint>{{-3, -3}, {3, 2}}));
+
+    // Bounds whose centre sums leave the int range are centred without overflow.
+    const int big = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    CNeedlePointArray far = {Pt(big - 1, big), Pt(big, big - 1)};
+    CenterNeedlePoints(far);
+    EXPECT_EQ(Positions(far), (std::vector<CPoint>{{0, 1}, {1, 0}}));
+    CNeedlePointArray low = {Pt(least, least), Pt(least + 1, least + 1)};
+    CenterNeedlePoints(low);
+    EXPECT_EQ(Positions(low), (std::vector<CPoint>{{-1, -1}, {0, 0}}));
 }
 
 TEST(RotateNeedlePoints, TurnsClockwiseOnScreenAndKeepsCodes)

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -354,6 +355,28 @@ TEST(CDCLines, ClippedLinesMatchTheWholeLine)
             EXPECT_EQ(window, whole.copy(100, 100, 100, 100)) << line[0].x << "," << line[0].y;
         }
     }
+}
+
+// Sizes and heights at the ends of the int range reach the device as the largest
+// values, never wrapped round.
+TEST(CDCPixels, ExtremeSizesDoNotWrap)
+{
+    const int most = std::numeric_limits<int>::max();
+    QImage image = MakeImage(60, 40);
+    CDC dc(image);
+    dc.FillSolidRect(10, 20, most, most, kBlack);
+    EXPECT_EQ(PixelAt(image, 59, 39), kBlack);
+    EXPECT_EQ(PixelAt(image, 10, 20), kBlack);
+    EXPECT_EQ(PixelAt(image, 9, 20), kWhite);
+    EXPECT_EQ(PixelAt(image, 10, 19), kWhite);
+
+    LOGFONT lf;
+    lf.lfHeight = std::numeric_limits<LONG>::min();
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(lf));
+    dc.SelectObject(font);
+    EXPECT_TRUE(dc.TextOut(0, 0, "x"));
+    EXPECT_GT(dc.GetTextExtent("x").cy, 0);
 }
 
 TEST(CDCLines, HugeCoordinatesAreClippedQuickly)

@@ -91,6 +91,22 @@ TEST(Folders, UserDataFolderIsCreatedPrivateAndStable)
     EXPECT_EQ(second, first) << "a second call finds the folder in place";
 }
 
+TEST(Folders, ExistingUserDataFolderOpenToOthersIsMadePrivate)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString wanted = tmp.path() + "/QV518K";
+    ASSERT_TRUE(QDir().mkdir(wanted));
+    ASSERT_TRUE(QFile::setPermissions(wanted, QFile::Permissions(0x7777)));
+    ScopedFolderOverride o({.userData = wanted});
+
+    const auto folder = UserDataFolder();
+    ASSERT_TRUE(folder.has_value());
+    const auto perms = QFile::permissions(wanted);
+    EXPECT_EQ(perms & kOthersBits, QFile::Permissions()) << "others can no longer list or plant files";
+    EXPECT_EQ(perms & kOwnerBits, kOwnerBits);
+}
+
 TEST(Folders, UserDataFolderThatCannotBeMadeGivesNothing)
 {
     QTemporaryDir tmp;
@@ -115,9 +131,8 @@ TEST(Folders, DefaultUserDataFolderLivesUnderTheDataHome)
     else
         qputenv("XDG_DATA_HOME", previous);
     ASSERT_TRUE(folder.has_value());
-    EXPECT_EQ(*folder, tmp.path() + "/Tavrik Industries, Ltd./QV518K/");
-    EXPECT_EQ(QFile::permissions(tmp.path() + "/Tavrik Industries, Ltd.") & kOthersBits,
-              QFile::Permissions());
+    EXPECT_EQ(*folder, tmp.path() + "/QV-518K/");
+    EXPECT_EQ(QFile::permissions(tmp.path() + "/QV-518K") & kOthersBits, QFile::Permissions());
 }
 
 TEST(Folders, DocumentsAndPicturesEndWithASlash)

@@ -126,3 +126,36 @@ TEST(MessageBoxReal, EscapeNeverAnswersYes)
         EXPECT_EQ(AfxMessageBox("dismiss me", c.type), c.answer) << c.type;
     }
 }
+
+// A box named without an icon gets the framework's: exclamation for OK boxes, question
+// for Yes/No boxes, none for the retry kinds; an icon the caller names is kept.
+TEST(MessageBoxReal, DefaultIconFollowsTheButtons)
+{
+    struct Case
+    {
+        UINT type;
+        QMessageBox::StandardButton click;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {MB_OK, QMessageBox::Ok, QMessageBox::Warning},
+        {MB_OKCANCEL, QMessageBox::Ok, QMessageBox::Warning},
+        {MB_YESNO, QMessageBox::No, QMessageBox::Question},
+        {MB_YESNOCANCEL, QMessageBox::Cancel, QMessageBox::Question},
+        {MB_ABORTRETRYIGNORE, QMessageBox::Ignore, QMessageBox::NoIcon},
+        {MB_RETRYCANCEL, QMessageBox::Cancel, QMessageBox::NoIcon},
+        {MB_RETRYCANCEL | MB_ICONINFORMATION, QMessageBox::Retry, QMessageBox::Information},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seenIcon = box->icon();
+            box->button(c.click)->click();
+        });
+        AfxMessageBox("which icon?", c.type);
+        EXPECT_EQ(seenIcon, c.icon);
+    }
+}

@@ -64,6 +64,29 @@ TEST(TextCodec, UnmappableCharactersBecomeQuestionMarks)
     EXPECT_EQ(DecodeAnsi(QByteArray("ab\x82"), kLanguageJapanese), "ab?") << "cut at the end";
 }
 
+// The five bytes Windows-1252 leaves without a printable character stand for the
+// control characters of the same number, both ways, as the system's conversion does,
+// so such a byte in a stored text survives reading and writing again.
+TEST(TextCodec, UnassignedWindows1252BytesRoundTripAsControlCharacters)
+{
+    const QByteArray bytes("a\x81"
+                           "b\x8D\x8F\x90\x9D\x80",
+                           8);
+    QString text = "a";
+    text += QChar(0x81);
+    text += "b";
+    for (const char16_t c : {u'\x8D', u'\x8F', u'\x90', u'\x9D', u'\x20AC'})
+        text += QChar(c);
+    for (const int language : {kLanguageEnglish, kLanguageFrench, kLanguageSpanish}) {
+        SCOPED_TRACE(language);
+        EXPECT_EQ(DecodeAnsi(bytes, language), text);
+        EXPECT_EQ(EncodeAnsi(text, language), bytes);
+        EXPECT_EQ(EncodeAnsiField(text, 10, language), Bytes(bytes + QByteArray(2, '\0')));
+    }
+    // Other code pages have no such characters.
+    EXPECT_EQ(EncodeAnsi(QString(QChar(0x81)), kLanguageJapanese), QByteArray("?"));
+}
+
 TEST(TextCodec, DecodingStopsAtTheFirstZero)
 {
     const std::uint8_t field[] = {'A', 'B', 0, 'C', 0, 0};

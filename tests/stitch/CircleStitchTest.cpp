@@ -110,6 +110,16 @@ TEST(CircleStitches, UnreachablePitchEndsWithAFailure)
         const CircleRun run = RunCircle({0, 0}, {1000, 0}, {0, 0}, 20.0, division);
         EXPECT_EQ(run.result, kRunningShapeFailed);
     }
+    // Pitches that cannot be walked at all.
+    for (double pitch : {0.0, -5.0}) {
+        CNeedlePointArray out;
+        double used = 0.0;
+        EXPECT_EQ(GenerateCircleEqual(kWalkNormal, {0, 0}, {100, 0}, {}, 100, 0, 0, pitch, out, &used),
+                  kRunningBadPitch);
+        EXPECT_EQ(GenerateCircleByPitch(kWalkNormal, {0, 0}, {100, 0}, {}, 100, 0, 0, pitch, out),
+                  kRunningBadPitch);
+        EXPECT_TRUE(out.empty());
+    }
     // More rim points than a circle may have.
     const CircleRun huge = RunCircle({0, 0}, {30000, 0}, {30000, 0}, 2.0, 0);
     EXPECT_EQ(huge.result, kRunningShapeFailed);

@@ -315,3 +315,106 @@ TEST(PointWalks, CircleMeetsSegmentAsTheStepwiseRadiusSearchDoes)
     }
     EXPECT_GT(hits, 5000);
 }
+
+namespace {
+
+// Equal division of a point list as plain full trial walks, to hold the searches
+// that give up early against.
+void PlainRunPointsEqual(const std::vector<CPoint>& P, double pitch, CNeedlePointArray& out, double* used)
+{
+    CNeedlePointArray T;
+    const double r0 = WalkPolylineAtPitch(P, pitch, 0, T);
+    const std::size_t c0 = T.size();
+    if (c0 == 0) {
+        const CNeedlePointArray ends = Needles({P.front(), P.back()});
+        out.insert(out.end(), ends.begin(), ends.end());
+        *used = Stitch(P.front(), P.back());
+        return;
+    }
+    std::vector<double> R{r0}, Q{pitch};
+    double t = pitch;
+    for (int k = 0; k < 50; ++k) {
+        T.clear();
+        const double r = WalkPolylineAtPitch(P, t, 0, T);
+        if (!HasStitchLongerThan(T, pitch) && T.size() == c0) {
+            R.push_back(r > t * 0.5 ? t - r : r);
+            Q.push_back(t);
+        }
+        t -= 1.0;
+        if (t < 4.0)
+            break;
+    }
+    double best = 1000000.0;
+    std::size_t i = 0;
+    for (std::size_t j = 0; j < R.size(); ++j) {
+        if (std::fabs(R[j]) < best) {
+            best = std::fabs(R[j]);
+            i = j;
+        }
+    }
+    if (WalkPolylineAtPitch(P, Q[i], 0, out) > Q[i] * 0.5)
+        out.push_back(Needles({P.back()})[0]);
+    *used = Q[i];
+}
+
+void PlainRunPointsByPitch(const std::vector<CPoint>& P, double pitch, CNeedlePointArray& out)
+{
+    CNeedlePointArray T;
+    double t = pitch;
+    for (;;) {
+        T.clear();
+        WalkPolylineAtPitch(P, t, 0, T);
+        if (!HasStitchLongerThan(T, pitch))
+            break;
+        t -= 0.005;
+        if (t < pitch * 0.9)
+            break;
+    }
+    out.insert(out.end(), T.begin(), T.end());
+    out.push_back(Needles({P.back()})[0]);
+}
+
+// A wandering point list: mostly gentle turns, now and then a sharp one.
+std::vector<CPoint> RandomPointList(Random& rnd)
+{
+    std::vector<CPoint> pts{{rnd.Between(-5000, 5000), rnd.Between(-5000, 5000)}};
+    double heading = rnd.Between(0, 628) / 100.0;
+    const int n = rnd.Between(3, 120);
+    while (static_cast<int>(pts.size()) < n) {
+        heading += (rnd.Between(0, 9) == 0 ? rnd.Between(-300, 300) : rnd.Between(-30, 30)) / 100.0;
+        const double step = rnd.Between(5, 120);
+        pts.emplace_back(pts.back().x + static_cast<int>(step * std::cos(heading)),
+                         pts.back().y + static_cast<int>(step * std::sin(heading)));
+    }
+    return pts;
+}
+
+} // namespace
+
+TEST(RunPointsEqual, SearchesAsPlainFullTrialsDo)
+{
+    Random rnd(5);
+    for (int round = 0; round < 300; ++round) {
+        const std::vector<CPoint> P = RandomPointList(rnd);
+        const double pitch = rnd.Between(400, 20000) / 100.0;
+        CNeedlePointArray expected, actual;
+        double expectedUsed = 0.0, actualUsed = 0.0;
+        PlainRunPointsEqual(P, pitch, expected, &expectedUsed);
+        RunPointsEqual(kWalkNormal, P, 0, pitch, actual, &actualUsed);
+        ASSERT_EQ(Positions(actual), Positions(expected)) << round;
+        ASSERT_EQ(actualUsed, expectedUsed) << round;
+    }
+}
+
+TEST(RunPointsByPitch, SearchesAsPlainFullTrialsDo)
+{
+    Random rnd(6);
+    for (int round = 0; round < 80; ++round) {
+        const std::vector<CPoint> P = RandomPointList(rnd);
+        const double pitch = rnd.Between(400, 20000) / 100.0;
+        CNeedlePointArray expected, actual;
+        PlainRunPointsByPitch(P, pitch, expected);
+        RunPointsByPitch(kWalkNormal, P, 0, pitch, CSewingProperty(), actual);
+        ASSERT_EQ(Positions(actual), Positions(expected)) << round;
+    }
+}

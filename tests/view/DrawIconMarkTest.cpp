@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
 // Test icons live in a folder of their own on the icon search path, under ids the editor
 // does not use.
-constexpr UINT kSmallIcon = 90001; // 6 x 4, opaque blue
+constexpr UINT kSmallIcon = 90001;  // 6 x 4, opaque blue
+constexpr UINT kSquareIcon = 90002; // 32 x 32, opaque blue
 constexpr UINT kMissingIcon = 90999;
 
 class DrawIconMarkTest : public ::testing::Test
@@ -25,6 +27,9 @@ protected:
         QImage small(6, 4, QImage::Format_ARGB32);
         small.fill(QColor(0, 0, 255));
         ASSERT_TRUE(small.save(s_dir->filePath(QString::number(kSmallIcon) + ".png")));
+        QImage square(32, 32, QImage::Format_ARGB32);
+        square.fill(QColor(0, 0, 255));
+        ASSERT_TRUE(square.save(s_dir->filePath(QString::number(kSquareIcon) + ".png")));
         QDir::addSearchPath("qvicons", s_dir->path());
     }
     static void TearDownTestSuite()
@@ -66,6 +71,42 @@ TEST_F(DrawIconMarkTest, AnchorsPlaceTheIconAroundThePoint)
     }
 }
 
+TEST_F(DrawIconMarkTest, MarkSizedIconCentredAndCornerAnchored)
+{
+    const struct
+    {
+        int anchor;
+        QPoint topLeft;
+    } cases[] = {{kIconAnchorCenter, {85, 85}}, {kIconAnchorBottomRight, {68, 68}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        QImage image = WhiteImage(140, 140);
+        {
+            CDC dc(image);
+            DrawIconMark(&dc, CPoint(100, 100), kSquareIcon, 32, 32, c.anchor);
+        }
+        EXPECT_EQ(PaintedBounds(image, qRgb(255, 255, 255)), QRect(c.topLeft, QSize(32, 32)));
+    }
+}
+
+// Far off the device under a strong zoom the position reaches the ends of the int
+// range; placing the icon there must not wrap it round onto the device.
+TEST_F(DrawIconMarkTest, PositionAtTheEndsOfTheRangeDrawsNothing)
+{
+    QImage image = WhiteImage(60, 60);
+    CDC dc(image);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(1, 1);
+    dc.SetViewportExt(1000, 1000);
+    const int most = std::numeric_limits<int>::max();
+    for (int anchor = 0; anchor <= kIconAnchorCenter; ++anchor) {
+        for (const CPoint at :
+             {CPoint(-most, -most), CPoint(most, most), CPoint(-most, 10), CPoint(10, most)})
+            DrawIconMark(&dc, at, kSquareIcon, 32, 32, anchor);
+    }
+    EXPECT_EQ(PaintedCount(image, qRgb(255, 255, 255)), 0);
+}
+
 TEST_F(DrawIconMarkTest, DrawsOneIconPixelPerDevicePixelUnderZoomAndRestoresTheMapping)
 {
     QImage image = WhiteImage(200, 200);
@@ -85,12 +126,17 @@ TEST_F(DrawIconMarkTest, DrawsOneIconPixelPerDevicePixelUnderZoomAndRestoresTheM
     EXPECT_EQ(dc.GetWindowExt(), CSize(100, 100));
 }
 
-TEST_F(DrawIconMarkTest, RequestedSizeStretchesAndMissingIconDrawsNothing)
+TEST_F(DrawIconMarkTest, IconKeepsItsOwnSizeWhateverIsAskedAndMissingIconDrawsNothing)
 {
-    QImage image = WhiteImage(120, 120);
-    CDC dc(image);
-    DrawIconMark(&dc, CPoint(50, 60), kSmallIcon, 12, 8, kIconAnchorCenter);
-    EXPECT_EQ(PaintedBounds(image, qRgb(255, 255, 255)), QRect(45, 57, 12, 8));
+    // The requested size is nominal: the icon's own 6 x 4 places and draws it.
+    for (const CSize asked : {CSize(12, 8), CSize(32, 32), CSize(3, 2), CSize(-1, 0)}) {
+        SCOPED_TRACE(testing::Message() << asked.cx << " x " << asked.cy);
+        QImage image = WhiteImage(120, 120);
+        CDC dc(image);
+        DrawIconMark(&dc, CPoint(50, 60), kSmallIcon, asked.cx, asked.cy, kIconAnchorBottomRight);
+        EXPECT_EQ(PaintedBounds(image, qRgb(255, 255, 255)), QRect(44, 56, 6, 4));
+        EXPECT_EQ(PaintedCount(image, qRgb(255, 255, 255)), 24);
+    }
 
     QImage untouched = WhiteImage(120, 120);
     CDC dc2(untouched);
