@@ -1,0 +1,392 @@
+#include "StitchTestSupport.h"
+
+#include "model/PlaneGeometry.h"
+#include "model/SewingProperty.h"
+#include "stitch/GenerateNeedlePoints.h"
+#include "stitch/TackStitches.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+using namespace stitchtest;
+
+// Golden fingerprints of stitch generation: many seeded outlines of every kind go
+// through GenerateNeedlePoints (plain and by count) and AddTackStitches, and every
+// needle point, count, result and used pitch is hashed. The values were taken from
+// the generator as it stood before its walks were made linear in the outline's
+// length; they prove that such work leaves every needle point where it was.
+//
+// When a deliberate change of the generated stitches moves a value, run
+//   QV_RECORD_FINGERPRINTS=1 build/test/tests/stitch/tests_stitch --gtest_filter='GenerationFingerprint*'
+// and paste the printed table over kExpected below.
+
+namespace {
+
+// FNV-1a over 64-bit words.
+class CFingerprint
+{
+public:
+    void Add(std::int64_t v)
+    {
+        auto u = static_cast<std::uint64_t>(v);
+        for (int i = 0; i < 8; ++i) {
+            m_Hash ^= (u & 0xFF);
+            m_Hash *= 0x100000001B3ull;
+            u >>= 8;
+        }
+    }
+    void AddDouble(double d) { Add(static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(d))); }
+    void AddNeedles(const CNeedlePointArray& needles)
+    {
+        Add(static_cast<std::int64_t>(needles.size()));
+        for (const CNeedlePoint& n : needles) {
+            Add(n.x);
+            Add(n.y);
+            Add(n.m_Color);
+            Add(n.m_StitchOrFeed);
+            Add(static_cast<std::int64_t>(n.m_CodeFlags));
+        }
+    }
+    std::uint64_t Value() const { return m_Hash; }
+
+    // What the family covered, printed when recording.
+    int succeeded = 0;
+    int failed = 0;
+    std::size_t needles = 0;
+
+private:
+    std::uint64_t m_Hash = 0xCBF29CE484222325ull;
+};
+
+CPunchPoint Tangent(CPoint from, CPoint to)
+{
+    double dx = to.x - from.x;
+    double dy = to.y - from.y;
+    if (dx == 0.0 && dy == 0.0)
+        dx = 1.0;
+    const double len = std::hypot(dx, dy);
+    return CPunchPoint(static_cast<int>(dx / len * kTangentLength),
+                       static_cast<int>(dy / len * kTangentLength), PP_TANGENT);
+}
+
+CPoint RandomPoint(Random& r, int extent)
+{
+    return {r.Between(-extent, extent), r.Between(-extent, extent)};
+}
+
+// A point a random step of stepLo..stepHi away from p, turning at most maxTurn
+// degrees from the heading, which it updates.
+CPoint Step(Random& r, CPoint p, double* heading, int stepLo, int stepHi, int maxTurn)
+{
+    *heading += r.Between(-maxTurn, maxTurn) * kPi / 180.0;
+    const double len = r.Between(stepLo, stepHi);
+    return {p.x + static_cast<int>(std::lround(std::cos(*heading) * len)),
+            p.y + static_cast<int>(std::lround(std::sin(*heading) * len))};
+}
+
+CPunchPointArray RandomPolyline(Random& r, int vertices, int maxTurn, bool closed)
+{
+    std::vector<CPoint> pts{RandomPoint(r, 3000)};
+    double heading = r.Between(0, 359) * kPi / 180.0;
+    for (int i = 1; i < vertices; ++i)
+        pts.push_back(Step(r, pts.back(), &heading, 150, 2500, maxTurn));
+    return closed ? Polygon(pts) : Polyline(pts);
+}
+
+CPunchPointArray RandomArc(Random& r)
+{
+    const CPoint c = RandomPoint(r, 3000);
+    const int radius = r.Between(100, 9000);
+    const double a0 = r.Between(0, 359) * kPi / 180.0;
+    const double sweep = r.Between(10, 350) * kPi / 180.0 * (r.Between(0, 1) ? 1 : -1);
+    auto at = [&](double a) {
+        return CPoint(c.x + static_cast<int>(std::lround(radius * std::cos(a))),
+                      c.y + static_cast<int>(std::lround(radius * std::sin(a))));
+    };
+    return Arc(at(a0), at(a0 + sweep * 0.5), at(a0 + sweep));
+}
+
+CPunchPointArray RandomCurve(Random& r, int points, int maxTurn)
+{
+    std::vector<CPoint> pts{RandomPoint(r, 3000)};
+    double heading = r.Between(0, 359) * kPi / 180.0;
+    for (int i = 1; i < points; ++i)
+        pts.push_back(Step(r, pts.back(), &heading, 400, 3000, maxTurn));
+    return Curve(pts);
+}
+
+// A path of lines, arcs and curve runs, open or closed by a line.
+CPunchPointArray RandomMixedPath(Random& r, int segments, bool closed)
+{
+    CPunchPointArray a;
+    CPoint cur = RandomPoint(r, 3000);
+    double heading = r.Between(0, 359) * kPi / 180.0;
+    a.push_back(CPunchPoint(cur.x, cur.y, PP_START));
+    for (int s = 0; s < segments; ++s) {
+        switch (r.Between(0, 2)) {
+        case 0: {
+            cur = Step(r, cur, &heading, 300, 4000, 120);
+            a.push_back(CPunchPoint(cur.x, cur.y, PP_LINE));
+            break;
+        }
+        case 1: {
+            const CPoint mid = Step(r, cur, &heading, 300, 2000, 60);
+            const CPoint end = Step(r, mid, &heading, 300, 2000, 60);
+            if (CalcDistance(cur.x, cur.y, end.x, end.y) < 50.0) {
+                a.push_back(CPunchPoint(mid.x, mid.y, PP_LINE));
+                cur = mid;
+                break;
+            }
+            a.push_back(CPunchPoint(mid.x, mid.y, PP_ARC_MIDDLE));
+            a.push_back(CPunchPoint(end.x, end.y, PP_ARC_END));
+            cur = end;
+            break;
+        }
+        default: {
+            const int k = r.Between(1, 4);
+            std::vector<CPoint> pts{cur};
+            for (int i = 0; i < k; ++i)
+                pts.push_back(Step(r, pts.back(), &heading, 400, 2500, 50));
+            // The vertex the run leaves from carries the tangent that starts it.
+            a.push_back(Tangent(pts[0], pts[1]));
+            for (std::size_t i = 1; i < pts.size(); ++i) {
+                const int attribute = i + 1 < pts.size() && r.Between(0, 5) == 0 ? PP_CURVE_CORNER : PP_CURVE;
+                a.push_back(CPunchPoint(pts[i].x, pts[i].y, attribute));
+                a.push_back(Tangent(pts[i - 1], pts[i + 1 < pts.size() ? i + 1 : i]));
+            }
+            cur = pts.back();
+            // A line always follows a curve run so that the next run starts at a vertex.
+            cur = Step(r, cur, &heading, 300, 3000, 90);
+            a.push_back(CPunchPoint(cur.x, cur.y, PP_LINE));
+            break;
+        }
+        }
+    }
+    if (closed)
+        a.push_back(CPunchPoint(0, 0, PP_CLOSING_LINE));
+    return a;
+}
+
+CPunchPointArray RandomCircle(Random& r)
+{
+    const CPoint c = RandomPoint(r, 3000);
+    if (r.Between(0, 1) == 0)
+        return CentreCircle(c, {c.x + r.Between(-8000, 8000), c.y + r.Between(-8000, 8000)});
+    return {CPunchPoint(c.x + r.Between(-6000, 6000), c.y + r.Between(-6000, 6000), PP_CIRCLE_3POINT),
+            CPunchPoint(c.x + r.Between(-6000, 6000), c.y + r.Between(-6000, 6000), PP_CIRCLE_3POINT),
+            CPunchPoint(c.x + r.Between(-6000, 6000), c.y + r.Between(-6000, 6000), PP_CIRCLE_3POINT)};
+}
+
+CPunchPointArray RandomEllipse(Random& r)
+{
+    return Ellipse(RandomPoint(r, 3000), r.Between(200, 9000), r.Between(200, 9000));
+}
+
+double RandomScale(Random& r)
+{
+    static const double scales[] = {0.0125, 0.025, 0.01, 0.05};
+    return scales[r.Between(0, 3)];
+}
+
+CSewingProperty RandomProperty(Random& r, std::int16_t stitchType)
+{
+    CSewingProperty p;
+    p.m_StitchType = stitchType;
+    p.m_BalancedWidth = static_cast<std::int16_t>(r.Between(1, 2));
+    p.m_Width = static_cast<std::int16_t>(r.Between(5, 60));
+    p.m_LeftWidth = static_cast<std::int16_t>(r.Between(0, 40));
+    p.m_RightWidth = static_cast<std::int16_t>(r.Between(1, 40));
+    p.m_Compensation = static_cast<std::int16_t>(r.Between(5, 120));
+    p.m_ZigzagPitch = static_cast<std::int16_t>(r.Between(3, 40));
+    p.m_StartSide = static_cast<std::int16_t>(r.Between(1, 2));
+    p.m_ZigzagPoint = static_cast<std::int16_t>(r.Between(0, 2) == 0 ? r.Between(3, 5) : 2);
+    p.m_ZigzagShape = static_cast<std::int16_t>(r.Between(3, 4));
+    p.m_Division = static_cast<std::int16_t>(r.Between(0, 1));
+    p.m_VertexAngle = static_cast<std::int16_t>(r.Between(10, 179));
+    p.m_RunningPitch = static_cast<std::int16_t>(r.Between(5, 60));
+    p.m_StartTackMethod = static_cast<std::int16_t>(r.Between(0, 3));
+    p.m_StartTackStitches = static_cast<std::int16_t>(r.Between(1, 9));
+    p.m_EndTackMethod = static_cast<std::int16_t>(r.Between(0, 3));
+    p.m_EndTackStitches = static_cast<std::int16_t>(r.Between(1, 9));
+    return p;
+}
+
+// Start and end indices the editor hands over: the first and last position of a
+// path, the rim point of a circle or ellipse (sometimes another of its points).
+void Indices(Random& r, const CPunchPointArray& punches, WORD* start, WORD* end)
+{
+    const int attribute = punches[1].attribute;
+    if (attribute == PP_CIRCLE_CENTRE || attribute == PP_ELLIPSE || attribute == PP_CIRCLE_3POINT) {
+        const int first = attribute == PP_CIRCLE_3POINT ? 0 : 1;
+        *start = static_cast<WORD>(r.Between(first, static_cast<int>(punches.size()) - 1));
+        *end = *start;
+        return;
+    }
+    *start = 0;
+    const std::size_t n = punches.size();
+    *end = static_cast<WORD>(punches[n - 1].attribute == PP_TANGENT ? n - 2 : n - 1);
+}
+
+enum class Mode
+{
+    Plain,
+    ByCount
+};
+
+// Generates one outline as the editor does (tacks on a successful result) and adds
+// everything it gives to the fingerprint.
+void GenerateInto(CFingerprint& f, Random& r, const CPunchPointArray& punches, std::int16_t stitchType,
+                  Mode mode)
+{
+    const CSewingProperty property = RandomProperty(r, stitchType);
+    const double mm = RandomScale(r);
+    const int reverse = r.Between(0, 1);
+    WORD start = 0, end = 0;
+    Indices(r, punches, &start, &end);
+    int wanted = 0;
+    if (mode == Mode::ByCount) {
+        DWORD length = 0;
+        const bool measured = CalcOutlineLength(punches, &length);
+        f.Add(measured);
+        f.Add(length);
+        wanted = measured
+                     ? static_cast<int>(length / static_cast<DWORD>(r.Between(40, 600))) + r.Between(-2, 2)
+                     : r.Between(1, 50);
+    }
+    CNeedlePointArray out;
+    double used = -7.0;
+    try {
+        const short result =
+            GenerateNeedlePoints(punches, reverse, start, end, static_cast<WORD>(r.Between(0, 15)), property,
+                                 mode == Mode::ByCount, wanted, 0.0, 0.0, mm, out, &used);
+        f.Add(result);
+        f.AddDouble(used);
+        f.AddNeedles(out);
+        (result >= 0 ? f.succeeded : f.failed) += 1;
+        f.needles += out.size();
+        if (result >= 0) {
+            AddTackStitches(punches, property, out);
+            f.AddNeedles(out);
+        }
+    } catch (const std::exception&) {
+        f.Add(-1000);
+    }
+}
+
+struct Family
+{
+    const char* name;
+    std::function<void(CFingerprint&)> run;
+};
+
+std::vector<Family> Families()
+{
+    constexpr std::int16_t kRun = CSewingProperty::kStitchTypeRunning;
+    constexpr std::int16_t kBorder = CSewingProperty::kStitchTypeBorder;
+    auto many = [](std::uint32_t seed, int count, std::function<CPunchPointArray(Random&)> make,
+                   std::int16_t type, Mode mode) {
+        return [=](CFingerprint& f) {
+            Random r(seed);
+            for (int i = 0; i < count; ++i)
+                GenerateInto(f, r, make(r), type, mode);
+        };
+    };
+    auto polyline = [](Random& r) { return RandomPolyline(r, r.Between(2, 40), r.Between(5, 170), false); };
+    auto polygon = [](Random& r) { return RandomPolyline(r, r.Between(3, 30), r.Between(5, 150), true); };
+    auto arc = [](Random& r) { return RandomArc(r); };
+    auto curve = [](Random& r) { return RandomCurve(r, r.Between(2, 14), r.Between(5, 90)); };
+    auto mixed = [](Random& r) { return RandomMixedPath(r, r.Between(1, 8), r.Between(0, 1) == 1); };
+    auto circle = [](Random& r) { return RandomCircle(r); };
+    auto ellipse = [](Random& r) { return RandomEllipse(r); };
+    // One long straight segment at a fine pitch: many equal divisions.
+    auto longLine = [](Random& r) {
+        const CPoint a = RandomPoint(r, 3000);
+        return Polyline({a, {a.x + r.Between(20000, 30000), a.y + r.Between(-3000, 3000)}});
+    };
+    return {
+        {"RunningPolyline", many(11, 60, polyline, kRun, Mode::Plain)},
+        {"RunningPolygon", many(12, 40, polygon, kRun, Mode::Plain)},
+        {"RunningArc", many(13, 60, arc, kRun, Mode::Plain)},
+        {"RunningCurve", many(14, 40, curve, kRun, Mode::Plain)},
+        {"RunningMixed", many(15, 40, mixed, kRun, Mode::Plain)},
+        {"RunningCircle", many(16, 60, circle, kRun, Mode::Plain)},
+        {"RunningEllipse", many(17, 40, ellipse, kRun, Mode::Plain)},
+        {"RunningLongLine", many(18, 6, longLine, kRun, Mode::Plain)},
+        {"BorderPolyline", many(21, 40, polyline, kBorder, Mode::Plain)},
+        {"BorderPolygon", many(22, 30, polygon, kBorder, Mode::Plain)},
+        {"BorderArc", many(23, 30, arc, kBorder, Mode::Plain)},
+        {"BorderCurve", many(24, 20, curve, kBorder, Mode::Plain)},
+        {"BorderMixed", many(25, 20, mixed, kBorder, Mode::Plain)},
+        {"BorderCircle", many(26, 30, circle, kBorder, Mode::Plain)},
+        {"BorderEllipse", many(27, 20, ellipse, kBorder, Mode::Plain)},
+        {"ByCountPolyline", many(31, 30, polyline, kRun, Mode::ByCount)},
+        {"ByCountPolygon", many(32, 20, polygon, kRun, Mode::ByCount)},
+        {"ByCountArc", many(33, 30, arc, kRun, Mode::ByCount)},
+        {"ByCountCurve", many(34, 20, curve, kRun, Mode::ByCount)},
+        {"ByCountMixed", many(35, 20, mixed, kRun, Mode::ByCount)},
+        {"ByCountCircle", many(36, 30, circle, kRun, Mode::ByCount)},
+        {"ByCountEllipse", many(37, 20, ellipse, kRun, Mode::ByCount)},
+        {"ByCountLongLine", many(38, 4, longLine, kRun, Mode::ByCount)},
+    };
+}
+
+struct Expected
+{
+    const char* name;
+    std::uint64_t value;
+};
+
+// Recorded with QV_RECORD_FINGERPRINTS=1 (see the top of this file).
+const Expected kExpected[] = {
+    {"RunningPolyline", 0x9CB5E4F03E8FB0D0ull}, {"RunningPolygon", 0x345150CDC4CF3EDFull},
+    {"RunningArc", 0xE536F9A0DF9FFCF1ull},      {"RunningCurve", 0x36D6D0470E482DA7ull},
+    {"RunningMixed", 0x1800661E8069BB34ull},    {"RunningCircle", 0xBCDEE651AA2C119Eull},
+    {"RunningEllipse", 0xCBF9AB0699461359ull},  {"RunningLongLine", 0xFBF7740388C80137ull},
+    {"BorderPolyline", 0x14ABC56F5DF3DC2Dull},  {"BorderPolygon", 0xCA65AC2BF41EC155ull},
+    {"BorderArc", 0xDF1C5BF07D51204Cull},       {"BorderCurve", 0x8FBC71BDD94D509Aull},
+    {"BorderMixed", 0x5E2CB128D5628CD1ull},     {"BorderCircle", 0xFD8F8D6BB31014CDull},
+    {"BorderEllipse", 0x27EBB92E4041DA50ull},   {"ByCountPolyline", 0xB61BFB22A4E0C402ull},
+    {"ByCountPolygon", 0x420394AB8F4EBEB1ull},  {"ByCountArc", 0x2A388370AFBC679Eull},
+    {"ByCountCurve", 0x98FAF4DA67CCBCA6ull},    {"ByCountMixed", 0xFA0BF157533F9DDBull},
+    {"ByCountCircle", 0x65A4FC4C69BA053Aull},   {"ByCountEllipse", 0xE2BD16F4FADB2C97ull},
+    {"ByCountLongLine", 0x7B49AFF9C614805Full},
+};
+
+} // namespace
+
+TEST(GenerationFingerprint, EveryFamilyMatchesItsRecordedValue)
+{
+    const bool record = std::getenv("QV_RECORD_FINGERPRINTS") != nullptr;
+    std::string table;
+    for (const Family& family : Families()) {
+        CFingerprint f;
+        family.run(f);
+        char line[128];
+        std::snprintf(line, sizeof line, "    {\"%s\", 0x%016llXull},\n", family.name,
+                      static_cast<unsigned long long>(f.Value()));
+        table += line;
+        if (record) {
+            std::cout << family.name << ": " << f.succeeded << " generated, " << f.failed << " refused, "
+                      << f.needles << " needle points\n";
+            continue;
+        }
+        const Expected* expected = nullptr;
+        for (const Expected& e : kExpected)
+            if (std::strcmp(e.name, family.name) == 0)
+                expected = &e;
+        ASSERT_NE(expected, nullptr) << family.name << " has no recorded value";
+        EXPECT_EQ(f.Value(), expected->value)
+            << family.name << " generates other needle points than recorded";
+    }
+    if (record)
+        std::cout << "const Expected kExpected[] = {\n" << table << "};\n";
+}
