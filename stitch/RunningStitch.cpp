@@ -485,12 +485,13 @@ void WalkSegmentAtPitch(CPoint a, CPoint b, double pitch, WORD colour, CNeedlePo
 
 bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint* hit)
 {
-    CPoint foot;
-    CalcPerpendicularFoot(p1.x, p1.y, p2.x, p2.y, c.x, c.y, &foot);
+    // Both ends strictly inside the circle: no crossing, whatever the foot. Tested
+    // first because the walks meet it often and it needs no foot.
+    if (Distance(c, p1) < r && Distance(c, p2) < r)
+        return false;
+    const CPoint foot = PerpendicularFoot(p1, p2, c);
     const double h = Distance(c, foot);
     if (h > r)
-        return false;
-    if (Distance(c, p1) < r && Distance(c, p2) < r)
         return false;
     const CSegmentFrame towardP2(foot, p2);
     *hit = towardP2.At(std::sqrt(r * r - h * h));
@@ -501,8 +502,7 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
     double reduced = r;
     while (Distance(c, *hit) > r) {
         const double skipTo = RadiusKeepingCell(foot, p2, towardP2.Length(), h, *hit);
-        while (reduced - 0.005 > skipTo)
-            reduced -= 0.005;
+        reduced = StepDownWhileAbove(reduced, skipTo);
         reduced -= 0.005;
         if (reduced < h) {
             *hit = foot;

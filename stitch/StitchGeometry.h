@@ -4,7 +4,10 @@
 #include "model/SafeConvert.h"
 #include "platform/Geometry.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 // Small geometry the stitch walks repeat for every needle point, kept inline.
 
@@ -15,6 +18,70 @@ inline double IntDistance(CPoint a, CPoint b)
     const double dx = static_cast<double>(b.x) - a.x;
     const double dy = static_cast<double>(b.y) - a.y;
     return std::sqrt(dx * dx + dy * dy);
+}
+
+// RoundHalfAway, inline for the walks' inner loops.
+inline double RoundHalfAwayInline(double x)
+{
+    return x >= 0.0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
+}
+
+// CalcPerpendicularFoot's foot (truncated toward zero). For differences below 2^26
+// every product and sum is an integer below 2^53, so 64-bit integers and doubles give
+// exactly what its 128-bit arithmetic gives; larger ones go to it.
+inline CPoint PerpendicularFoot(CPoint p1, CPoint p2, CPoint p)
+{
+    const std::int64_t dx = static_cast<std::int64_t>(p2.x) - p1.x;
+    const std::int64_t dy = static_cast<std::int64_t>(p2.y) - p1.y;
+    const std::int64_t ex = static_cast<std::int64_t>(p1.x) - p.x;
+    const std::int64_t ey = static_cast<std::int64_t>(p1.y) - p.y;
+    constexpr std::int64_t kExact = std::int64_t{1} << 26;
+    if (std::llabs(dx) >= kExact || std::llabs(dy) >= kExact || std::llabs(ex) >= kExact ||
+        std::llabs(ey) >= kExact) {
+        CPoint foot;
+        CalcPerpendicularFoot(p1.x, p1.y, p2.x, p2.y, p.x, p.y, &foot);
+        return foot;
+    }
+    const std::int64_t length2 = dx * dx + dy * dy;
+    if (length2 == 0)
+        return p1;
+    const std::int64_t numerator = ey * dy + ex * dx;
+    const double t = -static_cast<double>(numerator) / static_cast<double>(length2);
+    return {TruncToInt(p1.x + static_cast<double>(dx) * t), TruncToInt(p1.y + static_cast<double>(dy) * t)};
+}
+
+// The value of x after 'while (x - 0.005 > limit) x -= 0.005;' bit for bit, without
+// taking every step. Above 1, within one binade each rounded subtraction of 0.005
+// removes the same amount (0.005 is never half an ulp away from a multiple of the
+// ulp there, so no step is a tie), so runs of steps are taken at once; the last
+// steps of each run, and every step near a binade's lower edge, are taken one by one.
+inline double StepDownWhileAbove(double x, double limit)
+{
+    constexpr double kStep = 0.005;
+    for (int single = 0;; ++single) {
+        const double next = x - kStep;
+        if (!(next > limit))
+            return x;
+        // Short runs are stepped; the shortcut pays off only for longer ones.
+        if (single < 4 || !(x >= 1.0) || !std::isfinite(x)) {
+            x = next;
+            continue;
+        }
+        // The binade's lower edge: x with its mantissa bits cleared.
+        const double low = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & 0xFFF0000000000000ull);
+        const double d = x - next;
+        if (!(next - kStep >= low + kStep) || !(d > 0.0)) {
+            x = next;
+            continue;
+        }
+        // This step stayed in x's binade, so d is what every step there removes, and
+        // d * k is exact. k more steps keep above limit and well inside the binade.
+        const double byLimit = std::floor((next - limit) / d);
+        const double byBinade = std::floor((next - low) / d) - 2.0;
+        const double k = std::min(byLimit, byBinade) - 1.0;
+        x = k >= 1.0 ? next - k * d : next;
+        single = 0;
+    }
 }
 
 // GetPointAlongSegment for many distances along one segment: the segment's length is
@@ -35,7 +102,8 @@ public:
         if (m_Length == 0.0)
             return m_A;
         const double f = d / m_Length;
-        return {TruncToInt(RoundHalfAway(m_A.x + m_Dx * f)), TruncToInt(RoundHalfAway(m_A.y + m_Dy * f))};
+        return {TruncToInt(RoundHalfAwayInline(m_A.x + m_Dx * f)),
+                TruncToInt(RoundHalfAwayInline(m_A.y + m_Dy * f))};
     }
 
 private:
