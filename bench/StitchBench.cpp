@@ -18,32 +18,35 @@ namespace {
 constexpr double kMm = 0.0125;
 
 // A meandering polyline of 50 vertices per unit of length (about 30000 model units),
-// rows of 100 vertices 600 apart with a small wave, so that it has gentle vertices
-// that join into runs and sharp ones that end them.
+// rows of 25 vertices 600 apart with a small wave and 1500 between rows, so that it
+// has gentle vertices that join into runs and sharp ones that end them. Every unit
+// of length holds two whole rows: longer polylines repeat the same meander instead
+// of stretching one row, so the work per unit of length stays alike.
 CPunchPointArray Polyline(int scale)
 {
     CPunchPointArray a;
     const int n = 50 * scale;
     for (int i = 0; i < n; ++i) {
-        const int row = i / 100;
-        const int col = row % 2 == 0 ? i % 100 : 99 - i % 100;
-        const int x = -30000 + 600 * col;
+        const int row = i / 25;
+        const int col = row % 2 == 0 ? i % 25 : 24 - i % 25;
+        const int x = -7200 + 600 * col;
         const int y = -30000 + 1500 * row + (i % 3 == 0 ? 200 : 0);
         a.emplace_back(x, y, i == 0 ? PP_START : PP_LINE);
     }
     return a;
 }
 
-// A smooth curve of 12 points per unit of length (about 25000 model units), in rows
-// of 30 points 2000 apart, each followed by its tangent record.
+// A smooth curve of 12 points per unit of length (about 28000 model units), in rows
+// of 6 points 2000 apart with a wave of 600 either side and 1800 between rows, each
+// point followed by its tangent record. Every unit of length holds two whole rows.
 CPunchPointArray Curve(int scale)
 {
     const int n = 12 * scale;
     std::vector<CPoint> pts;
     for (int i = 0; i < n; ++i) {
-        const int row = i / 30;
-        const int col = row % 2 == 0 ? i % 30 : 29 - i % 30;
-        pts.emplace_back(-30000 + 2000 * col, -30000 + 4000 * row + (i % 2 == 0 ? 600 : -600));
+        const int row = i / 6;
+        const int col = row % 2 == 0 ? i % 6 : 5 - i % 6;
+        pts.emplace_back(-5000 + 2000 * col, -30000 + 1800 * row + (i % 2 == 0 ? 600 : -600));
     }
     CPunchPointArray a;
     for (int i = 0; i < n; ++i) {
