@@ -77,25 +77,26 @@ bool MakeSide(bool firstPiece, bool lastPiece, CPunchPointArray& piece, WORD sta
             outline.back() = anchor;
     }
 
-    struct Trial
-    {
-        double pitch;
-        int difference;
-        int count;
-    };
-    std::vector<Trial> trials;
-    trials.reserve(kBorderPitchTrials);
     double pitch = property.GetZigzagPitch(mmPerUnit);
-    // One scratch array for every trial: its storage is kept from one to the next.
+    // Each trial's run goes into a scratch array. The run of the nearest trial so far
+    // (the first of equal ones) is kept as generated: it is the side's running line,
+    // which a last run at that trial's pitch would only make again.
     CNeedlePointArray run;
     run.reserve(static_cast<std::size_t>(centreCount) * 2 + 16);
+    points.clear();
+    points.reserve(run.capacity());
+    int nearestDifference = -1;
     for (int trial = 0; trial < kBorderPitchTrials; ++trial) {
         run.clear();
         if (!RunAlong(outline, start, end, colour, running, pitch, mmPerUnit, run))
             return false;
-        DropRepeatedNeedlePoints(run);
-        const int n = static_cast<int>(run.size());
-        trials.push_back({pitch, std::abs(n - centreCount), n});
+        const int n = static_cast<int>(CountAfterDroppingRepeats(run));
+        const int difference = std::abs(n - centreCount);
+        if (nearestDifference < 0 || difference < nearestDifference) {
+            nearestDifference = difference;
+            *count = n;
+            std::swap(run, points);
+        }
         if (n == centreCount || n == 0)
             break;
         // Damped proportional correction toward the centre line's count.
@@ -104,13 +105,6 @@ bool MakeSide(bool firstPiece, bool lastPiece, CPunchPointArray& piece, WORD sta
             break;
         pitch = next;
     }
-    const auto best = std::min_element(trials.begin(), trials.end(), [](const Trial& a, const Trial& b) {
-        return a.difference < b.difference;
-    });
-    points.clear();
-    if (!RunAlong(outline, start, end, colour, running, best->pitch, mmPerUnit, points))
-        return false;
-    *count = best->count;
     return true;
 }
 

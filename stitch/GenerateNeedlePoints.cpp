@@ -47,13 +47,15 @@ short GenerateByCount(const CPunchPointArray& W, CPoint S, CPoint E, WORD colour
     }
     double t = length / N;
 
-    struct Trial
-    {
-        double pitch;
-        std::size_t count;
-    };
-    std::vector<Trial> trials;
     CNeedlePointArray T;
+    // The nearest trial's run as it was generated (before the end point and the
+    // duplicate pass), with its result and used pitch: the final run at that trial's
+    // pitch would make exactly this again, so it is kept instead of redone.
+    CNeedlePointArray nearest;
+    bool haveNearest = false;
+    long long nearestMiss = 0;
+    short nearestResult = kRunningOk;
+    double nearestUsed = 0.0;
     short result = kRunningOk;
     bool hit = false;
     for (int k = 0; k < kCountTrials; ++k) {
@@ -63,30 +65,31 @@ short GenerateByCount(const CPunchPointArray& W, CPoint S, CPoint E, WORD colour
         if (result < 0)
             return result;
         T.push_back(MakeNeedle(E, colour));
-        DropRepeatedNeedlePoints(T);
-        const std::size_t n = T.size();
+        const std::size_t n = CountAfterDroppingRepeats(T);
         if (n == static_cast<std::size_t>(wantedCount)) {
+            DropRepeatedNeedlePoints(T);
             hit = true;
             break;
         }
-        trials.push_back({t, n});
+        T.pop_back();
+        // On a tie the earlier trial stays the nearest.
+        const long long miss = std::llabs(static_cast<long long>(n) - wantedCount);
+        if (!haveNearest || miss < nearestMiss) {
+            haveNearest = true;
+            nearestMiss = miss;
+            std::swap(T, nearest);
+            nearestResult = result;
+            nearestUsed = *usedPitch;
+        }
         t += (static_cast<double>(n) - N) * t / N;
         // Pitches below one unit cannot be sewn; the search stays at that floor.
         if (t < kMinRunningPitch)
             t = kMinRunningPitch;
     }
     if (!hit) {
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < trials.size(); ++i) {
-            if (std::llabs(static_cast<long long>(trials[i].count) - wantedCount) <
-                std::llabs(static_cast<long long>(trials[best].count) - wantedCount))
-                best = i;
-        }
-        T.clear();
-        result = GenerateRunningStitches(kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property,
-                                         trials[best].pitch, mmPerUnit, T, usedPitch);
-        if (result < 0)
-            return result;
+        T = std::move(nearest);
+        result = nearestResult;
+        *usedPitch = nearestUsed;
     }
     out.insert(out.end(), T.begin(), T.end());
     DropRepeatedNeedlePoints(out);

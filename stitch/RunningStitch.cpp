@@ -566,3 +566,33 @@ void DropRepeatedNeedlePoints(CNeedlePointArray& needles)
     }
     needles.resize(kept);
 }
+
+std::size_t CountAfterDroppingRepeats(const CNeedlePointArray& needles)
+{
+    // DropRepeatedNeedlePoints' pass, counting instead of moving: that pass only
+    // reads entries at or after the one it writes, so the same comparisons come out.
+    const std::size_t n = needles.size();
+    if (n < 2)
+        return n;
+    auto samePosition = [](const CNeedlePoint& a, const CNeedlePoint& b) { return a.x == b.x && a.y == b.y; };
+    std::size_t kept = 0;
+    std::size_t pending = 0;
+    bool hasPending = true;
+    std::size_t k = 1;
+    while (k < n) {
+        ++kept;
+        if (samePosition(needles[pending], needles[k])) {
+            if (k + 1 < n) {
+                pending = k + 1;
+                k += 2;
+            } else {
+                hasPending = false;
+                k += 1;
+            }
+        } else {
+            pending = k;
+            k += 1;
+        }
+    }
+    return hasPending ? kept + 1 : kept;
+}

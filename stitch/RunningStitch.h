@@ -6,6 +6,7 @@
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
+#include <cstddef>
 #include <vector>
 
 // Running stitches: needle points a pitch apart along an outline, in model units.
@@ -77,3 +78,7 @@ bool HasStitchLongerThan(const CNeedlePointArray& needles, double limit);
 // forward pass that goes on after a removal with the next pair (so of three equal
 // points in a row two stay).
 void DropRepeatedNeedlePoints(CNeedlePointArray& needles);
+
+// The number of needle points DropRepeatedNeedlePoints would leave, without changing
+// the array (pitch searches only need the count of each trial).
+std::size_t CountAfterDroppingRepeats(const CNeedlePointArray& needles);

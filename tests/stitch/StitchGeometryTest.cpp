@@ -1,6 +1,7 @@
 #include "StitchTestSupport.h"
 
 #include "model/PlaneGeometry.h"
+#include "stitch/RunningStitch.h"
 #include "stitch/StitchGeometry.h"
 
 #include <gtest/gtest.h>
@@ -65,5 +66,29 @@ TEST(StitchGeometry, PerpendicularFootMatchesTheModelsFoot)
             ASSERT_EQ(PerpendicularFoot(p1, p2, p), expected)
                 << p1.x << "," << p1.y << " " << p2.x << "," << p2.y << " " << p.x << "," << p.y;
         }
+    }
+}
+
+// Pitch searches count a trial's needle points without running the duplicate pass;
+// the count must be what the pass leaves, on runs full of repeats of every length.
+TEST(StitchGeometry, CountAfterDroppingRepeatsMatchesThePass)
+{
+    Random r(5);
+    for (int i = 0; i < 3000; ++i) {
+        CNeedlePointArray needles;
+        const int n = r.Between(0, 30);
+        for (int k = 0; k < n; ++k) {
+            CNeedlePoint p;
+            p.x = r.Between(0, 2);
+            p.y = r.Between(0, 1);
+            if (!needles.empty() && r.Between(0, 2) == 0) {
+                p.x = needles.back().x;
+                p.y = needles.back().y;
+            }
+            needles.push_back(p);
+        }
+        const std::size_t counted = CountAfterDroppingRepeats(needles);
+        DropRepeatedNeedlePoints(needles);
+        ASSERT_EQ(counted, needles.size()) << "case " << i;
     }
 }
