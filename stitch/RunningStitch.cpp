@@ -34,7 +34,7 @@ void WalkSegment(CPoint a, CPoint b, double pitch, CStitchSink& sink, CPoint* la
 {
     const CSegmentFrame segment(a, b);
     CPoint cur = a;
-    for (int k = 0; Distance(b, cur) >= pitch; ++k) {
+    for (int k = 0; IntDistanceAtLeast(b, cur, pitch); ++k) {
         // Rounding can carry a point just past b; a whole pitch beyond it ends the
         // walk, which only very short pitches ever reach.
         if (k * pitch > segment.Length() + pitch)
@@ -79,7 +79,7 @@ void SplitSegment(CPoint a, CPoint b, int n, CStitchSink& sink)
     const CSegmentFrame segment(a, b);
     const double step = segment.Length() / n;
     CPoint cur = a;
-    for (int k = 0; Distance(b, cur) > step; ++k) {
+    for (int k = 0; IntDistanceGreater(b, cur, step); ++k) {
         if (k * step > segment.Length() + step)
             break;
         cur = segment.At(k * step);
@@ -487,7 +487,7 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
 {
     // Both ends strictly inside the circle: no crossing, whatever the foot. Tested
     // first because the walks meet it often and it needs no foot.
-    if (Distance(c, p1) < r && Distance(c, p2) < r)
+    if (IntDistanceLess(c, p1, r) && IntDistanceLess(c, p2, r))
         return false;
     const CPoint foot = PerpendicularFoot(p1, p2, c);
     const double h = Distance(c, foot);
@@ -500,7 +500,7 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
     // circle the foot itself is taken. Steps that cannot move the rounded hit off its
     // whole-unit cell are only counted, not evaluated.
     double reduced = r;
-    while (Distance(c, *hit) > r) {
+    while (IntDistanceGreater(c, *hit, r)) {
         const double skipTo = RadiusKeepingCell(foot, p2, towardP2.Length(), h, *hit);
         reduced = StepDownWhileAbove(reduced, skipTo);
         reduced -= 0.005;
@@ -522,7 +522,7 @@ void SplitSegmentEqually(CPoint a, CPoint b, int n, WORD colour, CNeedlePointArr
 bool HasStitchLongerThan(const CNeedlePointArray& needles, double limit)
 {
     for (std::size_t i = 1; i < needles.size(); ++i) {
-        if (Distance(needles[i - 1], needles[i]) > limit)
+        if (IntDistanceGreater(needles[i - 1], needles[i], limit))
             return true;
     }
     return false;

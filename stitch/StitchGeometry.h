@@ -20,6 +20,47 @@ inline double IntDistance(CPoint a, CPoint b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// IntDistance(a, b) compared with r, exactly as the comparison of that root would
+// come out, mostly without taking the root: when the squared distance (exact below
+// 2^53) lies clearly off r squared, the side is known; only near the boundary is the
+// root compared.
+namespace stitch_detail {
+// -1: clearly below r, 1: clearly above r, 0: take the root.
+inline int SideOfRadius(CPoint a, CPoint b, double r)
+{
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    constexpr double kExact = 67108864.0; // 2^26
+    if (!(r > 0.0) || !(std::fabs(dx) < kExact) || !(std::fabs(dy) < kExact))
+        return 0;
+    const double d2 = dx * dx + dy * dy;
+    const double r2 = r * r;
+    if (d2 < r2 * (1.0 - 1e-9))
+        return -1;
+    if (d2 > r2 * (1.0 + 1e-9))
+        return 1;
+    return 0;
+}
+} // namespace stitch_detail
+
+inline bool IntDistanceLess(CPoint a, CPoint b, double r)
+{
+    const int side = stitch_detail::SideOfRadius(a, b, r);
+    return side != 0 ? side < 0 : IntDistance(a, b) < r;
+}
+
+inline bool IntDistanceGreater(CPoint a, CPoint b, double r)
+{
+    const int side = stitch_detail::SideOfRadius(a, b, r);
+    return side != 0 ? side > 0 : IntDistance(a, b) > r;
+}
+
+inline bool IntDistanceAtLeast(CPoint a, CPoint b, double r)
+{
+    const int side = stitch_detail::SideOfRadius(a, b, r);
+    return side != 0 ? side > 0 : IntDistance(a, b) >= r;
+}
+
 // RoundHalfAway, inline for the walks' inner loops.
 inline double RoundHalfAwayInline(double x)
 {

@@ -28,7 +28,7 @@ bool CStitchSink::Add(CPoint p)
 {
     if (m_GaveUp)
         return false;
-    if (m_LongLimit >= 0.0 && m_Count > 0 && IntDistance(m_Last, p) > m_LongLimit) {
+    if (m_LongLimit >= 0.0 && m_Count > 0 && IntDistanceGreater(m_Last, p, m_LongLimit)) {
         m_GaveUp = true;
         return false;
     }
@@ -46,12 +46,17 @@ bool CStitchSink::Add(CPoint p)
     m_Last = p;
     ++m_Count;
     if (m_HasReach && m_MaxCount != kNoCount) {
-        const double left = IntDistance(p, m_ReachEnd) - m_ReachPitch;
-        if (left > 0.0) {
-            // A rounded stitch is at most the pitch plus the rounding of both ends.
-            const double needed = std::ceil(left / (m_ReachPitch + kRoundingSlack));
-            if (static_cast<double>(m_Count) + needed > static_cast<double>(m_MaxCount))
-                m_GaveUp = true;
+        // Closer to the end than the stitches still allowed could reach, with a wide
+        // margin, cannot give up: the root is taken only when it may.
+        const double allowed = static_cast<double>(m_MaxCount - m_Count) * (m_ReachPitch + kRoundingSlack);
+        if (!IntDistanceLess(p, m_ReachEnd, (m_ReachPitch + allowed) * (1.0 - 1e-9))) {
+            const double left = IntDistance(p, m_ReachEnd) - m_ReachPitch;
+            if (left > 0.0) {
+                // A rounded stitch is at most the pitch plus the rounding of both ends.
+                const double needed = std::ceil(left / (m_ReachPitch + kRoundingSlack));
+                if (static_cast<double>(m_Count) + needed > static_cast<double>(m_MaxCount))
+                    m_GaveUp = true;
+            }
         }
     }
     return !m_GaveUp;

@@ -92,3 +92,35 @@ TEST(StitchGeometry, CountAfterDroppingRepeatsMatchesThePass)
         ASSERT_EQ(counted, needles.size()) << "case " << i;
     }
 }
+
+// The comparisons that skip the root must agree with comparing the root itself, also
+// on the boundary (Pythagorean distances, radii one ulp either side), for far points
+// and for radii that are zero, negative or not a number.
+TEST(StitchGeometry, DistanceComparisonsMatchTheRoot)
+{
+    Random r(9);
+    auto check = [](CPoint a, CPoint b, double radius) {
+        const double d = IntDistance(a, b);
+        ASSERT_EQ(IntDistanceLess(a, b, radius), d < radius) << d << " vs " << radius;
+        ASSERT_EQ(IntDistanceGreater(a, b, radius), d > radius) << d << " vs " << radius;
+        ASSERT_EQ(IntDistanceAtLeast(a, b, radius), d >= radius) << d << " vs " << radius;
+    };
+    check({0, 0}, {3, 4}, 5.0);
+    check({0, 0}, {3, 4}, std::nextafter(5.0, 0.0));
+    check({0, 0}, {3, 4}, std::nextafter(5.0, 10.0));
+    check({0, 0}, {0, 0}, 0.0);
+    check({0, 0}, {1, 1}, -2.0);
+    check({0, 0}, {1, 1}, std::nan(""));
+    check({-2000000000, 0}, {2000000000, 5}, 4e9);
+    for (int i = 0; i < 20000; ++i) {
+        const int range = i % 4 == 0 ? 1000000000 : 40000;
+        const CPoint a(r.Between(-range, range), r.Between(-range, range));
+        const CPoint b(r.Between(-range, range), r.Between(-range, range));
+        const double d = IntDistance(a, b);
+        check(a, b, d);
+        check(a, b, std::nextafter(d, 0.0));
+        check(a, b, std::nextafter(d, 1e300));
+        check(a, b, d * (1.0 + r.Between(-1000, 1000) * 1e-12));
+        check(a, b, r.Between(1, 50000) / 7.0);
+    }
+}
