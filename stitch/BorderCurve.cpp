@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kZigzagShapeV = 4;
+constexpr int kStartSideA = 1;
 constexpr int kStartSideB = 2;
 
 CNeedlePoint MakeNeedlePoint(CPoint p, WORD colour)
@@ -204,11 +205,12 @@ int GenerateBorderAlongCurve(bool firstPiece, bool lastPiece, CPunchPointArray& 
     const int side = firstPiece ? property.m_StartSide : (*sideWord != 0 ? 1 : 2);
     const bool startOnB = side == kStartSideB;
     if (property.m_ZigzagShape == kZigzagShapeV) {
-        // The side the first needle point does not take lies half a step behind.
-        if (startOnB)
-            ShiftHalfStep(sideA, PointAtOrLast(outlineA, start), colour);
-        else
+        // One side lies half a step behind: the B side when the zigzag starts on side
+        // 1, the A side for every other start side value.
+        if (side == kStartSideA)
             ShiftHalfStep(sideB, PointAtOrLast(outlineB, start), colour);
+        else
+            ShiftHalfStep(sideA, PointAtOrLast(outlineA, start), colour);
     }
 
     const std::size_t n =

@@ -136,8 +136,6 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
     CPunchPointArray W = punches;
     if (!SimplifyOutlineShapes(W, mmPerUnit, true))
         return kGenerateNothingLeft;
-    if (W.size() < 2 || !IsIndexIn(W, start) || !IsIndexIn(W, end))
-        return kGenerateNothingLeft;
     SetClosingPointPosition(W);
 
     const double pitch = property.GetRunningPitch(mmPerUnit);
@@ -157,6 +155,10 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
 
     if (!(pitch >= kMinRunningPitch) || !std::isfinite(pitch))
         return kGenerateBadProperty;
+    // The clean-up may drop points, so the end index need not lie in W; the walk
+    // reads only the start point there.
+    if (W.size() < 2 || !IsIndexIn(W, start))
+        return kGenerateNothingLeft;
     out.push_back(MakeNeedle(W[static_cast<std::size_t>(start)], colour));
 
     double used = pitch;

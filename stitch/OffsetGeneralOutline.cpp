@@ -290,9 +290,13 @@ short BuildOffsetPunchPoints(CPunchPointArray& points, CPointAtrbArray& polyline
             continue;
         }
         if (a == PP_TANGENT) {
-            if (k == 0 || m == 0 || m > corners.size())
+            // The tangent moves with its curve point. A corner does not advance the
+            // corner index, so its incoming tangent takes the corner's own shift.
+            const bool afterCorner = k >= 1 && b[k - 1].attribute == PP_CURVE_CORNER;
+            const std::size_t moved = afterCorner ? m : m - 1;
+            if (k == 0 || (!afterCorner && m == 0) || moved >= corners.size())
                 return -1;
-            const CPoint shift = corners[m - 1] - CPoint(b[k - 1]);
+            const CPoint shift = corners[moved] - CPoint(b[k - 1]);
             CPunchPoint t(b[k].x + shift.x, b[k].y + shift.y, PP_TANGENT);
             result.push_back(t);
             continue;

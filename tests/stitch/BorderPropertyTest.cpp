@@ -244,6 +244,49 @@ TEST(BorderAlongCurve, ArcVShapeShiftsTheSideThatDoesNotStart)
     EXPECT_NEAR(Distance(outV[1], {0, 0}), 985, 2);
 }
 
+TEST(BorderAlongCurve, VShapeShiftsTheBSideOnlyForStartSideOne)
+{
+    const CPunchPointArray arc = {Pp(-1000, 0, PP_START), Pp(0, -1000, PP_ARC_MIDDLE),
+                                  Pp(1000, 0, PP_ARC_END)};
+    struct Case
+    {
+        int startSide;
+        bool firstOnB; // the needle point before the pairs is B's start
+        bool shiftsB;  // the V shape moves the B side (else the A side)
+    };
+    const Case cases[] = {{0, false, false}, {1, false, true}, {2, true, false}, {3, false, false}};
+    for (const Case& c : cases) {
+        CPunchPointArray a1 = arc, a2 = arc;
+        CNeedlePointArray outN, outV;
+        int side = 0;
+        ASSERT_EQ(GenerateBorderAlongCurve(true, true, a1, 0, 2, kColour, Border(15, 15, 20, 3, c.startSide),
+                                           kMm, outN, &side),
+                  0);
+        EXPECT_EQ(side, c.startSide == 2 ? 1 : 0) << c.startSide;
+        ASSERT_EQ(GenerateBorderAlongCurve(true, true, a2, 0, 2, kColour, Border(15, 15, 20, 4, c.startSide),
+                                           kMm, outV, &side),
+                  0);
+        ASSERT_EQ(outN.size(), outV.size()) << c.startSide;
+        ASSERT_GT(outN.size(), 50u);
+        // The first needle point is A's start (outside the arc) or B's (inside).
+        EXPECT_NEAR(Distance(outN[0], {0, 0}), c.firstOnB ? 985 : 1015, 2) << c.startSide;
+        EXPECT_EQ(CPoint(outN[0]), CPoint(outV[0])) << c.startSide;
+        // Pairs: B then A, or A then B when the first point is on B.
+        const std::size_t bOffset = c.firstOnB ? 2 : 1;
+        const std::size_t aOffset = c.firstOnB ? 1 : 2;
+        const std::size_t moved = c.shiftsB ? bOffset : aOffset;
+        const std::size_t kept = c.shiftsB ? aOffset : bOffset;
+        for (std::size_t k = 0; k + 2 < outN.size(); k += 2) {
+            EXPECT_EQ(CPoint(outV[k + kept]), CPoint(outN[k + kept])) << c.startSide << " pair " << k;
+            if (k >= 2) {
+                const CPoint before = outN[k - 2 + moved], here = outN[k + moved];
+                EXPECT_EQ(CPoint(outV[k + moved]), CPoint((before.x + here.x) / 2, (before.y + here.y) / 2))
+                    << c.startSide << " pair " << k;
+            }
+        }
+    }
+}
+
 TEST(BorderProperties, RandomArcsStayWithinTheWidths)
 {
     std::mt19937 rng(31337);

@@ -487,3 +487,25 @@ TEST(CalcOffsetPunchPoints, PropertiesOverRandomConvexPolygons)
         }
     }
 }
+
+TEST(OffsetGeneralOutline, TangentRecordsMoveWithTheirCurvePoint)
+{
+    // Two curve segments meeting at a corner (500, 0): the corner, its incoming
+    // tangent, the repeated corner point and its outgoing tangent.
+    const CPunchPointArray curve = {Pp(0, 0, PP_START),          Pp(20000, 0, PP_TANGENT),
+                                    Pp(500, 0, PP_CURVE_CORNER), Pp(20000, 0, PP_TANGENT),
+                                    Pp(500, 0, PP_CURVE),        Pp(0, 20000, PP_TANGENT),
+                                    Pp(500, 500, PP_CURVE),      Pp(0, 20000, PP_TANGENT)};
+    for (bool side : {false, true}) {
+        CPunchPointArray result;
+        ASSERT_EQ(OffsetGeneralOutline(curve, CSewingProperty(), kMm, side, 40, result), 0) << side;
+        ASSERT_EQ(Attributes(result), Attributes(curve)) << side;
+        // The corner and its repeated point stay together, moved off the corner.
+        EXPECT_EQ(CPoint(result[2]), CPoint(result[4])) << side;
+        EXPECT_GT(Distance(result[2], curve[2]), 30) << side;
+        for (std::size_t k = 1; k < curve.size(); k += 2) {
+            const CPoint shift = CPoint(result[k - 1]) - CPoint(curve[k - 1]);
+            EXPECT_EQ(CPoint(result[k]), CPoint(curve[k]) + shift) << side << " tangent " << k;
+        }
+    }
+}
