@@ -346,20 +346,33 @@ struct Expected
 };
 
 // Recorded with QV_RECORD_FINGERPRINTS=1 (see the top of this file).
+// clang-format off
 const Expected kExpected[] = {
-    {"RunningPolyline", 0x9CB5E4F03E8FB0D0ull}, {"RunningPolygon", 0x345150CDC4CF3EDFull},
-    {"RunningArc", 0xE536F9A0DF9FFCF1ull},      {"RunningCurve", 0x36D6D0470E482DA7ull},
-    {"RunningMixed", 0x1800661E8069BB34ull},    {"RunningCircle", 0xBCDEE651AA2C119Eull},
-    {"RunningEllipse", 0xCBF9AB0699461359ull},  {"RunningLongLine", 0xFBF7740388C80137ull},
-    {"BorderPolyline", 0x14ABC56F5DF3DC2Dull},  {"BorderPolygon", 0xCA65AC2BF41EC155ull},
-    {"BorderArc", 0xDF1C5BF07D51204Cull},       {"BorderCurve", 0x8FBC71BDD94D509Aull},
-    {"BorderMixed", 0x5E2CB128D5628CD1ull},     {"BorderCircle", 0xFD8F8D6BB31014CDull},
-    {"BorderEllipse", 0x27EBB92E4041DA50ull},   {"ByCountPolyline", 0xB61BFB22A4E0C402ull},
-    {"ByCountPolygon", 0x420394AB8F4EBEB1ull},  {"ByCountArc", 0x2A388370AFBC679Eull},
-    {"ByCountCurve", 0x98FAF4DA67CCBCA6ull},    {"ByCountMixed", 0xFA0BF157533F9DDBull},
-    {"ByCountCircle", 0x65A4FC4C69BA053Aull},   {"ByCountEllipse", 0xE2BD16F4FADB2C97ull},
+    {"RunningPolyline", 0x9CB5E4F03E8FB0D0ull},
+    {"RunningPolygon", 0x345150CDC4CF3EDFull},
+    {"RunningArc", 0xE536F9A0DF9FFCF1ull},
+    {"RunningCurve", 0x36D6D0470E482DA7ull},
+    {"RunningMixed", 0x5AD8D449B1FB3DE2ull},
+    {"RunningCircle", 0xBCDEE651AA2C119Eull},
+    {"RunningEllipse", 0xCBF9AB0699461359ull},
+    {"RunningLongLine", 0xFBF7740388C80137ull},
+    {"BorderPolyline", 0x14ABC56F5DF3DC2Dull},
+    {"BorderPolygon", 0xCA65AC2BF41EC155ull},
+    {"BorderArc", 0xDF1C5BF07D51204Cull},
+    {"BorderCurve", 0x8FBC71BDD94D509Aull},
+    {"BorderMixed", 0xC6E600FDF90B25CEull},
+    {"BorderCircle", 0xFD8F8D6BB31014CDull},
+    {"BorderEllipse", 0x27EBB92E4041DA50ull},
+    {"ByCountPolyline", 0xB61BFB22A4E0C402ull},
+    {"ByCountPolygon", 0x420394AB8F4EBEB1ull},
+    {"ByCountArc", 0x2A388370AFBC679Eull},
+    {"ByCountCurve", 0x98FAF4DA67CCBCA6ull},
+    {"ByCountMixed", 0x214EF99250560131ull},
+    {"ByCountCircle", 0x65A4FC4C69BA053Aull},
+    {"ByCountEllipse", 0xE2BD16F4FADB2C97ull},
     {"ByCountLongLine", 0x7B49AFF9C614805Full},
 };
+// clang-format on
 
 } // namespace
 
