@@ -215,7 +215,11 @@ int GenerateBorderAlongCurve(bool firstPiece, bool lastPiece, CPunchPointArray& 
 
     const std::size_t n =
         std::min({static_cast<std::size_t>(std::min(countA, countB)), sideA.size(), sideB.size()});
-    out.reserve(out.size() + 2 * n + 1);
+    // Room for this piece, grown geometrically: an exact reserve per piece would copy
+    // the whole border again for every piece of a long outline.
+    const std::size_t needed = out.size() + 2 * n + 1;
+    if (out.capacity() < needed)
+        out.reserve(std::max(needed, 2 * out.capacity()));
     out.push_back(MakeNeedlePoint(PointAtOrLast(startOnB ? outlineB : outlineA, start), colour));
     for (std::size_t i = 0; i < n; ++i) {
         if (startOnB) {

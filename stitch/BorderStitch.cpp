@@ -102,6 +102,26 @@ std::size_t FirstBackAndForth(const CNeedlePointArray& points, std::size_t from)
     return points.size();
 }
 
+// A generous estimate of the zigzag's needle points along w: two per pitch of its
+// vertices' path (arcs by their chords, with room for offsets and corners), and a few
+// per vertex; bounded so that a freak pitch cannot reserve without limit.
+std::size_t EstimateZigzagPoints(const CPunchPointArray& w, double pitch)
+{
+    double length = 0.0;
+    const CPunchPoint* previous = nullptr;
+    for (const CPunchPoint& p : w) {
+        if (p.attribute == PP_TANGENT)
+            continue;
+        if (previous)
+            length += CalcDistance(previous->x, previous->y, p.x, p.y);
+        previous = &p;
+    }
+    constexpr double kMostReserved = 1 << 18;
+    const double estimate =
+        pitch >= 1.0 ? 3.0 * length / pitch + 4.0 * static_cast<double>(w.size()) + 64.0 : 0.0;
+    return static_cast<std::size_t>(std::min(estimate, kMostReserved));
+}
+
 } // namespace
 
 void GetBorderHalfWidths(const CSewingProperty& property, double mmPerUnit, double* left, double* right)
@@ -178,6 +198,10 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
         state.m_BorderAnchor1 = leftSide[0];
         state.m_BorderAnchor2 = rightSide[0];
     }
+
+    // About two needle points per pitch of the outline: reserved at once, the output
+    // is not regrown (and its memory not touched anew) piece after piece.
+    out.reserve(out.size() + EstimateZigzagPoints(w, pitch));
 
     bool first = true;
     CBackAndForthFilter backAndForth;

@@ -192,6 +192,40 @@ void AppendPointsAsNeedles(const std::vector<CPoint>& pts, WORD colour, CNeedleP
         out.push_back(MakeNeedle(p, colour));
 }
 
+// Makes room in out for about the needle points a walk at the pitch along W places:
+// one per pitch of an ellipse's rim (at most 2 pi times its farthest point from the
+// centre), or of a path between its positions with room for curves and corners.
+// Grown geometrically, the output is then not regrown (nor fresh memory touched)
+// again and again by the walks. Circles append their stitches in one piece.
+void ReserveForStitches(const CPunchPointArray& W, double pitch, CNeedlePointArray& out)
+{
+    double estimate = 16.0;
+    const int attribute = W[1].attribute;
+    if (attribute == PP_CIRCLE_3POINT || attribute == PP_CIRCLE_CENTRE)
+        return;
+    if (attribute == PP_ELLIPSE) {
+        double reach = 0.0;
+        for (const CPunchPoint& p : W)
+            reach = std::max(reach, CalcDistance(W[0].x, W[0].y, p.x, p.y));
+        estimate += kTwoPi * reach / pitch;
+    } else {
+        double length = 0.0;
+        const CPunchPoint* previous = nullptr;
+        for (const CPunchPoint& p : W) {
+            if (p.attribute == PP_TANGENT)
+                continue;
+            if (previous)
+                length += CalcDistance(previous->x, previous->y, p.x, p.y);
+            previous = &p;
+        }
+        estimate += 1.5 * length / pitch + 2.0 * static_cast<double>(W.size());
+    }
+    constexpr double kMostReserved = 1 << 18;
+    const std::size_t needed = out.size() + static_cast<std::size_t>(std::min(estimate, kMostReserved));
+    if (out.capacity() < needed)
+        out.reserve(std::max(needed, 2 * out.capacity()));
+}
+
 short RunPathOutline(int walkMode, const CPunchPointArray& W, WORD colour, const CSewingProperty& property,
                      double pitch, CNeedlePointArray& out, double* usedPitch)
 {
@@ -240,6 +274,7 @@ short GenerateRunningStitches(int walkMode, const CPunchPointArray& W, int sx, i
         return kRunningNoPoints;
     if (!(pitch >= kMinRunningPitch) || !std::isfinite(pitch))
         return kRunningBadPitch;
+    ReserveForStitches(W, pitch, out);
 
     double used = pitch;
     short result = kRunningOk;
