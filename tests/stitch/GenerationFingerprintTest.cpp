@@ -22,11 +22,11 @@ using namespace stitchtest;
 // Golden fingerprints of stitch generation: many seeded outlines of every kind go
 // through GenerateNeedlePoints (plain and by count) and AddTackStitches, and every
 // needle point, count, result and used pitch is hashed. The values were taken from
-// the generator as it stood before its walks were made linear in the outline's
-// length; they prove that such work leaves every needle point where it was.
+// the generator as it stood before its walks and searches were sped up; they prove
+// that the speed-ups leave every needle point where it was.
 //
 // When a deliberate change of the generated stitches moves a value, run
-//   QV_RECORD_FINGERPRINTS=1 build/test/tests/stitch/tests_stitch --gtest_filter='GenerationFingerprint*'
+//   QV_RECORD_FINGERPRINTS=1 build/test/tests/tests_stitch --gtest_filter='GenerationFingerprint*'
 // and paste the printed table over kExpected below.
 
 namespace {
@@ -207,7 +207,8 @@ CSewingProperty RandomProperty(Random& r, std::int16_t stitchType)
     p.m_RightWidth = static_cast<std::int16_t>(r.Between(1, 40));
     p.m_Compensation = static_cast<std::int16_t>(r.Between(5, 120));
     p.m_ZigzagPitch = static_cast<std::int16_t>(r.Between(3, 40));
-    p.m_StartSide = static_cast<std::int16_t>(r.Between(1, 2));
+    // Start sides other than 1 and 2 (as a file may hold) take their own branches.
+    p.m_StartSide = static_cast<std::int16_t>(r.Between(0, 5) == 0 ? r.Between(0, 3) : r.Between(1, 2));
     p.m_ZigzagPoint = static_cast<std::int16_t>(r.Between(0, 2) == 0 ? r.Between(3, 5) : 2);
     p.m_ZigzagShape = static_cast<std::int16_t>(r.Between(3, 4));
     p.m_Division = static_cast<std::int16_t>(r.Between(0, 1));
@@ -348,29 +349,29 @@ struct Expected
 // Recorded with QV_RECORD_FINGERPRINTS=1 (see the top of this file).
 // clang-format off
 const Expected kExpected[] = {
-    {"RunningPolyline", 0x9CB5E4F03E8FB0D0ull},
-    {"RunningPolygon", 0x345150CDC4CF3EDFull},
-    {"RunningArc", 0xE536F9A0DF9FFCF1ull},
-    {"RunningCurve", 0x36D6D0470E482DA7ull},
-    {"RunningMixed", 0x5AD8D449B1FB3DE2ull},
-    {"RunningCircle", 0xBCDEE651AA2C119Eull},
-    {"RunningEllipse", 0xCBF9AB0699461359ull},
-    {"RunningLongLine", 0xFBF7740388C80137ull},
-    {"BorderPolyline", 0x14ABC56F5DF3DC2Dull},
-    {"BorderPolygon", 0xCA65AC2BF41EC155ull},
-    {"BorderArc", 0xDF1C5BF07D51204Cull},
-    {"BorderCurve", 0x8FBC71BDD94D509Aull},
-    {"BorderMixed", 0xC6E600FDF90B25CEull},
-    {"BorderCircle", 0xFD8F8D6BB31014CDull},
-    {"BorderEllipse", 0x27EBB92E4041DA50ull},
-    {"ByCountPolyline", 0xB61BFB22A4E0C402ull},
-    {"ByCountPolygon", 0x420394AB8F4EBEB1ull},
-    {"ByCountArc", 0x2A388370AFBC679Eull},
-    {"ByCountCurve", 0x98FAF4DA67CCBCA6ull},
-    {"ByCountMixed", 0x214EF99250560131ull},
-    {"ByCountCircle", 0x65A4FC4C69BA053Aull},
-    {"ByCountEllipse", 0xE2BD16F4FADB2C97ull},
-    {"ByCountLongLine", 0x7B49AFF9C614805Full},
+    {"RunningPolyline", 0xF0EF91890E42DDE0ull},
+    {"RunningPolygon", 0x7F0B76B4AFDBA615ull},
+    {"RunningArc", 0x6399856BE6068BFEull},
+    {"RunningCurve", 0x2D582B03E61AE663ull},
+    {"RunningMixed", 0x912BB2B5511731F6ull},
+    {"RunningCircle", 0x6C7BEF5584B429C4ull},
+    {"RunningEllipse", 0x22DA66C6634ADFC8ull},
+    {"RunningLongLine", 0x44D0450913D1EB10ull},
+    {"BorderPolyline", 0x995EC8248F7689B7ull},
+    {"BorderPolygon", 0xD698286C964F83F8ull},
+    {"BorderArc", 0x2679EA4C7613AE5Cull},
+    {"BorderCurve", 0x27DE18913D61448Eull},
+    {"BorderMixed", 0x65AB6BC27012798Dull},
+    {"BorderCircle", 0xC7AA0FD8FAE29FD5ull},
+    {"BorderEllipse", 0xE6E06F5046AC61E9ull},
+    {"ByCountPolyline", 0x785CBE995811BE16ull},
+    {"ByCountPolygon", 0x0652BF5798DDFBD9ull},
+    {"ByCountArc", 0x95ADE990FAD15F1Cull},
+    {"ByCountCurve", 0x511EA179BFB7B53Full},
+    {"ByCountMixed", 0xF5E9B5B9153C44DAull},
+    {"ByCountCircle", 0x30264B265F86A68Aull},
+    {"ByCountEllipse", 0xE93957C4B5A5A1EEull},
+    {"ByCountLongLine", 0xFB6DE5E5D99F7733ull},
 };
 // clang-format on
 
