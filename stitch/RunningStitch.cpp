@@ -455,10 +455,9 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
     std::vector<double> Q{pitch};
     double t = pitch;
     for (int trialNo = 0; trialNo < 50; ++trialNo) {
+        // A trial can only be kept with c0 needle points and no stitch above the
+        // nominal pitch: it stops at the first sign of either.
         CStitchSink trial = CStitchSink::Counting(pitch, c0);
-        // Only pitches well above the rounding keep every stitch within it.
-        if (t >= 4.0)
-            trial.SetReach(pts.back(), t);
         const double r = WalkPolyline(pts, t, trial);
         if (!trial.GaveUp() && trial.Count() == c0) {
             R.push_back(r > t * 0.5 ? t - r : r);

@@ -10,8 +10,8 @@
 // Collects the needle points of one walk into an array. A trial walk of a pitch
 // search can give up as soon as its result can no longer be chosen (a stitch longer
 // than a limit, or more needle points than wanted), so that searches that try many
-// pitches stay linear in the outline's length. What a finished walk collects is
-// exactly what an unlimited walk would have made.
+// pitches do not walk on in vain. What a finished walk collects is exactly what an
+// unlimited walk would have made.
 class CStitchSink
 {
 public:
@@ -22,12 +22,6 @@ public:
                 std::size_t maxCount = kNoCount);
     // A trial that only counts: nothing is stored, Count() tells the result.
     static CStitchSink Counting(double longLimit, std::size_t maxCount);
-
-    // For a walk at the given pitch that ends within a pitch of end: gives up as soon
-    // as the needle points still needed to come that near end would pass maxCount.
-    // Each stitch of such a walk is at most the pitch plus the rounding of its two
-    // ends, so the straight distance left is a sound lower bound.
-    void SetReach(CPoint end, double pitch);
 
     // Appends a needle point at p; false once the walk has given up (p is then not kept).
     bool Add(CPoint p);
@@ -45,7 +39,4 @@ private:
     std::size_t m_Count = 0;
     CPoint m_Last;
     bool m_GaveUp = false;
-    bool m_HasReach = false;
-    CPoint m_ReachEnd;
-    double m_ReachPitch = 0.0;
 };

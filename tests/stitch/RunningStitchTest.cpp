@@ -406,6 +406,23 @@ TEST(RunPointsEqual, SearchesAsPlainFullTrialsDo)
     }
 }
 
+TEST(RunPointsEqual, KeepsATrialWhoseWalkStopsShortOfTheListsEnd)
+{
+    // At some pitches the rounded crossing test misses the last segment and the walk
+    // ends more than a pitch before the list's end: such a trial still has the wanted
+    // count and is kept, and here it is the one chosen.
+    const std::vector<CPoint> P{{1968, 241}, {1833, -452}, {563, -159},  {632, -314},  {1651, -41},
+                                {1683, 414}, {1597, 386},  {2884, 1356}, {2885, 1350}, {3941, 690},
+                                {3440, 760}, {3602, 500},  {4403, 1781}, {3765, 2079}, {3697, 1927}};
+    CNeedlePointArray expected, actual;
+    double expectedUsed = 0.0, actualUsed = 0.0;
+    PlainRunPointsEqual(P, 395.8, expected, &expectedUsed);
+    RunPointsEqual(kWalkNormal, P, 0, 395.8, actual, &actualUsed);
+    EXPECT_DOUBLE_EQ(expectedUsed, 390.8);
+    EXPECT_EQ(actualUsed, expectedUsed);
+    EXPECT_EQ(Positions(actual), Positions(expected));
+}
+
 TEST(RunPointsByPitch, SearchesAsPlainFullTrialsDo)
 {
     Random rnd(6);
