@@ -562,22 +562,29 @@ bool HasStitchLongerThan(const CNeedlePointArray& needles, double limit)
     return false;
 }
 
-void DropRepeatedNeedlePoints(CNeedlePointArray& needles)
+namespace {
+
+// The one forward pass of DropRepeatedNeedlePoints: calls keep(i) for every needle
+// point that stays, in order. 'pending' is the needle point the next comparison takes
+// as the earlier of its pair; after a removal the survivor is final and the pass goes
+// on with the following pair. Every index handed to keep is at least the number of
+// survivors before it and every later comparison reads past it, so keep may compact
+// the array in place.
+template <class Keep> void VisitSurvivingNeedlePoints(const CNeedlePointArray& needles, Keep keep)
 {
-    // One pass over the array in place. 'pending' is the needle point the next
-    // comparison takes as the earlier of its pair; after a removal the survivor is
-    // final and the pass goes on with the following pair.
     const std::size_t n = needles.size();
-    if (n < 2)
+    if (n < 2) {
+        for (std::size_t i = 0; i < n; ++i)
+            keep(i);
         return;
+    }
     auto samePosition = [](const CNeedlePoint& a, const CNeedlePoint& b) { return a.x == b.x && a.y == b.y; };
-    std::size_t kept = 0;
     std::size_t pending = 0;
     bool hasPending = true;
     std::size_t k = 1;
     while (k < n) {
         if (samePosition(needles[pending], needles[k])) {
-            needles[kept++] = needles[k];
+            keep(k);
             if (k + 1 < n) {
                 pending = k + 1;
                 k += 2;
@@ -586,47 +593,31 @@ void DropRepeatedNeedlePoints(CNeedlePointArray& needles)
                 k += 1;
             }
         } else {
-            if (kept != pending)
-                needles[kept] = needles[pending];
-            ++kept;
+            keep(pending);
             pending = k;
             k += 1;
         }
     }
-    if (hasPending) {
-        if (kept != pending)
-            needles[kept] = needles[pending];
+    if (hasPending)
+        keep(pending);
+}
+
+} // namespace
+
+void DropRepeatedNeedlePoints(CNeedlePointArray& needles)
+{
+    std::size_t kept = 0;
+    VisitSurvivingNeedlePoints(needles, [&](std::size_t i) {
+        if (kept != i)
+            needles[kept] = needles[i];
         ++kept;
-    }
+    });
     needles.resize(kept);
 }
 
 std::size_t CountAfterDroppingRepeats(const CNeedlePointArray& needles)
 {
-    // DropRepeatedNeedlePoints' pass, counting instead of moving: that pass only
-    // reads entries at or after the one it writes, so the same comparisons come out.
-    const std::size_t n = needles.size();
-    if (n < 2)
-        return n;
-    auto samePosition = [](const CNeedlePoint& a, const CNeedlePoint& b) { return a.x == b.x && a.y == b.y; };
     std::size_t kept = 0;
-    std::size_t pending = 0;
-    bool hasPending = true;
-    std::size_t k = 1;
-    while (k < n) {
-        ++kept;
-        if (samePosition(needles[pending], needles[k])) {
-            if (k + 1 < n) {
-                pending = k + 1;
-                k += 2;
-            } else {
-                hasPending = false;
-                k += 1;
-            }
-        } else {
-            pending = k;
-            k += 1;
-        }
-    }
-    return hasPending ? kept + 1 : kept;
+    VisitSurvivingNeedlePoints(needles, [&](std::size_t) { ++kept; });
+    return kept;
 }
