@@ -10,6 +10,7 @@
 #include "stitch/OffsetGeneralOutline.h"
 #include "stitch/OffsetOutline.h"
 #include "stitch/RunningStitch.h"
+#include "stitch/StitchGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,15 +108,7 @@ std::size_t FirstBackAndForth(const CNeedlePointArray& points, std::size_t from)
 // per vertex; bounded so that a freak pitch cannot reserve without limit.
 std::size_t EstimateZigzagPoints(const CPunchPointArray& w, double pitch)
 {
-    double length = 0.0;
-    const CPunchPoint* previous = nullptr;
-    for (const CPunchPoint& p : w) {
-        if (p.attribute == PP_TANGENT)
-            continue;
-        if (previous)
-            length += CalcDistance(previous->x, previous->y, p.x, p.y);
-        previous = &p;
-    }
+    const double length = PositionPathLength(w);
     constexpr double kMostReserved = 1 << 18;
     const double estimate =
         pitch >= 1.0 ? 3.0 * length / pitch + 4.0 * static_cast<double>(w.size()) + 64.0 : 0.0;

@@ -209,15 +209,7 @@ void ReserveForStitches(const CPunchPointArray& W, double pitch, CNeedlePointArr
             reach = std::max(reach, CalcDistance(W[0].x, W[0].y, p.x, p.y));
         estimate += kTwoPi * reach / pitch;
     } else {
-        double length = 0.0;
-        const CPunchPoint* previous = nullptr;
-        for (const CPunchPoint& p : W) {
-            if (p.attribute == PP_TANGENT)
-                continue;
-            if (previous)
-                length += CalcDistance(previous->x, previous->y, p.x, p.y);
-            previous = &p;
-        }
+        const double length = PositionPathLength(W);
         estimate += 1.5 * length / pitch + 2.0 * static_cast<double>(W.size());
     }
     constexpr double kMostReserved = 1 << 18;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/PlaneGeometry.h"
+#include "model/PunchPoint.h"
 #include "model/SafeConvert.h"
 #include "platform/Geometry.h"
 
@@ -153,3 +154,20 @@ private:
     double m_Dy;
     double m_Length;
 };
+
+// Length of the path through an outline's positions (tangent records are no
+// positions; arcs and curves count by their chords): a cheap measure for sizing
+// output arrays.
+inline double PositionPathLength(const CPunchPointArray& w)
+{
+    double length = 0.0;
+    const CPunchPoint* previous = nullptr;
+    for (const CPunchPoint& p : w) {
+        if (p.attribute == PP_TANGENT)
+            continue;
+        if (previous)
+            length += CalcDistance(previous->x, previous->y, p.x, p.y);
+        previous = &p;
+    }
+    return length;
+}
