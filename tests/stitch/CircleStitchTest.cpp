@@ -139,3 +139,18 @@ TEST(EllipseStitches, SplitAndReverse)
     pts.clear();
     EXPECT_FALSE(SplitEllipseOutline(Ellipse({0, 0}, 1000, 1), 1000, 0, 40.0, pts));
 }
+
+TEST(CircleStitches, CirclesOfNoOrOneUnitRadiusEnd)
+{
+    // The rim collapses onto the centre or onto a few whole units: the searches must
+    // still end, and what they sew stays within the pitch.
+    for (std::int16_t division : {0, 1}) {
+        for (CPoint rim : {CPoint(0, 0), CPoint(1, 0), CPoint(1, 1)}) {
+            const CircleRun run = RunCircle({0, 0}, rim, rim, 20.0, division);
+            EXPECT_GE(run.result, kRunningShapeFailed);
+            if (run.result == kRunningOk) {
+                EXPECT_LE(LongestStitch(run.needles), 20.0);
+            }
+        }
+    }
+}

@@ -257,3 +257,25 @@ TEST(GenerateNeedlePoints, EndIndexMayPointPastWhatTheCleanUpKeeps)
     // A start index past the cleaned outline has no point to begin on.
     EXPECT_EQ(Generate(line, Running(10), 2, 2).result, kGenerateNothingLeft);
 }
+
+TEST(GenerateNeedlePoints, DegenerateCirclesAndEllipsesEnd)
+{
+    CSewingProperty border;
+    border.m_StitchType = CSewingProperty::kStitchTypeBorder;
+    const CPunchPointArray shapes[] = {
+        CentreCircle({0, 0}, {0, 0}), CentreCircle({0, 0}, {1, 0}),      Ellipse({0, 0}, 0, 0),
+        Ellipse({0, 0}, 1, 1),        Ellipse({0, 0}, 400, 0),           Arc({0, 0}, {0, 0}, {0, 0}),
+        Arc({0, 0}, {1, 1}, {2, 0}),  Polygon({{0, 0}, {0, 0}, {1, 0}}),
+    };
+    for (const CPunchPointArray& shape : shapes) {
+        for (const CSewingProperty& property : {Running(10), Running(10, 1), border}) {
+            const Generated g =
+                Generate(shape, property, 0, static_cast<int>(shape.size()) - 1, false, 0, 0.0125);
+            // Any result will do, so long as it comes and a success has stitches.
+            EXPECT_LE(g.result, kGenerateOk);
+            if (g.result == kGenerateOk) {
+                EXPECT_FALSE(g.needles.empty());
+            }
+        }
+    }
+}
