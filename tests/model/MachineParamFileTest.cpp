@@ -420,3 +420,45 @@ TEST(MachineRecord, SeriesTestsReportTheirResult)
 }
 
 } // namespace
+
+TEST_F(MachineParamFileTest, DamagedBytesAreRefusedOrReadSafely)
+{
+    // Bytes of a parameter file changed at random: the reader refuses the file or
+    // makes a machine whose texts, positions and series tests all come out.
+    CMachine floppy = machinefiles::Make("FLOPPY", 12);
+    floppy.m_Head.floppyTableCount = 3;
+    const QByteArray files[] = {MakeMachineParamFile(floppy),
+                                MakeMachineParamFile(machinefiles::Make("VRT811N", 31)),
+                                MakeMachineParamFile(machinefiles::Make("ROM", 101)),
+                                MakeMachineParamFile(machinefiles::Make("CHIP", 130))};
+    std::uint32_t state = 12345;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    int loaded = 0;
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes = files[round % 4];
+        for (std::uint32_t k = 1 + next(6); k > 0; --k)
+            bytes[static_cast<qsizetype>(next(static_cast<std::uint32_t>(bytes.size())))] =
+                static_cast<char>(next(256));
+        ASSERT_TRUE(machinefiles::WriteBytes(PathOf("damaged.PRM"), bytes));
+        CMachineArray table;
+        if (!LoadMachineParamFile(PathOf("damaged.PRM"), table))
+            continue;
+        ++loaded;
+        ASSERT_EQ(table.size(), 1u);
+        const CMachine& m = table.front();
+        double w = 0.0, h = 0.0;
+        m.GetSewingAreaSize(&w, &h);
+        (void)m.GetHeadName();
+        (void)m.GetUpperLeft(0.1);
+        (void)m.GetLowerRight(0.05);
+        (void)m.GetOriginalPosition(0.1);
+        (void)(m.IsVrt855LSeries() || m.IsVrt855WSeries() || m.IsVrt855QSeries() ||
+               m.IsLargeVrt855WSeries() || m.IsLcdVrt855WSeries() || m.IsMn985XSeries() ||
+               m.IsMn985WSeries());
+        EXPECT_LE(m.m_SewingAreaText.size(), 64) << round;
+    }
+    EXPECT_GT(loaded, 100);
+}
