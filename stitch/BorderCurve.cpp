@@ -6,6 +6,7 @@
 #include "stitch/GeneratorState.h"
 #include "stitch/OffsetOutline.h"
 #include "stitch/RunningStitch.h"
+#include "stitch/StitchSink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,15 +18,6 @@ namespace {
 constexpr int kZigzagShapeV = 4;
 constexpr int kStartSideA = 1;
 constexpr int kStartSideB = 2;
-
-CNeedlePoint MakeNeedlePoint(CPoint p, WORD colour)
-{
-    CNeedlePoint n;
-    n.x = p.x;
-    n.y = p.y;
-    n.m_Color = colour;
-    return n;
-}
 
 // Whether the piece holds the points its kind needs.
 bool HasPointsForItsKind(const CPunchPointArray& p)

@@ -11,6 +11,7 @@
 #include "stitch/OffsetOutline.h"
 #include "stitch/RunningStitch.h"
 #include "stitch/StitchGeometry.h"
+#include "stitch/StitchSink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,15 +22,6 @@ namespace {
 
 constexpr int kZigzagShapeN = 3;
 constexpr int kStartSideRight = 2;
-
-CNeedlePoint MakeNeedlePoint(CPoint p, WORD colour)
-{
-    CNeedlePoint n;
-    n.x = p.x;
-    n.y = p.y;
-    n.m_Color = colour;
-    return n;
-}
 
 double CompensationAngle(const CSewingProperty& property)
 {

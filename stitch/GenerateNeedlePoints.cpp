@@ -8,6 +8,7 @@
 #include "stitch/GeneratorState.h"
 #include "stitch/OffsetOutline.h"
 #include "stitch/RunningStitch.h"
+#include "stitch/StitchSink.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,15 +18,6 @@
 namespace {
 
 constexpr int kCountTrials = 10;
-
-CNeedlePoint MakeNeedle(CPoint p, WORD colour)
-{
-    CNeedlePoint needle;
-    needle.x = p.x;
-    needle.y = p.y;
-    needle.m_Color = colour;
-    return needle;
-}
 
 bool IsIndexIn(const CPunchPointArray& points, int index)
 {
@@ -64,7 +56,7 @@ short GenerateByCount(const CPunchPointArray& W, CPoint S, CPoint E, WORD colour
                                          T, usedPitch);
         if (result < 0)
             return result;
-        T.push_back(MakeNeedle(E, colour));
+        T.push_back(MakeNeedlePoint(E, colour));
         const std::size_t n = CountAfterDroppingRepeats(T);
         if (n == static_cast<std::size_t>(wantedCount)) {
             DropRepeatedNeedlePoints(T);
@@ -159,7 +151,7 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
     // reads only the start point there.
     if (W.size() < 2 || !IsIndexIn(W, start))
         return kGenerateNothingLeft;
-    out.push_back(MakeNeedle(W[static_cast<std::size_t>(start)], colour));
+    out.push_back(MakeNeedlePoint(W[static_cast<std::size_t>(start)], colour));
 
     double used = pitch;
     short result = kGenerateOk;

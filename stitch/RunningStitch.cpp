@@ -21,15 +21,6 @@ double Distance(CPoint a, CPoint b)
     return IntDistance(a, b);
 }
 
-CNeedlePoint MakeNeedle(CPoint p, WORD colour)
-{
-    CNeedlePoint needle;
-    needle.x = p.x;
-    needle.y = p.y;
-    needle.m_Color = colour;
-    return needle;
-}
-
 void WalkSegment(CPoint a, CPoint b, double pitch, CStitchSink& sink, CPoint* last)
 {
     const CSegmentFrame segment(a, b);
@@ -189,7 +180,7 @@ double RadiusKeepingCell(CPoint F, CPoint p2, double len, double h, CPoint cell)
 void AppendPointsAsNeedles(const std::vector<CPoint>& pts, WORD colour, CNeedlePointArray& out)
 {
     for (const CPoint& p : pts)
-        out.push_back(MakeNeedle(p, colour));
+        out.push_back(MakeNeedlePoint(p, colour));
 }
 
 // Makes room in out for about the needle points a walk at the pitch along W places:
@@ -241,7 +232,7 @@ short RunPathOutline(int walkMode, const CPunchPointArray& W, WORD colour, const
                     out.back().x = end.x;
                     out.back().y = end.y;
                 } else {
-                    out.push_back(MakeNeedle(end, colour));
+                    out.push_back(MakeNeedlePoint(end, colour));
                 }
             } else {
                 RunPointsByPitch(walkMode, P, colour, pitch, property, out);
@@ -410,7 +401,7 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
     if (walkMode == kWalkSinglePass) {
         CStitchSink sink(out, colour);
         if (WalkPolyline(pts, pitch, sink) > pitch * 0.5)
-            out.push_back(MakeNeedle(pts.back(), colour));
+            out.push_back(MakeNeedlePoint(pts.back(), colour));
         *usedPitch = pitch;
         return;
     }
@@ -438,8 +429,8 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
     const double r0 = WalkPolyline(pts, pitch, first);
     const std::size_t c0 = first.Count();
     if (c0 == 0) {
-        out.push_back(MakeNeedle(pts.front(), colour));
-        out.push_back(MakeNeedle(pts.back(), colour));
+        out.push_back(MakeNeedlePoint(pts.front(), colour));
+        out.push_back(MakeNeedlePoint(pts.back(), colour));
         *usedPitch = Distance(pts.front(), pts.back());
         return;
     }
@@ -469,7 +460,7 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
     }
     CStitchSink sink(out, colour);
     if (WalkPolyline(pts, Q[chosen], sink) > Q[chosen] * 0.5)
-        out.push_back(MakeNeedle(pts.back(), colour));
+        out.push_back(MakeNeedlePoint(pts.back(), colour));
     *usedPitch = Q[chosen];
 }
 
@@ -494,7 +485,7 @@ void RunPointsByPitch(int walkMode, const std::vector<CPoint>& pts, WORD colour,
     }
     CStitchSink sink(out, colour);
     WalkPolyline(pts, t, sink);
-    out.push_back(MakeNeedle(pts.back(), colour));
+    out.push_back(MakeNeedlePoint(pts.back(), colour));
 }
 
 double WalkPolylineAtPitch(const std::vector<CPoint>& pts, double pitch, WORD colour, CNeedlePointArray& out)

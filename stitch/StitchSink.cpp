@@ -27,13 +27,8 @@ bool CStitchSink::Add(CPoint p)
         m_GaveUp = true;
         return false;
     }
-    if (m_Out) {
-        CNeedlePoint needle;
-        needle.x = p.x;
-        needle.y = p.y;
-        needle.m_Color = m_Colour;
-        m_Out->push_back(needle);
-    }
+    if (m_Out)
+        m_Out->push_back(MakeNeedlePoint(p, m_Colour));
     m_Last = p;
     ++m_Count;
     return !m_GaveUp;

@@ -7,6 +7,17 @@
 #include <cstddef>
 #include <limits>
 
+// A default needle point (a stitch, no codes) at p with the colour index: every
+// needle point the generator makes.
+inline CNeedlePoint MakeNeedlePoint(CPoint p, WORD colour)
+{
+    CNeedlePoint needle;
+    needle.x = p.x;
+    needle.y = p.y;
+    needle.m_Color = colour;
+    return needle;
+}
+
 // Collects the needle points of one walk into an array. A trial walk of a pitch
 // search can give up as soon as its result can no longer be chosen (a stitch longer
 // than a limit, or more needle points than wanted), so that searches that try many

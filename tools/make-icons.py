@@ -189,7 +189,7 @@ def encode_png(img):
 
 
 def icons():
-    result = {icon_id: code_mark(*spec) for icon_id, spec in CODE_MARKS.items()}
+    result = {icon_id: code_mark(*mark) for icon_id, mark in CODE_MARKS.items()}
     result[142] = point_mark("selected")
     result[143] = point_mark("needle")
     result[144] = point_mark("punch")
