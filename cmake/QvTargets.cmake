@@ -34,7 +34,35 @@ function(qv_add_tests folder)
   target_compile_definitions(${tname} PRIVATE
     QV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     QV_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  # Every test has a time limit, so a hang fails instead of stalling the run.
   gtest_discover_tests(${tname}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A libFuzzer target for a reader of outside bytes: tests/fuzz/<name>.cpp defines
+# LLVMFuzzerTestOneInput. Built only in the fuzz build (QV_FUZZ, clang); each one is
+# run by ctest for QV_FUZZ_SECONDS from the seeds in tests/fuzz/seeds/<name>/, if any.
+function(qv_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(NOT QV_FUZZ)
+    return()
+  endif()
+  add_executable(fuzz_${name} ${CMAKE_SOURCE_DIR}/tests/fuzz/${name}.cpp)
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+  target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(qv_fuzzers fuzz_${name})
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+  set(seeds ${CMAKE_SOURCE_DIR}/tests/fuzz/seeds/${name})
+  file(MAKE_DIRECTORY ${corpus})
+  set(seed_arg)
+  if(EXISTS ${seeds})
+    set(seed_arg ${seeds})
+  endif()
+  add_test(NAME fuzz.${name}
+    COMMAND fuzz_${name} -max_total_time=${QV_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=4096
+            -print_final_stats=1 ${corpus} ${seed_arg})
+  set_tests_properties(fuzz.${name} PROPERTIES
+    TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

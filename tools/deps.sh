@@ -4,6 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
+      clang libclang-rt-14-dev
       socat srecord binutils python3-ezdxf fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do
