@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMap>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -19,6 +21,12 @@ QString& SettingsFolderOverride()
 {
     static QString folder;
     return folder;
+}
+
+QString& MachineSettingsFileOverride()
+{
+    static QString file;
+    return file;
 }
 
 // QSettings reads "/" in a key as a group separator, so names travel through it
@@ -450,4 +458,119 @@ ScopedSettingsDirectory::ScopedSettingsDirectory(const QString& folder) : m_prev
 ScopedSettingsDirectory::~ScopedSettingsDirectory()
 {
     SettingsFolderOverride() = m_previous;
+}
+
+// --- The machine-wide store ----------------------------------------------------
+
+namespace {
+
+// Parsed anew on each call: the file is small, read seldom, and may change under a
+// running program when an installer runs.
+QSettings::SettingsMap ReadMachineSettings(bool* readable = nullptr)
+{
+    QSettings::SettingsMap map;
+    QFile file(MachineSettingsFilePath());
+    const bool ok = QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly);
+    if (ok)
+        ReadRegistryIni(file, map);
+    if (readable)
+        *readable = ok;
+    return map;
+}
+
+QString SectionOf(const QString& storedKey)
+{
+    return DecodeName(storedKey.left(storedKey.indexOf(QLatin1Char('/'))));
+}
+
+// Key paths compare as the registry does: without regard to case, and a trailing
+// "\" names the same key.
+QString CleanKeyPath(QString key)
+{
+    while (key.endsWith(QLatin1Char('\\')))
+        key.chop(1);
+    return key;
+}
+
+} // namespace
+
+QString MachineSettingsFilePath()
+{
+    if (!MachineSettingsFileOverride().isEmpty())
+        return MachineSettingsFileOverride();
+    return QStringLiteral("/etc/xdg/") + QString::fromLatin1(platform::kCompanyName) + QLatin1Char('/') +
+           QString::fromLatin1(platform::kProductName) + QStringLiteral(".ini");
+}
+
+bool MachineKeyExists(const QString& key)
+{
+    const QString wanted = CleanKeyPath(key);
+    if (wanted.isEmpty())
+        return false;
+    const QString below = wanted + QLatin1Char('\\');
+    const QSettings::SettingsMap map = ReadMachineSettings();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const QString section = SectionOf(it.key());
+        if (section.compare(wanted, Qt::CaseInsensitive) == 0 ||
+            section.startsWith(below, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QStringList EnumMachineSubkeys(const QString& key)
+{
+    const QString wanted = CleanKeyPath(key);
+    if (wanted.isEmpty())
+        return {};
+    const QString below = wanted + QLatin1Char('\\');
+    QStringList names;
+    const QSettings::SettingsMap map = ReadMachineSettings();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const QString section = SectionOf(it.key());
+        if (!section.startsWith(below, Qt::CaseInsensitive))
+            continue;
+        const QString rest = section.mid(below.size());
+        const QString name = rest.left(rest.indexOf(QLatin1Char('\\')));
+        if (name.isEmpty())
+            continue;
+        const bool known = std::any_of(names.cbegin(), names.cend(), [&](const QString& n) {
+            return n.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!known)
+            names.append(name);
+    }
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return names;
+}
+
+std::optional<QString> GetMachineProfileString(const QString& key, const QString& entry)
+{
+    const QString wanted = CleanKeyPath(key);
+    if (wanted.isEmpty() || entry.isEmpty())
+        return std::nullopt;
+    const QSettings::SettingsMap map = ReadMachineSettings();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+        if (DecodeName(it.key().left(slash)).compare(wanted, Qt::CaseInsensitive) != 0 ||
+            DecodeName(it.key().mid(slash + 1)).compare(entry, Qt::CaseInsensitive) != 0)
+            continue;
+        if (it.value().typeId() == QMetaType::QByteArray)
+            return std::nullopt;
+        return it.value().toString();
+    }
+    return std::nullopt;
+}
+
+ScopedMachineSettingsFile::ScopedMachineSettingsFile(const QString& file)
+    : m_previous(MachineSettingsFileOverride())
+{
+    MachineSettingsFileOverride() = file;
+}
+
+ScopedMachineSettingsFile::~ScopedMachineSettingsFile()
+{
+    MachineSettingsFileOverride() = m_previous;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -46,6 +47,45 @@ public:
     ~ScopedSettingsDirectory();
     ScopedSettingsDirectory(const ScopedSettingsDirectory&) = delete;
     ScopedSettingsDirectory& operator=(const ScopedSettingsDirectory&) = delete;
+
+private:
+    QString m_previous;
+};
+
+// The machine-wide settings store that stands in for the registry keys of the whole
+// machine (HKEY_LOCAL_MACHINE), such as the uninstall entries that setup programs
+// leave. It is read only: installers and administrators write it.
+//
+// One INI file of the same shape as the per-user one, in
+// "/etc/xdg/Tavrik Industries, Ltd./QV518K.ini": one section per key, named by the
+// key's path below the machine root with "\" between the parts, e.g.
+// "[SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\QV-518K]" (written bare
+// or quoted). Key and value names compare without regard to case. A key exists when
+// a section is the key itself or lies below it.
+
+// The file the machine-wide values are read from.
+QString MachineSettingsFilePath();
+
+// True when the key exists (the file is readable and names it or a key below it).
+bool MachineKeyExists(const QString& key);
+
+// The names of the keys directly below key, each once, in the order of their names
+// compared without regard to case; empty when the key has none or does not exist.
+QStringList EnumMachineSubkeys(const QString& key);
+
+// A value of a key as text (an integer value reads as its decimal text), or nothing
+// when the key or the value is absent or the value is binary.
+std::optional<QString> GetMachineProfileString(const QString& key, const QString& entry);
+
+// Test seam: while a scope lives the machine-wide values are read from the given file;
+// the previous location returns when it ends.
+class ScopedMachineSettingsFile
+{
+public:
+    explicit ScopedMachineSettingsFile(const QString& file);
+    ~ScopedMachineSettingsFile();
+    ScopedMachineSettingsFile(const ScopedMachineSettingsFile&) = delete;
+    ScopedMachineSettingsFile& operator=(const ScopedMachineSettingsFile&) = delete;
 
 private:
     QString m_previous;

@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -172,4 +173,79 @@ TEST(SettingsFailure, WriteThatCannotReachTheFileFails)
     ScopedSettingsDirectory scope(dir.path() + "/file/sub");
     EXPECT_FALSE(WriteProfileInt("Settings", "Language", 1));
     EXPECT_EQ(GetProfileInt("Settings", "Language", 4), 4);
+}
+
+namespace {
+
+class MachineSettingsTest : public ::testing::Test
+{
+protected:
+    void WriteFile(const QByteArray& text)
+    {
+        QFile f(m_file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_file = m_dir.path() + "/machine.ini";
+    ScopedMachineSettingsFile m_scope{m_file};
+};
+
+const QString kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+} // namespace
+
+TEST_F(MachineSettingsTest, MissingFileHasNoKeys)
+{
+    EXPECT_EQ(MachineSettingsFilePath(), m_file);
+    EXPECT_FALSE(MachineKeyExists(kUninstall));
+    EXPECT_TRUE(EnumMachineSubkeys(kUninstall).isEmpty());
+    EXPECT_FALSE(GetMachineProfileString(kUninstall + "\\QV-518K", "DisplayName").has_value());
+}
+
+TEST(MachineSettingsPlace, DefaultIsTheSystemConfigFolder)
+{
+    EXPECT_EQ(MachineSettingsFilePath(), "/etc/xdg/Tavrik Industries, Ltd./QV518K.ini");
+}
+
+// Sections name keys by their whole path; bare and quoted section names read alike,
+// and a key exists when it or anything below it has a section.
+TEST_F(MachineSettingsTest, KeysSubkeysAndValues)
+{
+    WriteFile("[SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zeta]\n"
+              "DisplayName=\"Zeta Tool\"\n"
+              "[\"SOFTWARE\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\QV-518K\"]\n"
+              "DisplayName=\"QV-518K\"\n"
+              "DisplayVersion=2.10\n"
+              "VersionMajor=2\n"
+              "Blob=hex:01,02\n"
+              "[SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Alpha\\Deeper]\n"
+              "x=1\n"
+              "[software\\microsoft\\windows\\currentversion\\uninstall\\ZETA]\n"
+              "Publisher=\"T\"\n"
+              "[SOFTWARE\\Other]\n"
+              "y=1\n");
+    EXPECT_TRUE(MachineKeyExists(kUninstall));
+    EXPECT_TRUE(MachineKeyExists("software\\microsoft\\windows\\currentversion\\uninstall\\"));
+    EXPECT_TRUE(MachineKeyExists("SOFTWARE"));
+    EXPECT_FALSE(MachineKeyExists("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninst"));
+    EXPECT_FALSE(MachineKeyExists(""));
+
+    EXPECT_EQ(EnumMachineSubkeys(kUninstall), (QStringList{"Alpha", "QV-518K", "zeta"}));
+    EXPECT_EQ(EnumMachineSubkeys("SOFTWARE"), (QStringList{"Microsoft", "Other"}));
+
+    const QString qv = kUninstall + "\\QV-518K";
+    EXPECT_EQ(GetMachineProfileString(qv, "DisplayName"), "QV-518K");
+    EXPECT_EQ(GetMachineProfileString(qv, "displayversion"), "2.10") << "names compare without case";
+    EXPECT_EQ(GetMachineProfileString(qv, "VersionMajor"), "2");
+    EXPECT_FALSE(GetMachineProfileString(qv, "Blob").has_value()) << "binary is no text";
+    EXPECT_FALSE(GetMachineProfileString(qv, "Missing").has_value());
+    EXPECT_EQ(GetMachineProfileString(kUninstall + "\\Zeta", "Publisher"), "T");
+}
+
+TEST_F(MachineSettingsTest, AFolderInPlaceOfTheFileReadsAsNoKeys)
+{
+    ASSERT_TRUE(QDir().mkpath(m_file));
+    EXPECT_FALSE(MachineKeyExists("SOFTWARE"));
 }
