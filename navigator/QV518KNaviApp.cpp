@@ -1,0 +1,90 @@
+#include "navigator/QV518KNaviApp.h"
+
+#include "navigator/NaviResources.h"
+#include "navigator/QV518KNaviDlg.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QSocketNotifier>
+
+#include <array>
+#include <csignal>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// The application's settings key text; the navigator keeps nothing under it.
+constexpr const char* kRegistryKey = "アプリケーション ウィザードで生成されたローカル アプリケーション";
+
+constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGINT, SIGHUP};
+
+int g_signalFds[2] = {-1, -1};
+
+extern "C" void OnEndSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe work here: the event loop picks the byte up.
+    [[maybe_unused]] const ssize_t written = ::write(g_signalFds[0], &byte, 1);
+}
+
+// Turns the end signals into a call of onSignal on the event loop for its life.
+class EndSignalBridge
+{
+public:
+    template <class Slot> explicit EndSignalBridge(Slot onSignal)
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalFds) != 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(g_signalFds[1], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
+            char buffer[16];
+            while (::read(g_signalFds[1], buffer, sizeof buffer) > 0) {
+            }
+            onSignal();
+        });
+        struct sigaction action = {};
+        action.sa_handler = &OnEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < kEndSignals.size(); ++i)
+            ::sigaction(kEndSignals[i], &action, &m_previous[i]);
+    }
+
+    ~EndSignalBridge()
+    {
+        if (!m_notifier)
+            return;
+        for (std::size_t i = 0; i < kEndSignals.size(); ++i)
+            ::sigaction(kEndSignals[i], &m_previous[i], nullptr);
+        m_notifier.reset();
+        ::close(g_signalFds[0]);
+        ::close(g_signalFds[1]);
+        g_signalFds[0] = g_signalFds[1] = -1;
+    }
+
+    EndSignalBridge(const EndSignalBridge&) = delete;
+    EndSignalBridge& operator=(const EndSignalBridge&) = delete;
+
+private:
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::array<struct sigaction, kEndSignals.size()> m_previous{};
+};
+
+} // namespace
+
+CQV518KNaviApp::CQV518KNaviApp(NaviHost host) : m_host(std::move(host)) {}
+
+bool CQV518KNaviApp::InitInstance()
+{
+    InitNaviResources();
+    QCoreApplication::setOrganizationName(QString::fromUtf8(kRegistryKey));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/navigator/%1.png").arg(IDR_MAINFRAME)));
+
+    CQV518KNaviDlg dlg(m_host);
+    const EndSignalBridge bridge([&dlg] { dlg.close(); });
+    dlg.exec();
+    return false;
+}

@@ -1,0 +1,11 @@
+#include "navigator/QV518KNaviApp.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    CQV518KNaviApp navigator(NaviHost::System());
+    navigator.InitInstance();
+    return 0;
+}
