@@ -2,6 +2,8 @@
 
 #include "platform/WinTypes.h"
 
+class QString;
+
 // The navigator's resources: its string table (all three languages in one table,
 // each text chosen by its id) and its pictures.
 
@@ -38,5 +40,4 @@ inline constexpr UINT IDS_CHS_SHOW_MANUAL = 338;
 void InitNaviResources();
 
 // A text of the navigator's string table; empty for an unknown id.
-class QString;
 QString LoadNaviString(UINT id);
