@@ -33,10 +33,12 @@ function(qv_prepare_variant_code target)
   endif()
   get_target_property(imported ${target} IMPORTED)
   get_target_property(type ${target} TYPE)
-  if(imported OR NOT type STREQUAL "STATIC_LIBRARY")
+  get_target_property(prepared ${target} QV_VARIANT_CODE)
+  if(imported OR prepared OR NOT type STREQUAL "STATIC_LIBRARY")
     return()
   endif()
   set_target_properties(${target} PROPERTIES
+    QV_VARIANT_CODE ON
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
@@ -58,6 +60,8 @@ endfunction()
 # library (--exclude-libs,ALL). Only what the entry marks with QV_LIBRARY_ENTRY
 # (platform/PlatformExport.h) is exported. The shared platform library is linked, not
 # copied, so the library shares the program's language, resources and test seams.
+# Types of the static libraries are local to each library, so no C++ exception or
+# object of theirs may cross the entry; the entry takes and returns plain records.
 # The static libraries keep these options wherever else they are linked.
 function(qv_add_variant_library name)
   cmake_parse_arguments(ARG "NO_INSTALL" "ENTRY" "DEPS" ${ARGN})
