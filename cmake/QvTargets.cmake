@@ -1,7 +1,7 @@
-# One static library per source folder; sources are picked up from the folder so
-# adding a class never needs an edit here.
+# One library per source folder, static unless SHARED is given; sources are picked up
+# from the folder so adding a class never needs an edit here.
 function(qv_add_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;EXTRA" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DIRS;DEPS;EXTRA" ${ARGN})
   set(srcs)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS
@@ -14,9 +14,75 @@ function(qv_add_library name)
     file(WRITE ${stub} "")
     list(APPEND srcs ${stub})
   endif()
-  add_library(${name} STATIC ${srcs} ${ARG_EXTRA})
+  set(kind STATIC)
+  if(ARG_SHARED)
+    set(kind SHARED)
+  endif()
+  add_library(${name} ${kind} ${srcs} ${ARG_EXTRA})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# Position-independent code and hidden visibility for a static library and the static
+# libraries it links, so they can go into a thin shared library without exporting
+# anything of their own.
+function(qv_prepare_variant_code target)
+  get_target_property(aliased ${target} ALIASED_TARGET)
+  if(aliased)
+    set(target ${aliased})
+  endif()
+  get_target_property(imported ${target} IMPORTED)
+  get_target_property(type ${target} TYPE)
+  get_target_property(prepared ${target} QV_VARIANT_CODE)
+  if(imported OR prepared OR NOT type STREQUAL "STATIC_LIBRARY")
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES
+    QV_VARIANT_CODE ON
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(links)
+    foreach(link IN LISTS links)
+      if(TARGET ${link})
+        qv_prepare_variant_code(${link})
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
+# A thin shared library made of a static code base and one entry source, as each
+# language variant of the two libraries is made:
+#   qv_add_variant_library(<name> ENTRY <source> DEPS <static libraries> [NO_INSTALL])
+# Everything is compiled with -fvisibility=hidden and -fvisibility-inlines-hidden, the
+# static libraries with position-independent code, and their symbols stay local to the
+# library (--exclude-libs,ALL). Only what the entry marks with QV_LIBRARY_ENTRY
+# (platform/PlatformExport.h) is exported. The shared platform library is linked, not
+# copied, so the library shares the program's language, resources and test seams.
+# Types of the static libraries are local to each library, so no C++ exception or
+# object of theirs may cross the entry; the entry takes and returns plain records.
+# The static libraries keep these options wherever else they are linked.
+function(qv_add_variant_library name)
+  cmake_parse_arguments(ARG "NO_INSTALL" "ENTRY" "DEPS" ${ARGN})
+  if(NOT ARG_ENTRY)
+    message(FATAL_ERROR "qv_add_variant_library(${name}): ENTRY <source> is required")
+  endif()
+  foreach(dep IN LISTS ARG_DEPS)
+    if(TARGET ${dep})
+      qv_prepare_variant_code(${dep})
+    endif()
+  endforeach()
+  add_library(${name} SHARED ${ARG_ENTRY})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_platform)
+  target_link_options(${name} PRIVATE LINKER:--exclude-libs,ALL)
+  if(NOT ARG_NO_INSTALL)
+    install(TARGETS ${name} LIBRARY DESTINATION ${QV_PROGRAM_INSTALL_DIR})
+  endif()
 endfunction()
 
 # One test executable per source folder, from tests/<folder>/*.cpp.

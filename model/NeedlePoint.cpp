@@ -1,8 +1,8 @@
 #include "model/NeedlePoint.h"
 
 #include "model/PlaneGeometry.h"
-#include "view/DrawIconMark.h"
-#include "view/IconIds.h"
+#include "platform/DrawIconMark.h"
+#include "platform/IconIds.h"
 
 #include <algorithm>
 

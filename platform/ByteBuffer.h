@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,7 +17,7 @@ class QByteArray;
 // returns zero (or an empty result), leaves the position where it was and marks
 // the reader failed; every later read then fails the same way. A reader parses a
 // whole record and checks Ok() once, instead of testing every field.
-class ByteReader
+class QV_PLATFORM_EXPORT ByteReader
 {
 public:
     ByteReader() = default;
@@ -86,7 +88,7 @@ private:
 // overwrite a value written earlier, for lengths and counts known only at the
 // end; patching outside what was written is a programming error and throws
 // std::out_of_range.
-class ByteWriter
+class QV_PLATFORM_EXPORT ByteWriter
 {
 public:
     ByteWriter() = default;

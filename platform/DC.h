@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include "platform/GdiObjects.h"
 #include "platform/Geometry.h"
 #include "platform/Icon.h"
@@ -94,7 +96,7 @@ inline constexpr int SIMPLEREGION = 2;
 // selecting a pen start the pattern again.
 //
 // Device coordinates are held within +-2^27 pixels; anything beyond is clamped.
-class CDC
+class QV_PLATFORM_EXPORT CDC
 {
 public:
     // Draws into image. The image must stay alive and must not have a QPainter open on

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include <QString>
 
 #include <optional>
@@ -16,23 +18,23 @@ inline constexpr const char* kProductName = "QV518K";
 inline constexpr const char* kUserDataFolderName = "QV-518K";
 
 // The folder of the running executable, ending with "/".
-QString ProgramFolder();
+QV_PLATFORM_EXPORT QString ProgramFolder();
 
 // The per-user data folder ("<data home>/QV-518K/"), created
 // with owner-only permissions when missing and closed to others when found open.
 // Nothing when there is no home to put it in or it cannot be created: a shared
 // temporary folder is never used instead, so other users cannot read or plant files
 // there.
-std::optional<QString> UserDataFolder();
+QV_PLATFORM_EXPORT std::optional<QString> UserDataFolder();
 
 // The user's documents and pictures folders, ending with "/"; not created. When the
 // system names none, the home folder stands in.
-QString DocumentsFolder();
-QString PicturesFolder();
+QV_PLATFORM_EXPORT QString DocumentsFolder();
+QV_PLATFORM_EXPORT QString PicturesFolder();
 
 // Test seams: while a scope lives, the folders above come from it (a field left
 // empty keeps the system's answer); the previous state returns when it ends.
-class ScopedFolderOverride
+class QV_PLATFORM_EXPORT ScopedFolderOverride
 {
 public:
     struct Folders
@@ -53,22 +55,22 @@ private:
 
 // Path parts: folder keeps its trailing "/", extension its leading dot, title is the
 // file name without extension. An absent part is empty.
-struct PathParts
+struct QV_PLATFORM_EXPORT PathParts
 {
     QString folder;
     QString title;
     QString extension;
 };
-PathParts SplitPathParts(const QString& path);
+QV_PLATFORM_EXPORT PathParts SplitPathParts(const QString& path);
 
-QString FileNameOf(const QString& path);  // "a/b.emb" -> "b.emb"
-QString FolderOf(const QString& path);    // "a/b.emb" -> "a/"
-QString TitleOf(const QString& path);     // "a/b.emb" -> "b"
-QString ExtensionOf(const QString& path); // "a/b.emb" -> ".emb"; "a/b" -> ""
+QV_PLATFORM_EXPORT QString FileNameOf(const QString& path);  // "a/b.emb" -> "b.emb"
+QV_PLATFORM_EXPORT QString FolderOf(const QString& path);    // "a/b.emb" -> "a/"
+QV_PLATFORM_EXPORT QString TitleOf(const QString& path);     // "a/b.emb" -> "b"
+QV_PLATFORM_EXPORT QString ExtensionOf(const QString& path); // "a/b.emb" -> ".emb"; "a/b" -> ""
 
 // Joins with exactly one "/" between the parts; an empty folder gives name alone.
-QString JoinPath(const QString& folder, const QString& name);
+QV_PLATFORM_EXPORT QString JoinPath(const QString& folder, const QString& name);
 // folder with a trailing "/" added when it has none (and is not empty).
-QString WithTrailingSlash(const QString& folder);
+QV_PLATFORM_EXPORT QString WithTrailingSlash(const QString& folder);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -68,7 +70,7 @@ inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 // device pixel at every scale; a wider pen is geometric and its width is in logical
 // units along x. It owns no system resource, so it copies like a value; creating
 // and deleting are kept for the callers that manage pens explicitly.
-class CPen
+class QV_PLATFORM_EXPORT CPen
 {
 public:
     CPen() = default;
@@ -102,7 +104,7 @@ private:
 };
 
 // A logical brush: solid in a colour, or hollow (fills nothing).
-class CBrush
+class QV_PLATFORM_EXPORT CBrush
 {
 public:
     CBrush() = default;
@@ -128,7 +130,7 @@ private:
 
 // The logical description of a font. Height in logical units: negative gives the
 // character (em) height, positive the cell height, zero the default size.
-struct LOGFONT
+struct QV_PLATFORM_EXPORT LOGFONT
 {
     LONG lfHeight = 0;
     LONG lfWidth = 0;
@@ -147,7 +149,7 @@ struct LOGFONT
     friend bool operator==(const LOGFONT&, const LOGFONT&) = default;
 };
 
-class CFont
+class QV_PLATFORM_EXPORT CFont
 {
 public:
     CFont() = default;
@@ -176,4 +178,4 @@ private:
 using CGdiObject = std::variant<CPen, CBrush, CFont>;
 
 // The stock object of that index; a null pen for an unknown index.
-CGdiObject GetStockObject(int nIndex);
+QV_PLATFORM_EXPORT CGdiObject GetStockObject(int nIndex);

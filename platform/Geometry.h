@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include <algorithm>
 
 // Integer points, sizes and rectangles. +x runs right and +y runs down in every
 // coordinate system of the suite; a rectangle is normal when left <= right and
 // top <= bottom, and its right and bottom edges are exclusive for point tests.
 
-struct CSize
+struct QV_PLATFORM_EXPORT CSize
 {
     int cx = 0;
     int cy = 0;
@@ -16,7 +18,7 @@ struct CSize
     friend constexpr bool operator==(const CSize&, const CSize&) = default;
 };
 
-struct CPoint
+struct QV_PLATFORM_EXPORT CPoint
 {
     int x = 0;
     int y = 0;
@@ -43,7 +45,7 @@ struct CPoint
     friend constexpr bool operator==(const CPoint&, const CPoint&) = default;
 };
 
-struct RECT
+struct QV_PLATFORM_EXPORT RECT
 {
     int left = 0;
     int top = 0;
@@ -52,7 +54,7 @@ struct RECT
     friend constexpr bool operator==(const RECT&, const RECT&) = default;
 };
 
-class CRect : public RECT
+class QV_PLATFORM_EXPORT CRect : public RECT
 {
 public:
     constexpr CRect() = default;

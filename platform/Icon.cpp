@@ -1,6 +1,6 @@
 #include "platform/Icon.h"
 
-#include "resources/Resources.h"
+#include "platform/ResourceArchive.h"
 
 #include <QDir>
 #include <QString>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
@@ -11,7 +13,7 @@ class QString;
 // pixels. Icon n is the image "n.png" found on the "qvicons" search path of QDir,
 // which starts with the compiled resources (":/icons"); tests add folders of their
 // own with QDir::addSearchPath("qvicons", folder).
-class CIcon
+class QV_PLATFORM_EXPORT CIcon
 {
 public:
     CIcon() = default;

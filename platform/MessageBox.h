@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -56,22 +58,23 @@ inline constexpr int IDNO = 7;
 // for OK and OK/Cancel boxes, the question icon for Yes/No ones and none for the retry
 // kinds. helpId is
 // accepted for the callers' sake; there is no context help.
-int AfxMessageBox(const QString& text, UINT type = MB_OK, UINT helpId = 0);
+QV_PLATFORM_EXPORT int AfxMessageBox(const QString& text, UINT type = MB_OK, UINT helpId = 0);
 // The same with string id from the current resource module.
-int AfxMessageBox(UINT idPrompt, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
+QV_PLATFORM_EXPORT int AfxMessageBox(UINT idPrompt, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
 
 // A modal box owned by a window, with the given caption (the application's name
 // when empty); flags as given, no icon added.
-int MessageBox(QWidget* owner, const QString& text, const QString& caption, UINT type = MB_OK);
+QV_PLATFORM_EXPORT int MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                                  UINT type = MB_OK);
 
 // The system's alert sound; type is one of the MB_ICON* values or MB_OK.
-void MessageBeep(UINT type);
+QV_PLATFORM_EXPORT void MessageBeep(UINT type);
 
 // Test seam: while a recorder lives, boxes are not shown but recorded and answered
 // from its scripted replies (each used once, in order); without a scripted reply a
 // box gets its default button. Beeps are recorded instead of sounded. Recorders
 // nest; the innermost one records.
-class CMessageBoxRecorder
+class QV_PLATFORM_EXPORT CMessageBoxRecorder
 {
 public:
     struct Box

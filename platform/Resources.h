@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -29,11 +31,11 @@ inline constexpr const char* kModuleStitchPatterns = "StitchPatterns";
 
 // The language in effect for the whole run, read from the settings at start-up.
 // Any value is kept as given; texts and code pages treat one outside 0..4 as English.
-int GetLanguageIndex();
-void SetLanguageIndex(int language);
+QV_PLATFORM_EXPORT int GetLanguageIndex();
+QV_PLATFORM_EXPORT void SetLanguageIndex(int language);
 
 // One string of a table; text is UTF-8.
-struct StringResource
+struct QV_PLATFORM_EXPORT StringResource
 {
     UINT id;
     const char* text;
@@ -42,39 +44,40 @@ struct StringResource
 // Adds a table of a module in one language; a later table for the same module and
 // language adds its strings and replaces those with the same id. The texts are
 // copied.
-void RegisterStringTable(const QString& module, int language, std::span<const StringResource> table);
-bool HasStringTable(const QString& module, int language);
+QV_PLATFORM_EXPORT void RegisterStringTable(const QString& module, int language,
+                                            std::span<const StringResource> table);
+QV_PLATFORM_EXPORT bool HasStringTable(const QString& module, int language);
 
 // Where texts load from: a module in one language.
-struct ResourceModule
+struct QV_PLATFORM_EXPORT ResourceModule
 {
     QString module = QString::fromLatin1(kModuleEditor);
     int language = kLanguageEnglish;
     friend bool operator==(const ResourceModule&, const ResourceModule&) = default;
 };
 
-ResourceModule AfxGetResourceHandle();
-void AfxSetResourceHandle(const ResourceModule& module);
+QV_PLATFORM_EXPORT ResourceModule AfxGetResourceHandle();
+QV_PLATFORM_EXPORT void AfxSetResourceHandle(const ResourceModule& module);
 
 // String id from the current resource module: its language, else its English
 // table; an empty text when neither has it.
-QString LoadString(UINT id);
+QV_PLATFORM_EXPORT QString LoadString(UINT id);
 // The same from a given module.
-QString LoadString(const ResourceModule& from, UINT id);
+QV_PLATFORM_EXPORT QString LoadString(const ResourceModule& from, UINT id);
 // True when the current resource module (or its English table) holds id.
-bool HasString(UINT id);
+QV_PLATFORM_EXPORT bool HasString(UINT id);
 
 // Message-style inserts: "%1" to "%99" take argument n (an insert's "!s!" style
 // part, as in "%1!s!", is accepted and the argument inserted as text), "%%" is a
 // percent sign, "%n" a line break. An insert without an argument stays as written.
-QString FormatMessageText(const QString& pattern, const QStringList& args);
+QV_PLATFORM_EXPORT QString FormatMessageText(const QString& pattern, const QStringList& args);
 // String id of the current resource module with one or two inserts.
-void AfxFormatString1(QString& out, UINT id, const QString& arg1);
-void AfxFormatString2(QString& out, UINT id, const QString& arg1, const QString& arg2);
+QV_PLATFORM_EXPORT void AfxFormatString1(QString& out, UINT id, const QString& arg1);
+QV_PLATFORM_EXPORT void AfxFormatString2(QString& out, UINT id, const QString& arg1, const QString& arg2);
 
 // Makes a module the source of resources for the scope's life and puts the
 // previous one back on every way out, exceptions included.
-class CResourceModuleScope
+class QV_PLATFORM_EXPORT CResourceModuleScope
 {
 public:
     explicit CResourceModuleScope(const ResourceModule& module);

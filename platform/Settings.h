@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,28 +21,32 @@
 // "hex:" bytes. Each write reaches the file before the call returns.
 
 // The value, or def when the value is absent or is not an integer.
-int GetProfileInt(const QString& section, const QString& entry, int def);
-bool WriteProfileInt(const QString& section, const QString& entry, int value);
+QV_PLATFORM_EXPORT int GetProfileInt(const QString& section, const QString& entry, int def);
+QV_PLATFORM_EXPORT bool WriteProfileInt(const QString& section, const QString& entry, int value);
 
 // The value, or def when absent. An integer value reads as its decimal text.
-QString GetProfileString(const QString& section, const QString& entry, const QString& def = QString());
-bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
+QV_PLATFORM_EXPORT QString GetProfileString(const QString& section, const QString& entry,
+                                            const QString& def = QString());
+QV_PLATFORM_EXPORT bool WriteProfileString(const QString& section, const QString& entry,
+                                           const QString& value);
 
 // The bytes, or nothing when the value is absent or not binary.
-std::optional<std::vector<std::uint8_t>> GetProfileBinary(const QString& section, const QString& entry);
-bool WriteProfileBinary(const QString& section, const QString& entry, std::span<const std::uint8_t> bytes);
+QV_PLATFORM_EXPORT std::optional<std::vector<std::uint8_t>> GetProfileBinary(const QString& section,
+                                                                             const QString& entry);
+QV_PLATFORM_EXPORT bool WriteProfileBinary(const QString& section, const QString& entry,
+                                           std::span<const std::uint8_t> bytes);
 
 // Removes one value, or a whole section with its values. Removing what is absent
 // succeeds.
-bool DeleteProfileEntry(const QString& section, const QString& entry);
-bool DeleteProfileSection(const QString& section);
+QV_PLATFORM_EXPORT bool DeleteProfileEntry(const QString& section, const QString& entry);
+QV_PLATFORM_EXPORT bool DeleteProfileSection(const QString& section);
 
 // The file the values live in.
-QString SettingsFilePath();
+QV_PLATFORM_EXPORT QString SettingsFilePath();
 
 // Test seam: while a scope lives the settings file is "QV518K.ini" in the given
 // folder; the previous location returns when it ends.
-class ScopedSettingsDirectory
+class QV_PLATFORM_EXPORT ScopedSettingsDirectory
 {
 public:
     explicit ScopedSettingsDirectory(const QString& folder);
@@ -64,22 +70,22 @@ private:
 // a section is the key itself or lies below it.
 
 // The file the machine-wide values are read from.
-QString MachineSettingsFilePath();
+QV_PLATFORM_EXPORT QString MachineSettingsFilePath();
 
 // True when the key exists (the file is readable and names it or a key below it).
-bool MachineKeyExists(const QString& key);
+QV_PLATFORM_EXPORT bool MachineKeyExists(const QString& key);
 
 // The names of the keys directly below key, each once, in the order of their names
 // compared without regard to case; empty when the key has none or does not exist.
-QStringList EnumMachineSubkeys(const QString& key);
+QV_PLATFORM_EXPORT QStringList EnumMachineSubkeys(const QString& key);
 
 // A value of a key as text (an integer value reads as its decimal text), or nothing
 // when the key or the value is absent or the value is binary.
-std::optional<QString> GetMachineProfileString(const QString& key, const QString& entry);
+QV_PLATFORM_EXPORT std::optional<QString> GetMachineProfileString(const QString& key, const QString& entry);
 
 // Test seam: while a scope lives the machine-wide values are read from the given file;
 // the previous location returns when it ends.
-class ScopedMachineSettingsFile
+class QV_PLATFORM_EXPORT ScopedMachineSettingsFile
 {
 public:
     explicit ScopedMachineSettingsFile(const QString& file);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,23 +22,24 @@ class ByteReader;
 // same number both ways, as the system's conversion has it. Reading stops at the first
 // zero byte.
 
-int AnsiCodePageForLanguage(int language);
+QV_PLATFORM_EXPORT int AnsiCodePageForLanguage(int language);
 
-QByteArray EncodeAnsi(const QString& text, int language);
+QV_PLATFORM_EXPORT QByteArray EncodeAnsi(const QString& text, int language);
 // In the code page of the language in effect.
-QByteArray EncodeAnsi(const QString& text);
+QV_PLATFORM_EXPORT QByteArray EncodeAnsi(const QString& text);
 
-QString DecodeAnsi(std::span<const std::uint8_t> bytes, int language);
-QString DecodeAnsi(const QByteArray& bytes, int language);
-QString DecodeAnsi(const QByteArray& bytes);
+QV_PLATFORM_EXPORT QString DecodeAnsi(std::span<const std::uint8_t> bytes, int language);
+QV_PLATFORM_EXPORT QString DecodeAnsi(const QByteArray& bytes, int language);
+QV_PLATFORM_EXPORT QString DecodeAnsi(const QByteArray& bytes);
 
 // Exactly width bytes: as many whole characters as fit (a double-byte character is
 // never cut in half), then zeros. A text that fills the field has no terminating
 // zero.
-std::vector<std::uint8_t> EncodeAnsiField(const QString& text, std::size_t width, int language);
-std::vector<std::uint8_t> EncodeAnsiField(const QString& text, std::size_t width);
+QV_PLATFORM_EXPORT std::vector<std::uint8_t> EncodeAnsiField(const QString& text, std::size_t width,
+                                                             int language);
+QV_PLATFORM_EXPORT std::vector<std::uint8_t> EncodeAnsiField(const QString& text, std::size_t width);
 
 // Reads a field of width bytes and decodes it up to its first zero byte. A short
 // input fails the reader and gives an empty text.
-QString ReadAnsiField(ByteReader& reader, std::size_t width, int language);
-QString ReadAnsiField(ByteReader& reader, std::size_t width);
+QV_PLATFORM_EXPORT QString ReadAnsiField(ByteReader& reader, std::size_t width, int language);
+QV_PLATFORM_EXPORT QString ReadAnsiField(ByteReader& reader, std::size_t width);

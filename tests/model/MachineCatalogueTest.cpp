@@ -197,7 +197,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
         tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral(QV_BUILD_DIR "/resources/machines/qv_prmc"), {input, output});
+        tool.start(QStringLiteral(QV_BUILD_DIR "/qv_prmc"), {input, output});
         EXPECT_TRUE(tool.waitForFinished(30000));
         return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardError())};
     }

@@ -1,8 +1,8 @@
 #include "model/NeedlePoint.h"
 #include "platform/DC.h"
 #include "platform/Icon.h"
+#include "platform/IconIds.h"
 #include "support/PaintedPixels.h"
-#include "view/IconIds.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "view/DrawIconMark.h"
+#include "platform/DrawIconMark.h"
 #include "platform/DC.h"
 #include "platform/Icon.h"
+#include "platform/IconIds.h"
 #include "support/PaintedPixels.h"
-#include "view/IconIds.h"
 
 #include <QDir>
 #include <QTemporaryDir>

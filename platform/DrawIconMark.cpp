@@ -1,4 +1,4 @@
-#include "view/DrawIconMark.h"
+#include "platform/DrawIconMark.h"
 
 #include "platform/DC.h"
 #include "platform/Icon.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
@@ -16,4 +18,5 @@ inline constexpr int kIconAnchorCenter = 4;      // top-left at point - size / 2
 // pixel per device pixel whatever the zoom. width and height are the nominal size the
 // callers give (32 x 32); the icon's own size is what is drawn and what the anchor uses.
 // A missing icon draws nothing. The context's mapping is left as it was.
-void DrawIconMark(CDC* dc, CPoint position, UINT iconId, int width, int height, int anchor);
+QV_PLATFORM_EXPORT void DrawIconMark(CDC* dc, CPoint position, UINT iconId, int width, int height,
+                                     int anchor);

@@ -1,0 +1,26 @@
+# Fails unless the shared library LIBRARY defines exactly one dynamic symbol of its
+# own, ENTRY. Symbols the linker itself adds are not the library's own.
+#   cmake -DLIBRARY=<file> -DENTRY=<symbol> -P CheckExports.cmake
+cmake_minimum_required(VERSION 3.25)
+find_program(NM nm REQUIRED)
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+  OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "nm -D failed on ${LIBRARY}: ${errors}")
+endif()
+set(linker_symbols _init _fini _edata _end __bss_start _DYNAMIC _GLOBAL_OFFSET_TABLE_)
+string(REPLACE "\n" ";" lines "${listing}")
+set(own)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] (.+)$")
+    set(symbol ${CMAKE_MATCH_1})
+    if(NOT symbol IN_LIST linker_symbols)
+      list(APPEND own ${symbol})
+    endif()
+  endif()
+endforeach()
+if(NOT own STREQUAL ENTRY)
+  string(REPLACE ";" "\n  " shown "${own}")
+  message(FATAL_ERROR "${LIBRARY} must export only ${ENTRY}; it exports:\n  ${shown}")
+endif()
+message(STATUS "${LIBRARY} exports only ${ENTRY}")

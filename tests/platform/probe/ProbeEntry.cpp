@@ -1,0 +1,8 @@
+#include "ProbeEntry.h"
+
+#include "ProbeCode.h"
+
+int QvPlatformProbeEntry()
+{
+    return ShowProbeBoxInLanguage();
+}
