@@ -20,18 +20,44 @@ bool InModelRange(const CPoint& p)
     return p.x >= -32768 && p.x <= 32767 && p.y >= -32768 && p.y <= 32767;
 }
 
+// A tangent is negated when the path runs backwards; -32768 has no negation in range.
+bool InTangentRange(const CPoint& p)
+{
+    return p.x >= -32767 && p.x <= 32767 && p.y >= -32767 && p.y <= 32767;
+}
+
 // A returned start at or beyond the last index leaves no element to cut.
 int NextOrEnd(int next, int count)
 {
     return next < 0 || next >= count - 1 ? -1 : next;
 }
 
-bool IsValidPathRecord(const CPunchPointArray& points, int i)
+int TypeAt(const CPunchPointArray& points, int i)
+{
+    return i >= 0 && i < Size(points) ? points[static_cast<std::size_t>(i)].attribute : -1;
+}
+
+// A curve corner at i: its incoming tangent, the copy at the same position as a
+// curve point, the copy's tangent, and the curve point that ends the next segment.
+// A run may end right after the corner's tangent.
+bool IsValidCurveCorner(const CPunchPointArray& points, int i, bool run)
+{
+    const int n = Size(points);
+    if (TypeAt(points, i + 1) != PP_TANGENT)
+        return false;
+    if (run && i + 2 == n)
+        return true;
+    return TypeAt(points, i + 2) == PP_CURVE &&
+           CPoint(points[static_cast<std::size_t>(i + 2)]) == points[static_cast<std::size_t>(i)] &&
+           TypeAt(points, i + 3) == PP_TANGENT && IsCurveType(TypeAt(points, i + 4));
+}
+
+bool IsValidPathRecord(const CPunchPointArray& points, int i, bool run)
 {
     const int n = Size(points);
     const int t = points[static_cast<std::size_t>(i)].attribute;
-    const int prev = points[static_cast<std::size_t>(i - 1)].attribute;
-    const int next = i + 1 < n ? points[static_cast<std::size_t>(i + 1)].attribute : -1;
+    const int prev = TypeAt(points, i - 1);
+    const int next = TypeAt(points, i + 1);
     switch (t) {
     case PP_LINE:
         return true;
@@ -46,9 +72,7 @@ bool IsValidPathRecord(const CPunchPointArray& points, int i)
     case PP_CURVE:
         return prev == PP_TANGENT && next == PP_TANGENT;
     case PP_CURVE_CORNER:
-        // A sub-path cut from a path may end at a corner with its incoming tangent.
-        return prev == PP_TANGENT && next == PP_TANGENT &&
-               (i + 2 == n || (i + 2 < n && points[static_cast<std::size_t>(i + 2)].attribute == PP_CURVE));
+        return prev == PP_TANGENT && IsValidCurveCorner(points, i, run);
     case PP_CLOSING_CURVE:
         return prev == PP_TANGENT && next == PP_TANGENT && i + 1 == n - 1;
     case PP_TANGENT:
@@ -57,6 +81,36 @@ bool IsValidPathRecord(const CPunchPointArray& points, int i)
     default:
         return false;
     }
+}
+
+bool IsWellFormed(const CPunchPointArray& points, bool run)
+{
+    const int n = Size(points);
+    if (n < 2)
+        return false;
+    for (const CPunchPoint& p : points) {
+        if (p.attribute == PP_TANGENT ? !InTangentRange(p) : !InModelRange(p))
+            return false;
+    }
+    const int first = points[0].attribute;
+    if (IsCircleType(first)) {
+        if (n != CircleGroupSize(first))
+            return false;
+        for (const CPunchPoint& p : points) {
+            if (p.attribute != first)
+                return false;
+        }
+        return true;
+    }
+    const bool firstAllowed =
+        first == PP_START || (run && (first == PP_LINE || first == PP_ARC_END || first == PP_CURVE));
+    if (!firstAllowed)
+        return false;
+    for (int i = 1; i < n; ++i) {
+        if (!IsValidPathRecord(points, i, run))
+            return false;
+    }
+    return LastVertexIndex(points) > 0;
 }
 
 enum class WalkKind
@@ -86,7 +140,7 @@ int WalkElement(WalkKind kind, const CPunchPointArray& in, int start, double cor
     if (in.empty())
         return -1;
     At(in, start);
-    if (start == 0 && !IsValidPunchPointPath(in))
+    if (start == 0 && !IsValidPunchPointRun(in))
         return -1;
 
     const int n = Size(in);
@@ -275,30 +329,12 @@ double WrapOnce(double a)
 
 bool IsValidPunchPointPath(const CPunchPointArray& points)
 {
-    const int n = Size(points);
-    if (n < 2)
-        return false;
-    for (const CPunchPoint& p : points) {
-        if (!InModelRange(p))
-            return false;
-    }
-    const int first = points[0].attribute;
-    if (IsCircleType(first)) {
-        if (n != CircleGroupSize(first))
-            return false;
-        for (const CPunchPoint& p : points) {
-            if (p.attribute != first)
-                return false;
-        }
-        return true;
-    }
-    if (first != PP_START && first != PP_LINE && first != PP_ARC_END && first != PP_CURVE)
-        return false;
-    for (int i = 1; i < n; ++i) {
-        if (!IsValidPathRecord(points, i))
-            return false;
-    }
-    return LastVertexIndex(points) > 0;
+    return IsWellFormed(points, false);
+}
+
+bool IsValidPunchPointRun(const CPunchPointArray& points)
+{
+    return IsWellFormed(points, true);
 }
 
 int GetNextElement(const CPunchPointArray& in, int start, double cornerAngle, CPunchPointArray& out)
@@ -327,7 +363,7 @@ int GetNextSmoothRun(const CPunchPointArray& in, int start, double vertexAngle, 
     if (in.empty())
         return -1;
     At(in, start);
-    if (start == 0 && !IsValidPunchPointPath(in))
+    if (start == 0 && !IsValidPunchPointRun(in))
         return -1;
     if (start >= LastVertexIndex(in)) {
         // Nothing follows the last vertex.

@@ -13,14 +13,6 @@ using namespace punchpath;
 
 namespace {
 
-// Paths that begin with their start point, and circle and ellipse arrays: what the
-// shape conversions and the bounds take.
-bool IsOutlineArray(const CPunchPointArray& points)
-{
-    return IsValidPunchPointPath(points) &&
-           (points[0].attribute == PP_START || IsCircleType(points[0].attribute));
-}
-
 // The vertex before point i: a tangent record is never one.
 const CPunchPoint& PreviousVertex(const CPunchPointArray& points, int i)
 {
@@ -81,7 +73,7 @@ bool OutlineToShapes(COLORREF colour, const CPunchPointArray& points, CShapeList
 {
     if (points.size() < 2)
         return true;
-    if (!IsOutlineArray(points))
+    if (!IsValidPunchPointPath(points))
         return false;
 
     BYTE attribute = CShape::kAttrOpenPath;
@@ -283,7 +275,7 @@ bool SimplifyOutlineShapes(CPunchPointArray& points, double scale, bool splitCol
 
 CRect GetOutlineBoundingRect(const CPunchPointArray& points, bool precise)
 {
-    if (points.size() < 2 || !IsOutlineArray(points))
+    if (points.size() < 2 || !IsValidPunchPointPath(points))
         return CRect();
     const CPoint p0 = points[0];
     switch (points[0].attribute) {

@@ -8,8 +8,8 @@
 #include <list>
 
 // Conversions between punch-point outlines and shape lists, and outline bounds.
-// They take paths that begin with their start point and circle and ellipse arrays,
-// checked with IsValidPunchPointPath (model/OutlineElements.h).
+// They take what IsValidPunchPointPath (model/OutlineElements.h) accepts: paths
+// that begin with their start point, and circle and ellipse arrays.
 
 // An outline as drawable shapes, in path order.
 using CShapeList = std::list<CShape>;
