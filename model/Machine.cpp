@@ -286,8 +286,8 @@ short ReadMachineParamFile(QString path)
     // Nothing of an earlier file may show through in the blocks of this one.
     g_ParamBuffer = MachineParamBuffer{};
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFileForReading(path, file))
         return kPrmCannotRead;
     const QByteArray bytes = file.read(kLargestParamFile);
     file.close();

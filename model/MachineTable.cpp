@@ -10,10 +10,18 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 CMachineArray g_MachineTable;
 
 namespace {
+
+std::atomic<int> g_tempFileFailures{0};
 
 // A list of model names is a few kilobytes; anything far larger is not a list.
 constexpr qint64 kLargestMachineList = 1 << 20;
@@ -63,13 +71,37 @@ enum class ReadResult
     Failed
 };
 
+enum class EntryKind
+{
+    Missing,
+    RegularFile,
+    Other // a link, FIFO, device, socket or folder
+};
+
+// What the name itself is, without following a link.
+EntryKind KindOf(const QString& path)
+{
+    struct stat st
+    {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? EntryKind::Missing : EntryKind::Other;
+    return S_ISREG(st.st_mode) ? EntryKind::RegularFile : EntryKind::Other;
+}
+
 ReadResult ReadListFile(const QString& path, QStringList& list)
 {
-    QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    // A link in the list's place is refused like a linked data folder: it is
+    // never read, and never rebuilt through.
+    switch (KindOf(path)) {
+    case EntryKind::Missing:
         return ReadResult::Missing;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    case EntryKind::Other:
+        return ReadResult::Failed;
+    case EntryKind::RegularFile:
+        break;
+    }
+    QFile file;
+    if (!OpenRegularFileForReading(path, file, false))
         return ReadResult::Failed;
     if (file.size() > kLargestMachineList)
         return ReadResult::Damaged;
@@ -80,6 +112,53 @@ ReadResult ReadListFile(const QString& path, QStringList& list)
         return ReadResult::Damaged;
     list = ParseMachineList(bytes);
     return ReadResult::Read;
+}
+
+// Written beside the old list and renamed over it, so a failed write leaves it whole.
+// false when the temporary file cannot be made or the write fails.
+bool SaveAtomically(const QString& path, const QByteArray& bytes, bool* tempFileMade)
+{
+    *tempFileMade = false;
+    if (g_tempFileFailures.load() > 0)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    *tempFileMade = true;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// A read-only data folder with a writable list: the list is rewritten in place.
+// Only an existing regular file is opened, never through a link.
+bool SaveInPlace(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {};
+    const bool ok =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0 && WriteAll(fd, bytes);
+    return ::close(fd) == 0 && ok;
 }
 
 void ScanFolder(const QString& folder, const QString& filter, CMachineArray& table, QSet<QString>& visited)
@@ -103,7 +182,8 @@ void ScanFolder(const QString& folder, const QString& filter, CMachineArray& tab
             ScanFolder(path, QStringLiteral("*.*"), table, visited);
             continue;
         }
-        if (entry.fileName().toUpper().endsWith(QLatin1String("PRM")))
+        // Only regular files (or links to them): a FIFO would block the read for ever.
+        if (entry.isFile() && entry.fileName().toUpper().endsWith(QLatin1String("PRM")))
             LoadMachineParamFile(path, table);
     }
 }
@@ -142,15 +222,17 @@ bool WriteMachineList(const QStringList& list)
         bytes += name.toUtf8();
         bytes += "\r\n";
     }
-    // Written beside the old list and renamed over it, so a failed write leaves it whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    switch (KindOf(path)) {
+    case EntryKind::Other:
         return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
+    case EntryKind::Missing:
+    case EntryKind::RegularFile:
+        break;
     }
-    return file.commit();
+    bool tempFileMade = false;
+    if (SaveAtomically(path, bytes, &tempFileMade))
+        return true;
+    return !tempFileMade && KindOf(path) == EntryKind::RegularFile && SaveInPlace(path, bytes);
 }
 
 bool CreateMachineList()
@@ -225,6 +307,16 @@ bool ScanMachineFolder(QString pattern, CMachineArray& table)
     QSet<QString> visited;
     ScanFolder(folder, filter.isEmpty() ? QStringLiteral("*.*") : filter, table, visited);
     return true;
+}
+
+CMachineListTempFileFailure::CMachineListTempFileFailure()
+{
+    ++g_tempFileFailures;
+}
+
+CMachineListTempFileFailure::~CMachineListTempFileFailure()
+{
+    --g_tempFileFailures;
 }
 
 void LoadMachineTable()

@@ -15,11 +15,28 @@ extern CMachineArray g_MachineTable;
 inline constexpr const char* kMachineListFileName = "MachineList.ml";
 
 // Reads the list file into list (replacing its content); creates the file from the scan
-// first when it is missing, and rebuilds it the same way when it is damaged. False when
-// it cannot be opened, created or read; the list is untouched then.
+// first when it is missing, and rebuilds it the same way when it is damaged (a control
+// byte, or over 1 MiB). False when it cannot be opened, created or read; the list is
+// untouched then. A link, FIFO or anything but a regular file in the list's place is
+// refused, as a linked data folder is: never read, and never written through.
 bool ReadMachineList(QStringList& list);
-// Replaces the list file with the names, each followed by CR LF.
+// Replaces the list file with the names, each followed by CR LF: atomically through a
+// temporary file beside it, or, when the data folder allows no new file (read-only)
+// but the list itself is writable, in place. False for a list that is not a regular
+// file.
 bool WriteMachineList(const QStringList& list);
+
+// Test seam: while one of these lives, the atomic save cannot make its temporary
+// file, as in a read-only data folder (permissions do not stop root, under whom CI
+// runs the tests).
+class CMachineListTempFileFailure
+{
+public:
+    CMachineListTempFileFailure();
+    ~CMachineListTempFileFailure();
+    CMachineListTempFileFailure(const CMachineListTempFileFailure&) = delete;
+    CMachineListTempFileFailure& operator=(const CMachineListTempFileFailure&) = delete;
+};
 // Writes the sorted model names of every parameter file under the program folder.
 bool CreateMachineList();
 // Drops listed names whose parameter file is gone, appends new ones, writes the list.
@@ -32,9 +49,9 @@ void SortStringList(const QStringList& source, QStringList& sorted);
 // Whole-name comparison, character by character, ignoring letter case.
 int CompareNameNoCase(const QString& a, const QString& b);
 
-// Appends one CMachine per loadable parameter file (name ending in "PRM", any case) in
-// the folder of pattern (a folder followed by "*.*") and every folder below it. Each
-// folder is visited once, so links that form a loop end the scan. Always true.
+// Appends one CMachine per loadable parameter file (a regular file, or a link to one,
+// whose name ends in "PRM", any case) in the folder of pattern (a folder followed by "*.*") and every folder
+// below it. Each folder is visited once, so links that form a loop end the scan. Always true.
 bool ScanMachineFolder(QString pattern, CMachineArray& table);
 
 // Rebuilds g_MachineTable from the program folder; keeps it as it was when the machine

@@ -2,50 +2,28 @@
 
 #include "model/CheckedIndex.h"
 #include "model/PlaneGeometry.h"
-#include "model/StraightLine.h"
+#include "model/PunchPathRecords.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+using namespace punchpath;
 
 namespace {
 
 // The design-file writer's largest block.
 constexpr std::size_t kMaxNoCornerPoints = 538;
 
-bool IsClosingType(int t)
-{
-    return t == PP_CLOSING_LINE || t == PP_CLOSING_ARC || t == PP_CLOSING_CURVE;
-}
-
-bool IsCurveType(int t)
-{
-    return t == PP_CURVE || t == PP_CURVE_CORNER || t == PP_CLOSING_CURVE;
-}
-
-bool IsCircleType(int t)
-{
-    return t == PP_CIRCLE_CENTRE || t == PP_CIRCLE_3POINT || t == PP_ELLIPSE;
-}
-
-int CircleGroupSize(int t)
-{
-    return t == PP_CIRCLE_CENTRE ? 2 : t == PP_CIRCLE_3POINT ? 3 : 5;
-}
-
-int Size(const CPunchPointArray& points)
-{
-    return static_cast<int>(points.size());
-}
-
-const CPunchPoint& At(const CPunchPointArray& points, int i)
-{
-    return CheckedAt(points, i);
-}
-
 bool InModelRange(const CPoint& p)
 {
     return p.x >= -32768 && p.x <= 32767 && p.y >= -32768 && p.y <= 32767;
+}
+
+// A tangent is negated when the path runs backwards; -32768 has no negation in range.
+bool InTangentRange(const CPoint& p)
+{
+    return p.x >= -32767 && p.x <= 32767 && p.y >= -32767 && p.y <= 32767;
 }
 
 // A returned start at or beyond the last index leaves no element to cut.
@@ -54,12 +32,32 @@ int NextOrEnd(int next, int count)
     return next < 0 || next >= count - 1 ? -1 : next;
 }
 
-bool IsValidPathRecord(const CPunchPointArray& points, int i)
+int TypeAt(const CPunchPointArray& points, int i)
+{
+    return i >= 0 && i < Size(points) ? points[static_cast<std::size_t>(i)].attribute : -1;
+}
+
+// A curve corner at i: its incoming tangent, the copy at the same position as a
+// curve point, the copy's tangent, and the curve point that ends the next segment.
+// A run may end right after the corner's tangent.
+bool IsValidCurveCorner(const CPunchPointArray& points, int i, bool run)
+{
+    const int n = Size(points);
+    if (TypeAt(points, i + 1) != PP_TANGENT)
+        return false;
+    if (run && i + 2 == n)
+        return true;
+    return TypeAt(points, i + 2) == PP_CURVE &&
+           CPoint(points[static_cast<std::size_t>(i + 2)]) == points[static_cast<std::size_t>(i)] &&
+           TypeAt(points, i + 3) == PP_TANGENT && IsCurveType(TypeAt(points, i + 4));
+}
+
+bool IsValidPathRecord(const CPunchPointArray& points, int i, bool run)
 {
     const int n = Size(points);
     const int t = points[static_cast<std::size_t>(i)].attribute;
-    const int prev = points[static_cast<std::size_t>(i - 1)].attribute;
-    const int next = i + 1 < n ? points[static_cast<std::size_t>(i + 1)].attribute : -1;
+    const int prev = TypeAt(points, i - 1);
+    const int next = TypeAt(points, i + 1);
     switch (t) {
     case PP_LINE:
         return true;
@@ -74,9 +72,7 @@ bool IsValidPathRecord(const CPunchPointArray& points, int i)
     case PP_CURVE:
         return prev == PP_TANGENT && next == PP_TANGENT;
     case PP_CURVE_CORNER:
-        // A sub-path cut from a path may end at a corner with its incoming tangent.
-        return prev == PP_TANGENT && next == PP_TANGENT &&
-               (i + 2 == n || (i + 2 < n && points[static_cast<std::size_t>(i + 2)].attribute == PP_CURVE));
+        return prev == PP_TANGENT && IsValidCurveCorner(points, i, run);
     case PP_CLOSING_CURVE:
         return prev == PP_TANGENT && next == PP_TANGENT && i + 1 == n - 1;
     case PP_TANGENT:
@@ -85,6 +81,36 @@ bool IsValidPathRecord(const CPunchPointArray& points, int i)
     default:
         return false;
     }
+}
+
+bool IsWellFormed(const CPunchPointArray& points, bool run)
+{
+    const int n = Size(points);
+    if (n < 2)
+        return false;
+    for (const CPunchPoint& p : points) {
+        if (p.attribute == PP_TANGENT ? !InTangentRange(p) : !InModelRange(p))
+            return false;
+    }
+    const int first = points[0].attribute;
+    if (IsCircleType(first)) {
+        if (n != CircleGroupSize(first))
+            return false;
+        for (const CPunchPoint& p : points) {
+            if (p.attribute != first)
+                return false;
+        }
+        return true;
+    }
+    const bool firstAllowed =
+        first == PP_START || (run && (first == PP_LINE || first == PP_ARC_END || first == PP_CURVE));
+    if (!firstAllowed)
+        return false;
+    for (int i = 1; i < n; ++i) {
+        if (!IsValidPathRecord(points, i, run))
+            return false;
+    }
+    return LastVertexIndex(points) > 0;
 }
 
 enum class WalkKind
@@ -114,7 +140,7 @@ int WalkElement(WalkKind kind, const CPunchPointArray& in, int start, double cor
     if (in.empty())
         return -1;
     At(in, start);
-    if (start == 0 && !IsValidPunchPointPath(in))
+    if (start == 0 && !IsValidPunchPointRun(in))
         return -1;
 
     const int n = Size(in);
@@ -221,13 +247,6 @@ int WalkElement(WalkKind kind, const CPunchPointArray& in, int start, double cor
     return NextOrEnd(next, n);
 }
 
-// The index of the array's last vertex (the point before a final tangent record).
-int LastVertexIndex(const CPunchPointArray& points)
-{
-    const int n = Size(points);
-    return n >= 2 && points.back().attribute == PP_TANGENT ? n - 2 : n - 1;
-}
-
 // One segment, one arc or one curve run at s, closing records resolved to point 0.
 int CutSingleElement(const CPunchPointArray& in, int s, CPunchPointArray& e)
 {
@@ -310,30 +329,12 @@ double WrapOnce(double a)
 
 bool IsValidPunchPointPath(const CPunchPointArray& points)
 {
-    const int n = Size(points);
-    if (n < 2)
-        return false;
-    for (const CPunchPoint& p : points) {
-        if (!InModelRange(p))
-            return false;
-    }
-    const int first = points[0].attribute;
-    if (IsCircleType(first)) {
-        if (n != CircleGroupSize(first))
-            return false;
-        for (const CPunchPoint& p : points) {
-            if (p.attribute != first)
-                return false;
-        }
-        return true;
-    }
-    if (first != PP_START && first != PP_LINE && first != PP_ARC_END && first != PP_CURVE)
-        return false;
-    for (int i = 1; i < n; ++i) {
-        if (!IsValidPathRecord(points, i))
-            return false;
-    }
-    return LastVertexIndex(points) > 0;
+    return IsWellFormed(points, false);
+}
+
+bool IsValidPunchPointRun(const CPunchPointArray& points)
+{
+    return IsWellFormed(points, true);
 }
 
 int GetNextElement(const CPunchPointArray& in, int start, double cornerAngle, CPunchPointArray& out)
@@ -362,7 +363,7 @@ int GetNextSmoothRun(const CPunchPointArray& in, int start, double vertexAngle, 
     if (in.empty())
         return -1;
     At(in, start);
-    if (start == 0 && !IsValidPunchPointPath(in))
+    if (start == 0 && !IsValidPunchPointRun(in))
         return -1;
     if (start >= LastVertexIndex(in)) {
         // Nothing follows the last vertex.
@@ -479,322 +480,4 @@ int ExtractOutlineElement(const CPunchPointArray& points, int start, int x, int 
             out.push_back(points[static_cast<std::size_t>(next++)]);
     }
     return next >= n ? -1 : next;
-}
-
-namespace {
-
-// Paths that begin with their start point, and circle and ellipse arrays: what the
-// shape conversions and the bounds take.
-bool IsOutlineArray(const CPunchPointArray& points)
-{
-    return IsValidPunchPointPath(points) &&
-           (points[0].attribute == PP_START || IsCircleType(points[0].attribute));
-}
-
-// The vertex before point i: a tangent record is never one.
-const CPunchPoint& PreviousVertex(const CPunchPointArray& points, int i)
-{
-    return At(points, At(points, i - 1).attribute == PP_TANGENT ? i - 2 : i - 1);
-}
-
-CShape MakeShape(BYTE type, CPoint p1, CPoint p2, CPoint p3 = {}, CPoint p4 = {})
-{
-    CShape s;
-    s.type = type;
-    s.p1 = p1;
-    s.p2 = p2;
-    s.p3 = p3;
-    s.p4 = p4;
-    return s;
-}
-
-CShape EllipseShape(CPoint centre, CPoint axis1, CPoint axis2)
-{
-    NormalizeEllipseAxes(centre, &axis1, &axis2);
-    return MakeShape(CShape::kEllipse, centre, axis1, axis2);
-}
-
-CRect NormalizedRect(CRect r)
-{
-    r.NormalizeRect();
-    return r;
-}
-
-CRect LineRect(CPoint a, CPoint b)
-{
-    return NormalizedRect(MakeShape(CShape::kLine, a, b).GetBoundingRect(true));
-}
-
-// Degenerate arcs count as the lines they are. Three collinear points have no
-// circle at all, so they too give the lines through them, not a circle's box.
-CRect ArcRect(CPoint start, CPoint middle, CPoint end)
-{
-    if (start == middle && middle == end)
-        return CRect();
-    if (start == middle)
-        return LineRect(start, end);
-    if (middle == end || end == start)
-        return LineRect(start, middle);
-    CPoint centre;
-    UINT radius = 0;
-    if (CalcCircleFrom3Points(start, middle, end, &centre, &radius) == 1) {
-        CRect r;
-        UnionRectNonEmpty(&r, LineRect(start, middle), LineRect(middle, end));
-        return r;
-    }
-    return NormalizedRect(MakeShape(CShape::kArc, start, middle, end).GetBoundingRect(true));
-}
-
-} // namespace
-
-bool OutlineToShapes(COLORREF colour, const CPunchPointArray& points, CShapeList& shapes)
-{
-    if (points.size() < 2)
-        return true;
-    if (!IsOutlineArray(points))
-        return false;
-
-    BYTE attribute = CShape::kAttrOpenPath;
-    if (points[0].attribute != PP_START)
-        attribute = CShape::kAttrCircleOrEllipse;
-    else if (IsClosingType(points[static_cast<std::size_t>(LastVertexIndex(points))].attribute))
-        attribute = CShape::kAttrClosedPath;
-
-    shapes.clear();
-    auto add = [&](CShape s) {
-        s.attribute = attribute;
-        s.colour = colour;
-        shapes.push_back(s);
-    };
-    const int n = Size(points);
-    const CPoint p0 = points[0];
-    for (int i = 0; i < n; ++i) {
-        const CPunchPoint& p = points[static_cast<std::size_t>(i)];
-        switch (p.attribute) {
-        case PP_LINE:
-            add(MakeShape(CShape::kLine, PreviousVertex(points, i), p));
-            break;
-        case PP_CLOSING_LINE:
-            add(MakeShape(CShape::kLine, PreviousVertex(points, i), p0));
-            break;
-        case PP_ARC_END:
-        case PP_CLOSING_ARC:
-            add(MakeShape(CShape::kArc, PreviousVertex(points, i - 1), At(points, i - 1),
-                          p.attribute == PP_ARC_END ? CPoint(p) : p0));
-            break;
-        case PP_CURVE:
-            // The repeated corner point starts no segment of its own.
-            if (At(points, i - 2).attribute != PP_CURVE_CORNER)
-                add(MakeShape(CShape::kCurve, points[static_cast<std::size_t>(i - 2)], At(points, i - 1), p,
-                              At(points, i + 1)));
-            break;
-        case PP_CURVE_CORNER:
-        case PP_CLOSING_CURVE:
-            add(MakeShape(CShape::kCurve, At(points, i - 2), At(points, i - 1),
-                          p.attribute == PP_CURVE_CORNER ? CPoint(p) : p0, At(points, i + 1)));
-            break;
-        case PP_CIRCLE_CENTRE:
-            add(MakeShape(CShape::kCircle, p, At(points, 1)));
-            return true;
-        case PP_CIRCLE_3POINT:
-            add(MakeShape(CShape::kCircle3Points, p0, At(points, 1), At(points, 2)));
-            return true;
-        case PP_ELLIPSE:
-            add(EllipseShape(p0, At(points, 1), At(points, 2)));
-            return true;
-        default:
-            break;
-        }
-    }
-    return true;
-}
-
-bool ShapesToOutline(const CShapeList& shapes, CPunchPointArray& points)
-{
-    if (shapes.empty())
-        return false;
-    const bool closed = shapes.front().attribute == CShape::kAttrClosedPath;
-    CPunchPointArray collected;
-    auto put = [&](CPoint p, int type) { collected.emplace_back(p.x, p.y, type); };
-    auto lastIsTangent = [&] { return !collected.empty() && collected.back().attribute == PP_TANGENT; };
-    const CPoint closingPoint(0, 0);
-
-    const CShape* previous = nullptr;
-    std::size_t k = 0;
-    bool ended = false;
-    for (auto it = shapes.begin(); it != shapes.end() && !ended; ++it, ++k) {
-        const CShape& s = *it;
-        const bool first = k == 0;
-        // A closed path of one shape starts and closes in it.
-        const bool closing = closed && k + 1 == shapes.size();
-        switch (s.type) {
-        case CShape::kLine:
-            if (first)
-                put(s.p1, PP_START);
-            if (closing)
-                put(closingPoint, PP_CLOSING_LINE);
-            else
-                put(s.p2, PP_LINE);
-            break;
-        case CShape::kArc:
-            if (first)
-                put(s.p1, PP_START);
-            put(s.p2, PP_ARC_MIDDLE);
-            if (closing)
-                put(closingPoint, PP_CLOSING_ARC);
-            else
-                put(s.p3, PP_ARC_END);
-            break;
-        case CShape::kCircle:
-            put(s.p1, PP_CIRCLE_CENTRE);
-            put(s.p2, PP_CIRCLE_CENTRE);
-            ended = true;
-            break;
-        case CShape::kCircle3Points:
-            put(s.p1, PP_CIRCLE_3POINT);
-            put(s.p2, PP_CIRCLE_3POINT);
-            put(s.p3, PP_CIRCLE_3POINT);
-            ended = true;
-            break;
-        case CShape::kEllipse: {
-            CPoint a = s.p2;
-            CPoint b = s.p3;
-            NormalizeEllipseAxes(s.p1, &a, &b);
-            CPoint aMirrored = a;
-            CPoint bMirrored = b;
-            CStraightLine(s.p1.x, s.p1.y, b.x, b.y).MirrorPoint(&aMirrored);
-            CStraightLine(s.p1.x, s.p1.y, a.x, a.y).MirrorPoint(&bMirrored);
-            for (CPoint q : {s.p1, a, b, aMirrored, bMirrored})
-                put(q, PP_ELLIPSE);
-            ended = true;
-            break;
-        }
-        case CShape::kCurve:
-            if (previous && previous->type == CShape::kCurve && previous->p4 != s.p2 &&
-                collected.size() >= 2) {
-                // The tangent changes here: a corner, stored twice.
-                collected.resize(collected.size() - 2);
-                put(previous->p3, PP_CURVE_CORNER);
-                put(previous->p4, PP_TANGENT);
-                put(s.p1, PP_CURVE);
-            }
-            if (first)
-                put(s.p1, PP_START);
-            if (!lastIsTangent())
-                put(s.p2, PP_TANGENT);
-            if (closing)
-                put(closingPoint, PP_CLOSING_CURVE);
-            else
-                put(s.p3, PP_CURVE);
-            put(s.p4, PP_TANGENT);
-            break;
-        default:
-            break;
-        }
-        previous = &s;
-    }
-
-    points.resize(collected.size());
-    for (std::size_t i = 0; i < collected.size(); ++i)
-        points[i].Set(collected[i].x, collected[i].y, collected[i].attribute);
-    return !collected.empty();
-}
-
-bool SimplifyOutlineShapes(CPunchPointArray& points, double scale, bool splitCollinearArcs)
-{
-    if (points.empty() || !IsValidPunchPointPath(points))
-        return false;
-    if (points[0].attribute != PP_START)
-        return true;
-
-    CShapeList shapes;
-    if (!OutlineToShapes(0, points, shapes))
-        return false;
-
-    if (splitCollinearArcs) {
-        for (auto it = shapes.begin(); it != shapes.end(); ++it) {
-            CPoint centre;
-            UINT radius = 0;
-            if (it->type != CShape::kArc ||
-                CalcCircleFrom3Points(it->p1, it->p2, it->p3, &centre, &radius) != 1)
-                continue;
-            CShape second = *it;
-            second.type = CShape::kLine;
-            second.p1 = it->p2;
-            second.p2 = it->p3;
-            second.p3 = CPoint();
-            it->type = CShape::kLine;
-            it->p3 = CPoint();
-            it = shapes.insert(std::next(it), second);
-        }
-    }
-
-    // Smaller than this in both directions, an arc or curve is sewn as a line.
-    const double minimumSize = std::trunc(0.025 / scale * 50.0);
-    for (auto it = shapes.begin(); it != shapes.end() && std::next(it) != shapes.end(); ++it) {
-        if (it->type != CShape::kArc && it->type != CShape::kCurve)
-            continue;
-        const CRect r = it->GetBoundingRect(true);
-        const double size =
-            std::max(std::abs(static_cast<double>(r.Width())), std::abs(static_cast<double>(r.Height())));
-        if (size < minimumSize) {
-            it->type = CShape::kLine;
-            it->p2 = it->p3;
-        }
-    }
-
-    shapes.remove_if([](const CShape& s) { return s.type == CShape::kLine && s.p1 == s.p2; });
-
-    points.clear();
-    if (shapes.empty())
-        return false;
-    return ShapesToOutline(shapes, points);
-}
-
-CRect GetOutlineBoundingRect(const CPunchPointArray& points, bool precise)
-{
-    if (points.size() < 2 || !IsOutlineArray(points))
-        return CRect();
-    const CPoint p0 = points[0];
-    switch (points[0].attribute) {
-    case PP_CIRCLE_CENTRE:
-        return MakeShape(CShape::kCircle, p0, points[1]).GetBoundingRect(true);
-    case PP_CIRCLE_3POINT:
-        return MakeShape(CShape::kCircle3Points, p0, points[1], points[2]).GetBoundingRect(true);
-    case PP_ELLIPSE:
-        return EllipseShape(p0, points[1], points[2]).GetBoundingRect(true);
-    default:
-        break;
-    }
-
-    CRect bounds(60000, 60000, -60000, -60000);
-    auto take = [&](const CRect& r) { UnionRectNonEmpty(&bounds, bounds, r); };
-    const int n = Size(points);
-    for (int i = 1; i < n; ++i) {
-        const CPunchPoint& p = points[static_cast<std::size_t>(i)];
-        const CPoint end = IsClosingType(p.attribute) ? p0 : CPoint(p);
-        switch (p.attribute) {
-        case PP_LINE:
-        case PP_CLOSING_LINE:
-            take(LineRect(PreviousVertex(points, i), end));
-            break;
-        case PP_ARC_END:
-        case PP_CLOSING_ARC:
-            take(ArcRect(PreviousVertex(points, i - 1), At(points, i - 1), end));
-            break;
-        case PP_CURVE:
-            if (At(points, i - 2).attribute == PP_CURVE_CORNER)
-                break;
-            [[fallthrough]];
-        case PP_CURVE_CORNER:
-        case PP_CLOSING_CURVE:
-            take(NormalizedRect(
-                MakeShape(CShape::kCurve, At(points, i - 2), At(points, i - 1), end, At(points, i + 1))
-                    .GetBoundingRect(precise)));
-            break;
-        default:
-            break;
-        }
-    }
-    return bounds;
 }

@@ -1,11 +1,7 @@
 #pragma once
 
 #include "model/PunchPoint.h"
-#include "model/Shape.h"
 #include "platform/Geometry.h"
-#include "platform/WinTypes.h"
-
-#include <list>
 
 // Cutting a punch-point path into elements. A path starts with a type-0 point;
 // a tangent record (10) directly follows every vertex where a curve segment
@@ -14,15 +10,37 @@
 //
 // The walkers return the index where the next element starts, or -1 when no
 // element follows; callers loop from 0 until -1. A walker called with start 0
-// checks the whole array first (IsValidPunchPointPath) and gives -1 and an empty
+// checks the whole array first (IsValidPunchPointRun) and gives -1 and an empty
 // element for an ill-formed one; every walk terminates. A start outside the array
 // is a programming error (CInvalidArgumentException).
 
-// A circle or ellipse array, or a path as the layout rules require. Sub-paths cut from
-// a path (elements and smooth runs) pass too: they may begin at a vertex of type
-// 1, 3 or 6 (whose tangent may have been left behind) and end at a curve corner
-// with its incoming tangent. Every coordinate must lie in the model range.
+// An outline as stored: a circle or ellipse array, or a path as the layout rules
+// require:
+// - point 0 is of type 0, and no other point is;
+// - a line end (1) may follow any vertex; an arc is its middle point (5) directly
+//   followed by its end (3, or 4 for the closing arc);
+// - a curve point (6, 7 or 8) sits between the tangent record of the vertex where
+//   its segment begins and its own tangent record; a tangent record follows a
+//   vertex and belongs to a curve point or starts a curve segment;
+// - a curve corner (7) and its tangent are followed by the same position again as
+//   a curve point (6) with its tangent and then by the next curve point: the
+//   corner ends one curve segment and its copy starts the next;
+// - a closing record (2, 4, 8) is the last vertex, followed only by the tangent
+//   of a closing curve point;
+// - every position lies in the model range, every tangent component in
+//   -32767..32767 (so that running the path backwards, which negates tangents,
+//   keeps them in range).
+// Every path that comes from a file or from an edit must pass this check before
+// it is walked, converted, reversed, rotated or stored: each reader and each edit
+// calls it and refuses the outline when it fails. Reversal, rotation, the
+// walkers and the shape conversions refuse an array that fails it.
 bool IsValidPunchPointPath(const CPunchPointArray& points);
+
+// A piece cut from a valid path by the walkers or the smooth runs, which the
+// generators walk again: a valid path, or one that begins at a vertex of type 1,
+// 3 or 6 (whose tangent may have been left behind) or ends at a curve corner with
+// its incoming tangent (the copy that started the next segment was left behind).
+bool IsValidPunchPointRun(const CPunchPointArray& points);
 
 // One element: a straight run up to a corner (interior angle <= corner angle, in
 // radians) or to a point of another kind, one arc, or one curve segment. Closing
@@ -53,25 +71,3 @@ int CountOutlineElements(const CPunchPointArray& points);
 // type 0 in front. A circle or ellipse group cut short by the array's end gives -1
 // and an empty element.
 int ExtractOutlineElement(const CPunchPointArray& points, int start, int x, int y, CPunchPointArray& out);
-
-// An outline as drawable shapes, in path order.
-using CShapeList = std::list<CShape>;
-
-// Converts a path, circle or ellipse array into shapes of the given colour; each
-// shape's attribute tells the kind of the whole outline (10 circle or ellipse, 20
-// open, 30 closed path). An array of fewer than two points leaves the list as it
-// is. FALSE, with the list unchanged, for an ill-formed array.
-bool OutlineToShapes(COLORREF colour, const CPunchPointArray& points, CShapeList& shapes);
-// The inverse: a path (closed when the first shape's attribute is 30, its last
-// shape closing it), circle or ellipse. FALSE, with the array unchanged, for an
-// empty list, and with the array emptied when no shape gave a point.
-bool ShapesToOutline(const CShapeList& shapes, CPunchPointArray& points);
-// Replaces degenerate and very small arcs and curves of a path by lines, for a
-// scale in millimetres per unit; with splitCollinearArcs an arc through three
-// collinear points becomes two lines. Circle and ellipse arrays stay and give TRUE.
-// FALSE when nothing is left (the array is then empty) or the array is ill-formed
-// (it stays as it was).
-bool SimplifyOutlineShapes(CPunchPointArray& points, double scale, bool splitCollinearArcs);
-// Bounding rectangle in model units; precise samples curves, otherwise their
-// control points count. All zero for fewer than two points or an ill-formed array.
-CRect GetOutlineBoundingRect(const CPunchPointArray& points, bool precise);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 // Folders of the suite and path helpers. Every folder returned ends with "/", so a
 // file name can be appended directly.
 
@@ -17,8 +19,14 @@ void GetMyPicturesFolder(QString& out);
 // folder other users can write to is never used instead, and callers fail there.
 QString GetDataFolder();
 
-// Whether the path names a file that can be opened for reading (a folder is not).
+// Whether the path names a regular file that can be opened for reading. A folder,
+// FIFO, device or socket is not one, and is never waited on.
 bool FileExists(QString path);
+
+// Opens a regular file for reading into file (which must not be open). Links are
+// followed unless followLinks is false; a FIFO, device, socket or folder is refused
+// without blocking on it. Every reader that opens a file by name goes through here.
+bool OpenRegularFileForReading(const QString& path, QFile& file, bool followLinks = true);
 
 // Splits a path into drive ("C:" for a drive-letter path, else empty), folder (up to and
 // including the last separator), file name without extension and extension (from the

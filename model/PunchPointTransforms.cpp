@@ -2,6 +2,7 @@
 
 #include "model/OutlineElements.h"
 #include "model/PlaneGeometry.h"
+#include "model/PunchPathRecords.h"
 #include "model/SafeConvert.h"
 #include "platform/DC.h"
 
@@ -9,23 +10,9 @@
 #include <cstddef>
 #include <optional>
 
+using namespace punchpath;
+
 namespace {
-
-bool IsClosingType(int t)
-{
-    return t == PP_CLOSING_LINE || t == PP_CLOSING_ARC || t == PP_CLOSING_CURVE;
-}
-
-bool IsCircleType(int t)
-{
-    return t == PP_CIRCLE_CENTRE || t == PP_CIRCLE_3POINT || t == PP_ELLIPSE;
-}
-
-std::size_t LastVertexIndex(const CPunchPointArray& points)
-{
-    const std::size_t n = points.size();
-    return n >= 2 && points.back().attribute == PP_TANGENT ? n - 2 : n - 1;
-}
 
 // The type a vertex takes when the path runs backwards, from the old type of the
 // vertex that followed it: that vertex's type told how the element between them
@@ -59,7 +46,7 @@ bool ReverseOutlinePoints(CPunchPointArray& points)
     if (!IsPath(points))
         return false;
     const CPunchPoint& first = points[0];
-    const bool closed = IsClosingType(points[LastVertexIndex(points)].attribute);
+    const bool closed = IsClosingType(points[static_cast<std::size_t>(LastVertexIndex(points))].attribute);
 
     CPunchPointArray reversed;
     reversed.reserve(points.size());
@@ -114,13 +101,17 @@ bool CopyReversedOutline(const CPunchPointArray& source, CPunchPointArray& desti
                              !IsCircleType(destination[0].attribute);
     if (!singlePoint && !IsPath(destination))
         return false;
+    // A closing record must stay the last vertex, so nothing joins a closed path.
+    if (!singlePoint &&
+        IsClosingType(destination[static_cast<std::size_t>(LastVertexIndex(destination))].attribute))
+        return false;
     CPunchPointArray r = source;
     if (r.size() == 1 && r[0].attribute != PP_TANGENT && !IsCircleType(r[0].attribute))
         r[0].attribute = PP_START; // a single point reversed is itself
     else if (!ReverseOutlinePoints(r))
         return false;
 
-    CPunchPoint& seam = destination[LastVertexIndex(destination)];
+    CPunchPoint& seam = destination[static_cast<std::size_t>(LastVertexIndex(destination))];
     if (!(r[0] == seam)) {
         r[0].attribute = PP_LINE;
     } else if (seam.attribute == PP_CURVE && r.size() > 1 && r[1].attribute == PP_TANGENT) {
@@ -135,8 +126,10 @@ bool CopyReversedOutline(const CPunchPointArray& source, CPunchPointArray& desti
     return true;
 }
 
-void RotatePunchPoints(int cx, int cy, double angle, CPunchPointArray& points)
+bool RotatePunchPoints(int cx, int cy, double angle, CPunchPointArray& points)
 {
+    if (!IsValidPunchPointPath(points))
+        return false;
     const CPoint centre(cx, cy);
     const bool exact = angle == 90.0 || angle == 180.0 || angle == 270.0;
     for (CPunchPoint& p : points) {
@@ -165,6 +158,7 @@ void RotatePunchPoints(int cx, int cy, double angle, CPunchPointArray& points)
             break;
         }
     }
+    return true;
 }
 
 bool RotateTangent(double angle, CPunchPoint* tangent)

@@ -5,7 +5,9 @@
 class CDC;
 
 // Whole-path transforms of punch-point arrays. Angles are in degrees, turning in
-// the direction of growing geometric angle (clockwise on the screen).
+// the direction of growing geometric angle (clockwise on the screen). Arrays are
+// checked with IsValidPunchPointPath (model/OutlineElements.h) first; an
+// ill-formed one is refused and left as it was.
 
 // Runs the path backwards: types are rewritten so every element ends where it
 // began, tangent records stay after their vertex and are negated, and a closed
@@ -16,13 +18,13 @@ bool ReverseOutlinePoints(CPunchPointArray& points);
 // Appends the source, reversed, to the destination and joins them at the seam: a
 // straight segment when the ends differ, a curve corner when a curve meets a
 // curve, else the repeated point is dropped. FALSE, and the destination unchanged,
-// when either array is not a path.
+// when either array is not a path or the destination is closed.
 bool CopyReversedOutline(const CPunchPointArray& source, CPunchPointArray& destination);
 
 // Turns every positional point about the centre (exactly for 90, 180 and 270) and
 // every tangent record by the angle; closing records keep (0, 0). Results are not
-// range-tested here.
-void RotatePunchPoints(int cx, int cy, double angle, CPunchPointArray& points);
+// range-tested here. FALSE, and the array unchanged, for an ill-formed array.
+bool RotatePunchPoints(int cx, int cy, double angle, CPunchPointArray& points);
 
 // Turns a tangent record and renormalises it to length 20000; (0, 0) stays. TRUE
 // when the result lies in the model range.

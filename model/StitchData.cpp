@@ -101,7 +101,8 @@ std::int32_t WrappingSub(std::int32_t a, std::int32_t b)
 }
 
 // Sets one level bit in the word, replacing the level held before, so that the word
-// keeps holding one level at most.
+// keeps holding one level at most: of two codes of one level group read for the same
+// point, the later one holds.
 void SetLevel(WORD& word, WORD mask, int bit)
 {
     word = static_cast<WORD>((word & ~mask) | (1u << bit));

@@ -45,7 +45,13 @@ int MakeStitchData(std::list<CNeedlePoint>& points, CStitchDataArray& records);
 void MergeShortStitches(double minimum, CStitchDataArray& records);
 
 // Rebuilds needle points from records, starting with a feed at (x, y); points at the
-// position of the point before them are merged into it.
+// position of the point before them are merged into it. Each function code sets its
+// field on the last point read. On/off codes are added to what the point holds; a
+// point keeps one level per level group and one side of each exclusive pair, as the
+// needle-point record requires: a later speed, deceleration, presser-foot or
+// thread-tension code replaces the level set by an earlier one, a later stop-needle
+// or thread-release code replaces its partner, and a later code of a trigger group
+// replaces that group's on or off state and value.
 void StitchDataToNeedlePoints(int x, int y, const CStitchDataArray& records, CNeedlePointArray& points);
 
 // The records as their 16-byte little-endian images, and back. Parsing takes whole

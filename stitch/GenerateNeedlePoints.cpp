@@ -2,6 +2,7 @@
 
 #include "model/Curves.h"
 #include "model/OutlineElements.h"
+#include "model/OutlineShapes.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "stitch/BorderStitch.h"

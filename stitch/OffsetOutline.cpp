@@ -1,6 +1,6 @@
 #include "stitch/OffsetOutline.h"
 
-#include "model/OutlineElements.h"
+#include "model/OutlineShapes.h"
 #include "model/PlaneGeometry.h"
 #include "model/SewingProperty.h"
 #include "stitch/OffsetGeneralOutline.h"

@@ -8,7 +8,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -196,6 +202,142 @@ TEST_F(MachineTableTest, CatalogueLoadsIntoTheTable)
     EXPECT_EQ(List().front(), "VRT811N");
     LoadMachineTable();
     EXPECT_EQ(List().front(), "VRT811N");
+}
+
+// A linked list file is refused as a linked data folder is: it is never read, and a
+// "damaged" target is never rebuilt through the link.
+TEST_F(MachineTableTest, LinkedListIsNeitherReadNorWrittenThrough)
+{
+    AddPrm("A.PRM", "A");
+    LoadMachineTable();
+    ASSERT_EQ(g_MachineTable.size(), 2u);
+    AddPrm("B.PRM", "B");
+
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("precious.txt");
+    const QByteArray precious("keep\x01 me\n"); // a control byte: "damaged" as a list
+    ASSERT_TRUE(machinefiles::WriteBytes(outside, precious));
+    QFile::remove(ListPath());
+    ASSERT_TRUE(QFile::link(outside, ListPath()));
+
+    QStringList list{"kept"};
+    EXPECT_FALSE(ReadMachineList(list));
+    EXPECT_EQ(list, QStringList({"kept"}));
+    EXPECT_FALSE(WriteMachineList({"A"}));
+    EXPECT_FALSE(SyncMachineList());
+    EXPECT_FALSE(MoveMachineToListHead("B"));
+    LoadMachineTable();
+    EXPECT_EQ(g_MachineTable.size(), 2u); // kept as it was
+
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), precious);
+    EXPECT_TRUE(QFileInfo(ListPath()).isSymLink());
+
+    // A dangling link creates nothing at its target.
+    QFile::remove(outside);
+    EXPECT_FALSE(ReadMachineList(list));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+}
+
+// A data folder that takes no new file while the list itself is writable: the list
+// is rewritten in place instead of the table coming up empty.
+TEST_F(MachineTableTest, ListIsWrittenInPlaceWhenNoTemporaryFileCanBeMade)
+{
+    AddPrm("A.PRM", "A");
+    AddPrm("B.PRM", "B");
+    SetListBytes("B\r\nA\r\n");
+    {
+        const CMachineListTempFileFailure noTemporaryFile;
+        ASSERT_TRUE(MoveMachineToListHead("A"));
+        EXPECT_EQ(ListBytes(), QByteArray("A\r\nB\r\n"));
+        AddPrm("C.PRM", "C");
+        LoadMachineTable();
+        EXPECT_EQ(g_MachineTable.size(), 4u);
+        EXPECT_EQ(ListBytes(), QByteArray("A\r\nB\r\nC\r\n"));
+
+        // With no list to rewrite, nothing can be written.
+        QFile::remove(ListPath());
+        QStringList list;
+        EXPECT_FALSE(ReadMachineList(list));
+        EXPECT_FALSE(QFileInfo::exists(ListPath()));
+    }
+    EXPECT_EQ(List(), QStringList({"A", "B", "C"}));
+}
+
+// The same through real permissions; root ignores them, so the seam above is what
+// runs in CI.
+TEST_F(MachineTableTest, ReadOnlyDataFolderKeepsAWritableListWorking)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: folder permissions do not stop root; "
+                        "ListIsWrittenInPlaceWhenNoTemporaryFileCanBeMade covers the fallback";
+    AddPrm("A.PRM", "A");
+    AddPrm("B.PRM", "B");
+    SetListBytes("B\r\nA\r\n");
+    const QString folder = GetDataFolder();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    const std::unique_ptr<const char, std::function<void(const char*)>> restore(
+        "", [&folder](const char*) { ::chmod(QFile::encodeName(folder).constData(), 0700); });
+    ASSERT_TRUE(MoveMachineToListHead("A"));
+    EXPECT_EQ(ListBytes(), QByteArray("A\r\nB\r\n"));
+    LoadMachineTable();
+    EXPECT_EQ(g_MachineTable.size(), 3u);
+}
+
+// Runs fn on another thread; when it has not returned within a few seconds the test
+// fails and the FIFOs get a writer, which lets a blocked reader go on.
+void ExpectPrompt(const std::function<void()>& fn, const QStringList& fifos, const char* what)
+{
+    auto done = std::async(std::launch::async, fn);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return done.get();
+    ADD_FAILURE() << what << " blocked on a FIFO";
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        for (const QString& fifo : fifos) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    done.get();
+}
+
+// A FIFO named like a parameter file or the list never blocks the scan, the
+// file-exists test, the parameter reader or the list.
+TEST_F(MachineTableTest, FifosAreNotWaitedOn)
+{
+    AddPrm("A.PRM", "A");
+    ASSERT_TRUE(QDir(m_program.path()).mkpath("sub"));
+    const QStringList fifos = {m_program.filePath("F.PRM"), m_program.filePath("sub/G.prm")};
+    for (const QString& fifo : fifos)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    CMachineArray table;
+    ExpectPrompt([&] { ScanMachineFolder(GetProgramFolder() + "*.*", table); }, fifos, "the scan");
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].m_ModelName, "A");
+
+    bool exists = true;
+    ExpectPrompt([&] { exists = FileExists(fifos[0]); }, fifos, "FileExists");
+    EXPECT_FALSE(exists);
+    short read = kPrmRead;
+    ExpectPrompt([&] { read = ReadMachineParamFile(fifos[1]); }, fifos, "ReadMachineParamFile");
+    EXPECT_EQ(read, kPrmCannotRead);
+
+    QFile::remove(ListPath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ListPath()).constData(), 0600), 0);
+    bool listRead = true;
+    bool listWritten = true;
+    ExpectPrompt(
+        [&] {
+            QStringList list;
+            listRead = ReadMachineList(list);
+            listWritten = WriteMachineList({"A"});
+        },
+        {ListPath()}, "the list");
+    EXPECT_FALSE(listRead);
+    EXPECT_FALSE(listWritten);
 }
 
 TEST(MachineNames, CompareIgnoringCase)

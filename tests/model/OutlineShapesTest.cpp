@@ -1,3 +1,4 @@
+#include "model/OutlineShapes.h"
 #include "model/OutlineElements.h"
 
 #include "support/PunchPaths.h"

@@ -347,7 +347,7 @@ TEST(OutlineWalkers, WellFormedPathsGiveWalkableCutsOfTwoOrMorePoints)
         auto checkCuts = [&](const std::vector<CPunchPointArray>& cuts, const char* what) {
             for (const auto& cut : cuts) {
                 ASSERT_GE(cut.size(), 2u) << what << " trial " << trial;
-                ASSERT_TRUE(IsValidPunchPointPath(cut)) << what << " trial " << trial;
+                ASSERT_TRUE(IsValidPunchPointRun(cut)) << what << " trial " << trial;
             }
         };
         checkCuts(WalkAll(WithAngle(GetNextElement, kPi), path), "single");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <string>
 
 // Readable failures: (code, dx, dy, value).
 void PrintTo(const stStitchData& r, std::ostream* os)
@@ -247,6 +248,45 @@ TEST(StitchData, ReadCodesKeepOneLevelAndOneOfEachPair)
     EXPECT_EQ(p.m_Triggers[0], (CTriggerGroup{0, 1, 6}));
     for (std::size_t k = 1; k < 5; ++k)
         EXPECT_EQ(p.m_Triggers[k], CTriggerGroup{});
+}
+
+// Two codes of one level group on the same point: the later replaces the earlier
+// (one level per word), in either order, and other groups and flags stay.
+TEST(StitchData, LaterLevelCodeReplacesTheEarlierOne)
+{
+    struct Case
+    {
+        int first;
+        int second;
+        WORD CNeedlePoint::*word;
+        WORD expected;
+    };
+    const Case cases[] = {
+        {101, 104, &CNeedlePoint::m_Speed, 1 << 3},        {108, 101, &CNeedlePoint::m_Speed, 1 << 0},
+        {308, 303, &CNeedlePoint::m_Deceleration, 1 << 3}, {303, 308, &CNeedlePoint::m_Deceleration, 1 << 0},
+        {807, 801, &CNeedlePoint::m_PresserFoot, 1 << 1},  {801, 808, &CNeedlePoint::m_PresserFoot, 1 << 0},
+        {1809, 1802, &CNeedlePoint::m_Tension, 1 << 2},    {1801, 1810, &CNeedlePoint::m_Tension, 1 << 0},
+        {1810, 1809, &CNeedlePoint::m_Tension, 1 << 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+        const CStitchDataArray records = {Rec(32, 1, 0), Rec(c.first), Rec(200), Rec(c.second), Rec(4)};
+        CNeedlePointArray points;
+        StitchDataToNeedlePoints(0, 0, records, points);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[1].*c.word, c.expected);
+        EXPECT_EQ(points[1].m_CodeFlags, kCodeCutterOn);
+    }
+
+    // Codes of different groups add up.
+    const CStitchDataArray records = {Rec(32, 1, 0), Rec(102), Rec(305), Rec(806), Rec(1807), Rec(4)};
+    CNeedlePointArray points;
+    StitchDataToNeedlePoints(0, 0, records, points);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[1].m_Speed, 1 << 1);
+    EXPECT_EQ(points[1].m_Deceleration, 1 << 5);
+    EXPECT_EQ(points[1].m_PresserFoot, 1 << 6);
+    EXPECT_EQ(points[1].m_Tension, 1 << 7);
 }
 
 TEST(StitchData, ThereAndBack)

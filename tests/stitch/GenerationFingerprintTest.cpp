@@ -159,8 +159,15 @@ CPunchPointArray RandomMixedPath(Random& r, int segments, bool closed)
             // The vertex the run leaves from carries the tangent that starts it.
             a.push_back(Tangent(pts[0], pts[1]));
             for (std::size_t i = 1; i < pts.size(); ++i) {
-                const int attribute = i + 1 < pts.size() && r.Between(0, 5) == 0 ? PP_CURVE_CORNER : PP_CURVE;
-                a.push_back(CPunchPoint(pts[i].x, pts[i].y, attribute));
+                if (i + 1 < pts.size() && r.Between(0, 5) == 0) {
+                    // A corner: its incoming tangent, then its copy with the outgoing one.
+                    a.push_back(CPunchPoint(pts[i].x, pts[i].y, PP_CURVE_CORNER));
+                    a.push_back(Tangent(pts[i - 1], pts[i]));
+                    a.push_back(CPunchPoint(pts[i].x, pts[i].y, PP_CURVE));
+                    a.push_back(Tangent(pts[i], pts[i + 1]));
+                    continue;
+                }
+                a.push_back(CPunchPoint(pts[i].x, pts[i].y, PP_CURVE));
                 a.push_back(Tangent(pts[i - 1], pts[i + 1 < pts.size() ? i + 1 : i]));
             }
             cur = pts.back();
@@ -346,14 +353,17 @@ struct Expected
     std::uint64_t value;
 };
 
-// Recorded with QV_RECORD_FINGERPRINTS=1 (see the top of this file).
+// Recorded with QV_RECORD_FINGERPRINTS=1 (see the top of this file). The three
+// mixed families were recorded again when their seeds began to store curve corners
+// with their repeated copy (before, the path check refused them); the old and the
+// tightened check give the same values on the new seeds.
 // clang-format off
 const Expected kExpected[] = {
     {"RunningPolyline", 0xF0EF91890E42DDE0ull},
     {"RunningPolygon", 0x7F0B76B4AFDBA615ull},
     {"RunningArc", 0x6399856BE6068BFEull},
     {"RunningCurve", 0x2D582B03E61AE663ull},
-    {"RunningMixed", 0x912BB2B5511731F6ull},
+    {"RunningMixed", 0x3E4109D710E3130Aull},
     {"RunningCircle", 0x6C7BEF5584B429C4ull},
     {"RunningEllipse", 0x22DA66C6634ADFC8ull},
     {"RunningLongLine", 0x44D0450913D1EB10ull},
@@ -361,14 +371,14 @@ const Expected kExpected[] = {
     {"BorderPolygon", 0xD698286C964F83F8ull},
     {"BorderArc", 0x2679EA4C7613AE5Cull},
     {"BorderCurve", 0x27DE18913D61448Eull},
-    {"BorderMixed", 0x65AB6BC27012798Dull},
+    {"BorderMixed", 0x0142CBA007306272ull},
     {"BorderCircle", 0xC7AA0FD8FAE29FD5ull},
     {"BorderEllipse", 0xE6E06F5046AC61E9ull},
     {"ByCountPolyline", 0x785CBE995811BE16ull},
     {"ByCountPolygon", 0x0652BF5798DDFBD9ull},
     {"ByCountArc", 0x95ADE990FAD15F1Cull},
     {"ByCountCurve", 0x511EA179BFB7B53Full},
-    {"ByCountMixed", 0xF5E9B5B9153C44DAull},
+    {"ByCountMixed", 0x860BD8F87DA6CAAEull},
     {"ByCountCircle", 0x30264B265F86A68Aull},
     {"ByCountEllipse", 0xE93957C4B5A5A1EEull},
     {"ByCountLongLine", 0xFB6DE5E5D99F7733ull},

@@ -113,3 +113,81 @@ inline CPunchPointArray RandomWellFormedPath(std::mt19937& rng)
     }
     return path;
 }
+
+// A random path near the edge of the layout rules: a well-formed path, often
+// changed in one of the ways that files and edits get wrong (a curve corner whose
+// copy is missing, moved or not followed by a tangent and a curve point, tangent
+// components at the ends of the range, a first point of another type, a record
+// retyped, dropped or inserted). Some results are well-formed, most are not.
+inline CPunchPointArray RandomNearlyWellFormedPath(std::mt19937& rng)
+{
+    CPunchPointArray path = RandomWellFormedPath(rng);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto index = [&] { return static_cast<std::size_t>(pick(0, static_cast<int>(path.size()) - 1)); };
+    auto findType = [&](int type) {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            if (path[i].attribute == type)
+                found.push_back(i);
+        }
+        return found.empty() ? path.size()
+                             : found[static_cast<std::size_t>(pick(0, static_cast<int>(found.size()) - 1))];
+    };
+    const int extremes[] = {-32768, -32767, 32767, 0, 20000};
+    switch (pick(0, 11)) {
+    case 0: { // the path ends at a corner, with or without its copy
+        const std::size_t c = findType(PP_CURVE_CORNER);
+        if (c < path.size())
+            path.resize(std::min(path.size(), c + static_cast<std::size_t>(pick(1, 4))));
+        break;
+    }
+    case 1: { // the corner's copy is followed by its tangent and a line or an arc
+        const std::size_t c = findType(PP_CURVE_CORNER);
+        if (c + 4 < path.size()) {
+            path.resize(c + 4);
+            if (pick(0, 1) == 0) {
+                path.emplace_back(pick(-900, 900), pick(-900, 900), PP_LINE);
+            } else {
+                path.emplace_back(pick(-900, 900), pick(-900, 900), PP_ARC_MIDDLE);
+                path.emplace_back(pick(-900, 900), pick(-900, 900), PP_ARC_END);
+            }
+        }
+        break;
+    }
+    case 2: { // the corner's copy lies elsewhere
+        const std::size_t c = findType(PP_CURVE_CORNER);
+        if (c + 2 < path.size())
+            path[c + 2].x += pick(0, 1) == 0 ? 1 : -7;
+        break;
+    }
+    case 3: { // a tangent component at or past the end of the range
+        const std::size_t t = findType(PP_TANGENT);
+        if (t < path.size()) {
+            (pick(0, 1) == 0 ? path[t].x : path[t].y) = extremes[pick(0, 4)];
+        }
+        break;
+    }
+    case 4: // the path does not begin with a start point
+        path[0].attribute = std::vector<int>{PP_LINE,  PP_ARC_END,      PP_ARC_MIDDLE,
+                                             PP_CURVE, PP_CURVE_CORNER, PP_TANGENT}[static_cast<std::size_t>(
+            pick(0, 5))];
+        break;
+    case 5: // a record retyped
+        path[index()].attribute = pick(0, 13);
+        break;
+    case 6: // a record dropped
+        if (path.size() > 2)
+            path.erase(path.begin() + static_cast<std::ptrdiff_t>(index()));
+        break;
+    case 7: // a record inserted
+        path.insert(path.begin() + static_cast<std::ptrdiff_t>(index()) + 1,
+                    CPunchPoint(pick(-900, 900), pick(-900, 900), pick(1, 10)));
+        break;
+    case 8: // a position at the edge of the model range or past it
+        path[index()].y = pick(0, 1) == 0 ? 32767 : 32768;
+        break;
+    default: // left well-formed
+        break;
+    }
+    return path;
+}

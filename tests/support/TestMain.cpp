@@ -1,12 +1,16 @@
+#include "support/ModalWatchdog.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// One QApplication for every test executable, so widgets, fonts and images work offscreen.
+// One QApplication for every test executable, so widgets, fonts and images work
+// offscreen, and a watchdog that closes modal boxes a failing test left open.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    ModalWatchdog watchdog;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class QWidget;
+
+// Closes any modal box (message box, dialog, file dialog) that a test left open, so
+// no GUI test can hang on one. Every interval it looks at the application's active
+// modal widget; one that is still the same at the next look (open for at least one
+// interval) is rejected, or closed when it is no dialog, and named on stderr. A box
+// the watchdog had to close is a test failure, since a test closes its own boxes
+// even when it fails; the watchdog's own tests say when they expect it.
+class ModalWatchdog : public QObject
+{
+public:
+    // QV_TEST_MODAL_WATCHDOG_MS overrides the interval.
+    static constexpr int kDefaultIntervalMs = 5000;
+
+    explicit ModalWatchdog(int intervalMs = kDefaultIntervalMs);
+    ~ModalWatchdog() override;
+
+    // The watchdog of the running test program (made by the test main), or null.
+    static ModalWatchdog* Instance();
+
+    void SetInterval(int intervalMs);
+    int Interval() const;
+    // Boxes closed so far, and a description of the last one ("QMessageBox 'title': text").
+    int ClosedCount() const;
+    QString LastClosed() const;
+
+    // While one lives, closing a box is expected and fails no test.
+    class ScopedExpectClose
+    {
+    public:
+        explicit ScopedExpectClose(ModalWatchdog& watchdog);
+        ~ScopedExpectClose();
+        ScopedExpectClose(const ScopedExpectClose&) = delete;
+        ScopedExpectClose& operator=(const ScopedExpectClose&) = delete;
+
+    private:
+        ModalWatchdog& m_watchdog;
+    };
+
+private:
+    void Check();
+
+    QTimer m_timer;
+    QPointer<QWidget> m_seen;
+    int m_closed = 0;
+    int m_expected = 0;
+    QString m_last;
+};
