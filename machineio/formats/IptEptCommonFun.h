@@ -56,8 +56,9 @@ public:
     int GetTypeCode() const { return m_head.typeCode; }
 
     // --- record in and out ---
-    // Takes every field but the result text and the mode. The media folder becomes a
-    // folder the conversions can append a file name to (see the definition).
+    // Takes every field but the result text and the mode. The media folder becomes one
+    // a file name can be appended to: a drive as the editor stores it ("a", "E:") is
+    // upper-cased and gets ":" and "\" when it has none; a folder path gets "/".
     void SetParam(stImportExportParam param);
     // The record with model (the head name), result text, scale, hoop, start point,
     // design text and end code replaced by the object's values.
@@ -80,7 +81,9 @@ public:
     // The 66-byte header from the object's record: kind 0xEFEB, version 150, unit
     // length, start point, origin, area and the end-code index.
     void WriteAllStartHeader(ByteWriter& out) const;
-    // Appends the records of the array (see the definition for how codes attach).
+    // Appends the stream records of the array. Each move is held until the next move
+    // or end record: options, needle stop and cut that follow it are its own; trim,
+    // presser and speed codes act on the moves after them.
     void WriteAllFile(ByteWriter& out, const CStitchDataArray& records);
     // Takes unit length, start point, origin, area and end code from the header at
     // the reader's position. False for a header cut short, and for a version above
@@ -92,10 +95,24 @@ public:
     bool ReadAllFile(ByteReader& in, CStitchDataArray& out);
 
     // --- model parameters and last settings ---
+    // Loads the head and the media block of the parameter file (its name may be a
+    // head name) and sets media class and text. False when the head or the block of
+    // its type cannot be read; what was loaded before the failing read stays.
     bool LoadModelParameters(QString path);
+    // Appends the titles of the parameter files (names ending in "PRM" or "prm") in
+    // the pattern's folder and every folder below it; with romOnly only models of
+    // type code 101 and above, which loads each of them into this object.
     void ScanPrmFolder(QString pattern, bool romOnly, QStringList& names);
+    // Replaces work folder + model + "_IN.txt" (import) or "_OUT.txt" with the first
+    // value and, when not empty, the second, one line each in the ANSI code page.
+    // Nothing happens when it cannot be written.
     void SaveLastSettings(QString model, QString first, QString second, bool import);
+    // Reads them back: the first line (at most 519 characters), then the second with
+    // everything from ".BIN" on (in any case) cut off. True only when both were read.
     bool ReadLastSettings(QString model, QString& first, QString& second, bool import) const;
+    // The folder of a UTP program on the card: for the media folder, its drive, the
+    // card path of the model's parameters without its last three characters, and the
+    // sub-folder; any other folder unchanged.
     QString MakeFolderPath(QString folder, QString subFolder) const;
     // Model name of the first parameter file under the program folder's "Machine"
     // folder whose head name is the given name; the name itself when none is.
