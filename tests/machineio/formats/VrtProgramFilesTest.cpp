@@ -365,6 +365,19 @@ TEST(CfProgramFile, Type32And33Layouts)
     EXPECT_EQ(Records(all), (std::vector<stAllRecord>{Stitch(200, 0), MakeAllEndRecord()}));
 }
 
+TEST(CfProgramFile, CutGroupsOfTypes31And34)
+{
+    const std::vector<stAllRecord> records = {Stitch(1, 0, 0, 0, 0x02), Stitch(2, 0, 0, 0, 0x03),
+                                              Stitch(3, 0, 0, 0, 0x03), MakeAllEndRecord()};
+    // Type 34 records each change of group before the stitch.
+    EXPECT_EQ(Tail(ToCf(34, records), kCfHeaderSize),
+              U8s({0x60, 0,    2, 0, 0xC0, 0x10, 1, 0, 0x60, 2, 3, 0,
+                   0xC0, 0x10, 2, 0, 0xC0, 0x10, 3, 0, 0x20, 0, 0, 0}));
+    // Type 31 stops the needle after a stitch that leaves a group.
+    EXPECT_EQ(Tail(ToCf(31, records), kCfHeaderSize),
+              U8s({0xC0, 0x10, 1, 0, 0xC0, 0x10, 2, 0, 0x30, 0, 0, 0, 0xC0, 0x10, 3, 0, 0x20, 0, 0, 0}));
+}
+
 TEST(CfProgramFile, RoundTripKeepsCodesOfEachType)
 {
     const std::vector<stAllRecord> records = {
