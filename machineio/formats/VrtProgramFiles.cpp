@@ -1,0 +1,188 @@
+#include "machineio/formats/VrtProgramFiles.h"
+
+#include "machineio/formats/MachineDataFiles.h"
+#include "machineio/formats/VrtProgramCommon.h"
+#include "model/SafeConvert.h"
+#include "platform/ByteBuffer.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vrtprogram {
+
+std::optional<std::int64_t> RoundToInteger(double v)
+{
+    // 2^53: every integer below it is exact, and far beyond any coordinate.
+    if (!std::isfinite(v) || std::fabs(v) > 9007199254740992.0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5));
+}
+
+std::optional<std::int64_t> MachineStart(std::int32_t start, std::int32_t streamLow, std::int32_t streamHigh,
+                                         double scale, int machineLow, int machineHigh)
+{
+    const std::optional<std::int64_t> scaled =
+        RoundToInteger(static_cast<double>(start - Centre(streamLow, streamHigh)) * scale);
+    if (!scaled)
+        return std::nullopt;
+    return *scaled + Centre(machineLow, machineHigh);
+}
+
+bool FitsInt16(std::optional<std::int64_t> v)
+{
+    return v && *v >= std::numeric_limits<std::int16_t>::min() &&
+           *v <= std::numeric_limits<std::int16_t>::max();
+}
+
+bool WriterScaling(const stAllHeader& header, const stMachineParamHead& head, AllScalingState& scaling)
+{
+    scaling = AllScalingState{};
+    scaling.factorX = header.unitLength / static_cast<double>(head.scaleX);
+    scaling.factorY = header.unitLength / static_cast<double>(head.scaleY);
+    return std::isfinite(scaling.factorX) && std::isfinite(scaling.factorY);
+}
+
+short ReadInputHeader(std::span<const std::uint8_t> all, stAllHeader& header)
+{
+    ByteReader in(all);
+    return all.empty() || !ReadAllHeader(in, header) ? kAllFileReadError : kVrtOk;
+}
+
+namespace {
+
+std::int32_t ToStreamUnits(std::int64_t machineValue, std::int64_t centre, double scale)
+{
+    const double v = static_cast<double>(machineValue - centre) * scale;
+    return TruncToInt(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
+} // namespace
+
+stAllHeader ReverseHeader(std::uint16_t kindWord, std::int64_t startX, std::int64_t startY,
+                          const stMachineParamHead& head, double unitLength, double startScaleX,
+                          double startScaleY, std::uint16_t endCode)
+{
+    const double scaleX = static_cast<double>(head.scaleX) / unitLength;
+    const double scaleY = static_cast<double>(head.scaleY) / unitLength;
+    const std::int64_t cx = Centre(head.areaLeft, head.areaRight);
+    const std::int64_t cy = Centre(head.areaTop, head.areaBottom);
+    stAllHeader h;
+    h.kindWord = kindWord;
+    h.version = kAllVersion;
+    h.unitLength = unitLength;
+    h.startX = ToStreamUnits(startX, cx, startScaleX);
+    h.startY = ToStreamUnits(startY, cy, startScaleY);
+    h.originX = ToStreamUnits(head.homeX, cx, scaleX);
+    h.originY = ToStreamUnits(head.homeY, cy, scaleY);
+    h.areaLeft = ToStreamUnits(head.areaLeft, cx, scaleX);
+    h.areaTop = ToStreamUnits(head.areaTop, cy, scaleY);
+    h.areaRight = ToStreamUnits(head.areaRight, cx, scaleX);
+    h.areaBottom = ToStreamUnits(head.areaBottom, cy, scaleY);
+    h.endCode = endCode;
+    return h;
+}
+
+void ReverseOutput::AddMove(stAllRecord record)
+{
+    ScaleAllRecord(record, scaling);
+    records.push_back(record);
+}
+
+std::vector<std::uint8_t> ReverseOutput::Bytes(bool updateHeader) const
+{
+    ByteWriter out(kAllHeaderSize + records.size() * kAllRecordSize);
+    WriteAllHeader(out, header);
+    for (const stAllRecord& r : records)
+        WriteAllRecord(out, r);
+    std::vector<std::uint8_t> bytes = out.Take();
+    if (updateHeader)
+        UpdateAllHeader(bytes);
+    return bytes;
+}
+
+} // namespace vrtprogram
+
+std::uint16_t CfRecordAreaChecksum(std::span<const std::uint8_t> area)
+{
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i + 1 < area.size(); i += 2)
+        sum = static_cast<std::uint16_t>(sum + ((area[i] << 8) | area[i + 1]));
+    return static_cast<std::uint16_t>(0x10000 - sum);
+}
+
+namespace {
+
+using Converter = short (*)(std::span<const std::uint8_t>, std::vector<std::uint8_t>&,
+                            const stMachineParamHead&);
+
+short ConvertToProgramFile(Converter convert, const QString& allPath, const QString& programPath,
+                           const stMachineParamHead& head)
+{
+    const std::optional<QByteArray> all = ReadRegularFile(allPath);
+    if (!all)
+        return kAllFileOpenError;
+    std::vector<std::uint8_t> program;
+    const short status = convert(std::span(reinterpret_cast<const std::uint8_t*>(all->constData()),
+                                           static_cast<std::size_t>(all->size())),
+                                 program, head);
+    if (status != kVrtOk)
+        return status;
+    const QByteArray bytes(reinterpret_cast<const char*>(program.data()),
+                           static_cast<qsizetype>(program.size()));
+    return SaveFileAtomically(programPath, bytes) ? kVrtOk : kVrtFileWriteError;
+}
+
+template <class Reverse>
+short ConvertToAllFile(Reverse convert, const QString& programPath, const QString& allPath)
+{
+    // A stream left by an earlier run must not pass for this program's.
+    if (!RemoveWorkFile(allPath))
+        return kAllFileWriteError;
+    const std::optional<QByteArray> program = ReadRegularFile(programPath);
+    if (!program)
+        return kVrtFileOpenError;
+    std::vector<std::uint8_t> all;
+    const short status = convert(std::span(reinterpret_cast<const std::uint8_t*>(program->constData()),
+                                           static_cast<std::size_t>(program->size())),
+                                 all);
+    if (all.empty())
+        return status;
+    const QByteArray bytes(reinterpret_cast<const char*>(all.data()), static_cast<qsizetype>(all.size()));
+    if (!SaveFileAtomically(allPath, bytes))
+        return status != kVrtOk ? status : kAllFileWriteError;
+    return status;
+}
+
+} // namespace
+
+short ConvertAllFileToVrtFloppy(const QString& allPath, const QString& programPath,
+                                const stMachineParamHead& head)
+{
+    return ConvertToProgramFile(&ConvertAllToVrtFloppy, allPath, programPath, head);
+}
+
+short ConvertAllFileToVrtCf(const QString& allPath, const QString& programPath,
+                            const stMachineParamHead& head)
+{
+    return ConvertToProgramFile(&ConvertAllToVrtCf, allPath, programPath, head);
+}
+
+short ConvertVrtFloppyFileToAll(const QString& programPath, const QString& allPath,
+                                const stMachineParamHead& head, double unitLength, int stitchByte)
+{
+    return ConvertToAllFile(
+        [&](std::span<const std::uint8_t> program, std::vector<std::uint8_t>& all) {
+            return ConvertVrtFloppyToAll(program, all, head, unitLength, stitchByte);
+        },
+        programPath, allPath);
+}
+
+short ConvertVrtCfFileToAll(const QString& programPath, const QString& allPath,
+                            const stMachineParamHead& head, double unitLength, int stitchByte)
+{
+    return ConvertToAllFile(
+        [&](std::span<const std::uint8_t> program, std::vector<std::uint8_t>& all) {
+            return ConvertVrtCfToAll(program, all, head, unitLength, stitchByte);
+        },
+        programPath, allPath);
+}
