@@ -13,10 +13,12 @@
 #include <QPolygonF>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <span>
 
 namespace {
 
@@ -161,7 +163,7 @@ QPointF Centre(QPoint p)
 }
 
 // Steps along the major axis of each segment: how far a dash pattern advances.
-long long PathSteps(const std::vector<QPoint>& path)
+long long PathSteps(std::span<const QPoint> path)
 {
     long long steps = 0;
     for (std::size_t i = 1; i < path.size(); ++i)
@@ -455,6 +457,7 @@ bool CDC::RestoreDC(int nSavedDC)
     if (nSavedDC == 0 || level < 1 || level > depth)
         return false;
     m_state = m_saved[level - 1];
+    ++m_stateSerial;
     m_saved.resize(level - 1);
     return true;
 }
@@ -467,6 +470,7 @@ CPen CDC::SelectObject(const CPen& pen)
         return CPen();
     CPen previous = m_state.pen;
     m_state.pen = pen;
+    ++m_stateSerial;
     m_state.patternPosition = 0;
     return previous;
 }
@@ -605,12 +609,14 @@ int CDC::IntersectClipRect(int x1, int y1, int x2, int y2)
 {
     const QRect box = DeviceBox(ToDevice(x1, y1), ToDevice(x2, y2));
     m_state.clip = DeviceClip().intersected(box);
+    ++m_stateSerial;
     return m_state.clip->isEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
 int CDC::SelectClipRgn(std::nullptr_t)
 {
     m_state.clip.reset();
+    ++m_stateSerial;
     return m_deviceRect.isEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
@@ -691,6 +697,14 @@ void CDC::PaintFigure(const std::vector<raster::Span>& fill, std::vector<QPoint>
 void CDC::CopyFill(const QRect& deviceRect, COLORREF color)
 {
     const QRect r = deviceRect.intersected(DeviceClip());
+    if (m_paged) {
+        // One rectangle, not a row of pixels at a time.
+        if (!r.isEmpty() && ApplyVectorClip()) {
+            m_painter->fillRect(r, QColor::fromRgb(ToRgb(color)));
+            MarkDirty(r);
+        }
+        return;
+    }
     std::vector<raster::Span> spans;
     for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y)
         spans.push_back({y, r.left(), r.right()});
@@ -767,41 +781,55 @@ template <typename Draw> void CDC::WithPainter(Draw&& draw)
 
 // --- paged devices ---
 
-QPen CDC::VectorPen(long long patternPosition) const
+const QPen& CDC::VectorPen(long long patternPosition)
 {
-    if (m_state.pen.GetStyle() == PS_NULL)
-        return QPen(Qt::NoPen);
-    const int width = PenDeviceWidth();
-    QPen pen(QColor::fromRgb(ToRgb(PaperColor(m_state.rop2, m_state.pen.GetColor()))), width);
-    // A one-pixel pen covers its path and no more; wider pens have round ends and joins.
-    pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
-    pen.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
-    std::vector<int> pattern = PenDevicePattern();
-    if (!pattern.empty()) {
-        // An odd count of lengths repeats on and off in the same places every period,
-        // as the raster pattern does; QPainter wants pairs.
-        if (pattern.size() % 2 != 0)
-            pattern.push_back(0);
-        long long period = 0;
-        QList<qreal> dashes;
-        for (int len : pattern) {
-            dashes.push_back(std::max(len, 0) / double(width));
-            period += std::max(len, 0);
+    // Built again only when the pen, the operation or the pen's device width changes,
+    // so a run of lines costs no more than the lines.
+    VectorPenCache& cache = m_vectorPen;
+    const int width = m_state.pen.GetStyle() == PS_NULL ? 0 : PenDeviceWidth();
+    if (!cache.valid || cache.width != width || cache.rop != m_state.rop2 || cache.serial != m_stateSerial) {
+        cache = VectorPenCache{true, m_stateSerial, m_state.rop2, width, 0, QPen(Qt::NoPen)};
+        if (width > 0) {
+            QPen pen(QColor::fromRgb(ToRgb(PaperColor(m_state.rop2, m_state.pen.GetColor()))), width);
+            // A one-pixel pen covers its path and no more; wider pens have round ends
+            // and joins.
+            pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
+            pen.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+            std::vector<int> pattern = PenDevicePattern();
+            // An odd count of lengths repeats on and off in the same places every
+            // period, as the raster pattern does; QPainter wants pairs.
+            if (pattern.size() % 2 != 0)
+                pattern.push_back(0);
+            QList<qreal> dashes;
+            for (int len : pattern) {
+                dashes.push_back(std::max(len, 0) / double(width));
+                cache.period += std::max(len, 0);
+            }
+            if (cache.period > 0)
+                pen.setDashPattern(dashes);
+            cache.qpen = pen;
         }
-        pen.setDashPattern(dashes);
-        if (period > 0)
-            pen.setDashOffset(double(((patternPosition % period) + period) % period) / width);
     }
-    return pen;
+    if (cache.period > 0) {
+        const double offset =
+            double(((patternPosition % cache.period) + cache.period) % cache.period) / width;
+        if (cache.qpen.dashOffset() != offset)
+            cache.qpen.setDashOffset(offset);
+    }
+    return cache.qpen;
 }
 
 bool CDC::ApplyVectorClip()
 {
     if (!m_painter->isActive())
         return false;
+    if (m_appliedClip && m_appliedSerial == m_stateSerial)
+        return !m_clipEmpty;
     const QRect clip = DeviceClip();
-    if (clip.isEmpty())
-        return false;
+    m_clipEmpty = clip.isEmpty();
+    if (m_clipEmpty)
+        return false; // nothing to put on the painter; worked out again next time
+    m_appliedSerial = m_stateSerial;
     if (m_appliedClip == clip)
         return true;
     // The caller's state is saved under the context's; a new clip goes back to it first.
@@ -816,19 +844,21 @@ bool CDC::ApplyVectorClip()
     return true;
 }
 
-bool CDC::BeginVector(long long patternPosition, bool withBrush)
+bool CDC::BeginVector(const QPen& pen, VectorFill fill)
 {
     if (m_state.rop2 == R2_NOP || !ApplyVectorClip())
         return false;
-    m_painter->setPen(VectorPen(patternPosition));
-    if (withBrush && !m_state.brush.IsHollow())
+    m_painter->setPen(pen);
+    if (fill == VectorFill::Untouched)
+        return true;
+    if (fill == VectorFill::Brush && !m_state.brush.IsHollow())
         m_painter->setBrush(QColor::fromRgb(ToRgb(PaperColor(m_state.rop2, m_state.brush.GetColor()))));
     else
         m_painter->setBrush(Qt::NoBrush);
     return true;
 }
 
-void CDC::MarkVector(const std::vector<QPoint>& points, bool withPen)
+void CDC::MarkVector(std::span<const QPoint> points, bool withPen)
 {
     if (points.empty())
         return;
@@ -839,19 +869,24 @@ void CDC::MarkVector(const std::vector<QPoint>& points, bool withPen)
         top = std::min(top, p.y());
         bottom = std::max(bottom, p.y());
     }
-    const int reach = withPen && m_state.pen.GetStyle() != PS_NULL ? PenDeviceWidth() / 2 + 1 : 0;
+    const int reach = withPen && m_vectorPen.width > 0 ? m_vectorPen.width / 2 + 1 : 0;
     MarkDirty(QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-reach, -reach, reach, reach));
 }
 
-long long CDC::StrokeVector(const std::vector<QPoint>& path, long long patternPosition)
+long long CDC::StrokeVector(std::span<const QPoint> path, long long patternPosition)
 {
-    const long long end = patternPosition + PathSteps(path);
     if (m_state.pen.GetStyle() == PS_NULL || path.size() < 2)
-        return end;
+        return patternPosition;
+    const long long steps = PathSteps(path);
+    const QPen& pen = VectorPen(patternPosition);
+    const long long period = m_vectorPen.period;
+    // The pattern advances along the major axis, as on a raster device.
+    const long long end = period > 0 ? (patternPosition + steps) % period : 0;
     // A one-pixel pen on a path of no length covers no pixel.
-    if (end == patternPosition && PenDeviceWidth() == 1)
+    if (steps == 0 && m_vectorPen.width == 1)
         return end;
-    if (!BeginVector(patternPosition, false))
+    // QPainter neither fills a line nor a polyline.
+    if (!BeginVector(pen, VectorFill::Untouched))
         return end;
     if (path.size() == 2) {
         m_painter->drawLine(QLineF(Centre(path[0]), Centre(path[1])));
@@ -883,12 +918,13 @@ CPoint CDC::GetCurrentPosition() const
 
 bool CDC::LineTo(int x, int y)
 {
-    const std::vector<QPoint> path{ToDevice(m_state.position.x, m_state.position.y), ToDevice(x, y)};
     if (m_paged) {
+        const QPoint path[2] = {ToDevice(m_state.position.x, m_state.position.y), ToDevice(x, y)};
         m_state.patternPosition = StrokeVector(path, m_state.patternPosition);
         m_state.position = {x, y};
         return true;
     }
+    const std::vector<QPoint> path{ToDevice(m_state.position.x, m_state.position.y), ToDevice(x, y)};
     std::vector<QPoint> pixels;
     m_state.patternPosition = AddPenPath(path, m_state.patternPosition, pixels);
     m_state.position = {x, y};
@@ -933,7 +969,7 @@ bool CDC::PolyBezier(const CPoint* lpPoints, int nCount)
         // The curves themselves, not their flattened points.
         for (int i = 1; i < nCount; ++i)
             path.push_back(ToDevice(lpPoints[i].x, lpPoints[i].y));
-        if (m_state.pen.GetStyle() == PS_NULL || !BeginVector(0, false))
+        if (m_state.pen.GetStyle() == PS_NULL || !BeginVector(VectorPen(0), VectorFill::None))
             return true;
         QPainterPath curve(Centre(path[0]));
         for (std::size_t i = 1; i + 2 < path.size(); i += 3)
@@ -966,7 +1002,8 @@ bool CDC::Polygon(const CPoint* lpPoints, int nCount)
     for (int i = 0; i < nCount; ++i)
         path.push_back(ToDevice(lpPoints[i].x, lpPoints[i].y));
     if (m_paged) {
-        if ((m_state.pen.GetStyle() == PS_NULL && m_state.brush.IsHollow()) || !BeginVector(0, true))
+        if ((m_state.pen.GetStyle() == PS_NULL && m_state.brush.IsHollow()) ||
+            !BeginVector(VectorPen(0), VectorFill::Brush))
             return true;
         // With a pen the outline runs through pixel centres; a fill alone covers the
         // pixels whose centres lie inside, so its corners stay on pixel corners.
@@ -998,11 +1035,11 @@ bool CDC::Rectangle(int x1, int y1, int x2, int y2)
     if (box.isEmpty())
         return true;
     if (m_paged) {
-        if (!BeginVector(0, true))
+        if (!BeginVector(VectorPen(0), VectorFill::Brush))
             return true;
         if (m_state.pen.GetStyle() != PS_NULL) {
             m_painter->drawRect(QRectF(Centre(box.topLeft()), Centre(box.bottomRight())));
-            MarkVector({box.topLeft(), box.bottomRight()}, true);
+            MarkVector(std::array{box.topLeft(), box.bottomRight()}, true);
         } else if (box.width() > 1 && box.height() > 1 && !m_state.brush.IsHollow()) {
             // Without a pen the fill stops one pixel short of right and bottom.
             m_painter->drawRect(QRectF(box.left(), box.top(), box.width() - 1, box.height() - 1));
@@ -1118,7 +1155,7 @@ bool CDC::DrawVectorElliptic(const QRect& box, const CPoint* arcRays)
     const bool pen = m_state.pen.GetStyle() != PS_NULL;
     if (!pen && (arcRays || m_state.brush.IsHollow()))
         return true;
-    if (!BeginVector(0, arcRays == nullptr))
+    if (!BeginVector(VectorPen(0), arcRays ? VectorFill::None : VectorFill::Brush))
         return true;
     if (!arcRays) {
         if (pen) {
@@ -1127,7 +1164,7 @@ bool CDC::DrawVectorElliptic(const QRect& box, const CPoint* arcRays)
             // Without a pen the brush covers every pixel whose centre is inside.
             m_painter->drawEllipse(QRectF(box.left(), box.top(), box.width(), box.height()));
         }
-        MarkVector({box.topLeft(), box.bottomRight()}, true);
+        MarkVector(std::array{box.topLeft(), box.bottomRight()}, true);
         return true;
     }
     // QPainter measures an arc's angles on the ellipse's own parameter, so each ray's
@@ -1150,7 +1187,7 @@ bool CDC::DrawVectorElliptic(const QRect& box, const CPoint* arcRays)
     path.arcMoveTo(oval, start * toDegrees);
     path.arcTo(oval, start * toDegrees, (counterClockwise ? sweep : -sweep) * toDegrees);
     m_painter->drawPath(path);
-    MarkVector({box.topLeft(), box.bottomRight()}, true);
+    MarkVector(std::array{box.topLeft(), box.bottomRight()}, true);
     return true;
 }
 

@@ -6,16 +6,17 @@
 #include "platform/Raster.h"
 #include "platform/WinTypes.h"
 
+#include <QPen>
 #include <QRect>
 #include <QString>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QFont;
 class QImage;
 class QPainter;
-class QPen;
 
 // Mapping modes.
 inline constexpr int MM_TEXT = 1;
@@ -330,25 +331,47 @@ private:
     // --- paged devices ---
     // The selected pen as a QPainter pen in device pixels, its dashes starting at the
     // pattern position.
-    QPen VectorPen(long long patternPosition) const;
+    const QPen& VectorPen(long long patternPosition);
     // Puts the clip on the painter when it changed; false when nothing can be drawn.
     bool ApplyVectorClip();
-    // Sets the pen (and the brush, or none) on the painter; false when nothing can be
-    // drawn.
-    bool BeginVector(long long patternPosition, bool withBrush);
+    // Sets the pen and the fill on the painter; false when nothing can be drawn.
+    enum class VectorFill
+    {
+        Untouched, // the figure is never filled (a line, a polyline)
+        None,      // an open path, which QPainter would fill
+        Brush      // the selected brush
+    };
+    bool BeginVector(const QPen& pen, VectorFill fill);
     // Marks the bounds of device points, grown by the pen's reach.
-    void MarkVector(const std::vector<QPoint>& points, bool withPen);
+    void MarkVector(std::span<const QPoint> points, bool withPen);
     // Strokes a device path as one line or polyline; returns the pattern position at
     // its end, advanced as on a raster device.
-    long long StrokeVector(const std::vector<QPoint>& path, long long patternPosition);
+    long long StrokeVector(std::span<const QPoint> path, long long patternPosition);
 
     QImage* m_image = nullptr;
     QPainter* m_painter = nullptr;
     QRect m_deviceRect;
     // The device is paged: figures go to the painter as vectors.
     bool m_paged = false;
-    // The clip last put on a paged device's painter; none before the first.
+    // The selected pen as last made for a paged device, and what it was made from.
+    struct VectorPenCache
+    {
+        bool valid = false;
+        unsigned serial = 0; // of the state it was made from
+        int rop = 0;
+        int width = 0;        // device pixels; 0 for no pen
+        long long period = 0; // of the dash pattern in device pixels; 0 when solid
+        QPen qpen;
+    };
+    VectorPenCache m_vectorPen;
+    // The clip last put on a paged device's painter (none before the first) and the
+    // state it was worked out from.
     std::optional<QRect> m_appliedClip;
+    unsigned m_appliedSerial = 0;
+    bool m_clipEmpty = false;
+    // Counts the changes of the selected pen and of the clip, so a paged device's pen
+    // and clip are worked out again only after one.
+    unsigned m_stateSerial = 0;
     // Touched device pixels (inclusive bounds); null when none.
     QRect m_dirty;
     State m_state;
