@@ -103,15 +103,15 @@ inline constexpr int SIMPLEREGION = 2;
 // as QPainter figures, not as pixels: a line as a line, a polyline as one polyline, a
 // rectangle, ellipse, arc, Bezier curve or polygon as that figure, with a pen of the
 // device width, caps and dash pattern the raster rules give, through the centres of
-// the pixels the raster rules would cover (so the last point of a line is drawn, as
-// nothing is left to join). Raster operations mix with the pixels below, which a page
-// has not: each operation draws in copy mode with the colour it gives over white
-// paper (R2_XORPEN draws the inverse of the pen colour, R2_NOTXORPEN, R2_MASKPEN and
-// R2_COPYPEN the pen colour, R2_NOT black), and R2_NOP draws nothing; BitBlt's
-// SRCINVERT likewise draws the inverted block. The painter's state is saved when the
-// context is made and restored when it goes; in between the context keeps its pen,
-// brush and clip on the painter, so a long run of lines costs what bare QPainter
-// calls cost.
+// the pixels the raster rules would cover; a line reaches its end point, since a
+// page has no pixel to leave out for the next line. Raster operations mix with the
+// pixels below, which a page has not: each operation draws in copy mode with the
+// colour it gives over white paper (R2_XORPEN draws the inverse of the pen colour,
+// R2_NOTXORPEN, R2_MASKPEN and R2_COPYPEN the pen colour, R2_NOT black), and R2_NOP
+// draws nothing; BitBlt's SRCINVERT likewise draws the inverted block. The painter's
+// state is saved before the context first draws and restored when the context goes;
+// in between the context keeps its pen, brush and clip on the painter and sets them
+// only when they change, so a long run of lines costs what bare QPainter calls cost.
 //
 // Device coordinates are held within +-2^27 pixels; anything beyond is clamped.
 class CDC
@@ -334,13 +334,13 @@ private:
     const QPen& VectorPen(long long patternPosition);
     // Puts the clip on the painter when it changed; false when nothing can be drawn.
     bool ApplyVectorClip();
-    // Sets the pen and the fill on the painter; false when nothing can be drawn.
     enum class VectorFill
     {
         Untouched, // the figure is never filled (a line, a polyline)
         None,      // an open path, which QPainter would fill
         Brush      // the selected brush
     };
+    // Sets the pen and the fill on the painter; false when nothing can be drawn.
     bool BeginVector(const QPen& pen, VectorFill fill);
     // Marks the bounds of device points, grown by the pen's reach.
     void MarkVector(std::span<const QPoint> points, bool withPen);

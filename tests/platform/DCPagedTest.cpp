@@ -463,7 +463,8 @@ bool RunTool(const QString& program, const QStringList& arguments, QByteArray* o
 
 // Draws through a context at 600 pixels per inch, with no margins: a 24-pixel line
 // across at one inch down from 1 to 5 inches, one downward at 2 inches across from 2
-// to 7 inches, and one sloping from (1, 8) to (5, 10) inches; and a line of text.
+// to 7 inches, one sloping from (1, 8) to (5, 10) inches, a dashed one; and a line of
+// text.
 void DrawCheckPage(QPainter& painter)
 {
     CDC dc(painter);
@@ -475,6 +476,11 @@ void DrawCheckPage(QPainter& painter)
     dc.LineTo(1200, 4200);
     dc.MoveTo(600, 4800);
     dc.LineTo(3000, 6000);
+    // Dashes of 18 pen widths (432 pixels) and gaps of 6 (144), from 1 to 5 inches
+    // across at 7.5 inches down.
+    dc.SelectObject(CPen(PS_DASH, 24, RGB(0, 0, 0)));
+    dc.MoveTo(600, 4500);
+    dc.LineTo(3000, 4500);
     CFont font;
     font.CreateFont(-120, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QStringLiteral("DejaVu Sans"));
     dc.SelectObject(font);
@@ -532,6 +538,12 @@ TEST_F(CDCPaged, PdfPagesShowTheLinesWhereDrawn)
             EXPECT_GT(grey(50 + 200 * t, 394 + 100 * t), 200) << throughPrinter;
         }
         EXPECT_GT(grey(300, 50), 200) << "the line stops at five inches";
+        // At 50 pixels per inch the dashes are 36 pixels long and start every 48; the
+        // gaps, 12 less a pixel of round end on each side.
+        for (int dash = 0; dash < 4; ++dash) {
+            EXPECT_TRUE(dark(50 + 48 * dash + 18, 375)) << throughPrinter << " dash " << dash;
+            EXPECT_GT(grey(50 + 48 * dash + 42, 375), 200) << throughPrinter << " gap " << dash;
+        }
         EXPECT_GT(grey(100, 380), 200) << "the line stops at seven inches";
 
         QByteArray text;
