@@ -783,12 +783,16 @@ template <typename Draw> void CDC::WithPainter(Draw&& draw)
 
 const QPen& CDC::VectorPen(long long patternPosition)
 {
-    // Built again only when the pen, the operation or the pen's device width changes,
-    // so a run of lines costs no more than the lines.
+    // Built again only when the pen, the operation or the scale along x (which gives
+    // a wide pen's device width) changes, so a run of lines costs no more than the
+    // lines.
     VectorPenCache& cache = m_vectorPen;
-    const int width = m_state.pen.GetStyle() == PS_NULL ? 0 : PenDeviceWidth();
-    if (!cache.valid || cache.width != width || cache.rop != m_state.rop2 || cache.serial != m_stateSerial) {
-        cache = VectorPenCache{true, m_stateSerial, m_state.rop2, width, 0, QPen(Qt::NoPen)};
+    if (!cache.valid || cache.serial != m_stateSerial || cache.rop != m_state.rop2 ||
+        cache.windowExtX != m_state.windowExt.cx || cache.viewportExtX != m_state.viewportExt.cx) {
+        const int width = m_state.pen.GetStyle() == PS_NULL ? 0 : PenDeviceWidth();
+        cache = VectorPenCache{
+            true, m_stateSerial,  m_state.rop2, m_state.windowExt.cx, m_state.viewportExt.cx, width,
+            0,    QPen(Qt::NoPen)};
         if (width > 0) {
             QPen pen(QColor::fromRgb(ToRgb(PaperColor(m_state.rop2, m_state.pen.GetColor()))), width);
             // A one-pixel pen covers its path and no more; wider pens have round ends
@@ -812,7 +816,7 @@ const QPen& CDC::VectorPen(long long patternPosition)
     }
     if (cache.period > 0) {
         const double offset =
-            double(((patternPosition % cache.period) + cache.period) % cache.period) / width;
+            double(((patternPosition % cache.period) + cache.period) % cache.period) / cache.width;
         if (cache.qpen.dashOffset() != offset)
             cache.qpen.setDashOffset(offset);
     }
@@ -870,7 +874,11 @@ void CDC::MarkVector(std::span<const QPoint> points, bool withPen)
         bottom = std::max(bottom, p.y());
     }
     const int reach = withPen && m_vectorPen.width > 0 ? m_vectorPen.width / 2 + 1 : 0;
-    MarkDirty(QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-reach, -reach, reach, reach));
+    // Called after BeginVector, so the clip on the painter is the device clip.
+    const QRect touched =
+        QRect(QPoint(left - reach, top - reach), QPoint(right + reach, bottom + reach)) & *m_appliedClip;
+    if (!touched.isEmpty())
+        m_dirty = m_dirty.isNull() ? touched : m_dirty | touched;
 }
 
 long long CDC::StrokeVector(std::span<const QPoint> path, long long patternPosition)

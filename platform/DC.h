@@ -342,7 +342,7 @@ private:
     };
     // Sets the pen and the fill on the painter; false when nothing can be drawn.
     bool BeginVector(const QPen& pen, VectorFill fill);
-    // Marks the bounds of device points, grown by the pen's reach.
+    // Marks the bounds of device points, grown by the pen's reach; after BeginVector.
     void MarkVector(std::span<const QPoint> points, bool withPen);
     // Strokes a device path as one line or polyline; returns the pattern position at
     // its end, advanced as on a raster device.
@@ -359,6 +359,8 @@ private:
         bool valid = false;
         unsigned serial = 0; // of the state it was made from
         int rop = 0;
+        int windowExtX = 0;
+        int viewportExtX = 0;
         int width = 0;        // device pixels; 0 for no pen
         long long period = 0; // of the dash pattern in device pixels; 0 when solid
         QPen qpen;
