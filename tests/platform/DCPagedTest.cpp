@@ -17,6 +17,8 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <numbers>
 #include <random>
 
 namespace {
