@@ -62,9 +62,11 @@ public:
         p[2] = static_cast<std::uint8_t>(value >> 8);
         p[3] = static_cast<std::uint8_t>(value);
     }
+    // Writes a program; a file that ended before its padding byte gets one, so the
+    // program reads back whole.
     void Write(std::int64_t at, const QByteArray& bytes)
     {
-        Reserve(at + bytes.size());
+        Reserve(at + EvenLength(bytes.size()));
         std::memcpy(m_image.data() + at, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
     std::int64_t Size() const { return static_cast<std::int64_t>(m_image.size()); }
@@ -133,7 +135,8 @@ short AddRomProgram(RomImageBytes& image, const RomParams& params, const QByteAr
     if (n >= 1 && !dir.HasAddress(n))
         return kRomDataError;
     const std::int64_t end = n >= 1 ? dir.Address(n) : d + 6;
-    if (z < end || (n >= 1 && end > dir.Size()))
+    // The data end lies after the directory and inside the file, or nothing adds up.
+    if (z < end || (n >= 1 && (end > dir.Size() || end < d + 4 * n + 6)))
         return kRomDataError;
     if (z - end < even + 4)
         return kRomNoSpace;

@@ -118,6 +118,16 @@ TEST_F(RomImageTest, ReadGivesTheProgramWithItsPaddingByte)
     EXPECT_EQ(program, QByteArray("ABC\xEE")) << "a program spans its directory addresses";
 }
 
+TEST_F(RomImageTest, AnImageFileShorterThanItsRomGrowsToHoldTheProgram)
+{
+    WriteAll(m_image, EmptyImage(m_params).left(112));
+    ASSERT_EQ(Transfer(kRomWrite, 0, "ABCDE"), kRomDone);
+    EXPECT_EQ(ReadAll(m_image).size(), 116) << "the program and its padding byte";
+    QByteArray program;
+    ASSERT_EQ(TransferRomProgram(kRomRead, m_image, 0, program, m_params), kRomDone);
+    EXPECT_EQ(program, QByteArray("ABCDE\0", 6));
+}
+
 TEST_F(RomImageTest, ProgramNumbersOutsideTheDirectoryAreRefused)
 {
     ASSERT_EQ(Transfer(kRomWrite, 0, "AB"), kRomDone);
