@@ -1,0 +1,121 @@
+#include "machineio/formats/ImportExportStrings.h"
+
+#include "platform/Resources.h"
+
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+const StringResource kEnglish[] = {
+    {123, "XG855 control error."},
+    {124, "XG855 is not connected."},
+    {125, "Sending failure."},
+    {126, "Receiving failure."},
+    {127, "Cannot read data."},
+    {130, "Cannot write data."},
+    {131, "No disk in XG855."},
+    {132, "Disk of XG855 is write-protected."},
+    {133, "XG855 is not connected."},
+    {134, "XG855 control error."},
+    {135, "Stitch number exceeded."},
+    {136, "XG855 internal error."},
+    {137, "XG855 internal error."},
+    {138, "XG855 internal error."},
+    {139, "Parameter file error."},
+    {140, "Input file failure."},
+    {141, "Output file failure."},
+    {142, "No file exists."},
+    {143, "There is no sewing data. Cannot export it."},
+    {144, "There is no file name."},
+    {145, "Specified directory does not exist."},
+    {146, "There is no data exist."},
+    {147, "Incorrect program number."},
+    {148, "ROM data error."},
+    {149, "There is no ROM data."},
+    {150, "Insufficient ROM space available."},
+    {152, "No disk in drive A."},
+    {153, "The floppy disk is not formatted."},
+    {154, "The floppy disk is write-protected."},
+    {155, "This data is read only."},
+    {157, "First cut position error."},
+    {159, "ROM version error."},
+    {163, "Data error."},
+    {165, "Incorrect model."},
+    {166, "Processing error."},
+    {167, "Incorrect work directory."},
+    {168, "Insufficient memory. This operation is stopped."},
+    {169, "No data file exists."},
+    {171, "File read error."},
+    {172, "File write error."},
+    {173, "VRT file open error."},
+    {174, "VRT file read error."},
+    {175, "VRT file write error."},
+    {176, "VRT file data error."},
+    {177, "VRT file seek error."},
+    {178, "ALL file open error."},
+    {179, "ALL file read error."},
+    {180, "ALL file write error."},
+    {181, "ALL file data error."},
+    {182, "ALL file seek error."},
+    {183, "Keyword error."},
+    {184, "Change type error."},
+    {185, "Maximum pitch over error. Can not export this data."},
+    {192, "This data exceeds frame area! Can not export it."},
+    {193, "The file version is mismatched. Can not read this file."},
+    {194, "These are feed data between stitch and stitch, can not export this data."},
+    {41457, "File open error. The file does not exist or access forbidden or there is no media. "},
+};
+
+struct StatusText
+{
+    short status;
+    UINT id;
+};
+
+// Status to string id. The ids 160 to 162 have no text in any table, so their
+// statuses show an empty text.
+constexpr StatusText kStatusTexts[] = {
+    {-764, 138}, {-763, 137}, {-762, 136}, {-761, 135}, {-760, 134}, {-759, 133}, {-758, 130}, {-757, 127},
+    {-756, 132}, {-755, 131}, {-754, 126}, {-753, 125}, {-752, 124}, {-751, 123}, {-726, 184}, {-725, 183},
+    {-720, 185}, {-716, 182}, {-714, 181}, {-713, 180}, {-712, 179}, {-711, 178}, {-706, 177}, {-704, 176},
+    {-703, 175}, {-702, 174}, {-701, 173}, {-232, 162}, {-231, 161}, {-230, 160}, {-220, 194}, {-219, 157},
+    {-218, 159}, {-217, 192}, {-216, 155}, {-215, 154}, {-214, 153}, {-213, 152}, {-212, 192}, {-211, 150},
+    {-210, 149}, {-209, 148}, {-208, 147}, {-207, 146}, {-206, 145}, {-205, 144}, {-204, 143}, {-203, 142},
+    {-202, 141}, {-201, 140}, {-200, 139}, {-10, 185},  {-9, 169},   {-8, 168},   {-7, 167},   {-6, 166},
+    {-5, 165},   {-4, 163},   {-3, 172},   {-2, 171},   {-1, 41457},
+};
+
+ResourceModule LibraryModule()
+{
+    // Inside an entry call the current module is the calling variant's; elsewhere the
+    // language in effect picks the table.
+    const ResourceModule current = AfxGetResourceHandle();
+    if (current.module == QLatin1String(kModuleMachineImportExport))
+        return current;
+    return {QString::fromLatin1(kModuleMachineImportExport), GetLanguageIndex()};
+}
+
+} // namespace
+
+void RegisterImportExportStrings()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterStringTable(QString::fromLatin1(kModuleMachineImportExport), kLanguageEnglish, kEnglish);
+    });
+}
+
+QString LoadImportExportString(UINT id)
+{
+    RegisterImportExportStrings();
+    return LoadString(LibraryModule(), id);
+}
+
+QString ConvertErrorText(short status)
+{
+    for (const StatusText& entry : kStatusTexts)
+        if (entry.status == status)
+            return LoadImportExportString(entry.id);
+    return QString::asprintf("%d", status);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "machineio/formats/ImportExportParam.h"
+#include "model/Machine.h"
+#include "model/StitchData.h"
+#include "platform/WinTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class ByteReader;
+class ByteWriter;
+
+// Media classes of a model, from its type code.
+inline constexpr int kMediaClassRom = 0;    // type codes 43 and above
+inline constexpr int kMediaClassCf = 1;     // 31 to 40
+inline constexpr int kMediaClassFloppy = 2; // below 31
+inline constexpr int kMediaClassUtp = 3;    // 41 and 42
+
+// Per-model last-settings files in the work folder.
+inline constexpr const char* kLastSettingsImportSuffix = "_IN.txt";
+inline constexpr const char* kLastSettingsExportSuffix = "_OUT.txt";
+// Readable dump of the last stream read, in the work folder.
+inline constexpr const char* kAllDumpFileName = "FromAll.txt";
+
+// The shared context every import/export dialog embeds: the editor's parameter
+// record, the work folder, the parameters of the machine model in use, and the
+// conversions between stitch records and the intermediate stream. One per dialog,
+// living as long as it.
+class CIptEptCommonFun
+{
+public:
+    CIptEptCommonFun();
+    CIptEptCommonFun(const CIptEptCommonFun&) = default;
+    CIptEptCommonFun& operator=(const CIptEptCommonFun&) = default;
+    virtual ~CIptEptCommonFun() = default;
+
+    // --- data, in the order the dialogs rely on ---
+    QString m_strWorkFolder;     // per-user work folder, ending in "/"; empty until GetTempFolder
+    stMachineParamHead m_head{}; // of the model loaded last
+    stFloppyParam m_floppy{};    // type codes below 31
+    stPromParam m_prom{};        // type codes 43 and above
+    stCfParam m_cf{};            // type codes 31 to 42
+    stImportExportParam m_param; // the editor's record as SetParam took it
+    WORD m_wEndCodeIndex = 0;    // 0 to 5, stored by GetEndCodeText; written into the stream
+    bool m_bRetry = false;       // an import preview was cancelled; the import runner retries
+    QString m_strMediaText;      // "3.5 2DD", "CF", "PROM 64K", ...
+    QString m_strHeadName;       // head name of the machine in use
+    int m_nMediaClass = 0;       // kMediaClass*
+
+    // End code found in the header of the last stream read.
+    int m_nLastEndCode = 0;
+
+    int GetTypeCode() const { return m_head.typeCode; }
+
+    // --- record in and out ---
+    // Takes every field but the result text and the mode. The media folder becomes a
+    // folder the conversions can append a file name to (see the definition).
+    void SetParam(stImportExportParam param);
+    // The record with model (the head name), result text, scale, hoop, start point,
+    // design text and end code replaced by the object's values.
+    stImportExportParam GetParam(stImportExportParam param) const;
+
+    // Sets the work folder to the per-user data folder and returns it; empty when the
+    // user has no private folder (file operations then fail).
+    QString GetTempFolder();
+
+    // "111" to "116" for the indices 0 to 5, else empty; stores the index when asked.
+    QString GetEndCodeText(WORD index, bool store);
+
+    static QString GetConvertErrorText(short status);
+    // Command bytes of a cut code: (value & 0x30) | group flag, and value shifted left
+    // by 4; the flag is 0xC0 for the "on" codes 1611..1651, 0x80 for the "off" codes
+    // 1612..1652, 0 for any other code.
+    static void FunctionCodeToCommandBytes(int code, int value, BYTE& first, BYTE& second);
+
+    // --- intermediate stream ---
+    // The 66-byte header from the object's record: kind 0xEFEB, version 150, unit
+    // length, start point, origin, area and the end-code index.
+    void WriteAllStartHeader(ByteWriter& out) const;
+    // Appends the records of the array (see the definition for how codes attach).
+    void WriteAllFile(ByteWriter& out, const CStitchDataArray& records);
+    // Takes unit length, start point, origin, area and end code from the header at
+    // the reader's position. False for a header cut short, and for a version above
+    // 150, for which *message (when given) receives the message the caller shows.
+    bool ReadAllHeaderInfo(ByteReader& in, UINT* message = nullptr);
+    // Appends the stitch records of the stream's records (from the reader's position)
+    // to out and writes the dump "FromAll.txt" into the work folder. False, and out
+    // unchanged, when the dump cannot be written or a record is cut short.
+    bool ReadAllFile(ByteReader& in, CStitchDataArray& out);
+
+    // --- model parameters and last settings ---
+    bool LoadModelParameters(QString path);
+    void ScanPrmFolder(QString pattern, bool romOnly, QStringList& names);
+    void SaveLastSettings(QString model, QString first, QString second, bool import);
+    bool ReadLastSettings(QString model, QString& first, QString& second, bool import) const;
+    QString MakeFolderPath(QString folder, QString subFolder) const;
+    // Model name of the first parameter file under the program folder's "Machine"
+    // folder whose head name is the given name; the name itself when none is.
+    static QString FindModelPrmPath(QString name);
+
+private:
+    struct AllWriterState;
+    void EncodeAllRecord(ByteWriter& out, AllWriterState& state);
+    QString LastSettingsPath(const QString& model, bool import) const;
+};
