@@ -84,14 +84,19 @@ private:
 
 } // namespace
 
-RomParams RomParamsOf(const CMachine& machine)
+RomParams RomParamsOf(const stMachineParamHead& head, const stPromParam& prom)
 {
     RomParams params;
-    params.directoryOffset = machine.m_Prom.values[0];
-    params.imageSize = machine.m_Prom.values[1];
-    params.romTypeCode = machine.m_Prom.sizeCode;
-    params.maxPrograms = machine.m_Head.floppyTableCount;
+    params.directoryOffset = prom.values[0];
+    params.imageSize = prom.values[1];
+    params.romTypeCode = prom.sizeCode;
+    params.maxPrograms = head.floppyTableCount;
     return params;
+}
+
+RomParams RomParamsOf(const CMachine& machine)
+{
+    return RomParamsOf(machine.m_Head, machine.m_Prom);
 }
 
 int MoveFileBytes(RomImageBytes& image, std::int64_t from, std::int64_t to, std::int64_t count)

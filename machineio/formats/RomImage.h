@@ -9,6 +9,8 @@
 #include <vector>
 
 class CMachine;
+struct stMachineParamHead;
+struct stPromParam;
 
 // ROM images (".BIN") of the ROM machines and their 86-byte information files
 // (".ROM") beside them.
@@ -53,6 +55,7 @@ struct RomParams
     int maxPrograms = 0;              // the head's program count
 };
 RomParams RomParamsOf(const CMachine& machine);
+RomParams RomParamsOf(const stMachineParamHead& head, const stPromParam& prom);
 
 // The image bytes in memory; every operation below works on a copy and the file is
 // replaced only when the whole change succeeded.
