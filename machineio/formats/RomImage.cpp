@@ -148,9 +148,10 @@ short AddRomProgram(RomImageBytes& image, const RomParams& params, const QByteAr
 
     if (n >= 1) {
         // Everything after the directory moves up by one address slot; the last four
-        // bytes of the file fall off its end.
+        // bytes of the file fall off its end, unless the file ends within four bytes
+        // of the data, which then grows instead of losing program bytes.
         const std::int64_t from = d + 4 * n + 6;
-        MoveFileBytes(image, from, from + 4, dir.Size() - from - 4);
+        MoveFileBytes(image, from, from + 4, std::max(dir.Size() - from - 4, end - from));
         dir.Write(end + 4, program);
         dir.SetCount(n + 1);
         for (int j = 0; j <= n; ++j)

@@ -128,6 +128,18 @@ TEST_F(RomImageTest, AnImageFileShorterThanItsRomGrowsToHoldTheProgram)
     EXPECT_EQ(program, QByteArray("ABCDE\0", 6));
 }
 
+TEST_F(RomImageTest, AddingToAFileThatEndsAtItsDataKeepsEveryProgram)
+{
+    ASSERT_EQ(Transfer(kRomWrite, 0, "ABCD"), kRomDone);
+    WriteAll(m_image, ReadAll(m_image).left(114)); // the file ends with the program
+    ASSERT_EQ(Transfer(kRomWrite, 1, "EF"), kRomDone);
+    QByteArray program;
+    ASSERT_EQ(TransferRomProgram(kRomRead, m_image, 0, program, m_params), kRomDone);
+    EXPECT_EQ(program, "ABCD");
+    ASSERT_EQ(TransferRomProgram(kRomRead, m_image, 1, program, m_params), kRomDone);
+    EXPECT_EQ(program, "EF");
+}
+
 TEST_F(RomImageTest, ProgramNumbersOutsideTheDirectoryAreRefused)
 {
     ASSERT_EQ(Transfer(kRomWrite, 0, "AB"), kRomDone);
