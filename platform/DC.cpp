@@ -4,14 +4,21 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <span>
 
 namespace {
 
@@ -141,6 +148,61 @@ QRect DeviceBox(QPoint a, QPoint b)
     return QRect(QPoint(l, t), QPoint(r - 1, btm - 1));
 }
 
+// The colour an operation gives over white paper: what a paged device draws.
+COLORREF PaperColor(int rop, COLORREF color)
+{
+    return FromRgb(Mix(rop, ToRgb(color) & 0x00FFFFFF, 0x00FFFFFF));
+}
+
+// The text a line shows when "&x" marks x as its mnemonic and "&&" stands for "&".
+QString WithoutMnemonics(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown.push_back(text[i]);
+    }
+    return shown;
+}
+
+// The device pixels a line of text may change when drawn with its box's top-left
+// corner at the top-left of box: the box (its background) and the ink of its glyphs,
+// which may overhang the box (italics), taken a pixel wider than the font reports.
+QRect TextBounds(const QFontMetrics& metrics, const QRect& box, const QString& text)
+{
+    const QRect ink = metrics.boundingRect(text).translated(box.left(), box.top() + metrics.ascent());
+    return box.united(ink.adjusted(-1, -1, 1, 1));
+}
+
+// The centre of a device pixel: figures on a paged device run through the same pixel
+// positions as on a raster device.
+QPointF Centre(QPoint p)
+{
+    return {p.x() + 0.5, p.y() + 0.5};
+}
+
+// Steps along the major axis of each segment: how far a dash pattern advances.
+long long PathSteps(std::span<const QPoint> path)
+{
+    long long steps = 0;
+    for (std::size_t i = 1; i < path.size(); ++i)
+        steps += std::max(std::abs(std::int64_t(path[i].x()) - path[i - 1].x()),
+                          std::abs(std::int64_t(path[i].y()) - path[i - 1].y()));
+    return steps;
+}
+
+bool IsPagedDevice(QPainter& painter)
+{
+    QPaintDevice* device = painter.device();
+    if (!device)
+        return false;
+    if (device->devType() == QInternal::Printer || dynamic_cast<QPagedPaintDevice*>(device) != nullptr)
+        return true;
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Pdf;
+}
+
 } // namespace
 
 CDC::CDC(QImage& image) : m_image(&image)
@@ -157,10 +219,16 @@ CDC::CDC(QPainter& painter) : m_painter(&painter)
         m_deviceRect = QRect(0, 0, device->width(), device->height());
         if (device->devType() == QInternal::Image)
             m_image = static_cast<QImage*>(device);
+        m_paged = IsPagedDevice(painter);
     }
 }
 
-CDC::~CDC() = default;
+CDC::~CDC()
+{
+    // The painter's own state was saved when the context first put its clip on it.
+    if (m_paged && m_appliedClip && m_painter->isActive())
+        m_painter->restore();
+}
 
 QImage* CDC::GetImage() const
 {
@@ -199,7 +267,25 @@ int CDC::GetDeviceCaps(int nIndex) const
 
 bool CDC::IsPrinting() const
 {
-    return m_painter && m_painter->device() && m_painter->device()->devType() == QInternal::Printer;
+    return m_paged;
+}
+
+// --- repainting ---
+
+CRect CDC::TakeDirtyRect()
+{
+    CRect rect;
+    if (!m_dirty.isEmpty())
+        rect = CRect(m_dirty.left(), m_dirty.top(), m_dirty.right() + 1, m_dirty.bottom() + 1);
+    m_dirty = QRect();
+    return rect;
+}
+
+void CDC::MarkDirty(const QRect& deviceRect)
+{
+    const QRect touched = deviceRect.intersected(DeviceClip());
+    if (!touched.isEmpty())
+        m_dirty = m_dirty.isNull() ? touched : m_dirty.united(touched);
 }
 
 // --- mapping ---
@@ -391,6 +477,7 @@ bool CDC::RestoreDC(int nSavedDC)
     if (nSavedDC == 0 || level < 1 || level > depth)
         return false;
     m_state = m_saved[level - 1];
+    ++m_stateSerial;
     m_saved.resize(level - 1);
     return true;
 }
@@ -403,6 +490,7 @@ CPen CDC::SelectObject(const CPen& pen)
         return CPen();
     CPen previous = m_state.pen;
     m_state.pen = pen;
+    ++m_stateSerial;
     m_state.patternPosition = 0;
     return previous;
 }
@@ -541,12 +629,14 @@ int CDC::IntersectClipRect(int x1, int y1, int x2, int y2)
 {
     const QRect box = DeviceBox(ToDevice(x1, y1), ToDevice(x2, y2));
     m_state.clip = DeviceClip().intersected(box);
+    ++m_stateSerial;
     return m_state.clip->isEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
 int CDC::SelectClipRgn(std::nullptr_t)
 {
     m_state.clip.reset();
+    ++m_stateSerial;
     return m_deviceRect.isEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
@@ -571,6 +661,19 @@ void CDC::PaintSpans(const std::vector<raster::Span>& spans, COLORREF color, int
 {
     if (rop == R2_NOP || spans.empty())
         return;
+    QRect bounds(QPoint(spans.front().x0, spans.front().y), QPoint(spans.front().x1, spans.front().y));
+    for (const raster::Span& s : spans)
+        bounds |= QRect(QPoint(s.x0, s.y), QPoint(s.x1, s.y));
+    if (m_paged) {
+        if (!ApplyVectorClip())
+            return;
+        const QColor paper = QColor::fromRgb(ToRgb(PaperColor(rop, color)));
+        for (const raster::Span& s : spans)
+            m_painter->fillRect(QRect(s.x0, s.y, s.x1 - s.x0 + 1, 1), paper);
+        MarkDirty(bounds);
+        return;
+    }
+    MarkDirty(bounds);
     if (m_image && !m_painter) {
         const std::uint32_t pen = ToRgb(color) & 0x00FFFFFF;
         const bool direct = IsDirect32(*m_image);
@@ -614,6 +717,14 @@ void CDC::PaintFigure(const std::vector<raster::Span>& fill, std::vector<QPoint>
 void CDC::CopyFill(const QRect& deviceRect, COLORREF color)
 {
     const QRect r = deviceRect.intersected(DeviceClip());
+    if (m_paged) {
+        // One rectangle, not a row of pixels at a time.
+        if (!r.isEmpty() && ApplyVectorClip()) {
+            m_painter->fillRect(r, QColor::fromRgb(ToRgb(color)));
+            MarkDirty(r);
+        }
+        return;
+    }
     std::vector<raster::Span> spans;
     for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y)
         spans.push_back({y, r.left(), r.right()});
@@ -668,7 +779,13 @@ template <typename Draw> void CDC::WithPainter(Draw&& draw)
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.setClipRect(clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     };
-    if (m_painter) {
+    if (m_paged) {
+        if (!ApplyVectorClip())
+            return;
+        m_painter->save();
+        draw(*m_painter);
+        m_painter->restore();
+    } else if (m_painter) {
         if (!m_painter->isActive())
             return;
         m_painter->save();
@@ -680,6 +797,136 @@ template <typename Draw> void CDC::WithPainter(Draw&& draw)
         setUp(p);
         draw(p);
     }
+}
+
+// --- paged devices ---
+
+const QPen& CDC::VectorPen(long long patternPosition)
+{
+    // Built again only when the pen, the operation or the scale along x (which gives
+    // a wide pen's device width) changes, so a run of lines costs no more than the
+    // lines.
+    VectorPenCache& cache = m_vectorPen;
+    if (!cache.valid || cache.serial != m_stateSerial || cache.rop != m_state.rop2 ||
+        cache.windowExtX != m_state.windowExt.cx || cache.viewportExtX != m_state.viewportExt.cx) {
+        const int width = m_state.pen.GetStyle() == PS_NULL ? 0 : PenDeviceWidth();
+        cache = VectorPenCache{
+            true, m_stateSerial,  m_state.rop2, m_state.windowExt.cx, m_state.viewportExt.cx, width,
+            0,    QPen(Qt::NoPen)};
+        if (width > 0) {
+            QPen pen(QColor::fromRgb(ToRgb(PaperColor(m_state.rop2, m_state.pen.GetColor()))), width);
+            // A one-pixel pen covers its path and no more; wider pens have round ends
+            // and joins.
+            pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
+            pen.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+            std::vector<int> pattern = PenDevicePattern();
+            // An odd count of lengths repeats on and off in the same places every
+            // period, as the raster pattern does; QPainter wants pairs.
+            if (pattern.size() % 2 != 0)
+                pattern.push_back(0);
+            QList<qreal> dashes;
+            for (int len : pattern) {
+                dashes.push_back(std::max(len, 0) / double(width));
+                cache.period += std::max(len, 0);
+            }
+            if (cache.period > 0)
+                pen.setDashPattern(dashes);
+            cache.qpen = pen;
+        }
+    }
+    if (cache.period > 0) {
+        const double offset =
+            double(((patternPosition % cache.period) + cache.period) % cache.period) / cache.width;
+        if (cache.qpen.dashOffset() != offset)
+            cache.qpen.setDashOffset(offset);
+    }
+    return cache.qpen;
+}
+
+bool CDC::ApplyVectorClip()
+{
+    if (!m_painter->isActive())
+        return false;
+    if (m_appliedClip && m_appliedSerial == m_stateSerial)
+        return !m_clipEmpty;
+    const QRect clip = DeviceClip();
+    m_clipEmpty = clip.isEmpty();
+    if (m_clipEmpty)
+        return false; // nothing to put on the painter; worked out again next time
+    m_appliedSerial = m_stateSerial;
+    if (m_appliedClip == clip)
+        return true;
+    // The caller's state is saved under the context's; a new clip goes back to it first.
+    if (m_appliedClip)
+        m_painter->restore();
+    m_painter->save();
+    m_painter->resetTransform();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (clip != m_deviceRect)
+        m_painter->setClipRect(clip, m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_appliedClip = clip;
+    return true;
+}
+
+bool CDC::BeginVector(const QPen& pen, VectorFill fill)
+{
+    if (m_state.rop2 == R2_NOP || !ApplyVectorClip())
+        return false;
+    m_painter->setPen(pen);
+    if (fill == VectorFill::Untouched)
+        return true;
+    if (fill == VectorFill::Brush && !m_state.brush.IsHollow())
+        m_painter->setBrush(QColor::fromRgb(ToRgb(PaperColor(m_state.rop2, m_state.brush.GetColor()))));
+    else
+        m_painter->setBrush(Qt::NoBrush);
+    return true;
+}
+
+void CDC::MarkVector(std::span<const QPoint> points, bool withPen)
+{
+    if (points.empty())
+        return;
+    int left = points.front().x(), right = left, top = points.front().y(), bottom = top;
+    for (QPoint p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    const int reach = withPen && m_vectorPen.width > 0 ? m_vectorPen.width / 2 + 1 : 0;
+    // Called after BeginVector, so the clip on the painter is the device clip.
+    const QRect touched =
+        QRect(QPoint(left - reach, top - reach), QPoint(right + reach, bottom + reach)) & *m_appliedClip;
+    if (!touched.isEmpty())
+        m_dirty = m_dirty.isNull() ? touched : m_dirty | touched;
+}
+
+long long CDC::StrokeVector(std::span<const QPoint> path, long long patternPosition)
+{
+    if (m_state.pen.GetStyle() == PS_NULL || path.size() < 2)
+        return patternPosition;
+    const long long steps = PathSteps(path);
+    const QPen& pen = VectorPen(patternPosition);
+    const long long period = m_vectorPen.period;
+    // The pattern advances along the major axis, as on a raster device.
+    const long long end = period > 0 ? (patternPosition + steps) % period : 0;
+    // A one-pixel pen on a path of no length covers no pixel.
+    if (steps == 0 && m_vectorPen.width == 1)
+        return end;
+    // QPainter neither fills a line nor a polyline.
+    if (!BeginVector(pen, VectorFill::Untouched))
+        return end;
+    if (path.size() == 2) {
+        m_painter->drawLine(QLineF(Centre(path[0]), Centre(path[1])));
+    } else {
+        QPolygonF polyline;
+        polyline.reserve(static_cast<qsizetype>(path.size()));
+        for (QPoint p : path)
+            polyline.push_back(Centre(p));
+        m_painter->drawPolyline(polyline);
+    }
+    MarkVector(path, true);
+    return end;
 }
 
 // --- lines and figures ---
@@ -700,6 +947,12 @@ CPoint CDC::GetCurrentPosition() const
 bool CDC::LineTo(int x, int y)
 {
     const QPoint from = ToDevice(m_state.position.x, m_state.position.y), to = ToDevice(x, y);
+    if (m_paged) {
+        const QPoint path[2] = {from, to};
+        m_state.patternPosition = StrokeVector(path, m_state.patternPosition);
+        m_state.position = {x, y};
+        return true;
+    }
     m_state.position = {x, y};
     if (m_state.pen.GetStyle() == PS_NULL)
         return true;
@@ -712,7 +965,13 @@ bool CDC::LineTo(int x, int y)
         raster::AddLine(from, to, DeviceClip(), pattern, pixels);
         m_state.patternPosition = pattern.Position();
         if (m_image && !m_painter && IsDirect32(*m_image)) {
-            PaintPixelsDirect(*m_image, pixels, m_state.pen.GetColor(), m_state.rop2);
+            if (m_state.rop2 != R2_NOP && !pixels.empty()) {
+                // A line runs monotonically along both axes: its ends bound it.
+                const QPoint a = pixels.front(), b = pixels.back();
+                MarkDirty(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                                QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))));
+                PaintPixelsDirect(*m_image, pixels, m_state.pen.GetColor(), m_state.rop2);
+            }
             return true;
         }
     } else {
@@ -724,6 +983,10 @@ bool CDC::LineTo(int x, int y)
 
 bool CDC::DrawPolyline(std::vector<QPoint> path)
 {
+    if (m_paged) {
+        StrokeVector(path, 0);
+        return true;
+    }
     std::vector<QPoint> pixels;
     AddPenPath(path, 0, pixels);
     PaintSpans(raster::ToSpans(pixels), m_state.pen.GetColor(), m_state.rop2);
@@ -751,6 +1014,20 @@ bool CDC::PolyBezier(const CPoint* lpPoints, int nCount)
     if (!lpPoints || nCount < 4 || (nCount - 1) % 3 != 0)
         return false;
     std::vector<QPoint> path{ToDevice(lpPoints[0].x, lpPoints[0].y)};
+    if (m_paged) {
+        // The curves themselves, not their flattened points.
+        for (int i = 1; i < nCount; ++i)
+            path.push_back(ToDevice(lpPoints[i].x, lpPoints[i].y));
+        if (m_state.pen.GetStyle() == PS_NULL || !BeginVector(VectorPen(0), VectorFill::None))
+            return true;
+        QPainterPath curve(Centre(path[0]));
+        for (std::size_t i = 1; i + 2 < path.size(); i += 3)
+            curve.cubicTo(Centre(path[i]), Centre(path[i + 1]), Centre(path[i + 2]));
+        m_painter->drawPath(curve);
+        // A cubic lies within the hull of its controls.
+        MarkVector(path, true);
+        return true;
+    }
     for (int i = 1; i + 2 < nCount; i += 3) {
         const std::vector<QPoint> piece = raster::FlattenBezier(
             path.back(), ToDevice(lpPoints[i].x, lpPoints[i].y),
@@ -773,6 +1050,21 @@ bool CDC::Polygon(const CPoint* lpPoints, int nCount)
     path.reserve(nCount + 1);
     for (int i = 0; i < nCount; ++i)
         path.push_back(ToDevice(lpPoints[i].x, lpPoints[i].y));
+    if (m_paged) {
+        if ((m_state.pen.GetStyle() == PS_NULL && m_state.brush.IsHollow()) ||
+            !BeginVector(VectorPen(0), VectorFill::Brush))
+            return true;
+        // With a pen the outline runs through pixel centres; a fill alone covers the
+        // pixels whose centres lie inside, so its corners stay on pixel corners.
+        const bool pen = m_state.pen.GetStyle() != PS_NULL;
+        QPolygonF polygon;
+        polygon.reserve(nCount);
+        for (QPoint p : path)
+            polygon.push_back(pen ? Centre(p) : QPointF(p));
+        m_painter->drawPolygon(polygon, Qt::OddEvenFill);
+        MarkVector(path, true);
+        return true;
+    }
     const std::vector<raster::Span> fill = raster::PolygonFill(path, DeviceClip());
     path.push_back(path.front());
     std::vector<QPoint> outline;
@@ -791,6 +1083,19 @@ bool CDC::Rectangle(int x1, int y1, int x2, int y2)
     const QRect box = DeviceBox(ToDevice(x1, y1), ToDevice(x2, y2));
     if (box.isEmpty())
         return true;
+    if (m_paged) {
+        if (!BeginVector(VectorPen(0), VectorFill::Brush))
+            return true;
+        if (m_state.pen.GetStyle() != PS_NULL) {
+            m_painter->drawRect(QRectF(Centre(box.topLeft()), Centre(box.bottomRight())));
+            MarkVector(std::array{box.topLeft(), box.bottomRight()}, true);
+        } else if (box.width() > 1 && box.height() > 1 && !m_state.brush.IsHollow()) {
+            // Without a pen the fill stops one pixel short of right and bottom.
+            m_painter->drawRect(QRectF(box.left(), box.top(), box.width() - 1, box.height() - 1));
+            MarkDirty(box.adjusted(0, 0, -1, -1));
+        }
+        return true;
+    }
     const QRect clip = DeviceClip();
     std::vector<QPoint> outline;
     QRect inside = box.adjusted(1, 1, -1, -1);
@@ -820,6 +1125,8 @@ bool CDC::DrawElliptic(int x1, int y1, int x2, int y2, const CPoint* arcRays)
     if (box.isEmpty())
         return true;
     const bool arc = arcRays != nullptr;
+    if (m_paged)
+        return DrawVectorElliptic(box, arcRays);
     const QRect clip = DeviceClip();
     const int style = m_state.pen.GetStyle();
     const int width = PenDeviceWidth();
@@ -889,6 +1196,47 @@ bool CDC::DrawElliptic(int x1, int y1, int x2, int y2, const CPoint* arcRays)
     }
     std::erase_if(fill, [](const raster::Span& s) { return s.x0 > s.x1; });
     PaintFigure(fill, outline);
+    return true;
+}
+
+bool CDC::DrawVectorElliptic(const QRect& box, const CPoint* arcRays)
+{
+    const bool pen = m_state.pen.GetStyle() != PS_NULL;
+    if (!pen && (arcRays || m_state.brush.IsHollow()))
+        return true;
+    if (!BeginVector(VectorPen(0), arcRays ? VectorFill::None : VectorFill::Brush))
+        return true;
+    if (!arcRays) {
+        if (pen) {
+            m_painter->drawEllipse(QRectF(Centre(box.topLeft()), Centre(box.bottomRight())));
+        } else {
+            // Without a pen the brush covers every pixel whose centre is inside.
+            m_painter->drawEllipse(QRectF(box.left(), box.top(), box.width(), box.height()));
+        }
+        MarkVector(std::array{box.topLeft(), box.bottomRight()}, true);
+        return true;
+    }
+    // QPainter measures an arc's angles on the ellipse's own parameter, so each ray's
+    // angle becomes the parameter of the point where it meets the ellipse.
+    const QRectF oval(Centre(box.topLeft()), Centre(box.bottomRight()));
+    const double a = oval.width() / 2, b = oval.height() / 2;
+    const auto parameter = [&](CPoint ray) {
+        const QPoint p = ToDevice(ray.x, ray.y);
+        const double dx = Centre(p).x() - oval.center().x(), dy = Centre(p).y() - oval.center().y();
+        double t = std::atan2(b > 0 ? -dy / b : 0.0, a > 0 ? dx / a : 0.0);
+        return t < 0 ? t + 2 * std::numbers::pi : t;
+    };
+    const double start = parameter(arcRays[0]), end = parameter(arcRays[1]);
+    const bool counterClockwise = m_state.arcDirection == AD_COUNTERCLOCKWISE;
+    double sweep = counterClockwise ? end - start : start - end;
+    if (sweep <= 0)
+        sweep += 2 * std::numbers::pi;
+    const double toDegrees = 180 / std::numbers::pi;
+    QPainterPath path;
+    path.arcMoveTo(oval, start * toDegrees);
+    path.arcTo(oval, start * toDegrees, (counterClockwise ? sweep : -sweep) * toDegrees);
+    m_painter->drawPath(path);
+    MarkVector(std::array{box.topLeft(), box.bottomRight()}, true);
     return true;
 }
 
@@ -1001,13 +1349,16 @@ bool CDC::TextOut(int x, int y, const QString& text)
         at.ry() -= metrics.ascent();
     else if (vertical == TA_BOTTOM)
         at.ry() -= height;
+    const QRect box(at.x(), at.y(), width, height);
     WithPainter([&](QPainter& p) {
         if (m_state.bkMode == OPAQUE)
-            p.fillRect(QRect(at.x(), at.y(), width, height), QColor::fromRgb(ToRgb(m_state.bkColor)));
+            p.fillRect(box, QColor::fromRgb(ToRgb(m_state.bkColor)));
         p.setFont(font);
         p.setPen(QColor::fromRgb(ToRgb(m_state.textColor)));
         p.drawText(QPoint(at.x(), at.y() + metrics.ascent()), text);
     });
+    if (!text.isEmpty())
+        MarkDirty(TextBounds(metrics, box, text));
     return true;
 }
 
@@ -1063,6 +1414,8 @@ int CDC::DrawText(const QString& text, RECT* lpRect, UINT nFormat)
             if (m_state.bkMode == OPAQUE)
                 p.fillRect(lineBox, QColor::fromRgb(ToRgb(m_state.bkColor)));
             p.drawText(lineBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | mnemonic, lines[i]);
+            if (!lines[i].isEmpty())
+                MarkDirty(TextBounds(metrics, lineBox, prefix ? WithoutMnemonics(lines[i]) : lines[i]));
         }
     });
     return size.cy;
@@ -1088,10 +1441,14 @@ bool CDC::DrawIcon(int x, int y, const CIcon& icon)
     if (icon.IsNull())
         return false;
     const QPoint at = ToDevice(x, y);
+    bool drawn = false;
     WithPainter([&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.drawImage(at, icon.GetImage());
+        drawn = true;
     });
+    if (drawn)
+        MarkDirty(QRect(at, icon.GetImage().size()));
     return true;
 }
 
@@ -1102,10 +1459,14 @@ bool CDC::DrawImage(const RECT& rect, const QImage& image)
     const QRect box = DeviceBox(ToDevice(rect.left, rect.top), ToDevice(rect.right, rect.bottom));
     if (box.isEmpty())
         return true;
+    bool drawn = false;
     WithPainter([&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.drawImage(box, image);
+        drawn = true;
     });
+    if (drawn)
+        MarkDirty(box);
     return true;
 }
 
@@ -1118,12 +1479,21 @@ bool CDC::BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int x
     CPoint from(xSrc, ySrc);
     pSrcDC->LPtoDP(&from);
     // A copy, so a block may move within its own image.
-    const QImage source = pSrcDC->m_image->copy(from.x, from.y, size.cx, size.cy);
+    QImage source = pSrcDC->m_image->copy(from.x, from.y, size.cx, size.cy);
     const QPoint at = ToDevice(x, y);
+    if (m_paged && dwRop == SRCINVERT)
+        source.invertPixels(); // the block exclusive-ored onto white paper
+    bool drawn = false;
     WithPainter([&](QPainter& p) {
-        p.setCompositionMode(dwRop == SRCCOPY ? QPainter::CompositionMode_Source
-                                              : QPainter::RasterOp_SourceXorDestination);
+        if (m_paged)
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        else
+            p.setCompositionMode(dwRop == SRCCOPY ? QPainter::CompositionMode_Source
+                                                  : QPainter::RasterOp_SourceXorDestination);
         p.drawImage(at, source);
+        drawn = true;
     });
+    if (drawn)
+        MarkDirty(QRect(at, source.size()));
     return true;
 }

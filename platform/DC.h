@@ -8,10 +8,12 @@
 #include "platform/Raster.h"
 #include "platform/WinTypes.h"
 
+#include <QPen>
 #include <QRect>
 #include <QString>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QFont;
@@ -95,6 +97,24 @@ inline constexpr int SIMPLEREGION = 2;
 // consecutive LineTo calls and along the segments of one figure; MoveTo and
 // selecting a pen start the pattern again.
 //
+// Repainting. The context keeps the device rectangle that its drawing has touched
+// (TakeDirtyRect), so a view that draws feedback into a back-buffer image outside
+// painting repaints only that part.
+//
+// Paged devices (a QPrinter, a QPdfWriter, any QPagedPaintDevice). Figures are drawn
+// as QPainter figures, not as pixels: a line as a line, a polyline as one polyline, a
+// rectangle, ellipse, arc, Bezier curve or polygon as that figure, with a pen of the
+// device width, caps and dash pattern the raster rules give, through the centres of
+// the pixels the raster rules would cover; a line reaches its end point, since a
+// page has no pixel to leave out for the next line. Raster operations mix with the
+// pixels below, which a page has not: each operation draws in copy mode with the
+// colour it gives over white paper (R2_XORPEN draws the inverse of the pen colour,
+// R2_NOTXORPEN, R2_MASKPEN and R2_COPYPEN the pen colour, R2_NOT black), and R2_NOP
+// draws nothing; BitBlt's SRCINVERT likewise draws the inverted block. The painter's
+// state is saved before the context first draws and restored when the context goes;
+// in between the context keeps its pen, brush and clip on the painter and sets them
+// only when they change, so a long run of lines costs what bare QPainter calls cost.
+//
 // Device coordinates are held within +-2^27 pixels; anything beyond is clamped.
 class QV_PLATFORM_EXPORT CDC
 {
@@ -116,8 +136,20 @@ public:
     CSize GetDeviceSize() const;
     // One of the capabilities above; 0 for another index.
     int GetDeviceCaps(int nIndex) const;
-    // True when drawing goes to a printer.
+    // True when drawing goes to a paged device: a printer or a PDF writer.
     bool IsPrinting() const;
+
+    // --- repainting ---
+    // The device rectangle (right and bottom exclusive) bounding every device pixel
+    // that a drawing call touched since the last call, clipped to the device and the
+    // clip; empty when nothing was drawn. Taking it starts a new, empty one. Lines,
+    // figures, pixels, fills and blocks give exactly the bounds of their pixels (an
+    // exclusive-or figure drawn twice still reports what it touched); text gives its
+    // box together with the ink of its glyphs, an icon or an image its whole box.
+    // Calls that change nothing on the device (R2_NOP, an empty figure, drawing
+    // wholly outside the clip) add nothing. On a paged device the figures' bounds in
+    // device pixels, pen width included.
+    CRect TakeDirtyRect();
 
     // --- mapping ---
     // Returns the previous mode, or 0 for an unknown mode (nothing changes).
@@ -291,13 +323,61 @@ private:
     void PaintFigure(const std::vector<raster::Span>& fill, std::vector<QPoint>& outline);
     void CopyFill(const QRect& deviceRect, COLORREF color);
     bool DrawElliptic(int x1, int y1, int x2, int y2, const CPoint* arcRays);
+    bool DrawVectorElliptic(const QRect& box, const CPoint* arcRays);
     bool DrawPolyline(std::vector<QPoint> path);
     template <typename Draw> void WithPainter(Draw&& draw);
     QFont DeviceFont() const;
+    // Adds a device rectangle (inclusive bounds) to the dirty rectangle, clipped.
+    void MarkDirty(const QRect& deviceRect);
+
+    // --- paged devices ---
+    // The selected pen as a QPainter pen in device pixels, its dashes starting at the
+    // pattern position.
+    const QPen& VectorPen(long long patternPosition);
+    // Puts the clip on the painter when it changed; false when nothing can be drawn.
+    bool ApplyVectorClip();
+    enum class VectorFill
+    {
+        Untouched, // the figure is never filled (a line, a polyline)
+        None,      // an open path, which QPainter would fill
+        Brush      // the selected brush
+    };
+    // Sets the pen and the fill on the painter; false when nothing can be drawn.
+    bool BeginVector(const QPen& pen, VectorFill fill);
+    // Marks the bounds of device points, grown by the pen's reach; after BeginVector.
+    void MarkVector(std::span<const QPoint> points, bool withPen);
+    // Strokes a device path as one line or polyline; returns the pattern position at
+    // its end, advanced as on a raster device.
+    long long StrokeVector(std::span<const QPoint> path, long long patternPosition);
 
     QImage* m_image = nullptr;
     QPainter* m_painter = nullptr;
     QRect m_deviceRect;
+    // The device is paged: figures go to the painter as vectors.
+    bool m_paged = false;
+    // The selected pen as last made for a paged device, and what it was made from.
+    struct VectorPenCache
+    {
+        bool valid = false;
+        unsigned serial = 0; // of the state it was made from
+        int rop = 0;
+        int windowExtX = 0;
+        int viewportExtX = 0;
+        int width = 0;        // device pixels; 0 for no pen
+        long long period = 0; // of the dash pattern in device pixels; 0 when solid
+        QPen qpen;
+    };
+    VectorPenCache m_vectorPen;
+    // The clip last put on a paged device's painter (none before the first) and the
+    // state it was worked out from.
+    std::optional<QRect> m_appliedClip;
+    unsigned m_appliedSerial = 0;
+    bool m_clipEmpty = false;
+    // Counts the changes of the selected pen and of the clip, so a paged device's pen
+    // and clip are worked out again only after one.
+    unsigned m_stateSerial = 0;
+    // Touched device pixels (inclusive bounds); null when none.
+    QRect m_dirty;
     State m_state;
     std::vector<State> m_saved;
 };

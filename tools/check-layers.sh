@@ -8,7 +8,8 @@
 # frame's edit controls (frame/controls) stand on platform, model and stitch only,
 # since both libraries compile them in and their dialogs use them. The view calls the
 # libraries through their entries only. The pattern library and the navigator stand on
-# platform, model and stitch. Resources are data and include nothing; tests/, tools/
+# platform, model and stitch; the document takes the pattern library's result records
+# (header and stitch records) when it adds a generated pattern. Resources are data and include nothing; tests/, tools/
 # and bench/ may include anything. A folder's subfolders not named here belong to its
 # layer.
 set -euo pipefail
@@ -19,8 +20,8 @@ declare -A allowed=(
     [platform]="platform"
     [model]="platform model"
     [stitch]="$chain"
-    [document/formats]="$chain document/formats"
-    [document]="$chain document/formats document"
+    [document/formats]="$chain document/formats patterns"
+    [document]="$chain document/formats document patterns"
     [view]="$chain document/formats document view machineio patterns"
     [frame/controls]="$chain frame/controls"
     [frame]="$chain document/formats document view frame/controls frame machineio patterns"
