@@ -1,5 +1,7 @@
 #include "model/Outline.h"
 
+#include "model/OutlineElements.h"
+
 #include "StitchTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -143,4 +145,52 @@ TEST(OutlineCusp, Refusals)
     EXPECT_FALSE(lines.MakeCusp(&index));
     index = 2;
     EXPECT_FALSE(lines.MakeCusp(&index));
+}
+
+TEST(OutlineSmoothCusp, RandomEditsKeepTheLayoutOfAPath)
+{
+    Random random(20261212);
+    for (int round = 0; round < 300; ++round) {
+        const bool closed = random.Between(0, 1) == 1;
+        const int vertices = random.Between(3, 6);
+        CPunchPointArray pp{Punch(random.Between(-3000, 3000), random.Between(-3000, 3000), PP_START)};
+        for (int v = 1; v < vertices; ++v) {
+            // Now and then an arc through a middle point instead of a line.
+            if (random.Between(0, 3) == 0)
+                pp.push_back(Punch(random.Between(-3000, 3000), random.Between(-3000, 3000), PP_ARC_MIDDLE));
+            const int code = pp.back().attribute == PP_ARC_MIDDLE ? PP_ARC_END : PP_LINE;
+            pp.push_back(Punch(random.Between(-3000, 3000), random.Between(-3000, 3000), code));
+        }
+        if (closed)
+            pp.push_back(Punch(0, 0, PP_CLOSING_LINE));
+        COutline o = PathOutline(pp, closed ? COutline::kKindClosed : COutline::kKindOpen);
+        o.m_StartIndex = 0;
+        o.m_EndIndex = static_cast<short>(closed ? 0 : pp.size() - 1);
+        ASSERT_TRUE(IsValidPunchPointPath(o.m_PunchPoints));
+        for (int step = 0; step < 12; ++step) {
+            const int n = static_cast<int>(o.m_PunchPoints.size());
+            int index = random.Between(0, n - 1);
+            const COutline before = o;
+            const bool smooth = random.Between(0, 1) == 1;
+            const bool done = smooth ? o.Smooth(&index) : o.MakeCusp(&index);
+            SCOPED_TRACE(testing::Message() << "round " << round << " step " << step
+                                            << (smooth ? " smooth " : " cusp ") << index);
+            if (!done && smooth) {
+                EXPECT_EQ(o.m_PunchPoints, before.m_PunchPoints);
+                continue;
+            }
+            if (!done)
+                continue;
+            ASSERT_TRUE(IsValidPunchPointPath(o.m_PunchPoints));
+            const int last = static_cast<int>(o.m_PunchPoints.size()) - 1;
+            EXPECT_GE(o.m_StartIndex, 0);
+            EXPECT_LE(o.m_StartIndex, last);
+            EXPECT_GE(o.m_EndIndex, 0);
+            EXPECT_LE(o.m_EndIndex, last);
+            EXPECT_NE(o.m_PunchPoints[static_cast<std::size_t>(o.m_StartIndex)].attribute, PP_TANGENT);
+            EXPECT_NE(o.m_PunchPoints[static_cast<std::size_t>(o.m_EndIndex)].attribute, PP_TANGENT);
+            o.UpdateGeometry();
+            EXPECT_FALSE(o.m_Hitlines.empty());
+        }
+    }
 }
