@@ -303,3 +303,35 @@ TEST(Outline, CreateEllipse)
     EXPECT_EQ(o.m_PunchPoints.size(), before.m_PunchPoints.size());
     EXPECT_EQ(CPoint(o.m_PunchPoints[0]), CPoint(before.m_PunchPoints[0]));
 }
+
+TEST(Outline, AnyRecordsGiveBoundsAndHitLinesWithoutFault)
+{
+    // Records as a damaged file could leave them: any attributes, any order.
+    const int attributes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 99};
+    const short kinds[] = {1, 2, 3, 30, 4, 7};
+    unsigned state = 12345;
+    const auto next = [&](int n) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % static_cast<unsigned>(n));
+    };
+    for (int round = 0; round < 2000; ++round) {
+        COutline o;
+        o.m_Kind = kinds[next(6)];
+        const int count = next(9);
+        for (int i = 0; i < count; ++i)
+            o.m_PunchPoints.emplace_back(next(70000) - 35000, next(70000) - 35000, attributes[next(14)]);
+        for (int i = next(4); i > 0; --i)
+            o.m_NeedlePoints.push_back(Needle(next(70000) - 35000, next(70000) - 35000, next(3)));
+        EXPECT_NO_THROW(o.UpdateGeometry());
+        const bool inRange = o.IsInModelRange();
+        bool allFit = true;
+        for (const CPoint& p : o.m_PunchPoints)
+            allFit = allFit && IsModelPointInRange(p.x, p.y);
+        for (const CPoint& p : o.m_NeedlePoints)
+            allFit = allFit && IsModelPointInRange(p.x, p.y);
+        if (!allFit) {
+            EXPECT_FALSE(inRange);
+        }
+        EXPECT_NO_THROW(o.IsInRect({0, 0, 32767, 32767}, false, true));
+    }
+}
