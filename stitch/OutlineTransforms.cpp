@@ -306,8 +306,9 @@ void COutline::ScaleRectToRect(int left, int top, int right, int bottom, int new
         fixed = CPoint(right, top);
     else if (left == newLeft && bottom == newBottom)
         fixed = CPoint(left, bottom);
-    const double sx = right == left ? 1.0 : static_cast<double>(newRight - newLeft) / (right - left);
-    const double sy = bottom == top ? 1.0 : static_cast<double>(newBottom - newTop) / (bottom - top);
+    const auto span = [](int a, int b) { return static_cast<double>(b) - static_cast<double>(a); };
+    const double sx = right == left ? 1.0 : span(newLeft, newRight) / span(left, right);
+    const double sy = bottom == top ? 1.0 : span(newTop, newBottom) / span(top, bottom);
     Scale(fixed, sx, sy, 0);
 }
 
