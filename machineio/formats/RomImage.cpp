@@ -1,8 +1,8 @@
 #include "machineio/formats/RomImage.h"
 
-#include "machineio/formats/RomFileAccess.h"
 #include "model/Machine.h"
 #include "platform/ByteBuffer.h"
+#include "platform/FileAccess.h"
 #include "platform/Folders.h"
 #include "platform/TextCodec.h"
 
@@ -230,10 +230,10 @@ short TransferRomProgram(int mode, QString imagePath, int k, QByteArray& program
     if (changes && info.isFile() && (!info.isWritable() || !info.permission(QFileDevice::WriteOwner)))
         return kRomReadOnly;
     // A change never goes through a link: the image is replaced where it lies.
-    auto loaded = romfiles::ReadRegularFile(imagePath, kRomImageFileLimit, !changes);
+    const auto loaded = platform::ReadRegularFile(imagePath, kRomImageFileLimit, !changes);
     if (!loaded)
         return kRomNoImage;
-    RomImageBytes image = std::move(*loaded);
+    RomImageBytes image(loaded->begin(), loaded->end());
 
     const Directory dir(image, params);
     if (!dir.HasCount())
@@ -269,7 +269,7 @@ short TransferRomProgram(int mode, QString imagePath, int k, QByteArray& program
     }
     if (result != kRomDone)
         return result;
-    if (changes && !romfiles::WriteFileAtomically(imagePath, image))
+    if (changes && !platform::SaveFileAtomically(imagePath, image))
         return kRomNoImage;
 
     if (const auto info = ReadRomInfoFile(imagePath))
@@ -287,11 +287,11 @@ short GetRomProgramCount(const QString& imagePath, const RomParams& params)
 {
     const platform::PathParts parts = platform::SplitPathParts(imagePath);
     const auto image =
-        romfiles::ReadRegularFile(parts.folder + parts.title + QLatin1String(".BIN"), kRomImageFileLimit);
+        platform::ReadRegularFile(parts.folder + parts.title + QLatin1String(".BIN"), kRomImageFileLimit);
     if (!image || params.directoryOffset < 0 ||
         params.directoryOffset >= static_cast<std::int64_t>(image->size()))
         return kRomCountCannotOpen;
-    const int count = (*image)[static_cast<std::size_t>(params.directoryOffset)];
+    const int count = static_cast<std::uint8_t>((*image)[static_cast<qsizetype>(params.directoryOffset)]);
     return count > params.maxPrograms ? kRomCountTooMany : static_cast<short>(count);
 }
 
@@ -315,7 +315,7 @@ bool WriteRomInfoFile(const QString& imagePath, const QString& modelName, int ro
 {
     const short count = GetRomProgramCount(imagePath, params);
     const auto record = MakeRomInfoRecord(modelName, count < 0 ? 0 : count, romTypeCode, comment);
-    return romfiles::WriteFileAtomically(RomInfoPathOf(imagePath), record);
+    return platform::SaveFileAtomically(RomInfoPathOf(imagePath), record);
 }
 
 std::optional<stRomInfo> ParseRomInfoRecord(const QByteArray& bytes)
@@ -337,8 +337,8 @@ std::optional<stRomInfo> ParseRomInfoRecord(const QByteArray& bytes)
 std::optional<stRomInfo> ReadRomInfoFile(const QString& imagePath)
 {
     // Only the first 86 bytes are the record; a longer file is read no further.
-    const auto bytes = romfiles::ReadRegularFile(RomInfoPathOf(imagePath), kRomInfoFileLimit);
+    const auto bytes = platform::ReadRegularFile(RomInfoPathOf(imagePath), kRomInfoFileLimit);
     if (!bytes || bytes->size() < kRomInfoFileSize)
         return std::nullopt;
-    return ParseRomInfoRecord(QByteArray(reinterpret_cast<const char*>(bytes->data()), kRomInfoFileSize));
+    return ParseRomInfoRecord(bytes->first(kRomInfoFileSize));
 }

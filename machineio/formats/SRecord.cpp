@@ -1,6 +1,6 @@
 #include "machineio/formats/SRecord.h"
 
-#include "machineio/formats/RomFileAccess.h"
+#include "platform/FileAccess.h"
 #include "platform/Folders.h"
 
 #include <QBuffer>
@@ -138,8 +138,7 @@ bool WriteSRecordFile(const QString& path, std::span<const std::uint8_t> bytes)
     if (bytes.size() % kBytesPerLine != 0 || static_cast<std::int64_t>(bytes.size()) > kSRecord24BitLimit)
         return false;
     const QByteArray text = FormatSRecords(bytes);
-    return romfiles::WriteFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(text.constData()),
-                                                static_cast<std::size_t>(text.size())});
+    return platform::SaveFileAtomically(path, text);
 }
 
 int ConvertBinToMot(const QString& imagePath, int romTypeCode)
@@ -154,11 +153,12 @@ int ConvertBinToMot(const QString& imagePath, int romTypeCode)
     // A longer image would lose its tail in the range: refused, never cut.
     if (info.size() > range)
         return kMotTooLong;
-    auto image = romfiles::ReadRegularFile(imagePath, range);
-    if (!image)
+    const auto loaded = platform::ReadRegularFile(imagePath, range);
+    if (!loaded)
         return kMotCannotRead;
-    image->resize(static_cast<std::size_t>(range), 0xFF);
-    return WriteSRecordFile(motPath, *image) ? kMotWritten : kMotCannotCreate;
+    RomImageBytes image(loaded->begin(), loaded->end());
+    image.resize(static_cast<std::size_t>(range), 0xFF);
+    return WriteSRecordFile(motPath, image) ? kMotWritten : kMotCannotCreate;
 }
 
 int ReadSRecordFile(QIODevice& source, RomImageBytes& image)
@@ -260,18 +260,17 @@ bool ConvertRomTextToBin(const QString& sourcePath, const QString& imagePath, in
     const bool mot = extension == QLatin1String(".MOT");
     if (!mot && extension != QLatin1String(".HEX"))
         return false;
-    const auto text = romfiles::ReadRegularFile(sourcePath, kRomTextFileLimit);
+    std::optional<QByteArray> text = platform::ReadRegularFile(sourcePath, kRomTextFileLimit);
     if (!text)
         return false;
-    QByteArray bytes(reinterpret_cast<const char*>(text->data()), static_cast<qsizetype>(text->size()));
-    QBuffer source(&bytes);
+    QBuffer source(&*text);
     source.open(QIODevice::ReadOnly);
 
     RomImageBytes image(static_cast<std::size_t>(kRomTextImageSize), 0xFF);
     const int result = mot ? ReadSRecordFile(source, image) : ReadIntelHexFile(source, image);
     if (status)
         *status = result;
-    return result >= 0 && romfiles::WriteFileAtomically(imagePath, image);
+    return result >= 0 && platform::SaveFileAtomically(imagePath, image);
 }
 
 std::uint8_t HexPairToByte(char high, char low)

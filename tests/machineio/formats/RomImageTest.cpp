@@ -1,5 +1,5 @@
 #include "machineio/formats/RomImage.h"
-#include "machineio/formats/RomFileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,7 +180,7 @@ TEST_F(RomImageTest, AChangeThatFailsWhileWritingLeavesTheImageAsItWas)
     ASSERT_EQ(Transfer(kRomWrite, 0, "ABCDEF"), kRomDone);
     const QByteArray before = ReadAll(m_image);
     {
-        romfiles::ScopedWriteFailure failure;
+        const platform::ScopedSaveFailure failure(platform::SaveFailure::HalfWritten);
         EXPECT_NE(Transfer(kRomWrite, 1, "GHIJ"), kRomDone);
         EXPECT_NE(Transfer(kRomDelete, 0), kRomDone);
     }
