@@ -1,6 +1,7 @@
 #include "model/OutlineDrawing.h"
 
 #include "model/CheckedIndex.h"
+#include "model/Outline.h"
 #include "model/OutlineShapes.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
@@ -224,4 +225,84 @@ bool DrawOutlineTangentHandle(CDC* dc, const CPunchPointArray& punchPoints, bool
     if (base == 0 && closedPath && lastIsTangent && count >= 3)
         DrawHandle(dc, punchPoints, static_cast<std::size_t>(count - 2), inverted);
     return true;
+}
+
+// --- the outline record's drawing members ---
+
+static_assert(COutline::kDataOutline == kOutlineDataOutline &&
+              COutline::kDataStitchOnly == kOutlineDataStitchOnly);
+
+bool COutline::DrawOutline(CDC* dc, const CColorArray& palette) const
+{
+    if (m_DataType == kDataStitchOnly)
+        return true;
+    return DrawOutlinePunchPath(dc, m_DataType, m_PunchPoints, CheckedAt(palette, m_Color), R2_COPYPEN);
+}
+
+bool COutline::DrawOutlineEx(CDC* dc, COLORREF colour, int drawMode) const
+{
+    return DrawOutlinePunchPath(dc, m_DataType, m_PunchPoints, colour, drawMode);
+}
+
+bool COutline::DrawOutlineScaled(CDC* dc, const CColorArray& palette, RECT source, RECT target) const
+{
+    return DrawOutlineShapesScaled(dc, CheckedAt(palette, m_Color), m_PunchPoints, source, target);
+}
+
+void COutline::DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, RECT source, RECT target,
+                                      bool marks) const
+{
+    ::DrawNeedlePointsScaled(dc, palette, m_NeedlePoints, target, source, marks);
+}
+
+void COutline::DrawStitches(CDC* dc, COLORREF colour, int drawMode) const
+{
+    DrawNeedlePoints(dc, colour, drawMode, m_NeedlePoints, true);
+}
+
+void COutline::DrawStitchesAndFeeds(CDC* dc, bool stitchesShown, bool feedsShown) const
+{
+    DrawOutlineStitchesAndFeeds(dc, m_NeedlePoints, stitchesShown, feedsShown);
+}
+
+void COutline::DrawSewingData(CDC* dc, const CColorArray& palette, double maximumPitch, double minimumPitch,
+                              bool stitches, bool feeds, bool codes) const
+{
+    DrawOutlineSewingData(dc, palette, m_NeedlePoints, maximumPitch, minimumPitch, stitches, feeds, codes);
+}
+
+void COutline::DrawCodeMarks(CDC* dc) const
+{
+    DrawOutlineCodeMarks(dc, m_NeedlePoints);
+}
+
+void COutline::DrawStitch(CDC* dc, COLORREF colour, WORD index) const
+{
+    DrawOutlineStitch(dc, m_NeedlePoints, colour, index);
+}
+
+bool COutline::DrawNeedlePointIcon(CDC* dc, WORD index, bool stitchesShown, bool feedsShown,
+                                   bool selected) const
+{
+    return DrawOutlineNeedlePointIcon(dc, m_NeedlePoints, index, stitchesShown, feedsShown, selected);
+}
+
+bool COutline::DrawPunchPointIcon(CDC* dc, WORD index, bool selected) const
+{
+    return DrawOutlinePunchPointIcon(dc, m_DataType, m_PunchPoints, index, selected);
+}
+
+void COutline::DrawStartEndPunchMarks(CDC* dc) const
+{
+    DrawOutlineStartEndPunchMarks(dc, m_DataType, m_PunchPoints, m_StartIndex, m_EndIndex);
+}
+
+void COutline::DrawStartEndNeedleMarks(CDC* dc) const
+{
+    DrawOutlineStartEndNeedleMarks(dc, m_NeedlePoints);
+}
+
+bool COutline::DrawTangentHandle(CDC* dc, COLORREF colour, int index) const
+{
+    return DrawOutlineTangentHandle(dc, m_PunchPoints, m_Kind == kKindClosed, colour, index);
 }

@@ -1,5 +1,6 @@
 #include "model/OutlineDrawing.h"
 #include "model/CheckedIndex.h"
+#include "model/Outline.h"
 #include "platform/DC.h"
 #include "platform/Icon.h"
 #include "platform/IconIds.h"
@@ -247,4 +248,75 @@ TEST(OutlineDrawing, SewingDataAndNeutralStitches)
     EXPECT_EQ(PixelsOf(neutral, kNeutralStitchColor).size(), 15u);
     DrawOutlineStitchesAndFeeds(&ndc, needles, false, true);
     EXPECT_EQ(PixelsOf(neutral, kNeutralStitchColor).size(), 45u);
+}
+
+namespace {
+
+COutline SquareOutline()
+{
+    COutline o;
+    o.m_DataType = COutline::kDataOutline;
+    o.m_Kind = COutline::kKindClosed;
+    o.m_Color = 1;
+    o.m_PunchPoints = {CPunchPoint(0, 0, PP_START), CPunchPoint(40, 0, PP_LINE), CPunchPoint(40, 40, PP_LINE),
+                       CPunchPoint(0, 40, PP_LINE), CPunchPoint(0, 0, PP_CLOSING_LINE)};
+    o.m_NeedlePoints = {Needle(0, 0, kNeedleStitch), Needle(40, 0, kNeedleStitch),
+                        Needle(40, 40, kNeedleFeed)};
+    return o;
+}
+
+} // namespace
+
+// The record's members draw its own parts: the outline in its palette colour, nothing
+// for stitch-only outlines, previews fitted into a target.
+TEST(COutlineDrawing, MembersDrawTheRecordsParts)
+{
+    const CColorArray palette{RGB(0, 0, 0), RGB(0, 0, 200)};
+    COutline outline = SquareOutline();
+    QImage image = Canvas();
+    CDC dc(image);
+    MapModelOrigin(dc);
+    EXPECT_TRUE(outline.DrawOutline(&dc, palette));
+    EXPECT_EQ(PixelsOf(image, RGB(0, 0, 200)).size(), 80u); // a 20-pixel square's border
+
+    COutline stitchOnly = outline;
+    stitchOnly.m_DataType = COutline::kDataStitchOnly;
+    QImage none = Canvas();
+    CDC ndc(none);
+    MapModelOrigin(ndc);
+    EXPECT_TRUE(stitchOnly.DrawOutline(&ndc, {}));
+    EXPECT_TRUE(stitchOnly.DrawOutlineEx(&ndc, RGB(0, 0, 0), R2_COPYPEN));
+    stitchOnly.DrawStitch(&ndc, RGB(0, 0, 0), 0);
+    EXPECT_TRUE(PixelsNot(none, kWhite).empty());
+
+    // The 40 x 40 model square fitted into a 100 x 100 target: s = 2.5, a 100-unit square.
+    QImage preview = MakeImage(120, 120);
+    CDC pdc(preview);
+    EXPECT_TRUE(outline.DrawOutlineScaled(&pdc, palette, CRect(0, 0, 40, 40), CRect(10, 10, 110, 110)));
+    EXPECT_EQ(PixelAt(preview, 10, 10), RGB(0, 0, 200));
+    EXPECT_EQ(PixelAt(preview, 110, 60), RGB(0, 0, 200));
+    EXPECT_EQ(PixelAt(preview, 60, 60), kWhite);
+}
+
+TEST(COutlineDrawing, TangentHandleOfAClosedCurveThroughTheRecord)
+{
+    COutline curve;
+    curve.m_Kind = COutline::kKindClosed;
+    curve.m_PunchPoints = {CPunchPoint(0, 0, PP_START),         CPunchPoint(20000, 0, PP_TANGENT),
+                           CPunchPoint(100, 100, PP_CURVE),     CPunchPoint(0, 20000, PP_TANGENT),
+                           CPunchPoint(0, 0, PP_CLOSING_CURVE), CPunchPoint(0, 20000, PP_TANGENT)};
+    QImage image = Canvas();
+    CDC dc(image);
+    MapModelOrigin(dc);
+    EXPECT_TRUE(curve.DrawTangentHandle(&dc, RGB(255, 0, 0), 0));
+    EXPECT_EQ(PixelAt(image, 130, 100), RGB(255, 0, 0));
+    EXPECT_EQ(PixelAt(image, 100, 130), RGB(0, 255, 255));
+    // As an open path, point 0 has only its own handle.
+    curve.m_Kind = COutline::kKindOpen;
+    QImage open = Canvas();
+    CDC odc(open);
+    MapModelOrigin(odc);
+    EXPECT_TRUE(curve.DrawTangentHandle(&odc, RGB(255, 0, 0), 0));
+    EXPECT_EQ(PixelAt(open, 130, 100), RGB(255, 0, 0));
+    EXPECT_EQ(PixelAt(open, 100, 130), kWhite);
 }
