@@ -1,5 +1,6 @@
 #include "model/Shape.h"
 
+#include "model/CurveDrawing.h"
 #include "model/Curves.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"

@@ -3,6 +3,7 @@
 #include "model/NeedlePoint.h"
 #include "model/PunchPoint.h"
 #include "platform/WinTypes.h"
+#include "stitch/GeneratorState.h"
 
 class CSewingProperty;
 
@@ -16,10 +17,11 @@ inline constexpr int kBorderPitchTrials = 100;
 
 // Appends the zigzag of the piece p (start and end index into p); 0, or -2 when an
 // offset outline or a running line fails, the zigzag pitch is below one model unit,
-// the border has no width, or the piece is too short for its indices.
-int GenerateBorderAlongCurve(bool firstPiece, bool lastPiece, CPunchPointArray& p, WORD start, WORD end,
-                             WORD colour, CSewingProperty property, double mmPerUnit, CNeedlePointArray& out,
-                             int* sideWord);
+// the border has no width, or the piece is too short for its indices. The state
+// gives the closed-border flag, the anchors and the reverse flag.
+int GenerateBorderAlongCurve(const CGeneratorState& state, bool firstPiece, bool lastPiece,
+                             CPunchPointArray& p, WORD start, WORD end, WORD colour, CSewingProperty property,
+                             double mmPerUnit, CNeedlePointArray& out, int* sideWord);
 
 // Side points for circles and ellipses: A to the right of travel on the screen
 // (inside a circle run with growing angle), B to the left. Only as many points are

@@ -3,6 +3,7 @@
 #include "model/NeedlePoint.h"
 #include "model/PunchPoint.h"
 #include "platform/WinTypes.h"
+#include "stitch/GeneratorState.h"
 
 #include <cstddef>
 #include <vector>
@@ -29,28 +30,30 @@ inline constexpr int kBorderPieceFailed = -2;
 // Appends the border's needle points for the cleaned punch points w. 0; -1 a circle
 // or ellipse failed; -2 a piece or the closed border's offsets failed (out keeps
 // what was made), or the outline is too short or its indices lie outside it.
-int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour, CSewingProperty property,
-                           double mmPerUnit, CNeedlePointArray& out);
+int GenerateBorderStitches(CGeneratorState& state, CPunchPointArray& w, int start, int end, WORD colour,
+                           CSewingProperty property, double mmPerUnit, CNeedlePointArray& out);
 
 // Inserts line vertices at a quarter and three quarters of every segment at least
 // limit long (an open run's first segment gets only the three-quarter point, its
 // last only the quarter point).
-void InsertQuarterPoints(double limit, CPunchPointArray& run);
+void InsertQuarterPoints(const CGeneratorState& state, double limit, CPunchPointArray& run);
 
 // Zigzag of one straight run; 0 or -2. The double is not read.
-int GenerateBorderLineRun(bool firstPiece, bool lastPiece, CPunchPointArray& run, double unused, WORD colour,
-                          CSewingProperty property, double mmPerUnit, CNeedlePointArray& out, int* sideWord);
+int GenerateBorderLineRun(const CGeneratorState& state, bool firstPiece, bool lastPiece,
+                          CPunchPointArray& run, double unused, WORD colour, CSewingProperty property,
+                          double mmPerUnit, CNeedlePointArray& out, int* sideWord);
 
 // The run as a point list through GenerateZigzagAlongPolyline; 0 or -2.
-int GenerateBorderPolyline(bool firstPiece, bool lastPiece, CPunchPointArray& run, WORD colour,
-                           CSewingProperty property, double mmPerUnit, CNeedlePointArray& out, int* sideWord);
+int GenerateBorderPolyline(const CGeneratorState& state, bool firstPiece, bool lastPiece,
+                           CPunchPointArray& run, WORD colour, CSewingProperty property, double mmPerUnit,
+                           CNeedlePointArray& out, int* sideWord);
 
 // The zigzag between the mitred offset lines of a point list; 0, or -1 when a
 // segment ended with fewer than two needle points in out, the zigzag pitch is below
 // one model unit or the border has no width. The third argument is not read.
-int GenerateZigzagAlongPolyline(bool firstPiece, bool lastPiece, bool unused, std::vector<CPoint>& points,
-                                WORD colour, CSewingProperty property, double mmPerUnit,
-                                CNeedlePointArray& out, int* sideWord);
+int GenerateZigzagAlongPolyline(const CGeneratorState& state, bool firstPiece, bool lastPiece, bool unused,
+                                std::vector<CPoint>& points, WORD colour, CSewingProperty property,
+                                double mmPerUnit, CNeedlePointArray& out, int* sideWord);
 
 // Empties out and copies the positions; the two doubles are not read.
 void PunchPointsToPoints(const CPunchPointArray& in, double unused1, double unused2,

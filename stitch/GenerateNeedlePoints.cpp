@@ -5,7 +5,6 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "stitch/BorderStitch.h"
-#include "stitch/GeneratorState.h"
 #include "stitch/OffsetOutline.h"
 #include "stitch/RunningStitch.h"
 #include "stitch/StitchSink.h"
@@ -25,8 +24,9 @@ bool IsIndexIn(const CPunchPointArray& points, int index)
 }
 
 // Count mode: searches the running pitch that gives wantedCount needle points.
-short GenerateByCount(const CPunchPointArray& W, CPoint S, CPoint E, WORD colour, CSewingProperty property,
-                      int wantedCount, double mmPerUnit, CNeedlePointArray& out, double* usedPitch)
+short GenerateByCount(const CGeneratorState& state, const CPunchPointArray& W, CPoint S, CPoint E,
+                      WORD colour, CSewingProperty property, int wantedCount, double mmPerUnit,
+                      CNeedlePointArray& out, double* usedPitch)
 {
     property.m_Division = 0;
     DWORD length = 0;
@@ -52,8 +52,8 @@ short GenerateByCount(const CPunchPointArray& W, CPoint S, CPoint E, WORD colour
     bool hit = false;
     for (int k = 0; k < kCountTrials; ++k) {
         T.clear();
-        result = GenerateRunningStitches(kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property, t, mmPerUnit,
-                                         T, usedPitch);
+        result = GenerateRunningStitches(state, kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property, t,
+                                         mmPerUnit, T, usedPitch);
         if (result < 0)
             return result;
         T.push_back(MakeNeedlePoint(E, colour));
@@ -112,7 +112,9 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
                            double /*maxStitch*/, double /*minStitch*/, double mmPerUnit,
                            CNeedlePointArray& out, double* usedPitch)
 {
-    GeneratorState().m_ReverseFlag = reverse;
+    // Everything the calls of this generation share, and nothing beyond it.
+    CGeneratorState state;
+    state.m_ReverseFlag = reverse;
     out.clear();
 
     const int start = static_cast<std::int16_t>(startIndex);
@@ -135,7 +137,7 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
     case CSewingProperty::kStitchTypeRunning:
         break;
     case CSewingProperty::kStitchTypeBorder: {
-        const short result = GenerateBorderStitches(W, start, end, colour, property, mmPerUnit, out);
+        const short result = GenerateBorderStitches(state, W, start, end, colour, property, mmPerUnit, out);
         if (usedPitch)
             *usedPitch = 0.0;
         DropRepeatedNeedlePoints(out);
@@ -156,11 +158,11 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
     double used = pitch;
     short result = kGenerateOk;
     if (!byCount) {
-        result = GenerateRunningStitches(kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property, pitch,
+        result = GenerateRunningStitches(state, kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property, pitch,
                                          mmPerUnit, out, &used);
         DropRepeatedNeedlePoints(out);
     } else {
-        result = GenerateByCount(W, S, E, colour, property, wantedCount, mmPerUnit, out, &used);
+        result = GenerateByCount(state, W, S, E, colour, property, wantedCount, mmPerUnit, out, &used);
     }
     if (usedPitch)
         *usedPitch = used;

@@ -27,7 +27,7 @@ inline constexpr short kGenerateShapeFailed = -5;
 // Other negative values come from the border generator.
 
 // Fills out with the needle points of the punch points. reverse is the circles' and
-// ellipses' reverse flag (kept in the generator state for the length of the call);
+// ellipses' reverse flag (held in the generation's own state for the length of the call);
 // startIndex and endIndex are taken as signed 16-bit values. With byCount set the
 // running pitch is searched so that the result holds wantedCount needle points.
 // maxStitch and minStitch are not read. mmPerUnit is millimetres per model unit

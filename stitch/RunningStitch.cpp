@@ -5,7 +5,6 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "stitch/CircleStitch.h"
-#include "stitch/GeneratorState.h"
 #include "stitch/StitchGeometry.h"
 #include "stitch/StitchSink.h"
 
@@ -249,9 +248,9 @@ short RunPathOutline(int walkMode, const CPunchPointArray& W, WORD colour, const
 
 } // namespace
 
-short GenerateRunningStitches(int walkMode, const CPunchPointArray& W, int sx, int sy, int /*ex*/, int /*ey*/,
-                              WORD colour, CSewingProperty property, double pitch, double /*mmPerUnit*/,
-                              CNeedlePointArray& out, double* usedPitch)
+short GenerateRunningStitches(const CGeneratorState& state, int walkMode, const CPunchPointArray& W, int sx,
+                              int sy, int /*ex*/, int /*ey*/, WORD colour, CSewingProperty property,
+                              double pitch, double /*mmPerUnit*/, CNeedlePointArray& out, double* usedPitch)
 {
     if (W.size() < 2)
         return kRunningNoPoints;
@@ -266,7 +265,7 @@ short GenerateRunningStitches(int walkMode, const CPunchPointArray& W, int sx, i
         std::vector<CPoint> P;
         if (!SplitEllipseOutline(W, sx, sy, pitch * 0.5, P))
             return kRunningShapeFailed;
-        if (GeneratorState().m_ReverseFlag != 0)
+        if (state.m_ReverseFlag != 0)
             ReversePointArray(P);
         if (property.m_Division == 0)
             RunPointsEqual(walkMode, P, colour, pitch, out, &used);
@@ -287,16 +286,19 @@ short GenerateRunningStitches(int walkMode, const CPunchPointArray& W, int sx, i
             break;
         }
         if (property.m_Division == 0)
-            result = GenerateCircleEqual(walkMode, centre, W[0], property, sx, sy, colour, pitch, out, &used);
+            result = GenerateCircleEqual(state, walkMode, centre, W[0], property, sx, sy, colour, pitch, out,
+                                         &used);
         else
-            result = GenerateCircleByPitch(walkMode, centre, W[0], property, sx, sy, colour, pitch, out);
+            result =
+                GenerateCircleByPitch(state, walkMode, centre, W[0], property, sx, sy, colour, pitch, out);
         break;
     }
     case PP_CIRCLE_CENTRE:
         if (property.m_Division == 0)
-            result = GenerateCircleEqual(walkMode, W[0], W[1], property, sx, sy, colour, pitch, out, &used);
+            result =
+                GenerateCircleEqual(state, walkMode, W[0], W[1], property, sx, sy, colour, pitch, out, &used);
         else
-            result = GenerateCircleByPitch(walkMode, W[0], W[1], property, sx, sy, colour, pitch, out);
+            result = GenerateCircleByPitch(state, walkMode, W[0], W[1], property, sx, sy, colour, pitch, out);
         break;
     default:
         result = RunPathOutline(walkMode, W, colour, property, pitch, out, &used);

@@ -1,7 +1,6 @@
 #include "stitch/GenerateNeedlePoints.h"
 
 #include "model/PlaneGeometry.h"
-#include "stitch/GeneratorState.h"
 #include "stitch/RunningStitch.h"
 
 #include "StitchTestSupport.h"
@@ -205,13 +204,11 @@ TEST(GenerateNeedlePoints, ThreeCollinearCirclePointsRunAsALine)
               (std::vector<CPoint>{{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}, {500, 0}}));
 }
 
-TEST(GenerateNeedlePoints, StoresTheReverseFlagForTheCall)
+TEST(GenerateNeedlePoints, TheReverseFlagHoldsForItsOwnCallOnly)
 {
     const CPunchPointArray circle = CentreCircle({0, 0}, {1000, 0});
     const Generated reversed = Generate(circle, Running(10), 1, 1, false, 0, kMm, 1);
-    EXPECT_EQ(GeneratorState().m_ReverseFlag, 1);
     const Generated normal = Generate(circle, Running(10), 1, 1, false, 0, kMm, 0);
-    EXPECT_EQ(GeneratorState().m_ReverseFlag, 0);
     ASSERT_EQ(reversed.result, kGenerateOk);
     ASSERT_EQ(normal.result, kGenerateOk);
     ASSERT_EQ(normal.needles.size(), reversed.needles.size());

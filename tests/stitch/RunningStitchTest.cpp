@@ -243,16 +243,16 @@ TEST(GenerateRunningStitches, RefusesPitchesThatCannotBeWalked)
     for (double pitch : {0.0, -20.0, 0.5, std::nan("")}) {
         CNeedlePointArray out;
         double used = 0.0;
-        EXPECT_EQ(GenerateRunningStitches(kWalkNormal, line, 0, 0, 1000, 0, 0, CSewingProperty(), pitch,
-                                          0.0125, out, &used),
+        EXPECT_EQ(GenerateRunningStitches(CGeneratorState{}, kWalkNormal, line, 0, 0, 1000, 0, 0,
+                                          CSewingProperty(), pitch, 0.0125, out, &used),
                   kRunningBadPitch)
             << pitch;
         EXPECT_TRUE(out.empty());
     }
     CNeedlePointArray out;
     double used = 0.0;
-    EXPECT_EQ(GenerateRunningStitches(kWalkNormal, Polyline({{0, 0}}), 0, 0, 0, 0, 0, CSewingProperty(),
-                                      100.0, 0.0125, out, &used),
+    EXPECT_EQ(GenerateRunningStitches(CGeneratorState{}, kWalkNormal, Polyline({{0, 0}}), 0, 0, 0, 0, 0,
+                                      CSewingProperty(), 100.0, 0.0125, out, &used),
               kRunningNoPoints);
 }
 
