@@ -98,11 +98,6 @@ ArcFrame MakeArcFrame(CPoint start, CPoint middle, CPoint end)
     return f;
 }
 
-double AngleAbout(CPoint c, CPoint p)
-{
-    return CalcLineAngle(c.x, c.y, p.x, p.y);
-}
-
 // Chords of the given length from s toward e along the arc; L receives s and the
 // chord points, not e. The walk is bounded by the chords of a whole circle (at
 // least 1000), so that a long arc at a fine pitch is followed to its end instead of
@@ -119,9 +114,9 @@ void WalkArcChords(const ArcFrame& f, double chord, std::vector<CPoint>& L)
         CalcPointOnCircleAtChord(&next, f.centre, f.radius, cur, chord);
         if (next == cur)
             break;
-        double ae = AngleAbout(f.centre, f.e);
-        double ac = AngleAbout(f.centre, cur);
-        double an = AngleAbout(f.centre, next);
+        double ae = CalcLineAngle(f.centre, f.e);
+        double ac = CalcLineAngle(f.centre, cur);
+        double an = CalcLineAngle(f.centre, next);
         if (ae >= an) {
             ac += kTwoPi - ae;
             an += kTwoPi - ae;
@@ -368,7 +363,7 @@ void SplitArcEqualChords(CPoint start, CPoint middle, CPoint end, double chord, 
         *usedChord = 2.0 * f.radius;
         return;
     }
-    double sweep = AngleAbout(f.centre, f.e) - AngleAbout(f.centre, f.s);
+    double sweep = CalcLineAngle(f.centre, f.e) - CalcLineAngle(f.centre, f.s);
     if (sweep < 0.0)
         sweep += kTwoPi;
     const double d = 2.0 * std::asin((chord * 0.5) / f.radius);

@@ -62,12 +62,6 @@ inline bool IntDistanceAtLeast(CPoint a, CPoint b, double r)
     return side != 0 ? side > 0 : IntDistance(a, b) >= r;
 }
 
-// RoundHalfAway, inline for the walks' inner loops.
-inline double RoundHalfAwayInline(double x)
-{
-    return x >= 0.0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
-}
-
 // CalcPerpendicularFoot's foot (truncated toward zero). For differences below 2^26
 // every product and sum is an integer below 2^53, so 64-bit integers and doubles give
 // exactly what its 128-bit arithmetic gives; larger ones go to it.
@@ -144,8 +138,7 @@ public:
         if (m_Length == 0.0)
             return m_A;
         const double f = d / m_Length;
-        return {TruncToInt(RoundHalfAwayInline(m_A.x + m_Dx * f)),
-                TruncToInt(RoundHalfAwayInline(m_A.y + m_Dy * f))};
+        return {TruncToInt(RoundHalfAway(m_A.x + m_Dx * f)), TruncToInt(RoundHalfAway(m_A.y + m_Dy * f))};
     }
 
 private:
