@@ -129,6 +129,11 @@ int GenerateBorderStitches(CGeneratorState& state, CPunchPointArray& w, int star
 {
     if (w.size() < 2)
         return kBorderPieceFailed;
+    // A count from a file beyond what the property window offers would split every
+    // stitch into as many parts: memory without bound for a long border.
+    if (property.m_ZigzagPoint > kMaxZigzagPoint)
+        return kBorderBadZigzagPoint;
+    const std::size_t before = out.size();
 
     if (w[1].attribute == PP_CIRCLE_3POINT) {
         if (w.size() < 3)
@@ -156,7 +161,7 @@ int GenerateBorderStitches(CGeneratorState& state, CPunchPointArray& w, int star
         if (w[1].attribute == PP_ELLIPSE)
             RemoveBackAndForthPoints(out);
         SubdivideZigzagStitches(property, out);
-        return 0;
+        return out.size() > before ? kBorderOk : kBorderNoLength;
     }
 
     double left = 0.0, right = 0.0;
@@ -233,7 +238,7 @@ int GenerateBorderStitches(CGeneratorState& state, CPunchPointArray& w, int star
         out.push_back(out.front());
     backAndForth.Apply(out);
     SubdivideZigzagStitches(property, out);
-    return 0;
+    return out.size() > before ? kBorderOk : kBorderNoLength;
 }
 
 void InsertQuarterPoints(const CGeneratorState& state, double limit, CPunchPointArray& run)

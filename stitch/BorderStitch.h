@@ -23,13 +23,23 @@ void GetBorderHalfWidths(const CSewingProperty& property, double mmPerUnit, doub
 // A border needs a width: no negative half width and not both zero.
 bool IsBorderWidthUsable(double left, double right);
 
-// Results of GenerateBorderStitches.
+// Results of GenerateBorderStitches; GenerateNeedlePoints gives each its own result.
+inline constexpr int kBorderOk = 0;
+// The border of a whole circle or ellipse failed.
 inline constexpr int kBorderCircleFailed = -1;
+// A piece or the closed border's offsets failed (out keeps what was made), or the
+// outline is too short or its indices lie outside it.
 inline constexpr int kBorderPieceFailed = -2;
+// The zigzag point count is above kMaxZigzagPoint; nothing is appended.
+inline constexpr int kBorderBadZigzagPoint = -3;
+// The border has no length: the outline gave no needle point.
+inline constexpr int kBorderNoLength = -4;
 
-// Appends the border's needle points for the cleaned punch points w. 0; -1 a circle
-// or ellipse failed; -2 a piece or the closed border's offsets failed (out keeps
-// what was made), or the outline is too short or its indices lie outside it.
+// The largest zigzag point count the property window accepts (it offers 2 to 4).
+inline constexpr int kMaxZigzagPoint = 4;
+
+// Appends the border's needle points for the cleaned punch points w; one of the
+// results above.
 int GenerateBorderStitches(CGeneratorState& state, CPunchPointArray& w, int start, int end, WORD colour,
                            CSewingProperty property, double mmPerUnit, CNeedlePointArray& out);
 

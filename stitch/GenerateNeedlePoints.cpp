@@ -9,6 +9,7 @@
 #include "stitch/RunningStitch.h"
 #include "stitch/StitchSink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -88,6 +89,34 @@ short GenerateByCount(const CGeneratorState& state, const CPunchPointArray& W, C
     return result;
 }
 
+// The border generator's result as a result of GenerateNeedlePoints.
+short BorderResult(int border)
+{
+    switch (border) {
+    case kBorderOk:
+        return kGenerateOk;
+    case kBorderCircleFailed:
+        return kGenerateBorderShapeFailed;
+    case kBorderBadZigzagPoint:
+        return kGenerateBadZigzagPoint;
+    case kBorderNoLength:
+        return kGenerateNoLength;
+    default:
+        return kGenerateBorderFailed;
+    }
+}
+
+bool IsInModelRange(const CNeedlePointArray& needles)
+{
+    return std::all_of(needles.begin(), needles.end(),
+                       [](const CNeedlePoint& n) { return IsModelPointInRange(n.x, n.y); });
+}
+
+// GenerateNeedlePoints into an array of its own, out emptied first.
+short Generate(const CPunchPointArray& punches, int reverse, WORD startIndex, WORD endIndex, WORD colour,
+               CSewingProperty property, bool byCount, int wantedCount, double mmPerUnit,
+               CNeedlePointArray& out, double* usedPitch);
+
 double ElementLength(const CPunchPointArray& E)
 {
     switch (E[1].attribute) {
@@ -111,6 +140,26 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
                            WORD colour, CSewingProperty property, bool byCount, int wantedCount,
                            double /*maxStitch*/, double /*minStitch*/, double mmPerUnit,
                            CNeedlePointArray& out, double* usedPitch)
+{
+    CNeedlePointArray made;
+    double used = usedPitch ? *usedPitch : 0.0;
+    const short result = Generate(punches, reverse, startIndex, endIndex, colour, property, byCount,
+                                  wantedCount, mmPerUnit, made, &used);
+    // Needle points outside the model range would wrap in every 16-bit writer: such a
+    // result is refused and the caller keeps what it had.
+    if (result >= 0 && !IsInModelRange(made))
+        return kGenerateOutOfRange;
+    out = std::move(made);
+    if (usedPitch)
+        *usedPitch = used;
+    return result;
+}
+
+namespace {
+
+short Generate(const CPunchPointArray& punches, int reverse, WORD startIndex, WORD endIndex, WORD colour,
+               CSewingProperty property, bool byCount, int wantedCount, double mmPerUnit,
+               CNeedlePointArray& out, double* usedPitch)
 {
     // Everything the calls of this generation share, and nothing beyond it.
     CGeneratorState state;
@@ -137,7 +186,8 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
     case CSewingProperty::kStitchTypeRunning:
         break;
     case CSewingProperty::kStitchTypeBorder: {
-        const short result = GenerateBorderStitches(state, W, start, end, colour, property, mmPerUnit, out);
+        const short result =
+            BorderResult(GenerateBorderStitches(state, W, start, end, colour, property, mmPerUnit, out));
         if (usedPitch)
             *usedPitch = 0.0;
         DropRepeatedNeedlePoints(out);
@@ -147,7 +197,8 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
         return kGenerateBadProperty;
     }
 
-    if (!(pitch >= kMinRunningPitch) || !std::isfinite(pitch))
+    // Count mode searches a pitch of its own and never sews at the property's.
+    if (!byCount && (!(pitch >= kMinRunningPitch) || !std::isfinite(pitch)))
         return kGenerateBadProperty;
     // The clean-up may drop points, so the end index need not lie in W; the walk
     // reads only the start point there.
@@ -168,6 +219,8 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
         *usedPitch = used;
     return result;
 }
+
+} // namespace
 
 bool CalcOutlineLength(const CPunchPointArray& punches, DWORD* length)
 {

@@ -15,16 +15,11 @@
 
 namespace {
 
-double Distance(CPoint a, CPoint b)
-{
-    return IntDistance(a, b);
-}
-
 void WalkSegment(CPoint a, CPoint b, double pitch, CStitchSink& sink, CPoint* last)
 {
     const CSegmentFrame segment(a, b);
     CPoint cur = a;
-    for (int k = 0; IntDistanceAtLeast(b, cur, pitch); ++k) {
+    for (int k = 0; DistanceAtLeast(b, cur, pitch); ++k) {
         // Rounding can carry a point just past b; a whole pitch beyond it ends the
         // walk, which only very short pitches ever reach.
         if (k * pitch > segment.Length() + pitch)
@@ -50,7 +45,7 @@ double WalkPolyline(const std::vector<CPoint>& pts, double pitch, CStitchSink& s
         for (;;) {
             ++i;
             if (i == n - 1)
-                return Distance(pts[n - 1], cur);
+                return CalcDistance(pts[n - 1], cur);
             CPoint hit;
             if (IntersectCircleWithSegment(cur, pts[i], pts[i + 1], pitch, &hit)) {
                 if (!sink.Add(hit))
@@ -69,7 +64,7 @@ void SplitSegment(CPoint a, CPoint b, int n, CStitchSink& sink)
     const CSegmentFrame segment(a, b);
     const double step = segment.Length() / n;
     CPoint cur = a;
-    for (int k = 0; IntDistanceGreater(b, cur, step); ++k) {
+    for (int k = 0; DistanceGreater(b, cur, step); ++k) {
         if (k * step > segment.Length() + step)
             break;
         cur = segment.At(k * step);
@@ -222,7 +217,7 @@ short RunPathOutline(int walkMode, const CPunchPointArray& W, WORD colour, const
                 if (out.size() == before)
                     AppendPointsAsNeedles(P, colour, out);
                 const CPoint end = P.back();
-                if (!out.empty() && Distance(out.back(), end) < h) {
+                if (!out.empty() && CalcDistance(out.back(), end) < h) {
                     out.back().x = end.x;
                     out.back().y = end.y;
                 } else {
@@ -372,14 +367,14 @@ void SplitArcEqualChords(CPoint start, CPoint middle, CPoint end, double chord, 
         // An arc shorter than half a chord has no equal division: its ends stand alone.
         out.push_back(start);
         out.push_back(end);
-        *usedChord = Distance(start, end);
+        *usedChord = CalcDistance(start, end);
         return;
     }
     const double k = std::sin(sweep / n * 0.5) * 2.0 * f.radius;
     *usedChord = k;
     std::vector<CPoint> L;
     WalkArcChords(f, k, L);
-    if (Distance(L.back(), f.e) < k * 0.5)
+    if (CalcDistance(L.back(), f.e) < k * 0.5)
         L.back() = f.e;
     else
         L.push_back(f.e);
@@ -406,7 +401,7 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
     if (pts.size() == 2) {
         const CPoint a = pts[0];
         const CPoint b = pts[1];
-        const double length = Distance(a, b);
+        const double length = CalcDistance(a, b);
         int n = TruncToInt(length / pitch + 0.9);
         for (;;) {
             CStitchSink trial = CStitchSink::Counting(pitch, CStitchSink::kNoCount);
@@ -428,7 +423,7 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
     if (c0 == 0) {
         out.push_back(MakeNeedlePoint(pts.front(), colour));
         out.push_back(MakeNeedlePoint(pts.back(), colour));
-        *usedPitch = Distance(pts.front(), pts.back());
+        *usedPitch = CalcDistance(pts.front(), pts.back());
         return;
     }
     std::vector<double> R{r0};
@@ -501,10 +496,10 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
 {
     // Both ends strictly inside the circle: no crossing, whatever the foot. Tested
     // first because the walks meet it often and it needs no foot.
-    if (IntDistanceLess(c, p1, r) && IntDistanceLess(c, p2, r))
+    if (DistanceLess(c, p1, r) && DistanceLess(c, p2, r))
         return false;
     const CPoint foot = PerpendicularFoot(p1, p2, c);
-    const double h = Distance(c, foot);
+    const double h = CalcDistance(c, foot);
     if (h > r)
         return false;
     const CSegmentFrame towardP2(foot, p2);
@@ -514,7 +509,7 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
     // circle the foot itself is taken. Steps that cannot move the rounded hit off its
     // whole-unit cell are only counted, not evaluated.
     double reduced = r;
-    while (IntDistanceGreater(c, *hit, r)) {
+    while (DistanceGreater(c, *hit, r)) {
         const double skipTo = RadiusKeepingCell(foot, p2, towardP2.Length(), h, *hit);
         reduced = StepDownWhileAbove(reduced, skipTo);
         reduced -= 0.005;
@@ -536,7 +531,7 @@ void SplitSegmentEqually(CPoint a, CPoint b, int n, WORD colour, CNeedlePointArr
 bool HasStitchLongerThan(const CNeedlePointArray& needles, double limit)
 {
     for (std::size_t i = 1; i < needles.size(); ++i) {
-        if (IntDistanceGreater(needles[i - 1], needles[i], limit))
+        if (DistanceGreater(needles[i - 1], needles[i], limit))
             return true;
     }
     return false;
