@@ -70,7 +70,7 @@ bool MakeSide(const CGeneratorState& state, bool firstPiece, bool lastPiece, CPu
             outline.back() = anchor;
     }
 
-    double pitch = property.GetZigzagPitch(mmPerUnit);
+    const double pitch = property.GetZigzagPitch(mmPerUnit);
     // Each trial's run goes into a scratch array. The run of the nearest trial so far
     // (the first of equal ones) is kept as generated: it is the side's running line,
     // which a last run at that trial's pitch would only make again.
@@ -78,27 +78,15 @@ bool MakeSide(const CGeneratorState& state, bool firstPiece, bool lastPiece, CPu
     run.reserve(static_cast<std::size_t>(centreCount) * 2 + 16);
     points.clear();
     points.reserve(run.capacity());
-    int nearestDifference = -1;
-    for (int trial = 0; trial < kBorderPitchTrials; ++trial) {
-        run.clear();
-        if (!RunAlong(state, outline, start, end, colour, running, pitch, mmPerUnit, run))
-            return false;
-        const int n = static_cast<int>(CountAfterDroppingRepeats(run));
-        const int difference = std::abs(n - centreCount);
-        if (nearestDifference < 0 || difference < nearestDifference) {
-            nearestDifference = difference;
-            *count = n;
-            std::swap(run, points);
-        }
-        if (n == centreCount || n == 0)
-            break;
-        // Damped proportional correction toward the centre line's count.
-        const double next = pitch + ((n - centreCount) * pitch / n) / 10.0;
-        if (!(next >= kMinRunningPitch) || !std::isfinite(next))
-            break;
-        pitch = next;
-    }
-    return true;
+    return SearchSidePitch(
+        pitch, centreCount,
+        [&](double p) {
+            run.clear();
+            if (!RunAlong(state, outline, start, end, colour, running, p, mmPerUnit, run))
+                return -1;
+            return static_cast<int>(CountAfterDroppingRepeats(run));
+        },
+        [&] { std::swap(run, points); }, count);
 }
 
 void PlaceSidePoints(CNeedlePointArray& centre, double left, double right, CNeedlePointArray& a,
