@@ -618,7 +618,8 @@ std::size_t CUTPFile::DecodeCommand(std::span<const std::uint16_t> words, std::s
         else if ((w & kUtpAxisMask) == kUtpAxisY)
             dy += part;
     }
-    out.push_back(Record(kind == kUtpFeedFirst ? kStitchCodeFeed : kStitchCodeStitch, Saturate(dx), Saturate(dy)));
+    out.push_back(
+        Record(kind == kUtpFeedFirst ? kStitchCodeFeed : kStitchCodeStitch, Saturate(dx), Saturate(dy)));
     return after;
 }
 

@@ -48,14 +48,14 @@ enum UtpBlockType : std::uint16_t
 
 // Results of CUTPFile::ReadFile and CUTPFile::WriteFile.
 inline constexpr int kUtpOk = 0;
-inline constexpr int kUtpCannotOpen = 1;     // read: no regular file to read
-inline constexpr int kUtpHeaderTooNew = -1;  // read: header value 300 or more
-inline constexpr int kUtpNotUtpFile = -2;    // read: not ".sew", too short, bad magic or version,
-                                             // or a block cut short or unusable
-inline constexpr int kUtpSizeOver = -3;      // write: the file would reach the size limit
-inline constexpr int kUtpWriteFailed = -4;   // write: no stitches, or the file cannot be made
-inline constexpr int kUtpCannotEncode = -5;  // write: a zigzag path without x extent, a zigzag
-                                             // width of 0, or a move of 65536 units or more
+inline constexpr int kUtpCannotOpen = 1;    // read: no regular file to read
+inline constexpr int kUtpHeaderTooNew = -1; // read: header value 300 or more
+inline constexpr int kUtpNotUtpFile = -2;   // read: not ".sew", too short, bad magic or version,
+                                            // or a block cut short or unusable
+inline constexpr int kUtpSizeOver = -3;     // write: the file would reach the size limit
+inline constexpr int kUtpWriteFailed = -4;  // write: no stitches, or the file cannot be made
+inline constexpr int kUtpCannotEncode = -5; // write: a zigzag path without x extent, a zigzag
+                                            // width of 0, or a move of 65536 units or more
 
 // Command word kinds, bits 15 to 13 of a stitch-block word.
 inline constexpr std::uint16_t kUtpKindMask = 0xE000;

@@ -205,7 +205,7 @@ TEST(UtpCommandWords, TriggersTakeTheirGroupFromTheOrderOfAppearance)
         bool end = false;
         pos = file.DecodeCommand(words, pos, out, end);
     }
-    const CStitchDataArray expected = {S(1611, 0, 0, 3), S(1622, 0, 0, 1), S(1631, 0, 0, 63),
+    const CStitchDataArray expected = {S(1611, 0, 0, 3),  S(1622, 0, 0, 1),  S(1631, 0, 0, 63),
                                        S(1641, 0, 0, 63), S(1651, 0, 0, 63), S(0)};
     EXPECT_EQ(out, expected);
 }
@@ -232,23 +232,24 @@ TEST(UtpFileFormat, WorkedFileImage)
 
     std::vector<std::uint8_t> expected = U8s({0x56, 0x55, 0x49, 0x00, 0x23, 0x13, 0x00, 0xC8});
     expected.insert(expected.end(), image.begin() + 8, image.begin() + 12); // the file id
-    const auto rest = U8s({
-        0, 0, 0, 0,
-        // pitch
-        0xCD, 0x0C, 0, 0, 0, 8, 0, 2, 0, 0, 0, 0, 0x01, 0xF4, 0x03, 0xE8, 0x01, 0xF4, 0x03, 0xE8,
-        // attribute: check, start, end code, reserved, largest x, smallest x, largest y, smallest y
-        0xCD, 0x0C, 0, 0, 0, 18, 0, 3, 0, 0, 0, 0, 0x57, 0xE2, 0, 0, 0, 0, 0, 112, 0xFF, 0xFF, 0, 10, 0, 0, 0,
-        0, 0xFF, 0xEC,
-        // stitches
-        0xCD, 0x0C, 0, 0, 0, 8, 0, 4, 0, 0, 0, 0, 0x60, 0x0A, 0x4C, 0x14, 0xFD, 0x00, 0xFF, 0x00,
-        // comment
-        0xCD, 0x0C, 0, 0, 0, 64, 0, 5, 0, 0, 0, 0, 'A', 'B'});
+    const auto rest =
+        U8s({0, 0, 0, 0,
+             // pitch
+             0xCD, 0x0C, 0, 0, 0, 8, 0, 2, 0, 0, 0, 0, 0x01, 0xF4, 0x03, 0xE8, 0x01, 0xF4, 0x03, 0xE8,
+             // attribute: check, start, end code, reserved, largest x, smallest x, largest y, smallest y
+             0xCD, 0x0C, 0, 0, 0, 18, 0, 3, 0, 0, 0, 0, 0x57, 0xE2, 0, 0, 0, 0, 0, 112, 0xFF, 0xFF, 0, 10, 0,
+             0, 0, 0, 0xFF, 0xEC,
+             // stitches
+             0xCD, 0x0C, 0, 0, 0, 8, 0, 4, 0, 0, 0, 0, 0x60, 0x0A, 0x4C, 0x14, 0xFD, 0x00, 0xFF, 0x00,
+             // comment
+             0xCD, 0x0C, 0, 0, 0, 64, 0, 5, 0, 0, 0, 0, 'A', 'B'});
     expected.insert(expected.end(), rest.begin(), rest.end());
     expected.resize(expected.size() + 62, 0);
-    const auto tail = U8s({// date, seconds halved
-                           0xCD, 0x0C, 0, 0, 0, 12, 0, 13, 0, 0, 0, 0, 0x07, 0xEA, 0, 12, 0, 12, 0, 13, 0, 5, 0, 29,
-                           // end
-                           0xCD, 0x0C, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});
+    const auto tail =
+        U8s({// date, seconds halved
+             0xCD, 0x0C, 0, 0, 0, 12, 0, 13, 0, 0, 0, 0, 0x07, 0xEA, 0, 12, 0, 12, 0, 13, 0, 5, 0, 29,
+             // end
+             0xCD, 0x0C, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(image, expected);
 
@@ -282,23 +283,61 @@ TEST(UtpFileFormat, EveryFunctionCodeRoundTripsThroughAFile)
 {
     // Codes that only the stream knows (101-109, 200, 1301, 1302) are never written;
     // repeated levels are written once; options before one move become one word.
-    const CStitchDataArray records = {
-        S(301),         S(801),          S(1801),        S(16, 40, -30), S(700),  S(32, 5, 6),
-        S(2100, 0, 0, 12), S(1811, 0, 0, 300), S(1900, 0, 0, -2), S(1621, 0, 0, 2), S(1622, 0, 0, 5),
-        S(301),         S(302),          S(807),         S(1809),        S(1810), S(400),
-        S(600),         S(32, -7, 8),    S(1101),        S(101),         S(200),  S(1301),
-        S(1302),        S(1000),         S(32, 1, 1),    S(1102),        S(4)};
+    const CStitchDataArray records = {S(301),
+                                      S(801),
+                                      S(1801),
+                                      S(16, 40, -30),
+                                      S(700),
+                                      S(32, 5, 6),
+                                      S(2100, 0, 0, 12),
+                                      S(1811, 0, 0, 300),
+                                      S(1900, 0, 0, -2),
+                                      S(1621, 0, 0, 2),
+                                      S(1622, 0, 0, 5),
+                                      S(301),
+                                      S(302),
+                                      S(807),
+                                      S(1809),
+                                      S(1810),
+                                      S(400),
+                                      S(600),
+                                      S(32, -7, 8),
+                                      S(1101),
+                                      S(101),
+                                      S(200),
+                                      S(1301),
+                                      S(1302),
+                                      S(1000),
+                                      S(32, 1, 1),
+                                      S(1102),
+                                      S(4)};
     const auto image = Build(records);
     EXPECT_EQ(StitchWords(image),
-              Words({0xFB01, 0xFA01, 0xF101, 0x2028, 0x081E, 0xF400, 0xF400, 0x6005, 0x4C06, 0xEE0C, 0xEF2C, 0xCF01,
-                     0xF0FE, 0xF342, 0xF305, 0xFB02, 0xFA07, 0xF109, 0xF100, 0xFC05, 0x6407, 0x4C08, 0xFE01,
-                     0xE000, 0x6001, 0x4C01, 0xFD00, 0xFE00, 0xFF00}));
-    const CStitchDataArray expected = {
-        S(301),         S(801),          S(1801),           S(16, 40, -30),    S(32, 5, 6),
-        S(2100, 0, 0, 12), S(1811, 0, 0, 300), S(1900, 0, 0, -2), S(1611, 0, 0, 2), S(1622, 0, 0, 5),
-        S(302),         S(807),          S(1809),           S(1810),           S(400),
-        S(600),         S(32, -7, 8),    S(1101),           S(32, 1, 1),       S(1700),
-        S(1102),        S(4)};
+              Words({0xFB01, 0xFA01, 0xF101, 0x2028, 0x081E, 0xF400, 0xF400, 0x6005, 0x4C06, 0xEE0C,
+                     0xEF2C, 0xCF01, 0xF0FE, 0xF342, 0xF305, 0xFB02, 0xFA07, 0xF109, 0xF100, 0xFC05,
+                     0x6407, 0x4C08, 0xFE01, 0xE000, 0x6001, 0x4C01, 0xFD00, 0xFE00, 0xFF00}));
+    const CStitchDataArray expected = {S(301),
+                                       S(801),
+                                       S(1801),
+                                       S(16, 40, -30),
+                                       S(32, 5, 6),
+                                       S(2100, 0, 0, 12),
+                                       S(1811, 0, 0, 300),
+                                       S(1900, 0, 0, -2),
+                                       S(1611, 0, 0, 2),
+                                       S(1622, 0, 0, 5),
+                                       S(302),
+                                       S(807),
+                                       S(1809),
+                                       S(1810),
+                                       S(400),
+                                       S(600),
+                                       S(32, -7, 8),
+                                       S(1101),
+                                       S(32, 1, 1),
+                                       S(1700),
+                                       S(1102),
+                                       S(4)};
     EXPECT_EQ(Read(image), expected);
 }
 
@@ -306,15 +345,15 @@ TEST(UtpFileFormat, FeedMarksKeepTrimsOfJumps)
 {
     // A feed without a trim carries a 700 mark; of a trimmed jump of several feeds
     // only the first trim is stored, and reading gives each feed its trim back.
-    const CStitchDataArray records = {S(32, 1, 0),  S(16, 10, 0), S(32, 1, 0), S(1700),     S(16, 20, 0),
-                                      S(1700),      S(16, 30, 0), S(1700),     S(16, 40, 0), S(32, 2, 0),
-                                      S(1700),      S(4)};
+    const CStitchDataArray records = {S(32, 1, 0),  S(16, 10, 0), S(32, 1, 0),  S(1700),
+                                      S(16, 20, 0), S(1700),      S(16, 30, 0), S(1700),
+                                      S(16, 40, 0), S(32, 2, 0),  S(1700),      S(4)};
     const auto image = Build(records);
     EXPECT_EQ(StitchWords(image), Words({0x6001, 0x200A, 0xF400, 0x6001, 0xFD00, 0x2014, 0x201E, 0x2028,
                                          0x6002, 0xFD00, 0xFF00}));
-    EXPECT_EQ(Read(image), (CStitchDataArray{S(32, 1, 0), S(16, 10, 0), S(32, 1, 0), S(1700), S(16, 20, 0),
-                                             S(1700), S(16, 30, 0), S(1700), S(16, 40, 0), S(32, 2, 0),
-                                             S(1700), S(4)}));
+    EXPECT_EQ(Read(image),
+              (CStitchDataArray{S(32, 1, 0), S(16, 10, 0), S(32, 1, 0), S(1700), S(16, 20, 0), S(1700),
+                                S(16, 30, 0), S(1700), S(16, 40, 0), S(32, 2, 0), S(1700), S(4)}));
 }
 
 TEST(UtpFileFormat, ClosingTrimGoesBeforeTheStopNeedlesThatEndTheProgram)
@@ -367,7 +406,8 @@ TEST(UtpFileFormat, ZigzagProgramIsStoredAsPercentOfItsWidth)
     file.SetStitchData({S(32, 20, 3), S(32, -20, 3), S(32, 20, 3), S(32, -20, 3), S(4)});
     file.SetChidoriParameter(CUTPFileChidoriParameter());
     const auto image = Build(file, kUtpTypeZigzag);
-    EXPECT_EQ(StitchWords(image), Words({0x6064, 0x4C0A, 0x6464, 0x4C0A, 0x6064, 0x4C0A, 0x6464, 0x4C0A, 0xFF00}));
+    EXPECT_EQ(StitchWords(image),
+              Words({0x6064, 0x4C0A, 0x6464, 0x4C0A, 0x6064, 0x4C0A, 0x6464, 0x4C0A, 0xFF00}));
     std::vector<std::uint8_t> block;
     ASSERT_EQ(CUTPFile::FindBlock(kUtpBlockAttribute, image, block), UtpBlockSearch::Found);
     // start x -50, start y 0; extents x -50..50, y -40..0
@@ -394,7 +434,8 @@ TEST(UtpFileFormat, ZigzagFeedsBecomeMarkedStitches)
     CUTPFile inner;
     inner.SetStitchData({S(32, 20, 0), S(16, -20, 0), S(32, 20, 0), S(4)});
     const auto innerImage = Build(inner, kUtpTypeZigzag);
-    EXPECT_EQ(StitchWords(innerImage), Words({0x6064, 0x4C0A, 0x6464, 0x4C0A, 0xF200, 0x6064, 0x4C0A, 0xFF00}));
+    EXPECT_EQ(StitchWords(innerImage),
+              Words({0x6064, 0x4C0A, 0x6464, 0x4C0A, 0xF200, 0x6064, 0x4C0A, 0xFF00}));
     EXPECT_EQ(Read(innerImage, kUtpTypeZigzag),
               (CStitchDataArray{S(32, 100, 10), S(16, -100, 10), S(32, 100, 10), S(4)}));
 
@@ -500,7 +541,8 @@ TEST(UtpFileHeader, BlocksCutShortAreRefusedBeforeCopying)
     EXPECT_TRUE(block.empty());
 
     // Blocks shorter than their fields.
-    for (const auto& [type, size] : {std::pair{2, 7}, std::pair{3, 17}, std::pair{13, 11}, std::pair{14, 25}}) {
+    for (const auto& [type, size] :
+         {std::pair{2, 7}, std::pair{3, 17}, std::pair{13, 11}, std::pair{14, 25}}) {
         auto image = HeaderOnly();
         AppendBlock(image, type, std::vector<std::uint8_t>(static_cast<std::size_t>(size), 1),
                     static_cast<std::uint32_t>(size));
