@@ -621,3 +621,42 @@ TEST(UtpFileFiles, ChidoriParameterPacksLowBytes)
     ZigzagSettings settings{};
     EXPECT_EQ(SetDefaultZigzagSettings(settings), kDefaultZigzagSettings);
 }
+
+TEST(UtpFileFormat, StartPointAndPitch)
+{
+    // Records of 0.025 mm: the start and the moves are halved into file units; y of
+    // the start goes to the file's axis and back.
+    CUTPFile file;
+    file.SetPitch(0.025, 0.025);
+    CUTPFileAttribute attribute;
+    attribute.m_startX = 4;
+    attribute.m_startY = -6;
+    attribute.m_endCode = 113;
+    file.SetAttribute(attribute);
+    file.SetStitchData({S(32, 2, 2), S(4)});
+    const auto image = Build(file);
+    std::vector<std::uint8_t> block;
+    ASSERT_EQ(CUTPFile::FindBlock(kUtpBlockAttribute, image, block), UtpBlockSearch::Found);
+    EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + 14, block.end()),
+              U8s({0, 2, 0, 3, 0, 113, 0xFF, 0xFF, 0, 3, 0, 2, 0, 3, 0, 2}));
+    CUTPFile back;
+    EXPECT_EQ(Read(image, kUtpTypeStitch, &back), (CStitchDataArray{S(32, 1, 1), S(1700), S(4)}));
+    CUTPFileAttribute read;
+    ASSERT_TRUE(back.GetAttribute(read));
+    EXPECT_EQ(read.m_startX, 2);
+    EXPECT_EQ(read.m_startY, -3);
+    EXPECT_EQ(read.m_left, 2);
+    EXPECT_EQ(read.m_top, -3);
+    EXPECT_EQ(read.m_right, 3);
+    EXPECT_EQ(read.m_bottom, -2);
+
+    // A zigzag file of 0.025 mm units: one percent of a 5 mm width is two units.
+    auto zigzag = HeaderOnly();
+    AppendBlock(zigzag, kUtpBlockPitch, U8s({0x00, 0xFA, 0x03, 0xE8, 0x00, 0xFA, 0x03, 0xE8}), 8);
+    AppendBlock(zigzag, kUtpBlockStitches, U8s({0x60, 0x64, 0x4C, 0x0A, 0xFF, 0x00}), 6);
+    CUTPFile zigzagFile;
+    EXPECT_EQ(Read(zigzag, kUtpTypeZigzag, &zigzagFile), (CStitchDataArray{S(32, 200, 20), S(4)}));
+    double px = 0, py = 0;
+    zigzagFile.GetPitch(px, py);
+    EXPECT_DOUBLE_EQ(px, 0.025);
+}
