@@ -1,0 +1,144 @@
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <functional>
+
+class CDC;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTreeView;
+class QTreeWidget;
+class QModelIndex;
+
+// The editor's open dialog ("Open QV-518K File"): a folder tree on the left, a file
+// type box, and a file list that shows either names with their dates or 64 x 64
+// thumbnails of the designs. It opens every design format the editor reads and
+// remembers one folder per file type. The owner sets the thumbnail switch, the file
+// type and the folders, runs the dialog, then reads back the switch and the type (on
+// any outcome) and, after OK, the chosen path and the folders.
+//
+// Listing a folder never opens anything but regular files, and never blocks on one:
+// a FIFO, device or socket is not listed, and every thumbnail reader works on a
+// bounded read of the file. A file that cannot be drawn shows its stored picture, or
+// a white box.
+class CEmbFileDialog : public QDialog
+{
+public:
+    // File types, the index of the file type box.
+    enum FileType
+    {
+        kTypeEmb = 0,
+        kTypeDxf = 1,
+        kTypeDst = 2,
+        kTypeDsb = 3,
+        kTypeDsz = 4,
+        kTypeIf2 = 5,
+        kTypeAll = 6,
+        kTypeCount = 7
+    };
+    // Slots of the remembered folders, in the order the owner keeps them.
+    enum FolderSlot
+    {
+        kFolderEmb = 0,
+        kFolderDst = 1,
+        kFolderDxf = 2,
+        kFolderDsb = 3,
+        kFolderDsz = 4,
+        kFolderIf2 = 5,
+        kFolderAll = 6
+    };
+    static constexpr int kThumbnailSize = 64;
+    static constexpr UINT IDD = 20273;
+
+    explicit CEmbFileDialog(QWidget* parent = nullptr);
+    ~CEmbFileDialog() override;
+
+    // Runs the dialog modally: IDOK or IDCANCEL.
+    int DoModal();
+
+    // Owner's settings, in and out.
+    void SetFileType(int type) { m_nFileType = type; }
+    int GetFileType() const { return m_nFileType; }
+    void SetThumbnails(bool on) { m_bThumbnails = on; }
+    bool GetThumbnails() const { return m_bThumbnails; }
+    void SetFolder(int slot, const QString& folder);
+    QString GetFolder(int slot) const;
+    // 16 colours for the DST and IF2 thumbnails (the document's default palette when
+    // none is given); the array must outlive the dialog.
+    void SetPalette(const COLORREF* palette) { m_pPalette = palette; }
+
+    QString GetPathName() const { return m_strPathName; }
+
+    // Lists the folder's design files in the current mode.
+    void FillFileList(const QString& folder);
+    // The file's modification time as text in the language's date order.
+    static QString FormatFileDate(const QString& path);
+
+    // Thumbnail drawers, one per format: each draws into a 64 x 64 image context.
+    static void DrawEmbFileThumbnail(CDC& dc, const QString& path);
+    static void DrawDxfFileThumbnail(CDC& dc, const QString& path);
+    void DrawDstFileThumbnail(CDC& dc, const QString& path) const;
+    void DrawIf2FileThumbnail(CDC& dc, const QString& path) const;
+
+    // How the application draws an ".emb" thumbnail from the design itself when the
+    // file stores no picture; true when it drew. Without one the stored (empty)
+    // picture is drawn.
+    using EmbDesignDrawer = std::function<bool(CDC& dc, const QString& path)>;
+    static void SetEmbDesignDrawer(EmbDesignDrawer drawer);
+
+    // The controls, for the owner's tests.
+    QTreeView* FolderTree() const { return m_pFolderTree; }
+    QComboBox* FileTypeBox() const { return m_FileTypeCombo; }
+    QTreeWidget* ReportList() const { return m_ReportList; }
+    QListWidget* ThumbnailList() const { return m_ThumbnailList; }
+    QCheckBox* ThumbnailsBox() const { return m_ThumbnailsCheck; }
+    QPushButton* OkButton() const { return m_OkButton; }
+    QLineEdit* FolderEdit() const { return m_FolderEdit; }
+    QLineEdit* FileNameEdit() const { return m_FileNameEdit; }
+    QProgressBar* Progress() const { return m_ProgressBar; }
+    // The names listed, in list order, whichever mode shows.
+    QStringList ListedNames() const;
+
+    void setVisible(bool visible) override;
+
+private:
+    void OnInitDialog();
+    void OnSelchangedFolderTree();
+    void OnSelchangeFileType();
+    void OnClickThumbnails();
+    void OnClickFileList(const QString& name);
+    void OnDblclkFileList(const QString& name);
+    void OnOK();
+    void ShowListMode();
+    QString CurrentExtension() const;
+    QString PathInFolder(const QString& name) const;
+    int FolderSlotOfType(int type) const;
+    void DrawThumbnail(CDC& dc, int type, const QString& path) const;
+
+    QString m_strPathName;
+    QString m_strClickedPath;
+    const COLORREF* m_pPalette = nullptr;
+    int m_nFileType = kTypeEmb;
+    std::array<QString, kTypeCount> m_strFolders;
+    bool m_bSkipNextSelection = false;
+    bool m_bThumbnails = false;
+    bool m_bInitialised = false;
+
+    QProgressBar* m_ProgressBar = nullptr;
+    QComboBox* m_FileTypeCombo = nullptr;
+    QTreeWidget* m_ReportList = nullptr;
+    QListWidget* m_ThumbnailList = nullptr;
+    QLineEdit* m_FolderEdit = nullptr;
+    QLineEdit* m_FileNameEdit = nullptr;
+    QCheckBox* m_ThumbnailsCheck = nullptr;
+    QTreeView* m_pFolderTree = nullptr;
+    QPushButton* m_OkButton = nullptr;
+};

@@ -1,0 +1,121 @@
+// The open dialog's thumbnails, one drawer per design format. Every drawer reads a
+// bounded part of a regular file opened without blocking, and a file that cannot be
+// read leaves the box white (an ".emb" file shows whatever picture it stores).
+#include "document/OpenDialog.h"
+
+#include "platform/ByteBuffer.h"
+#include "platform/DC.h"
+#include "platform/FileAccess.h"
+
+#include <QFile>
+
+namespace {
+// Layout of an ".emb" file's palette and stored picture.
+constexpr qint64 kEmbPaletteOffset = 136;
+constexpr int kEmbPaletteColours = 16;
+constexpr qint64 kEmbPictureOffset = 284;
+constexpr qint64 kEmbPictureBytes = 2048;
+constexpr qint64 kEmbPictureEnd = kEmbPictureOffset + kEmbPictureBytes; // 2332
+constexpr int kPlaneBytes = 512;
+
+// The largest design file a thumbnail reader is given: the readers parse whole files
+// in memory, and a folder may hold anything.
+constexpr qint64 kThumbnailFileLimit = 64LL * 1024 * 1024;
+
+CEmbFileDialog::EmbDesignDrawer& EmbDesignDrawerSlot()
+{
+    static CEmbFileDialog::EmbDesignDrawer drawer;
+    return drawer;
+}
+
+void FillWhite(CDC& dc)
+{
+    dc.FillSolidRect(0, 0, CEmbFileDialog::kThumbnailSize, CEmbFileDialog::kThumbnailSize,
+                     RGB(255, 255, 255));
+}
+
+// True when path is a regular file no larger than the thumbnail readers take.
+bool IsReadableDesignFile(const QString& path)
+{
+    QFile file;
+    return platform::OpenRegularFileForReading(path, file) && file.size() <= kThumbnailFileLimit;
+}
+} // namespace
+
+void CEmbFileDialog::SetEmbDesignDrawer(EmbDesignDrawer drawer)
+{
+    EmbDesignDrawerSlot() = std::move(drawer);
+}
+
+void CEmbFileDialog::DrawEmbFileThumbnail(CDC& dc, const QString& path)
+{
+    // Only the head up to the picture's end is read; a file too short to hold a
+    // picture shows none.
+    QFile file;
+    if (!platform::OpenRegularFileForReading(path, file)) {
+        FillWhite(dc);
+        return;
+    }
+    const QByteArray head = file.read(kEmbPictureEnd);
+    file.close();
+    if (head.size() < kEmbPictureEnd) {
+        FillWhite(dc);
+        return;
+    }
+
+    ByteReader reader(head);
+    reader.Seek(kEmbPaletteOffset);
+    COLORREF palette[kEmbPaletteColours];
+    for (COLORREF& colour : palette) {
+        // Components are stored in six bits; times four kept to eight bits.
+        const BYTE red = static_cast<BYTE>(reader.U8() * 4);
+        const BYTE green = static_cast<BYTE>(reader.U8() * 4);
+        const BYTE blue = static_cast<BYTE>(reader.U8() * 4);
+        colour = RGB(red, green, blue);
+    }
+    const QByteArray picture = head.mid(kEmbPictureOffset, kEmbPictureBytes);
+
+    if (picture.count('\0') == kEmbPictureBytes) {
+        const EmbDesignDrawer& drawer = EmbDesignDrawerSlot();
+        if (drawer && drawer(dc, path))
+            return;
+    }
+    // Four bit planes: plane k gives bit k of each pixel's palette index, each byte
+    // eight pixels with the most significant bit first, rows of 64 pixels.
+    for (int p = 0; p < kThumbnailSize * kThumbnailSize; ++p) {
+        int index = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto byte = static_cast<unsigned char>(picture[k * kPlaneBytes + p / 8]);
+            if (byte & (0x80 >> (p % 8)))
+                index |= 1 << k;
+        }
+        dc.SetPixel(p % kThumbnailSize, p / kThumbnailSize, palette[index]);
+    }
+}
+
+void CEmbFileDialog::DrawDxfFileThumbnail(CDC& dc, const QString& path)
+{
+    // The DXF preview draws here once the DXF reader is part of the editor; until
+    // then, and whenever its preview fails, the box stays white.
+    FillWhite(dc);
+    if (!IsReadableDesignFile(path))
+        return;
+}
+
+void CEmbFileDialog::DrawDstFileThumbnail(CDC& dc, const QString& path) const
+{
+    FillWhite(dc);
+    if (!IsReadableDesignFile(path))
+        return;
+    // The stitch-file reader draws here with m_pPalette (the document's default
+    // palette when null) into the box (0, 0, 63, 63) once it is part of the editor.
+}
+
+void CEmbFileDialog::DrawIf2FileThumbnail(CDC& dc, const QString& path) const
+{
+    FillWhite(dc);
+    if (!IsReadableDesignFile(path))
+        return;
+    // The NC program reader draws here at 0.025 mm per model unit with m_pPalette
+    // into the box (0, 0, 63, 63) once it is part of the editor.
+}

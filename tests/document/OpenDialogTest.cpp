@@ -1,0 +1,369 @@
+#include "document/OpenDialog.h"
+
+#include "document/FolderTree.h"
+#include "platform/DC.h"
+#include "platform/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// An ".emb" head with a palette and a stored picture: colour 0 (0, 0, 63) and colour 1
+// (63, 0, 0) as stored, pixel 0 of plane 0 set, so pixel (0, 0) has index 1 and every
+// other pixel index 0.
+QByteArray EmbWithPicture(bool pictureSet)
+{
+    QByteArray bytes(2400, '\0');
+    bytes[136 + 2] = 63; // colour 0 blue
+    bytes[139] = 63;     // colour 1 red
+    if (pictureSet)
+        bytes[284] = char(0x80);
+    return bytes;
+}
+
+// A dialog shown without blocking, closed whatever the test's outcome.
+struct ShownDialog
+{
+    explicit ShownDialog(const std::function<void(CEmbFileDialog&)>& setUp)
+    {
+        setUp(dialog);
+        dialog.show();
+    }
+    ~ShownDialog()
+    {
+        if (dialog.isVisible())
+            dialog.reject();
+    }
+
+    // Chooses a file type in the type box by keyboard, as the user does.
+    void PickType(int type)
+    {
+        QComboBox* box = dialog.FileTypeBox();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < type; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(dialog.GetFileType(), type);
+    }
+
+    void ClickName(const QString& name, bool twice = false)
+    {
+        if (dialog.GetThumbnails()) {
+            QListWidget* list = dialog.ThumbnailList();
+            const auto found = list->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            const QPoint at = list->visualItemRect(found[0]).center();
+            twice ? QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at)
+                  : QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            return;
+        }
+        QTreeWidget* list = dialog.ReportList();
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        const QPoint at = list->visualItemRect(found[0]).center();
+        if (twice) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        } else
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    QStringList SortedNames() const
+    {
+        QStringList names = dialog.ListedNames();
+        names.sort();
+        return names;
+    }
+
+    CEmbFileDialog dialog;
+};
+
+class OpenDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"a.EMB", "b.if2", "c.txt", "d.dst", "e.dxf", "f.dsb", "g.DSZ"})
+            WriteFile(m_dir.path() + "/" + name, EmbWithPicture(true));
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.emb"));
+        ASSERT_EQ(mkfifo(QFile::encodeName(m_dir.path() + "/pipe.emb").constData(), 0600), 0);
+    }
+    void TearDown() override { SetLanguageIndex(m_language); }
+
+    QTemporaryDir m_dir;
+    int m_language = GetLanguageIndex();
+};
+} // namespace
+
+TEST_F(OpenDialogTest, FileTypesListTheirOwnFilesOnly)
+{
+    ShownDialog shown([&](CEmbFileDialog& d) {
+        for (int slot = 0; slot < CEmbFileDialog::kTypeCount; ++slot)
+            d.SetFolder(slot, m_dir.path());
+    });
+    EXPECT_EQ(shown.dialog.FileTypeBox()->count(), 7);
+    EXPECT_EQ(shown.dialog.FileTypeBox()->currentText(), "EMB");
+    EXPECT_EQ(shown.dialog.FolderEdit()->text(), m_dir.path());
+    // The folder, the FIFO and other types' files are never listed.
+    EXPECT_EQ(shown.SortedNames(), QStringList({"a.EMB"}));
+
+    struct Case
+    {
+        int type;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {CEmbFileDialog::kTypeAll, {"a.EMB", "b.if2", "d.dst", "e.dxf", "f.dsb", "g.DSZ"}},
+        {CEmbFileDialog::kTypeDsb, {"f.dsb"}},
+        {CEmbFileDialog::kTypeDst, {"d.dst"}},
+        {CEmbFileDialog::kTypeDsz, {"g.DSZ"}},
+        {CEmbFileDialog::kTypeIf2, {"b.if2"}},
+        {CEmbFileDialog::kTypeDxf, {"e.dxf"}},
+    };
+    for (const Case& c : cases) {
+        shown.PickType(c.type);
+        EXPECT_EQ(shown.SortedNames(), c.names) << c.type;
+    }
+}
+
+TEST_F(OpenDialogTest, EachTypeListsAndRemembersItsOwnFolder)
+{
+    QTemporaryDir dxfDir;
+    QTemporaryDir emptyDir;
+    WriteFile(dxfDir.path() + "/plan.dxf", "0\nEOF\n");
+    ShownDialog shown([&](CEmbFileDialog& d) {
+        d.SetFolder(CEmbFileDialog::kFolderEmb, m_dir.path());
+        d.SetFolder(CEmbFileDialog::kFolderDxf, dxfDir.path());
+        d.SetFolder(CEmbFileDialog::kFolderDst, emptyDir.path());
+    });
+    EXPECT_EQ(shown.dialog.FolderEdit()->text(), m_dir.path());
+
+    shown.PickType(CEmbFileDialog::kTypeDxf);
+    EXPECT_EQ(shown.dialog.FolderEdit()->text(), dxfDir.path());
+    EXPECT_EQ(shown.dialog.ListedNames(), QStringList({"plan.dxf"}));
+
+    // A folder chosen in the tree is listed; it is remembered for the type only when
+    // it holds a file of it.
+    QTreeView* tree = shown.dialog.FolderTree();
+    tree->selectionModel()->setCurrentIndex(ShellTreeModel(*tree)->index(m_dir.path()),
+                                            QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(shown.dialog.FolderEdit()->text(), m_dir.path());
+    EXPECT_EQ(shown.dialog.ListedNames(), QStringList({"e.dxf"}));
+    EXPECT_EQ(shown.dialog.GetFolder(CEmbFileDialog::kFolderDxf), m_dir.path());
+
+    tree->selectionModel()->setCurrentIndex(ShellTreeModel(*tree)->index(emptyDir.path()),
+                                            QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(shown.dialog.ListedNames().isEmpty());
+    EXPECT_EQ(shown.dialog.GetFolder(CEmbFileDialog::kFolderDxf), m_dir.path());
+
+    shown.PickType(CEmbFileDialog::kTypeDst);
+    EXPECT_EQ(shown.dialog.FolderEdit()->text(), emptyDir.path());
+    EXPECT_EQ(shown.dialog.GetFolder(CEmbFileDialog::kFolderEmb), m_dir.path());
+}
+
+TEST_F(OpenDialogTest, DatesFollowTheLanguagesOrder)
+{
+    const QString path = m_dir.path() + "/a.EMB";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 3, 2), QTime(14, 5, 9), Qt::LocalTime),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    struct Case
+    {
+        int language;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{kLanguageJapanese, "2024/03/02  14:05:09"}, Case{kLanguageEnglish, "03/02/2024  14:05:09"},
+          Case{kLanguageChinese, "2024-03-02  14:05:09"}, Case{kLanguageFrench, "03/02/2024  14:05:09"}}) {
+        SetLanguageIndex(c.language);
+        EXPECT_EQ(CEmbFileDialog::FormatFileDate(path), c.text) << c.language;
+    }
+    EXPECT_EQ(CEmbFileDialog::FormatFileDate(m_dir.path() + "/missing.emb"), "");
+
+    SetLanguageIndex(kLanguageJapanese);
+    ShownDialog shown([&](CEmbFileDialog& d) { d.SetFolder(CEmbFileDialog::kFolderEmb, m_dir.path()); });
+    QTreeWidget* list = shown.dialog.ReportList();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->headerItem()->text(0), "File Name");
+    EXPECT_EQ(list->headerItem()->text(1), "Date");
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "2024/03/02  14:05:09");
+}
+
+TEST_F(OpenDialogTest, OkIsEnabledOnlyAfterAFileIsClicked)
+{
+    ShownDialog shown([&](CEmbFileDialog& d) {
+        d.SetFileType(CEmbFileDialog::kTypeAll);
+        d.SetFolder(CEmbFileDialog::kFolderAll, m_dir.path() + "/");
+    });
+    EXPECT_FALSE(shown.dialog.OkButton()->isEnabled());
+    shown.ClickName("d.dst");
+    EXPECT_TRUE(shown.dialog.OkButton()->isEnabled());
+    EXPECT_EQ(shown.dialog.FileNameEdit()->text(), "d.dst");
+
+    // Listing again (here in the other mode) asks for a new choice.
+    shown.dialog.ThumbnailsBox()->click();
+    EXPECT_TRUE(shown.dialog.GetThumbnails());
+    EXPECT_FALSE(shown.dialog.OkButton()->isEnabled());
+    EXPECT_EQ(shown.dialog.FileNameEdit()->text(), "");
+    shown.ClickName("b.if2");
+    ASSERT_TRUE(shown.dialog.OkButton()->isEnabled());
+    QTest::mouseClick(shown.dialog.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(shown.dialog.result(), QDialog::Accepted);
+    // A folder ending in "/" is given no second one.
+    EXPECT_EQ(shown.dialog.GetPathName(), m_dir.path() + "/b.if2");
+    EXPECT_EQ(shown.dialog.GetFileType(), CEmbFileDialog::kTypeAll);
+}
+
+TEST_F(OpenDialogTest, DoubleClickChoosesAtOnce)
+{
+    ShownDialog shown([&](CEmbFileDialog& d) { d.SetFolder(CEmbFileDialog::kFolderEmb, m_dir.path()); });
+    shown.ClickName("a.EMB", true);
+    EXPECT_EQ(shown.dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(shown.dialog.GetPathName(), m_dir.path() + "/a.EMB");
+}
+
+TEST_F(OpenDialogTest, EmbThumbnailsDrawTheStoredPicture)
+{
+    ShownDialog shown([&](CEmbFileDialog& d) {
+        d.SetThumbnails(true);
+        d.SetFolder(CEmbFileDialog::kFolderEmb, m_dir.path());
+    });
+    QListWidget* list = shown.dialog.ThumbnailList();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_FALSE(shown.dialog.ReportList()->isVisible());
+    ASSERT_EQ(list->count(), 1);
+    const QImage image = list->item(0)->icon().pixmap(64, 64).toImage();
+    ASSERT_EQ(image.size(), QSize(64, 64));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(252, 0, 0));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 252));
+    EXPECT_EQ(image.pixel(63, 63), qRgb(0, 0, 252));
+    EXPECT_EQ(shown.dialog.Progress()->value(), 0);
+}
+
+TEST(OpenDialogThumbnail, AnEmptyPictureIsDrawnFromTheDesignWhenTheApplicationCan)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/blank.emb";
+    WriteFile(path, EmbWithPicture(false));
+    QImage image(64, 64, QImage::Format_RGB32);
+
+    int calls = 0;
+    bool drew = true;
+    CEmbFileDialog::SetEmbDesignDrawer([&](CDC& dc, const QString& drawn) {
+        ++calls;
+        EXPECT_EQ(drawn, path);
+        if (drew)
+            dc.FillSolidRect(0, 0, 64, 64, RGB(0, 255, 0));
+        return drew;
+    });
+    {
+        CDC dc(image);
+        CEmbFileDialog::DrawEmbFileThumbnail(dc, path);
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(image.pixel(10, 10), qRgb(0, 255, 0));
+
+    drew = false; // the design cannot be drawn: the stored (empty) picture shows
+    {
+        CDC dc(image);
+        CEmbFileDialog::DrawEmbFileThumbnail(dc, path);
+    }
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 252));
+
+    WriteFile(path, EmbWithPicture(true)); // a stored picture is drawn as it is
+    {
+        CDC dc(image);
+        CEmbFileDialog::DrawEmbFileThumbnail(dc, path);
+    }
+    EXPECT_EQ(calls, 2);
+    CEmbFileDialog::SetEmbDesignDrawer(nullptr);
+}
+
+// Browsing a folder of damaged and hostile files in thumbnail mode lists them all,
+// draws what cannot be read as a white box, and never waits on a FIFO.
+TEST(OpenDialogThumbnail, DamagedAndHostileFilesNeverStopTheList)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/";
+    WriteFile(d + "empty.emb", "");
+    WriteFile(d + "short.emb", QByteArray(2331, char(0xFF)));
+    WriteFile(d + "noise.dst", QByteArray(5000, char(0xA5)));
+    WriteFile(d + "noise.dxf", QByteArray(5000, '\n'));
+    WriteFile(d + "noise.if2", QByteArray(5000, 'G'));
+    ASSERT_TRUE(QFile::link(d + "nowhere", d + "broken.emb"));
+    const QStringList fifos = {d + "pipe.emb", d + "pipe.dst", d + "pipe.dxf", d + "pipe.if2"};
+    for (const QString& fifo : fifos)
+        ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(d + "pipe.emb", d + "link-to-pipe.emb"));
+
+    // Should a reader ever wait on a FIFO, a writer comes after a few seconds and the
+    // time taken fails the test instead of a hang.
+    std::atomic<bool> done{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 50 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (done)
+            return;
+        for (const QString& fifo : fifos) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+
+    QElapsedTimer timer;
+    timer.start();
+    {
+        ShownDialog shown([&](CEmbFileDialog& dialog) {
+            dialog.SetThumbnails(true);
+            dialog.SetFileType(CEmbFileDialog::kTypeAll);
+            dialog.SetFolder(CEmbFileDialog::kFolderAll, dir.path());
+        });
+        EXPECT_EQ(shown.SortedNames(),
+                  QStringList({"empty.emb", "noise.dst", "noise.dxf", "noise.if2", "short.emb"}));
+        for (const QString& name : shown.dialog.ListedNames()) {
+            const auto found = shown.dialog.ThumbnailList()->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            const QImage image = found[0]->icon().pixmap(64, 64).toImage();
+            // White is the mask colour: an undrawable file shows the list's background.
+            EXPECT_EQ(qAlpha(image.pixel(32, 32)), 0) << name.toStdString();
+        }
+        for (int type = CEmbFileDialog::kTypeEmb; type < CEmbFileDialog::kTypeAll; ++type)
+            shown.PickType(type);
+    }
+    done = true;
+    rescue.join();
+    EXPECT_LT(timer.elapsed(), 4000);
+}
