@@ -27,10 +27,13 @@ int MulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-// Dots per inch from the file's dots per metre, truncated; 0 when the file gives none.
+// Dots per inch from the dots per metre the image reader gives; 0 when the file gives
+// none. The reader has already rounded a file's dots per inch to whole dots per metre,
+// so the nearest whole number is the file's own value (150 dpi reads as 5905 dots per
+// metre, 149.99 dpi).
 int DotsPerInch(int dotsPerMeter)
 {
-    return static_cast<int>(std::trunc(dotsPerMeter * 0.0254));
+    return static_cast<int>(std::floor(dotsPerMeter * 0.0254 + 0.5));
 }
 } // namespace
 
