@@ -10,6 +10,7 @@
 #include "platform/Resources.h"
 #include "stitch/GenerateNeedlePoints.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,6 +35,16 @@ CPoint ScaleViewPoint(CPoint p, double ratio)
     return p;
 }
 
+// A length in millimetres as model units. Quotients that miss a whole number only by
+// the rounding of the scale are taken as that number, so 12.7 mm at the default scale
+// is 1016 units and a gap of exactly the limit counts as within it.
+double ModelLength(double mm, double mmPerUnit)
+{
+    const double units = mm / mmPerUnit;
+    const double whole = std::round(units);
+    return std::abs(units - whole) <= 1e-9 * std::max(1.0, std::abs(units)) ? whole : units;
+}
+
 bool IsPositionAttribute(int attribute)
 {
     // Tangent and closing records hold no position.
@@ -55,9 +66,9 @@ void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
 {
     out.clear();
     const double unit = m_Scale * 0.5;
-    const double minPitch = m_MinPitch / unit;
-    const double maxPitch = m_MaxPitch / unit;
-    const double maxLength = m_MaxLength / unit;
+    const double minPitch = ModelLength(m_MinPitch, unit);
+    const double maxPitch = ModelLength(m_MaxPitch, unit);
+    const double maxLength = ModelLength(m_MaxLength, unit);
     CPoint cur = ViewToModelPoint(m_StartPoint);
     bool first = true;
 
