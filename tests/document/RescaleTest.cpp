@@ -1,7 +1,10 @@
 #include "DocumentTestSupport.h"
 
 #include "document/AppServices.h"
+#include "model/MachineFiles.h"
+#include "model/MachineTable.h"
 #include "model/PlaneGeometry.h"
+#include "platform/DC.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -173,4 +176,64 @@ TEST(Geometry, AbsoluteTensionLimitsWithoutAMachine)
     CQV518KDoc doc;
     EXPECT_EQ(doc.GetMaxAbsoluteTension(), 500);
     EXPECT_EQ(doc.GetDefaultAbsoluteTension(), 160);
+}
+
+namespace {
+// Machines of a table made here; the process-wide table is put back afterwards.
+class DocumentMachines : public ::testing::Test
+{
+protected:
+    DocumentMachines() : m_saved(g_MachineTable)
+    {
+        g_MachineTable.assign(1, CMachine());
+        for (const char* name : {"VRT811N", "MN985W"}) {
+            CMachine m = machinefiles::Make(name, 31);
+            m.m_ModelName = name;
+            m.m_SewingAreaText = "100 x 50";
+            g_MachineTable.push_back(m);
+        }
+    }
+    ~DocumentMachines() override { g_MachineTable = m_saved; }
+
+    CMachineArray m_saved;
+};
+} // namespace
+
+// The hoop's centre scales through model units and the machine is placed there again
+// at the new scale; a hoop that no longer fits leaves no machine.
+TEST_F(DocumentMachines, CheckFitsMachineMovesTheHoop)
+{
+    CQV518KDoc doc;
+    doc.m_MachineSelecter.SelectMachine(1, 0.025);
+    ASSERT_TRUE(doc.m_MachineSelecter.MoveHoopTo(16384 + 1000, 16384, kHoopRefCentre));
+    ASSERT_EQ(doc.m_MachineSelecter.GetSewingRect(), CRect(15384, 15384, 19384, 17384));
+    ASSERT_TRUE(doc.CheckFitsMachine(0.05, false));
+    // Centre model (2000, 0) halves to (1000, 0); 100 x 50 mm is 2000 x 1000 units at 0.05.
+    EXPECT_EQ(doc.m_MachineSelecter.GetMachineIndex(), 1);
+    EXPECT_EQ(doc.m_MachineSelecter.GetSewingRect(), CRect(15884, 15884, 17884, 16884));
+
+    ASSERT_TRUE(doc.CheckFitsMachine(0.0025, false));
+    EXPECT_FALSE(doc.m_MachineSelecter.IsMachineSelected());
+    EXPECT_EQ(doc.m_Scale, 0.0025);
+}
+
+TEST_F(DocumentMachines, AbsoluteTensionLimitsFollowTheMachineSeries)
+{
+    CQV518KDoc doc;
+    doc.m_MachineSelecter.SelectMachine(1, 0.025);
+    EXPECT_EQ(doc.GetMaxAbsoluteTension(), 500);
+    EXPECT_EQ(doc.GetDefaultAbsoluteTension(), 160);
+    doc.m_MachineSelecter.SelectMachine(2, 0.025);
+    EXPECT_EQ(doc.GetMaxAbsoluteTension(), 300);
+    EXPECT_EQ(doc.GetDefaultAbsoluteTension(), 75);
+}
+
+TEST(Geometry, StartPointMarkIsHitWithinThePixels)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    CDC dc(image);
+    CQV518KDoc doc;
+    doc.m_StartPoint = CPoint(10, 10);
+    EXPECT_FALSE(doc.IsWithinPixels(&dc, CPoint(13, 14), 5)); // distance 5 is not less than 5
+    EXPECT_TRUE(doc.IsWithinPixels(&dc, CPoint(13, 14), 6));
 }
