@@ -2,6 +2,9 @@
 
 #include "model/CheckedIndex.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,4 +197,33 @@ TEST(UndoStock, RestoreOutsideTheHistoryThrows)
     doc.DeleteUndoStocks();
     EXPECT_EQ(doc.m_UndoIndex, 0);
     EXPECT_TRUE(doc.m_UndoStocks.empty());
+}
+
+// The picture is not kept in a snapshot: undo reloads it from the stored path.
+TEST(UndoStock, PictureReloadsFromTheStoredPath)
+{
+    QTemporaryDir dir;
+    QImage image(6, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString path = dir.filePath(QStringLiteral("back.png"));
+    ASSERT_TRUE(image.save(path));
+
+    CQV518KDoc doc;
+    doc.m_ImagePath = path;
+    ASSERT_TRUE(doc.m_Picture.LoadFromFile(path));
+    doc.m_ImageRect = {1, 2, 60, 30};
+    doc.PushUndoStock();
+
+    doc.m_ImageRect = {5, 5, 5, 5};
+    doc.m_ImagePath.clear();
+    doc.m_Picture.Release();
+    doc.PushUndoStock();
+
+    doc.RestoreUndoStock(1);
+    EXPECT_EQ(doc.m_ImageRect, (CImageRect{1, 2, 60, 30}));
+    ASSERT_TRUE(doc.m_Picture.IsLoaded());
+    EXPECT_EQ(doc.m_Picture.GetImage().size(), QSize(6, 3));
+    doc.RestoreUndoStock(2);
+    EXPECT_FALSE(doc.m_Picture.IsLoaded());
+    EXPECT_EQ(doc.m_ImageRect, (CImageRect{5, 5, 5, 5}));
 }
