@@ -22,6 +22,10 @@ public:
     void LoadSettings();
     // Writes one group of settings; group 1 is the "Folder Info" section.
     void SaveSettings(int group);
+    // Remembers the design file just opened (an ".ema" copy is never remembered).
+    void SetLastDocumentPath(const QString& path) { m_LastDocumentPath = path; }
+
+    QString m_LastDocumentPath;
 
     // "Folder Info" (group 1).
     bool m_Thumbnails = false;

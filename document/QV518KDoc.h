@@ -67,6 +67,17 @@ public:
     // The autosave copy's path; empty when the user has no private data folder.
     QString GetAutosavePath() const;
 
+    // --- opening and saving by extension (DocumentFiles.cpp) ---
+    // Reads a design file by its extension; failures are shown to the user.
+    bool OnOpenDocument(const QString& path);
+    // Writes ".emb" or ".dxf" by the path's extension; failures are shown to the user.
+    bool OnSaveDocument(const QString& path);
+    // File Save (command 57603) and File Save As (57604); true when written.
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    // Asks whether to save a changed design before it closes; false cancels the close.
+    bool SaveModified();
+
     // --- undo and redo ---
     // Stores the present state as snapshot m_UndoIndex + 1, dropping every later one.
     void PushUndoStock();

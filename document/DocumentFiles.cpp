@@ -1,0 +1,225 @@
+// Opening and saving documents by extension: the reader or writer is chosen by the
+// path's last four characters, its status reported through the file result messages,
+// and the document's name, the application's folders and the undo history kept in
+// step with what was written.
+#include "document/DocumentFiles.h"
+
+#include "document/FileDialogKeepExt.h"
+#include "document/FileMessages.h"
+#include "document/QV518KDoc.h"
+#include "platform/FileAccess.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <optional>
+
+namespace {
+constexpr short kIncorrectFile = -1;
+constexpr short kCannotOpen = -3;
+constexpr short kWriteFailed = -7;
+
+constexpr std::size_t kFormatCount = 4;
+
+struct DesignFileFunctions
+{
+    std::array<DesignFileFunction, kFormatCount> readers;
+    std::array<DesignFileFunction, kFormatCount> writers;
+};
+
+// The editor's own readers and writers. A format whose code is not part of the
+// editor has none: its files then open as files of an unknown kind.
+DesignFileFunctions DefaultFunctions()
+{
+    DesignFileFunctions functions;
+    return functions;
+}
+
+DesignFileFunctions& Functions()
+{
+    static DesignFileFunctions functions = DefaultFunctions();
+    return functions;
+}
+
+std::size_t Slot(DesignFileFormat format)
+{
+    return static_cast<std::size_t>(format);
+}
+
+QString LastFour(const QString& path)
+{
+    return path.right(4);
+}
+
+bool IsWritableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    // The owner's write bit, as the read-only attribute: root may write anything.
+    return info.isFile() && (info.permissions() & QFileDevice::WriteOwner);
+}
+} // namespace
+
+void SetDesignReader(DesignFileFormat format, DesignFileFunction reader)
+{
+    Functions().readers[Slot(format)] = std::move(reader);
+}
+
+void SetDesignWriter(DesignFileFormat format, DesignFileFunction writer)
+{
+    Functions().writers[Slot(format)] = std::move(writer);
+}
+
+void SetDefaultDesignFileFunctions()
+{
+    Functions() = DefaultFunctions();
+}
+
+bool CQV518KDoc::OnOpenDocument(const QString& path)
+{
+    if (LastFour(path) == QLatin1String(".emb")) {
+        QFile file;
+        if (!platform::OpenRegularFileForReading(path, file)) {
+            // Left silent, the user would see the open do nothing at all.
+            ShowFileErrorMessage(kCannotOpen);
+            return false;
+        }
+        // An empty ".emb" opens as a new design.
+        if (file.size() == 0)
+            return OnNewDocument();
+    }
+
+    // The framework's open step: the new document starts unchanged.
+    SetModifiedFlag(false);
+
+    CAppServices& app = GetAppServices();
+    app.LoadSettings();
+    m_MaxPitch = app.m_MaxPitch;
+    m_MinPitch = app.m_MinPitch;
+    m_MaxLength = app.m_MaxLength;
+
+    const QString extension = LastFour(path).toLower();
+    const DesignFileFunctions& functions = Functions();
+    auto read = [&](DesignFileFormat format) -> std::optional<short> {
+        const DesignFileFunction& reader = functions.readers[Slot(format)];
+        if (!reader)
+            return std::nullopt;
+        return reader(*this, path);
+    };
+
+    std::optional<short> status;
+    if (extension == QLatin1String(".emb") || extension == QLatin1String(".ema")) {
+        status = read(DesignFileFormat::Emb);
+        if (status && *status > 0)
+            ShowEmbReadWarnings(static_cast<WORD>(*status));
+    } else if (extension == QLatin1String(".dxf")) {
+        status = read(DesignFileFormat::Dxf);
+        if (status && *status == kDxfLayerChoiceCancelled)
+            return false;
+        if (status && *status > 0)
+            ShowDxfImportWarnings(*status);
+    } else if (extension == QLatin1String(".dst") || extension == QLatin1String(".dsb") ||
+               extension == QLatin1String(".dsz")) {
+        status = read(DesignFileFormat::Dst);
+    } else if (extension == QLatin1String(".if2")) {
+        status = read(DesignFileFormat::If2);
+    }
+
+    if (!status)
+        status = kIncorrectFile;
+    if (*status < 0) {
+        ShowFileErrorMessage(*status);
+        return false;
+    }
+
+    if (extension != QLatin1String(".ema"))
+        app.SetLastDocumentPath(path);
+    m_ResultName = platform::TitleOf(path);
+    return true;
+}
+
+bool CQV518KDoc::OnSaveDocument(const QString& path)
+{
+    const QString extension = LastFour(path).toLower();
+    const DesignFileFunctions& functions = Functions();
+    CAppServices& app = GetAppServices();
+
+    short status = kWriteFailed;
+    if (extension == QLatin1String(".emb")) {
+        if (const DesignFileFunction& writer = functions.writers[Slot(DesignFileFormat::Emb)])
+            status = writer(*this, path);
+        if (status >= 0) {
+            SetModifiedFlag(false);
+            DeleteUndoStocks();
+            PushUndoStock();
+        }
+    } else if (extension == QLatin1String(".dxf")) {
+        if (const DesignFileFunction& writer = functions.writers[Slot(DesignFileFormat::Dxf)])
+            status = writer(*this, path);
+        if (status > 0)
+            ShowDxfImportWarnings(status);
+    }
+
+    if (status < 0) {
+        // The design is still unsaved: the user must know before closing it.
+        ShowFileErrorMessage(status);
+        return false;
+    }
+
+    const QString folder = platform::FolderOf(path);
+    if (extension == QLatin1String(".emb"))
+        app.m_EmbFolder = folder;
+    else
+        app.m_DxfFolder = folder;
+    app.SaveSettings(1);
+    m_ResultName = platform::TitleOf(path);
+    return true;
+}
+
+bool CQV518KDoc::OnFileSave()
+{
+    const QString path = GetPathName();
+    if (LastFour(path).compare(QLatin1String(".emb"), Qt::CaseInsensitive) == 0 && IsWritableFile(path))
+        return OnSaveDocument(path);
+    return OnFileSaveAs();
+}
+
+bool CQV518KDoc::OnFileSaveAs()
+{
+    CAppServices& app = GetAppServices();
+    CFileDlgEx dialog(false, QString(), GetTitle(), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                      QStringLiteral("EMB Files (*.emb)|*.emb|DXF Files (*.dxf)|*.dxf|"));
+    dialog.setDirectory(app.m_EmbFolder.isEmpty() ? platform::DocumentsFolder() : app.m_EmbFolder);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+
+    const QString path = dialog.GetPathName();
+    if (!OnSaveDocument(path))
+        return false;
+    const QString extension = LastFour(path).toLower();
+    if (extension == QLatin1String(".emb")) {
+        SetPathName(path, true);
+        app.m_EmbFolder = platform::FolderOf(path);
+    } else if (extension == QLatin1String(".dxf")) {
+        app.m_DxfFolder = platform::FolderOf(path);
+    }
+    return true;
+}
+
+bool CQV518KDoc::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    const QString text = FormatMessageText(QStringLiteral("Save changes to %1!s!?"), {GetTitle() + ".emb"});
+    switch (AfxMessageBox(text, MB_YESNOCANCEL)) {
+    case IDCANCEL:
+        return false;
+    case IDYES:
+        return OnFileSave();
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class CQV518KDoc;
+
+// The readers and writers the document opens and saves with, chosen by the file's
+// extension. Each takes the document and the path and returns a file status
+// (negative an error, else warning bits). Every format's code sets its own once,
+// from SetDefaultDesignFileFunctions; tests may put others in their place.
+enum class DesignFileFormat
+{
+    Emb, // ".emb" and ".ema"
+    Dxf, // ".dxf"
+    Dst, // ".dst", ".dsb" and ".dsz"
+    If2  // ".if2"
+};
+using DesignFileFunction = std::function<short(CQV518KDoc& doc, const QString& path)>;
+
+// The status of a DXF read whose layer choice the user cancelled: no message.
+inline constexpr short kDxfLayerChoiceCancelled = 0x1000;
+
+void SetDesignReader(DesignFileFormat format, DesignFileFunction reader);
+void SetDesignWriter(DesignFileFormat format, DesignFileFunction writer);
+// Puts back the readers and writers the editor is built with.
+void SetDefaultDesignFileFunctions();

@@ -1,0 +1,338 @@
+#include "document/DocumentFiles.h"
+
+#include "document/FileDialogKeepExt.h"
+#include "document/QV518KDoc.h"
+#include "platform/FileAccess.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "support/PlatformSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+namespace {
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QStringList BoxTexts(const CMessageBoxRecorder& boxes)
+{
+    QStringList texts;
+    for (const auto& box : boxes.Boxes())
+        texts << box.text;
+    return texts;
+}
+
+// Readers and writers that record their calls and answer a set status; the editor's
+// own come back at the end of each test.
+class DocumentFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetAppServices(&m_app);
+        for (DesignFileFormat format :
+             {DesignFileFormat::Emb, DesignFileFormat::Dxf, DesignFileFormat::Dst, DesignFileFormat::If2}) {
+            SetDesignReader(format, [this, format](CQV518KDoc&, const QString& path) {
+                m_calls << QStringLiteral("read %1 %2").arg(int(format)).arg(QFileInfo(path).fileName());
+                return m_status;
+            });
+            SetDesignWriter(format, [this, format](CQV518KDoc&, const QString& path) {
+                m_calls << QStringLiteral("write %1 %2").arg(int(format)).arg(QFileInfo(path).fileName());
+                if (m_status >= 0)
+                    WriteFile(path, "design");
+                return m_status;
+            });
+        }
+    }
+    void TearDown() override
+    {
+        SetDefaultDesignFileFunctions();
+        SetAppServices(nullptr);
+    }
+
+    QString Path(const char* name) const { return m_dir.path() + "/" + name; }
+
+    // A changed design with an undo history of two snapshots.
+    void MakeChanged(CQV518KDoc& doc)
+    {
+        doc.PushUndoStock();
+        doc.PushUndoStock();
+        doc.SetModifiedFlag(true);
+    }
+
+    // Answers the save dialog that the next command shows: types name and confirms,
+    // or cancels when name is empty.
+    void AnswerSaveDialog(const QString& name, int type = 1)
+    {
+        QTimer::singleShot(0, [this, name, type] {
+            auto* dialog = dynamic_cast<CFileDlgEx*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            m_dialogFolder = dialog->directory().absolutePath();
+            m_dialogName = dialog->GetFileNameText();
+            if (name.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->SetFilterIndex(type);
+            dialog->SetFileNameText(name);
+            dialog->accept();
+        });
+    }
+
+    PlatformSandbox m_sandbox;
+    QTemporaryDir m_dir;
+    CAppServices m_app;
+    QStringList m_calls;
+    short m_status = 0;
+    QString m_dialogFolder;
+    QString m_dialogName;
+};
+} // namespace
+
+TEST_F(DocumentFilesTest, OpeningChoosesTheReaderByTheLastFourCharacters)
+{
+    struct Case
+    {
+        const char* name;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"a.emb", "read 0 a.emb"}, {"a.EMA", "read 0 a.EMA"}, {"a.Dxf", "read 1 a.Dxf"},
+        {"a.dst", "read 2 a.dst"}, {"a.DSB", "read 2 a.DSB"}, {"a.dsz", "read 2 a.dsz"},
+        {"a.if2", "read 3 a.if2"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Path(c.name), "x");
+        CQV518KDoc doc;
+        CMessageBoxRecorder boxes;
+        m_calls.clear();
+        EXPECT_TRUE(doc.OnOpenDocument(Path(c.name))) << c.name;
+        EXPECT_EQ(m_calls, QStringList({c.call}));
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_EQ(doc.m_ResultName, "a");
+    }
+}
+
+TEST_F(DocumentFilesTest, OpeningReportsWhatCannotBeRead)
+{
+    CMessageBoxRecorder boxes;
+    {
+        // No reader takes the extension.
+        WriteFile(Path("a.txt"), "x");
+        CQV518KDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(Path("a.txt")));
+        EXPECT_TRUE(m_calls.isEmpty());
+    }
+    {
+        // A reader's error.
+        m_status = -5;
+        WriteFile(Path("a.EMB"), "");
+        CQV518KDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(Path("a.EMB")));
+        EXPECT_EQ(m_calls, QStringList({"read 0 a.EMB"}));
+    }
+    {
+        // An ".emb" that cannot be opened, a folder and a FIFO among them, is reported
+        // and never waited on.
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.emb"));
+        ASSERT_EQ(mkfifo(QFile::encodeName(Path("pipe.emb")).constData(), 0600), 0);
+        for (const char* name : {"missing.emb", "folder.emb", "pipe.emb"}) {
+            CQV518KDoc doc;
+            EXPECT_FALSE(doc.OnOpenDocument(Path(name))) << name;
+        }
+    }
+    EXPECT_EQ(BoxTexts(boxes),
+              QStringList({"This is an incorrect file.", "Failed to read the file.", "Cannot open the file. ",
+                           "Cannot open the file. ", "Cannot open the file. "}));
+    EXPECT_EQ(m_calls.size(), 1);
+}
+
+TEST_F(DocumentFilesTest, AnEmptyEmbOpensAsANewDesign)
+{
+    WriteFile(Path("a.emb"), "");
+    CQV518KDoc doc;
+    CMessageBoxRecorder boxes;
+    EXPECT_TRUE(doc.OnOpenDocument(Path("a.emb")));
+    EXPECT_TRUE(m_calls.isEmpty());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_FALSE(doc.HasOutlines());
+}
+
+TEST_F(DocumentFilesTest, WarningsAreShownAndACancelledLayerChoiceIsSilent)
+{
+    WriteFile(Path("a.emb"), "x");
+    WriteFile(Path("a.dxf"), "x");
+    CMessageBoxRecorder boxes;
+    {
+        m_status = 0x41;
+        CQV518KDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(Path("a.emb")));
+        EXPECT_EQ(BoxTexts(boxes),
+                  QStringList({"The character array is ignored. ", "The polyline data is ignored."}));
+    }
+    boxes.Clear();
+    {
+        m_status = 0x3;
+        CQV518KDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(Path("a.dxf")));
+        EXPECT_EQ(BoxTexts(boxes), QStringList({"Some of the small straight lines are ignored. ",
+                                                "Some of the arcs are ignored."}));
+    }
+    boxes.Clear();
+    {
+        m_status = kDxfLayerChoiceCancelled;
+        CQV518KDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(Path("a.dxf")));
+        EXPECT_TRUE(boxes.Boxes().empty());
+    }
+}
+
+TEST_F(DocumentFilesTest, AnAutosaveCopyIsNeverTheLastDocument)
+{
+    WriteFile(Path("x.ema"), "x");
+    WriteFile(Path("y.dst"), "x");
+    CQV518KDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(Path("x.ema")));
+    EXPECT_EQ(m_app.m_LastDocumentPath, "");
+    CQV518KDoc other;
+    EXPECT_TRUE(other.OnOpenDocument(Path("y.dst")));
+    EXPECT_EQ(m_app.m_LastDocumentPath, Path("y.dst"));
+}
+
+TEST_F(DocumentFilesTest, SavingAnEmbRestartsTheUndoHistory)
+{
+    CQV518KDoc doc;
+    MakeChanged(doc);
+    EXPECT_TRUE(doc.OnSaveDocument(Path("d.emb")));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.m_UndoStocks.size(), 1u);
+    EXPECT_EQ(doc.m_UndoIndex, 1);
+    EXPECT_EQ(doc.m_ResultName, "d");
+    EXPECT_EQ(m_app.m_EmbFolder, m_dir.path() + "/");
+}
+
+TEST_F(DocumentFilesTest, AFailedSaveIsReportedAndKeepsTheDesignChanged)
+{
+    CQV518KDoc doc;
+    MakeChanged(doc);
+    m_status = -7;
+    CMessageBoxRecorder boxes;
+    EXPECT_FALSE(doc.OnSaveDocument(Path("d.emb")));
+    EXPECT_FALSE(doc.OnSaveDocument(Path("d.dxf")));
+    EXPECT_FALSE(doc.OnSaveDocument(Path("d.txt")));
+    EXPECT_EQ(BoxTexts(boxes), QStringList({"Failed to write the file.", "Failed to write the file.",
+                                            "Failed to write the file."}));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.m_UndoStocks.size(), 2u);
+    EXPECT_EQ(m_app.m_EmbFolder, "");
+    EXPECT_EQ(doc.m_ResultName, "");
+}
+
+TEST_F(DocumentFilesTest, SaveAsDxfKeepsTheDocumentsPathAndHistory)
+{
+    WriteFile(Path("p.emb"), "x");
+    CQV518KDoc doc;
+    doc.SetPathName(Path("p.emb"), false);
+    MakeChanged(doc);
+    m_app.m_EmbFolder = m_dir.path() + "/";
+    AnswerSaveDialog(QStringLiteral("drawing.dxf"), 2);
+    CMessageBoxRecorder boxes;
+    EXPECT_TRUE(doc.OnFileSaveAs());
+    EXPECT_EQ(m_dialogFolder, m_dir.path());
+    EXPECT_EQ(m_dialogName, "p.emb");
+    EXPECT_EQ(m_calls, QStringList({"write 1 drawing.dxf"}));
+    EXPECT_EQ(doc.GetPathName(), Path("p.emb"));
+    EXPECT_EQ(doc.GetTitle(), "p");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.m_UndoStocks.size(), 2u);
+    EXPECT_EQ(m_app.m_DxfFolder, m_dir.path() + "/");
+}
+
+TEST_F(DocumentFilesTest, SaveAsEmbTakesThePathAndItsFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(platform::DocumentsFolder()));
+    CQV518KDoc doc;
+    doc.SetTitle(QStringLiteral("untitled"));
+    MakeChanged(doc);
+    AnswerSaveDialog(m_dir.path() + "/named");
+    EXPECT_TRUE(doc.OnFileSaveAs());
+    EXPECT_EQ(m_dialogName, "untitled.emb");
+    EXPECT_EQ(m_dialogFolder, QDir(platform::DocumentsFolder()).absolutePath());
+    EXPECT_EQ(doc.GetPathName(), Path("named.emb"));
+    EXPECT_EQ(doc.GetTitle(), "named");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(m_app.m_EmbFolder, m_dir.path() + "/");
+
+    AnswerSaveDialog(QString()); // cancelled: nothing written
+    m_calls.clear();
+    EXPECT_FALSE(doc.OnFileSaveAs());
+    EXPECT_TRUE(m_calls.isEmpty());
+}
+
+TEST_F(DocumentFilesTest, FileSaveWritesOnlyAnExistingWritableEmbInPlace)
+{
+    WriteFile(Path("p.dst"), "x");
+    CQV518KDoc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(Path("p.dst")));
+    opened.SetPathName(Path("p.dst"), false);
+    AnswerSaveDialog(QString());
+    m_calls.clear();
+    EXPECT_FALSE(opened.OnFileSave()); // Save As was offered, and cancelled
+    EXPECT_EQ(m_dialogName, "p.emb");
+    EXPECT_TRUE(m_calls.isEmpty());
+
+    WriteFile(Path("e.EMB"), "x");
+    CQV518KDoc doc;
+    doc.SetPathName(Path("e.EMB"), false);
+    EXPECT_TRUE(doc.OnFileSave());
+    EXPECT_EQ(m_calls, QStringList({"write 0 e.EMB"}));
+
+    ASSERT_TRUE(QFile::setPermissions(Path("e.EMB"), QFileDevice::ReadOwner));
+    m_dialogName.clear();
+    AnswerSaveDialog(QString());
+    EXPECT_FALSE(doc.OnFileSave());
+    EXPECT_EQ(m_dialogName, "e.emb");
+}
+
+TEST_F(DocumentFilesTest, SaveModifiedAsksYesNoCancel)
+{
+    WriteFile(Path("s.emb"), "x");
+    CQV518KDoc doc;
+    doc.SetPathName(Path("s.emb"), false);
+    EXPECT_TRUE(doc.SaveModified()); // unchanged: nothing asked
+
+    CMessageBoxRecorder boxes;
+    struct Case
+    {
+        int answer;
+        short status;
+        bool result;
+        int writes;
+    };
+    for (const Case& c : {Case{IDCANCEL, 0, false, 0}, Case{IDNO, 0, true, 0}, Case{IDYES, 0, true, 1},
+                          Case{IDYES, -7, false, 1}}) {
+        doc.SetModifiedFlag(true);
+        m_status = c.status;
+        m_calls.clear();
+        boxes.Clear();
+        boxes.Reply(c.answer);
+        EXPECT_EQ(doc.SaveModified(), c.result) << c.answer;
+        EXPECT_EQ(m_calls.size(), c.writes);
+        ASSERT_FALSE(boxes.Boxes().empty());
+        EXPECT_EQ(boxes.Boxes()[0].text, "Save changes to s.emb?");
+        EXPECT_EQ(boxes.Boxes()[0].type & 0xF, MB_YESNOCANCEL);
+    }
+}
