@@ -1,5 +1,7 @@
 #include "OutlineEditTestSupport.h"
 
+#include "model/NeedlePointList.h"
+
 #include <algorithm>
 
 using namespace edittest;
@@ -169,4 +171,82 @@ TEST(OutlineEditRandom, AcceptedEditsAreWellFormedAndRefusedOnesChangeNothing)
     }
     EXPECT_GT(accepted, 500);
     EXPECT_GT(refused, 50);
+}
+
+// Random needle-point edits of stitch-only outlines: accepted edits stay in range
+// and keep the bounds true, refused ones change nothing.
+TEST(OutlineEditRandom, NeedlePointEdits)
+{
+    Random r(1213);
+    int accepted = 0;
+    for (int round = 0; round < 200; ++round) {
+        COutline o;
+        o.m_DataType = COutline::kDataStitchOnly;
+        o.m_Color = static_cast<WORD>(r.Between(0, 15));
+        for (int k = r.Between(2, 12); k > 0; --k) {
+            CNeedlePoint p;
+            static_cast<CPoint&>(p) = RandomPos(r, 32000);
+            p.m_StitchOrFeed = r.Between(0, 3) == 0 ? kNeedleFeed : kNeedleStitch;
+            p.m_CodeFlags = r.Between(0, 4) == 0 ? kCodeTrim : 0;
+            o.m_NeedlePoints.push_back(p);
+        }
+        o.UpdateGeometry();
+        for (int step = 0; step < 8 && !o.m_NeedlePoints.empty(); ++step) {
+            const int n = static_cast<int>(o.m_NeedlePoints.size());
+            const int i = r.Between(0, n - 1);
+            const int op = r.Between(0, 5);
+            SCOPED_TRACE(testing::Message() << "round " << round << " step " << step << " op " << op);
+            const COutline before = o;
+            bool done = false;
+            switch (op) {
+            case 0:
+                done = o.InsertNeedlePointAtMid(i, r.Between(0, 1) == 1);
+                break;
+            case 1: {
+                std::vector<UINT> list{static_cast<UINT>(i)};
+                if (o.DeleteNeedlePoints(list)) {
+                    EXPECT_TRUE(o.m_NeedlePoints.empty());
+                    done = false;
+                    step = 8;
+                    continue;
+                }
+                done = true;
+                break;
+            }
+            case 2:
+                done = o.MoveNeedlePointBy(r.Between(-20000, 20000), r.Between(-20000, 20000), i);
+                break;
+            case 3:
+                done = o.ChangeDataType(i, r.Between(10, 50) / 10.0, 12.7, 0.1, 0.025);
+                break;
+            case 4: {
+                CNeedlePointArray tail;
+                done = o.SplitNeedlePointsAt(i, tail);
+                if (done) {
+                    EXPECT_EQ(CPoint(tail.front()), CPoint(o.m_NeedlePoints.back()));
+                    EXPECT_EQ(o.m_NeedlePoints.size() + tail.size(), before.m_NeedlePoints.size() + 1);
+                }
+                break;
+            }
+            default: {
+                CNeedlePointArray other{before.m_NeedlePoints.back()};
+                CNeedlePoint p;
+                static_cast<CPoint&>(p) = RandomPos(r, 32000);
+                other.push_back(p);
+                done = o.JoinNeedlePoints(other, r.Between(0, 1) == 1, r.Between(0, 1) == 1);
+                break;
+            }
+            }
+            if (done) {
+                ++accepted;
+                EXPECT_TRUE(o.IsInModelRange());
+                EXPECT_EQ(o.m_NeedleRect, GetNeedlePointsRect(o.m_NeedlePoints));
+            } else {
+                ExpectSameOutline(o, before);
+            }
+            if (testing::Test::HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(accepted, 300);
 }
