@@ -137,18 +137,19 @@ void COutline::SplitArcSegment(int seg)
         return;
     if (s1 == start || s1 == middle || s2 == middle || s2 == end)
         return;
+    // The old middle gets a new middle before it and one after it: an index on it
+    // moves by one, indices beyond it by two.
+    for (short* index : {&m_StartIndex, &m_EndIndex}) {
+        if (*index > m)
+            *index = static_cast<short>(*index + 2);
+        else if (*index == m)
+            *index = static_cast<short>(*index + 1);
+    }
     if (atMiddle) {
-        for (short* index : {&m_StartIndex, &m_EndIndex}) {
-            if (*index > seg)
-                *index = static_cast<short>(*index + 2);
-            else if (*index == seg)
-                *index = static_cast<short>(*index + 1);
-        }
         path.SetCode(seg, PP_ARC_END);
         path.Insert(seg + 1, s2);
         path.Insert(seg, s1);
     } else {
-        path.RaiseIndicesAbove(seg, 2);
         path.SetCode(m, PP_ARC_END);
         path.Insert(m + 1, s2);
         path.Insert(m, s1);

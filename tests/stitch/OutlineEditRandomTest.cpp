@@ -83,7 +83,18 @@ TEST(OutlineEditRandom, AcceptedEditsAreWellFormedAndRefusedOnesChangeNothing)
                     const int code = pp[static_cast<std::size_t>(e)].attribute;
                     mustSucceed = code == PP_LINE || code == PP_CLOSING_LINE;
                 }
-                done = o.InsertPunchPoint(i, after) >= 0;
+                const int result = o.InsertPunchPoint(i, after);
+                done = result >= 0;
+                if (done) {
+                    // The result follows record i; nothing is removed, so the start
+                    // and end stay on their points.
+                    const auto pos = [](const COutline& x, int k) {
+                        return CPoint(x.m_PunchPoints[static_cast<std::size_t>(k)]);
+                    };
+                    EXPECT_EQ(pos(o, result), pos(before, i));
+                    EXPECT_EQ(pos(o, o.m_StartIndex), pos(before, before.m_StartIndex));
+                    EXPECT_EQ(pos(o, o.m_EndIndex), pos(before, before.m_EndIndex));
+                }
                 break;
             }
             case 2: {
@@ -96,9 +107,17 @@ TEST(OutlineEditRandom, AcceptedEditsAreWellFormedAndRefusedOnesChangeNothing)
                 list.erase(std::unique(list.begin(), list.end()), list.end());
                 const bool single = list.size() == 1 && o.CanDeletePunchPoint(static_cast<int>(list[0])) &&
                                     (o.m_Kind == COutline::kKindOpen || o.m_Kind == COutline::kKindClosed);
+                if (single) {
+                    // The rewrite itself keeps the layout; only the range may refuse it
+                    // (a closing arc moved onto a new start can bulge far out).
+                    COutline bare = o;
+                    bare.DeletePunchPointAt(static_cast<int>(list[0]));
+                    EXPECT_TRUE(IsValidPunchPointPath(bare.m_PunchPoints));
+                    bare.UpdateGeometry();
+                    mustSucceed = bare.IsInModelRange();
+                }
                 deleteWhole = o.DeletePunchPoints(list);
                 done = !SameGeometry(o, before);
-                mustSucceed = single;
                 break;
             }
             case 3: {
@@ -132,6 +151,14 @@ TEST(OutlineEditRandom, AcceptedEditsAreWellFormedAndRefusedOnesChangeNothing)
             case 6: {
                 mustSucceed = true;
                 done = o.ReverseDirection();
+                if (done && o.m_Kind == COutline::kKindOpen) {
+                    // The old end point is now the start point and the old start the end.
+                    const auto pos = [](const COutline& x, int k) {
+                        return CPoint(x.m_PunchPoints[static_cast<std::size_t>(k)]);
+                    };
+                    EXPECT_EQ(pos(o, o.m_StartIndex), pos(before, before.m_EndIndex));
+                    EXPECT_EQ(pos(o, o.m_EndIndex), pos(before, before.m_StartIndex));
+                }
                 if (done && (o.m_Kind == COutline::kKindOpen || o.m_Kind == COutline::kKindClosed)) {
                     COutline twice = o;
                     ASSERT_TRUE(twice.ReverseDirection());
