@@ -334,6 +334,27 @@ TEST(OutlineDeletePunchPoints, IndexShifts)
     EXPECT_EQ(d.m_EndIndex, 2);
 }
 
+TEST(OutlineDeletePunchPoints, ADeletionThatLeavesTheRangeChangesNothing)
+{
+    // The closing arc runs from (0, 1000) through (2000, -1001) back to the start.
+    // Deleting the start moves its end to (1000, 0), nearly in line with the other
+    // two: the circle through them is far larger than the model range.
+    COutline o =
+        MakeOutline({Punch(0, 0, PP_START), Punch(1000, 0, PP_LINE), Punch(1000, 1000, PP_LINE),
+                     Punch(0, 1000, PP_LINE), Punch(2000, -1001, PP_ARC_MIDDLE), Punch(0, 0, PP_CLOSING_ARC)},
+                    COutline::kKindClosed);
+    ASSERT_TRUE(o.IsInModelRange());
+    const COutline before = o;
+    std::vector<UINT> list{0};
+    EXPECT_FALSE(o.DeletePunchPoints(list));
+    ExpectSameOutline(o, before);
+    EXPECT_EQ(list, (std::vector<UINT>{0}));
+    // Another vertex goes as usual.
+    list = {2};
+    EXPECT_FALSE(o.DeletePunchPoints(list));
+    EXPECT_EQ(Codes(o), (std::vector<int>{0, 1, 1, 5, 4}));
+}
+
 TEST(OutlineDeletePunchPoints, CirclesAndEllipsesGoWhole)
 {
     for (const auto& [points, kind] :
