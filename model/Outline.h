@@ -149,7 +149,13 @@ public:
     bool SmoothInnerPoint(int p);
     bool MakeCusp(int* index);
 
-    // --- point insertion (defined in stitch/) ---
+    // --- point edits (defined in stitch/) ---
+    // The entry points work on a copy and commit it only when the path stays well
+    // formed for its kind (IsValidPunchPointPath), the start and end indices lie on
+    // vertices and IsInModelRange passes; a refused edit leaves the record as it was
+    // (but for the selected flags InsertPunchPoint and RotatePunchPoint document).
+    // The in-place steps they use (the splitters, DeletePunchPointAt, the opening
+    // cases, ToggleStitchFeedAt) check nothing themselves.
     // Inserts a punch point into the segment after (or before) record i. Returns the
     // new index of record i, or -1 when refused or when nothing could be inserted.
     // Record i keeps its selected flag set, also when refused.
@@ -221,7 +227,8 @@ public:
     bool MoveEllipsePoint(int dx, int dy, int i);
     // Turns tangent record i (degrees): 0 done, -11 refused.
     int RotatePunchPoint(double degrees, int i);
-    // View units; angle in degrees.
+    // View units: the centre, both radii, and the direction from the centre to the
+    // start point in degrees (0 for what truncates to 360).
     void GetEllipseParameters(CPoint& centre, int& longRadius, int& shortRadius, double& angle) const;
 
     // --- whole-outline transforms (defined in stitch/): 0, -11 or -12; view units ---
