@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 namespace {
 const char* const kTypeNames[CEmbFileDialog::kTypeCount] = {"EMB", "DXF", "DST", "DSB", "DSZ", "IF2", "ALL"};
@@ -50,6 +51,14 @@ public:
     ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
 };
 
+// The file type box ignores the mouse wheel, so scrolling over the dialog never
+// changes the type (and re-lists the folder) by accident.
+class CNoWheelCmb : public QComboBox
+{
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
 // White pixels of a thumbnail show the list's background.
 QPixmap MaskedThumbnail(const QImage& image)
 {
@@ -75,7 +84,7 @@ CEmbFileDialog::CEmbFileDialog(QWidget* parent) : QDialog(parent)
     };
     place(new QLabel(QStringLiteral("Folder Name: ")), nullptr, DialogUnits(9, 7, 65, 8));
     place(new QLabel(QStringLiteral("File Type: ")), nullptr, DialogUnits(9, 25, 54, 8));
-    m_FileTypeCombo = static_cast<QComboBox*>(place(new QComboBox, "1005", DialogUnits(77, 23, 48, 12)));
+    m_FileTypeCombo = static_cast<QComboBox*>(place(new CNoWheelCmb, "1005", DialogUnits(77, 23, 48, 12)));
     place(new QLabel(QStringLiteral("File Name: ")), nullptr, DialogUnits(168, 25, 65, 8));
     m_FileNameEdit = static_cast<QLineEdit*>(place(new QLineEdit, "1003", DialogUnits(237, 24, 155, 12)));
     m_pFolderTree = static_cast<QTreeView*>(place(new QTreeView, "1000", DialogUnits(7, 41, 154, 311)));

@@ -84,6 +84,9 @@ public:
 
     // Thumbnail drawers, one per format: each draws into a 64 x 64 image context.
     static void DrawEmbFileThumbnail(CDC& dc, const QString& path);
+    // The same from the file's first bytes (at least up to the picture's end, else
+    // the box is white); path is handed to the design drawer.
+    static void DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const QString& path);
     static void DrawDxfFileThumbnail(CDC& dc, const QString& path);
     void DrawDstFileThumbnail(CDC& dc, const QString& path) const;
     void DrawIf2FileThumbnail(CDC& dc, const QString& path) const;

@@ -49,15 +49,17 @@ void CEmbFileDialog::SetEmbDesignDrawer(EmbDesignDrawer drawer)
 
 void CEmbFileDialog::DrawEmbFileThumbnail(CDC& dc, const QString& path)
 {
-    // Only the head up to the picture's end is read; a file too short to hold a
-    // picture shows none.
+    // Only the head up to the picture's end is read.
     QFile file;
-    if (!platform::OpenRegularFileForReading(path, file)) {
-        FillWhite(dc);
-        return;
-    }
-    const QByteArray head = file.read(kEmbPictureEnd);
-    file.close();
+    QByteArray head;
+    if (platform::OpenRegularFileForReading(path, file))
+        head = file.read(kEmbPictureEnd);
+    DrawEmbHeadThumbnail(dc, head, path);
+}
+
+void CEmbFileDialog::DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const QString& path)
+{
+    // A file too short to hold a picture shows none.
     if (head.size() < kEmbPictureEnd) {
         FillWhite(dc);
         return;
