@@ -120,8 +120,9 @@ bool CFileDlgEx::FixExtension(QString& name)
     BuildExtensionList();
     if (m_strExtList.isEmpty())
         return false;
+    // A typed path's folders may hold dots of their own: only the file name counts.
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) {
+    if (dot > name.lastIndexOf(QLatin1Char('/'))) {
         const QString extension = name.mid(dot);
         if (m_strExtList.contains((extension + QLatin1Char(';')).toUpper()))
             return false;

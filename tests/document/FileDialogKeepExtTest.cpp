@@ -128,6 +128,11 @@ TEST(FileDialogKeepExt, ExtensionListsFollowThePatterns)
     EXPECT_EQ(images.ExtensionList(), "");
     EXPECT_EQ(images.DefaultExtension(), "");
 
+    CFileDlgEx drawings(false, QString(), QString(), 0, QStringLiteral("DXF Files (*.dxf)|*.dxf|"));
+    name = QStringLiteral("old.designs/plan");
+    EXPECT_TRUE(drawings.FixExtension(name));
+    EXPECT_EQ(name, "old.designs/plan.dxf");
+
     CFileDlgEx noFilter(false, QStringLiteral("emb"), QString(), 0, QString());
     name = QStringLiteral("x");
     EXPECT_FALSE(noFilter.FixExtension(name));
