@@ -477,3 +477,84 @@ TEST(EmbFile, ThumbnailShowsTheDesignInItsColour)
     EXPECT_GT(coloured, 30);
     EXPECT_EQ(indices[0], 0); // the corner stays the background colour
 }
+
+TEST(EmbFile, VersionOneLayoutReadsItsOwnOffsets)
+{
+    // A version-150 file laid out by hand: header DWORDs at 0, design information at 32,
+    // counts at 170, one record of 14-byte header and 100-byte head at 182.
+    ByteWriter w;
+    const std::uint32_t recordSize = 14 + 100 + 11 + 1;
+    for (std::uint32_t v : {182u, recordSize, 182u + recordSize, 0u, 182u + recordSize, 0u, 0u, 0u})
+        w.U32(v);
+    w.U16(150);
+    w.Bytes(std::vector<std::uint8_t>{'O', 'L', 'D'});
+    w.Zeros(35 + 14);
+    for (int i = 0; i < 16; ++i) {
+        w.U8(63);
+        w.U8(0);
+        w.U8(static_cast<std::uint8_t>(i));
+    }
+    w.Double(0.025);
+    w.Double(0.5);
+    w.I16(0);
+    w.I16(2);
+    w.Zeros(16 + 12);
+    ASSERT_EQ(w.Size(), 182u);
+    w.U16(1);
+    w.U32(recordSize);
+    w.U32(0);
+    w.U32(0);
+    std::vector<std::uint8_t> head(100, 0);
+    const auto put = [&head](std::size_t offset, int v) {
+        head[offset] = static_cast<std::uint8_t>(v & 0xFF);
+        head[offset + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+    };
+    put(6, 5);    // colour
+    put(8, 33);   // zigzag pitch
+    put(20, 2);   // open path
+    put(30, 20);  // border
+    put(58, 2);   // balanced width off
+    put(68, 21);  // field 7
+    put(86, 3);   // zigzag point
+    put(94, 3);   // older division: 3 means pitch
+    put(96, 150); // vertex angle
+    put(98, 30);  // running pitch
+    w.Bytes(head);
+    w.U8(0);
+    w.U16(2);
+    w.I16(-5);
+    w.I16(7);
+    w.I16(100);
+    w.I16(-200);
+    w.U8(255);
+    const auto bytes = w.Take();
+    const Parsed p = Parse(bytes);
+    ASSERT_EQ(p.status, 0);
+    EXPECT_EQ(p.version, 150);
+    EXPECT_EQ(p.head.designText, QStringLiteral("OLD"));
+    EXPECT_EQ(p.head.palette[2], 0x0800FFu);
+    EXPECT_EQ(p.head.scale, 0.05);
+    EXPECT_EQ(p.head.viewZoom, 0.25);
+    EXPECT_EQ(p.head.viewOrigin, CPoint(16384, 16385));
+    EXPECT_FALSE(p.head.startPointRead);
+    ASSERT_EQ(p.records.size(), 1u);
+    const EmbOutlineHeadValues& h = p.records[0].head;
+    EXPECT_EQ(h.color, 5);
+    EXPECT_EQ(h.kind, COutline::kKindOpen);
+    CSewingProperty want;
+    want.m_ZigzagPitch = 33;
+    want.m_StitchType = 20;
+    want.m_BalancedWidth = 2;
+    want.m_Spare7 = 21;
+    want.m_ZigzagPoint = 3;
+    want.m_Division = 1;
+    want.m_VertexAngle = 150;
+    want.m_RunningPitch = 30;
+    want.m_Width = 0;
+    want.m_LeftWidth = 0;
+    want.m_RightWidth = 0;
+    want.m_Compensation = 0;
+    EXPECT_EQ(h.property, want); // fields the old head lacks keep their defaults
+    ASSERT_EQ(p.records[0].punchPoints.size(), 2u);
+    EXPECT_EQ(CPoint(p.records[0].punchPoints[1]), CPoint(100, -200));
+}
