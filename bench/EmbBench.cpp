@@ -1,4 +1,5 @@
 #include "document/QV518KDoc.h"
+#include "document/formats/EmbFile.h"
 #include "platform/MessageBox.h"
 
 #include <benchmark/benchmark.h>
@@ -50,6 +51,26 @@ void BM_EmbWrite100kStitches(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EmbWrite100kStitches)->Unit(benchmark::kMillisecond);
+
+// The file's bytes alone (sections, head blocks and thumbnail), without the document's
+// needle-point list that the counts block takes its needle count from.
+void BM_EmbBuildFile100kStitches(benchmark::State& state)
+{
+    CQV518KDoc doc;
+    FillDesign(doc);
+    EmbWriteInput input;
+    for (const auto& o : doc.m_Outlines)
+        input.outlines.push_back(o.get());
+    input.head.palette.assign(doc.m_Palette.begin(), doc.m_Palette.end());
+    CRect rect;
+    doc.GetOutlinesRect(rect);
+    input.outlinesRect = rect;
+    for (auto _ : state) {
+        input.thumbnail = BuildEmbThumbnail(input.outlines, input.head.palette, rect);
+        benchmark::DoNotOptimize(BuildEmbFile(input).data());
+    }
+}
+BENCHMARK(BM_EmbBuildFile100kStitches)->Unit(benchmark::kMillisecond);
 
 void BM_EmbRead100kStitches(benchmark::State& state)
 {

@@ -55,7 +55,7 @@ void WriteCodeRecord(ByteWriter* out, const std::array<std::uint8_t, 8>& a, cons
     WritePoint(*out, p);
 }
 
-int WriteGroup(const CNeedlePointArray& group, const std::array<std::uint8_t, 8>& a, WORD marker,
+int WriteGroup(std::span<const CNeedlePoint> group, const std::array<std::uint8_t, 8>& a, WORD marker,
                ByteWriter* out)
 {
     const int n = static_cast<int>(group.size());
@@ -73,7 +73,7 @@ int WriteGroup(const CNeedlePointArray& group, const std::array<std::uint8_t, 8>
 
 } // namespace
 
-int WriteEmbStitchGroup(const CNeedlePointArray& group, ByteWriter* out)
+int WriteEmbStitchGroup(std::span<const CNeedlePoint> group, ByteWriter* out)
 {
     const CNeedlePoint& tail = group.back();
     std::array<std::uint8_t, 8> a{};
@@ -84,7 +84,7 @@ int WriteEmbStitchGroup(const CNeedlePointArray& group, ByteWriter* out)
     return WriteGroup(group, a, 0xFFFF, out);
 }
 
-int WriteEmbFeedGroup(const CNeedlePointArray& group, ByteWriter* out)
+int WriteEmbFeedGroup(std::span<const CNeedlePoint> group, ByteWriter* out)
 {
     const CNeedlePoint& head = group.front();
     const CNeedlePoint& tail = group.back();
@@ -157,60 +157,64 @@ int WriteEmbCodeRecords(const CNeedlePoint& p, int index, ByteWriter* out)
 
 int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out)
 {
-    const int n = static_cast<int>(points.size());
+    // A group is always a run of consecutive points, so it is kept as a first index and
+    // a count instead of copies.
+    const std::size_t n = points.size();
     int size = 0;
-    CNeedlePointArray group;
-    CNeedlePoint prev;
-    CNeedlePoint cur;
-    int i = 0;
-    auto writeGroup = [&] {
-        if (group.size() > 1)
-            size += cur.m_StitchOrFeed == kNeedleFeed ? WriteEmbFeedGroup(group, out)
-                                                      : WriteEmbStitchGroup(group, out);
+    std::size_t groupStart = 0;
+    std::size_t groupCount = 0;
+    const CNeedlePoint none;
+    const CNeedlePoint* prev = &none;
+    std::size_t i = 0;
+    auto writeGroup = [&](std::size_t last) {
+        if (groupCount > 1) {
+            const std::span<const CNeedlePoint> group(points.data() + groupStart, groupCount);
+            size += points[last].m_StitchOrFeed == kNeedleFeed ? WriteEmbFeedGroup(group, out)
+                                                               : WriteEmbStitchGroup(group, out);
+        }
     };
-    // Writes the group ending at cur (and cur's code records when asked) and starts the
-    // next group at cur.
-    auto close = [&](bool withCodes) {
-        writeGroup();
+    // Writes the group ending at point c (and c's code records when asked) and starts
+    // the next group at c.
+    auto close = [&](std::size_t c, bool withCodes) {
+        writeGroup(c);
         if (withCodes)
-            size += WriteEmbCodeRecords(cur, i, out);
-        group.clear();
-        group.push_back(cur);
-        prev = cur;
-        ++i;
+            size += WriteEmbCodeRecords(points[c], static_cast<int>(c), out);
+        groupStart = c;
+        groupCount = 1;
+        prev = &points[c];
+        i = c + 1;
     };
     while (i < n) {
-        cur = points[static_cast<std::size_t>(i)];
-        if (group.size() > 1 && (cur.m_StitchOrFeed != prev.m_StitchOrFeed || cur.m_Color != prev.m_Color)) {
-            cur = prev;
-            --i;
-            close(false);
+        const CNeedlePoint& cur = points[i];
+        if (groupCount > 1 && (cur.m_StitchOrFeed != prev->m_StitchOrFeed || cur.m_Color != prev->m_Color)) {
+            close(i - 1, false);
             continue;
         }
+        if (groupCount == 0)
+            groupStart = i;
+        ++groupCount;
         const bool codes = HasAnyFunctionCode(cur);
-        if (HasTrimStopOrPresserCode(cur) || codes) {
-            group.push_back(cur);
-            close(codes);
+        if (codes || HasTrimStopOrPresserCode(cur)) {
+            close(i, codes);
             continue;
         }
-        group.push_back(cur);
-        if ((prev.m_CodeFlags & kCodeTrim) && !(cur.m_CodeFlags & kCodeTrim)) {
-            close(false);
+        if (((prev->m_CodeFlags & kCodeTrim) && !(cur.m_CodeFlags & kCodeTrim)) ||
+            groupCount == kEmbMaxGroupPoints) {
+            close(i, false);
             continue;
         }
-        if (group.size() == kEmbMaxGroupPoints) {
-            close(false);
-            continue;
-        }
-        prev = cur;
+        prev = &cur;
         ++i;
     }
-    writeGroup();
-    if (n > 0 && HasTrimStopOrPresserCode(cur)) {
-        const CNeedlePointArray single{cur};
-        if (cur.m_CodeFlags & kCodeStopLower)
+    if (n == 0)
+        return 0;
+    writeGroup(n - 1);
+    const CNeedlePoint& last = points[n - 1];
+    if (HasTrimStopOrPresserCode(last)) {
+        const std::span<const CNeedlePoint> single(&last, 1);
+        if (last.m_CodeFlags & kCodeStopLower)
             size += WriteEmbStitchGroup(single, out);
-        if ((cur.m_CodeFlags & (kCodeTrim | kCodeStopUpper)) || (cur.m_PresserFoot & kLevelMask))
+        if ((last.m_CodeFlags & (kCodeTrim | kCodeStopUpper)) || (last.m_PresserFoot & kLevelMask))
             size += WriteEmbFeedGroup(single, out);
     }
     return size;

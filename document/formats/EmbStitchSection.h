@@ -34,8 +34,8 @@ inline constexpr short kEmbErrorIncorrect = -4;
 
 // Writers: in count-only mode (out == nullptr) they return the size they would write.
 int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out);
-int WriteEmbStitchGroup(const CNeedlePointArray& group, ByteWriter* out);
-int WriteEmbFeedGroup(const CNeedlePointArray& group, ByteWriter* out);
+int WriteEmbStitchGroup(std::span<const CNeedlePoint> group, ByteWriter* out);
+int WriteEmbFeedGroup(std::span<const CNeedlePoint> group, ByteWriter* out);
 // The point's code records; index is its place in the outline (the stop needle of the
 // first point only is written as a code record).
 int WriteEmbCodeRecords(const CNeedlePoint& point, int index, ByteWriter* out);
