@@ -1,6 +1,9 @@
 #include "document/DocumentTestSupport.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/EmbFile.h"
+#include "model/Hoop.h"
+#include "model/MachineFiles.h"
+#include "model/MachineTable.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 
@@ -300,4 +303,46 @@ TEST(EmbFileDocument, PictureNamesOutsideThePictureFolderAreRefused)
     EXPECT_FALSE(doc.LoadImageForDesign(QStringLiteral("../evil.jpg")));
     EXPECT_TRUE(doc.m_ImagePath.isEmpty());
     SetAppServices(nullptr);
+}
+
+TEST(EmbFileDocument, MachineAndHoopRoundTrip)
+{
+    const CMachineArray saved = g_MachineTable;
+    g_MachineTable.assign(1, CMachine());
+    CMachine machine = machinefiles::Make("VRT811N", 31);
+    machine.m_ModelName = "VRT811N";
+    machine.m_SewingAreaText = "100 x 50";
+    machine.m_Head.maxStitchLength = 9.5f;
+    machine.m_Head.minStitchLength = 0.5f;
+    g_MachineTable.push_back(machine);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("machine.emb");
+    CQV518KDoc doc;
+    doc.m_MachineSelecter.SelectMachine(1, doc.m_Scale);
+    ASSERT_TRUE(doc.m_MachineSelecter.MoveHoopTo(16000, 16500, kHoopRefHome));
+    const CHoop hoop = doc.m_MachineSelecter.GetHoop();
+    ASSERT_EQ(doc.WriteEmbFile(path), 0);
+
+    // The sewing area: left, top, width, height in model units.
+    const QByteArray bytes = ReadAll(path);
+    CRect area = doc.m_MachineSelecter.GetSewingRect();
+    const auto word = [&bytes](int offset) {
+        return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[offset]) |
+                                         (static_cast<std::uint8_t>(bytes[offset + 1]) << 8));
+    };
+    EXPECT_EQ(word(204), area.left * 2 - 32768);
+    EXPECT_EQ(word(206), area.top * 2 - 32768);
+    EXPECT_EQ(word(208), (area.right - area.left) * 2);
+    EXPECT_EQ(word(210), (area.bottom - area.top) * 2);
+    EXPECT_EQ(bytes.mid(220, 10), QByteArray("VRT811N\0\0\0", 10));
+
+    CQV518KDoc read;
+    ASSERT_EQ(read.ReadEmbFile(path), 0);
+    EXPECT_EQ(read.m_MachineSelecter.GetMachineIndex(), 1);
+    EXPECT_EQ(read.m_MachineSelecter.GetHoop(), hoop);
+    EXPECT_FLOAT_EQ(static_cast<float>(read.m_MaxPitch), 9.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(read.m_MinPitch), 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(read.m_MaxLength), 9.5f);
+    g_MachineTable = saved;
 }
