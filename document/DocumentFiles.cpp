@@ -31,11 +31,22 @@ struct DesignFileFunctions
     std::array<DesignFileFunction, kFormatCount> writers;
 };
 
+std::size_t Slot(DesignFileFormat format)
+{
+    return static_cast<std::size_t>(format);
+}
+
 // The editor's own readers and writers. A format whose code is not part of the
 // editor has none: its files then open as files of an unknown kind.
 DesignFileFunctions DefaultFunctions()
 {
     DesignFileFunctions functions;
+    functions.readers[Slot(DesignFileFormat::Emb)] = [](CQV518KDoc& doc, const QString& path) {
+        return doc.ReadEmbFile(path);
+    };
+    functions.writers[Slot(DesignFileFormat::Emb)] = [](CQV518KDoc& doc, const QString& path) {
+        return doc.WriteEmbFile(path);
+    };
     return functions;
 }
 
@@ -43,11 +54,6 @@ DesignFileFunctions& Functions()
 {
     static DesignFileFunctions functions = DefaultFunctions();
     return functions;
-}
-
-std::size_t Slot(DesignFileFormat format)
-{
-    return static_cast<std::size_t>(format);
 }
 
 QString LastFour(const QString& path)

@@ -91,9 +91,10 @@ public:
     void DrawDstFileThumbnail(CDC& dc, const QString& path) const;
     void DrawIf2FileThumbnail(CDC& dc, const QString& path) const;
 
-    // How the application draws an ".emb" thumbnail from the design itself when the
-    // file stores no picture; true when it drew. Without one the stored (empty)
-    // picture is drawn.
+    // How an ".emb" thumbnail is drawn from the design itself when the file stores no
+    // picture; true when it drew, else the stored (empty) picture is drawn. By default
+    // the file is read into a document of its own and drawn when the read is clean;
+    // null puts that back.
     using EmbDesignDrawer = std::function<bool(CDC& dc, const QString& path)>;
     static void SetEmbDesignDrawer(EmbDesignDrawer drawer);
 

@@ -3,6 +3,7 @@
 // read leaves the box white (an ".emb" file shows whatever picture it stores).
 #include "document/OpenDialog.h"
 
+#include "document/QV518KDoc.h"
 #include "platform/ByteBuffer.h"
 #include "platform/DC.h"
 #include "platform/FileAccess.h"
@@ -22,9 +23,20 @@ constexpr int kPlaneBytes = 512;
 // in memory, and a folder may hold anything.
 constexpr qint64 kThumbnailFileLimit = 64LL * 1024 * 1024;
 
+// The editor's own drawing of a design: read into a document of its own, drawn only
+// when the read is clean.
+bool DrawEmbDesign(CDC& dc, const QString& path)
+{
+    CQV518KDoc doc;
+    if (doc.ReadEmbFile(path) != 0)
+        return false;
+    doc.DrawThumbnail(&dc);
+    return true;
+}
+
 CEmbFileDialog::EmbDesignDrawer& EmbDesignDrawerSlot()
 {
-    static CEmbFileDialog::EmbDesignDrawer drawer;
+    static CEmbFileDialog::EmbDesignDrawer drawer = DrawEmbDesign;
     return drawer;
 }
 
@@ -44,7 +56,7 @@ bool IsReadableDesignFile(const QString& path)
 
 void CEmbFileDialog::SetEmbDesignDrawer(EmbDesignDrawer drawer)
 {
-    EmbDesignDrawerSlot() = std::move(drawer);
+    EmbDesignDrawerSlot() = drawer ? std::move(drawer) : EmbDesignDrawer(DrawEmbDesign);
 }
 
 void CEmbFileDialog::DrawEmbFileThumbnail(CDC& dc, const QString& path)

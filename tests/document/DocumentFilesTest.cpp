@@ -1,5 +1,6 @@
 #include "document/DocumentFiles.h"
 
+#include "DocumentTestSupport.h"
 #include "document/FileDialogKeepExt.h"
 #include "document/QV518KDoc.h"
 #include "platform/FileAccess.h"
@@ -335,4 +336,55 @@ TEST_F(DocumentFilesTest, SaveModifiedAsksYesNoCancel)
         EXPECT_EQ(boxes.Boxes()[0].text, "Save changes to s.emb?");
         EXPECT_EQ(boxes.Boxes()[0].type & 0xF, MB_YESNOCANCEL);
     }
+}
+
+// The editor's own ".emb" reader and writer through File Save and File Open.
+TEST(DocumentFilesEmb, ASavedDesignOpensAgain)
+{
+    PlatformSandbox sandbox;
+    CAppServices app;
+    SetAppServices(&app);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/round.emb";
+    {
+        CQV518KDoc doc;
+        doc.AddOutline(MakeStitchOutline({{0, 0}, {100, 0}, {100, 100}}), true);
+        doc.PushUndoStock();
+        CMessageBoxRecorder boxes;
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(doc.m_UndoStocks.size(), 1u);
+
+        CQV518KDoc opened;
+        ASSERT_TRUE(opened.OnOpenDocument(path));
+        EXPECT_TRUE(boxes.Boxes().empty());
+        ASSERT_EQ(opened.m_Outlines.size(), 1u);
+        EXPECT_EQ(opened.m_Outlines[0]->m_NeedlePoints.size(), 3u);
+        EXPECT_EQ(opened.m_ResultName, "round");
+        EXPECT_EQ(app.m_LastDocumentPath, path);
+    }
+    {
+        // A damaged copy is reported, not opened.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.resize(40);
+        file.close();
+        CMessageBoxRecorder boxes;
+        CQV518KDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_FALSE(boxes.Boxes()[0].text.isEmpty());
+    }
+    {
+        // A save the disk refuses is reported and leaves the design changed.
+        platform::ScopedSaveFailure failure(platform::SaveFailure::HalfWritten);
+        CQV518KDoc doc;
+        doc.AddOutline(MakeStitchOutline({{0, 0}, {50, 0}}), true);
+        CMessageBoxRecorder boxes;
+        EXPECT_FALSE(doc.OnSaveDocument(dir.path() + "/full.emb"));
+        EXPECT_EQ(BoxTexts(boxes), QStringList({"Failed to write the file."}));
+        EXPECT_TRUE(doc.IsModified());
+    }
+    SetAppServices(nullptr);
 }

@@ -1,6 +1,8 @@
 #include "document/OpenDialog.h"
 
+#include "DocumentTestSupport.h"
 #include "document/FolderTree.h"
+#include "document/QV518KDoc.h"
 #include "platform/DC.h"
 #include "platform/Resources.h"
 
@@ -366,4 +368,32 @@ TEST(OpenDialogThumbnail, DamagedAndHostileFilesNeverStopTheList)
     done = true;
     rescue.join();
     EXPECT_LT(timer.elapsed(), 4000);
+}
+
+// An ".emb" file without a stored picture is drawn from its design by default.
+TEST(OpenDialogThumbnail, ADesignWithoutAStoredPictureIsDrawnFromItsOutlines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/design.emb";
+    {
+        CQV518KDoc doc;
+        doc.AddOutline(MakeStitchOutline({{-3000, 0}, {3000, 0}}), true);
+        ASSERT_EQ(doc.WriteEmbFile(path), 0);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(284));
+    file.write(QByteArray(2048, '\0'));
+    file.close();
+
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    {
+        CDC dc(image);
+        CEmbFileDialog::DrawEmbFileThumbnail(dc, path);
+    }
+    // The document's thumbnail: a white box inside its frame, not the stored palette
+    // colour 0 everywhere.
+    EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_NE(image.pixel(0, 0), image.pixel(5, 5));
 }
