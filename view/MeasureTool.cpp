@@ -45,8 +45,9 @@ void ConstrainMeasurePoint(int x0, int y0, bool bOrthogonal, bool bSnap15, CPoin
         return;
     const double r = RoundHalfAway(CalcDistance(x0, y0, p->x, p->y));
     const int a = WholeDegrees(x0, y0, *p);
+    // To the nearer multiple of 15 degrees: 37 goes to 30, 38 to 45.
     const int rest = a % 15;
-    const int snapped = rest <= 6 ? a - rest : a + (15 - rest);
+    const int snapped = rest <= 7 ? a - rest : a + (15 - rest);
     PolarToPoint(p, CPoint(x0, y0), static_cast<UINT>(r), snapped * kPi / 180.0);
 }
 

@@ -49,8 +49,8 @@ public:
 
 // Moves p relative to (x0, y0): orthogonal makes the line horizontal or vertical by its
 // angle rounded to whole degrees (45..134 and 225..314 vertical); otherwise bSnap15
-// turns it to the nearest multiple of 15 degrees (7 and up rounds up) at its rounded
-// length; with neither p stays.
+// turns it to the nearer multiple of 15 degrees (8 past one and up rounds up) at its
+// rounded length; with neither p stays.
 void ConstrainMeasurePoint(int x0, int y0, bool bOrthogonal, bool bSnap15, CPoint* p);
 
 // The label of a measurement, each value in millimetres rounded to 0.01 and standing
