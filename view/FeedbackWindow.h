@@ -17,7 +17,9 @@ public:
 
     virtual void InvalidateRect(const CRect& rect, bool erase) = 0;
     virtual void ValidateRect(const CRect& rect) = 0;
-    // Paints at once whatever is waiting to be painted.
+    // Paints at once whatever is waiting to be painted; nothing while the view is
+    // painting already (its paint handler draws the shown feedback again, which calls
+    // back here).
     virtual void UpdateWindow() = 0;
     virtual CRect GetClientRect() const = 0;
     // Mouse capture for a drag: every mouse event goes to the view until released.
