@@ -234,7 +234,8 @@ void CDataSelecter::ClearCandidates()
 
 void CDataSelecter::GetModifierKeys(bool* pShift, bool* pCtrl)
 {
-    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    // The keys as of the input event being handled, as the mouse handlers see them.
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
     if (pShift != nullptr)
         *pShift = keys.testFlag(Qt::ShiftModifier);
     if (pCtrl != nullptr)
