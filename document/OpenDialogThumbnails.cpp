@@ -23,10 +23,19 @@ constexpr int kPlaneBytes = 512;
 // in memory, and a folder may hold anything.
 constexpr qint64 kThumbnailFileLimit = 64LL * 1024 * 1024;
 
+// True when path is a regular file no larger than the thumbnail readers take.
+bool IsReadableDesignFile(const QString& path)
+{
+    QFile file;
+    return platform::OpenRegularFileForReading(path, file) && file.size() <= kThumbnailFileLimit;
+}
+
 // The editor's own drawing of a design: read into a document of its own, drawn only
 // when the read is clean.
 bool DrawEmbDesign(CDC& dc, const QString& path)
 {
+    if (!IsReadableDesignFile(path))
+        return false;
     CQV518KDoc doc;
     if (doc.ReadEmbFile(path) != 0)
         return false;
@@ -44,13 +53,6 @@ void FillWhite(CDC& dc)
 {
     dc.FillSolidRect(0, 0, CEmbFileDialog::kThumbnailSize, CEmbFileDialog::kThumbnailSize,
                      RGB(255, 255, 255));
-}
-
-// True when path is a regular file no larger than the thumbnail readers take.
-bool IsReadableDesignFile(const QString& path)
-{
-    QFile file;
-    return platform::OpenRegularFileForReading(path, file) && file.size() <= kThumbnailFileLimit;
 }
 } // namespace
 
