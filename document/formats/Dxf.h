@@ -188,12 +188,15 @@ public:
     const CDXFObjectList& Entities() const { return m_Entities; }
     const QHash<QString, int>& LayerTable() const { return m_LayerTable; }
 
-    // Nested insertions deeper than this are dropped with warning 16, so a block
-    // that inserts itself ends.
+    // An insertion of a block that is being read already (a block that inserts
+    // itself, directly or through others) is dropped with warning 16, and so are
+    // nested insertions deeper than this.
     static constexpr int kMaxBlockDepth = 16;
-    // Entities made by block insertions across the drawing, beyond which further
-    // insertions are dropped with warning 16: nested blocks multiply.
-    static constexpr std::size_t kMaxInsertedEntities = 1'000'000;
+    // Entities made by block insertions across the drawing, and pairs read again for
+    // them, beyond which further insertions are dropped with warning 16: each
+    // insertion reads its block anew, so nested blocks multiply the work.
+    static constexpr std::size_t kMaxInsertedEntities = 500'000;
+    static constexpr std::size_t kMaxBlockPairs = 8'000'000;
 
 private:
     struct Pair
@@ -242,6 +245,9 @@ private:
     // Block name -> line of the name pair of its BLOCK head, first definition wins.
     std::unordered_map<std::string_view, std::size_t> m_BlockLines;
     std::size_t m_InsertedEntities = 0;
+    std::size_t m_BlockPairs = 0; // pairs read inside block definitions
+    int m_BlockReadDepth = 0;
+    std::vector<std::string> m_BlockChain; // blocks being read, outermost first
 };
 
 // Draws DXF shapes fitted into the target rectangle (one uniform scale, the

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -181,6 +182,9 @@ void CDXF::Clear()
     m_Cursor = 0;
     m_LastCodeLine = 0;
     m_InsertedEntities = 0;
+    m_BlockPairs = 0;
+    m_BlockReadDepth = 0;
+    m_BlockChain.clear();
 }
 
 short CDXF::ReadPair(Pair* pair)
@@ -188,6 +192,8 @@ short CDXF::ReadPair(Pair* pair)
     if (m_Cursor + 1 >= m_Lines.size())
         return kBadData;
     m_LastCodeLine = m_Cursor;
+    if (m_BlockReadDepth > 0)
+        ++m_BlockPairs;
     pair->code = static_cast<std::uint16_t>(ToInt(m_Lines[m_Cursor]));
     pair->value = m_Lines[m_Cursor + 1];
     m_Cursor += 2;
@@ -591,19 +597,28 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
         return kWarnInsert;
     // A block that inserts itself, directly or through others, ends here; so does
     // a drawing whose nested insertions multiply beyond any real drawing's size.
-    if (depth >= kMaxBlockDepth || m_InsertedEntities > kMaxInsertedEntities)
+    if (depth >= kMaxBlockDepth || m_InsertedEntities > kMaxInsertedEntities || m_BlockPairs > kMaxBlockPairs)
         return kWarnInsert;
     const std::string name = block->name.toStdString();
     const auto found = m_BlockLines.find(name);
     if (found == m_BlockLines.end())
         return kBadData;
+    if (std::find(m_BlockChain.begin(), m_BlockChain.end(), name) != m_BlockChain.end())
+        return kWarnInsert;
 
     struct RestoreCursor
     {
         CDXF* self;
         std::size_t at;
-        ~RestoreCursor() { self->m_Cursor = at; }
+        ~RestoreCursor()
+        {
+            self->m_Cursor = at;
+            --self->m_BlockReadDepth;
+            self->m_BlockChain.pop_back();
+        }
     } restore{this, saved};
+    ++m_BlockReadDepth;
+    m_BlockChain.push_back(name);
 
     m_Cursor = found->second + 2;
     short warnings = 0;

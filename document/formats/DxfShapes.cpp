@@ -37,6 +37,18 @@ std::int64_t Trunc(double v)
     return static_cast<std::int64_t>(v);
 }
 
+// The box of the ellipse centre + u cos t + v sin t in closed form. The fitting
+// measures every pass at units where the axes may be far larger than the model
+// range, where sampling the rim point by point would cost seconds per ellipse.
+CRect EllipseBounds(const CShape& s)
+{
+    const double ux = static_cast<double>(s.p2.x) - s.p1.x, uy = static_cast<double>(s.p2.y) - s.p1.y;
+    const double vx = static_cast<double>(s.p3.x) - s.p1.x, vy = static_cast<double>(s.p3.y) - s.p1.y;
+    const double ex = std::trunc(std::hypot(ux, vx)), ey = std::trunc(std::hypot(uy, vy));
+    return {TruncToInt(s.p1.x - ex), TruncToInt(s.p1.y - ey), TruncToInt(s.p1.x + ex),
+            TruncToInt(s.p1.y + ey)};
+}
+
 } // namespace
 
 COLORREF CDXF::ColourOfNumber(int n)
@@ -439,7 +451,7 @@ CRect CDXF::GetShapesRect(const CShapeList& shapes)
     for (const CShape& s : shapes) {
         if (s.type == CShape::kNone)
             continue;
-        UnionRectNonEmpty(&r, r, s.GetBoundingRect(true));
+        UnionRectNonEmpty(&r, r, s.type == CShape::kEllipse ? EllipseBounds(s) : s.GetBoundingRect(true));
     }
     return r;
 }

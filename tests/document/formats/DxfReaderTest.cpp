@@ -243,12 +243,34 @@ TEST_F(DxfReaderTest, BlockIsFoundByItsOwnDefinition)
 
 TEST_F(DxfReaderTest, SelfInsertingBlocksEndWithAWarning)
 {
-    // A inserts itself; C and D insert each other.
-    const QByteArray blocks =
-        Block("A", kLine + Insert("A")) + Block("C", kLine + Insert("D")) + Block("D", kLine + Insert("C"));
+    // A inserts itself twice; C and D insert each other. Each insertion keeps its
+    // block's line and drops the insertion that closes the circle.
+    const QByteArray blocks = Block("A", kLine + Insert("A") + Insert("A")) +
+                              Block("C", kLine + Insert("D")) + Block("D", kLine + Insert("C"));
     EXPECT_EQ(Read(Drawing(Insert("A") + Insert("C"), blocks)), CDXF::kWarnInsert);
     ASSERT_EQ(dxf.Entities().size(), 2u);
-    // The nesting stops at the depth limit.
+    const auto& a = As<CDXF::CDXFBlock>(*dxf.Entities()[0]);
+    ASSERT_EQ(a.entities.size(), 1u);
+    EXPECT_EQ(a.entities[0]->GetType(), 1);
+    const auto& c = As<CDXF::CDXFBlock>(*dxf.Entities()[1]);
+    ASSERT_EQ(c.entities.size(), 2u);
+    const auto& d = As<CDXF::CDXFBlock>(*c.entities[1]);
+    EXPECT_EQ(d.name, QStringLiteral("D"));
+    ASSERT_EQ(d.entities.size(), 1u);
+}
+
+TEST_F(DxfReaderTest, DeepNestingEndsAtTheDepthLimit)
+{
+    // B0 inserts B1 inserts ... B19: no circle, but deeper than the limit.
+    QByteArray blocks;
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i)
+        names.push_back("B" + std::to_string(i));
+    for (int i = 0; i < 20; ++i)
+        blocks += Block(
+            names[static_cast<std::size_t>(i)].c_str(),
+            kLine + (i + 1 < 20 ? Insert(names[static_cast<std::size_t>(i) + 1].c_str()) : QByteArray()));
+    EXPECT_EQ(Read(Drawing(Insert("B0"), blocks)), CDXF::kWarnInsert);
     int depth = 0;
     const CDXF::CDXFObject* e = dxf.Entities()[0].get();
     while (e != nullptr && e->GetType() == 6) {

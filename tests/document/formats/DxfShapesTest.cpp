@@ -152,6 +152,8 @@ TEST(DxfShapesTest, LinesArcsCirclesAndTheirLeftOuts)
                              // Minor end: centre + 2 * (0, -4) / 4 drawing units, y reversed.
                              Shape(50, 10, {0, 0}, {320, 0}, {0, 160}),
                          });
+    // The ellipse alone is bounded by its axes.
+    EXPECT_EQ(CDXF::GetShapesRect({shapes.back()}), CRect(-320, -160, 320, 160));
 }
 
 TEST(DxfShapesTest, ClosedPolylineIsARunWithATerminator)
