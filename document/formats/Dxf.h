@@ -165,6 +165,8 @@ public:
     COLORREF GetEntityColour(int colour, const QString& layer, bool inBlock, const QString& blockLayer) const;
     static CRect GetShapesRect(const CShapeList& shapes);
     static void CenterShapes(CShapeList& shapes);
+    // The same about a rectangle already taken of the shapes.
+    static void CenterShapesIn(CShapeList& shapes, const CRect& rect);
     bool GetShapeColours(std::vector<DWORD>& out);
     static int DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy);
     static void AddShape(BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,

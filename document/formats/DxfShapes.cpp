@@ -410,7 +410,7 @@ short CDXF::ConvertToShapes(const QStringList* layers, const std::vector<DWORD>*
             break;
         }
         if (width < 64000 && height < 64000) {
-            CenterShapes(shapes);
+            CenterShapesIn(shapes, r);
             if (InsideLimits(GetShapesRect(shapes))) {
                 fitted = true;
                 break;
@@ -458,7 +458,11 @@ CRect CDXF::GetShapesRect(const CShapeList& shapes)
 
 void CDXF::CenterShapes(CShapeList& shapes)
 {
-    const CRect r = GetShapesRect(shapes);
+    CenterShapesIn(shapes, GetShapesRect(shapes));
+}
+
+void CDXF::CenterShapesIn(CShapeList& shapes, const CRect& r)
+{
     const int cx = static_cast<int>((std::int64_t{r.left} + r.right) / 2);
     const int cy = static_cast<int>((std::int64_t{r.top} + r.bottom) / 2);
     for (CShape& s : shapes) {
