@@ -251,8 +251,3 @@ private:
     int m_BlockReadDepth = 0;
     std::vector<std::string> m_BlockChain; // blocks being read, outermost first
 };
-
-// Draws DXF shapes fitted into the target rectangle (one uniform scale, the
-// source's centre on the target's), each in its own colour; 0 for an empty list or
-// when a shape could not be drawn, else 1.
-int DrawDxfShapesFitted(CDC* dc, const CShapeList& shapes, const CRect& target, const CRect& source);

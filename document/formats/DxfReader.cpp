@@ -1,8 +1,7 @@
 #include "document/formats/Dxf.h"
 
-#include "model/ProgramFolders.h"
+#include "platform/FileAccess.h"
 
-#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -103,29 +103,18 @@ short CDXF::ReadFile(const QString& path)
 {
     if (path.size() < 3 || path.right(3).toUpper() != QStringLiteral("DXF"))
         return kBadExtension;
-    QFile file;
-    if (!OpenRegularFileForReading(path, file))
+    // Regular files only, so a pipe or device never blocks the read.
+    std::optional<QByteArray> bytes = platform::ReadRegularFile(path, kLargestDrawing);
+    if (!bytes)
         return kCannotOpen;
-    const qint64 size = file.size();
-    if (size > kLargestDrawing)
-        return kOutOfMemory;
-    std::string bytes;
+    std::string text;
     try {
-        bytes.resize(static_cast<std::size_t>(size));
+        text.assign(bytes->constData(), static_cast<std::size_t>(bytes->size()));
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 got = file.read(bytes.data() + done, size - done);
-        if (got < 0)
-            return kReadFailed;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes.resize(static_cast<std::size_t>(done));
-    return ReadBytes(std::move(bytes));
+    bytes.reset();
+    return ReadBytes(std::move(text));
 }
 
 short CDXF::ReadBytes(std::string bytes)

@@ -1,8 +1,8 @@
 #include "document/formats/Dxf.h"
 
-#include "model/Curves.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
+#include "model/ScaledPreview.h"
 #include "platform/DC.h"
 
 #include <algorithm>
@@ -498,42 +498,6 @@ bool CDXF::GetShapeColours(std::vector<DWORD>& out)
     return true;
 }
 
-namespace {
-
-// One uniform scale that fits the source into the target, centre on centre.
-CPoint MapIntoRect(CPoint p, const CRect& target, const CRect& source)
-{
-    const double rh = static_cast<double>(target.bottom - target.top) / (source.bottom - source.top);
-    const double rw = static_cast<double>(target.right - target.left) / (source.right - source.left);
-    double s = std::min(rh, rw);
-    if (!std::isfinite(s))
-        s = 1.0; // a single point has no scale of its own
-    const int scx = (source.left + source.right) / 2, scy = (source.top + source.bottom) / 2;
-    const int tcx = (target.left + target.right) / 2, tcy = (target.top + target.bottom) / 2;
-    return {TruncToInt(RoundHalfAway(((p.x - scx) * (s * 100.0) + tcx * 100.0) / 100.0)),
-            TruncToInt(RoundHalfAway(((p.y - scy) * (s * 100.0) + tcy * 100.0) / 100.0))};
-}
-
-} // namespace
-
-int DrawDxfShapesFitted(CDC* dc, const CShapeList& shapes, const CRect& target, const CRect& source)
-{
-    if (shapes.empty())
-        return 0;
-    int result = 1;
-    for (const CShape& s : shapes) {
-        if (s.type == CShape::kNone)
-            continue;
-        const CPoint p1 = MapIntoRect(s.p1, target, source);
-        const CPoint p2 = MapIntoRect(s.p2, target, source);
-        const CPoint p3 = MapIntoRect(s.p3, target, source);
-        result = DrawShapeSegment(dc, s.type, p1, p2, p3, {}, s.colour, R2_COPYPEN) ? 1 : 0;
-        if (result == 0)
-            break;
-    }
-    return result;
-}
-
 int CDXF::DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy)
 {
     CDXF drawing;
@@ -546,5 +510,5 @@ int CDXF::DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy
     CShapeList shapes;
     if (drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes) < 0 || shapes.empty())
         return 0;
-    return DrawDxfShapesFitted(dc, shapes, frame, GetShapesRect(shapes));
+    return DrawShapeListScaled(dc, shapes, frame, GetShapesRect(shapes));
 }

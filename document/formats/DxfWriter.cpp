@@ -1,8 +1,8 @@
 #include "document/formats/Dxf.h"
 
+#include "platform/FileAccess.h"
+
 #include <QByteArray>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
@@ -48,18 +48,9 @@ short CDXF::WriteFile(const QString& path, double unit, const CNeedlePointArray&
     // Written beside the target and renamed over it only when complete, so a failed
     // save keeps the old drawing; a link or anything but a regular file at the
     // target is refused, so a planted link never redirects the write.
-    const QFileInfo info(path);
-    if (path.isEmpty() || info.isSymLink() || (info.exists() && !info.isFile()))
-        return kCannotOpen;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return kCannotOpen;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return kCannotWrite;
-    }
-    if (!file.commit())
-        return kCannotWrite;
+    bool begun = false;
+    if (!platform::SaveFileAtomically(path, bytes, &begun))
+        return begun ? kCannotWrite : kCannotOpen;
     return 0;
 }
 

@@ -1,5 +1,9 @@
 #include "DxfTesting.h"
 
+#include "platform/DC.h"
+
+#include <QImage>
+
 #include <cmath>
 
 using namespace dxftesting;
@@ -350,6 +354,28 @@ d.saveas(sys.argv[1])
                              Shape(0, 0, {}, {}, {}, green),
                              Shape(10, 10, {1600, -2400}, {1760, -2400}, {}, red),
                          });
+}
+
+TEST(DxfPreviewTest, DrawsTheDrawingFittedOnGrey)
+{
+    QTemporaryDir dir;
+    const QString path = WriteText(dir, QStringLiteral("p.dxf"),
+                                   QByteArray::fromStdString(Drawing(Line("0", "0", "10", "0", "0", "1"))));
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CDC dc(image);
+        EXPECT_NE(CDXF::DrawPreview(path, &dc, 0, 0, 40, 40), 0);
+    }
+    EXPECT_EQ(image.pixel(0, 0), qRgb(210, 210, 210));
+    // The line runs through the middle, in red, from one side of the frame to the other.
+    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(2, 20), qRgb(255, 0, 0));
+    QImage untouched(10, 10, QImage::Format_RGB32);
+    untouched.fill(Qt::white);
+    CDC dc(untouched);
+    EXPECT_EQ(CDXF::DrawPreview(dir.filePath(QStringLiteral("missing.dxf")), &dc, 0, 0, 10, 10), 0);
+    EXPECT_EQ(untouched.pixel(0, 0), qRgb(255, 255, 255));
 }
 
 } // namespace

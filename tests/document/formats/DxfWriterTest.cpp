@@ -1,5 +1,7 @@
 #include "DxfTesting.h"
 
+#include "platform/FileAccess.h"
+
 #include <QFileInfo>
 
 using namespace dxftesting;
@@ -110,6 +112,14 @@ TEST_F(DxfWriterTest, SaveIsAtomicAndRefusesLinks)
     ASSERT_EQ(dxf.WriteFile(path, 0.0125, points, true), 0);
     EXPECT_TRUE(ReadAll(path).startsWith("0\r\nSECTION"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+
+    // A write that stops half way reports it and keeps the old drawing.
+    const QByteArray before = ReadAll(path);
+    {
+        platform::ScopedSaveFailure failure(platform::SaveFailure::HalfWritten);
+        EXPECT_EQ(dxf.WriteFile(path, 0.0125, {P(0, 0, kNeedleFeed), P(160, 0)}, true), CDXF::kCannotWrite);
+    }
+    EXPECT_EQ(ReadAll(path), before);
 }
 
 TEST_F(DxfWriterTest, InchesDivideByTheFactor)
