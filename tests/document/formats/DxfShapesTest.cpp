@@ -356,6 +356,37 @@ d.saveas(sys.argv[1])
                          });
 }
 
+// An inch drawing of the peer's with a bulged closed polyline, converted in inches
+// at 0.0254 mm per model unit (1000 model units to the inch), worked by hand.
+TEST(DxfShapesTest, ConvertsEzdxfInchDrawingWithBulges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("inch.dxf"));
+    ASSERT_TRUE(RunPeer(QStringLiteral(R"(
+d = ezdxf.new('R12')
+d.units = ezdxf.units.IN
+m = d.modelspace()
+p = m.add_polyline2d([(0, 0), (2, 0), (2, 1)], close=True)
+p.vertices[0].dxf.bulge = 1
+d.saveas(sys.argv[1])
+)"),
+                        {path})
+                    .ok);
+    CDXF dxf;
+    ASSERT_EQ(dxf.ReadFile(path), 0);
+    double unit = 0.0254;
+    CShapeList shapes;
+    ASSERT_EQ(dxf.ConvertToShapes(nullptr, nullptr, false, false, &unit, shapes), 0);
+    // The half circle from (0,0) to (2,0) bulges to (1,-1) in the drawing; the closing
+    // segment runs back from (2,1) to the start.
+    ExpectShapes(shapes, {
+                             Shape(20, 30, {0, 0}, {1000, 1000}, {2000, 0}),
+                             Shape(10, 30, {2000, 0}, {2000, -1000}),
+                             Shape(10, 30, {2000, -1000}, {0, 0}),
+                             Shape(0, 0, {}, {}),
+                         });
+}
+
 TEST(DxfPreviewTest, DrawsTheDrawingFittedOnGrey)
 {
     QTemporaryDir dir;
