@@ -215,6 +215,7 @@ private:
     short ReadPolyline(CDXFObjectList& list);
     short ReadInsert(CDXFObjectList& list, int depth);
     void IndexBlocks();
+    const QString& LayerName(std::string_view name);
     int LookupLayer(const QString& layer) const;
 
     short ConvertLine(const CDXFLine& e, CShapeList& shapes, COLORREF colour, double dx, double dy) const;
@@ -240,6 +241,12 @@ private:
     std::vector<std::string_view> m_Lines;   // trimmed lines into m_Text
     std::vector<std::string> m_WrittenLines; // the writer's lines
     QHash<QString, int> m_LayerTable;
+    struct LookupEntry
+    {
+        QString name;
+        int colour = 0;
+    };
+    mutable std::array<LookupEntry, 16> m_LookupCache{}; // recent layer-table lookups
     CDXFObjectList m_Entities;
     std::array<int, 6> m_SectionLines{};
     std::size_t m_Cursor = 0;
@@ -249,5 +256,6 @@ private:
     std::size_t m_InsertedEntities = 0;
     std::size_t m_BlockPairs = 0; // pairs read inside block definitions
     int m_BlockReadDepth = 0;
-    std::vector<std::string> m_BlockChain; // blocks being read, outermost first
+    std::vector<std::string> m_BlockChain;                          // blocks being read, outermost first
+    std::unordered_map<std::string_view, QString> m_LayerNameCache; // views into m_Text
 };

@@ -174,6 +174,17 @@ void CDXF::Clear()
     m_BlockPairs = 0;
     m_BlockReadDepth = 0;
     m_BlockChain.clear();
+    m_LayerNameCache.clear();
+    m_LookupCache.fill(LookupEntry());
+}
+
+// Drawings use few layers: each name is decoded once and shared by its entities.
+const QString& CDXF::LayerName(std::string_view name)
+{
+    const auto found = m_LayerNameCache.find(name);
+    if (found != m_LayerNameCache.end())
+        return found->second;
+    return m_LayerNameCache.emplace(name, ToText(name)).first->second;
 }
 
 short CDXF::ReadPair(Pair* pair)
@@ -279,6 +290,7 @@ short CDXF::ReadTables()
         }
         if (haveName && haveColour) {
             m_LayerTable.insert(name, colour);
+            m_LookupCache.fill(LookupEntry());
             inEntry = haveName = haveColour = false;
         }
     }
@@ -362,7 +374,7 @@ short CDXF::ReadSimple(const std::string_view& kind, CDXFObjectList& list)
         if (ReadPair(&pair) < 0)
             return kBadData;
         if (pair.code == 8) {
-            object->m_Layer = ToText(pair.value);
+            object->m_Layer = LayerName(pair.value);
             haveLayer = true;
             continue;
         }
@@ -401,7 +413,7 @@ short CDXF::ReadLwPolyline(CDXFObjectList& list)
             return 0;
         }
         if (pair.code == 8)
-            polyline->m_Layer = ToText(pair.value);
+            polyline->m_Layer = LayerName(pair.value);
         else if (pair.code == 62)
             polyline->m_Colour = ToInt(pair.value);
         else if (pair.code == 70)
@@ -460,7 +472,7 @@ short CDXF::ReadPolyline(CDXFObjectList& list)
             continue;
         }
         if (pair.code == 8) {
-            polyline->m_Layer = ToText(pair.value);
+            polyline->m_Layer = LayerName(pair.value);
             haveLayer = true;
         } else if (pair.code == 62) {
             polyline->m_Colour = ToInt(pair.value);
@@ -525,7 +537,7 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
             haveName = true;
             continue;
         case 8:
-            block->m_Layer = ToText(pair.value);
+            block->m_Layer = LayerName(pair.value);
             haveLayer = true;
             continue;
         case 10:

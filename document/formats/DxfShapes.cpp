@@ -102,7 +102,17 @@ COLORREF CDXF::ColourOfNumber(int n)
 
 int CDXF::LookupLayer(const QString& layer) const
 {
-    return m_LayerTable.value(layer, 0);
+    // Entities of one layer share one decoded name, so its data pointer finds the
+    // entry again without hashing the text; the cached copy keeps that data alive, so
+    // an equal pointer and size mean an equal name.
+    const auto slot =
+        (reinterpret_cast<std::uintptr_t>(layer.constData()) / sizeof(QChar)) % m_LookupCache.size();
+    LookupEntry& entry = m_LookupCache[slot];
+    if (entry.name.constData() == layer.constData() && entry.name.size() == layer.size())
+        return entry.colour;
+    entry.name = layer;
+    entry.colour = m_LayerTable.value(layer, 0);
+    return entry.colour;
 }
 
 COLORREF CDXF::GetEntityColour(int colour, const QString& layer, bool inBlock,
