@@ -1,6 +1,7 @@
 #include "model/ScaledPreview.h"
 
 #include "model/CheckedIndex.h"
+#include "model/CurveDrawing.h"
 #include "model/Curves.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
