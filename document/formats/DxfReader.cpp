@@ -1,7 +1,9 @@
 #include "document/formats/Dxf.h"
 
 #include "platform/FileAccess.h"
+#include "platform/TextCodec.h"
 
+#include <QByteArrayView>
 #include <QSet>
 
 #include <algorithm>
@@ -82,9 +84,13 @@ double ToDouble(std::string_view s)
     return value;
 }
 
+// Names are UTF-8 in newer drawings and in the system's ANSI code page in older ones.
 QString ToText(std::string_view s)
 {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    const QByteArrayView bytes(s.data(), static_cast<qsizetype>(s.size()));
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return DecodeAnsi(bytes.toByteArray());
 }
 
 } // namespace

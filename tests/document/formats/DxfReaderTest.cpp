@@ -1,5 +1,7 @@
 #include "DxfTesting.h"
 
+#include "platform/Resources.h"
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -326,6 +328,46 @@ TEST_F(DxfReaderTest, LongLinesAreReadWhole)
     ASSERT_EQ(dxf.Entities().size(), 1u);
     EXPECT_EQ(dxf.Entities()[0]->m_Layer.size(), 100000);
     EXPECT_EQ(As<CDXF::CDXFLine>(*dxf.Entities()[0]).x1, 1.0);
+}
+
+TEST_F(DxfReaderTest, LayerNamesInUtf8OrTheAnsiCodePage)
+{
+    // "Ébauche" in UTF-8, "Brûlé" in Windows-1252 (the English code page).
+    struct RestoreLanguage
+    {
+        int language = GetLanguageIndex();
+        ~RestoreLanguage() { SetLanguageIndex(language); }
+    } restore;
+    SetLanguageIndex(1);
+    ASSERT_EQ(Read(Drawing(Pairs({"0",
+                                  "LINE",
+                                  "8",
+                                  "\xC3\x89"
+                                  "bauche",
+                                  "10",
+                                  "1",
+                                  "20",
+                                  "2",
+                                  "11",
+                                  "3",
+                                  "21",
+                                  "4",
+                                  "0",
+                                  "LINE",
+                                  "8",
+                                  "Br\xFBl\xE9",
+                                  "10",
+                                  "1",
+                                  "20",
+                                  "2",
+                                  "11",
+                                  "3",
+                                  "21",
+                                  "4"}))),
+              0);
+    EXPECT_EQ(dxf.Entities()[0]->m_Layer, QString::fromUtf8("\xC3\x89"
+                                                            "bauche"));
+    EXPECT_EQ(dxf.Entities()[1]->m_Layer, QString::fromUtf8("Br\xC3\xBBl\xC3\xA9"));
 }
 
 TEST_F(DxfReaderTest, LayerNamesInFirstSeenOrderThroughBlocks)
