@@ -3,6 +3,7 @@
 #include "document/FileMessages.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/Dxf.h"
+#include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/MessageBox.h"
 
@@ -120,4 +121,70 @@ short CQV518KDoc::ReadDxfFile(const QString& path)
             m_DisplaySwitches[static_cast<std::size_t>(i)] = i < 7 ? 1 : 0;
     }
     return status;
+}
+
+bool CQV518KDoc::ImportDxfAsImage(const QString& path)
+{
+    CLayerSelDlg dialog;
+    if (dialog.ReadDxfFile(path) < 0 || dialog.exec() != QDialog::Accepted)
+        return false;
+    QStringList layers;
+    std::vector<DWORD> colours;
+    dialog.GetSelectedLayers(layers, colours);
+
+    CDXF dxf;
+    const short read = dxf.ReadFile(path);
+    if (read < 0) {
+        ShowFileErrorMessage(read);
+        return false;
+    }
+    const bool millimetres = GetAppServices().m_DxfUnit != 1;
+    double unit = m_Scale * 0.5;
+    CShapeList shapes;
+    short converted = dxf.ConvertToShapes(&layers, &colours, millimetres, true, &unit, shapes);
+    if (converted < 0) {
+        ShowFileErrorMessage(converted);
+        return false;
+    }
+    const double newScale = unit * 2.0;
+    if (TruncToInt(newScale * 1000.0) > 500) {
+        ShowFileErrorMessage(CDXF::kDoesNotFit);
+        return false;
+    }
+    if (newScale != m_Scale) {
+        bool fits = true;
+        if (m_MachineSelecter.IsMachineSelected())
+            fits = IsScaledRectInRange(m_Scale, newScale, m_MachineSelecter.GetSewingRect());
+        if (fits && HasOutlines()) {
+            CRect design;
+            GetOutlinesRect(design);
+            fits = IsScaledRectInRange(m_Scale, newScale, design);
+        }
+        if (!fits || !CheckFitsMachine(newScale, true)) {
+            // The design keeps its scale, so the drawing is converted again at that
+            // scale without fitting, or not taken at all.
+            unit = m_Scale * 0.5;
+            converted = dxf.ConvertToShapes(&layers, &colours, millimetres, false, &unit, shapes);
+            if (converted < 0) {
+                ShowFileErrorMessage(converted);
+                return false;
+            }
+        }
+    }
+    ShowDxfImportWarnings(read | converted);
+    COutlineArray outlines;
+    if (AddShapeOutlines(shapes, true, outlines) == 1)
+        ShowSmallOutlineWarning(1);
+    if (outlines.empty()) {
+        ShowFileErrorMessage(CDXF::kNoData);
+        return false;
+    }
+    DeleteImageOutlines();
+    for (auto& outline : outlines) {
+        outline->m_NeedlePoints.clear();
+        outline->UpdateGeometry();
+        m_ImageOutlines.push_back(std::move(outline));
+    }
+    ConnectOutlines(m_ImageOutlines);
+    return true;
 }

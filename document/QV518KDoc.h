@@ -100,6 +100,9 @@ public:
     // Opens a drawing as the design: layer choice, conversion fitted to the model
     // range, one outline per shape or polyline run, joined when chosen.
     short ReadDxfFile(const QString& path);
+    // Replaces the image outlines with a drawing's, the design taking the drawing's
+    // fitted scale when it can; TRUE when they were replaced.
+    bool ImportDxfAsImage(const QString& path);
     // Each single shape or polyline run as an outline, to the array (toArray) or to
     // the design; 1 when a group was too small to keep or the list was empty, else 0.
     short AddShapeOutlines(const CShapeList& shapes, bool toArray, COutlineArray& array);

@@ -101,6 +101,26 @@ TEST(DocumentDxf, OpeningAsksForLayersEveryTime)
     EXPECT_EQ(shown, 3);
 }
 
+TEST(DocumentDxf, ImageImportReplacesTheImageOutlines)
+{
+    QTemporaryDir dir;
+    const QString path = WriteText(dir, QStringLiteral("two.dxf"), TwoLines());
+    int shown = 0;
+    CQV518KDoc doc;
+    ClickInLayerDialog(IDCANCEL, &shown);
+    EXPECT_FALSE(doc.ImportDxfAsImage(path));
+    EXPECT_TRUE(doc.m_ImageOutlines.empty());
+
+    ClickInLayerDialog(IDOK, &shown);
+    ASSERT_TRUE(doc.ImportDxfAsImage(path));
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(doc.m_Scale, 0.025);
+    // Joined like an opening's outlines, and stitched again by the joining.
+    ASSERT_EQ(doc.m_ImageOutlines.size(), 1u);
+    EXPECT_EQ(doc.m_ImageOutlines[0]->m_PunchPoints.size(), 3u);
+    EXPECT_TRUE(doc.m_Outlines.empty());
+}
+
 TEST(DocumentDxf, SavingWritesThePatternsStitches)
 {
     QTemporaryDir dir;
