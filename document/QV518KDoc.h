@@ -6,6 +6,7 @@
 #include "model/MachineSelecter.h"
 #include "model/NeedlePoint.h"
 #include "model/Outline.h"
+#include "model/OutlineShapes.h"
 #include "model/StitchData.h"
 #include "platform/Document.h"
 #include "platform/Geometry.h"
@@ -121,6 +122,22 @@ public:
     void DrawImageOutlines(CDC* dc) const;
     bool MoveImageOutlines(int dx, int dy);
     void DrawThumbnail(CDC* dc) const;
+    // --- DXF drawings (DocumentDxf.cpp) ---
+    // Writes the pattern's needle points as a DXF drawing in millimetres.
+    short WriteDxfFile(const QString& path);
+    // Opens a drawing as the design: layer choice, conversion fitted to the model
+    // range, one outline per shape or polyline run, joined when chosen.
+    short ReadDxfFile(const QString& path);
+    // Replaces the image outlines with a drawing's, the design taking the drawing's
+    // fitted scale when it can; TRUE when they were replaced.
+    bool ImportDxfAsImage(const QString& path);
+    // Each single shape or polyline run as an outline, to the array (toArray) or to
+    // the design; 1 when a group was too small to keep or the list was empty, else 0.
+    short AddShapeOutlines(const CShapeList& shapes, bool toArray, COutlineArray& array);
+    void AddPunchOutline(const CPunchPointArray& points, WORD colour, bool toArray, COutlineArray& array);
+    // Joins open paths of one colour end to end, regenerates and orders the outlines.
+    bool ConnectOutlines(COutlineArray& outlines);
+
     short FindPaletteIndex(COLORREF color) const;
     int FindNearestPaletteIndex(COLORREF color) const;
     // Rescales the outlines' positions by from / to; 0, or kRescaleOutOfRange (the
