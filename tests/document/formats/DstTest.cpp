@@ -114,6 +114,68 @@ TEST(DstDecoderTest, DstBitsAreBalancedTernaryWithFileYUp)
         EXPECT_FALSE(DecodeDstRecord(0, 0, static_cast<BYTE>(b2), &kind, &dx, &dy)) << b2;
 }
 
+// Encodes a displacement of -121..121 per axis as the DST layout does: balanced-ternary
+// digits of 1, 3, 9, 27 and 81, each a plus or a minus bit.
+std::array<BYTE, 3> EncodeDst(int x, int y, BYTE kindBits)
+{
+    // Per weight: byte and bit of the x plus, x minus, y plus, y minus.
+    struct Bits
+    {
+        int weight, byte, xPlus, xMinus, yPlus, yMinus;
+    };
+    const Bits table[] = {
+        {1, 0, 0, 1, 7, 6}, {3, 1, 0, 1, 7, 6}, {9, 0, 2, 3, 5, 4}, {27, 1, 2, 3, 5, 4}, {81, 2, 2, 3, 5, 4}};
+    std::array<BYTE, 3> b = {0, 0, kindBits};
+    auto digits = [](int v) {
+        std::array<int, 5> d{};
+        for (int& digit : d) {
+            int r = ((v % 3) + 3) % 3;
+            if (r == 2)
+                r = -1;
+            digit = r;
+            v = (v - r) / 3;
+        }
+        return d;
+    };
+    const auto dx = digits(x);
+    const auto dy = digits(y);
+    for (int i = 0; i < 5; ++i) {
+        const Bits& t = table[i];
+        if (dx[i] == 1)
+            b[t.byte] |= static_cast<BYTE>(1 << t.xPlus);
+        if (dx[i] == -1)
+            b[t.byte] |= static_cast<BYTE>(1 << t.xMinus);
+        if (dy[i] == 1)
+            b[t.byte] |= static_cast<BYTE>(1 << t.yPlus);
+        if (dy[i] == -1)
+            b[t.byte] |= static_cast<BYTE>(1 << t.yMinus);
+    }
+    return b;
+}
+
+TEST(DstDecoderTest, EveryDisplacementOfTheRangeDecodes)
+{
+    // The kind bits of b2 (0x03 stitch, 0x83 jump) never collide with the 81 bits.
+    for (int x = -121; x <= 121; ++x) {
+        for (int y = -121; y <= 121; ++y) {
+            for (const BYTE kindBits : {BYTE{0x03}, BYTE{0x83}}) {
+                const auto b = EncodeDst(x, y, kindBits);
+                int kind = -1;
+                int dx = 0;
+                int dy = 0;
+                ASSERT_TRUE(DecodeDstRecord(b[0], b[1], b[2], &kind, &dx, &dy));
+                ASSERT_EQ(kind, kindBits == 0x03 ? kDstStitch : kDstJump);
+                ASSERT_EQ(dx, x);
+                ASSERT_EQ(dy, -y) << x << " " << y;
+            }
+        }
+    }
+    // The hand-written stitch records agree with the encoding.
+    EXPECT_EQ(EncodeDst(10, 0, 0x03), (std::array<BYTE, 3>{0x05, 0x00, 0x03}));
+    EXPECT_EQ(EncodeDst(0, 1, 0x03), (std::array<BYTE, 3>{0x80, 0x00, 0x03}));
+    EXPECT_EQ(EncodeDst(121, 81, 0x03), (std::array<BYTE, 3>{0x05, 0x05, 0x27}));
+}
+
 // The kind of every flag byte, by the two encodings' tables.
 int DsbKindOf(int flag)
 {
