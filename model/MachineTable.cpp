@@ -1,16 +1,15 @@
 #include "model/MachineTable.h"
 
 #include "model/ProgramFolders.h"
+#include "platform/FileAccess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -20,8 +19,6 @@
 CMachineArray g_MachineTable;
 
 namespace {
-
-std::atomic<int> g_tempFileFailures{0};
 
 // A list of model names is a few kilobytes; anything far larger is not a list.
 constexpr qint64 kLargestMachineList = 1 << 20;
@@ -112,24 +109,6 @@ ReadResult ReadListFile(const QString& path, QStringList& list)
         return ReadResult::Damaged;
     list = ParseMachineList(bytes);
     return ReadResult::Read;
-}
-
-// Written beside the old list and renamed over it, so a failed write leaves it whole.
-// false when the temporary file cannot be made or the write fails.
-bool SaveAtomically(const QString& path, const QByteArray& bytes, bool* tempFileMade)
-{
-    *tempFileMade = false;
-    if (g_tempFileFailures.load() > 0)
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    *tempFileMade = true;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 bool WriteAll(int fd, const QByteArray& bytes)
@@ -229,8 +208,9 @@ bool WriteMachineList(const QStringList& list)
     case EntryKind::RegularFile:
         break;
     }
+    // Written beside the old list and renamed over it, so a failed write leaves it whole.
     bool tempFileMade = false;
-    if (SaveAtomically(path, bytes, &tempFileMade))
+    if (platform::SaveFileAtomically(path, bytes, &tempFileMade))
         return true;
     return !tempFileMade && KindOf(path) == EntryKind::RegularFile && SaveInPlace(path, bytes);
 }
@@ -307,16 +287,6 @@ bool ScanMachineFolder(QString pattern, CMachineArray& table)
     QSet<QString> visited;
     ScanFolder(folder, filter.isEmpty() ? QStringLiteral("*.*") : filter, table, visited);
     return true;
-}
-
-CMachineListTempFileFailure::CMachineListTempFileFailure()
-{
-    ++g_tempFileFailures;
-}
-
-CMachineListTempFileFailure::~CMachineListTempFileFailure()
-{
-    --g_tempFileFailures;
 }
 
 void LoadMachineTable()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Machine.h"
+#include "platform/FileAccess.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,16 +27,16 @@ bool ReadMachineList(QStringList& list);
 // file.
 bool WriteMachineList(const QStringList& list);
 
-// Test seam: while one of these lives, the atomic save cannot make its temporary
-// file, as in a read-only data folder (permissions do not stop root, under whom CI
-// runs the tests).
+// Test seam: while one of these lives, the atomic save (of the list, as of every
+// file) cannot make its temporary file, as in a read-only data folder (permissions do
+// not stop root, under whom CI runs the tests).
 class CMachineListTempFileFailure
 {
 public:
-    CMachineListTempFileFailure();
-    ~CMachineListTempFileFailure();
-    CMachineListTempFileFailure(const CMachineListTempFileFailure&) = delete;
-    CMachineListTempFileFailure& operator=(const CMachineListTempFileFailure&) = delete;
+    CMachineListTempFileFailure() : m_failure(platform::SaveFailure::NoTemporaryFile) {}
+
+private:
+    platform::ScopedSaveFailure m_failure;
 };
 // Writes the sorted model names of every parameter file under the program folder.
 bool CreateMachineList();

@@ -8,10 +8,6 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 QString GetProgramFolder()
 {
     return platform::WithTrailingSlash(platform::ProgramFolder());
@@ -40,33 +36,6 @@ bool FileExists(QString path)
         return false;
     QFile file;
     return OpenRegularFileForReading(path, file);
-}
-
-bool OpenRegularFileForReading(const QString& path, QFile& file, bool followLinks)
-{
-    if (path.isEmpty())
-        return false;
-    // Non-blocking, so that opening a FIFO with no writer returns at once; the
-    // type is then taken from the open descriptor, which cannot change under us.
-    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    if (!followLinks)
-        flags |= O_NOFOLLOW;
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    if (fd < 0)
-        return false;
-    struct stat st
-    {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
 }
 
 void SplitPath(QString path, QString* drive, QString* folder, QString* name, QString* extension)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/FileAccess.h"
 
-class QFile;
+#include <QString>
 
 // Folders of the suite and path helpers. Every folder returned ends with "/", so a
 // file name can be appended directly.
@@ -23,10 +23,9 @@ QString GetDataFolder();
 // FIFO, device or socket is not one, and is never waited on.
 bool FileExists(QString path);
 
-// Opens a regular file for reading into file (which must not be open). Links are
-// followed unless followLinks is false; a FIFO, device, socket or folder is refused
-// without blocking on it. Every reader that opens a file by name goes through here.
-bool OpenRegularFileForReading(const QString& path, QFile& file, bool followLinks = true);
+// Opens a regular file for reading, never blocking on a FIFO (platform/FileAccess.h).
+// Every reader that opens a file by name goes through here.
+using platform::OpenRegularFileForReading;
 
 // Splits a path into drive ("C:" for a drive-letter path, else empty), folder (up to and
 // including the last separator), file name without extension and extension (from the

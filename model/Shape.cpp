@@ -166,24 +166,29 @@ int CalcCubicExtremaOnSegment(const double* a, const double* b, const double* c,
     const auto value = [&](double s) {
         return std::clamp(((*a * s + *b) * s + *c) * s + *d, -32768.0, 32767.0);
     };
-    const double disc = *b * *b - 3.0 * *a * *c;
+    // Roots of the derivative 3a s^2 + 2b s + c by the cancellation-free form: a
+    // cubic term that is nearly zero would otherwise lose the parabola's vertex.
+    const double qa = 3.0 * *a, qb = 2.0 * *b, qc = *c;
+    const double disc = qb * qb - 4.0 * qa * qc;
     if (disc < 0.0)
         return 0;
-    int found = 0;
-    if (std::fabs(*a) < 1e-70) {
-        // Without a cubic term the one stationary point is the parabola's vertex.
-        if (*b != 0.0) {
-            const double s = -*c / (2.0 * *b);
-            if (s >= 0.0 && s <= 1.0) {
-                t[found] = s;
-                v[found] = value(s);
-                ++found;
-            }
+    double roots[2];
+    int count = 0;
+    if (qa == 0.0) {
+        if (qb != 0.0)
+            roots[count++] = -qc / qb;
+    } else {
+        const double q = -0.5 * (qb + std::copysign(std::sqrt(disc), qb));
+        if (q != 0.0) {
+            roots[count++] = q / qa;
+            roots[count++] = qc / q;
+        } else {
+            roots[count++] = 0.0;
         }
-        return found;
     }
-    for (const double k : {-1.0, 1.0}) {
-        const double s = (k * std::sqrt(disc) - *b) / (3.0 * *a);
+    int found = 0;
+    for (int i = 0; i < count; ++i) {
+        const double s = roots[i];
         if (s >= 0.0 && s <= 1.0) {
             t[found] = s;
             v[found] = value(s);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/FileAccess.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
 
-// File access of the machine data formats: whole files in, whole files out.
+// File access of the machine data formats: whole files in, whole files out, through
+// the platform's file access (platform/FileAccess.h).
 
 // Largest machine program or work file read; far beyond any machine's memory, so
 // only a file that is not machine data is refused for its size.
@@ -13,14 +16,20 @@ inline constexpr qint64 kLargestMachineDataFile = 64LL * 1024 * 1024;
 
 // The bytes of a regular file (a link to one is followed); nothing for a folder,
 // device, pipe or socket, a file that cannot be read or one larger than the limit.
-std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit = kLargestMachineDataFile);
+inline std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit = kLargestMachineDataFile)
+{
+    return platform::ReadRegularFile(path, limit);
+}
 
 // Replaces the file with the bytes: written beside it and renamed over it, so a
 // failure keeps the old file. Refused (false, nothing written) when the path is a
 // link or names something other than a regular file, so a planted link never
 // redirects the write.
-bool SaveFileAtomically(const QString& path, const QByteArray& bytes);
+inline bool SaveFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    return platform::SaveFileAtomically(path, bytes);
+}
 
 // Removes a work file left by an earlier run (a link is removed, not its target).
 // True when nothing is left at the path.
-bool RemoveWorkFile(const QString& path);
+using platform::RemoveWorkFile;

@@ -2,16 +2,14 @@
 #include "MachineFiles.h"
 #include "model/ProgramFolders.h"
 #include "platform/Folders.h"
+#include "support/FifoTesting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fcntl.h>
 #include <functional>
-#include <future>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -283,24 +281,6 @@ TEST_F(MachineTableTest, ReadOnlyDataFolderKeepsAWritableListWorking)
     EXPECT_EQ(ListBytes(), QByteArray("A\r\nB\r\n"));
     LoadMachineTable();
     EXPECT_EQ(g_MachineTable.size(), 3u);
-}
-
-// Runs fn on another thread; when it has not returned within a few seconds the test
-// fails and the FIFOs get a writer, which lets a blocked reader go on.
-void ExpectPrompt(const std::function<void()>& fn, const QStringList& fifos, const char* what)
-{
-    auto done = std::async(std::launch::async, fn);
-    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
-        return done.get();
-    ADD_FAILURE() << what << " blocked on a FIFO";
-    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-        for (const QString& fifo : fifos) {
-            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    done.get();
 }
 
 // A FIFO named like a parameter file or the list never blocks the scan, the

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "model/Hitline.h"
+#include "model/NeedlePoint.h"
+#include "model/PunchPoint.h"
+#include "model/SewingProperty.h"
+#include "platform/Geometry.h"
+#include "platform/WinTypes.h"
+
+#include <list>
+#include <vector>
+
+class CDC;
+
+// One pattern element of a design: a shape drawn from punch points with the
+// stitches generated from it (data type 1), or a run of stitches without punch
+// points (data type 4, after Clear Outline or entered by hand). Coordinates are
+// model units; the queries take and give view units where they say so.
+//
+// Copies are deep and share nothing (every member is a value). Every geometric
+// edit works on a copy, recomputes the copy's bounds and hit lines, and assigns
+// it back only when COutline::IsInModelRange passes, so an outline never leaves
+// the model range.
+//
+// The record, its bounds, hit lines, queries and hit tests are defined in model/
+// (Outline.cpp, OutlineQueries.cpp). The members that run the stitch generator
+// (GenerateStitches, GenerateStitchesByCount, ChangePitch, RepitchStitchData) and
+// the outline operations (smooth and cusp with their enablers, moving, flipping,
+// rotating and resizing with CanMoveBy) are defined in stitch/ (OutlineGeneration.cpp,
+// OutlineSmoothCusp.cpp, OutlineTransforms.cpp): a caller of those links qv_stitch.
+class COutline
+{
+public:
+    // Data types.
+    static constexpr WORD kDataOutline = 1;
+    static constexpr WORD kDataStitchOnly = 4;
+    // Shape kinds.
+    static constexpr short kKindClosed = 1;
+    static constexpr short kKindOpen = 2;
+    static constexpr short kKindCircle = 3;
+    static constexpr short kKindCircle3Points = 30;
+    static constexpr short kKindEllipse = 4;
+    // Connections: how the machine reaches the first needle point.
+    static constexpr WORD kConnectFeed = 1;
+    static constexpr WORD kConnectStitch = 2;
+    static constexpr WORD kConnectRunning = 3;
+    static constexpr WORD kConnectBaste = 4;
+    // Results of the whole-outline transforms.
+    static constexpr int kTransformOk = 0;
+    static constexpr int kTransformPunchRefused = -11;
+    static constexpr int kTransformNeedleRefused = -12;
+    // Hit-test tolerance of outlines and stitches, device pixels.
+    static constexpr int kHitTolerance = 15;
+
+    COutline();
+
+    void Init();
+    void ClearOutline();
+
+    // Bounds (and hit lines for data type 1).
+    void UpdateGeometry();
+    void RecalcBounds();
+    void RebuildHitLines();
+    // TRUE when the control punch bounds united with the needle bounds lie in
+    // -32768..32767 on all four sides.
+    bool IsInModelRange() const;
+
+    // --- generation (defined in stitch/) ---
+    // maxStitch and minStitch are the document's stitch limits; scale is millimetres
+    // per view unit. Returns the generator's status; on a negative status, or fewer
+    // than two needle points, the outline keeps its needle points.
+    short GenerateStitches(double maxStitch, double minStitch, double scale);
+    short GenerateStitchesByCount(double maxStitch, double minStitch, double scale, int count);
+    short ChangePitch(double pitch, double scale);
+    short RepitchStitchData(double pitch, double scale);
+
+    // Indices of the stitches whose length (view units) lies in from..to.
+    bool FindStitchesByLength(double from, double to, std::vector<UINT>& out) const;
+    // Rebuilds the outline as an ellipse from the outline input dialog (view units,
+    // angle in degrees counter-clockwise on the screen).
+    void CreateEllipse(int cx, int cy, UINT width, UINT height, double angle);
+
+    // --- command enablers ---
+    bool CanInsertNeedlePointAfter(int index) const;
+    bool CanInsertPunchPoint(int index) const;
+    bool IsConnectFromNeedlePoint(int index, bool* reverse) const;
+    bool IsConnectToNeedlePoint(int index, bool* reverse) const;
+    bool IsConnectFromPunchPoint(int index, bool* reverse) const;
+    bool IsConnectToPunchPoint(int index, bool* reverse) const;
+    bool CanMakeCusp(int index) const;                          // stitch/
+    bool CanSmooth(int index) const;                            // stitch/
+    bool CanMoveBy(int dx, int dy) const;                       // stitch/
+    bool CanMoveByVector(int x1, int y1, int x2, int y2) const; // stitch/
+    bool CanDivideAtNeedlePoint(int index) const;
+    bool CanDivideAtPunchPoint(int index) const;
+    bool CanDeletePunchPoint(int index) const;
+
+    // --- queries (view units unless said) ---
+    void GetSewingStartPoint(CPoint* out) const;
+    void GetSewingEndPoint(CPoint* out) const;
+    double GetSewingStartAngle() const;
+    double GetSewingEndAngle() const;
+    CNeedlePoint GetFirstNeedlePoint() const;
+    CNeedlePoint GetLastNeedlePoint() const;
+    void GetViewRect(RECT* out, bool precise) const;
+    void GetPunchPointViewRect(RECT* out, bool precise) const;
+    void GetNeedlePointViewRect(RECT* out) const;
+    void GetVertexIndices(std::vector<UINT>& out) const;
+    // Model units.
+    void AppendNeedlePointPos(WORD index, std::vector<CPoint>& out) const;
+    void AppendStitchEndPoints(WORD index, std::vector<CPoint>& out) const;
+    void CountStitchesFeedsCodes(int* stitches, int* feeds, int* codePoints) const;
+    // Union of the precise (or control) punch bounds and the needle bounds, model units.
+    CRect GetUnionRect(bool precise) const;
+
+    // --- hit tests and snapping: q in view units, tolerances in device pixels ---
+    // A point is within a tolerance when tolerance > its distance.
+    bool HitTestOutline(CDC* dc, CPoint q, double* distance, bool outline, bool stitches, bool feeds) const;
+    bool FindNearestStitch(CDC* dc, CPoint q, bool stitches, bool feeds, std::vector<UINT>& out) const;
+    bool IsInRect(RECT r, bool enclose, bool withStitches) const;
+    bool IsNeedlePointHit(CDC* dc, CPoint q, short tolerance, int index) const;
+    bool HitTestNeedlePoints(CDC* dc, CPoint q, short tolerance, bool stitches, bool feeds,
+                             std::vector<UINT>& out) const;
+    void GetNeedlePointsInRect(RECT r, bool stitches, bool feeds, std::vector<UINT>& out) const;
+    bool HitTestPunchPoints(CDC* dc, CPoint q, short tolerance, std::vector<UINT>& out) const;
+    bool IsPunchPointHit(CDC* dc, CPoint q, short tolerance, int index) const;
+    bool GetPunchPointsInRect(RECT r, std::vector<UINT>& out) const;
+    // Sets the selected flag of the tangent record whose handle is hit.
+    bool HitTestTangentHandle(CDC* dc, CPoint q, short tolerance);
+    // Snaps take point in view units and replace it; a snap within the tolerance
+    // includes the tolerance itself (by the rounded distance for needle points).
+    bool SnapToNeedlePoint(CDC* dc, short tolerance, bool stitches, bool feeds, CPoint& point) const;
+    bool SnapToOutline(CDC* dc, short tolerance, CPoint& point) const;
+    bool SnapToPunchPoint(CDC* dc, short tolerance, CPoint& point) const;
+
+    // --- edit helpers (model units) ---
+    bool CalcSubArcMiddlePoints(CPoint start, CPoint split, CPoint end, CPunchPoint* middle1,
+                                CPunchPoint* middle2) const;
+    bool CalcCurveSplitPoint(const std::vector<CPoint>& element, CPunchPoint* point,
+                             CPunchPoint* tangent) const;
+
+    // --- smooth and cusp (defined in stitch/) ---
+    bool Smooth(int* index);
+    bool SmoothAt(int* index);
+    bool SmoothFirstPoint();
+    bool SmoothLastPoint();
+    bool SmoothInnerPoint(int p);
+    bool MakeCusp(int* index);
+
+    // --- whole-outline transforms (defined in stitch/): 0, -11 or -12; view units ---
+    int MoveBy(int dx, int dy);
+    int MoveByVector(int x1, int y1, int x2, int y2);
+    // Model units; FALSE at the first coordinate outside the model range, leaving
+    // the earlier ones moved in the target.
+    bool OffsetPunchPointsOf(int dx, int dy, COutline* target) const;
+    bool OffsetNeedlePointsOf(int dx, int dy, COutline* target) const;
+    int FlipAboutLine(int x1, int y1, int x2, int y2);     // model units
+    int FlipAboutViewLine(int x1, int y1, int x2, int y2); // view units
+    bool FlipPunchPointsOf(int x1, int y1, int x2, int y2, COutline* target) const;
+    bool FlipPolylinePointsOf(int x1, int y1, int x2, int y2, COutline* target) const;
+    bool FlipCirclePointsOf(int x1, int y1, int x2, int y2, COutline* target) const;
+    bool FlipEllipsePointsOf(int x1, int y1, int x2, int y2, COutline* target) const;
+    bool FlipNeedlePointsOf(int x1, int y1, int x2, int y2, COutline* target) const;
+    // axis -1 scales x only, +1 y only, 0 both.
+    int Scale(CPoint fixed, double sx, double sy, char axis);
+    void ScaleRectToRect(int left, int top, int right, int bottom, int newLeft, int newTop, int newRight,
+                         int newBottom);
+    bool ScalePunchPointsOf(int fx, int fy, double sx, double sy, char axis, COutline* target) const;
+    bool ScaleNeedlePointsOf(int fx, int fy, double sx, double sy, char axis, COutline* target) const;
+    bool ScalePointAbout(int fx, int fy, double sx, double sy, char axis, CPoint* point) const;
+    int Rotate(int cx, int cy, double degrees);
+    bool RotateNeedlePointsOf(int cx, int cy, double degrees, COutline* target) const;
+
+    WORD m_DataType = kDataOutline;
+    short m_Kind = kKindOpen;
+    WORD m_Color = 8;
+    WORD m_Connection = kConnectFeed;
+    short m_StartIndex = 0;
+    short m_EndIndex = 0;
+    CSewingProperty m_Property;
+    int m_Reverse = 0;
+    CPunchPointArray m_PunchPoints;
+    CNeedlePointArray m_NeedlePoints;
+    CRect m_PunchRectPrecise;
+    CRect m_PunchRectControl;
+    CRect m_NeedleRect;
+    bool m_StitchesEdited = false;
+    std::list<CHitline> m_Hitlines;
+
+private:
+    void RebuildPathHitLines();
+    void RebuildCircleHitLine();
+    void RebuildEllipseHitLines();
+    void AddCurveHitLines(CPoint p0, CPoint t0, CPoint p1, CPoint t1);
+
+    bool IsPositionalPunchPoint(int index) const;
+    bool HitTestPathPoints(CDC* dc, CPoint q, short tolerance, int index, std::vector<UINT>* out) const;
+    bool HitTestCirclePoints(CDC* dc, CPoint q, short tolerance, int index, std::vector<UINT>* out) const;
+    bool HitTestEllipsePoints(CDC* dc, CPoint q, short tolerance, int index, std::vector<UINT>* out) const;
+    bool GetPathPointsInRect(const CRect& r, std::vector<UINT>& out) const;
+    bool GetCirclePointsInRect(const CRect& r, std::vector<UINT>& out) const;
+    bool GetEllipsePointsInRect(const CRect& r, std::vector<UINT>& out) const;
+
+    // Commits a transformed copy: bounds, hit lines and the range test. Defined in stitch/.
+    int CommitTransformed(COutline& copy);
+};
+
+// The first needle point's kind by the connection: a feed for feed and baste
+// connections, a stitch for stitch and running.
+void ApplyConnectionToFirstNeedlePoint(WORD connection, CNeedlePointArray& needles);

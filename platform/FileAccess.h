@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/PlatformExport.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+class QFile;
+
+// Whole-file access for every reader and writer of the suite: inputs are regular files
+// only (a folder, FIFO, device or socket is refused, and never waited on), and every
+// output replaces its target atomically, never through a link, so a failure part way
+// leaves the old file as it was.
+namespace platform {
+
+// Opens a regular file for reading into file (which must not be open). Links are
+// followed unless followLinks is false. The file is opened without blocking and its
+// type taken from the open descriptor, so a FIFO with no writer is refused at once and
+// nothing can be swapped in between the test and the open.
+QV_PLATFORM_EXPORT bool OpenRegularFileForReading(const QString& path, QFile& file, bool followLinks = true);
+
+// The bytes of a regular file (a link to one is followed unless followLinks is false);
+// nothing for anything else, a file that cannot be read, or one larger than limit bytes.
+// At most limit + 1 bytes are ever read, so a file that grows meanwhile cannot make the
+// read run on.
+QV_PLATFORM_EXPORT std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit,
+                                                             bool followLinks = true);
+
+// Replaces the file with the bytes: written beside it and renamed over it, so a
+// failure keeps the old file. Refused (false, nothing written) for an empty path, a
+// link at the path (even one to a regular file, so a planted link never redirects the
+// write) or anything there but a regular file. temporaryFileMade, when given, tells a
+// failure to begin (the folder takes no new file, or the target was refused) from one
+// part way.
+QV_PLATFORM_EXPORT bool SaveFileAtomically(const QString& path, QByteArrayView bytes,
+                                           bool* temporaryFileMade = nullptr);
+
+// Removes a work file left by an earlier run (a link is removed, not its target).
+// True when nothing is left at the path; a folder there is kept, and false.
+QV_PLATFORM_EXPORT bool RemoveWorkFile(const QString& path);
+
+// How an atomic save fails under ScopedSaveFailure.
+enum class SaveFailure
+{
+    NoTemporaryFile, // the temporary file cannot be made, as in a read-only folder
+    HalfWritten      // the write stops half way, as on a full disk
+};
+
+// Test seam: while a scope lives, every SaveFileAtomically in the process fails in the
+// given way (permissions do not stop root, under whom CI runs the tests). Scopes nest;
+// the innermost one holds.
+class QV_PLATFORM_EXPORT ScopedSaveFailure
+{
+public:
+    explicit ScopedSaveFailure(SaveFailure failure);
+    ~ScopedSaveFailure();
+    ScopedSaveFailure(const ScopedSaveFailure&) = delete;
+    ScopedSaveFailure& operator=(const ScopedSaveFailure&) = delete;
+
+private:
+    std::optional<SaveFailure> m_previous;
+};
+
+} // namespace platform

@@ -1,0 +1,114 @@
+// The members of COutline that run the stitch generator. They live in the stitch
+// layer because the record (model/) must not depend on the generator.
+
+#include "model/NeedlePointList.h"
+#include "model/Outline.h"
+#include "model/SafeConvert.h"
+#include "stitch/GenerateNeedlePoints.h"
+#include "stitch/TackStitches.h"
+
+#include <cmath>
+
+namespace {
+
+// Regenerates the needle points; *replaced tells whether they were replaced.
+short GenerateInto(COutline& outline, bool byCount, int count, double maxStitch, double minStitch,
+                   double scale, bool* replaced)
+{
+    *replaced = false;
+    if (outline.m_DataType != COutline::kDataOutline)
+        return kGenerateOk;
+    outline.m_StitchesEdited = false;
+    CNeedlePointArray generated;
+    double usedPitch = 0.0;
+    const short status = GenerateNeedlePoints(
+        outline.m_PunchPoints, outline.m_Reverse, static_cast<WORD>(outline.m_StartIndex),
+        static_cast<WORD>(outline.m_EndIndex), outline.m_Color, outline.m_Property, byCount, count, maxStitch,
+        minStitch, scale * 0.5, generated, &usedPitch);
+    if (status < 0 || generated.size() < 2)
+        return status;
+    AddTackStitches(outline.m_PunchPoints, outline.m_Property, generated);
+    outline.m_NeedlePoints = std::move(generated);
+    ApplyConnectionToFirstNeedlePoint(outline.m_Connection, outline.m_NeedlePoints);
+    outline.RecalcBounds();
+    outline.RebuildHitLines();
+    *replaced = true;
+    return status;
+}
+
+// The running pitch field for a pitch in millimetres.
+std::int16_t PitchField(double pitch)
+{
+    return TruncToShort(pitch * 10.0 + 0.1);
+}
+
+} // namespace
+
+short COutline::GenerateStitches(double maxStitch, double minStitch, double scale)
+{
+    bool replaced = false;
+    return GenerateInto(*this, false, 0, maxStitch, minStitch, scale, &replaced);
+}
+
+short COutline::GenerateStitchesByCount(double maxStitch, double minStitch, double scale, int count)
+{
+    bool replaced = false;
+    const short status = GenerateInto(*this, true, count, maxStitch, minStitch, scale, &replaced);
+    if (replaced)
+        m_StitchesEdited = true;
+    return status;
+}
+
+short COutline::ChangePitch(double pitch, double scale)
+{
+    if (m_DataType == kDataStitchOnly)
+        return RepitchStitchData(pitch, scale);
+    if (m_Property.m_StitchType == CSewingProperty::kStitchTypeRunning)
+        m_Property.m_RunningPitch = PitchField(pitch);
+    return GenerateStitches(0.0, 0.0, scale);
+}
+
+short COutline::RepitchStitchData(double pitch, double scale)
+{
+    const CNeedlePointArray& old = m_NeedlePoints;
+    if (old.empty())
+        return 0;
+    CNeedlePointArray result{old.front()};
+    m_Property.m_StitchType = CSewingProperty::kStitchTypeRunning;
+    m_Property.m_RunningPitch = PitchField(pitch);
+
+    std::size_t i = 1;
+    while (i < old.size()) {
+        if (old[i].m_StitchOrFeed != kNeedleStitch) {
+            result.push_back(old[i]);
+            ++i;
+            continue;
+        }
+        CNeedlePointArray run{result.back()};
+        while (i < old.size() && old[i].m_StitchOrFeed == kNeedleStitch)
+            run.push_back(old[i++]);
+        const bool trimBeforeFeed = i < old.size() && (run.back().m_CodeFlags & kCodeTrim) != 0;
+
+        RemoveDuplicateNeedlePoints(run);
+        CPunchPointArray path;
+        for (std::size_t k = 0; k < run.size(); ++k)
+            path.emplace_back(run[k].x, run[k].y, k == 0 ? PP_START : PP_LINE);
+        CNeedlePointArray generated;
+        double usedPitch = 0.0;
+        const short status =
+            GenerateNeedlePoints(path, m_Reverse, 0, static_cast<WORD>(path.size() - 1), m_Color, m_Property,
+                                 false, 0, 0.0, 0.0, scale * 0.5, generated, &usedPitch);
+        if (status < 0 || generated.size() < 2)
+            return status < 0 ? status : kGenerateNothingLeft;
+        result.insert(result.end(), generated.begin() + 1, generated.end());
+        if (trimBeforeFeed)
+            result.back().m_CodeFlags |= kCodeTrim;
+    }
+
+    m_NeedlePoints = std::move(result);
+    ApplyConnectionToFirstNeedlePoint(m_Connection, m_NeedlePoints);
+    RecalcBounds();
+    if (m_DataType == kDataOutline)
+        RebuildHitLines();
+    return 0;
+}

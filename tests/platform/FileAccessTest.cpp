@@ -1,0 +1,218 @@
+#include "platform/FileAccess.h"
+
+#include "support/FifoTesting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+// A folder of its own for each test, with a regular file, a link to it, a dangling
+// link, a folder and a FIFO.
+class FileAccessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(Write("file.bin", "old bytes"));
+        ASSERT_TRUE(QFile::link(Path("file.bin"), Path("link.bin")));
+        ASSERT_TRUE(QFile::link(Path("gone.bin"), Path("dangling.bin")));
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo")).constData(), 0600), 0);
+    }
+
+    QString Path(const char* name) const { return m_dir.filePath(name); }
+
+    bool Write(const char* name, const QByteArray& bytes) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    QByteArray Bytes(const char* name) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    QStringList Entries() const
+    {
+        return QDir(m_dir.path())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    void ExpectPrompt(const std::function<void()>& fn, const char* what) const
+    {
+        ::ExpectPrompt(fn, {Path("fifo")}, what);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(FileAccessTest, OpensRegularFilesOnlyAndNeverWaitsOnAFifo)
+{
+    struct Case
+    {
+        const char* name;
+        bool followLinks;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"file.bin", true, true},   {"file.bin", false, true},     {"link.bin", true, true},
+        {"link.bin", false, false}, {"dangling.bin", true, false}, {"missing.bin", true, false},
+        {"folder", true, false},    {"fifo", true, false},         {"fifo", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.followLinks ? " following links" : " not following links"));
+        QFile file;
+        bool opened = !c.opens;
+        ExpectPrompt([&] { opened = platform::OpenRegularFileForReading(Path(c.name), file, c.followLinks); },
+                     "opening");
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(file.isOpen(), c.opens);
+        if (c.opens) {
+            // Reads block again once open: the whole file comes in one read.
+            EXPECT_EQ(file.readAll(), QByteArray("old bytes"));
+        }
+    }
+    QFile file;
+    EXPECT_FALSE(platform::OpenRegularFileForReading("", file));
+    EXPECT_FALSE(platform::OpenRegularFileForReading("/dev/null", file));
+    EXPECT_FALSE(file.isOpen());
+}
+
+TEST_F(FileAccessTest, ReadsWholeRegularFilesUpToTheLimit)
+{
+    EXPECT_EQ(platform::ReadRegularFile(Path("file.bin"), 9), QByteArray("old bytes"));
+    EXPECT_EQ(platform::ReadRegularFile(Path("file.bin"), 8), std::nullopt);
+    EXPECT_EQ(platform::ReadRegularFile(Path("file.bin"), -1), std::nullopt);
+    ASSERT_TRUE(Write("empty.bin", {}));
+    EXPECT_EQ(platform::ReadRegularFile(Path("empty.bin"), 0), QByteArray());
+
+    EXPECT_EQ(platform::ReadRegularFile(Path("link.bin"), 100), QByteArray("old bytes"));
+    EXPECT_EQ(platform::ReadRegularFile(Path("link.bin"), 100, false), std::nullopt);
+    EXPECT_EQ(platform::ReadRegularFile(Path("file.bin"), 100, false), QByteArray("old bytes"));
+    for (const char* name : {"dangling.bin", "missing.bin", "folder", "fifo"}) {
+        SCOPED_TRACE(name);
+        std::optional<QByteArray> bytes = QByteArray("not read");
+        ExpectPrompt([&] { bytes = platform::ReadRegularFile(Path(name), 100); }, "reading");
+        EXPECT_EQ(bytes, std::nullopt);
+    }
+    EXPECT_EQ(platform::ReadRegularFile("", 100), std::nullopt);
+
+    // Every byte value, over several reads' worth.
+    QByteArray large(300000, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + i / 256);
+    ASSERT_TRUE(Write("large.bin", large));
+    EXPECT_EQ(platform::ReadRegularFile(Path("large.bin"), large.size()), large);
+    EXPECT_EQ(platform::ReadRegularFile(Path("large.bin"), large.size() - 1), std::nullopt);
+}
+
+// The kernel's files are regular files that give their size as 0: they are read to
+// their end all the same, and still refused past the limit.
+TEST_F(FileAccessTest, FilesOfUnknownSizeAreReadToTheirEnd)
+{
+    const QString maps = QStringLiteral("/proc/self/maps");
+    if (!QFileInfo(maps).isFile() || QFileInfo(maps).size() != 0)
+        GTEST_SKIP() << "no /proc file of size 0 on this system";
+    const std::optional<QByteArray> bytes = platform::ReadRegularFile(maps, 16 << 20);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->contains("[stack]"));
+    EXPECT_TRUE(bytes->endsWith('\n'));
+    EXPECT_GT(bytes->size(), 4096) << "longer than the first read, so the buffer grew";
+    EXPECT_EQ(platform::ReadRegularFile(maps, 100), std::nullopt);
+}
+
+TEST_F(FileAccessTest, SavesReplaceTheFileWhole)
+{
+    bool made = false;
+    EXPECT_TRUE(platform::SaveFileAtomically(Path("new.bin"), QByteArray("new\0bytes", 9), &made));
+    EXPECT_TRUE(made);
+    EXPECT_EQ(Bytes("new.bin"), QByteArray("new\0bytes", 9));
+
+    EXPECT_TRUE(platform::SaveFileAtomically(Path("file.bin"), QByteArray("shorter")));
+    EXPECT_EQ(Bytes("file.bin"), QByteArray("shorter"));
+    EXPECT_TRUE(platform::SaveFileAtomically(Path("file.bin"), QByteArray()));
+    EXPECT_EQ(Bytes("file.bin"), QByteArray());
+    EXPECT_EQ(Entries(), QStringList({"dangling.bin", "fifo", "file.bin", "folder", "link.bin", "new.bin"}))
+        << "no temporary file is left beside the target";
+}
+
+// A link is refused whatever it points at, so a planted link never redirects the
+// write; anything else that is not a regular file is refused without waiting on it.
+TEST_F(FileAccessTest, SavesRefuseLinksAndAnythingButARegularFile)
+{
+    const QStringList before = Entries();
+    for (const char* name : {"link.bin", "dangling.bin", "folder", "fifo"}) {
+        SCOPED_TRACE(name);
+        bool saved = true;
+        bool made = true;
+        ExpectPrompt([&] { saved = platform::SaveFileAtomically(Path(name), "planted", &made); }, "saving");
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(made);
+    }
+    EXPECT_EQ(Bytes("file.bin"), QByteArray("old bytes"));
+    EXPECT_TRUE(QFileInfo(Path("link.bin")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(Path("gone.bin")));
+    EXPECT_EQ(QDir(Path("folder")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(Entries(), before);
+
+    bool made = true;
+    EXPECT_FALSE(platform::SaveFileAtomically("", "bytes", &made));
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(platform::SaveFileAtomically(Path("missing/file.bin"), "bytes", &made));
+    EXPECT_FALSE(made);
+}
+
+// The test seam fails every save in the way asked, innermost scope first, and the old
+// file survives each.
+TEST_F(FileAccessTest, SaveFailuresKeepTheOldFile)
+{
+    const QStringList before = Entries();
+    bool made = true;
+    {
+        const platform::ScopedSaveFailure noTemporaryFile(platform::SaveFailure::NoTemporaryFile);
+        EXPECT_FALSE(platform::SaveFileAtomically(Path("file.bin"), "new bytes", &made));
+        EXPECT_FALSE(made);
+        {
+            const platform::ScopedSaveFailure halfWritten(platform::SaveFailure::HalfWritten);
+            EXPECT_FALSE(platform::SaveFileAtomically(Path("file.bin"), "new bytes", &made));
+            EXPECT_TRUE(made);
+            EXPECT_FALSE(platform::SaveFileAtomically(Path("other.bin"), "new bytes"));
+        }
+        EXPECT_FALSE(platform::SaveFileAtomically(Path("file.bin"), "new bytes", &made));
+        EXPECT_FALSE(made);
+    }
+    EXPECT_EQ(Bytes("file.bin"), QByteArray("old bytes"));
+    EXPECT_EQ(Entries(), before) << "no half-written or temporary file is left";
+
+    EXPECT_TRUE(platform::SaveFileAtomically(Path("file.bin"), "new bytes"));
+    EXPECT_EQ(Bytes("file.bin"), QByteArray("new bytes"));
+}
+
+TEST_F(FileAccessTest, RemovingAWorkFileNeverTouchesWhatALinkNames)
+{
+    EXPECT_TRUE(platform::RemoveWorkFile(Path("missing.bin")));
+    EXPECT_TRUE(platform::RemoveWorkFile(Path("link.bin")));
+    EXPECT_FALSE(QFileInfo(Path("link.bin")).isSymLink());
+    EXPECT_EQ(Bytes("file.bin"), QByteArray("old bytes"));
+    EXPECT_TRUE(platform::RemoveWorkFile(Path("dangling.bin")));
+    EXPECT_FALSE(QFileInfo(Path("dangling.bin")).isSymLink());
+    EXPECT_TRUE(platform::RemoveWorkFile(Path("fifo")));
+    EXPECT_TRUE(platform::RemoveWorkFile(Path("file.bin")));
+    EXPECT_FALSE(QFileInfo::exists(Path("file.bin")));
+
+    EXPECT_FALSE(platform::RemoveWorkFile(Path("folder")));
+    EXPECT_TRUE(QFileInfo(Path("folder")).isDir());
+    EXPECT_EQ(Entries(), QStringList({"folder"}));
+}
+
+} // namespace
