@@ -1,8 +1,8 @@
 #include "document/formats/Dst.h"
 
-#include "model/ProgramFolders.h"
 #include "model/SafeConvert.h"
 #include "platform/DC.h"
+#include "platform/FileAccess.h"
 #include "platform/GdiObjects.h"
 
 #include <QFile>
@@ -46,7 +46,7 @@ bool ReadWholeFile(const QString& path, std::vector<std::uint8_t>& bytes, bool* 
 {
     *tooLarge = false;
     QFile file;
-    if (!OpenRegularFileForReading(path, file))
+    if (!platform::OpenRegularFileForReading(path, file))
         return false;
     if (file.size() > static_cast<qint64>(kDstMaxFileBytes)) {
         *tooLarge = true;

@@ -1,13 +1,11 @@
 #include "document/formats/If2Reader.h"
 
 #include "model/PlaneGeometry.h"
-#include "model/ProgramFolders.h"
 #include "model/SafeConvert.h"
 #include "model/StraightLine.h"
 #include "platform/DC.h"
+#include "platform/FileAccess.h"
 #include "platform/GdiObjects.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <charconv>
@@ -547,14 +545,12 @@ bool Interpreter::Run(std::string_view text)
 
 short CSatra::ReadFile(const QString& path, double mmPerModelUnit)
 {
-    QFile file;
-    if (!OpenRegularFileForReading(path, file) || file.size() > static_cast<qint64>(kIf2MaxFileBytes))
+    const std::optional<QByteArray> data =
+        platform::ReadRegularFile(path, static_cast<qint64>(kIf2MaxFileBytes));
+    if (!data)
         return kIf2IncorrectFile;
-    const QByteArray data = file.read(static_cast<qint64>(kIf2MaxFileBytes) + 1);
-    if (data.size() > static_cast<qsizetype>(kIf2MaxFileBytes))
-        return kIf2IncorrectFile;
-    return ReadData(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                              static_cast<std::size_t>(data.size())),
+    return ReadData(std::span(reinterpret_cast<const std::uint8_t*>(data->constData()),
+                              static_cast<std::size_t>(data->size())),
                     mmPerModelUnit);
 }
 
