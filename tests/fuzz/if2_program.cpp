@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::span<const std::uint8_t> bytes(data, size);
     CSatra reader;
     for (const double scale : {0.0125, 3.0}) {
-        if (reader.ReadData(bytes, scale) == 0 &&
-            reader.GetNeedlePoints().size() > kIf2MaxNeedlePoints)
+        if (reader.ReadData(bytes, scale) == 0 && reader.GetNeedlePoints().size() > kIf2MaxNeedlePoints)
             __builtin_trap();
     }
     return 0;
