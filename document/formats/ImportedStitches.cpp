@@ -1,5 +1,7 @@
 #include "document/formats/ImportedStitches.h"
 
+#include "document/formats/Dst.h"
+#include "document/formats/If2Reader.h"
 #include "model/NeedlePointList.h"
 #include "model/PlaneGeometry.h"
 
@@ -160,4 +162,88 @@ bool AreNeedlePointsInModelRange(const CNeedlePointArray& points)
             return false;
     }
     return true;
+}
+
+namespace {
+
+inline constexpr BYTE kJumpsForTrim = 3;
+
+// Width and height of the points' bounds in millimetres at the document scale.
+double ScaleForPoints(const CNeedlePointArray& points, double documentScale)
+{
+    const CRect r = GetNeedlePointsRect(points);
+    const double width = (static_cast<double>(r.right) - r.left) * documentScale * 0.5;
+    const double height = (static_cast<double>(r.bottom) - r.top) * documentScale * 0.5;
+    return ChooseDesignScale(width, height);
+}
+
+short CentreOrRefuse(CNeedlePointArray& points)
+{
+    CenterNeedlePoints(points);
+    return AreNeedlePointsInModelRange(points) ? 0 : kImportOutOfRange;
+}
+
+} // namespace
+
+short OpenDstDesign(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points)
+{
+    CDst first;
+    const short status = first.ReadFile(path, kJumpsForTrim, documentScale * 0.5);
+    if (status < 0)
+        return status;
+    const double scale = ScaleForPoints(first.GetNeedlePoints(), documentScale);
+    CDst second;
+    const short again = second.ReadFile(path, kJumpsForTrim, scale * 0.5);
+    if (again < 0)
+        return again;
+    CNeedlePointArray read = second.GetNeedlePoints();
+    if (const short range = CentreOrRefuse(read); range < 0)
+        return range;
+    *newScale = scale;
+    *points = std::move(read);
+    return again;
+}
+
+short OpenIf2Design(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points)
+{
+    // The first read only measures; a failure shows in the second.
+    CSatra first;
+    first.ReadFile(path, documentScale * 0.5);
+    const double scale = ScaleForPoints(first.GetNeedlePoints(), documentScale);
+    CSatra second;
+    const short status = second.ReadFile(path, scale * 0.5);
+    if (status < 0)
+        return status;
+    CNeedlePointArray read = second.GetNeedlePoints();
+    if (const short range = CentreOrRefuse(read); range < 0)
+        return range;
+    *newScale = scale;
+    *points = std::move(read);
+    return status;
+}
+
+short ImportDstDesign(const QString& path, double documentScale, CNeedlePointArray* points)
+{
+    CDst dst;
+    const short status = dst.ReadFile(path, kJumpsForTrim, documentScale * 0.5);
+    if (status < 0)
+        return status;
+    if (!IsImportExtentInModelRange(dst.GetWidth(), dst.GetHeight()) ||
+        !AreNeedlePointsInModelRange(dst.GetNeedlePoints()))
+        return kImportOutOfRange;
+    *points = dst.GetNeedlePoints();
+    return status;
+}
+
+short ImportIf2Design(const QString& path, double documentScale, CNeedlePointArray* points)
+{
+    CSatra reader;
+    const short status = reader.ReadFile(path, documentScale * 0.5);
+    if (status < 0)
+        return status;
+    if (!IsImportExtentInModelRange(reader.GetWidth(), reader.GetHeight()) ||
+        !AreNeedlePointsInModelRange(reader.GetNeedlePoints()))
+        return kImportOutOfRange;
+    *points = reader.GetNeedlePoints();
+    return status;
 }

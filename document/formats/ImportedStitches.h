@@ -4,6 +4,8 @@
 #include "model/Outline.h"
 #include "patterns/PatternRecords.h"
 
+#include <QString>
+
 #include <vector>
 
 // The conversions behind the document's imports of stitches: generated standard patterns,
@@ -42,3 +44,19 @@ bool IsImportExtentInModelRange(int width, int height);
 
 // Whether every point lies in the model range, so that storing them cannot wrap.
 bool AreNeedlePointsInModelRange(const CNeedlePointArray& points);
+
+// Stitch files (DST, DSB, DSZ; jumps-for-trim count 3) and IF2 programs read for the
+// document. documentScale is millimetres per view unit; the readers work at half of it.
+
+// Opening as a new design: read at half the document scale, let ChooseDesignScale pick the
+// scale that suits the design's size in millimetres, read again at half of that and centre
+// the points on the origin. The reader's negative status, or kImportOutOfRange when the
+// centred points still leave the model range (nothing is stored then, so nothing wraps);
+// otherwise 0 with *newScale and *points set.
+short OpenDstDesign(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points);
+short OpenIf2Design(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points);
+
+// Importing into the design: read at half the document scale; kImportOutOfRange unless the
+// design, centred, fits the model range. The points come as read (0 at the design's corner).
+short ImportDstDesign(const QString& path, double documentScale, CNeedlePointArray* points);
+short ImportIf2Design(const QString& path, double documentScale, CNeedlePointArray* points);

@@ -1,4 +1,10 @@
 #include "document/formats/ImportedStitches.h"
+#include "document/formats/Dst.h"
+#include "document/formats/If2Reader.h"
+#include "model/NeedlePointList.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +155,96 @@ TEST(StitchOutlinesTest, ExtentAndPointRangeChecks)
     EXPECT_FALSE(IsImportExtentInModelRange(-131068, -131068)); // a file of no stitches
     EXPECT_TRUE(AreNeedlePointsInModelRange({At(-32768, 32767, 8)}));
     EXPECT_FALSE(AreNeedlePointsInModelRange({At(0, 0, 8), At(32768, 0, 8)}));
+}
+
+} // namespace
+
+namespace {
+
+class StitchFileDesignTest : public ::testing::Test
+{
+protected:
+    QString Write(const QString& name, const std::vector<std::uint8_t>& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        return path;
+    }
+    QString WriteText(const QString& name, const std::string& text)
+    {
+        return Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+    // A DST file of a stitch on the start, then n stitches of +12.1 mm in x, and the end.
+    static std::vector<std::uint8_t> Dst(int n)
+    {
+        std::vector<std::uint8_t> file(kDstHeaderBytes, 0x20);
+        file[0] = 0x4C;
+        file[1] = 0x41;
+        file[2] = 0x3A;
+        const std::uint8_t origin[] = {0x00, 0x00, 0x03};
+        file.insert(file.end(), std::begin(origin), std::end(origin));
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t x121[] = {0x05, 0x05, 0x07};
+            file.insert(file.end(), std::begin(x121), std::end(x121));
+        }
+        const std::uint8_t end[] = {0x00, 0x00, 0xF3};
+        file.insert(file.end(), std::begin(end), std::end(end));
+        return file;
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(StitchFileDesignTest, OpeningPicksTheScaleAndCentresTheDesign)
+{
+    // 10 x 12.1 mm = 121 mm wide: at 0.025 the size test gives 12100 < 15001, scale 0.01,
+    // so the second read is at 0.005 mm per model unit: 24200 units, centred.
+    double scale = 0.0;
+    CNeedlePointArray points;
+    ASSERT_EQ(OpenDstDesign(Write("a.dst", Dst(10)), 0.025, &scale, &points), 0);
+    EXPECT_EQ(scale, 0.01);
+    const CRect r = GetNeedlePointsRect(points);
+    EXPECT_EQ(r.left, -12100);
+    EXPECT_EQ(r.right, 12100);
+    EXPECT_EQ(r.top, 0);
+}
+
+TEST_F(StitchFileDesignTest, DesignsOutsideTheModelRangeAreRefusedNotWrapped)
+{
+    // 200 x 12.1 mm = 2420 mm: even at 0.05 (0.025 per model unit) 96800 units.
+    const QString big = Write("big.dst", Dst(200));
+    double scale = 0.5;
+    CNeedlePointArray points{CNeedlePoint()};
+    EXPECT_EQ(OpenDstDesign(big, 0.025, &scale, &points), kImportOutOfRange);
+    EXPECT_EQ(scale, 0.5);
+    EXPECT_EQ(points.size(), 1u);
+    EXPECT_EQ(ImportDstDesign(big, 0.025, &points), kImportOutOfRange);
+    // A file whose first record is the end has a negative extent: refused on import.
+    EXPECT_EQ(ImportDstDesign(Write("empty.dst", Dst(0)), 0.025, &points), 0);
+    std::vector<std::uint8_t> endFirst = Dst(0);
+    endFirst[kDstHeaderBytes + 2] = 0xF3;
+    EXPECT_EQ(ImportDstDesign(Write("end.dst", endFirst), 0.025, &points), kImportOutOfRange);
+
+    const QString wide = WriteText("wide.if2", "%\nG0 X0\nG99 X127\nG1 X30000\n");
+    EXPECT_EQ(OpenIf2Design(wide, 0.025, &scale, &points), kImportOutOfRange);
+    EXPECT_EQ(ImportIf2Design(wide, 0.025, &points), kImportOutOfRange);
+    EXPECT_EQ(scale, 0.5);
+    // Failures of the readers come through as they are.
+    EXPECT_EQ(ImportDstDesign(m_dir.filePath("none.dst"), 0.025, &points), kDstCannotOpen);
+    EXPECT_EQ(OpenIf2Design(m_dir.filePath("none.if2"), 0.025, &scale, &points), kIf2IncorrectFile);
+}
+
+TEST_F(StitchFileDesignTest, ImportsKeepThePointsAsRead)
+{
+    CNeedlePointArray points;
+    ASSERT_EQ(ImportIf2Design(WriteText("a.if2", "%\nG0 X0\nG48 X10\nG48 Y-10\n"), 0.025, &points), 0);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].x, 80);
+    EXPECT_EQ(points[1].y, 80);
+    ASSERT_EQ(ImportDstDesign(Write("a.dst", Dst(1)), 0.025, &points), 0);
+    ASSERT_EQ(points.size(), 3u); // the start feed, the stitch on it, the stitch 12.1 mm on
+    EXPECT_EQ(points[2].x, 968);
 }
 
 } // namespace
