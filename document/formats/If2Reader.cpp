@@ -487,26 +487,40 @@ bool ClosesCurve(std::string_view line)
     return false;
 }
 
+// Lines of the text one at a time; a line ends at LF, and a CR before it belongs to the
+// line ending.
+class LineCursor
+{
+public:
+    explicit LineCursor(std::string_view text) : m_text(text) {}
+
+    bool Next(std::string_view* line)
+    {
+        if (m_pos >= m_text.size())
+            return false;
+        std::size_t end = m_text.find('\n', m_pos);
+        if (end == std::string_view::npos)
+            end = m_text.size();
+        *line = m_text.substr(m_pos, end - m_pos);
+        if (!line->empty() && line->back() == '\r')
+            line->remove_suffix(1);
+        m_pos = end + 1;
+        return true;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
 bool Interpreter::Run(std::string_view text)
 {
-    // Lines end at LF; a CR before it belongs to the line ending.
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
+    LineCursor cursor(text);
+    std::string_view line;
+    while (cursor.Next(&line) && line.find('%') == std::string_view::npos) {
     }
-    std::size_t i = 0;
-    while (i < lines.size() && lines[i].find('%') == std::string_view::npos)
-        ++i;
-    // The caller has checked that a "%" line exists.
-    for (++i; i < lines.size(); ++i) {
-        const LineResult result = Interpret(lines[i]);
+    while (cursor.Next(&line)) {
+        const LineResult result = Interpret(line);
         if (result == LineResult::End)
             return true;
         if (result == LineResult::TooMany)
@@ -517,13 +531,12 @@ bool Interpreter::Run(std::string_view text)
         pts.push_back(
             CPoint(TruncToInt(RoundHalfAway(m_posX / m_scale)), TruncToInt(RoundHalfAway(m_posY / m_scale))));
         bool complete = false;
-        while (!complete && i + 1 < lines.size()) {
-            ++i;
-            if (ClosesCurve(lines[i])) {
+        while (!complete && cursor.Next(&line)) {
+            if (ClosesCurve(line)) {
                 complete = true;
                 break;
             }
-            const Coordinates c = ReadCoordinates(lines[i], 0);
+            const Coordinates c = ReadCoordinates(line, 0);
             if (c.x == 0.0 && c.y == 0.0)
                 continue;
             int dx = 0;
