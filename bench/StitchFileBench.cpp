@@ -1,4 +1,5 @@
 #include "document/formats/Dst.h"
+#include "document/formats/ImportedStitches.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,5 +82,34 @@ void BM_DstReadFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DstReadFile)->Unit(benchmark::kMillisecond);
+
+// Opening the file as a design: both reads at their scales, centring, and the stitch-only
+// outlines of its colour runs.
+void BM_DstOpenDesign(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QString path = qEnvironmentVariable("QV_BENCH_DST");
+    if (path.isEmpty()) {
+        path = dir.filePath("bench.dst");
+        const std::vector<std::uint8_t> bytes = GeneratedFile();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the stitch file");
+            return;
+        }
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    }
+    for (auto _ : state) {
+        double scale = 0.0;
+        CNeedlePointArray points;
+        if (OpenDstDesign(path, 0.025, &scale, &points) != 0) {
+            state.SkipWithError("the stitch file was not opened");
+            return;
+        }
+        const std::vector<COutline> outlines = MakeStitchOutlines(std::move(points));
+        benchmark::DoNotOptimize(outlines.data());
+    }
+}
+BENCHMARK(BM_DstOpenDesign)->Unit(benchmark::kMillisecond);
 
 } // namespace

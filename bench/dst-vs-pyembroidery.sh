@@ -33,9 +33,9 @@ out += bytes((0x00, 0x00, 0xF3))
 open(sys.argv[1], "wb").write(out)
 PY
 
-ours_ms=$(QV_BENCH_DST="$dst" taskset -c 0 "$build/qv_bench" --benchmark_filter=BM_DstReadFile \
-    --benchmark_format=csv 2>/dev/null | awk -F, '/BM_DstReadFile/ {print $3}')
-echo "qv CDst::ReadFile:      ${ours_ms} ms"
+ours_ms=$(QV_BENCH_DST="$dst" taskset -c 0 "$build/qv_bench" --benchmark_filter=BM_DstOpenDesign \
+    --benchmark_format=csv 2>/dev/null | awk -F, '/BM_DstOpenDesign/ {print $3}')
+echo "qv opening as a design: ${ours_ms} ms"
 if ! "$venv/bin/python" -c "import pyembroidery" 2>/dev/null; then
     echo "pyembroidery is not installed (no package index reachable): no ratio"
     exit 0

@@ -257,7 +257,9 @@ short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, 
     int colour = kFirstColorIndex;
     CNeedlePointArray done;  // S
     CNeedlePointArray jumps; // F
-    CNeedlePoint stitch;     // A
+    // Every record adds at most one point, and the start point comes first.
+    done.reserve(bytes.size() > kDstHeaderBytes ? (bytes.size() - kDstHeaderBytes) / 3 + 2 : 2);
+    CNeedlePoint stitch; // A
     stitch.m_StitchOrFeed = kNeedleStitch;
     stitch.m_Color = static_cast<WORD>(colour);
     CNeedlePoint feed; // B
@@ -358,18 +360,15 @@ short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, 
     m_Width = ClampToInt(static_cast<std::int64_t>(maxX) - minX);
     m_Height = ClampToInt(static_cast<std::int64_t>(maxY) - minY);
 
-    CNeedlePointArray result;
-    result.reserve(done.size() + 1);
-    CNeedlePoint start = feed;
-    start.x = m_XOffset;
-    start.y = m_YOffset;
-    result.push_back(start);
     for (CNeedlePoint& point : done) {
         point.x = ClampToInt(static_cast<std::int64_t>(point.x) + m_XOffset);
         point.y = ClampToInt(static_cast<std::int64_t>(point.y) + m_YOffset);
-        result.push_back(point);
     }
-    m_NeedlePoints = std::move(result);
+    CNeedlePoint start = feed;
+    start.x = m_XOffset;
+    start.y = m_YOffset;
+    done.insert(done.begin(), start);
+    m_NeedlePoints = std::move(done);
     m_FileBytes.assign(bytes.begin(), bytes.end());
     return kDstReadOk;
 }

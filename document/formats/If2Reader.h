@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 
 class CDC;
 
@@ -47,6 +48,8 @@ public:
                        int y, int cx, int cy);
 
     const CNeedlePointArray& GetNeedlePoints() const { return m_NeedlePoints; }
+    // Hands the needle points over, leaving none.
+    CNeedlePointArray TakeNeedlePoints() { return std::move(m_NeedlePoints); }
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
     int GetXOffset() const { return m_XOffset; }

@@ -196,7 +196,7 @@ short OpenDstDesign(const QString& path, double documentScale, double* newScale,
     const short again = second.ReadFile(path, kJumpsForTrim, scale * 0.5);
     if (again < 0)
         return again;
-    CNeedlePointArray read = second.GetNeedlePoints();
+    CNeedlePointArray read = second.TakeNeedlePoints();
     if (const short range = CentreOrRefuse(read); range < 0)
         return range;
     *newScale = scale;
@@ -214,7 +214,7 @@ short OpenIf2Design(const QString& path, double documentScale, double* newScale,
     const short status = second.ReadFile(path, scale * 0.5);
     if (status < 0)
         return status;
-    CNeedlePointArray read = second.GetNeedlePoints();
+    CNeedlePointArray read = second.TakeNeedlePoints();
     if (const short range = CentreOrRefuse(read); range < 0)
         return range;
     *newScale = scale;
@@ -231,7 +231,7 @@ short ImportDstDesign(const QString& path, double documentScale, CNeedlePointArr
     if (!IsImportExtentInModelRange(dst.GetWidth(), dst.GetHeight()) ||
         !AreNeedlePointsInModelRange(dst.GetNeedlePoints()))
         return kImportOutOfRange;
-    *points = dst.GetNeedlePoints();
+    *points = dst.TakeNeedlePoints();
     return status;
 }
 
@@ -244,6 +244,6 @@ short ImportIf2Design(const QString& path, double documentScale, CNeedlePointArr
     if (!IsImportExtentInModelRange(reader.GetWidth(), reader.GetHeight()) ||
         !AreNeedlePointsInModelRange(reader.GetNeedlePoints()))
         return kImportOutOfRange;
-    *points = reader.GetNeedlePoints();
+    *points = reader.TakeNeedlePoints();
     return status;
 }
