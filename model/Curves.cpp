@@ -3,7 +3,6 @@
 #include "model/CheckedIndex.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
-#include "platform/DC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,24 +11,13 @@
 
 namespace {
 
-// Integrand parameters of the current Simpson integration: the coefficients of a
-// curve's squared speed, and an ellipse's b and k.
-struct CurveSpeedWork
-{
-    double c4 = 0, c3 = 0, c2 = 0, c1 = 0, c0 = 0;
-} g_curveSpeed;
-
-struct EllipseSpeedWork
-{
-    double a = 0, b = 0, k = 0;
-} g_ellipseSpeed;
-
-double EllipseSpeed(double t)
+// The speed of an ellipse of semi-axes a and b at parameter t, with k = (a^2 - b^2) / b^2.
+double EllipseSpeed(double a, double b, double k, double t)
 {
     const double s = std::sin(t);
-    if (g_ellipseSpeed.b == 0.0) // k would be infinite; the same speed without it
-        return std::fabs(g_ellipseSpeed.a * s);
-    return g_ellipseSpeed.b * std::sqrt(g_ellipseSpeed.k * s * s + 1.0);
+    if (b == 0.0) // k would be infinite; the same speed without it
+        return std::fabs(a * s);
+    return b * std::sqrt(k * s * s + 1.0);
 }
 
 double Sign(double v)
@@ -184,28 +172,23 @@ int GetCurveSegmentCoefficients(const std::vector<CPoint>& points, int n, double
     return 0;
 }
 
-double CalcBezierLength(double ax, double bx, double cx, double ay, double by, double cy, double t0,
-                        double t1)
-{
-    g_curveSpeed.c4 = 9.0 * (ax * ax + ay * ay);
-    g_curveSpeed.c3 = 12.0 * (ax * bx + ay * by);
-    g_curveSpeed.c2 = 4.0 * (bx * bx + by * by) + 6.0 * (ax * cx + ay * cy);
-    g_curveSpeed.c1 = 4.0 * (bx * cx + by * cy);
-    g_curveSpeed.c0 = cx * cx + cy * cy;
-    return SimpsonIntegrate(CurveSpeed, t0, t1);
-}
+CCurveSpeed::CCurveSpeed(double ax, double bx, double cx, double ay, double by, double cy)
+    : c4(9.0 * (ax * ax + ay * ay)), c3(12.0 * (ax * bx + ay * by)),
+      c2(4.0 * (bx * bx + by * by) + 6.0 * (ax * cx + ay * cy)), c1(4.0 * (bx * cx + by * cy)),
+      c0(cx * cx + cy * cy)
+{}
 
-double CurveSpeed(double t)
+double CCurveSpeed::operator()(double t) const
 {
-    const auto& w = g_curveSpeed;
-    const double squared = w.c4 * t * t * t * t + w.c3 * t * t * t + w.c2 * t * t + w.c1 * t + w.c0;
+    const double squared = c4 * t * t * t * t + c3 * t * t * t + c2 * t * t + c1 * t + c0;
     // Rounding can push a vanishing speed just below zero.
     return std::sqrt(std::max(0.0, squared));
 }
 
-double SimpsonIntegrate(double (*f)(double), double a, double b)
+double CalcBezierLength(double ax, double bx, double cx, double ay, double by, double cy, double t0,
+                        double t1)
 {
-    return (b - a) / 6.0 * (f(a) + 4.0 * f((a + b) / 2.0) + f(b));
+    return SimpsonIntegrate(CCurveSpeed(ax, bx, cx, ay, by, cy), t0, t1);
 }
 
 int CalcCurveSegmentLength(const std::vector<CPoint>& points, int n, double* length)
@@ -302,10 +285,8 @@ int ClampToShortPoint(double x, double y, CPoint* out)
 
 double CalcEllipseArcLengthSimpson(double a, double b, double t0, double t1)
 {
-    g_ellipseSpeed.a = a;
-    g_ellipseSpeed.b = b;
-    g_ellipseSpeed.k = b == 0.0 ? 0.0 : (a * a - b * b) / (b * b);
-    return SimpsonIntegrate(EllipseSpeed, t0, t1);
+    const double k = b == 0.0 ? 0.0 : (a * a - b * b) / (b * b);
+    return SimpsonIntegrate([a, b, k](double t) { return EllipseSpeed(a, b, k, t); }, t0, t1);
 }
 
 int CalcEllipseLength(const std::vector<CPoint>& points, double* length)
@@ -374,117 +355,4 @@ int SplitEllipseIntoPoints(const std::vector<CPoint>& points, double pitch, int 
     const double start = CalcVectorAngle(static_cast<double>(sx) - c.x, static_cast<double>(sy) - c.y);
     int added = 0;
     return SplitEllipseArcIntoPoints(points, k, start, &added, out);
-}
-
-// ---- Drawing ------------------------------------------------------------------
-
-bool DrawShapeSegment(CDC* dc, BYTE type, CPoint p1, CPoint p2, CPoint p3, CPoint p4, COLORREF colour,
-                      int drawMode)
-{
-    const CPen pen(PS_SOLID, 0, colour);
-    const CPen oldPen = dc->SelectObject(pen);
-    const CBrush oldBrush = dc->SelectObject(CBrush::Stock(NULL_BRUSH));
-    const int oldMode = dc->SetROP2(drawMode);
-
-    if (type == 40) {
-        CPoint centre;
-        UINT r = 0;
-        if (CalcCircleFrom3Points(p1, p2, p3, &centre, &r) == kCircleFound) {
-            type = 30;
-            p2 = CPoint(TruncToInt(static_cast<double>(centre.x) + r), centre.y);
-            p1 = centre;
-        } else {
-            type = 10;
-            p2 = p3;
-        }
-    }
-    bool result = false;
-    switch (type) {
-    case 10:
-        result = DrawLineSegment(dc, p1, p2);
-        break;
-    case 20:
-        result = DrawArcThrough3Points(dc, p1, p2, p3);
-        break;
-    case 30:
-        result = DrawCircleByRadiusPoint(dc, p1, p2);
-        break;
-    case 50:
-        result = DrawEllipseAsPolyline(dc, p1, p2, p3);
-        break;
-    case 60:
-        result = DrawCurveSegment(dc, p1, p2, p3, p4);
-        break;
-    default:
-        break;
-    }
-
-    if (oldMode != 0)
-        dc->SetROP2(oldMode);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
-    return result;
-}
-
-bool DrawLineSegment(CDC* dc, CPoint a, CPoint b)
-{
-    dc->MoveTo(a);
-    dc->LineTo(b);
-    return true;
-}
-
-bool DrawArcThrough3Points(CDC* dc, CPoint start, CPoint middle, CPoint end)
-{
-    CPoint c;
-    UINT r = 0;
-    if (CalcCircleFrom3Points(start, middle, end, &c, &r) == kCircleCollinear) {
-        const CPoint path[] = {start, middle, end};
-        dc->Polyline(path, 3);
-        return true;
-    }
-    NormalizeArcDirection(c, &start, &middle, &end);
-    const int radius = TruncToInt(r);
-    // The primitive runs counter-clockwise on the screen, so from the end back to
-    // the start covers start -> middle -> end.
-    dc->Arc(TruncToInt(static_cast<double>(c.x) - radius), TruncToInt(static_cast<double>(c.y) - radius),
-            TruncToInt(static_cast<double>(c.x) + radius), TruncToInt(static_cast<double>(c.y) + radius),
-            end.x, end.y, start.x, start.y);
-    RECT box;
-    return CalcArcBoundingRect(start, middle, end, &box);
-}
-
-bool DrawCircleByRadiusPoint(CDC* dc, CPoint centre, CPoint rim)
-{
-    const double r = RoundHalfAway(CalcDistance(centre.x, centre.y, rim.x, rim.y));
-    const int left = TruncToInt(centre.x - r), top = TruncToInt(centre.y - r);
-    const int right = TruncToInt(centre.x + r), bottom = TruncToInt(centre.y + r);
-    dc->Ellipse(left, top, right, bottom);
-    return IsViewPointInRange(left, top) && IsViewPointInRange(right, bottom);
-}
-
-bool DrawEllipseAsPolyline(CDC* dc, CPoint centre, CPoint axis1, CPoint axis2)
-{
-    CPoint device[3] = {centre, axis1, axis2};
-    dc->LPtoDP(device, 3);
-    const std::vector<CPoint> ellipse{device[0], device[1], device[2], device[0], device[0]};
-    const double pitch = CalcDistance(device[1].x, device[1].y, device[0].x, device[0].y) / 20.0;
-    std::vector<CPoint> points;
-    if (SplitEllipseIntoPoints(ellipse, pitch, device[2].x, device[2].y, &points) < 0)
-        return false;
-    const int saved = dc->SaveDC();
-    dc->SetMapMode(MM_TEXT);
-    dc->SetWindowOrg(0, 0);
-    dc->SetViewportOrg(0, 0);
-    if (points.size() >= 2)
-        dc->Polyline(points);
-    dc->RestoreDC(saved);
-    return true;
-}
-
-bool DrawCurveSegment(CDC* dc, CPoint p0, CPoint t0, CPoint p1, CPoint t1)
-{
-    HermiteToBezier(&p0, &t0, &p1, &t1);
-    const CPoint bezier[] = {p0, t0, p1, t1};
-    dc->PolyBezier(bezier, 4);
-    return true;
 }

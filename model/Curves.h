@@ -5,8 +5,6 @@
 
 #include <vector>
 
-class CDC;
-
 // Curves and ellipses of outlines.
 //
 // A point-and-tangent array holds an even number of entries: entry 2k is the k-th
@@ -19,8 +17,8 @@ class CDC;
 // axis and their mirrors; only the first three are read. The second axis is
 // taken at the first axis's angle plus pi/2.
 //
-// The integrations use one Simpson panel over module-level integrand parameters
-// that are set right before each integration; nothing here is reentrant.
+// The integrations use one Simpson panel over an integrand object that carries its
+// own parameters, so that any number of them may run side by side.
 
 inline constexpr int kTangentScale = 20000;
 
@@ -36,11 +34,21 @@ bool HermiteToBezier(CPoint* p0, CPoint* t0, CPoint* p1, CPoint* t1);
 // length; -1 when n < 1. A segment past the array's end is a caller's error.
 int GetCurveSegmentCoefficients(const std::vector<CPoint>& points, int n, double* ax, double* ay, double* bx,
                                 double* by, double* cx, double* cy, double* dx, double* dy, double* length);
+// The length of the cubic (a t^3 + b t^2 + c t per axis) from t0 to t1.
 double CalcBezierLength(double ax, double bx, double cx, double ay, double by, double cy, double t0,
                         double t1);
-// The speed of the curve last handed to CalcBezierLength.
-double CurveSpeed(double t);
-double SimpsonIntegrate(double (*f)(double), double a, double b);
+// The speed |(x'(t), y'(t))| of that cubic: the square root of a quartic in t.
+struct CCurveSpeed
+{
+    CCurveSpeed(double ax, double bx, double cx, double ay, double by, double cy);
+    double operator()(double t) const;
+    double c4, c3, c2, c1, c0;
+};
+// One Simpson panel of f over [a, b]; f is any callable taking and giving a double.
+template <class F> double SimpsonIntegrate(const F& f, double a, double b)
+{
+    return (b - a) / 6.0 * (f(a) + 4.0 * f((a + b) / 2.0) + f(b));
+}
 // 0, or -1 for an empty or odd array or a segment number outside 1..N-1.
 int CalcCurveSegmentLength(const std::vector<CPoint>& points, int n, double* length);
 // Appends segment n sampled at k parameter values: 0, 1 when a point was clamped
@@ -66,15 +74,3 @@ int SplitEllipseArcIntoPoints(const std::vector<CPoint>& points, int k, double s
 // -1 when the ellipse cannot be measured or the pitch is not positive.
 int SplitEllipseIntoPoints(const std::vector<CPoint>& points, double pitch, int sx, int sy,
                            std::vector<CPoint>* out);
-
-// Drawing of single shape segments. Points are in view units, tangents stay unit
-// vectors * 20000.
-// Draws one shape of a type of CShape with a solid pen of width 0, no fill and the
-// drawing mode, and restores them; false for a type it does not draw.
-bool DrawShapeSegment(CDC* dc, BYTE type, CPoint p1, CPoint p2, CPoint p3, CPoint p4, COLORREF colour,
-                      int drawMode);
-bool DrawLineSegment(CDC* dc, CPoint a, CPoint b);
-bool DrawArcThrough3Points(CDC* dc, CPoint start, CPoint middle, CPoint end);
-bool DrawCircleByRadiusPoint(CDC* dc, CPoint centre, CPoint rim);
-bool DrawEllipseAsPolyline(CDC* dc, CPoint centre, CPoint axis1, CPoint axis2);
-bool DrawCurveSegment(CDC* dc, CPoint p0, CPoint t0, CPoint p1, CPoint t1);

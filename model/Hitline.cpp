@@ -9,11 +9,6 @@
 
 namespace {
 
-double Distance(CPoint a, CPoint b)
-{
-    return CalcDistance(a.x, a.y, b.x, b.y);
-}
-
 // Nearest point of the segment a-b to q: the foot when it lies on the segment,
 // else the nearer end, b on a tie.
 CPoint NearestOnSegment(CPoint a, CPoint b, CPoint q)
@@ -21,7 +16,7 @@ CPoint NearestOnSegment(CPoint a, CPoint b, CPoint q)
     CPoint foot;
     if (CalcPerpendicularFoot(a.x, a.y, b.x, b.y, q.x, q.y, &foot))
         return foot;
-    return Distance(q, a) < Distance(q, b) ? a : b;
+    return CalcDistance(q, a) < CalcDistance(q, b) ? a : b;
 }
 
 UINT CircleRadius(int x1, int x2)
@@ -30,12 +25,6 @@ UINT CircleRadius(int x1, int x2)
 }
 
 } // namespace
-
-CHitline CHitline::operator=(CHitline other)
-{
-    Set(other.type, other.x1, other.y1, other.x2, other.y2, other.x3, other.y3);
-    return *this;
-}
 
 void CHitline::Set(int aType, int ax1, int ay1, int ax2, int ay2, int ax3, int ay3)
 {
@@ -175,7 +164,7 @@ CPoint CHitline::GetNearestPointOnArc(CPoint q) const
         // Three points in a line stand for the polyline through them.
         const CPoint n1 = NearestOnSegment(start, middle, q);
         const CPoint n2 = NearestOnSegment(middle, end, q);
-        nearest = Distance(q, n1) <= Distance(q, n2) ? n1 : n2;
+        nearest = CalcDistance(q, n1) <= CalcDistance(q, n2) ? n1 : n2;
     } else {
         NormalizeArcDirection(c, &start, &middle, &end);
         const double as = CalcLineAngle(c.x, c.y, start.x, start.y);
@@ -189,7 +178,7 @@ CPoint CHitline::GetNearestPointOnArc(CPoint q) const
         if (rel <= sweep)
             OffsetPointPolar(c, r, aq, &nearest);
         else
-            nearest = Distance(q, start) < Distance(q, end) ? start : end;
+            nearest = CalcDistance(q, start) < CalcDistance(q, end) ? start : end;
     }
     ModelToView(&nearest);
     return nearest;

@@ -22,10 +22,6 @@ public:
     };
 
     CHitline() = default;
-    CHitline(const CHitline&) = default;
-    virtual ~CHitline() = default;
-
-    CHitline operator=(CHitline other);
 
     void Set(int aType, int ax1, int ay1, int ax2, int ay2, int ax3, int ay3);
 

@@ -46,17 +46,6 @@ int RoundedHalf(long long sum)
 
 } // namespace
 
-CHoop CHoop::operator=(CHoop src)
-{
-    m_Left = src.m_Left;
-    m_Top = src.m_Top;
-    m_Right = src.m_Right;
-    m_Bottom = src.m_Bottom;
-    m_HomeX = src.m_HomeX;
-    m_HomeY = src.m_HomeY;
-    return *this;
-}
-
 void CHoop::DrawArea(CDC* pDC, COLORREF fill) const
 {
     const CPoint upperLeft = ToDevice(pDC, m_Left, m_Top);

@@ -24,9 +24,6 @@ public:
     int m_HomeY = 0;
 
     CHoop() = default;
-    CHoop(const CHoop&) = default;
-    virtual ~CHoop() = default;
-    CHoop operator=(CHoop src);
 
     // Fills the area with the fill colour inside a white border 2 pixels wide.
     void DrawArea(CDC* pDC, COLORREF fill) const;

@@ -173,18 +173,6 @@ CMachine::CMachine() : m_Head{}, m_Floppy{}, m_Prom{}, m_Cf{}
     m_Head.headValue44 = 1.0f;
 }
 
-CMachine CMachine::operator=(CMachine src)
-{
-    m_ModelName = src.m_ModelName;
-    m_SewingAreaText = src.m_SewingAreaText;
-    m_MediaText = src.m_MediaText;
-    m_Head = src.m_Head;
-    m_Floppy = src.m_Floppy;
-    m_Prom = src.m_Prom;
-    m_Cf = src.m_Cf;
-    return *this;
-}
-
 QString CMachine::GetHeadName() const
 {
     return QString::fromLatin1(m_Head.name, static_cast<qsizetype>(strnlen(m_Head.name, 10)));

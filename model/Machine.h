@@ -100,9 +100,6 @@ public:
     stCfParam m_Cf;            // type codes 31 to 42
 
     CMachine();
-    CMachine(const CMachine&) = default;
-    virtual ~CMachine() = default;
-    CMachine operator=(CMachine src);
 
     int GetTypeCode() const { return m_Head.typeCode; }
     // The PRM head name, at most 10 ASCII characters.

@@ -20,18 +20,6 @@ CMachineSelecter::CMachineSelecter()
         LoadMachineTable();
 }
 
-CMachineSelecter::CMachineSelecter(const CMachineSelecter& src)
-    : m_NoHoop(src.m_NoHoop), m_Hoop(src.m_Hoop), m_MachineIndex(src.m_MachineIndex)
-{}
-
-CMachineSelecter CMachineSelecter::operator=(CMachineSelecter src)
-{
-    m_NoHoop = src.m_NoHoop;
-    m_MachineIndex = src.m_MachineIndex;
-    m_Hoop = src.m_Hoop;
-    return *this;
-}
-
 const CMachine& CMachineSelecter::Selected() const
 {
     // A table that could not be loaded (no per-user folder for the machine list) is

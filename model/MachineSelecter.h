@@ -19,9 +19,6 @@ public:
 
     // Loads the machine table when it is still empty.
     CMachineSelecter();
-    CMachineSelecter(const CMachineSelecter& src);
-    virtual ~CMachineSelecter() = default;
-    CMachineSelecter operator=(CMachineSelecter src);
 
     // Selects the table entry; unit is the document scale in mm per view unit. The hoop
     // lies around view (0, 0) until MoveHoopTo places it.

@@ -38,28 +38,6 @@ CNeedlePoint::CNeedlePoint()
     ClearCodes();
 }
 
-CNeedlePoint CNeedlePoint::operator=(CNeedlePoint src)
-{
-    static_cast<CPoint&>(*this) = static_cast<const CPoint&>(src);
-    m_StitchOrFeed = src.m_StitchOrFeed;
-    m_Color = src.m_Color;
-    m_CodeFlags = src.m_CodeFlags;
-    m_Deceleration = src.m_Deceleration;
-    m_Speed = src.m_Speed;
-    m_PresserFoot = src.m_PresserFoot;
-    m_Tension = src.m_Tension;
-    m_PresserHeightSet = src.m_PresserHeightSet;
-    m_PresserHeight = src.m_PresserHeight;
-    m_Triggers = src.m_Triggers;
-    m_SewingSpeedSet = src.m_SewingSpeedSet;
-    m_SewingSpeed = src.m_SewingSpeed;
-    m_AbsTensionSet = src.m_AbsTensionSet;
-    m_AbsTension = src.m_AbsTension;
-    m_Selected = src.m_Selected;
-    m_BasteConnection = src.m_BasteConnection;
-    return *this;
-}
-
 void CNeedlePoint::ClearCodes()
 {
     m_CodeFlags &= ~kCodeFlagsMask;

@@ -4,6 +4,7 @@
 #include "platform/WinTypes.h"
 
 #include <array>
+#include <type_traits>
 #include <vector>
 
 class CDC;
@@ -70,9 +71,6 @@ public:
     int m_BasteConnection = 0;
 
     CNeedlePoint();
-    CNeedlePoint(const CNeedlePoint&) = default;
-    virtual ~CNeedlePoint() = default;
-    CNeedlePoint operator=(CNeedlePoint src);
 
     // Removes every function code; position, kind, colour, selection and the absolute
     // tension value stay.
@@ -84,6 +82,9 @@ public:
 
     friend bool operator==(const CNeedlePoint&, const CNeedlePoint&) = default;
 };
+
+// Arrays of points are copied and moved as plain memory.
+static_assert(std::is_trivially_copyable_v<CNeedlePoint>);
 
 using CNeedlePointArray = std::vector<CNeedlePoint>;
 

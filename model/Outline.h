@@ -4,6 +4,7 @@
 #include "model/NeedlePoint.h"
 #include "model/PunchPoint.h"
 #include "model/SewingProperty.h"
+#include "model/StitchDrawing.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
@@ -23,11 +24,11 @@ class CDC;
 // the model range.
 //
 // The record, its bounds, hit lines, queries and hit tests are defined in model/
-// (Outline.cpp, OutlineQueries.cpp). The members that run the stitch generator
-// (GenerateStitches, GenerateStitchesByCount, ChangePitch, RepitchStitchData) and
-// the outline operations (smooth and cusp with their enablers, moving, flipping,
-// rotating and resizing with CanMoveBy) are defined in stitch/ (OutlineGeneration.cpp,
-// OutlineSmoothCusp.cpp, OutlineTransforms.cpp): a caller of those links qv_stitch.
+// (Outline.cpp, OutlineQueries.cpp), its drawing members in OutlineDrawing.cpp. The members that run the
+// stitch generator (GenerateStitches, GenerateStitchesByCount, ChangePitch, RepitchStitchData) and the
+// outline operations (smooth and cusp with their enablers, moving, flipping, rotating and resizing with
+// CanMoveBy) are defined in stitch/ (OutlineGeneration.cpp, OutlineSmoothCusp.cpp, OutlineTransforms.cpp): a
+// caller of those links qv_stitch.
 class COutline
 {
 public:
@@ -132,6 +133,29 @@ public:
     bool SnapToNeedlePoint(CDC* dc, short tolerance, bool stitches, bool feeds, CPoint& point) const;
     bool SnapToOutline(CDC* dc, short tolerance, CPoint& point) const;
     bool SnapToPunchPoint(CDC* dc, short tolerance, CPoint& point) const;
+
+    // --- drawing (the context maps view units; nothing changes in the outline) ---
+    // The punch outline in the palette colour of m_Color, or in a given colour and
+    // mode; stitch-only outlines draw nothing. TRUE.
+    bool DrawOutline(CDC* dc, const CColorArray& palette) const;
+    bool DrawOutlineEx(CDC* dc, COLORREF colour, int drawMode) const;
+    // Fitted previews: source in model units, target in the context's units.
+    bool DrawOutlineScaled(CDC* dc, const CColorArray& palette, RECT source, RECT target) const;
+    void DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, RECT source, RECT target,
+                                bool marks) const;
+    void DrawStitches(CDC* dc, COLORREF colour, int drawMode) const;
+    // Neutral grey stitches unless stitchesShown, then feeds unless feedsShown.
+    void DrawStitchesAndFeeds(CDC* dc, bool stitchesShown, bool feedsShown) const;
+    // Palette colours, red beyond the limits (model units), code marks on request.
+    void DrawSewingData(CDC* dc, const CColorArray& palette, double maximumPitch, double minimumPitch,
+                        bool stitches, bool feeds, bool codes) const;
+    void DrawCodeMarks(CDC* dc) const;
+    void DrawStitch(CDC* dc, COLORREF colour, WORD index) const;
+    bool DrawNeedlePointIcon(CDC* dc, WORD index, bool stitchesShown, bool feedsShown, bool selected) const;
+    bool DrawPunchPointIcon(CDC* dc, WORD index, bool selected) const;
+    void DrawStartEndPunchMarks(CDC* dc) const;
+    void DrawStartEndNeedleMarks(CDC* dc) const;
+    bool DrawTangentHandle(CDC* dc, COLORREF colour, int index) const;
 
     // --- edit helpers (model units) ---
     bool CalcSubArcMiddlePoints(CPoint start, CPoint split, CPoint end, CPunchPoint* middle1,

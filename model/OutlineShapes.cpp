@@ -258,7 +258,7 @@ bool SimplifyOutlineShapes(CPunchPointArray& points, double scale, bool splitCol
             continue;
         const CRect r = it->GetBoundingRect(true);
         const double size =
-            std::max(std::abs(static_cast<double>(r.Width())), std::abs(static_cast<double>(r.Height())));
+            std::max(std::abs(static_cast<double>(r.Width64())), std::abs(static_cast<double>(r.Height64())));
         if (size < minimumSize) {
             it->type = CShape::kLine;
             it->p2 = it->p3;

@@ -10,16 +10,6 @@
 
 namespace {
 
-double AngleAbout(CPoint centre, CPoint p)
-{
-    return CalcVectorAngle(static_cast<double>(p.x) - centre.x, static_cast<double>(p.y) - centre.y);
-}
-
-double DistanceBetween(CPoint a, CPoint b)
-{
-    return CalcDistance(a.x, a.y, b.x, b.y);
-}
-
 // r*cos(a) and r*sin(a), each taken of an angle reduced to [0, pi/2] with the
 // sign applied by quadrant, so mirrored angles give mirrored points exactly.
 void PolarTerms(double r, double angle, double* cosTerm, double* sinTerm)
@@ -62,8 +52,8 @@ int Midpoint(int a, int b)
 // angle and the sweep to the end, in [0, 2*pi).
 void ArcStartAndSweep(CPoint centre, CPoint start, CPoint end, double* as, double* sweep)
 {
-    *as = AngleAbout(centre, start);
-    *sweep = AngleAbout(centre, end) - *as;
+    *as = CalcLineAngle(centre, start);
+    *sweep = CalcLineAngle(centre, end) - *as;
     if (*sweep < 0.0)
         *sweep += kTwoPi;
 }
@@ -154,11 +144,6 @@ bool IsScaledRectInRange(double a, double b, RECT r)
     return true;
 }
 
-double RoundHalfAway(double x)
-{
-    return x >= 0.0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
-}
-
 // ---- Angles and distances ----------------------------------------------------
 
 double CalcVectorAngle(double dx, double dy)
@@ -188,9 +173,14 @@ double CalcLineAngle(int x1, int y1, int x2, int y2)
     return CalcVectorAngle(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
 }
 
+double CalcLineAngle(CPoint from, CPoint to)
+{
+    return CalcLineAngle(from.x, from.y, to.x, to.y);
+}
+
 double CalcCornerAngle(CPoint p1, CPoint vertex, CPoint p3)
 {
-    double a = AngleAbout(vertex, p3) - AngleAbout(vertex, p1);
+    double a = CalcLineAngle(vertex, p3) - CalcLineAngle(vertex, p1);
     if (a < 0.0)
         a += kTwoPi;
     if (a > kPi)
@@ -225,13 +215,13 @@ double CalcDistanceToSegment(CPoint p1, CPoint p2, CPoint q)
 {
     CPoint foot;
     if (CalcPerpendicularFoot(p1.x, p1.y, p2.x, p2.y, q.x, q.y, &foot))
-        return DistanceBetween(q, foot);
-    return std::min(DistanceBetween(q, p1), DistanceBetween(q, p2));
+        return CalcDistance(q, foot);
+    return std::min(CalcDistance(q, p1), CalcDistance(q, p2));
 }
 
 double CalcDistanceToCircle(CPoint c, CPoint p, CPoint q)
 {
-    return std::fabs(DistanceBetween(p, c) - DistanceBetween(q, c));
+    return std::fabs(CalcDistance(p, c) - CalcDistance(q, c));
 }
 
 double CalcDistanceToArc(CPoint start, CPoint middle, CPoint end, CPoint q)
@@ -246,12 +236,12 @@ double CalcDistanceToArc(CPoint start, CPoint middle, CPoint end, CPoint q)
     NormalizeArcDirection(c, &start, &middle, &end);
     double a0 = 0.0, sweep = 0.0;
     ArcStartAndSweep(c, start, end, &a0, &sweep);
-    double aq = AngleAbout(c, q) - a0;
+    double aq = CalcLineAngle(c, q) - a0;
     if (aq < 0.0)
         aq += kTwoPi;
     if (sweep > aq)
-        return std::fabs(DistanceBetween(q, c) - static_cast<double>(r));
-    return std::min(DistanceBetween(q, start), DistanceBetween(q, end));
+        return std::fabs(CalcDistance(q, c) - static_cast<double>(r));
+    return std::min(CalcDistance(q, start), CalcDistance(q, end));
 }
 
 // ---- Circles and arcs ----------------------------------------------------------
@@ -277,7 +267,7 @@ int CalcCircleFrom3Points(CPoint p1, CPoint p2, CPoint p3, CPoint* centre, UINT*
     if (status != kCircleCollinear && status != kCircleOutOfRange)
         status = kCircleFound;
     *centre = c;
-    *radius = TruncToUInt(DistanceBetween(c, p1));
+    *radius = TruncToUInt(CalcDistance(c, p1));
     return status;
 }
 
@@ -285,7 +275,7 @@ bool CalcCircleByDiameter(CPoint p1, CPoint p2, CPoint* rim)
 {
     CPoint c;
     CalcMidPoint(&c, p1.x, p1.y, p2.x, p2.y);
-    const double r = DistanceBetween(p1, p2) / 2.0;
+    const double r = CalcDistance(p1, p2) / 2.0;
     const CPoint turned = TurnedAbout(c, p1);
     const CStraightLine direction(c.x, c.y, turned.x, turned.y);
     direction.GetPointAtDistance(r, rim);
@@ -296,9 +286,9 @@ bool CalcCircleByDiameter(CPoint p1, CPoint p2, CPoint* rim)
 
 bool NormalizeArcDirection(CPoint centre, CPoint* start, CPoint* middle, CPoint* end)
 {
-    const double as = AngleAbout(centre, *start);
-    const double am = AngleAbout(centre, *middle);
-    const double ae = AngleAbout(centre, *end);
+    const double as = CalcLineAngle(centre, *start);
+    const double am = CalcLineAngle(centre, *middle);
+    const double ae = CalcLineAngle(centre, *end);
     if ((am >= as && ae >= am) || (as >= ae && (ae >= am || am >= as)))
         return false;
     std::swap(*start, *end);
@@ -311,7 +301,7 @@ int CalcArcLength(CPoint start, CPoint middle, CPoint end)
     UINT r = 0;
     // Three points in a line are drawn and sewn as the polyline through them.
     if (CalcCircleFrom3Points(start, middle, end, &c, &r) == kCircleCollinear)
-        return TruncToInt(DistanceBetween(start, middle) + DistanceBetween(middle, end));
+        return TruncToInt(CalcDistance(start, middle) + CalcDistance(middle, end));
     const double circumference = std::trunc(kTwoPi * r);
     NormalizeArcDirection(c, &start, &middle, &end);
     double as = 0.0, sweep = 0.0;
@@ -335,7 +325,7 @@ bool CalcArcBoundingRect(CPoint start, CPoint middle, CPoint end, RECT* out)
     } else {
         NormalizeArcDirection(c, &start, &middle, &end);
         bool at90 = false, at180 = false, at270 = false, at0 = false;
-        GetArcQuadrantCrossings(AngleAbout(c, start), AngleAbout(c, end), &at90, &at180, &at270, &at0);
+        GetArcQuadrantCrossings(CalcLineAngle(c, start), CalcLineAngle(c, end), &at90, &at180, &at270, &at0);
         const std::int64_t r = radius;
         if (at90)
             top = c.y + r;
@@ -388,9 +378,9 @@ void GetArcQuadrantCrossings(double a0, double a1, bool* at90, bool* at180, bool
 bool NormalizeEllipseAxes(CPoint centre, CPoint* axis1, CPoint* axis2)
 {
     CPoint a1 = *axis1, a2 = *axis2;
-    if (DistanceBetween(a2, centre) > DistanceBetween(a1, centre))
+    if (CalcDistance(a2, centre) > CalcDistance(a1, centre))
         std::swap(a1, a2);
-    double d = AngleAbout(centre, a2) - AngleAbout(centre, a1);
+    double d = CalcLineAngle(centre, a2) - CalcLineAngle(centre, a1);
     if (d < 0.0)
         d += kTwoPi;
     if (std::sin(d) < 0.0) {
@@ -426,7 +416,7 @@ void CalcPointOnCircleAtChord(CPoint* out, CPoint centre, UINT r, CPoint from, d
     }
     // A chord longer than the diameter reaches the opposite point, not NaN.
     const double half = std::clamp(chord * 0.5 / r, -1.0, 1.0);
-    double a = AngleAbout(centre, from) + 2.0 * std::asin(half);
+    double a = CalcLineAngle(centre, from) + 2.0 * std::asin(half);
     if (a > kTwoPi)
         a -= kTwoPi;
     PolarToPoint(out, centre, r, a);
@@ -461,14 +451,14 @@ bool GetPointAlongSegment(CPoint p1, CPoint p2, double d, CPoint* out)
         *out = p1;
         return true;
     }
-    const double f = d / DistanceBetween(p1, p2);
+    const double f = d / CalcDistance(p1, p2);
     return WriteRounded(p1.x + (static_cast<double>(p2.x) - p1.x) * f,
                         p1.y + (static_cast<double>(p2.y) - p1.y) * f, out);
 }
 
 bool OffsetSegmentRight(CPoint p1, CPoint p2, double d, CPoint* q1, CPoint* q2)
 {
-    double a = AngleAbout(p1, p2) - kHalfPi;
+    double a = CalcLineAngle(p1, p2) - kHalfPi;
     if (a < 0.0)
         a += kTwoPi;
     if (!OffsetPointPolar(p1, d, a, q1))
@@ -478,7 +468,7 @@ bool OffsetSegmentRight(CPoint p1, CPoint p2, double d, CPoint* q1, CPoint* q2)
 
 bool OffsetSegmentLeft(CPoint p1, CPoint p2, double d, CPoint* q1, CPoint* q2)
 {
-    double a = AngleAbout(p1, p2) + kHalfPi;
+    double a = CalcLineAngle(p1, p2) + kHalfPi;
     if (a > kTwoPi)
         a -= kTwoPi;
     if (!OffsetPointPolar(p1, d, a, q1))

@@ -3,6 +3,7 @@
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
+#include <cmath>
 #include <numbers>
 
 // Model and view units and the plane geometry every outline operation shares.
@@ -34,14 +35,26 @@ bool IsModelPointInRange(int x, int y);
 bool IsModelValueInRange(int v);
 // Asked before a design is rescaled by a / b: whether r (view units) still fits.
 bool IsScaledRectInRange(double a, double b, RECT r);
-double RoundHalfAway(double x);
+// The one rounding to whole units: half away from zero (trunc(x + 0.5) for x >= 0,
+// trunc(x - 0.5) otherwise).
+inline double RoundHalfAway(double x)
+{
+    return x >= 0.0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
+}
 
 // Angles and distances.
 double CalcVectorAngle(double dx, double dy);
 double CalcVectorAngleInt(int dx, int dy);
 double CalcLineAngle(int x1, int y1, int x2, int y2);
+// The angle of the ray from -> to: the one angle of two points for all code.
+double CalcLineAngle(CPoint from, CPoint to);
 double CalcCornerAngle(CPoint p1, CPoint vertex, CPoint p3);
+// hypot of the differences: the one distance of two points for all code.
 double CalcDistance(int x1, int y1, int x2, int y2);
+inline double CalcDistance(CPoint a, CPoint b)
+{
+    return CalcDistance(a.x, a.y, b.x, b.y);
+}
 double CalcDistanceToSegment(CPoint p1, CPoint p2, CPoint q);
 double CalcDistanceToCircle(CPoint c, CPoint p, CPoint q);
 // Three points in a line measure to the polyline start-middle-end.

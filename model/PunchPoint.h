@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.h"
 
+#include <type_traits>
 #include <vector>
 
 // Point attribute codes of a punch-point path. Closing records (2, 4, 8) stand for
@@ -36,14 +37,13 @@ public:
     int selected = 0; // 1 while the view has the point selected
 
     CPunchPoint() = default;
-    CPunchPoint(const CPunchPoint& other) = default;
     CPunchPoint(int px, int py, int attr) : CPoint(px, py), attribute(attr) {}
-    virtual ~CPunchPoint() = default;
-
-    CPunchPoint operator=(CPunchPoint other);
 
     // Position and attribute; the selected flag stays.
     void Set(int px, int py, int attr);
 };
+
+// Arrays of points are copied and moved as plain memory.
+static_assert(std::is_trivially_copyable_v<CPunchPoint>);
 
 using CPunchPointArray = std::vector<CPunchPoint>;

@@ -37,13 +37,6 @@ CSewingProperty::CSewingProperty()
     SetDefaults();
 }
 
-CSewingProperty CSewingProperty::operator=(CSewingProperty other)
-{
-    for (Member m : kFields)
-        this->*m = other.*m;
-    return *this;
-}
-
 void CSewingProperty::SetDefaults()
 {
     for (int i = 0; i < kFieldCount; ++i)

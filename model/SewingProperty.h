@@ -35,10 +35,7 @@ public:
     static constexpr std::int16_t kStitchTypeBorder = 20;
 
     CSewingProperty();
-    CSewingProperty(const CSewingProperty& other) = default;
-    virtual ~CSewingProperty() = default;
 
-    CSewingProperty operator=(CSewingProperty other);
     friend bool operator==(const CSewingProperty&, const CSewingProperty&) = default;
 
     void SetDefaults();

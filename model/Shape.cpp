@@ -1,5 +1,6 @@
 #include "model/Shape.h"
 
+#include "model/CurveDrawing.h"
 #include "model/Curves.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
@@ -25,18 +26,6 @@ void Include(CRect* r, CPoint p)
 }
 
 } // namespace
-
-CShape CShape::operator=(CShape other)
-{
-    type = other.type;
-    attribute = other.attribute;
-    p1 = other.p1;
-    p2 = other.p2;
-    p3 = other.p3;
-    p4 = other.p4;
-    colour = other.colour;
-    return *this;
-}
 
 bool CShape::Draw(CDC* dc, int drawMode) const
 {

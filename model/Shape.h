@@ -36,10 +36,6 @@ public:
     };
 
     CShape() = default;
-    CShape(const CShape&) = default;
-    virtual ~CShape() = default;
-
-    CShape operator=(CShape other);
 
     // Draws in view units through the device context; type 0 draws nothing and is TRUE.
     bool Draw(CDC* dc, int drawMode) const;

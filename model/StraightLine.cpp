@@ -35,15 +35,6 @@ int WideToInt(Wide v)
 
 } // namespace
 
-CStraightLine CStraightLine::operator=(CStraightLine other)
-{
-    x1 = other.x1;
-    y1 = other.y1;
-    x2 = other.x2;
-    y2 = other.y2;
-    return *this;
-}
-
 void CStraightLine::Set(int ax1, int ay1, int ax2, int ay2)
 {
     x1 = ax1;

@@ -3,6 +3,8 @@
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
+#include <type_traits>
+
 // A segment from (x1, y1) to (x2, y2), or the infinite line through it, in model
 // units unless a caller says otherwise.
 class CStraightLine
@@ -17,10 +19,6 @@ public:
 
     CStraightLine() = default;
     CStraightLine(int ax1, int ay1, int ax2, int ay2) : x1(ax1), y1(ay1), x2(ax2), y2(ay2) {}
-    CStraightLine(const CStraightLine&) = default;
-    virtual ~CStraightLine() = default;
-
-    CStraightLine operator=(CStraightLine other);
 
     void Set(int ax1, int ay1, int ax2, int ay2);
 
@@ -49,3 +47,5 @@ public:
     int x2 = 0;
     int y2 = 0;
 };
+
+static_assert(std::is_trivially_copyable_v<CStraightLine>);

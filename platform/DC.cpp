@@ -117,6 +117,26 @@ bool IsDirect32(const QImage& image)
     }
 }
 
+// Paints distinct pixels of a 32-bit image with the raster operation.
+void PaintPixelsDirect(QImage& image, const std::vector<QPoint>& pixels, COLORREF color, int rop)
+{
+    if (rop == R2_NOP || pixels.empty())
+        return;
+    const std::uint32_t pen = ToRgb(color) & 0x00FFFFFF;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto at = [&](QPoint p) { return reinterpret_cast<QRgb*>(bits + p.y() * stride) + p.x(); };
+    if (rop == R2_COPYPEN) {
+        for (QPoint p : pixels)
+            *at(p) = 0xFF000000u | pen;
+        return;
+    }
+    for (QPoint p : pixels) {
+        QRgb* px = at(p);
+        *px = 0xFF000000u | Mix(rop, pen, *px & 0x00FFFFFF);
+    }
+}
+
 // A logical rectangle's corners as a normalised device box of inclusive bounds
 // (left..right-1, top..bottom-1); empty when it has no area.
 QRect DeviceBox(QPoint a, QPoint b)
@@ -926,16 +946,37 @@ CPoint CDC::GetCurrentPosition() const
 
 bool CDC::LineTo(int x, int y)
 {
+    const QPoint from = ToDevice(m_state.position.x, m_state.position.y), to = ToDevice(x, y);
     if (m_paged) {
-        const QPoint path[2] = {ToDevice(m_state.position.x, m_state.position.y), ToDevice(x, y)};
+        const QPoint path[2] = {from, to};
         m_state.patternPosition = StrokeVector(path, m_state.patternPosition);
         m_state.position = {x, y};
         return true;
     }
-    const std::vector<QPoint> path{ToDevice(m_state.position.x, m_state.position.y), ToDevice(x, y)};
-    std::vector<QPoint> pixels;
-    m_state.patternPosition = AddPenPath(path, m_state.patternPosition, pixels);
     m_state.position = {x, y};
+    if (m_state.pen.GetStyle() == PS_NULL)
+        return true;
+    // Stitches are drawn a line at a time, so the one-pixel line is kept free of
+    // allocations and sorting: it touches each pixel once by construction.
+    thread_local std::vector<QPoint> pixels;
+    pixels.clear();
+    if (PenDeviceWidth() == 1) {
+        raster::Pattern pattern(PenDevicePattern(), m_state.patternPosition);
+        raster::AddLine(from, to, DeviceClip(), pattern, pixels);
+        m_state.patternPosition = pattern.Position();
+        if (m_image && !m_painter && IsDirect32(*m_image)) {
+            if (m_state.rop2 != R2_NOP && !pixels.empty()) {
+                // A line runs monotonically along both axes: its ends bound it.
+                const QPoint a = pixels.front(), b = pixels.back();
+                MarkDirty(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                                QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))));
+                PaintPixelsDirect(*m_image, pixels, m_state.pen.GetColor(), m_state.rop2);
+            }
+            return true;
+        }
+    } else {
+        m_state.patternPosition = AddPenPath({from, to}, m_state.patternPosition, pixels);
+    }
     PaintSpans(raster::ToSpans(pixels), m_state.pen.GetColor(), m_state.rop2);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/PlatformExport.h"
 
 #include <algorithm>
+#include <cstdint>
 
 // Integer points, sizes and rectangles. +x runs right and +y runs down in every
 // coordinate system of the suite; a rectangle is normal when left <= right and
@@ -66,6 +67,10 @@ public:
 
     constexpr int Width() const { return right - left; }
     constexpr int Height() const { return bottom - top; }
+    // Width and height of any rectangle, also one whose extent exceeds an int (a box
+    // saturated at both ends of the int range).
+    constexpr std::int64_t Width64() const { return std::int64_t{right} - left; }
+    constexpr std::int64_t Height64() const { return std::int64_t{bottom} - top; }
     constexpr CSize Size() const { return {Width(), Height()}; }
     constexpr CPoint TopLeft() const { return {left, top}; }
     constexpr CPoint BottomRight() const { return {right, bottom}; }

@@ -184,15 +184,29 @@ void AddLine(QPoint a, QPoint b, const QRect& clip, Pattern& pattern, std::vecto
         return;
     }
     pattern.Advance(first);
+    // minorOffset(i) stepped incrementally: offset = num / (2n) with num = 2im + n, and
+    // num grows by 2m <= 2n a step, so the offset grows by at most one.
+    const std::int64_t twoN = 2 * n, twoM = 2 * m;
+    std::int64_t offset = minorOffset(first);
+    std::int64_t rest = (2 * first * m + n) - offset * twoN;
+    const bool solid = pattern.IsSolid();
+    out.reserve(out.size() + static_cast<std::size_t>(last - first + 1));
     for (std::int64_t i = first; i <= last; ++i) {
-        if (pattern.IsOn()) {
-            const std::int64_t major = major0 + sMajor * i, minor = minor0 + sMinor * minorOffset(i);
+        if (solid || pattern.IsOn()) {
+            const std::int64_t major = major0 + sMajor * i, minor = minor0 + sMinor * offset;
             out.emplace_back(static_cast<int>(xMajor ? major : minor),
                              static_cast<int>(xMajor ? minor : major));
         }
-        pattern.Advance(1);
+        if (!solid)
+            pattern.Advance(1);
+        rest += twoM;
+        if (rest >= twoN) {
+            rest -= twoN;
+            ++offset;
+        }
     }
-    pattern.Advance(n - 1 - last);
+    if (!solid)
+        pattern.Advance(n - 1 - last);
 }
 
 void AddWideSegment(QPointF a, QPointF b, int width, const QRect& clip, std::vector<QPoint>& out)

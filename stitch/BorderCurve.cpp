@@ -3,7 +3,6 @@
 #include "model/PlaneGeometry.h"
 #include "model/SewingProperty.h"
 #include "stitch/BorderStitch.h"
-#include "stitch/GeneratorState.h"
 #include "stitch/OffsetOutline.h"
 #include "stitch/RunningStitch.h"
 #include "stitch/StitchSink.h"
@@ -43,34 +42,35 @@ const CPunchPoint& PointAtOrLast(const CPunchPointArray& p, std::size_t index)
 }
 
 // Running stitch along p at the pitch in the single-pass walk; false when it fails.
-bool RunAlong(CPunchPointArray& p, WORD start, WORD end, WORD colour, const CSewingProperty& running,
-              double pitch, double mmPerUnit, CNeedlePointArray& out)
+bool RunAlong(const CGeneratorState& state, CPunchPointArray& p, WORD start, WORD end, WORD colour,
+              const CSewingProperty& running, double pitch, double mmPerUnit, CNeedlePointArray& out)
 {
     const CPunchPoint& s = PointAtOrLast(p, start);
     const CPunchPoint& e = PointAtOrLast(p, end);
     double used = 0.0;
-    return GenerateRunningStitches(kWalkSinglePass, p, s.x, s.y, e.x, e.y, colour, running, pitch, mmPerUnit,
-                                   out, &used) >= 0;
+    return GenerateRunningStitches(state, kWalkSinglePass, p, s.x, s.y, e.x, e.y, colour, running, pitch,
+                                   mmPerUnit, out, &used) >= 0;
 }
 
 // One side of the border: the offset outline of the piece and its running line at
 // the pitch whose point count comes nearest the centre line's. False when the
 // offset or a running line fails.
-bool MakeSide(bool firstPiece, bool lastPiece, CPunchPointArray& piece, WORD start, WORD end, WORD colour,
-              const CSewingProperty& property, const CSewingProperty& running, double mmPerUnit, bool side,
-              double width, const CPunchPoint& anchor, int centreCount, CPunchPointArray& outline,
+bool MakeSide(const CGeneratorState& state, bool firstPiece, bool lastPiece, CPunchPointArray& piece,
+              WORD start, WORD end, WORD colour, const CSewingProperty& property,
+              const CSewingProperty& running, double mmPerUnit, bool side, double width,
+              const CPunchPoint& anchor, int centreCount, CPunchPointArray& outline,
               CNeedlePointArray& points, int* count)
 {
     if (CalcOffsetPunchPoints(piece, mmPerUnit, side, width, property, outline) != 1 || outline.size() < 2)
         return false;
-    if (GeneratorState().m_BorderClosed) {
+    if (state.m_BorderClosed) {
         if (firstPiece)
             outline.front() = anchor;
         if (lastPiece)
             outline.back() = anchor;
     }
 
-    double pitch = property.GetZigzagPitch(mmPerUnit);
+    const double pitch = property.GetZigzagPitch(mmPerUnit);
     // Each trial's run goes into a scratch array. The run of the nearest trial so far
     // (the first of equal ones) is kept as generated: it is the side's running line,
     // which a last run at that trial's pitch would only make again.
@@ -78,27 +78,15 @@ bool MakeSide(bool firstPiece, bool lastPiece, CPunchPointArray& piece, WORD sta
     run.reserve(static_cast<std::size_t>(centreCount) * 2 + 16);
     points.clear();
     points.reserve(run.capacity());
-    int nearestDifference = -1;
-    for (int trial = 0; trial < kBorderPitchTrials; ++trial) {
-        run.clear();
-        if (!RunAlong(outline, start, end, colour, running, pitch, mmPerUnit, run))
-            return false;
-        const int n = static_cast<int>(CountAfterDroppingRepeats(run));
-        const int difference = std::abs(n - centreCount);
-        if (nearestDifference < 0 || difference < nearestDifference) {
-            nearestDifference = difference;
-            *count = n;
-            std::swap(run, points);
-        }
-        if (n == centreCount || n == 0)
-            break;
-        // Damped proportional correction toward the centre line's count.
-        const double next = pitch + ((n - centreCount) * pitch / n) / 10.0;
-        if (!(next >= kMinRunningPitch) || !std::isfinite(next))
-            break;
-        pitch = next;
-    }
-    return true;
+    return SearchSidePitch(
+        pitch, centreCount,
+        [&](double p) {
+            run.clear();
+            if (!RunAlong(state, outline, start, end, colour, running, p, mmPerUnit, run))
+                return -1;
+            return static_cast<int>(CountAfterDroppingRepeats(run));
+        },
+        [&] { std::swap(run, points); }, count);
 }
 
 void PlaceSidePoints(CNeedlePointArray& centre, double left, double right, CNeedlePointArray& a,
@@ -144,9 +132,9 @@ void ShiftHalfStep(CNeedlePointArray& points, CPoint start, WORD colour)
 
 } // namespace
 
-int GenerateBorderAlongCurve(bool firstPiece, bool lastPiece, CPunchPointArray& p, WORD start, WORD end,
-                             WORD colour, CSewingProperty property, double mmPerUnit, CNeedlePointArray& out,
-                             int* sideWord)
+int GenerateBorderAlongCurve(const CGeneratorState& state, bool firstPiece, bool lastPiece,
+                             CPunchPointArray& p, WORD start, WORD end, WORD colour, CSewingProperty property,
+                             double mmPerUnit, CNeedlePointArray& out, int* sideWord)
 {
     constexpr int kFailed = -2;
     // The end index only names the end point handed on to the running walks, which
@@ -167,18 +155,17 @@ int GenerateBorderAlongCurve(bool firstPiece, bool lastPiece, CPunchPointArray& 
     running.m_RunningPitch = property.m_ZigzagPitch;
 
     CNeedlePointArray centre;
-    if (!RunAlong(p, start, end, colour, running, pitch, mmPerUnit, centre))
+    if (!RunAlong(state, p, start, end, colour, running, pitch, mmPerUnit, centre))
         return kFailed;
     const int centreCount = static_cast<int>(centre.size());
 
-    const CGeneratorState& state = GeneratorState();
     CPunchPointArray outlineA, outlineB;
     CNeedlePointArray sideA, sideB;
     int countA = 0, countB = 0;
-    if (!MakeSide(firstPiece, lastPiece, p, start, end, colour, property, running, mmPerUnit, false, left,
-                  state.m_BorderAnchor1, centreCount, outlineA, sideA, &countA) ||
-        !MakeSide(firstPiece, lastPiece, p, start, end, colour, property, running, mmPerUnit, true, right,
-                  state.m_BorderAnchor2, centreCount, outlineB, sideB, &countB))
+    if (!MakeSide(state, firstPiece, lastPiece, p, start, end, colour, property, running, mmPerUnit, false,
+                  left, state.m_BorderAnchor1, centreCount, outlineA, sideA, &countA) ||
+        !MakeSide(state, firstPiece, lastPiece, p, start, end, colour, property, running, mmPerUnit, true,
+                  right, state.m_BorderAnchor2, centreCount, outlineB, sideB, &countB))
         return kFailed;
 
     switch (p[1].attribute) {

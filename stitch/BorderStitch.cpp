@@ -6,7 +6,6 @@
 #include "model/SewingProperty.h"
 #include "model/StraightLine.h"
 #include "stitch/BorderCurve.h"
-#include "stitch/GeneratorState.h"
 #include "stitch/OffsetGeneralOutline.h"
 #include "stitch/OffsetOutline.h"
 #include "stitch/RunningStitch.h"
@@ -125,11 +124,16 @@ bool IsBorderWidthUsable(double left, double right)
     return std::isfinite(left) && std::isfinite(right) && left >= 0.0 && right >= 0.0 && left + right > 0.0;
 }
 
-int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour, CSewingProperty property,
-                           double mmPerUnit, CNeedlePointArray& out)
+int GenerateBorderStitches(CGeneratorState& state, CPunchPointArray& w, int start, int end, WORD colour,
+                           CSewingProperty property, double mmPerUnit, CNeedlePointArray& out)
 {
     if (w.size() < 2)
         return kBorderPieceFailed;
+    // A count from a file beyond what the property window offers would split every
+    // stitch into as many parts: memory without bound for a long border.
+    if (property.m_ZigzagPoint > kMaxZigzagPoint)
+        return kBorderBadZigzagPoint;
+    const std::size_t before = out.size();
 
     if (w[1].attribute == PP_CIRCLE_3POINT) {
         if (w.size() < 3)
@@ -147,8 +151,8 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
         const std::size_t lastIndex = w.size() - 1;
         const WORD endIndex = static_cast<WORD>(end < 0 ? lastIndex : std::min<std::size_t>(end, lastIndex));
         int side = 0;
-        if (GenerateBorderAlongCurve(false, false, w, static_cast<WORD>(start), endIndex, colour, property,
-                                     mmPerUnit, out, &side) < 0)
+        if (GenerateBorderAlongCurve(state, false, false, w, static_cast<WORD>(start), endIndex, colour,
+                                     property, mmPerUnit, out, &side) < 0)
             return kBorderCircleFailed;
         if (!out.empty()) {
             out.back().x = out.front().x;
@@ -157,7 +161,7 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
         if (w[1].attribute == PP_ELLIPSE)
             RemoveBackAndForthPoints(out);
         SubdivideZigzagStitches(property, out);
-        return 0;
+        return out.size() > before ? kBorderOk : kBorderNoLength;
     }
 
     double left = 0.0, right = 0.0;
@@ -165,7 +169,6 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
     const double compensation = CompensationAngle(property);
     const double pitch = property.GetZigzagPitch(mmPerUnit);
 
-    CGeneratorState& state = GeneratorState();
     const std::size_t n = w.size();
     // The closing corner is measured from the last vertex; a curve that ends there
     // leaves its tangent record in between, which is no position.
@@ -208,17 +211,18 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
             switch (piece[1].attribute) {
             case PP_LINE:
             case PP_CLOSING_LINE:
-                InsertQuarterPoints(10.0 * pitch, piece);
-                result =
-                    GenerateBorderLineRun(first, last, piece, 0.0, colour, property, mmPerUnit, out, &side);
+                InsertQuarterPoints(state, 10.0 * pitch, piece);
+                result = GenerateBorderLineRun(state, first, last, piece, 0.0, colour, property, mmPerUnit,
+                                               out, &side);
                 break;
             case PP_ARC_MIDDLE:
-                result = GenerateBorderAlongCurve(first, last, piece, 0, 2, colour, property, mmPerUnit, out,
-                                                  &side);
+                result = GenerateBorderAlongCurve(state, first, last, piece, 0, 2, colour, property,
+                                                  mmPerUnit, out, &side);
                 break;
             case PP_TANGENT:
-                result = GenerateBorderAlongCurve(first, last, piece, 0, static_cast<WORD>(piece.size() - 2),
-                                                  colour, property, mmPerUnit, out, &side);
+                result = GenerateBorderAlongCurve(state, first, last, piece, 0,
+                                                  static_cast<WORD>(piece.size() - 2), colour, property,
+                                                  mmPerUnit, out, &side);
                 backAndForth.Apply(out);
                 break;
             default:
@@ -234,15 +238,15 @@ int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour,
         out.push_back(out.front());
     backAndForth.Apply(out);
     SubdivideZigzagStitches(property, out);
-    return 0;
+    return out.size() > before ? kBorderOk : kBorderNoLength;
 }
 
-void InsertQuarterPoints(double limit, CPunchPointArray& run)
+void InsertQuarterPoints(const CGeneratorState& state, double limit, CPunchPointArray& run)
 {
     const std::size_t n = run.size();
     if (n < 2)
         return;
-    const bool closed = GeneratorState().m_BorderClosed;
+    const bool closed = state.m_BorderClosed;
     CPunchPointArray result;
     result.reserve(n * 3);
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -268,9 +272,9 @@ void InsertQuarterPoints(double limit, CPunchPointArray& run)
     run = std::move(result);
 }
 
-int GenerateBorderLineRun(bool firstPiece, bool lastPiece, CPunchPointArray& run, double /*unused*/,
-                          WORD colour, CSewingProperty property, double mmPerUnit, CNeedlePointArray& out,
-                          int* sideWord)
+int GenerateBorderLineRun(const CGeneratorState& state, bool firstPiece, bool lastPiece,
+                          CPunchPointArray& run, double /*unused*/, WORD colour, CSewingProperty property,
+                          double mmPerUnit, CNeedlePointArray& out, int* sideWord)
 {
     if (run.size() < 2)
         return kBorderPieceFailed;
@@ -281,27 +285,30 @@ int GenerateBorderLineRun(bool firstPiece, bool lastPiece, CPunchPointArray& run
     }
     if (IsCircleOrEllipse(run[1].attribute))
         return 0;
-    if (GenerateBorderPolyline(firstPiece, lastPiece, run, colour, property, mmPerUnit, out, sideWord) != 0)
+    if (GenerateBorderPolyline(state, firstPiece, lastPiece, run, colour, property, mmPerUnit, out,
+                               sideWord) != 0)
         return kBorderPieceFailed;
     return 0;
 }
 
-int GenerateBorderPolyline(bool firstPiece, bool lastPiece, CPunchPointArray& run, WORD colour,
-                           CSewingProperty property, double mmPerUnit, CNeedlePointArray& out, int* sideWord)
+int GenerateBorderPolyline(const CGeneratorState& state, bool firstPiece, bool lastPiece,
+                           CPunchPointArray& run, WORD colour, CSewingProperty property, double mmPerUnit,
+                           CNeedlePointArray& out, int* sideWord)
 {
     if (run.size() < 2)
         return kBorderPieceFailed;
     std::vector<CPoint> points;
     PunchPointsToPoints(run, 50.0, property.m_Compensation, points);
-    if (GenerateZigzagAlongPolyline(firstPiece, lastPiece, run[1].attribute != PP_LINE, points, colour,
+    if (GenerateZigzagAlongPolyline(state, firstPiece, lastPiece, run[1].attribute != PP_LINE, points, colour,
                                     property, mmPerUnit, out, sideWord) != 0)
         return kBorderPieceFailed;
     return 0;
 }
 
-int GenerateZigzagAlongPolyline(bool firstPiece, bool lastPiece, bool /*unused*/, std::vector<CPoint>& points,
-                                WORD colour, CSewingProperty property, double mmPerUnit,
-                                CNeedlePointArray& out, int* sideWord)
+int GenerateZigzagAlongPolyline(const CGeneratorState& state, bool firstPiece, bool lastPiece,
+                                bool /*unused*/, std::vector<CPoint>& points, WORD colour,
+                                CSewingProperty property, double mmPerUnit, CNeedlePointArray& out,
+                                int* sideWord)
 {
     double leftWidth = 0.0, rightWidth = 0.0;
     GetBorderHalfWidths(property, mmPerUnit, &leftWidth, &rightWidth);
@@ -332,7 +339,6 @@ int GenerateZigzagAlongPolyline(bool firstPiece, bool lastPiece, bool /*unused*/
     JoinOffsetLines(leftLines, compensation, false, left);
     JoinOffsetLines(rightLines, compensation, false, right);
 
-    const CGeneratorState& state = GeneratorState();
     if (state.m_BorderClosed && !left.empty()) {
         if (firstPiece) {
             right.front().x1 = state.m_BorderAnchor2.x;

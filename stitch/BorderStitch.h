@@ -3,6 +3,7 @@
 #include "model/NeedlePoint.h"
 #include "model/PunchPoint.h"
 #include "platform/WinTypes.h"
+#include "stitch/GeneratorState.h"
 
 #include <cstddef>
 #include <vector>
@@ -22,35 +23,47 @@ void GetBorderHalfWidths(const CSewingProperty& property, double mmPerUnit, doub
 // A border needs a width: no negative half width and not both zero.
 bool IsBorderWidthUsable(double left, double right);
 
-// Results of GenerateBorderStitches.
+// Results of GenerateBorderStitches; GenerateNeedlePoints gives each its own result.
+inline constexpr int kBorderOk = 0;
+// The border of a whole circle or ellipse failed.
 inline constexpr int kBorderCircleFailed = -1;
+// A piece or the closed border's offsets failed (out keeps what was made), or the
+// outline is too short or its indices lie outside it.
 inline constexpr int kBorderPieceFailed = -2;
+// The zigzag point count is above kMaxZigzagPoint; nothing is appended.
+inline constexpr int kBorderBadZigzagPoint = -3;
+// The border has no length: the outline gave no needle point.
+inline constexpr int kBorderNoLength = -4;
 
-// Appends the border's needle points for the cleaned punch points w. 0; -1 a circle
-// or ellipse failed; -2 a piece or the closed border's offsets failed (out keeps
-// what was made), or the outline is too short or its indices lie outside it.
-int GenerateBorderStitches(CPunchPointArray& w, int start, int end, WORD colour, CSewingProperty property,
-                           double mmPerUnit, CNeedlePointArray& out);
+// The largest zigzag point count the property window accepts (it offers 2 to 4).
+inline constexpr int kMaxZigzagPoint = 4;
+
+// Appends the border's needle points for the cleaned punch points w; one of the
+// results above.
+int GenerateBorderStitches(CGeneratorState& state, CPunchPointArray& w, int start, int end, WORD colour,
+                           CSewingProperty property, double mmPerUnit, CNeedlePointArray& out);
 
 // Inserts line vertices at a quarter and three quarters of every segment at least
 // limit long (an open run's first segment gets only the three-quarter point, its
 // last only the quarter point).
-void InsertQuarterPoints(double limit, CPunchPointArray& run);
+void InsertQuarterPoints(const CGeneratorState& state, double limit, CPunchPointArray& run);
 
 // Zigzag of one straight run; 0 or -2. The double is not read.
-int GenerateBorderLineRun(bool firstPiece, bool lastPiece, CPunchPointArray& run, double unused, WORD colour,
-                          CSewingProperty property, double mmPerUnit, CNeedlePointArray& out, int* sideWord);
+int GenerateBorderLineRun(const CGeneratorState& state, bool firstPiece, bool lastPiece,
+                          CPunchPointArray& run, double unused, WORD colour, CSewingProperty property,
+                          double mmPerUnit, CNeedlePointArray& out, int* sideWord);
 
 // The run as a point list through GenerateZigzagAlongPolyline; 0 or -2.
-int GenerateBorderPolyline(bool firstPiece, bool lastPiece, CPunchPointArray& run, WORD colour,
-                           CSewingProperty property, double mmPerUnit, CNeedlePointArray& out, int* sideWord);
+int GenerateBorderPolyline(const CGeneratorState& state, bool firstPiece, bool lastPiece,
+                           CPunchPointArray& run, WORD colour, CSewingProperty property, double mmPerUnit,
+                           CNeedlePointArray& out, int* sideWord);
 
 // The zigzag between the mitred offset lines of a point list; 0, or -1 when a
 // segment ended with fewer than two needle points in out, the zigzag pitch is below
 // one model unit or the border has no width. The third argument is not read.
-int GenerateZigzagAlongPolyline(bool firstPiece, bool lastPiece, bool unused, std::vector<CPoint>& points,
-                                WORD colour, CSewingProperty property, double mmPerUnit,
-                                CNeedlePointArray& out, int* sideWord);
+int GenerateZigzagAlongPolyline(const CGeneratorState& state, bool firstPiece, bool lastPiece, bool unused,
+                                std::vector<CPoint>& points, WORD colour, CSewingProperty property,
+                                double mmPerUnit, CNeedlePointArray& out, int* sideWord);
 
 // Empties out and copies the positions; the two doubles are not read.
 void PunchPointsToPoints(const CPunchPointArray& in, double unused1, double unused2,

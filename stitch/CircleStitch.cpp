@@ -3,7 +3,6 @@
 #include "model/Curves.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
-#include "stitch/GeneratorState.h"
 #include "stitch/RunningStitch.h"
 #include "stitch/StitchSink.h"
 
@@ -23,9 +22,8 @@ double RetryThreshold(double pitch)
 
 // Puts N - 1 rim points d apart after the start angle, then the start point itself.
 // Reversed circles take the mirror-image angles about the start point's radius.
-void PlaceRimPoints(CPoint c, UINT R, CPoint S, double d, int N, CStitchSink& sink)
+void PlaceRimPoints(bool reverse, CPoint c, UINT R, CPoint S, double d, int N, CStitchSink& sink)
 {
-    const bool reverse = GeneratorState().m_ReverseFlag != 0;
     const double A = CalcLineAngle(c.x, c.y, S.x, S.y);
     double a = reverse ? -(A - d) : A + d;
     for (int i = 1; i <= N - 1; ++i) {
@@ -45,19 +43,20 @@ void PlaceRimPoints(CPoint c, UINT R, CPoint S, double d, int N, CStitchSink& si
 
 // Places the rim points into T. In the normal walk mode the placing gives up at the
 // first stitch longer than limit; true when T is whole and has none.
-bool TryRimPoints(int walkMode, CPoint c, UINT R, CPoint S, double d, int N, double limit, WORD colour,
-                  CNeedlePointArray& T)
+bool TryRimPoints(bool reverse, int walkMode, CPoint c, UINT R, CPoint S, double d, int N, double limit,
+                  WORD colour, CNeedlePointArray& T)
 {
     T.clear();
     CStitchSink sink(T, colour, walkMode == kWalkSinglePass ? CStitchSink::kNoLimit : limit);
-    PlaceRimPoints(c, R, S, d, N, sink);
+    PlaceRimPoints(reverse, c, R, S, d, N, sink);
     return !sink.GaveUp();
 }
 
 } // namespace
 
-short GenerateCircleEqual(int walkMode, CPoint c, CPoint rim, CSewingProperty /*property*/, int sx, int sy,
-                          WORD colour, double pitch, CNeedlePointArray& out, double* usedPitch)
+short GenerateCircleEqual(const CGeneratorState& state, int walkMode, CPoint c, CPoint rim,
+                          CSewingProperty /*property*/, int sx, int sy, WORD colour, double pitch,
+                          CNeedlePointArray& out, double* usedPitch)
 {
     if (!(pitch >= kMinRunningPitch))
         return kRunningBadPitch;
@@ -87,7 +86,8 @@ short GenerateCircleEqual(int walkMode, CPoint c, CPoint rim, CSewingProperty /*
         if (n != tried) {
             tried = n;
             *usedPitch = CalcPolygonSideLength(R, static_cast<short>(n));
-            if (TryRimPoints(walkMode, c, R, S, kTwoPi / n, n, threshold, colour, T))
+            if (TryRimPoints(state.m_ReverseFlag != 0, walkMode, c, R, S, kTwoPi / n, n, threshold, colour,
+                             T))
                 break;
         }
         p -= 0.005;
@@ -98,8 +98,9 @@ short GenerateCircleEqual(int walkMode, CPoint c, CPoint rim, CSewingProperty /*
     return 0;
 }
 
-short GenerateCircleByPitch(int walkMode, CPoint c, CPoint rim, CSewingProperty /*property*/, int sx, int sy,
-                            WORD colour, double pitch, CNeedlePointArray& out)
+short GenerateCircleByPitch(const CGeneratorState& state, int walkMode, CPoint c, CPoint rim,
+                            CSewingProperty /*property*/, int sx, int sy, WORD colour, double pitch,
+                            CNeedlePointArray& out)
 {
     if (!(pitch >= kMinRunningPitch))
         return kRunningBadPitch;
@@ -120,7 +121,8 @@ short GenerateCircleByPitch(int walkMode, CPoint c, CPoint rim, CSewingProperty 
         const double count = std::trunc(kTwoPi / d + 1.0);
         if (!(count <= kMaxRimPoints))
             return kRunningShapeFailed;
-        if (TryRimPoints(walkMode, c, R, S, d, static_cast<int>(count), threshold, colour, T))
+        if (TryRimPoints(state.m_ReverseFlag != 0, walkMode, c, R, S, d, static_cast<int>(count), threshold,
+                         colour, T))
             break;
         p -= 0.005;
         if (p < p0 * 0.5)

@@ -6,11 +6,11 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "stitch/BorderStitch.h"
-#include "stitch/GeneratorState.h"
 #include "stitch/OffsetOutline.h"
 #include "stitch/RunningStitch.h"
 #include "stitch/StitchSink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,8 +26,9 @@ bool IsIndexIn(const CPunchPointArray& points, int index)
 }
 
 // Count mode: searches the running pitch that gives wantedCount needle points.
-short GenerateByCount(const CPunchPointArray& W, CPoint S, CPoint E, WORD colour, CSewingProperty property,
-                      int wantedCount, double mmPerUnit, CNeedlePointArray& out, double* usedPitch)
+short GenerateByCount(const CGeneratorState& state, const CPunchPointArray& W, CPoint S, CPoint E,
+                      WORD colour, CSewingProperty property, int wantedCount, double mmPerUnit,
+                      CNeedlePointArray& out, double* usedPitch)
 {
     property.m_Division = 0;
     DWORD length = 0;
@@ -53,8 +54,8 @@ short GenerateByCount(const CPunchPointArray& W, CPoint S, CPoint E, WORD colour
     bool hit = false;
     for (int k = 0; k < kCountTrials; ++k) {
         T.clear();
-        result = GenerateRunningStitches(kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property, t, mmPerUnit,
-                                         T, usedPitch);
+        result = GenerateRunningStitches(state, kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property, t,
+                                         mmPerUnit, T, usedPitch);
         if (result < 0)
             return result;
         T.push_back(MakeNeedlePoint(E, colour));
@@ -89,6 +90,34 @@ short GenerateByCount(const CPunchPointArray& W, CPoint S, CPoint E, WORD colour
     return result;
 }
 
+// The border generator's result as a result of GenerateNeedlePoints.
+short BorderResult(int border)
+{
+    switch (border) {
+    case kBorderOk:
+        return kGenerateOk;
+    case kBorderCircleFailed:
+        return kGenerateBorderShapeFailed;
+    case kBorderBadZigzagPoint:
+        return kGenerateBadZigzagPoint;
+    case kBorderNoLength:
+        return kGenerateNoLength;
+    default:
+        return kGenerateBorderFailed;
+    }
+}
+
+bool IsInModelRange(const CNeedlePointArray& needles)
+{
+    return std::all_of(needles.begin(), needles.end(),
+                       [](const CNeedlePoint& n) { return IsModelPointInRange(n.x, n.y); });
+}
+
+// GenerateNeedlePoints into an array of its own, out emptied first.
+short Generate(const CPunchPointArray& punches, int reverse, WORD startIndex, WORD endIndex, WORD colour,
+               CSewingProperty property, bool byCount, int wantedCount, double mmPerUnit,
+               CNeedlePointArray& out, double* usedPitch);
+
 double ElementLength(const CPunchPointArray& E)
 {
     switch (E[1].attribute) {
@@ -113,7 +142,29 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
                            double /*maxStitch*/, double /*minStitch*/, double mmPerUnit,
                            CNeedlePointArray& out, double* usedPitch)
 {
-    GeneratorState().m_ReverseFlag = reverse;
+    CNeedlePointArray made;
+    double used = usedPitch ? *usedPitch : 0.0;
+    const short result = Generate(punches, reverse, startIndex, endIndex, colour, property, byCount,
+                                  wantedCount, mmPerUnit, made, &used);
+    // Needle points outside the model range would wrap in every 16-bit writer: such a
+    // result is refused and the caller keeps what it had.
+    if (result >= 0 && !IsInModelRange(made))
+        return kGenerateOutOfRange;
+    out = std::move(made);
+    if (usedPitch)
+        *usedPitch = used;
+    return result;
+}
+
+namespace {
+
+short Generate(const CPunchPointArray& punches, int reverse, WORD startIndex, WORD endIndex, WORD colour,
+               CSewingProperty property, bool byCount, int wantedCount, double mmPerUnit,
+               CNeedlePointArray& out, double* usedPitch)
+{
+    // Everything the calls of this generation share, and nothing beyond it.
+    CGeneratorState state;
+    state.m_ReverseFlag = reverse;
     out.clear();
 
     const int start = static_cast<std::int16_t>(startIndex);
@@ -136,7 +187,8 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
     case CSewingProperty::kStitchTypeRunning:
         break;
     case CSewingProperty::kStitchTypeBorder: {
-        const short result = GenerateBorderStitches(W, start, end, colour, property, mmPerUnit, out);
+        const short result =
+            BorderResult(GenerateBorderStitches(state, W, start, end, colour, property, mmPerUnit, out));
         if (usedPitch)
             *usedPitch = 0.0;
         DropRepeatedNeedlePoints(out);
@@ -146,7 +198,8 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
         return kGenerateBadProperty;
     }
 
-    if (!(pitch >= kMinRunningPitch) || !std::isfinite(pitch))
+    // Count mode searches a pitch of its own and never sews at the property's.
+    if (!byCount && (!(pitch >= kMinRunningPitch) || !std::isfinite(pitch)))
         return kGenerateBadProperty;
     // The clean-up may drop points, so the end index need not lie in W; the walk
     // reads only the start point there.
@@ -157,16 +210,18 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
     double used = pitch;
     short result = kGenerateOk;
     if (!byCount) {
-        result = GenerateRunningStitches(kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property, pitch,
+        result = GenerateRunningStitches(state, kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property, pitch,
                                          mmPerUnit, out, &used);
         DropRepeatedNeedlePoints(out);
     } else {
-        result = GenerateByCount(W, S, E, colour, property, wantedCount, mmPerUnit, out, &used);
+        result = GenerateByCount(state, W, S, E, colour, property, wantedCount, mmPerUnit, out, &used);
     }
     if (usedPitch)
         *usedPitch = used;
     return result;
 }
+
+} // namespace
 
 bool CalcOutlineLength(const CPunchPointArray& punches, DWORD* length)
 {

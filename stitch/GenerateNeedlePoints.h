@@ -10,11 +10,17 @@
 // successful result.
 
 // Results of GenerateNeedlePoints. Callers treat every negative value as failure
-// ("Failed to generate stitches.") and keep their previous needle points.
+// ("Failed to generate stitches.") and keep their previous needle points. Each
+// failure has its own value.
 inline constexpr short kGenerateOk = 0;
-// The stitch type is neither running nor border, or the running pitch or the scale
-// is unusable (zero, negative, below one model unit). The output is empty.
+// The stitch type is neither running nor border, the scale is unusable, or the
+// running pitch of a running outline without count mode is below one model unit
+// (count mode does not use it). The output is empty.
 inline constexpr short kGenerateBadProperty = -1;
+// Border: a piece of a path outline, or the offsets of a closed border, could not be
+// made (an offset outline failed, the zigzag pitch is below one model unit or the
+// border has no width). The output holds what was made before.
+inline constexpr short kGenerateBorderFailed = -2;
 // Count mode: the outline's length cannot be computed (the output holds the start
 // needle point), or the wanted count cannot be reached by a pitch of at least one
 // model unit (the output is empty).
@@ -22,17 +28,30 @@ inline constexpr short kGenerateBadCount = -3;
 // The punch points give nothing to sew: the clean-up left nothing, fewer than two
 // points remain, or the start or end index lies outside them. The output is empty.
 inline constexpr short kGenerateNothingLeft = -4;
-// A circle or ellipse cannot be divided. The output holds the start needle point.
+// A circle or ellipse of a running outline cannot be divided. The output holds the
+// start needle point.
 inline constexpr short kGenerateShapeFailed = -5;
-// Other negative values come from the border generator.
+// Border: the border of a whole circle or ellipse failed. The output is empty.
+inline constexpr short kGenerateBorderShapeFailed = -6;
+// Border: the zigzag point count is above 4, more than the property window accepts
+// (counts of 4 and below keep their meaning: 3 and 4 split every stitch, others do
+// not). The output is empty.
+inline constexpr short kGenerateBadZigzagPoint = -7;
+// Border: the outline has no length, so the border has no needle points. The output
+// is empty.
+inline constexpr short kGenerateNoLength = -8;
+// The generated needle points reach outside the model range -32768..32767, where no
+// stitch file can hold them. The output and *usedPitch are left as the caller had
+// them.
+inline constexpr short kGenerateOutOfRange = -9;
 
 // Fills out with the needle points of the punch points. reverse is the circles' and
-// ellipses' reverse flag (kept in the generator state for the length of the call);
+// ellipses' reverse flag (held in the generation's own state for the length of the call);
 // startIndex and endIndex are taken as signed 16-bit values. With byCount set the
 // running pitch is searched so that the result holds wantedCount needle points.
 // maxStitch and minStitch are not read. mmPerUnit is millimetres per model unit
 // (half the document scale). *usedPitch receives the running pitch finally used in
-// model units, 0.0 for border stitches.
+// model units, 0.0 for border stitches. The result is one of the values above.
 short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD startIndex, WORD endIndex,
                            WORD colour, CSewingProperty property, bool byCount, int wantedCount,
                            double maxStitch, double minStitch, double mmPerUnit, CNeedlePointArray& out,

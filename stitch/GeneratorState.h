@@ -2,16 +2,17 @@
 
 #include "model/PunchPoint.h"
 
-// The stitch generator's module-level state. It lives here, in one place, so it is
-// plain which generation calls set it and which read it. Not reentrant: the whole
-// suite runs generation on one thread.
+// What the calls of one stitch generation share. GenerateNeedlePoints makes one for
+// each call and passes it down to the calls that read or write it; nothing of it
+// outlives the generation, so two generations (on one thread or on two) never see
+// each other's state.
 struct CGeneratorState
 {
     // Circles and ellipses (running and border stitches).
-    // Non-zero: circles and ellipses are sewn against their normal direction. Written
-    // by every GenerateNeedlePoints call at its entry and never reset; read by the
-    // circle and ellipse paths (GenerateCircleEqual, GenerateCircleByPitch and the
-    // ellipse split in GenerateRunningStitches) during that call.
+    // Non-zero: circles and ellipses are sewn against their normal direction. Set from
+    // GenerateNeedlePoints' reverse argument; read by the circle and ellipse paths
+    // (GenerateCircleEqual, GenerateCircleByPitch and the ellipse split in
+    // GenerateRunningStitches).
     int m_ReverseFlag = 0;
 
     // Border stitches (closed flag and anchor points). Written by
@@ -24,6 +25,3 @@ struct CGeneratorState
     CPunchPoint m_BorderAnchor1; // left side (offset to the left of travel on the screen)
     CPunchPoint m_BorderAnchor2; // right side
 };
-
-// The one instance all generator functions share.
-CGeneratorState& GeneratorState();

@@ -5,7 +5,6 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "stitch/CircleStitch.h"
-#include "stitch/GeneratorState.h"
 #include "stitch/StitchGeometry.h"
 #include "stitch/StitchSink.h"
 
@@ -16,16 +15,11 @@
 
 namespace {
 
-double Distance(CPoint a, CPoint b)
-{
-    return IntDistance(a, b);
-}
-
 void WalkSegment(CPoint a, CPoint b, double pitch, CStitchSink& sink, CPoint* last)
 {
     const CSegmentFrame segment(a, b);
     CPoint cur = a;
-    for (int k = 0; IntDistanceAtLeast(b, cur, pitch); ++k) {
+    for (int k = 0; DistanceAtLeast(b, cur, pitch); ++k) {
         // Rounding can carry a point just past b; a whole pitch beyond it ends the
         // walk, which only very short pitches ever reach.
         if (k * pitch > segment.Length() + pitch)
@@ -51,7 +45,7 @@ double WalkPolyline(const std::vector<CPoint>& pts, double pitch, CStitchSink& s
         for (;;) {
             ++i;
             if (i == n - 1)
-                return Distance(pts[n - 1], cur);
+                return CalcDistance(pts[n - 1], cur);
             CPoint hit;
             if (IntersectCircleWithSegment(cur, pts[i], pts[i + 1], pitch, &hit)) {
                 if (!sink.Add(hit))
@@ -70,7 +64,7 @@ void SplitSegment(CPoint a, CPoint b, int n, CStitchSink& sink)
     const CSegmentFrame segment(a, b);
     const double step = segment.Length() / n;
     CPoint cur = a;
-    for (int k = 0; IntDistanceGreater(b, cur, step); ++k) {
+    for (int k = 0; DistanceGreater(b, cur, step); ++k) {
         if (k * step > segment.Length() + step)
             break;
         cur = segment.At(k * step);
@@ -99,11 +93,6 @@ ArcFrame MakeArcFrame(CPoint start, CPoint middle, CPoint end)
     return f;
 }
 
-double AngleAbout(CPoint c, CPoint p)
-{
-    return CalcLineAngle(c.x, c.y, p.x, p.y);
-}
-
 // Chords of the given length from s toward e along the arc; L receives s and the
 // chord points, not e. The walk is bounded by the chords of a whole circle (at
 // least 1000), so that a long arc at a fine pitch is followed to its end instead of
@@ -120,9 +109,9 @@ void WalkArcChords(const ArcFrame& f, double chord, std::vector<CPoint>& L)
         CalcPointOnCircleAtChord(&next, f.centre, f.radius, cur, chord);
         if (next == cur)
             break;
-        double ae = AngleAbout(f.centre, f.e);
-        double ac = AngleAbout(f.centre, cur);
-        double an = AngleAbout(f.centre, next);
+        double ae = CalcLineAngle(f.centre, f.e);
+        double ac = CalcLineAngle(f.centre, cur);
+        double an = CalcLineAngle(f.centre, next);
         if (ae >= an) {
             ac += kTwoPi - ae;
             an += kTwoPi - ae;
@@ -228,7 +217,7 @@ short RunPathOutline(int walkMode, const CPunchPointArray& W, WORD colour, const
                 if (out.size() == before)
                     AppendPointsAsNeedles(P, colour, out);
                 const CPoint end = P.back();
-                if (!out.empty() && Distance(out.back(), end) < h) {
+                if (!out.empty() && CalcDistance(out.back(), end) < h) {
                     out.back().x = end.x;
                     out.back().y = end.y;
                 } else {
@@ -249,9 +238,9 @@ short RunPathOutline(int walkMode, const CPunchPointArray& W, WORD colour, const
 
 } // namespace
 
-short GenerateRunningStitches(int walkMode, const CPunchPointArray& W, int sx, int sy, int /*ex*/, int /*ey*/,
-                              WORD colour, CSewingProperty property, double pitch, double /*mmPerUnit*/,
-                              CNeedlePointArray& out, double* usedPitch)
+short GenerateRunningStitches(const CGeneratorState& state, int walkMode, const CPunchPointArray& W, int sx,
+                              int sy, int /*ex*/, int /*ey*/, WORD colour, CSewingProperty property,
+                              double pitch, double /*mmPerUnit*/, CNeedlePointArray& out, double* usedPitch)
 {
     if (W.size() < 2)
         return kRunningNoPoints;
@@ -266,7 +255,7 @@ short GenerateRunningStitches(int walkMode, const CPunchPointArray& W, int sx, i
         std::vector<CPoint> P;
         if (!SplitEllipseOutline(W, sx, sy, pitch * 0.5, P))
             return kRunningShapeFailed;
-        if (GeneratorState().m_ReverseFlag != 0)
+        if (state.m_ReverseFlag != 0)
             ReversePointArray(P);
         if (property.m_Division == 0)
             RunPointsEqual(walkMode, P, colour, pitch, out, &used);
@@ -287,16 +276,19 @@ short GenerateRunningStitches(int walkMode, const CPunchPointArray& W, int sx, i
             break;
         }
         if (property.m_Division == 0)
-            result = GenerateCircleEqual(walkMode, centre, W[0], property, sx, sy, colour, pitch, out, &used);
+            result = GenerateCircleEqual(state, walkMode, centre, W[0], property, sx, sy, colour, pitch, out,
+                                         &used);
         else
-            result = GenerateCircleByPitch(walkMode, centre, W[0], property, sx, sy, colour, pitch, out);
+            result =
+                GenerateCircleByPitch(state, walkMode, centre, W[0], property, sx, sy, colour, pitch, out);
         break;
     }
     case PP_CIRCLE_CENTRE:
         if (property.m_Division == 0)
-            result = GenerateCircleEqual(walkMode, W[0], W[1], property, sx, sy, colour, pitch, out, &used);
+            result =
+                GenerateCircleEqual(state, walkMode, W[0], W[1], property, sx, sy, colour, pitch, out, &used);
         else
-            result = GenerateCircleByPitch(walkMode, W[0], W[1], property, sx, sy, colour, pitch, out);
+            result = GenerateCircleByPitch(state, walkMode, W[0], W[1], property, sx, sy, colour, pitch, out);
         break;
     default:
         result = RunPathOutline(walkMode, W, colour, property, pitch, out, &used);
@@ -366,7 +358,7 @@ void SplitArcEqualChords(CPoint start, CPoint middle, CPoint end, double chord, 
         *usedChord = 2.0 * f.radius;
         return;
     }
-    double sweep = AngleAbout(f.centre, f.e) - AngleAbout(f.centre, f.s);
+    double sweep = CalcLineAngle(f.centre, f.e) - CalcLineAngle(f.centre, f.s);
     if (sweep < 0.0)
         sweep += kTwoPi;
     const double d = 2.0 * std::asin((chord * 0.5) / f.radius);
@@ -375,14 +367,14 @@ void SplitArcEqualChords(CPoint start, CPoint middle, CPoint end, double chord, 
         // An arc shorter than half a chord has no equal division: its ends stand alone.
         out.push_back(start);
         out.push_back(end);
-        *usedChord = Distance(start, end);
+        *usedChord = CalcDistance(start, end);
         return;
     }
     const double k = std::sin(sweep / n * 0.5) * 2.0 * f.radius;
     *usedChord = k;
     std::vector<CPoint> L;
     WalkArcChords(f, k, L);
-    if (Distance(L.back(), f.e) < k * 0.5)
+    if (CalcDistance(L.back(), f.e) < k * 0.5)
         L.back() = f.e;
     else
         L.push_back(f.e);
@@ -409,7 +401,7 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
     if (pts.size() == 2) {
         const CPoint a = pts[0];
         const CPoint b = pts[1];
-        const double length = Distance(a, b);
+        const double length = CalcDistance(a, b);
         int n = TruncToInt(length / pitch + 0.9);
         for (;;) {
             CStitchSink trial = CStitchSink::Counting(pitch, CStitchSink::kNoCount);
@@ -431,7 +423,7 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
     if (c0 == 0) {
         out.push_back(MakeNeedlePoint(pts.front(), colour));
         out.push_back(MakeNeedlePoint(pts.back(), colour));
-        *usedPitch = Distance(pts.front(), pts.back());
+        *usedPitch = CalcDistance(pts.front(), pts.back());
         return;
     }
     std::vector<double> R{r0};
@@ -504,10 +496,10 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
 {
     // Both ends strictly inside the circle: no crossing, whatever the foot. Tested
     // first because the walks meet it often and it needs no foot.
-    if (IntDistanceLess(c, p1, r) && IntDistanceLess(c, p2, r))
+    if (DistanceLess(c, p1, r) && DistanceLess(c, p2, r))
         return false;
     const CPoint foot = PerpendicularFoot(p1, p2, c);
-    const double h = Distance(c, foot);
+    const double h = CalcDistance(c, foot);
     if (h > r)
         return false;
     const CSegmentFrame towardP2(foot, p2);
@@ -517,7 +509,7 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
     // circle the foot itself is taken. Steps that cannot move the rounded hit off its
     // whole-unit cell are only counted, not evaluated.
     double reduced = r;
-    while (IntDistanceGreater(c, *hit, r)) {
+    while (DistanceGreater(c, *hit, r)) {
         const double skipTo = RadiusKeepingCell(foot, p2, towardP2.Length(), h, *hit);
         reduced = StepDownWhileAbove(reduced, skipTo);
         reduced -= 0.005;
@@ -539,7 +531,7 @@ void SplitSegmentEqually(CPoint a, CPoint b, int n, WORD colour, CNeedlePointArr
 bool HasStitchLongerThan(const CNeedlePointArray& needles, double limit)
 {
     for (std::size_t i = 1; i < needles.size(); ++i) {
-        if (IntDistanceGreater(needles[i - 1], needles[i], limit))
+        if (DistanceGreater(needles[i - 1], needles[i], limit))
             return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include "model/SewingProperty.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
+#include "stitch/GeneratorState.h"
 
 #include <cstddef>
 #include <vector>
@@ -30,10 +31,11 @@ inline constexpr short kRunningShapeFailed = -5; // an ellipse or circle cannot 
 // Appends the running stitches of W to out. W's second point tells circles (11, 12)
 // and ellipses (13) from paths; (sx, sy) is the start punch point of circles and
 // ellipses. (ex, ey) and mmPerUnit are not read. *usedPitch receives the pitch
-// finally used (the nominal one for paths).
-short GenerateRunningStitches(int walkMode, const CPunchPointArray& W, int sx, int sy, int ex, int ey,
-                              WORD colour, CSewingProperty property, double pitch, double mmPerUnit,
-                              CNeedlePointArray& out, double* usedPitch);
+// finally used (the nominal one for paths). The state gives the reverse flag of
+// circles and ellipses.
+short GenerateRunningStitches(const CGeneratorState& state, int walkMode, const CPunchPointArray& W, int sx,
+                              int sy, int ex, int ey, WORD colour, CSewingProperty property, double pitch,
+                              double mmPerUnit, CNeedlePointArray& out, double* usedPitch);
 
 // Appends the dense point list of one smooth run: straight vertices kept, arcs and
 // curves sampled at step.

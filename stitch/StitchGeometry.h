@@ -12,19 +12,11 @@
 
 // Small geometry the stitch walks repeat for every needle point, kept inline.
 
-// Distance between two points of whole units: the correctly rounded square root of
-// the exact sum of squares.
-inline double IntDistance(CPoint a, CPoint b)
-{
-    const double dx = static_cast<double>(b.x) - a.x;
-    const double dy = static_cast<double>(b.y) - a.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-// IntDistance(a, b) compared with r, exactly as the comparison of that root would
-// come out, mostly without taking the root: when the squared distance (exact below
-// 2^53) lies clearly off r squared, the side is known; only near the boundary is the
-// root compared.
+// CalcDistance(a, b) compared with r, exactly as that comparison would come out,
+// mostly without taking the distance: when the squared distance (exact below 2^53)
+// lies clearly off r squared, the side is known; only near the boundary is the
+// distance itself compared. The walks measure every length they compare with
+// CalcDistance, so a step and the distance it is compared with agree to the bit.
 namespace stitch_detail {
 // -1: clearly below r, 1: clearly above r, 0: take the root.
 inline int SideOfRadius(CPoint a, CPoint b, double r)
@@ -44,28 +36,22 @@ inline int SideOfRadius(CPoint a, CPoint b, double r)
 }
 } // namespace stitch_detail
 
-inline bool IntDistanceLess(CPoint a, CPoint b, double r)
+inline bool DistanceLess(CPoint a, CPoint b, double r)
 {
     const int side = stitch_detail::SideOfRadius(a, b, r);
-    return side != 0 ? side < 0 : IntDistance(a, b) < r;
+    return side != 0 ? side < 0 : CalcDistance(a, b) < r;
 }
 
-inline bool IntDistanceGreater(CPoint a, CPoint b, double r)
+inline bool DistanceGreater(CPoint a, CPoint b, double r)
 {
     const int side = stitch_detail::SideOfRadius(a, b, r);
-    return side != 0 ? side > 0 : IntDistance(a, b) > r;
+    return side != 0 ? side > 0 : CalcDistance(a, b) > r;
 }
 
-inline bool IntDistanceAtLeast(CPoint a, CPoint b, double r)
+inline bool DistanceAtLeast(CPoint a, CPoint b, double r)
 {
     const int side = stitch_detail::SideOfRadius(a, b, r);
-    return side != 0 ? side > 0 : IntDistance(a, b) >= r;
-}
-
-// RoundHalfAway, inline for the walks' inner loops.
-inline double RoundHalfAwayInline(double x)
-{
-    return x >= 0.0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
+    return side != 0 ? side > 0 : CalcDistance(a, b) >= r;
 }
 
 // CalcPerpendicularFoot's foot (truncated toward zero). For differences below 2^26
@@ -144,8 +130,7 @@ public:
         if (m_Length == 0.0)
             return m_A;
         const double f = d / m_Length;
-        return {TruncToInt(RoundHalfAwayInline(m_A.x + m_Dx * f)),
-                TruncToInt(RoundHalfAwayInline(m_A.y + m_Dy * f))};
+        return {TruncToInt(RoundHalfAway(m_A.x + m_Dx * f)), TruncToInt(RoundHalfAway(m_A.y + m_Dy * f))};
     }
 
 private:

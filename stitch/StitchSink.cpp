@@ -19,7 +19,7 @@ bool CStitchSink::Add(CPoint p)
 {
     if (m_GaveUp)
         return false;
-    if (m_LongLimit >= 0.0 && m_Count > 0 && IntDistanceGreater(m_Last, p, m_LongLimit)) {
+    if (m_LongLimit >= 0.0 && m_Count > 0 && DistanceGreater(m_Last, p, m_LongLimit)) {
         m_GaveUp = true;
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "machineio/formats/ImportExportParam.h"
+#include "machineio/formats/OutputSettings.h"
+#include "machineio/formats/ZigzagSettings.h"
 #include "model/Machine.h"
 #include "model/StitchData.h"
 #include "platform/WinTypes.h"
@@ -12,6 +14,7 @@
 
 class ByteReader;
 class ByteWriter;
+struct stV355NPreviewParam;
 
 // Media classes of a model, from its type code.
 inline constexpr int kMediaClassRom = 0;    // type codes 43 and above
@@ -52,6 +55,11 @@ public:
 
     // End code found in the header of the last stream read.
     int m_nLastEndCode = 0;
+
+    // Output settings last confirmed: the zigzag machines' (type codes 120 and 42) and
+    // the V355N machine's (130).
+    ZigzagSettings m_zigzagSettings = kDefaultZigzagSettings;
+    V355NOutputSettings m_v355nSettings;
 
     int GetTypeCode() const { return m_head.typeCode; }
 
@@ -117,6 +125,20 @@ public:
     // Model name of the first parameter file under the program folder's "Machine"
     // folder whose head name is the given name; the name itself when none is.
     static QString FindModelPrmPath(QString name);
+
+    // --- output settings ---
+    // Loads the output settings of the current model's type code from the work
+    // folder: for 120 and 42 the defaults and the lines of "V301N_Setting.txt"; for 130
+    // the lines of "V355N_Setting.txt" (or plate 1, clamp 1 and cutter 13.5 mm
+    // without it), then the cutter size of "V355N.CUT". Other type codes, and files
+    // that cannot be read, change nothing.
+    void ReadOutputSettings();
+    // Saves them (each file replaced whole); other type codes write nothing.
+    void WriteOutputSettings() const;
+    // The V355N preview parameters as the output dialog starts: cutter 13.0 mm (also
+    // as the size accepted before), frame 6.0 x 41.0 mm, needle plate 1, work clamp 0,
+    // everything else 0.
+    static void SetDefaultOutputSettings(stV355NPreviewParam& param);
 
 private:
     struct AllWriterState;

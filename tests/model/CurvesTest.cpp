@@ -196,9 +196,10 @@ TEST(CurveSegments, SimpsonIsOnePanel)
 {
     EXPECT_DOUBLE_EQ(SimpsonIntegrate([](double t) { return t * t; }, 0.0, 3.0), 9.0);
     EXPECT_DOUBLE_EQ(SimpsonIntegrate([](double t) { return t * t * t; }, 0.0, 2.0), 4.0);
-    // CurveSpeed reads what CalcBezierLength stored: x(t) = 300 t.
-    CalcBezierLength(0, 0, 300, 0, 0, 0, 0, 1);
-    EXPECT_DOUBLE_EQ(CurveSpeed(0.3), 300.0);
+    // x(t) = 300 t moves at 300; x(t) = t^2 at 2t.
+    EXPECT_DOUBLE_EQ(CCurveSpeed(0, 0, 300, 0, 0, 0)(0.3), 300.0);
+    EXPECT_DOUBLE_EQ(CCurveSpeed(0, 1, 0, 0, 0, 0)(0.25), 0.5);
+    EXPECT_DOUBLE_EQ(CalcBezierLength(0, 0, 300, 0, 0, 0, 0, 1), 300.0);
 }
 
 TEST(CurveSegments, SampleWithThreeParameterValues)

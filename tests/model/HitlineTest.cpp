@@ -27,20 +27,17 @@ CHitline Make(int type, CPoint a, CPoint b, CPoint c = {})
     return h;
 }
 
-TEST(Hitline, DefaultSetAndAssignment)
+TEST(Hitline, DefaultAndSet)
 {
     CHitline a;
     EXPECT_EQ(a.type, 0);
     EXPECT_EQ(a.x1 | a.y1 | a.x2 | a.y2 | a.x3 | a.y3, 0);
-    const CHitline b = Make(CHitline::kArc, {1, 2}, {3, 4}, {5, 6});
-    const CHitline c = (a = b);
-    for (const CHitline* h : {static_cast<const CHitline*>(&a), &c}) {
-        EXPECT_EQ(h->type, CHitline::kArc);
-        EXPECT_EQ(h->x1, 1);
-        EXPECT_EQ(h->y2, 4);
-        EXPECT_EQ(h->x3, 5);
-        EXPECT_EQ(h->y3, 6);
-    }
+    const CHitline h = Make(CHitline::kArc, {1, 2}, {3, 4}, {5, 6});
+    EXPECT_EQ(h.type, CHitline::kArc);
+    EXPECT_EQ(h.x1, 1);
+    EXPECT_EQ(h.y2, 4);
+    EXPECT_EQ(h.x3, 5);
+    EXPECT_EQ(h.y3, 6);
 }
 
 class HitlineHitTest : public ::testing::Test

@@ -73,19 +73,6 @@ TEST(CNeedlePoint, ClearCodesKeepsNonCodeBitsAndAbsoluteTensionValue)
     EXPECT_EQ(p.m_AbsTension, 140);
 }
 
-TEST(CNeedlePoint, CopyAndAssignmentCopyEveryFieldIncludingSelection)
-{
-    const CNeedlePoint src = FullyCoded();
-    const CNeedlePoint copied(src);
-    EXPECT_EQ(copied, src);
-    CNeedlePoint assigned;
-    const CNeedlePoint returned = (assigned = src);
-    EXPECT_EQ(assigned, src);
-    EXPECT_EQ(assigned.m_Selected, 1);
-    EXPECT_EQ(assigned.m_BasteConnection, 1);
-    EXPECT_EQ(returned, src);
-}
-
 struct MergeCase
 {
     const char* name;

@@ -163,6 +163,18 @@ TEST(OutlineToShapes, ColourAndAttributeOnEveryShape)
     }
 }
 
+// Three nearly collinear clicks in range with the middle one outside the other two:
+// the arc runs round a huge circle and its bounding box saturates at both ends of the
+// int range. The clean-up sizes it in 64 bits (the sanitizer build stops on an int
+// overflow) and keeps the arc, which is anything but small.
+TEST(SimplifyOutlineShapes, SaturatedArcBoxIsSizedWithoutOverflow)
+{
+    CPunchPointArray arc = {{100, 100, 0}, {19762, 160, 5}, {-32668, 0, 3}, {0, 500, 1}};
+    ASSERT_TRUE(SimplifyOutlineShapes(arc, 0.01, true));
+    ASSERT_EQ(arc.size(), 4u);
+    EXPECT_EQ(arc[1].attribute, PP_ARC_MIDDLE);
+}
+
 TEST(SimplifyOutlineShapes, CollinearSmallAndZeroLengthShapes)
 {
     // Scale 0.0125 mm per unit: arcs and curves under 100 units become lines.

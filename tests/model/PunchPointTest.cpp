@@ -11,7 +11,7 @@ TEST(CPunchPoint, DefaultIsAStartPointNotSelected)
     EXPECT_EQ(p.selected, 0);
 }
 
-TEST(CPunchPoint, SetKeepsSelectedAndAssignmentCopiesIt)
+TEST(CPunchPoint, SetKeepsSelected)
 {
     CPunchPoint p;
     p.selected = 1;
@@ -20,15 +20,6 @@ TEST(CPunchPoint, SetKeepsSelectedAndAssignmentCopiesIt)
     EXPECT_EQ(p.y, -7);
     EXPECT_EQ(p.attribute, 3);
     EXPECT_EQ(p.selected, 1);
-
-    CPunchPoint q(1, 2, PP_LINE);
-    const CPunchPoint r = (q = p);
-    for (const CPunchPoint& c : {q, r}) {
-        EXPECT_EQ(c.x, 5);
-        EXPECT_EQ(c.y, -7);
-        EXPECT_EQ(c.attribute, 3);
-        EXPECT_EQ(c.selected, 1);
-    }
 }
 
 TEST(CPunchPoint, EqualityComparesPositionsOnly)

@@ -43,19 +43,6 @@ TEST(CSewingProperty, NamedFieldsFollowTheStoredOrder)
     EXPECT_THROW(p.Field(-1), CInvalidArgumentException);
 }
 
-TEST(CSewingProperty, AssignmentCopiesEveryField)
-{
-    CSewingProperty a;
-    for (int i = 0; i < CSewingProperty::kFieldCount; ++i)
-        a.Field(i) = static_cast<std::int16_t>(100 + i);
-    CSewingProperty b;
-    const CSewingProperty c = (b = a);
-    EXPECT_EQ(b, a);
-    EXPECT_EQ(c, a);
-    const CSewingProperty d(a);
-    EXPECT_EQ(d, a);
-}
-
 TEST(CSewingProperty, GettersConvertSignedTenthsToModelUnits)
 {
     CSewingProperty p;

@@ -1,5 +1,6 @@
 #include "model/Shape.h"
 
+#include "model/CurveDrawing.h"
 #include "model/Curves.h"
 #include "model/PlaneGeometry.h"
 #include "platform/DC.h"
@@ -31,7 +32,7 @@ CPoint M(int x, int y)
     return {x * 2 - 32768, y * 2 - 32768};
 }
 
-TEST(Shape, DefaultAndAssignment)
+TEST(Shape, Default)
 {
     CShape a;
     EXPECT_EQ(a.type, 0);
@@ -39,18 +40,6 @@ TEST(Shape, DefaultAndAssignment)
     EXPECT_EQ(a.p1, CPoint(0, 0));
     EXPECT_EQ(a.p4, CPoint(0, 0));
     EXPECT_EQ(a.colour, 0u);
-    CShape b = MakeShape(CShape::kCurve, {1, 2}, {3, 4}, {5, 6}, {7, 8}, RGB(1, 2, 3));
-    b.attribute = CShape::kAttrClosedPath;
-    const CShape c = (a = b);
-    for (const CShape* s : {static_cast<const CShape*>(&a), &c}) {
-        EXPECT_EQ(s->type, CShape::kCurve);
-        EXPECT_EQ(s->attribute, CShape::kAttrClosedPath);
-        EXPECT_EQ(s->p1, CPoint(1, 2));
-        EXPECT_EQ(s->p2, CPoint(3, 4));
-        EXPECT_EQ(s->p3, CPoint(5, 6));
-        EXPECT_EQ(s->p4, CPoint(7, 8));
-        EXPECT_EQ(s->colour, RGB(1, 2, 3));
-    }
 }
 
 TEST(Shape, BoundingRectByType)

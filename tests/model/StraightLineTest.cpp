@@ -151,15 +151,10 @@ TEST(StraightLine, MeasuresAndPoints)
     EXPECT_DOUBLE_EQ(CStraightLine(0, 0, 10, 0).GetDistanceToPoint(4, -3), 3.0);
 }
 
-TEST(StraightLine, AssignmentCopiesAndReturnsACopy)
+TEST(StraightLine, DefaultAndSet)
 {
     CStraightLine a;
     EXPECT_EQ(a.x1 | a.y1 | a.x2 | a.y2, 0);
-    const CStraightLine b(1, 2, 3, 4);
-    const CStraightLine c = (a = b);
-    EXPECT_EQ(a.x1, 1);
-    EXPECT_EQ(a.y2, 4);
-    EXPECT_EQ(c.x2, 3);
     a.Set(5, 6, 7, 8);
     EXPECT_EQ(a.x1, 5);
     EXPECT_EQ(a.y1, 6);

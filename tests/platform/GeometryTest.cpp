@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 TEST(CRect, NormalizeInflateOffset)
 {
     CRect r(10, 20, 0, 5);
@@ -13,6 +15,13 @@ TEST(CRect, NormalizeInflateOffset)
     EXPECT_EQ(r, CRect(-1, 1, 13, 22));
     EXPECT_EQ(r.Width(), 14);
     EXPECT_EQ(r.Height(), 21);
+    EXPECT_EQ(r.Width64(), 14);
+    EXPECT_EQ(r.Height64(), 21);
+    // A box saturated at both ends of the int range has a size no int holds.
+    const CRect wide(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_EQ(wide.Width64(), 4294967295LL);
+    EXPECT_EQ(wide.Height64(), 4294967295LL);
+    EXPECT_EQ(CRect(5, 5, -5, -7).Width64(), -10);
 }
 
 TEST(CRect, PointTestExcludesRightAndBottomEdges)

@@ -39,8 +39,8 @@ std::vector<CPoint> Trace(const CPunchPointArray& outline)
     dense[0].x = outline[0].x;
     dense[0].y = outline[0].y;
     double used = 0.0;
-    GenerateRunningStitches(kWalkSinglePass, outline, outline[0].x, outline[0].y, 0, 0, 0, running, 2.0, kMm,
-                            dense, &used);
+    GenerateRunningStitches(CGeneratorState{}, kWalkSinglePass, outline, outline[0].x, outline[0].y, 0, 0, 0,
+                            running, 2.0, kMm, dense, &used);
     return Positions(dense);
 }
 
@@ -68,13 +68,15 @@ std::vector<int> Attributes(const CPunchPointArray& a)
 
 TEST(BorderStitchesOnCurves, CurveBorderStaysWithinItsWidths)
 {
+    CGeneratorState state;
     const CPunchPointArray curve = Curve({{0, 0}, {600, 250}, {1200, 0}, {1800, 250}, {2400, 100}});
     const std::vector<CPoint> trace = Trace(curve);
     for (int shape : {3, 4}) {
         CPunchPointArray w = curve;
         CNeedlePointArray out;
-        ASSERT_EQ(
-            GenerateBorderStitches(w, 0, int(w.size()) - 2, kColour, Border(12, 20, 10, shape), kMm, out), 0);
+        ASSERT_EQ(GenerateBorderStitches(state, w, 0, int(w.size()) - 2, kColour, Border(12, 20, 10, shape),
+                                         kMm, out),
+                  0);
         ASSERT_GT(out.size(), 400u);
         for (const CNeedlePoint& n : out)
             ASSERT_LE(DistanceToTrace(trace, n), 20 + 4) << n.x << ", " << n.y;
@@ -87,6 +89,7 @@ TEST(BorderStitchesOnCurves, CurveBorderStaysWithinItsWidths)
 
 TEST(BorderStitchesOnCurves, MixedPathWithASharpCornerKeepsEveryPieceInItsBand)
 {
+    CGeneratorState state;
     // A line, an arc and a line that turns sharply back: three pieces.
     const CPunchPointArray path = {Punch(0, 0, PP_START), Punch(1000, 0, PP_LINE),
                                    Punch(1500, -500, PP_ARC_MIDDLE), Punch(2000, 0, PP_ARC_END),
@@ -95,9 +98,9 @@ TEST(BorderStitchesOnCurves, MixedPathWithASharpCornerKeepsEveryPieceInItsBand)
     CPunchPointArray w = path;
     CNeedlePointArray out, again;
     const CSewingProperty p = Border(15, 15, 12, 3);
-    ASSERT_EQ(GenerateBorderStitches(w, 0, 4, kColour, p, kMm, out), 0);
+    ASSERT_EQ(GenerateBorderStitches(state, w, 0, 4, kColour, p, kMm, out), 0);
     CPunchPointArray w2 = path;
-    ASSERT_EQ(GenerateBorderStitches(w2, 0, 4, kColour, p, kMm, again), 0);
+    ASSERT_EQ(GenerateBorderStitches(state, w2, 0, 4, kColour, p, kMm, again), 0);
     EXPECT_EQ(Positions(out), Positions(again));
     ASSERT_GT(out.size(), 300u);
     for (const CNeedlePoint& n : out)

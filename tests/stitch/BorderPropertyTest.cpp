@@ -62,6 +62,7 @@ bool SamePositions(const CNeedlePointArray& a, const CNeedlePointArray& b)
 
 TEST(BorderProperties, RandomStraightLinesAlternateBetweenTheWidths)
 {
+    CGeneratorState state;
     std::mt19937 rng(7001);
     std::uniform_int_distribution<int> coord(-4000, 4000), width(0, 40), pitch(5, 40), shape(3, 4),
         side(1, 2);
@@ -76,9 +77,9 @@ TEST(BorderProperties, RandomStraightLinesAlternateBetweenTheWidths)
         const CSewingProperty p = Border(left, right, pitch(rng), shape(rng), side(rng));
         CPunchPointArray w = {Pp(a.x, a.y, PP_START), Pp(b.x, b.y, PP_LINE)};
         CNeedlePointArray out, again;
-        ASSERT_EQ(GenerateBorderStitches(w, 0, 1, kColour, p, kMm, out), 0) << trial;
+        ASSERT_EQ(GenerateBorderStitches(state, w, 0, 1, kColour, p, kMm, out), 0) << trial;
         CPunchPointArray w2 = {Pp(a.x, a.y, PP_START), Pp(b.x, b.y, PP_LINE)};
-        ASSERT_EQ(GenerateBorderStitches(w2, 0, 1, kColour, p, kMm, again), 0);
+        ASSERT_EQ(GenerateBorderStitches(state, w2, 0, 1, kColour, p, kMm, again), 0);
         EXPECT_TRUE(SamePositions(out, again)) << trial;
 
         DropRepeatedNeedlePoints(out);
@@ -96,6 +97,7 @@ TEST(BorderProperties, RandomStraightLinesAlternateBetweenTheWidths)
 
 TEST(BorderProperties, RandomConvexPolygonsStayInTheBandAndAlternate)
 {
+    CGeneratorState state;
     std::mt19937 rng(4242);
     std::uniform_int_distribution<int> sides(3, 8), centre(-8000, 8000), width(4, 40), pitch(6, 30),
         shape(3, 4), side(1, 2);
@@ -116,7 +118,7 @@ TEST(BorderProperties, RandomConvexPolygonsStayInTheBandAndAlternate)
         p.m_Compensation = 20; // every corner of these polygons is blunter
         CPunchPointArray w = polygon;
         CNeedlePointArray out;
-        ASSERT_EQ(GenerateBorderStitches(w, 0, n, kColour, p, kMm, out), 0) << trial;
+        ASSERT_EQ(GenerateBorderStitches(state, w, 0, n, kColour, p, kMm, out), 0) << trial;
         DropRepeatedNeedlePoints(out);
         ASSERT_GT(out.size(), 10u);
         EXPECT_EQ(CPoint(out.front()), CPoint(out.back())) << trial;
@@ -160,6 +162,7 @@ TEST(BorderProperties, RandomConvexPolygonsStayInTheBandAndAlternate)
 
 TEST(BorderProperties, RandomCentreCirclesAlternateInsideAndOutside)
 {
+    CGeneratorState state;
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> centre(-5000, 5000), width(4, 60), pitch(8, 30), shape(3, 4),
         radius(150, 1500);
@@ -178,7 +181,7 @@ TEST(BorderProperties, RandomCentreCirclesAlternateInsideAndOutside)
         p.m_Width = static_cast<std::int16_t>(half);
         CPunchPointArray w = {Pp(c.x, c.y, PP_CIRCLE_CENTRE), Pp(rim.x, rim.y, PP_CIRCLE_CENTRE)};
         CNeedlePointArray out;
-        ASSERT_EQ(GenerateBorderStitches(w, 1, 1, kColour, p, kMm, out), 0) << trial;
+        ASSERT_EQ(GenerateBorderStitches(state, w, 1, 1, kColour, p, kMm, out), 0) << trial;
         ASSERT_GT(out.size(), 6u);
         EXPECT_EQ(CPoint(out.front()), CPoint(out.back()));
         // The first needle point is the outer circle's start point, then inside and
@@ -202,7 +205,9 @@ TEST(BorderAlongCurve, CentreCircleSidePointsArePerpendicularToTheCentreLine)
     CPunchPointArray w = {Pp(0, 0, PP_CIRCLE_CENTRE), Pp(100, 0, PP_CIRCLE_CENTRE)};
     CNeedlePointArray out;
     int sideWord = 0;
-    ASSERT_EQ(GenerateBorderAlongCurve(false, false, w, 1, 1, kColour, p, kMm, out, &sideWord), 0);
+    ASSERT_EQ(
+        GenerateBorderAlongCurve(CGeneratorState{}, false, false, w, 1, 1, kColour, p, kMm, out, &sideWord),
+        0);
     EXPECT_EQ(sideWord, 1);
     // Side 2 (from a zero side word): the B circle's start point, then A, B pairs.
     ASSERT_GT(out.size(), 20u);
@@ -223,10 +228,12 @@ TEST(BorderAlongCurve, ArcVShapeShiftsTheSideThatDoesNotStart)
     CPunchPointArray a1 = arc, a2 = arc;
     CNeedlePointArray outN, outV;
     int side = 1;
-    ASSERT_EQ(GenerateBorderAlongCurve(true, true, a1, 0, 2, kColour, n, kMm, outN, &side), 0);
+    ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, true, true, a1, 0, 2, kColour, n, kMm, outN, &side),
+              0);
     EXPECT_EQ(side, 0);
     side = 1;
-    ASSERT_EQ(GenerateBorderAlongCurve(true, true, a2, 0, 2, kColour, v, kMm, outV, &side), 0);
+    ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, true, true, a2, 0, 2, kColour, v, kMm, outV, &side),
+              0);
     ASSERT_EQ(outN.size(), outV.size());
     ASSERT_GT(outN.size(), 50u);
     // Side 1: the first needle point is the A start, then B, A pairs. The V shape's
@@ -259,12 +266,12 @@ TEST(BorderAlongCurve, VShapeShiftsTheBSideOnlyForStartSideOne)
         CPunchPointArray a1 = arc, a2 = arc;
         CNeedlePointArray outN, outV;
         int side = 0;
-        ASSERT_EQ(GenerateBorderAlongCurve(true, true, a1, 0, 2, kColour, Border(15, 15, 20, 3, c.startSide),
-                                           kMm, outN, &side),
+        ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, true, true, a1, 0, 2, kColour,
+                                           Border(15, 15, 20, 3, c.startSide), kMm, outN, &side),
                   0);
         EXPECT_EQ(side, c.startSide == 2 ? 1 : 0) << c.startSide;
-        ASSERT_EQ(GenerateBorderAlongCurve(true, true, a2, 0, 2, kColour, Border(15, 15, 20, 4, c.startSide),
-                                           kMm, outV, &side),
+        ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, true, true, a2, 0, 2, kColour,
+                                           Border(15, 15, 20, 4, c.startSide), kMm, outV, &side),
                   0);
         ASSERT_EQ(outN.size(), outV.size()) << c.startSide;
         ASSERT_GT(outN.size(), 50u);
@@ -289,6 +296,7 @@ TEST(BorderAlongCurve, VShapeShiftsTheBSideOnlyForStartSideOne)
 
 TEST(BorderProperties, RandomArcsStayWithinTheWidths)
 {
+    CGeneratorState state;
     std::mt19937 rng(31337);
     std::uniform_int_distribution<int> centre(-4000, 4000), radius(300, 2000), width(4, 40), pitch(8, 30),
         shape(3, 4), side(1, 2);
@@ -305,7 +313,7 @@ TEST(BorderProperties, RandomArcsStayWithinTheWidths)
         };
         CPunchPointArray arc = {on(a0, PP_START), on(a0 + s / 2, PP_ARC_MIDDLE), on(a0 + s, PP_ARC_END)};
         CNeedlePointArray out;
-        ASSERT_EQ(GenerateBorderStitches(arc, 0, 2, kColour, p, kMm, out), 0) << trial;
+        ASSERT_EQ(GenerateBorderStitches(state, arc, 0, 2, kColour, p, kMm, out), 0) << trial;
         ASSERT_GT(out.size(), 4u);
         for (std::size_t i = 0; i < out.size(); ++i)
             ASSERT_LE(std::fabs(Distance(out[i], c) - r), std::max(p.m_LeftWidth, p.m_RightWidth) + 6.0)
@@ -315,6 +323,7 @@ TEST(BorderProperties, RandomArcsStayWithinTheWidths)
 
 TEST(BorderProperties, RandomEllipsesCloseOnTheirFirstPoint)
 {
+    CGeneratorState state;
     std::mt19937 rng(2718);
     std::uniform_int_distribution<int> centre(-4000, 4000), radius(300, 1200), width(4, 40), pitch(10, 30),
         shape(3, 4);
@@ -331,7 +340,7 @@ TEST(BorderProperties, RandomEllipsesCloseOnTheirFirstPoint)
             Pp(c.x, c.y, PP_ELLIPSE), Pp(ax.x, ax.y, PP_ELLIPSE), Pp(bx.x, bx.y, PP_ELLIPSE),
             Pp(2 * c.x - ax.x, 2 * c.y - ax.y, PP_ELLIPSE), Pp(2 * c.x - bx.x, 2 * c.y - bx.y, PP_ELLIPSE)};
         CNeedlePointArray out;
-        ASSERT_EQ(GenerateBorderStitches(ellipse, 1, 1, kColour, p, kMm, out), 0) << trial;
+        ASSERT_EQ(GenerateBorderStitches(state, ellipse, 1, 1, kColour, p, kMm, out), 0) << trial;
         ASSERT_GT(out.size(), 4u);
         EXPECT_EQ(CPoint(out.front()), CPoint(out.back()));
         for (std::size_t i = 0; i < out.size(); ++i)

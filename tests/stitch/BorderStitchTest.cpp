@@ -33,10 +33,15 @@ CSewingProperty Border(int width = 20, int pitch = 10, int shape = 3, int startS
     return p;
 }
 
-CNeedlePointArray BorderOf(CPunchPointArray w, const CSewingProperty& p, int expected = 0)
+// The border of w; state receives what the generation shared between its calls.
+CNeedlePointArray BorderOf(CPunchPointArray w, const CSewingProperty& p, int expected = 0,
+                           CGeneratorState* shared = nullptr)
 {
+    CGeneratorState local;
+    CGeneratorState& state = shared ? *shared : local;
     CNeedlePointArray out;
-    EXPECT_EQ(GenerateBorderStitches(w, 0, static_cast<int>(w.size()) - 1, kColour, p, kMm, out), expected);
+    EXPECT_EQ(GenerateBorderStitches(state, w, 0, static_cast<int>(w.size()) - 1, kColour, p, kMm, out),
+              expected);
     return out;
 }
 
@@ -205,10 +210,10 @@ TEST(InsertQuarterPoints, QuarterPointsOnLongSegmentsOfOpenAndClosedRuns)
 {
     const CPunchPointArray run = {Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE), Pp(1000, 1000, PP_LINE),
                                   Pp(0, 1000, PP_LINE)};
-    CGeneratorState& state = GeneratorState();
+    CGeneratorState state;
     state.m_BorderClosed = false;
     CPunchPointArray open = run;
-    InsertQuarterPoints(1000.0, open);
+    InsertQuarterPoints(state, 1000.0, open);
     std::vector<CPoint> expected = {{0, 0},      {750, 0},     {1000, 0},   {1000, 250},
                                     {1000, 750}, {1000, 1000}, {750, 1000}, {0, 1000}};
     EXPECT_EQ(std::vector<CPoint>(open.begin(), open.end()), expected);
@@ -216,7 +221,7 @@ TEST(InsertQuarterPoints, QuarterPointsOnLongSegmentsOfOpenAndClosedRuns)
 
     state.m_BorderClosed = true;
     CPunchPointArray closed = run;
-    InsertQuarterPoints(1000.0, closed);
+    InsertQuarterPoints(state, 1000.0, closed);
     EXPECT_EQ(closed.size(), 10u);
     EXPECT_EQ(CPoint(closed[1]), CPoint(250, 0));
     EXPECT_EQ(CPoint(closed[8]), CPoint(250, 1000));
@@ -224,10 +229,10 @@ TEST(InsertQuarterPoints, QuarterPointsOnLongSegmentsOfOpenAndClosedRuns)
     // Segments below the limit stay whole; a run of one segment gets nothing when open.
     state.m_BorderClosed = false;
     CPunchPointArray shortRun = run;
-    InsertQuarterPoints(1000.5, shortRun);
+    InsertQuarterPoints(state, 1000.5, shortRun);
     EXPECT_EQ(shortRun.size(), run.size());
     CPunchPointArray one = {Pp(0, 0, PP_START), Pp(5000, 0, PP_LINE)};
-    InsertQuarterPoints(10.0, one);
+    InsertQuarterPoints(state, 10.0, one);
     EXPECT_EQ(one.size(), 2u);
 }
 
@@ -235,8 +240,8 @@ TEST(GenerateBorderStitches, ClosedSquareStartsAndEndsOnTheAnchors)
 {
     const CPunchPointArray square = {Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE), Pp(1000, 1000, PP_LINE),
                                      Pp(0, 1000, PP_LINE), Pp(0, 0, PP_CLOSING_LINE)};
-    const CNeedlePointArray out = BorderOf(square, Border());
-    const CGeneratorState& state = GeneratorState();
+    CGeneratorState state;
+    const CNeedlePointArray out = BorderOf(square, Border(), 0, &state);
     ASSERT_TRUE(state.m_BorderClosed);
     // The right side of this square is its inside, the left its outside.
     EXPECT_EQ(CPoint(state.m_BorderAnchor2), CPoint(10, 10));
@@ -261,9 +266,10 @@ TEST(GenerateBorderStitches, SharpClosingCornerIsBorderedAsAnOpenPath)
     // 20 degrees at the first point, below the compensation of 30.
     const CPunchPointArray triangle = {Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE), Pp(1000, 364, PP_LINE),
                                        Pp(0, 0, PP_CLOSING_LINE)};
-    const CNeedlePointArray out = BorderOf(triangle, Border());
-    EXPECT_FALSE(GeneratorState().m_BorderClosed);
-    EXPECT_EQ(CPoint(GeneratorState().m_BorderAnchor1), CPoint(0, 0));
+    CGeneratorState state;
+    const CNeedlePointArray out = BorderOf(triangle, Border(), 0, &state);
+    EXPECT_FALSE(state.m_BorderClosed);
+    EXPECT_EQ(CPoint(state.m_BorderAnchor1), CPoint(0, 0));
     ASSERT_GT(out.size(), 10u);
     // No closing copy: the zigzag starts on the first segment's right line.
     EXPECT_EQ(CPoint(out.front()), CPoint(0, 10));
@@ -280,18 +286,20 @@ TEST(GenerateBorderStitches, ClosingCornerIsMeasuredFromTheLastVertexNotItsTange
     for (int compensation : {40, 50}) {
         CSewingProperty p = Border();
         p.m_Compensation = static_cast<std::int16_t>(compensation);
-        BorderOf(path, p);
-        EXPECT_EQ(GeneratorState().m_BorderClosed, compensation < 45) << compensation;
+        CGeneratorState state;
+        BorderOf(path, p, 0, &state);
+        EXPECT_EQ(state.m_BorderClosed, compensation < 45) << compensation;
     }
 }
 
 TEST(GenerateBorderStitches, ThreePointCircleBordersAsACentreCircle)
 {
+    CGeneratorState state;
     CPunchPointArray w = {Pp(300, 0, PP_CIRCLE_3POINT), Pp(0, 300, PP_CIRCLE_3POINT),
                           Pp(-300, 0, PP_CIRCLE_3POINT)};
     CNeedlePointArray out;
     // The end index names the third point, which the centre circle no longer has.
-    ASSERT_EQ(GenerateBorderStitches(w, 0, 2, kColour, Border(), kMm, out), 0);
+    ASSERT_EQ(GenerateBorderStitches(state, w, 0, 2, kColour, Border(), kMm, out), 0);
     ASSERT_GT(out.size(), 100u);
     EXPECT_EQ(CPoint(out.front()), CPoint(310, 0));
     EXPECT_EQ(CPoint(out.back()), CPoint(out.front()));
@@ -299,6 +307,7 @@ TEST(GenerateBorderStitches, ThreePointCircleBordersAsACentreCircle)
 
 TEST(GenerateBorderStitches, FailuresEndInAResultNotALoop)
 {
+    CGeneratorState state;
     const CPunchPointArray line = {Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE)};
     const CPunchPointArray circle = {Pp(0, 0, PP_CIRCLE_CENTRE), Pp(300, 0, PP_CIRCLE_CENTRE)};
     struct Case
@@ -343,16 +352,18 @@ TEST(GenerateBorderStitches, FailuresEndInAResultNotALoop)
     for (const Case& c : cases) {
         CPunchPointArray w = c.w;
         CNeedlePointArray out;
-        EXPECT_EQ(GenerateBorderStitches(w, c.start, c.start, kColour, c.p, c.mm, out), c.result) << c.name;
+        EXPECT_EQ(GenerateBorderStitches(state, w, c.start, c.start, kColour, c.p, c.mm, out), c.result)
+            << c.name;
     }
 }
 
 TEST(GenerateBorderStitches, CollinearThreePointCircleIsAStraightRun)
 {
+    CGeneratorState state;
     CPunchPointArray w = {Pp(0, 0, PP_CIRCLE_3POINT), Pp(500, 0, PP_CIRCLE_3POINT),
                           Pp(900, 0, PP_CIRCLE_3POINT)};
     CNeedlePointArray out;
-    ASSERT_EQ(GenerateBorderStitches(w, 0, 2, kColour, Border(), kMm, out), 0);
+    ASSERT_EQ(GenerateBorderStitches(state, w, 0, 2, kColour, Border(), kMm, out), 0);
     // The run goes from the first to the second point.
     EXPECT_EQ(CPoint(out.front()), CPoint(0, 10));
     EXPECT_EQ(out.back().x, 500);

@@ -29,16 +29,16 @@ struct CircleRun
 
 CircleRun RunCircle(CPoint c, CPoint rim, CPoint start, double pitch, std::int16_t division, int reverse = 0)
 {
-    GeneratorState().m_ReverseFlag = reverse;
+    CGeneratorState state;
+    state.m_ReverseFlag = reverse;
     CircleRun run;
     CNeedlePoint first;
     first.x = start.x;
     first.y = start.y;
     run.needles.push_back(first);
-    run.result = GenerateRunningStitches(kWalkNormal, CentreCircle(c, rim), start.x, start.y, 0, 0, 0,
+    run.result = GenerateRunningStitches(state, kWalkNormal, CentreCircle(c, rim), start.x, start.y, 0, 0, 0,
                                          Division(division), pitch, 0.0125, run.needles, &run.used);
     DropRepeatedNeedlePoints(run.needles);
-    GeneratorState().m_ReverseFlag = 0;
     return run;
 }
 
@@ -114,9 +114,11 @@ TEST(CircleStitches, UnreachablePitchEndsWithAFailure)
     for (double pitch : {0.0, -5.0}) {
         CNeedlePointArray out;
         double used = 0.0;
-        EXPECT_EQ(GenerateCircleEqual(kWalkNormal, {0, 0}, {100, 0}, {}, 100, 0, 0, pitch, out, &used),
+        EXPECT_EQ(GenerateCircleEqual(CGeneratorState{}, kWalkNormal, {0, 0}, {100, 0}, {}, 100, 0, 0, pitch,
+                                      out, &used),
                   kRunningBadPitch);
-        EXPECT_EQ(GenerateCircleByPitch(kWalkNormal, {0, 0}, {100, 0}, {}, 100, 0, 0, pitch, out),
+        EXPECT_EQ(GenerateCircleByPitch(CGeneratorState{}, kWalkNormal, {0, 0}, {100, 0}, {}, 100, 0, 0,
+                                        pitch, out),
                   kRunningBadPitch);
         EXPECT_TRUE(out.empty());
     }

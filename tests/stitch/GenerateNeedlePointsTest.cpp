@@ -1,12 +1,14 @@
 #include "stitch/GenerateNeedlePoints.h"
 
 #include "model/PlaneGeometry.h"
-#include "stitch/GeneratorState.h"
 #include "stitch/RunningStitch.h"
 
 #include "StitchTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 using namespace stitchtest;
 
@@ -205,13 +207,11 @@ TEST(GenerateNeedlePoints, ThreeCollinearCirclePointsRunAsALine)
               (std::vector<CPoint>{{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}, {500, 0}}));
 }
 
-TEST(GenerateNeedlePoints, StoresTheReverseFlagForTheCall)
+TEST(GenerateNeedlePoints, TheReverseFlagHoldsForItsOwnCallOnly)
 {
     const CPunchPointArray circle = CentreCircle({0, 0}, {1000, 0});
     const Generated reversed = Generate(circle, Running(10), 1, 1, false, 0, kMm, 1);
-    EXPECT_EQ(GeneratorState().m_ReverseFlag, 1);
     const Generated normal = Generate(circle, Running(10), 1, 1, false, 0, kMm, 0);
-    EXPECT_EQ(GeneratorState().m_ReverseFlag, 0);
     ASSERT_EQ(reversed.result, kGenerateOk);
     ASSERT_EQ(normal.result, kGenerateOk);
     ASSERT_EQ(normal.needles.size(), reversed.needles.size());
@@ -276,6 +276,64 @@ TEST(GenerateNeedlePoints, DegenerateCirclesAndEllipsesEnd)
             if (g.result == kGenerateOk) {
                 EXPECT_FALSE(g.needles.empty());
             }
+        }
+    }
+}
+
+// Each generation keeps what its calls share to itself: two threads generating
+// outlines that use the reverse flag and the closed border's anchors, at the same
+// time and in opposite orders, get exactly what each outline gives alone.
+TEST(GenerateNeedlePoints, GenerationsOnTwoThreadsGiveWhatEachGivesAlone)
+{
+    CSewingProperty border;
+    border.m_StitchType = CSewingProperty::kStitchTypeBorder;
+    border.m_BalancedWidth = 1;
+    border.m_Width = 20;
+    border.m_ZigzagPitch = 10;
+    border.m_ZigzagPoint = 2;
+    struct Job
+    {
+        CPunchPointArray punches;
+        CSewingProperty property;
+        int start;
+        int reverse;
+    };
+    const std::vector<Job> jobs = {
+        {CentreCircle({0, 0}, {1000, 0}), Running(10), 1, 1},
+        {CentreCircle({0, 0}, {1000, 0}), Running(10), 1, 0},
+        {Polygon({{0, 0}, {2000, 0}, {2000, 1500}, {0, 1500}}), border, 0, 0},
+        {Polyline({{0, 0}, {2000, 300}, {500, 1800}}), border, 0, 1},
+        {Ellipse({0, 0}, 1500, 700), border, 1, 1},
+        {CentreCircle({300, 300}, {900, 300}), border, 1, 0},
+    };
+    auto run = [](const Job& job) {
+        return Generate(job.punches, job.property, job.start, static_cast<int>(job.punches.size()) - 1, false,
+                        0, kMm, job.reverse);
+    };
+    std::vector<Generated> alone;
+    for (const Job& job : jobs)
+        alone.push_back(run(job));
+    for (const Generated& g : alone)
+        ASSERT_EQ(g.result, kGenerateOk);
+
+    constexpr int kRounds = 6;
+    std::vector<std::vector<Generated>> seen(2);
+    auto worker = [&](int which) {
+        for (int round = 0; round < kRounds; ++round)
+            for (std::size_t k = 0; k < jobs.size(); ++k)
+                seen[which].push_back(run(jobs[which == 0 ? k : jobs.size() - 1 - k]));
+    };
+    std::thread first(worker, 0);
+    std::thread second(worker, 1);
+    first.join();
+    second.join();
+    for (int which = 0; which < 2; ++which) {
+        ASSERT_EQ(seen[which].size(), kRounds * jobs.size());
+        for (std::size_t i = 0; i < seen[which].size(); ++i) {
+            const std::size_t k = i % jobs.size();
+            const Generated& expected = alone[which == 0 ? k : jobs.size() - 1 - k];
+            EXPECT_EQ(seen[which][i].result, expected.result) << which << " " << i;
+            EXPECT_EQ(Positions(seen[which][i].needles), Positions(expected.needles)) << which << " " << i;
         }
     }
 }

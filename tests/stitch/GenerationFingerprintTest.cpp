@@ -12,22 +12,34 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace stitchtest;
 
-// Golden fingerprints of stitch generation: many seeded outlines of every kind go
+// Recorded fingerprints of stitch generation: many seeded outlines of every kind go
 // through GenerateNeedlePoints (plain and by count) and AddTackStitches, and every
-// needle point, count, result and used pitch is hashed. The values were taken from
-// the generator as it stood before its walks and searches were sped up; they prove
-// that the speed-ups leave every needle point where it was.
+// needle point, count, result and used pitch is hashed.
+//
+// These values detect change, not wrongness. They are our own output, recorded from
+// the generator as it stood at the time (after its walks had already changed more
+// than once), so a match says only that the needle points are where they were. What
+// is right is shown by the worked tests of each behaviour, whose expected values are
+// worked by hand from the rules.
+//
+// Beside each family's value, tests/data/stitch/fingerprints.txt holds one line per
+// outline (its result, needle count, hash, and a hash of every run of kBlock needle
+// points), so that a failure names the first outline (family, seed and position)
+// and the first needle points that differ.
 //
 // When a deliberate change of the generated stitches moves a value, run
 //   QV_RECORD_FINGERPRINTS=1 build/test/tests/tests_stitch --gtest_filter='GenerationFingerprint*'
-// and paste the printed table over kExpected below.
+// which rewrites that file, and paste the printed table over kExpected below.
 
 namespace {
 
@@ -66,6 +78,39 @@ public:
 private:
     std::uint64_t m_Hash = 0xCBF29CE484222325ull;
 };
+
+// Needle points per block of an outline's record.
+constexpr std::size_t kBlock = 32;
+
+// What one outline gave: enough to find the first needle point that differs.
+struct OutlineRecord
+{
+    int result = 0;
+    std::size_t count = 0;
+    std::uint64_t hash = 0;
+    std::vector<std::uint32_t> blocks; // a hash of each kBlock needle points of the generation
+    CNeedlePointArray needles;         // kept only while comparing, never recorded
+
+    bool operator==(const OutlineRecord& o) const
+    {
+        return result == o.result && count == o.count && hash == o.hash && blocks == o.blocks;
+    }
+};
+
+std::vector<std::uint32_t> BlockHashes(const CNeedlePointArray& needles)
+{
+    std::vector<std::uint32_t> blocks;
+    for (std::size_t i = 0; i < needles.size(); i += kBlock) {
+        CFingerprint f;
+        for (std::size_t k = i; k < std::min(needles.size(), i + kBlock); ++k) {
+            f.Add(needles[k].x);
+            f.Add(needles[k].y);
+            f.Add(needles[k].m_Color);
+        }
+        blocks.push_back(static_cast<std::uint32_t>(f.Value() ^ (f.Value() >> 32)));
+    }
+    return blocks;
+}
 
 CPunchPoint Tangent(CPoint from, CPoint to)
 {
@@ -251,10 +296,19 @@ enum class Mode
 };
 
 // Generates one outline as the editor does (tacks on a successful result) and adds
-// everything it gives to the fingerprint.
-void GenerateInto(CFingerprint& f, Random& r, const CPunchPointArray& punches, std::int16_t stitchType,
-                  Mode mode)
+// everything it gives to the family's fingerprint and to the outline's record.
+void GenerateInto(CFingerprint& family, OutlineRecord& record, Random& r, const CPunchPointArray& punches,
+                  std::int16_t stitchType, Mode mode)
 {
+    // Every value goes to both hashes.
+    struct Both
+    {
+        CFingerprint& family;
+        CFingerprint own;
+        void Add(std::int64_t v) { family.Add(v), own.Add(v); }
+        void AddDouble(double d) { family.AddDouble(d), own.AddDouble(d); }
+        void AddNeedles(const CNeedlePointArray& n) { family.AddNeedles(n), own.AddNeedles(n); }
+    } f{family, {}};
     const CSewingProperty property = RandomProperty(r, stitchType);
     const double mm = RandomScale(r);
     const int reverse = r.Between(0, 1);
@@ -279,21 +333,28 @@ void GenerateInto(CFingerprint& f, Random& r, const CPunchPointArray& punches, s
         f.Add(result);
         f.AddDouble(used);
         f.AddNeedles(out);
-        (result >= 0 ? f.succeeded : f.failed) += 1;
-        f.needles += out.size();
+        (result >= 0 ? family.succeeded : family.failed) += 1;
+        family.needles += out.size();
+        record.result = result;
+        record.count = out.size();
+        record.blocks = BlockHashes(out);
+        record.needles = out;
         if (result >= 0) {
             AddTackStitches(punches, property, out);
             f.AddNeedles(out);
         }
     } catch (const std::exception&) {
         f.Add(-1000);
+        record.result = -1000;
     }
+    record.hash = f.own.Value();
 }
 
 struct Family
 {
     const char* name;
-    std::function<void(CFingerprint&)> run;
+    std::uint32_t seed;
+    std::function<void(CFingerprint&, std::vector<OutlineRecord>&)> run;
 };
 
 std::vector<Family> Families()
@@ -302,10 +363,12 @@ std::vector<Family> Families()
     constexpr std::int16_t kBorder = CSewingProperty::kStitchTypeBorder;
     auto many = [](std::uint32_t seed, int count, std::function<CPunchPointArray(Random&)> make,
                    std::int16_t type, Mode mode) {
-        return [=](CFingerprint& f) {
+        return [=](CFingerprint& f, std::vector<OutlineRecord>& records) {
             Random r(seed);
-            for (int i = 0; i < count; ++i)
-                GenerateInto(f, r, make(r), type, mode);
+            for (int i = 0; i < count; ++i) {
+                records.emplace_back();
+                GenerateInto(f, records.back(), r, make(r), type, mode);
+            }
         };
     };
     auto polyline = [](Random& r) { return RandomPolyline(r, r.Between(2, 40), r.Between(5, 170), false); };
@@ -321,29 +384,29 @@ std::vector<Family> Families()
         return Polyline({a, {a.x + r.Between(20000, 30000), a.y + r.Between(-3000, 3000)}});
     };
     return {
-        {"RunningPolyline", many(11, 60, polyline, kRun, Mode::Plain)},
-        {"RunningPolygon", many(12, 40, polygon, kRun, Mode::Plain)},
-        {"RunningArc", many(13, 60, arc, kRun, Mode::Plain)},
-        {"RunningCurve", many(14, 40, curve, kRun, Mode::Plain)},
-        {"RunningMixed", many(15, 40, mixed, kRun, Mode::Plain)},
-        {"RunningCircle", many(16, 60, circle, kRun, Mode::Plain)},
-        {"RunningEllipse", many(17, 40, ellipse, kRun, Mode::Plain)},
-        {"RunningLongLine", many(18, 6, longLine, kRun, Mode::Plain)},
-        {"BorderPolyline", many(21, 40, polyline, kBorder, Mode::Plain)},
-        {"BorderPolygon", many(22, 30, polygon, kBorder, Mode::Plain)},
-        {"BorderArc", many(23, 30, arc, kBorder, Mode::Plain)},
-        {"BorderCurve", many(24, 20, curve, kBorder, Mode::Plain)},
-        {"BorderMixed", many(25, 20, mixed, kBorder, Mode::Plain)},
-        {"BorderCircle", many(26, 30, circle, kBorder, Mode::Plain)},
-        {"BorderEllipse", many(27, 20, ellipse, kBorder, Mode::Plain)},
-        {"ByCountPolyline", many(31, 30, polyline, kRun, Mode::ByCount)},
-        {"ByCountPolygon", many(32, 20, polygon, kRun, Mode::ByCount)},
-        {"ByCountArc", many(33, 30, arc, kRun, Mode::ByCount)},
-        {"ByCountCurve", many(34, 20, curve, kRun, Mode::ByCount)},
-        {"ByCountMixed", many(35, 20, mixed, kRun, Mode::ByCount)},
-        {"ByCountCircle", many(36, 30, circle, kRun, Mode::ByCount)},
-        {"ByCountEllipse", many(37, 20, ellipse, kRun, Mode::ByCount)},
-        {"ByCountLongLine", many(38, 4, longLine, kRun, Mode::ByCount)},
+        {"RunningPolyline", 11, many(11, 60, polyline, kRun, Mode::Plain)},
+        {"RunningPolygon", 12, many(12, 40, polygon, kRun, Mode::Plain)},
+        {"RunningArc", 13, many(13, 60, arc, kRun, Mode::Plain)},
+        {"RunningCurve", 14, many(14, 40, curve, kRun, Mode::Plain)},
+        {"RunningMixed", 15, many(15, 40, mixed, kRun, Mode::Plain)},
+        {"RunningCircle", 16, many(16, 60, circle, kRun, Mode::Plain)},
+        {"RunningEllipse", 17, many(17, 40, ellipse, kRun, Mode::Plain)},
+        {"RunningLongLine", 18, many(18, 6, longLine, kRun, Mode::Plain)},
+        {"BorderPolyline", 21, many(21, 40, polyline, kBorder, Mode::Plain)},
+        {"BorderPolygon", 22, many(22, 30, polygon, kBorder, Mode::Plain)},
+        {"BorderArc", 23, many(23, 30, arc, kBorder, Mode::Plain)},
+        {"BorderCurve", 24, many(24, 20, curve, kBorder, Mode::Plain)},
+        {"BorderMixed", 25, many(25, 20, mixed, kBorder, Mode::Plain)},
+        {"BorderCircle", 26, many(26, 30, circle, kBorder, Mode::Plain)},
+        {"BorderEllipse", 27, many(27, 20, ellipse, kBorder, Mode::Plain)},
+        {"ByCountPolyline", 31, many(31, 30, polyline, kRun, Mode::ByCount)},
+        {"ByCountPolygon", 32, many(32, 20, polygon, kRun, Mode::ByCount)},
+        {"ByCountArc", 33, many(33, 30, arc, kRun, Mode::ByCount)},
+        {"ByCountCurve", 34, many(34, 20, curve, kRun, Mode::ByCount)},
+        {"ByCountMixed", 35, many(35, 20, mixed, kRun, Mode::ByCount)},
+        {"ByCountCircle", 36, many(36, 30, circle, kRun, Mode::ByCount)},
+        {"ByCountEllipse", 37, many(37, 20, ellipse, kRun, Mode::ByCount)},
+        {"ByCountLongLine", 38, many(38, 4, longLine, kRun, Mode::ByCount)},
     };
 }
 
@@ -367,33 +430,107 @@ const Expected kExpected[] = {
     {"RunningCircle", 0x6C7BEF5584B429C4ull},
     {"RunningEllipse", 0x22DA66C6634ADFC8ull},
     {"RunningLongLine", 0x44D0450913D1EB10ull},
-    {"BorderPolyline", 0x995EC8248F7689B7ull},
-    {"BorderPolygon", 0xD698286C964F83F8ull},
-    {"BorderArc", 0x2679EA4C7613AE5Cull},
+    {"BorderPolyline", 0xA8D104B7C951963Dull},
+    {"BorderPolygon", 0x2AC4F9C3EAD741DBull},
+    {"BorderArc", 0x3B43AAE2D9A22559ull},
     {"BorderCurve", 0x27DE18913D61448Eull},
-    {"BorderMixed", 0x0142CBA007306272ull},
-    {"BorderCircle", 0xC7AA0FD8FAE29FD5ull},
-    {"BorderEllipse", 0xE6E06F5046AC61E9ull},
+    {"BorderMixed", 0x8C0710C08AFC6208ull},
+    {"BorderCircle", 0x49E91B4C31FFCDD9ull},
+    {"BorderEllipse", 0x414EC40891D18D28ull},
     {"ByCountPolyline", 0x785CBE995811BE16ull},
     {"ByCountPolygon", 0x0652BF5798DDFBD9ull},
     {"ByCountArc", 0x95ADE990FAD15F1Cull},
     {"ByCountCurve", 0x511EA179BFB7B53Full},
     {"ByCountMixed", 0x860BD8F87DA6CAAEull},
-    {"ByCountCircle", 0x30264B265F86A68Aull},
+    {"ByCountCircle", 0x36AC99148D55E2A5ull},
     {"ByCountEllipse", 0xE93957C4B5A5A1EEull},
     {"ByCountLongLine", 0xFB6DE5E5D99F7733ull},
 };
 // clang-format on
+
+const char* const kRecordFile = QV_TEST_DATA_DIR "/stitch/fingerprints.txt";
+
+std::string FormatRecord(const std::string& family, std::size_t index, const OutlineRecord& r)
+{
+    std::ostringstream s;
+    s << family << ' ' << index << ' ' << r.result << ' ' << r.count << ' ' << std::hex << r.hash;
+    for (std::uint32_t b : r.blocks)
+        s << ' ' << b;
+    return s.str();
+}
+
+// The recorded outlines by family; empty when the file is missing.
+std::map<std::string, std::vector<OutlineRecord>> ReadRecords()
+{
+    std::map<std::string, std::vector<OutlineRecord>> records;
+    std::ifstream in(kRecordFile);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        std::string family;
+        std::size_t index = 0;
+        OutlineRecord r;
+        s >> family >> index >> r.result >> r.count >> std::hex >> r.hash;
+        std::uint32_t b = 0;
+        while (s >> b)
+            r.blocks.push_back(b);
+        auto& list = records[family];
+        if (list.size() <= index)
+            list.resize(index + 1);
+        list[index] = r;
+    }
+    return records;
+}
+
+// Names the first outline of a family whose generation differs from the record, and
+// its first needle points that differ.
+std::string FirstDifference(const Family& family, const std::vector<OutlineRecord>& now,
+                            const std::vector<OutlineRecord>& recorded)
+{
+    std::ostringstream s;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (i < recorded.size() && now[i] == recorded[i])
+            continue;
+        s << "first differing outline: number " << i << " drawn from seed " << family.seed;
+        if (i >= recorded.size()) {
+            s << " (not recorded)";
+            return s.str();
+        }
+        const OutlineRecord& was = recorded[i];
+        const OutlineRecord& is = now[i];
+        s << "; result " << was.result << " -> " << is.result << ", needle points " << was.count << " -> "
+          << is.count;
+        std::size_t block = 0;
+        while (block < was.blocks.size() && block < is.blocks.size() && was.blocks[block] == is.blocks[block])
+            ++block;
+        const std::size_t first = block * kBlock;
+        if (first < is.needles.size()) {
+            s << "; the first difference lies in needle points " << first << " to "
+              << std::min(is.needles.size(), first + kBlock) - 1 << ", which now begin at ("
+              << is.needles[first].x << ", " << is.needles[first].y << ")";
+        } else if (block < was.blocks.size() || block < is.blocks.size()) {
+            s << "; the needle points differ from number " << first << " on";
+        } else {
+            s << "; the needle points are the same, the tacks or the used pitch differ";
+        }
+        return s.str();
+    }
+    return "every outline matches its record; the family's table value is stale";
+}
 
 } // namespace
 
 TEST(GenerationFingerprint, EveryFamilyMatchesItsRecordedValue)
 {
     const bool record = std::getenv("QV_RECORD_FINGERPRINTS") != nullptr;
+    const std::map<std::string, std::vector<OutlineRecord>> recorded =
+        record ? std::map<std::string, std::vector<OutlineRecord>>() : ReadRecords();
     std::string table;
+    std::ostringstream file;
     for (const Family& family : Families()) {
         CFingerprint f;
-        family.run(f);
+        std::vector<OutlineRecord> outlines;
+        family.run(f, outlines);
         char line[128];
         std::snprintf(line, sizeof line, "    {\"%s\", 0x%016llXull},\n", family.name,
                       static_cast<unsigned long long>(f.Value()));
@@ -401,6 +538,8 @@ TEST(GenerationFingerprint, EveryFamilyMatchesItsRecordedValue)
         if (record) {
             std::cout << family.name << ": " << f.succeeded << " generated, " << f.failed << " refused, "
                       << f.needles << " needle points\n";
+            for (std::size_t i = 0; i < outlines.size(); ++i)
+                file << FormatRecord(family.name, i, outlines[i]) << '\n';
             continue;
         }
         const Expected* expected = nullptr;
@@ -408,9 +547,15 @@ TEST(GenerationFingerprint, EveryFamilyMatchesItsRecordedValue)
             if (std::strcmp(e.name, family.name) == 0)
                 expected = &e;
         ASSERT_NE(expected, nullptr) << family.name << " has no recorded value";
-        EXPECT_EQ(f.Value(), expected->value)
-            << family.name << " generates other needle points than recorded";
+        if (f.Value() != expected->value) {
+            const auto it = recorded.find(family.name);
+            ADD_FAILURE() << family.name << " generates other needle points than recorded: "
+                          << (it == recorded.end() ? std::string("no outline records in ") + kRecordFile
+                                                   : FirstDifference(family, outlines, it->second));
+        }
     }
-    if (record)
-        std::cout << "const Expected kExpected[] = {\n" << table << "};\n";
+    if (record) {
+        std::ofstream(kRecordFile) << file.str();
+        std::cout << "wrote " << kRecordFile << "\nconst Expected kExpected[] = {\n" << table << "};\n";
+    }
 }

@@ -1,3 +1,4 @@
+#include "model/PlaneGeometry.h"
 #include "stitch/GenerateNeedlePoints.h"
 #include "stitch/TackStitches.h"
 
@@ -86,7 +87,9 @@ CSewingProperty RandomProperty(Random& rnd)
     p.m_Compensation = static_cast<std::int16_t>(rnd.Between(-30, 200));
     p.m_ZigzagPitch = static_cast<std::int16_t>(rnd.Between(-2, 40));
     p.m_StartSide = static_cast<std::int16_t>(rnd.Between(0, 3));
-    p.m_ZigzagPoint = static_cast<std::int16_t>(rnd.Between(0, 6));
+    // Mostly what the property window offers; now and then a count only a file holds.
+    p.m_ZigzagPoint =
+        static_cast<std::int16_t>(rnd.Between(0, 9) == 0 ? rnd.Between(5, 32767) : rnd.Between(-1, 4));
     p.m_ZigzagShape = static_cast<std::int16_t>(rnd.Between(2, 5));
     p.m_Division = static_cast<std::int16_t>(rnd.Between(0, 1));
     p.m_VertexAngle = static_cast<std::int16_t>(rnd.Between(-200, 400));
@@ -123,12 +126,13 @@ TEST(GenerationRobustness, AnyRecordsAndFieldsEndWithAResult)
         const short result = GenerateNeedlePoints(records, rnd.Between(0, 1), start, end, 3, property,
                                                   byCount, wanted, 0.0, 0.0, mm, needles, &used);
         ASSERT_LE(result, 0) << round;
+        ASSERT_GE(result, kGenerateOutOfRange) << round;
         if (result == 0) {
             ++generated;
-            // A border of no length has nothing to sew; anything else starts on a needle point.
-            if (property.m_StitchType != CSewingProperty::kStitchTypeBorder) {
-                ASSERT_FALSE(needles.empty()) << round;
-            }
+            // A success always carries needle points, all of them in the model range.
+            ASSERT_FALSE(needles.empty()) << round;
+            for (const CNeedlePoint& n : needles)
+                ASSERT_TRUE(IsModelPointInRange(n.x, n.y)) << round << ": " << n.x << ", " << n.y;
             const std::size_t before = needles.size();
             AddTackStitches(records, property, needles);
             ASSERT_GE(needles.size(), before > 0 ? 1u : 0u) << round;

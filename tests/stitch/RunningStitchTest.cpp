@@ -243,16 +243,16 @@ TEST(GenerateRunningStitches, RefusesPitchesThatCannotBeWalked)
     for (double pitch : {0.0, -20.0, 0.5, std::nan("")}) {
         CNeedlePointArray out;
         double used = 0.0;
-        EXPECT_EQ(GenerateRunningStitches(kWalkNormal, line, 0, 0, 1000, 0, 0, CSewingProperty(), pitch,
-                                          0.0125, out, &used),
+        EXPECT_EQ(GenerateRunningStitches(CGeneratorState{}, kWalkNormal, line, 0, 0, 1000, 0, 0,
+                                          CSewingProperty(), pitch, 0.0125, out, &used),
                   kRunningBadPitch)
             << pitch;
         EXPECT_TRUE(out.empty());
     }
     CNeedlePointArray out;
     double used = 0.0;
-    EXPECT_EQ(GenerateRunningStitches(kWalkNormal, Polyline({{0, 0}}), 0, 0, 0, 0, 0, CSewingProperty(),
-                                      100.0, 0.0125, out, &used),
+    EXPECT_EQ(GenerateRunningStitches(CGeneratorState{}, kWalkNormal, Polyline({{0, 0}}), 0, 0, 0, 0, 0,
+                                      CSewingProperty(), 100.0, 0.0125, out, &used),
               kRunningNoPoints);
 }
 
@@ -318,12 +318,81 @@ TEST(PointWalks, CircleMeetsSegmentAsTheStepwiseRadiusSearchDoes)
 
 namespace {
 
+// The walks as the rules state them, one step at a time, with the plane geometry
+// only: what the generator's walks, which skip work, are held against.
+
+bool PlainLonger(const CNeedlePointArray& T, double limit)
+{
+    for (std::size_t i = 1; i < T.size(); ++i)
+        if (CalcDistance(T[i - 1], T[i]) > limit)
+            return true;
+    return false;
+}
+
+// Where the circle about c of radius r meets the line p1-p2 heading to p2: the foot
+// of the perpendicular, then the radius lowered by 0.005 while the rounded hit lies
+// outside; the foot itself where the lowered radius falls below the line's distance.
+bool PlainCircleMeetsSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint* hit)
+{
+    CPoint foot;
+    CalcPerpendicularFoot(p1.x, p1.y, p2.x, p2.y, c.x, c.y, &foot);
+    const double h = CalcDistance(c, foot);
+    if (h > r || (CalcDistance(c, p1) < r && CalcDistance(c, p2) < r))
+        return false;
+    GetPointAlongSegment(foot, p2, std::sqrt(r * r - h * h), hit);
+    double reduced = r;
+    while (CalcDistance(c, *hit) > r) {
+        reduced -= 0.005;
+        if (reduced < h) {
+            *hit = foot;
+            break;
+        }
+        GetPointAlongSegment(foot, p2, std::sqrt(reduced * reduced - h * h), hit);
+    }
+    return true;
+}
+
+// a, a + pitch, a + 2 pitch, ... each measured from a, while at least a pitch of the
+// segment remains.
+CPoint PlainWalkSegment(CPoint a, CPoint b, double pitch, CNeedlePointArray& out)
+{
+    CPoint cur = a;
+    for (int k = 0; CalcDistance(b, cur) >= pitch && k < 1000000; ++k) {
+        GetPointAlongSegment(a, b, k * pitch, &cur);
+        out.push_back(Needles({cur})[0]);
+    }
+    return cur;
+}
+
+// Segment walks joined by pitch circles; the rest from the last needle point to the
+// list's end.
+double PlainWalkPolyline(const std::vector<CPoint>& P, double pitch, CNeedlePointArray& out)
+{
+    const std::size_t n = P.size();
+    CPoint cur = P[0];
+    std::size_t i = 0;
+    for (;;) {
+        cur = PlainWalkSegment(cur, P[i + 1], pitch, out);
+        for (;;) {
+            ++i;
+            if (i == n - 1)
+                return CalcDistance(P[n - 1], cur);
+            CPoint hit;
+            if (PlainCircleMeetsSegment(cur, P[i], P[i + 1], pitch, &hit)) {
+                out.push_back(Needles({hit})[0]);
+                cur = hit;
+                break;
+            }
+        }
+    }
+}
+
 // Equal division of a point list as plain full trial walks, to hold the searches
 // that give up early against.
 void PlainRunPointsEqual(const std::vector<CPoint>& P, double pitch, CNeedlePointArray& out, double* used)
 {
     CNeedlePointArray T;
-    const double r0 = WalkPolylineAtPitch(P, pitch, 0, T);
+    const double r0 = PlainWalkPolyline(P, pitch, T);
     const std::size_t c0 = T.size();
     if (c0 == 0) {
         const CNeedlePointArray ends = Needles({P.front(), P.back()});
@@ -335,8 +404,8 @@ void PlainRunPointsEqual(const std::vector<CPoint>& P, double pitch, CNeedlePoin
     double t = pitch;
     for (int k = 0; k < 50; ++k) {
         T.clear();
-        const double r = WalkPolylineAtPitch(P, t, 0, T);
-        if (!HasStitchLongerThan(T, pitch) && T.size() == c0) {
+        const double r = PlainWalkPolyline(P, t, T);
+        if (!PlainLonger(T, pitch) && T.size() == c0) {
             R.push_back(r > t * 0.5 ? t - r : r);
             Q.push_back(t);
         }
@@ -352,7 +421,7 @@ void PlainRunPointsEqual(const std::vector<CPoint>& P, double pitch, CNeedlePoin
             i = j;
         }
     }
-    if (WalkPolylineAtPitch(P, Q[i], 0, out) > Q[i] * 0.5)
+    if (PlainWalkPolyline(P, Q[i], out) > Q[i] * 0.5)
         out.push_back(Needles({P.back()})[0]);
     *used = Q[i];
 }
@@ -363,8 +432,8 @@ void PlainRunPointsByPitch(const std::vector<CPoint>& P, double pitch, CNeedlePo
     double t = pitch;
     for (;;) {
         T.clear();
-        WalkPolylineAtPitch(P, t, 0, T);
-        if (!HasStitchLongerThan(T, pitch))
+        PlainWalkPolyline(P, t, T);
+        if (!PlainLonger(T, pitch))
             break;
         t -= 0.005;
         if (t < pitch * 0.9)

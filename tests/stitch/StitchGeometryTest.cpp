@@ -93,17 +93,18 @@ TEST(StitchGeometry, CountAfterDroppingRepeatsMatchesThePass)
     }
 }
 
-// The comparisons that skip the root must agree with comparing the root itself, also
-// on the boundary (Pythagorean distances, radii one ulp either side), for far points
-// and for radii that are zero, negative or not a number.
+// The comparisons that skip the distance must agree with comparing CalcDistance
+// itself, also on the boundary (Pythagorean distances, radii one ulp either side, the
+// vectors where hypot and the plain root differ), for far points and for radii that
+// are zero, negative or not a number.
 TEST(StitchGeometry, DistanceComparisonsMatchTheRoot)
 {
     Random r(9);
     auto check = [](CPoint a, CPoint b, double radius) {
-        const double d = IntDistance(a, b);
-        ASSERT_EQ(IntDistanceLess(a, b, radius), d < radius) << d << " vs " << radius;
-        ASSERT_EQ(IntDistanceGreater(a, b, radius), d > radius) << d << " vs " << radius;
-        ASSERT_EQ(IntDistanceAtLeast(a, b, radius), d >= radius) << d << " vs " << radius;
+        const double d = CalcDistance(a, b);
+        ASSERT_EQ(DistanceLess(a, b, radius), d < radius) << d << " vs " << radius;
+        ASSERT_EQ(DistanceGreater(a, b, radius), d > radius) << d << " vs " << radius;
+        ASSERT_EQ(DistanceAtLeast(a, b, radius), d >= radius) << d << " vs " << radius;
     };
     check({0, 0}, {3, 4}, 5.0);
     check({0, 0}, {3, 4}, std::nextafter(5.0, 0.0));
@@ -112,11 +113,16 @@ TEST(StitchGeometry, DistanceComparisonsMatchTheRoot)
     check({0, 0}, {1, 1}, -2.0);
     check({0, 0}, {1, 1}, std::nan(""));
     check({-2000000000, 0}, {2000000000, 5}, 4e9);
+    for (CPoint v : {CPoint(15, 113), CPoint(28, 47), CPoint(54, 175)}) {
+        const double d = CalcDistance({0, 0}, v);
+        check({0, 0}, v, d);
+        check(v, {0, 0}, d);
+    }
     for (int i = 0; i < 20000; ++i) {
         const int range = i % 4 == 0 ? 1000000000 : 40000;
         const CPoint a(r.Between(-range, range), r.Between(-range, range));
         const CPoint b(r.Between(-range, range), r.Between(-range, range));
-        const double d = IntDistance(a, b);
+        const double d = CalcDistance(a, b);
         check(a, b, d);
         check(a, b, std::nextafter(d, 0.0));
         check(a, b, std::nextafter(d, 1e300));

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/NeedlePoint.h"
+#include "model/OutlineShapes.h"
+#include "model/Shape.h"
+#include "model/StitchDrawing.h"
+#include "platform/Geometry.h"
+
+class CDC;
+
+// Previews fitted into a rectangle: data in a source rectangle (usually its bounds)
+// drawn into a target rectangle of the context's logical units with one uniform
+// scale, the source centre on the target centre, so the whole source shows and keeps
+// its aspect ratio.
+
+// The uniform scale: the smaller of the height and width ratios target / source. A
+// source axis without extent sets no limit; a source without any extent is drawn at
+// scale 1 (only a single point can lie in it).
+double GetPreviewScale(CRect target, CRect source);
+
+// The point (source coordinates) in the target, rounded half away from zero.
+CPoint MapPointToRect(int x, int y, CRect target, CRect source);
+
+// Draws the shapes with solid one-pixel pens in their colours and no fill. 0 for an
+// empty list, else the result of the last shape drawn; the drawing stops after the
+// first shape that gives 0 (an ellipse that cannot be split).
+int DrawShapeListScaled(CDC* dc, const CShapeList& shapes, CRect target, CRect source);
+// One shape each, with the selected pen and brush.
+bool DrawScaledLine(CDC* dc, CShape shape, CRect target, CRect source);
+bool DrawScaledArc(CDC* dc, CShape shape, CRect target, CRect source);
+bool DrawScaledCircle(CDC* dc, CShape shape, CRect target, CRect source);
+bool DrawScaledCircle3(CDC* dc, CShape shape, CRect target, CRect source);
+bool DrawScaledEllipse(CDC* dc, CShape shape, CRect target, CRect source);
+bool DrawScaledCurve(CDC* dc, CShape shape, CRect target, CRect source);
+
+// The needle points as a polyline in the palette colours of the segments' end points,
+// solid stitches and dotted feeds; with marks, a circle of radius 80 logical units at
+// every point. Fewer than two points draw nothing. Throws CInvalidArgumentException
+// for an empty palette or a colour index outside it.
+void DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, const CNeedlePointArray& points,
+                            CRect target, CRect source, bool marks);

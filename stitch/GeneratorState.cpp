@@ -1,7 +1,0 @@
-#include "stitch/GeneratorState.h"
-
-CGeneratorState& GeneratorState()
-{
-    static CGeneratorState state;
-    return state;
-}
