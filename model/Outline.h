@@ -27,8 +27,9 @@ class CDC;
 // (Outline.cpp, OutlineQueries.cpp), its drawing members in OutlineDrawing.cpp. The members that run the
 // stitch generator (GenerateStitches, GenerateStitchesByCount, ChangePitch, RepitchStitchData) and the
 // outline operations (smooth and cusp with their enablers, moving, flipping, rotating and resizing with
-// CanMoveBy) are defined in stitch/ (OutlineGeneration.cpp, OutlineSmoothCusp.cpp, OutlineTransforms.cpp): a
-// caller of those links qv_stitch.
+// CanMoveBy, and the point edits: insertion, deletion, dividing, joins, start point and direction,
+// single-point moves) are defined in stitch/ (OutlineGeneration.cpp, OutlineSmoothCusp.cpp,
+// OutlineTransforms.cpp, OutlineInsertion.cpp, ...): a caller of those links qv_stitch.
 class COutline
 {
 public:
@@ -171,6 +172,88 @@ public:
     bool SmoothInnerPoint(int p);
     bool MakeCusp(int* index);
 
+    // --- point edits (defined in stitch/) ---
+    // The entry points work on a copy and commit it only when the path stays well
+    // formed for its kind (IsValidPunchPointPath), the start and end indices lie on
+    // vertices and IsInModelRange passes; a refused edit leaves the record as it was
+    // (but for the selected flags InsertPunchPoint and RotatePunchPoint document).
+    // The in-place steps they use (the splitters, DeletePunchPointAt, the opening
+    // cases, ToggleStitchFeedAt) check nothing themselves.
+    // Inserts a punch point into the segment after (or before) record i. Returns the
+    // new index of record i, or -1 when refused or when nothing could be inserted.
+    // Record i keeps its selected flag set, also when refused.
+    int InsertPunchPoint(int i, bool after);
+    // The splitters work in place on the segment that starts at positional record
+    // seg; a split that cannot be made leaves the records as they are.
+    void SplitLineSegment(int seg);
+    void SplitArcSegment(int seg);
+    void SplitCurveSegment(int seg);
+    bool InsertNeedlePointAtMid(int needleIndex, bool after);
+    // viewPoint in view units; inserts at the foot of the perpendicular on the stitch
+    // from needleIndex to the next needle point.
+    bool InsertNeedlePointOnStitch(CDC* dc, CPoint viewPoint, bool stitches, bool feeds, int needleIndex);
+
+    // --- point deletion (defined in stitch/) ---
+    // indices ascending; rewritten as the deletion goes. TRUE: the whole outline is
+    // to be deleted by the caller.
+    bool DeletePunchPoints(std::vector<UINT>& indices);
+    // In place: 0 done or nothing to do, 1 whole outline to go, 10 and 11 done with a
+    // list adjustment.
+    int DeletePunchPointAt(int i);
+    static constexpr int kDeleteDone = 0;
+    static constexpr int kDeleteWholeOutline = 1;
+    static constexpr int kDeleteRewritten = 10;
+    static constexpr int kDeleteCornerRemoved = 11;
+    int GetDeleteShiftOfFirst() const;
+    int GetDeleteShiftOfLast() const;
+    int GetDeleteShiftAt(int i) const;
+    void ShiftIndicesForDelete(int i);
+    // TRUE only when a stitch-only outline lost all its needle points.
+    bool DeleteNeedlePoints(std::vector<UINT>& indices);
+    bool DeleteNeedlePointAt(int i);
+
+    // --- dividing (defined in stitch/) ---
+    // 1 an open outline was cut and tail holds the second part; 0 a closed outline or
+    // circle was opened at the point; -1 refused.
+    int SplitPunchPointsAt(int i, CPunchPointArray& tail);
+    // In place, without checks: the opening cases of SplitPunchPointsAt.
+    void OpenClosedOutlineAt(int i);
+    void OpenCentreCircle();
+    void OpenThreePointCircle(int i);
+    // Only for 1 <= i <= count - 2; FALSE (nothing done) otherwise.
+    bool SplitNeedlePointsAt(int i, CNeedlePointArray& tail);
+
+    // --- joins, closing, stitch or feed (defined in stitch/) ---
+    // other is reversed in place only when the join is made.
+    bool JoinPunchPoints(CPunchPointArray& other, bool otherAfter, bool atOtherStart);
+    bool JoinNeedlePoints(CNeedlePointArray& other, bool otherAfter, bool atOtherStart);
+    bool CloseOutline();
+    // pitch in millimetres; maxStitch, minStitch and scale as for GenerateStitches.
+    bool ChangeDataType(int needleIndex, double pitch, double maxStitch, double minStitch, double scale);
+    bool ToggleStitchFeedAt(int j, double pitch, double maxStitch, double minStitch, double scale);
+
+    // --- sewing start, direction and end (defined in stitch/) ---
+    // x, y in view units. Returns the generator's status; negative: nothing changed.
+    short RegenerateFromPoint(int x, int y, double maxStitch, double minStitch, double scale);
+    // FALSE, and nothing changed, when the path cannot be reversed.
+    bool ReverseDirection();
+    void GetEndPoint(CPoint& point) const;
+
+    // --- single-point moves (defined in stitch/); offsets in view units ---
+    bool MoveNeedlePointBy(int dx, int dy, int i);
+    bool MoveNeedlePointTo(int x, int y, int i);
+    bool MovePunchPointBy(int dx, int dy, int i);
+    bool MovePunchPointTo(int x, int y, int i);
+    // Model-unit offsets.
+    bool MovePolylinePoint(int dx, int dy, int i);
+    bool MoveCirclePoint(int dx, int dy, int i);
+    bool MoveEllipsePoint(int dx, int dy, int i);
+    // Turns tangent record i (degrees): 0 done, -11 refused.
+    int RotatePunchPoint(double degrees, int i);
+    // View units: the centre, both radii, and the direction from the centre to the
+    // start point in degrees (0 for what truncates to 360).
+    void GetEllipseParameters(CPoint& centre, int& longRadius, int& shortRadius, double& angle) const;
+
     // --- whole-outline transforms (defined in stitch/): 0, -11 or -12; view units ---
     int MoveBy(int dx, int dy);
     int MoveByVector(int x1, int y1, int x2, int y2);
@@ -227,6 +310,10 @@ private:
 
     // Commits a transformed copy: bounds, hit lines and the range test. Defined in stitch/.
     int CommitTransformed(COutline& copy);
+    // Commits an edited copy when its path is well formed (for data type 1, when
+    // checkPath), its start and end indices lie on vertices and it is in the model
+    // range. Defined in stitch/.
+    bool CommitEdited(COutline& copy, bool checkPath);
 };
 
 // The first needle point's kind by the connection: a feed for feed and baste

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/Outline.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// An owning array of outlines in order, as the document, its undo snapshots and the
+// outline clipboard hold them.
+using COutlineArray = std::vector<std::unique_ptr<COutline>>;
+
+// What the document needs of the application object: the settings it reads and the
+// outline clipboard. The application (frame/) owns one and makes it current with
+// SetAppServices; until then a process-wide default serves, so documents made by
+// tools and tests behave the same.
+class CAppServices
+{
+public:
+    // Reads the settings the document uses, each with its default when absent.
+    void LoadSettings();
+    // Writes one group of settings; group 1 is the "Folder Info" section.
+    void SaveSettings(int group);
+
+    // "Folder Info" (group 1).
+    bool m_Thumbnails = false;
+    int m_Extention = 0;
+    QString m_ImageFolder;
+    QString m_EmbFolder;
+    QString m_DxfFolder;
+    QString m_DstFolder;
+    QString m_DsbFolder;
+    QString m_DszFolder;
+    QString m_If2Folder;
+    QString m_CurrentDirectory; // the per-user data folder, as loading finds it
+    QString m_AllFolder;
+    // "Settings": 1 when DXF drawings are in inches, any other value millimetres.
+    int m_DxfUnit = 0;
+    // "Parameter", millimetres (stored in hundredths).
+    double m_MinPitch = 0.05;
+    double m_MaxPitch = 20.0;
+    double m_MaxLength = 20.0;
+
+    // Filled by Copy and Cut, read by Paste; rescaled with the design's scale.
+    COutlineArray m_Clipboard;
+};
+
+// The application's services; the default object when none was set.
+CAppServices& GetAppServices();
+// Makes services current (null goes back to the default); the caller keeps ownership.
+void SetAppServices(CAppServices* services);

@@ -1,0 +1,494 @@
+#include "document/QV518KDoc.h"
+
+#include "document/DocumentStrings.h"
+#include "model/NeedlePointList.h"
+#include "model/PlaneGeometry.h"
+#include "model/PunchPoint.h"
+#include "model/SafeConvert.h"
+#include "model/SewingProperty.h"
+#include "platform/DC.h"
+#include "platform/Resources.h"
+#include "stitch/GenerateNeedlePoints.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+CPoint ViewToModelPoint(CPoint p)
+{
+    ViewToModel(&p);
+    return p;
+}
+
+double Distance(CPoint a, CPoint b)
+{
+    return CalcDistance(a.x, a.y, b.x, b.y);
+}
+
+// A view point scaled by ratio through model units (rounded half away from zero).
+CPoint ScaleViewPoint(CPoint p, double ratio)
+{
+    ViewToModel(&p);
+    p.x = TruncToInt(RoundHalfAway(p.x * ratio));
+    p.y = TruncToInt(RoundHalfAway(p.y * ratio));
+    ModelToView(&p);
+    return p;
+}
+
+// A length in millimetres as model units. Quotients that miss a whole number only by
+// the rounding of the scale are taken as that number, so 12.7 mm at the default scale
+// is 1016 units and a gap of exactly the limit counts as within it.
+double ModelLength(double mm, double mmPerUnit)
+{
+    const double units = mm / mmPerUnit;
+    const double whole = std::round(units);
+    return std::abs(units - whole) <= 1e-9 * std::max(1.0, std::abs(units)) ? whole : units;
+}
+
+bool IsPositionAttribute(int attribute)
+{
+    // Tangent and closing records hold no position.
+    return attribute != PP_TANGENT && attribute != PP_CLOSING_LINE && attribute != PP_CLOSING_ARC &&
+           attribute != PP_CLOSING_CURVE;
+}
+
+COutlineArray CloneOutlines(const COutlineArray& outlines)
+{
+    COutlineArray copies;
+    copies.reserve(outlines.size());
+    for (const auto& outline : outlines)
+        copies.push_back(std::make_unique<COutline>(*outline));
+    return copies;
+}
+} // namespace
+
+void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
+{
+    out.clear();
+    const double unit = m_Scale * 0.5;
+    const double minPitch = ModelLength(m_MinPitch, unit);
+    const double maxPitch = ModelLength(m_MaxPitch, unit);
+    const double maxLength = ModelLength(m_MaxLength, unit);
+    CPoint cur = ViewToModelPoint(m_StartPoint);
+    bool first = true;
+
+    for (const auto& outlinePtr : m_Outlines) {
+        const COutline& outline = *outlinePtr;
+        if (outline.m_NeedlePoints.size() < 2)
+            continue;
+        bool merged = false;
+        for (std::size_t i = 0; i < outline.m_NeedlePoints.size(); ++i) {
+            CNeedlePoint np = outline.m_NeedlePoints[i];
+            np.m_BasteConnection = 0;
+            bool mergedAway = false;
+            if (i == 0) {
+                CPoint s;
+                outline.GetSewingStartPoint(&s);
+                ViewToModel(&s);
+                if (out.empty()) {
+                    CNeedlePoint feed;
+                    feed.x = cur.x;
+                    feed.y = cur.y;
+                    feed.m_StitchOrFeed = kNeedleFeed;
+                    feed.m_Color = np.m_Color;
+                    out.push_back(feed);
+                }
+                if (s == cur) {
+                    MergeFunctionCodes(np, &out.back());
+                    mergedAway = true;
+                } else if (Distance(cur, s) < minPitch) {
+                    MergeFunctionCodes(np, &out.back());
+                    mergedAway = true;
+                    merged = true;
+                } else if (first || outline.m_Connection == COutline::kConnectFeed) {
+                    out.back().m_CodeFlags |= kCodeTrim;
+                    np.m_StitchOrFeed = kNeedleFeed;
+                } else if (outline.m_Connection == COutline::kConnectStitch) {
+                    if (Distance(cur, np) > maxLength) {
+                        out.back().m_CodeFlags |= kCodeTrim;
+                        np.m_StitchOrFeed = kNeedleFeed;
+                    }
+                } else if (outline.m_Connection == COutline::kConnectRunning) {
+                    // Running stitches from the current position to the first needle point.
+                    CPunchPointArray path{CPunchPoint(cur.x, cur.y, PP_START),
+                                          CPunchPoint(np.x, np.y, PP_LINE)};
+                    CSewingProperty property;
+                    property.m_RunningPitch = outline.m_Property.m_RunningPitch;
+                    property.m_Division = 0;
+                    CNeedlePointArray generated;
+                    double usedPitch = 0.0;
+                    const short status = GenerateNeedlePoints(path, 0, 0, 1, np.m_Color, property, false, 0,
+                                                              0.0, 0.0, unit, generated, &usedPitch);
+                    if (status >= 0) {
+                        for (std::size_t k = 1; k + 1 < generated.size(); ++k)
+                            out.push_back(generated[k]);
+                    } else if (Distance(cur, np) > maxLength) {
+                        out.back().m_CodeFlags |= kCodeTrim;
+                        np.m_StitchOrFeed = kNeedleFeed;
+                    }
+                } else if (outline.m_Connection == COutline::kConnectBaste) {
+                    np.m_StitchOrFeed = kNeedleFeed;
+                    np.m_BasteConnection = 1;
+                }
+            } else if (i == 1 && merged) {
+                if (Distance(out.back(), np) > maxPitch)
+                    np.m_StitchOrFeed = kNeedleFeed;
+                merged = false;
+            }
+            if (!mergedAway) {
+                out.push_back(np);
+                first = false;
+            }
+        }
+        CPoint end;
+        outline.GetSewingEndPoint(&end);
+        cur = ViewToModelPoint(end);
+    }
+
+    RemoveDuplicateNeedlePointList(out);
+
+    // The point before a colour change trims and stops with the needle up.
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        if (it == out.begin())
+            continue;
+        auto before = std::prev(it);
+        if (it->m_Color != before->m_Color)
+            before->m_CodeFlags |= kCodeTrim | kCodeStopUpper;
+    }
+}
+
+bool CQV518KDoc::BuildStitchDataArray(CStitchDataArray& out) const
+{
+    std::list<CNeedlePoint> points;
+    BuildNeedlePointList(points);
+    CStitchDataArray records;
+    if (MakeStitchData(points, records) == 0)
+        return false;
+    out = std::move(records);
+    // The minimum is the shortest stitch in view units, as the machines expect it.
+    MergeShortStitches(m_MinPitch / m_Scale, out);
+    return true;
+}
+
+void CQV518KDoc::GetCodeText(int* stitches, int* feeds, int* points, QString* text) const
+{
+    std::list<CNeedlePoint> list;
+    BuildNeedlePointList(list);
+    int stitchCount = 0;
+    int feedCount = 0;
+    int pointCount = 0;
+    QString summary;
+    if (!list.empty()) {
+        const CNeedlePoint none;
+        const CNeedlePoint* q = &none;
+        const CNeedlePoint* p = &list.front();
+        std::size_t index = 0;
+        for (const CNeedlePoint& c : list) {
+            if (index++ == 0)
+                continue;
+            const bool second = index == 2;
+            if (c.m_StitchOrFeed == kNeedleStitch) {
+                ++stitchCount;
+                ++pointCount;
+                if (second)
+                    ++pointCount;
+                else if ((q->m_CodeFlags & kCodeTrim) && p->m_StitchOrFeed == kNeedleFeed)
+                    ++pointCount;
+            } else if (c.m_StitchOrFeed == kNeedleFeed) {
+                ++feedCount;
+                if (!second && !(p->m_CodeFlags & kCodeTrim))
+                    ++pointCount;
+            }
+            q = p;
+            p = &c;
+        }
+
+        struct CodeCount
+        {
+            UINT stringId;
+            int count = 0;
+        };
+        std::array<CodeCount, 19> codes = {{{41491},
+                                            {41632},
+                                            {41487},
+                                            {41503},
+                                            {41488},
+                                            {41489},
+                                            {41490},
+                                            {41504},
+                                            {41493},
+                                            {41633},
+                                            {41496},
+                                            {41639},
+                                            {41636},
+                                            {41502},
+                                            {41499},
+                                            {41664},
+                                            {41665},
+                                            {41686},
+                                            {130}}};
+        for (const CNeedlePoint& np : list) {
+            const DWORD f = np.m_CodeFlags;
+            codes[0].count += (f & kCodeBaste) ? 1 : 0;
+            codes[1].count += (np.m_Speed & kLevelMask) ? 1 : 0;
+            codes[2].count += (f & kCodeCutterOn) ? 1 : 0;
+            codes[3].count += (np.m_Deceleration & kLevelMask) ? 1 : 0;
+            codes[4].count += (f & kCodeOption1) ? 1 : 0;
+            codes[5].count += (f & kCodeOption2) ? 1 : 0;
+            codes[6].count += (f & kCodeOption3) ? 1 : 0;
+            codes[7].count += (np.m_PresserFoot & kLevelMask) ? 1 : 0;
+            codes[8].count += (f & kCodeSlidePocketClamp) ? 1 : 0;
+            codes[9].count += (f & (kCodeStopUpper | kCodeStopLower)) ? 1 : 0;
+            codes[10].count += (f & kCodeTack) ? 1 : 0;
+            codes[11].count += (f & (kCodeThreadReleaseOn | kCodeThreadReleaseOff)) ? 1 : 0;
+            for (const CTriggerGroup& group : np.m_Triggers)
+                codes[12].count += (group.on != 0 || group.off != 0) ? 1 : 0;
+            codes[13].count += (f & kCodeTrim) ? 1 : 0;
+            codes[14].count += (f & kCodeTwoStepTension) ? 1 : 0;
+            codes[15].count += (np.m_Tension & kTensionLevelMask) ? 1 : 0;
+            codes[16].count += np.m_PresserHeightSet != 0 ? 1 : 0;
+            codes[17].count += np.m_SewingSpeedSet != 0 ? 1 : 0;
+            codes[18].count += np.m_AbsTensionSet != 0 ? 1 : 0;
+        }
+        RegisterDocumentStrings();
+        for (const CodeCount& code : codes) {
+            if (code.count != 0)
+                summary += LoadString(code.stringId) + QString::asprintf(": %d ", code.count);
+        }
+    }
+    if (stitches)
+        *stitches = stitchCount;
+    if (feeds)
+        *feeds = feedCount;
+    if (points)
+        *points = pointCount;
+    if (text)
+        *text = summary;
+}
+
+void CQV518KDoc::GetOutlinesRect(CRect& out) const
+{
+    out = CRect(0, 0, 0, 0);
+    for (const auto& outline : m_Outlines) {
+        RECT r;
+        outline->GetViewRect(&r, true);
+        UnionRectNonEmpty(&out, out, r);
+    }
+}
+
+void CQV518KDoc::GetNeedlePointsRect(CRect& out) const
+{
+    out = CRect(0, 0, 0, 0);
+    for (const auto& outline : m_Outlines) {
+        RECT r;
+        outline->GetNeedlePointViewRect(&r);
+        UnionRectNonEmpty(&out, out, r);
+    }
+}
+
+void CQV518KDoc::GetImageOutlinesRect(CRect& out, bool precise) const
+{
+    out = CRect(0, 0, 0, 0);
+    for (const auto& outline : m_ImageOutlines) {
+        RECT r;
+        outline->GetViewRect(&r, precise);
+        UnionRectNonEmpty(&out, out, r);
+    }
+}
+
+void CQV518KDoc::GetSewingStartPoint(CPoint& out) const
+{
+    out = CPoint(0, 0);
+    if (m_Outlines.empty())
+        return;
+    for (const auto& outline : m_Outlines) {
+        if (outline->m_NeedlePoints.size() > 1) {
+            outline->GetSewingStartPoint(&out);
+            return;
+        }
+    }
+    m_Outlines.front()->GetSewingStartPoint(&out);
+}
+
+short CQV518KDoc::GetMaxAbsoluteTension() const
+{
+    if (m_MachineSelecter.IsMachineSelected() && m_MachineSelecter.GetMachine().IsMn985WSeries())
+        return 300;
+    return 500;
+}
+
+short CQV518KDoc::GetDefaultAbsoluteTension() const
+{
+    if (m_MachineSelecter.IsMachineSelected() && m_MachineSelecter.GetMachine().IsMn985WSeries())
+        return 75;
+    return 160;
+}
+
+bool CQV518KDoc::IsWithinPixels(CDC* dc, CPoint p, short pixels) const
+{
+    CPoint points[2] = {p, m_StartPoint};
+    dc->LPtoDP(points, 2);
+    return Distance(points[0], points[1]) < pixels;
+}
+
+bool CQV518KDoc::MoveImageOutlines(int dx, int dy)
+{
+    CRect r;
+    GetImageOutlinesRect(r, false);
+    const std::int64_t left = static_cast<std::int64_t>(r.left) + dx;
+    const std::int64_t top = static_cast<std::int64_t>(r.top) + dy;
+    const std::int64_t right = static_cast<std::int64_t>(r.right) + dx;
+    const std::int64_t bottom = static_cast<std::int64_t>(r.bottom) + dy;
+    if (!IsViewPointInRange(SaturateToInt(left), SaturateToInt(top)) ||
+        !IsViewPointInRange(SaturateToInt(right), SaturateToInt(bottom)))
+        return false;
+    // All or nothing: an outline that cannot move keeps the layer together.
+    for (const auto& outline : m_ImageOutlines) {
+        if (!outline->CanMoveBy(dx, dy))
+            return false;
+    }
+    for (const auto& outline : m_ImageOutlines)
+        outline->MoveBy(dx, dy);
+    return true;
+}
+
+short CQV518KDoc::FindPaletteIndex(COLORREF color) const
+{
+    const int r = static_cast<int>(color & 0xFF);
+    const int g = static_cast<int>((color >> 8) & 0xFF);
+    const int b = static_cast<int>((color >> 16) & 0xFF);
+    int best = 1000;
+    short index = 0;
+    const std::size_t count = std::min<std::size_t>(m_Palette.size(), kPaletteSize);
+    for (std::size_t i = 0; i < count; ++i) {
+        const DWORD entry = m_Palette[i];
+        const int d = std::abs(r - static_cast<int>(entry & 0xFF)) +
+                      std::abs(g - static_cast<int>((entry >> 8) & 0xFF)) +
+                      std::abs(b - static_cast<int>((entry >> 16) & 0xFF));
+        if (d < best) {
+            best = d;
+            index = static_cast<short>(i);
+        }
+    }
+    return index;
+}
+
+int CQV518KDoc::FindNearestPaletteIndex(COLORREF color) const
+{
+    const int r = static_cast<int>(color & 0xFF);
+    const int g = static_cast<int>((color >> 8) & 0xFF);
+    const int b = static_cast<int>((color >> 16) & 0xFF);
+    int best = 2147483647;
+    int index = 0;
+    for (std::size_t i = 0; i < m_Palette.size(); ++i) {
+        const DWORD entry = m_Palette[i];
+        const int dr = r - static_cast<int>(entry & 0xFF);
+        const int dg = g - static_cast<int>((entry >> 8) & 0xFF);
+        const int db = b - static_cast<int>((entry >> 16) & 0xFF);
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < best) {
+            best = d;
+            index = static_cast<int>(i);
+        }
+    }
+    return index;
+}
+
+int CQV518KDoc::RescaleOutlines(double from, double to, COutlineArray& outlines)
+{
+    if (!(to != 0.0) || !std::isfinite(from / to))
+        return kRescaleOutOfRange;
+    const double ratio = from / to;
+    COutlineArray rescaled = CloneOutlines(outlines);
+    CRect bounds(0, 0, 0, 0);
+    for (const auto& outline : rescaled) {
+        for (CPunchPoint& point : outline->m_PunchPoints) {
+            if (!IsPositionAttribute(point.attribute))
+                continue;
+            point.x = TruncToInt(RoundHalfAway(point.x * ratio));
+            point.y = TruncToInt(RoundHalfAway(point.y * ratio));
+        }
+        for (CNeedlePoint& point : outline->m_NeedlePoints) {
+            point.x = TruncToInt(RoundHalfAway(point.x * ratio));
+            point.y = TruncToInt(RoundHalfAway(point.y * ratio));
+        }
+        outline->UpdateGeometry();
+        // A coordinate outside the model range would be stored wrapped in a design file.
+        if (!outline->IsInModelRange())
+            return kRescaleOutOfRange;
+        RECT r;
+        outline->GetViewRect(&r, true);
+        UnionRectNonEmpty(&bounds, bounds, r);
+    }
+    const auto inside = [](int v) { return v >= 0 && v <= 32766; };
+    if (!inside(bounds.left) || !inside(bounds.top) || !inside(bounds.right) || !inside(bounds.bottom))
+        return kRescaleOutOfRange;
+    outlines = std::move(rescaled);
+    return 0;
+}
+
+bool CQV518KDoc::CheckFitsMachine(double newScale, bool rescaleContents)
+{
+    if (!std::isfinite(newScale) || newScale <= 0.0)
+        return false;
+    const double ratio = m_Scale / newScale;
+
+    // Everything is rescaled on copies first, so a refusal changes nothing.
+    COutlineArray outlines;
+    COutlineArray clipboard;
+    COutlineArray imageOutlines;
+    CPoint startPoint = m_StartPoint;
+    CImageRect imageRect = m_ImageRect;
+    CAppServices& app = GetAppServices();
+    if (rescaleContents) {
+        if (HasOutlines()) {
+            outlines = CloneOutlines(m_Outlines);
+            if (RescaleOutlines(m_Scale, newScale, outlines) != 0)
+                return false;
+            startPoint = ScaleViewPoint(m_StartPoint, ratio);
+            if (!IsViewPointInRange(startPoint.x, startPoint.y))
+                return false;
+            clipboard = CloneOutlines(app.m_Clipboard);
+            if (RescaleOutlines(m_Scale, newScale, clipboard) != 0)
+                return false;
+        }
+        if (m_Picture.IsLoaded()) {
+            const CPoint topLeft = ScaleViewPoint(CPoint(m_ImageRect.x, m_ImageRect.y), ratio);
+            const CPoint bottomRight = ScaleViewPoint(
+                CPoint(SaturateToInt(static_cast<std::int64_t>(m_ImageRect.x) + m_ImageRect.width),
+                       SaturateToInt(static_cast<std::int64_t>(m_ImageRect.y) + m_ImageRect.height)),
+                ratio);
+            imageRect = {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+        }
+        if (!m_ImageOutlines.empty()) {
+            imageOutlines = CloneOutlines(m_ImageOutlines);
+            if (RescaleOutlines(m_Scale, newScale, imageOutlines) != 0)
+                return false;
+        }
+    }
+
+    if (m_MachineSelecter.IsMachineSelected()) {
+        const CRect area = m_MachineSelecter.GetSewingRect();
+        const CPoint centre =
+            ScaleViewPoint(CPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2), ratio);
+        m_MachineSelecter.SelectMachine(m_MachineSelecter.GetMachineIndex(), newScale);
+        if (!m_MachineSelecter.MoveHoopTo(centre.x, centre.y, 4))
+            m_MachineSelecter.Reset();
+    }
+    if (rescaleContents) {
+        if (HasOutlines()) {
+            m_Outlines = std::move(outlines);
+            m_StartPoint = startPoint;
+            app.m_Clipboard = std::move(clipboard);
+        }
+        m_ImageRect = imageRect;
+        if (!m_ImageOutlines.empty()) {
+            m_ImageOutlines = std::move(imageOutlines);
+            CRect r;
+            GetImageOutlinesRect(r, true);
+            m_ImageRect = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        }
+    }
+    m_Scale = newScale;
+    return true;
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "document/AppServices.h"
+#include "document/DataStock.h"
+#include "document/Picture.h"
+#include "model/MachineSelecter.h"
+#include "model/NeedlePoint.h"
+#include "model/Outline.h"
+#include "model/StitchData.h"
+#include "platform/Document.h"
+#include "platform/Geometry.h"
+#include "platform/WinTypes.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <span>
+#include <vector>
+
+class CDC;
+struct EmbOutlineHeadValues;
+struct EmbSections;
+struct stEMBAREA_PTNHEADER;
+
+// The editor's document: one design. It owns its outlines in sewing order, a second
+// layer of image (trace) outlines, the background picture, the thread palette, the
+// chosen machine, the start and end points, the design text and the undo history.
+// Coordinates of the members are view units unless said; the outlines hold model
+// units. The view edits the design through the members and operations below.
+//
+// Autosave copy: the view's autosave timer writes the design to GetAutosavePath(),
+// "Autosaved_" + title + ".ema" in the per-user data folder (the title itself when
+// it already holds "Autosaved_", as for a copy reopened at start-up). A second open
+// document of the same title gets a name of its own ("Autosaved_" + title + " (2)"
+// and so on), so closing one never deletes another's copy. The file follows the
+// title and is deleted when the document closes.
+class CQV518KDoc : public CDocument
+{
+public:
+    static constexpr int kPaletteSize = 16;
+    static constexpr int kDisplaySwitchCount = 8;
+    static constexpr WORD kDefaultEndCode = 111;
+    // Result of RescaleOutlines when the rescaled design leaves the view range.
+    static constexpr int kRescaleOutOfRange = -9;
+
+    CQV518KDoc();
+    ~CQV518KDoc() override;
+
+    // --- the design's outlines ---
+    // Appends a copy; the first outline of a design sets the start point to its
+    // sewing start point.
+    void AddOutline(const COutline& outline, bool modified);
+    // Inserts a copy at index (0..count); the modified flag stays.
+    void InsertOutline(int index, const COutline& outline);
+    void DeleteAllOutlines();
+    void DeleteImageOutlines();
+    void DeleteUndoStocks();
+    bool HasOutlines() const { return !m_Outlines.empty(); }
+
+    // --- framework steps ---
+    // Reloads the application settings and takes the three "Parameter" limits.
+    bool OnNewDocument() override;
+    // A path of an ".ema" copy never enters the recent-file list.
+    void SetPathName(const QString& path, bool addToRecent = true) override;
+    // Drops the extension and moves the autosave copy to the new title's name.
+    void SetTitle(const QString& title) override;
+    // Deletes the autosave copy, then closes.
+    void OnCloseDocument() override;
+    // The autosave copy's path; empty when the user has no private data folder.
+    QString GetAutosavePath() const;
+
+    // --- undo and redo ---
+    // Stores the present state as snapshot m_UndoIndex + 1, dropping every later one.
+    void PushUndoStock();
+    // Restores snapshot n (1-based); the history and index stay. A number outside
+    // 1..count throws CInvalidArgumentException.
+    void RestoreUndoStock(int n);
+
+    // --- design files (".emb", autosave ".ema"; document/EmbFileDocument.cpp) ---
+    // Saves atomically: 0, -3 when no file can be made at the path, -7 when the write
+    // fails (the previous file is then kept as it was).
+    short WriteEmbFile(const QString& path);
+    // 0 or warning bits; -3 the file cannot be opened, -5 it is empty, -10 a version
+    // outside 100..299, -4 a damaged file.
+    short ReadEmbFile(const QString& path);
+    short ParseEmbData(std::span<const std::uint8_t> data);
+    // Every record of the outline section built into the document, or with intoArray
+    // into array.
+    short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
+                                bool intoArray, COutlineArray* array);
+    // False when an element of the record is not a well-formed punch-point path.
+    bool BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header, const EmbOutlineHeadValues& head,
+                         const CPunchPointArray& points, CNeedlePointArray& needles, bool intoArray,
+                         COutlineArray* array);
+    void BuildEmbStitchOutline(int version, const stEMBAREA_PTNHEADER& header, CNeedlePointArray& needles,
+                               bool intoArray, COutlineArray* array);
+    // The background picture's name for the design file (copying the picture into the
+    // picture folder when it lies elsewhere), and loading it back by that name.
+    QString StoreImageForDesign();
+    bool LoadImageForDesign(const QString& name);
+
+    // --- geometry, scale and machine output ---
+    // The pattern in sewing order with its connecting moves, model units.
+    void BuildNeedlePointList(std::list<CNeedlePoint>& out) const;
+    // The machine records of the pattern; false (array untouched) when there is
+    // nothing to convert.
+    bool BuildStitchDataArray(CStitchDataArray& out) const;
+    // Stitch, feed and point counts and the function-code summary.
+    void GetCodeText(int* stitches, int* feeds, int* points, QString* text) const;
+    void GetOutlinesRect(CRect& out) const;
+    void GetNeedlePointsRect(CRect& out) const;
+    void GetImageOutlinesRect(CRect& out, bool precise) const;
+    void GetSewingStartPoint(CPoint& out) const;
+    short GetMaxAbsoluteTension() const;
+    short GetDefaultAbsoluteTension() const;
+    // TRUE when p (view units) lies nearer than pixels to the start point on the device.
+    bool IsWithinPixels(CDC* dc, CPoint p, short pixels) const;
+    void DrawImageOutlines(CDC* dc) const;
+    bool MoveImageOutlines(int dx, int dy);
+    void DrawThumbnail(CDC* dc) const;
+    short FindPaletteIndex(COLORREF color) const;
+    int FindNearestPaletteIndex(COLORREF color) const;
+    // Rescales the outlines' positions by from / to; 0, or kRescaleOutOfRange (the
+    // outlines are then left as they were).
+    static int RescaleOutlines(double from, double to, COutlineArray& outlines);
+    // Sets the scale, moving the machine's hoop and, when asked, rescaling the design,
+    // the picture, the image outlines and the outline clipboard. A rescale that would
+    // leave the view range is refused whole: the scale and the design stay. False then.
+    bool CheckFitsMachine(double newScale, bool rescaleContents);
+
+    double m_Scale = 0.025;
+    double m_ViewZoom = 1.0;
+    CPoint m_ViewOrigin{0, 0};
+    QString m_ImagePath;
+    QString m_DesignText;
+    WORD m_EndCode = kDefaultEndCode;
+    std::vector<DWORD> m_Palette;
+    CMachineSelecter m_MachineSelecter;
+    CPoint m_StartPoint{0, 0};
+    CPoint m_EndPoint{0, 0};
+    double m_MaxPitch = 12.7;
+    double m_MinPitch = 0.05;
+    double m_MaxLength = 12.7;
+    COutlineArray m_Outlines;
+    CPicture m_Picture;
+    CImageRect m_ImageRect;
+    std::vector<std::unique_ptr<CDataStock>> m_UndoStocks;
+    int m_UndoIndex = 0;
+    QString m_ResultName;
+    std::array<int, kDisplaySwitchCount> m_DisplaySwitches{1, 1, 1, 1, 1, 1, 1, 1};
+    COutlineArray m_ImageOutlines;
+
+    // The sixteen thread colours of a new design (COLORREF).
+    static const std::array<DWORD, kPaletteSize> kDefaultPalette;
+
+private:
+    // Reserves the autosave name for a title, releasing the one held before.
+    void ReserveAutosaveName(const QString& title);
+
+    QString m_AutosaveName; // reserved for this document, without folder and extension
+    QString m_AutosaveBase; // "Autosaved_" + title, or the title that holds it
+};

@@ -1,0 +1,282 @@
+// Deleting points: punch records with the rewrites their neighbours need (by the
+// deleted record's code and the code of the vertex after it) and the start and
+// end punch indices moved with them, and needle points with their neighbour rule.
+// The list entry points work on a copy and commit it only when the path stays
+// well formed and in the model range.
+
+#include "model/CheckedIndex.h"
+#include "model/Outline.h"
+#include "stitch/OutlinePathEdit.h"
+
+#include <algorithm>
+
+using namespace outlineedit;
+
+namespace {
+
+// The arc that a middle point at m starts becomes a straight segment: its middle
+// and its end turn into line vertices (a closing arc into the closing line).
+void StraightenArcAt(CPathRecords& path, int m)
+{
+    path.SetCode(m, PP_LINE);
+    path.SetCode(m + 1, path.Code(m + 1) == PP_CLOSING_ARC ? PP_CLOSING_LINE : PP_LINE);
+}
+
+// The rewrites of deleting record i, without the start and end indices: 0 done or
+// nothing to do, 10 a line vertex was rewritten in place, 11 a corner went.
+int ApplyDeleteRule(COutline& outline, int i)
+{
+    CPathRecords path(outline);
+    const int code = path.Code(i);
+    const bool isLast = i == path.LastPositional();
+    const int next = isLast ? -1 : path.PositionalAfter(i);
+    int nextCode = isLast ? -1 : path.Code(next);
+
+    switch (code) {
+    case PP_START:
+        switch (nextCode) {
+        case PP_LINE:
+            path.SetCode(next, PP_START);
+            path.Remove(i, 1);
+            return COutline::kDeleteDone;
+        case PP_ARC_MIDDLE:
+            path.SetCode(next, PP_START);
+            path.SetCode(next + 1, path.Code(next + 1) == PP_CLOSING_ARC ? PP_CLOSING_LINE : PP_LINE);
+            path.Remove(i, 1);
+            return COutline::kDeleteDone;
+        case PP_CURVE:
+            path.SetCode(next, PP_START);
+            path.Remove(0, 2);
+            // The new start keeps its tangent only while a curve leaves it.
+            if (path.Count() > 2 && IsCurveCode(path.Code(2)))
+                return COutline::kDeleteDone;
+            path.Remove(1, 1);
+            return COutline::kDeleteDone;
+        case PP_CURVE_CORNER:
+            path.Remove(0, 4);
+            path.SetCode(0, PP_START);
+            return COutline::kDeleteDone;
+        default:
+            return COutline::kDeleteDone;
+        }
+    case PP_LINE:
+        if (isLast || nextCode == PP_LINE || nextCode == PP_CLOSING_LINE) {
+            path.Remove(i, 1);
+        } else if (nextCode == PP_ARC_MIDDLE) {
+            StraightenArcAt(path, next);
+            path.Remove(i, 1);
+        } else if (IsCurveCode(nextCode)) {
+            if (!path.IsTangent(i - 1)) {
+                path.Remove(i, 1);
+                return COutline::kDeleteDone;
+            }
+            // A curve point before and a curve after: the curve point becomes a
+            // corner, and the deleted vertex its repeat, whose tangent starts the
+            // next curve run.
+            path.SetCode(i - 2, PP_CURVE_CORNER);
+            const CPoint corner = path.At(i - 2);
+            path.At(i).Set(corner.x, corner.y, PP_CURVE);
+            return COutline::kDeleteRewritten;
+        }
+        return COutline::kDeleteDone;
+    case PP_ARC_END:
+        if (isLast || nextCode == PP_LINE || nextCode == PP_CLOSING_LINE || IsCurveCode(nextCode)) {
+            path.SetCode(i - 1, PP_LINE);
+            path.Remove(i, 1);
+        } else if (nextCode == PP_ARC_MIDDLE) {
+            path.SetCode(i - 1, PP_LINE);
+            StraightenArcAt(path, next);
+            path.Remove(i, 1);
+        }
+        return COutline::kDeleteDone;
+    case PP_ARC_MIDDLE:
+        if (nextCode == PP_ARC_END)
+            path.SetCode(next, PP_LINE);
+        else if (nextCode == PP_CLOSING_ARC)
+            path.SetCode(next, PP_CLOSING_LINE);
+        else
+            return COutline::kDeleteDone;
+        path.Remove(i, 1);
+        return COutline::kDeleteDone;
+    case PP_CURVE: {
+        if (nextCode == PP_ARC_MIDDLE) {
+            StraightenArcAt(path, next);
+            nextCode = PP_LINE;
+        }
+        const int before = i >= 2 ? path.Code(i - 2) : -1;
+        if (before == PP_CURVE_CORNER) {
+            // The corner, its tangent, its repeat and the repeat's tangent.
+            path.Remove(i - 2, 4);
+            return COutline::kDeleteDone;
+        }
+        if (IsCurveCode(nextCode)) {
+            path.Remove(i, 2);
+            return COutline::kDeleteDone;
+        }
+        if (before == PP_CURVE) {
+            if (i >= 4 && path.Code(i - 4) == PP_CURVE_CORNER) {
+                path.SetCode(i - 4, PP_CURVE);
+                path.Remove(i - 2, 4);
+                return COutline::kDeleteCornerRemoved;
+            }
+            path.Remove(i, 2);
+            return COutline::kDeleteDone;
+        }
+        path.Remove(i - 1, 3);
+        return COutline::kDeleteDone;
+    }
+    default:
+        return COutline::kDeleteDone;
+    }
+}
+
+// How many records deleting record i takes out (0 when it rewrites in place).
+int RemovedCount(const COutline& outline, int i)
+{
+    COutline scratch = outline;
+    const std::size_t before = scratch.m_PunchPoints.size();
+    ApplyDeleteRule(scratch, i);
+    return static_cast<int>(before - scratch.m_PunchPoints.size());
+}
+
+} // namespace
+
+int COutline::GetDeleteShiftOfFirst() const
+{
+    return RemovedCount(*this, 0);
+}
+
+int COutline::GetDeleteShiftAt(int i) const
+{
+    return RemovedCount(*this, i);
+}
+
+int COutline::GetDeleteShiftOfLast() const
+{
+    COutline scratch = *this;
+    CPathRecords path(scratch);
+    const int i = path.LastPositional();
+    switch (path.Code(i)) {
+    case PP_LINE:
+    case PP_ARC_END:
+        return path.IsTangent(i - 1) && path.Code(i - 2) == PP_CURVE ? 2 : 1;
+    case PP_CURVE:
+        return i >= 4 && path.Code(i - 2) == PP_CURVE && path.Code(i - 4) == PP_CURVE_CORNER ? 4 : 2;
+    default:
+        return 0;
+    }
+}
+
+void COutline::ShiftIndicesForDelete(int i)
+{
+    CPathRecords path(*this);
+    const int last = path.LastPositional();
+    const int shift = i == 0      ? GetDeleteShiftOfFirst()
+                      : i == last ? GetDeleteShiftOfLast()
+                                  : GetDeleteShiftAt(i);
+    for (short* index : {&m_StartIndex, &m_EndIndex}) {
+        // An index on a record that goes never drops below the new start.
+        if (*index != 0 && *index >= i)
+            *index = static_cast<short>(std::max(0, *index - shift));
+    }
+}
+
+int COutline::DeletePunchPointAt(int i)
+{
+    const int code = CheckedAt(m_PunchPoints, i).attribute;
+    if (code == PP_CLOSING_LINE || code == PP_CLOSING_ARC || code == PP_CURVE_CORNER ||
+        code == PP_CLOSING_CURVE || code == PP_TANGENT)
+        return kDeleteDone;
+    if (!CanDeletePunchPoint(i) || !IsPathOutline(*this))
+        return kDeleteWholeOutline;
+    ShiftIndicesForDelete(i);
+    const int result = ApplyDeleteRule(*this, i);
+    // An index left on a tangent record goes to the vertex the tangent belongs to.
+    CPathRecords path(*this);
+    for (short* index : {&m_StartIndex, &m_EndIndex}) {
+        if (*index >= path.Count())
+            *index = static_cast<short>(std::max(0, path.LastPositional()));
+        if (path.IsTangent(*index))
+            *index = static_cast<short>(*index - 1);
+    }
+    return result;
+}
+
+bool COutline::DeletePunchPoints(std::vector<UINT>& indices)
+{
+    COutline copy = *this;
+    std::vector<UINT> list = indices;
+    bool wholeOutline = false;
+    for (std::size_t k = list.size(); k-- > 0;) {
+        const int deleted = static_cast<int>(list[k]);
+        switch (copy.DeletePunchPointAt(deleted)) {
+        case kDeleteWholeOutline:
+            wholeOutline = true;
+            break;
+        case kDeleteRewritten:
+            // The curve point before the rewritten vertex is now a corner; its
+            // repeat, where the vertex was, is what deletes both.
+            if (k > 0 && static_cast<int>(list[k - 1]) == deleted - 2)
+                list[k - 1] += 2;
+            break;
+        case kDeleteCornerRemoved: {
+            const auto it = std::find(list.begin(), list.end(), static_cast<UINT>(deleted - 2));
+            if (it != list.end())
+                *it -= 2;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    copy.m_PunchPoints.shrink_to_fit();
+    if (CommitEdited(copy, true))
+        indices = list;
+    return wholeOutline;
+}
+
+bool COutline::DeleteNeedlePointAt(int i)
+{
+    CheckedAt(m_NeedlePoints, i);
+    CNeedlePointArray& needles = m_NeedlePoints;
+    const int n = static_cast<int>(needles.size());
+    const auto at = [&](int k) -> CNeedlePoint& { return needles[static_cast<std::size_t>(k)]; };
+    const auto samePlace = [&](int a, int b) {
+        return static_cast<CPoint&>(at(a)) == static_cast<CPoint&>(at(b));
+    };
+    if (n < 3)
+        return false;
+    if (n == 3 && i == 1 && samePlace(0, 2))
+        return false;
+    if (i > 0 && i < n - 1 && n > 3 && samePlace(i - 1, i + 1)) {
+        // The neighbours would meet: the second goes too, its codes kept on the first.
+        MergeFunctionCodes(at(i + 1), &at(i - 1));
+        needles.erase(needles.begin() + i, needles.begin() + i + 2);
+    } else {
+        needles.erase(needles.begin() + i);
+    }
+    return true;
+}
+
+bool COutline::DeleteNeedlePoints(std::vector<UINT>& indices)
+{
+    COutline copy = *this;
+    bool lastRefused = false;
+    for (std::size_t k = indices.size(); k-- > 0;) {
+        lastRefused = !copy.DeleteNeedlePointAt(static_cast<int>(indices[k]));
+        copy.m_StitchesEdited = true;
+    }
+    if (lastRefused) {
+        // Too few needle points are left for a stitch: none stay.
+        copy.m_NeedlePoints.clear();
+        copy.m_NeedlePoints.shrink_to_fit();
+        copy.m_StitchesEdited = false;
+        if (copy.m_DataType == kDataStitchOnly) {
+            CommitEdited(copy, false);
+            return true;
+        }
+    }
+    copy.m_NeedlePoints.shrink_to_fit();
+    CommitEdited(copy, false);
+    return false;
+}

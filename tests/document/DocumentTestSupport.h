@@ -1,0 +1,65 @@
+#pragma once
+
+#include "document/QV518KDoc.h"
+#include "model/Outline.h"
+
+#include <initializer_list>
+#include <utility>
+
+// A stitch-only outline through the given model points: the first a feed, the others
+// stitches, all in one colour.
+inline COutline MakeStitchOutline(std::initializer_list<std::pair<int, int>> points, WORD color = 8,
+                                  WORD connection = COutline::kConnectFeed)
+{
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    outline.m_Color = color;
+    outline.m_Connection = connection;
+    bool first = true;
+    for (const auto& [x, y] : points) {
+        CNeedlePoint np;
+        np.x = x;
+        np.y = y;
+        np.m_Color = color;
+        np.m_StitchOrFeed = first ? kNeedleFeed : kNeedleStitch;
+        outline.m_NeedlePoints.push_back(np);
+        first = false;
+    }
+    outline.UpdateGeometry();
+    return outline;
+}
+
+inline bool SamePunchPoints(const CPunchPointArray& a, const CPunchPointArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].attribute != b[i].attribute ||
+            a[i].selected != b[i].selected)
+            return false;
+    }
+    return true;
+}
+
+// Every stored field of two outlines (hit lines follow from the points).
+inline bool SameOutline(const COutline& a, const COutline& b)
+{
+    return a.m_DataType == b.m_DataType && a.m_Kind == b.m_Kind && a.m_Color == b.m_Color &&
+           a.m_Connection == b.m_Connection && a.m_StartIndex == b.m_StartIndex &&
+           a.m_EndIndex == b.m_EndIndex && a.m_Property == b.m_Property && a.m_Reverse == b.m_Reverse &&
+           SamePunchPoints(a.m_PunchPoints, b.m_PunchPoints) && a.m_NeedlePoints == b.m_NeedlePoints &&
+           a.m_PunchRectPrecise == b.m_PunchRectPrecise && a.m_PunchRectControl == b.m_PunchRectControl &&
+           a.m_NeedleRect == b.m_NeedleRect && a.m_StitchesEdited == b.m_StitchesEdited &&
+           a.m_Hitlines.size() == b.m_Hitlines.size();
+}
+
+inline bool SameOutlines(const COutlineArray& a, const COutlineArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!SameOutline(*a[i], *b[i]))
+            return false;
+    }
+    return true;
+}

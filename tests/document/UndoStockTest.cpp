@@ -1,0 +1,229 @@
+#include "DocumentTestSupport.h"
+
+#include "model/CheckedIndex.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+// The fields an undo snapshot keeps, copied out of a document.
+struct DocState
+{
+    CImageRect imageRect;
+    double scale = 0;
+    double viewZoom = 0;
+    CPoint viewOrigin;
+    QString imagePath;
+    QString designText;
+    std::vector<DWORD> palette;
+    int machineIndex = 0;
+    CPoint startPoint;
+    CPoint endPoint;
+    double maxPitch = 0;
+    double minPitch = 0;
+    double maxLength = 0;
+    COutlineArray outlines;
+    COutlineArray imageOutlines;
+};
+
+DocState Capture(const CQV518KDoc& doc)
+{
+    DocState s;
+    s.imageRect = doc.m_ImageRect;
+    s.scale = doc.m_Scale;
+    s.viewZoom = doc.m_ViewZoom;
+    s.viewOrigin = doc.m_ViewOrigin;
+    s.imagePath = doc.m_ImagePath;
+    s.designText = doc.m_DesignText;
+    s.palette = doc.m_Palette;
+    s.machineIndex = doc.m_MachineSelecter.GetMachineIndex();
+    s.startPoint = doc.m_StartPoint;
+    s.endPoint = doc.m_EndPoint;
+    s.maxPitch = doc.m_MaxPitch;
+    s.minPitch = doc.m_MinPitch;
+    s.maxLength = doc.m_MaxLength;
+    for (const auto& o : doc.m_Outlines)
+        s.outlines.push_back(std::make_unique<COutline>(*o));
+    for (const auto& o : doc.m_ImageOutlines)
+        s.imageOutlines.push_back(std::make_unique<COutline>(*o));
+    return s;
+}
+
+void ExpectState(const DocState& s, const CQV518KDoc& doc)
+{
+    EXPECT_EQ(s.imageRect, doc.m_ImageRect);
+    EXPECT_EQ(s.scale, doc.m_Scale);
+    EXPECT_EQ(s.viewZoom, doc.m_ViewZoom);
+    EXPECT_EQ(s.viewOrigin, doc.m_ViewOrigin);
+    EXPECT_EQ(s.imagePath, doc.m_ImagePath);
+    EXPECT_EQ(s.designText, doc.m_DesignText);
+    EXPECT_EQ(s.palette, doc.m_Palette);
+    EXPECT_EQ(s.machineIndex, doc.m_MachineSelecter.GetMachineIndex());
+    EXPECT_EQ(s.startPoint, doc.m_StartPoint);
+    EXPECT_EQ(s.endPoint, doc.m_EndPoint);
+    EXPECT_EQ(s.maxPitch, doc.m_MaxPitch);
+    EXPECT_EQ(s.minPitch, doc.m_MinPitch);
+    EXPECT_EQ(s.maxLength, doc.m_MaxLength);
+    EXPECT_TRUE(SameOutlines(s.outlines, doc.m_Outlines));
+    EXPECT_TRUE(SameOutlines(s.imageOutlines, doc.m_ImageOutlines));
+}
+
+// A sequence of edits, one snapshot after each, as the view takes them.
+void Edit(CQV518KDoc& doc, int step)
+{
+    switch (step) {
+    case 0:
+        doc.AddOutline(MakeStitchOutline({{0, 0}, {100, 0}, {100, 100}}), true);
+        break;
+    case 1:
+        doc.m_Outlines[0]->m_NeedlePoints[1].m_CodeFlags |= kCodeTack;
+        doc.m_Outlines[0]->m_Property.m_RunningPitch = 42;
+        doc.m_DesignText = QStringLiteral("Pocket");
+        doc.m_Palette[3] = 0x123456;
+        break;
+    case 2:
+        doc.AddOutline(MakeStitchOutline({{200, 200}, {300, 300}}, 2, COutline::kConnectStitch), true);
+        doc.m_ImageOutlines.push_back(std::make_unique<COutline>(MakeStitchOutline({{-50, -50}, {50, 50}})));
+        doc.m_StartPoint = CPoint(16000, 16001);
+        doc.m_EndPoint = CPoint(17000, 17001);
+        break;
+    case 3:
+        doc.m_ImageRect = {10, 20, 300, 400};
+        doc.m_ImagePath = QStringLiteral("/nonexistent/picture.png");
+        doc.m_Scale = 0.05;
+        doc.m_ViewZoom = 2.5;
+        doc.m_ViewOrigin = CPoint(5, 6);
+        doc.m_MaxPitch = 3.0;
+        doc.m_MinPitch = 0.1;
+        doc.m_MaxLength = 7.5;
+        break;
+    default:
+        doc.m_Outlines.erase(doc.m_Outlines.begin());
+        doc.m_Palette.pop_back();
+        break;
+    }
+}
+} // namespace
+
+// Undo and redo over a sequence of edits bring back every kept field exactly.
+TEST(UndoStock, UndoAndRedoRestoreEveryFieldOfEachState)
+{
+    CQV518KDoc doc;
+    std::vector<DocState> states;
+    doc.PushUndoStock();
+    states.push_back(Capture(doc));
+    for (int step = 0; step < 5; ++step) {
+        Edit(doc, step);
+        doc.PushUndoStock();
+        states.push_back(Capture(doc));
+    }
+    ASSERT_EQ(doc.m_UndoIndex, 6);
+    ASSERT_EQ(doc.m_UndoStocks.size(), 6u);
+
+    for (int index = 5; index >= 1; --index) {
+        doc.m_UndoIndex = index;
+        doc.RestoreUndoStock(index);
+        ExpectState(states[static_cast<std::size_t>(index) - 1], doc);
+    }
+    for (int index = 2; index <= 6; ++index) {
+        doc.m_UndoIndex = index;
+        doc.RestoreUndoStock(index);
+        ExpectState(states[static_cast<std::size_t>(index) - 1], doc);
+    }
+    EXPECT_EQ(doc.m_UndoStocks.size(), 6u);
+}
+
+// Snapshots are deep: editing the document afterwards does not reach them.
+TEST(UndoStock, SnapshotsShareNothingWithTheDocument)
+{
+    CQV518KDoc doc;
+    doc.AddOutline(MakeStitchOutline({{0, 0}, {10, 0}}), false);
+    doc.PushUndoStock();
+    const DocState before = Capture(doc);
+    doc.m_Outlines[0]->m_NeedlePoints[1].x = 999;
+    doc.m_Palette[0] = 1;
+    doc.RestoreUndoStock(1);
+    ExpectState(before, doc);
+    doc.m_Outlines[0]->m_NeedlePoints[1].x = 555;
+    doc.RestoreUndoStock(1);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[1].x, 10);
+}
+
+TEST(UndoStock, PushAfterUndoDropsTheRedoStates)
+{
+    CQV518KDoc doc;
+    for (int i = 0; i < 5; ++i) {
+        doc.m_DesignText = QString::number(i + 1);
+        doc.PushUndoStock();
+    }
+    doc.m_UndoIndex = 3;
+    doc.m_DesignText = QStringLiteral("new");
+    doc.PushUndoStock();
+    EXPECT_EQ(doc.m_UndoIndex, 4);
+    ASSERT_EQ(doc.m_UndoStocks.size(), 4u);
+    EXPECT_EQ(doc.m_UndoStocks[2]->m_DesignText, QStringLiteral("3"));
+    EXPECT_EQ(doc.m_UndoStocks[3]->m_DesignText, QStringLiteral("new"));
+}
+
+TEST(UndoStock, SelectionIsDroppedAndUnkeptFieldsStay)
+{
+    CQV518KDoc doc;
+    COutline outline = MakeStitchOutline({{0, 0}, {10, 0}});
+    outline.m_NeedlePoints[0].m_Selected = 1;
+    outline.m_PunchPoints.push_back(CPunchPoint(0, 0, PP_START));
+    outline.m_PunchPoints[0].selected = 1;
+    doc.AddOutline(outline, false);
+    doc.PushUndoStock();
+    doc.m_EndCode = 5;
+    doc.m_ResultName = QStringLiteral("name");
+    doc.m_DisplaySwitches[2] = 0;
+    doc.RestoreUndoStock(1);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[0].m_Selected, 0);
+    EXPECT_EQ(doc.m_Outlines[0]->m_PunchPoints[0].selected, 0);
+    EXPECT_EQ(doc.m_EndCode, 5);
+    EXPECT_EQ(doc.m_ResultName, QStringLiteral("name"));
+    EXPECT_EQ(doc.m_DisplaySwitches[2], 0);
+}
+
+TEST(UndoStock, RestoreOutsideTheHistoryThrows)
+{
+    CQV518KDoc doc;
+    EXPECT_THROW(doc.RestoreUndoStock(1), CInvalidArgumentException);
+    doc.PushUndoStock();
+    EXPECT_THROW(doc.RestoreUndoStock(0), CInvalidArgumentException);
+    EXPECT_THROW(doc.RestoreUndoStock(2), CInvalidArgumentException);
+    doc.DeleteUndoStocks();
+    EXPECT_EQ(doc.m_UndoIndex, 0);
+    EXPECT_TRUE(doc.m_UndoStocks.empty());
+}
+
+// The picture is not kept in a snapshot: undo reloads it from the stored path.
+TEST(UndoStock, PictureReloadsFromTheStoredPath)
+{
+    QTemporaryDir dir;
+    QImage image(6, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString path = dir.filePath(QStringLiteral("back.png"));
+    ASSERT_TRUE(image.save(path));
+
+    CQV518KDoc doc;
+    doc.m_ImagePath = path;
+    ASSERT_TRUE(doc.m_Picture.LoadFromFile(path));
+    doc.m_ImageRect = {1, 2, 60, 30};
+    doc.PushUndoStock();
+
+    doc.m_ImageRect = {5, 5, 5, 5};
+    doc.m_ImagePath.clear();
+    doc.m_Picture.Release();
+    doc.PushUndoStock();
+
+    doc.RestoreUndoStock(1);
+    EXPECT_EQ(doc.m_ImageRect, (CImageRect{1, 2, 60, 30}));
+    ASSERT_TRUE(doc.m_Picture.IsLoaded());
+    EXPECT_EQ(doc.m_Picture.GetImage().size(), QSize(6, 3));
+    doc.RestoreUndoStock(2);
+    EXPECT_FALSE(doc.m_Picture.IsLoaded());
+    EXPECT_EQ(doc.m_ImageRect, (CImageRect{5, 5, 5, 5}));
+}
