@@ -106,7 +106,7 @@ void BM_DstOpenDesign(benchmark::State& state)
             state.SkipWithError("the stitch file was not opened");
             return;
         }
-        const std::vector<COutline> outlines = MakeStitchOutlines(std::move(points));
+        const std::vector<COutline> outlines = MakeStitchOnlyOutlines(std::move(points));
         benchmark::DoNotOptimize(outlines.data());
     }
 }

@@ -116,7 +116,7 @@ bool MakeGeneratedPatternOutline(const header& head, const std::vector<EMBDATA>&
     return true;
 }
 
-COutline MakeStitchOutline(const CNeedlePointArray& points, WORD colour)
+COutline MakeStitchOnlyOutline(const CNeedlePointArray& points, WORD colour)
 {
     COutline outline;
     outline.m_DataType = COutline::kDataStitchOnly;
@@ -129,7 +129,7 @@ COutline MakeStitchOutline(const CNeedlePointArray& points, WORD colour)
     return outline;
 }
 
-std::vector<COutline> MakeStitchOutlines(CNeedlePointArray points)
+std::vector<COutline> MakeStitchOnlyOutlines(CNeedlePointArray points)
 {
     RemoveDuplicateNeedlePoints(points);
     std::vector<COutline> outlines;
@@ -139,7 +139,7 @@ std::vector<COutline> MakeStitchOutlines(CNeedlePointArray points)
         const int next = ExtractNeedlePointGroup(points, start, run);
         if (run.size() < 2)
             break;
-        outlines.push_back(MakeStitchOutline(run, run[1].m_Color));
+        outlines.push_back(MakeStitchOnlyOutline(run, run[1].m_Color));
         start = next;
     }
     return outlines;

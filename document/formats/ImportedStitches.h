@@ -32,11 +32,11 @@ bool MakeGeneratedPatternOutline(const header& head, const std::vector<EMBDATA>&
 
 // One stitch-only outline of the colour from needle points: stitch connection, the first
 // point made a stitch, geometry updated.
-COutline MakeStitchOutline(const CNeedlePointArray& points, WORD colour);
+COutline MakeStitchOnlyOutline(const CNeedlePointArray& points, WORD colour);
 
 // Stitch outlines, one per run of one colour, after duplicates are merged; neighbouring
 // runs share their boundary point and each takes the colour of its second point.
-std::vector<COutline> MakeStitchOutlines(CNeedlePointArray points);
+std::vector<COutline> MakeStitchOnlyOutlines(CNeedlePointArray points);
 
 // Whether a read design of this extent, centred on the origin, lies in the model range:
 // the rectangle (0, 0, width, height) moved by (-(width / 2), -(height / 2)).

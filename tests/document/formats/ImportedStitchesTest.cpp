@@ -126,7 +126,7 @@ CNeedlePoint At(int x, int y, WORD colour, int kind = kNeedleStitch)
 
 TEST(StitchOutlinesTest, ColourRunsShareTheirBoundaryPoint)
 {
-    const std::vector<COutline> outlines = MakeStitchOutlines(
+    const std::vector<COutline> outlines = MakeStitchOnlyOutlines(
         {At(0, 0, 8, kNeedleFeed), At(10, 0, 8), At(20, 0, 8), At(30, 0, 3), At(40, 0, 3)});
     ASSERT_EQ(outlines.size(), 2u);
     EXPECT_EQ(outlines[0].m_Color, 8);
@@ -142,8 +142,8 @@ TEST(StitchOutlinesTest, ColourRunsShareTheirBoundaryPoint)
         EXPECT_EQ(o.m_Connection, COutline::kConnectStitch);
     }
     // Duplicates merge first; a lone point makes nothing.
-    EXPECT_EQ(MakeStitchOutlines({At(5, 5, 8), At(5, 5, 8)}).size(), 0u);
-    EXPECT_TRUE(MakeStitchOutlines({}).empty());
+    EXPECT_EQ(MakeStitchOnlyOutlines({At(5, 5, 8), At(5, 5, 8)}).size(), 0u);
+    EXPECT_TRUE(MakeStitchOnlyOutlines({}).empty());
 }
 
 TEST(StitchOutlinesTest, ExtentAndPointRangeChecks)
