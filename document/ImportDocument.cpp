@@ -74,6 +74,9 @@ CNeedlePoint CQV518KDoc::MakeGeneratedNeedlePoint(header head, EMBDATA record) c
 void CQV518KDoc::AddMachineStitchData(int x, int y, const CStitchDataArray& records, bool toArray,
                                       double sourceScale, COutlineArray& array)
 {
+    // Machine data without any record adds nothing.
+    if (records.empty())
+        return;
     CNeedlePointArray points;
     StitchDataToNeedlePoints(x, y, records, points);
     AddStitchOutline(points, kMachineDataColor, toArray, array);

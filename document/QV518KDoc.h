@@ -116,6 +116,7 @@ public:
     CNeedlePoint MakeGeneratedNeedlePoint(header head, EMBDATA record) const;
     // Stitch records read from a machine as one stitch-only outline of colour 8, from
     // (x, y) in model units; with toArray into array, rescaled from sourceScale.
+    // Nothing for no records.
     void AddMachineStitchData(int x, int y, const CStitchDataArray& records, bool toArray, double sourceScale,
                               COutlineArray& array);
     // A stitch-only outline of the points (stitch connection), into array or, without

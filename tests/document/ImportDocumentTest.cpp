@@ -121,6 +121,37 @@ TEST(ImportDocumentTest, StartPointAndGeneratedPatterns)
     EXPECT_EQ(doc.MakeGeneratedNeedlePoint(head, stitch).x, 32767);
 }
 
+TEST(ImportDocumentTest, MachineStitchDataBecomesOneStitchOutline)
+{
+    CQV518KDoc doc;
+    doc.AddOutline(MakeStitchOutline({{5, 5}, {10, 10}}), false);
+    CStitchDataArray records(3);
+    records[0].code = kStitchCodeFeed;
+    records[0].dx = 100;
+    records[1].code = kStitchCodeStitch;
+    records[1].dx = 50;
+    records[2].code = kStitchCodeStitch;
+    records[2].dy = 50;
+    // Added to the design at twice this design's scale: coordinates double.
+    COutlineArray array;
+    doc.AddMachineStitchData(0, 0, records, true, 0.05, array);
+    ASSERT_EQ(array.size(), 1u);
+    EXPECT_EQ(array[0]->m_DataType, COutline::kDataStitchOnly);
+    EXPECT_EQ(array[0]->m_Color, 8);
+    EXPECT_EQ(array[0]->m_NeedlePoints.front().m_StitchOrFeed, kNeedleStitch);
+    EXPECT_EQ(array[0]->m_NeedlePoints.back().x, 300);
+    EXPECT_EQ(array[0]->m_NeedlePoints.back().y, 100);
+    EXPECT_EQ(doc.m_Outlines.size(), 1u);
+    // Overwriting: straight into the design from the given start.
+    CQV518KDoc fresh;
+    fresh.AddMachineStitchData(10, 20, records, false, 0.05, array);
+    ASSERT_EQ(fresh.m_Outlines.size(), 1u);
+    EXPECT_EQ(fresh.m_Outlines[0]->m_NeedlePoints.back().x, 160);
+    // No records: nothing is added.
+    fresh.AddMachineStitchData(0, 0, {}, false, 0.05, array);
+    EXPECT_EQ(fresh.m_Outlines.size(), 1u);
+}
+
 TEST(ImportDocumentTest, DesignFilesImportInThisDesignsScale)
 {
     QTemporaryDir dir;
