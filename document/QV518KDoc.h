@@ -8,6 +8,7 @@
 #include "model/Outline.h"
 #include "model/OutlineShapes.h"
 #include "model/StitchData.h"
+#include "patterns/PatternRecords.h"
 #include "platform/Document.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
@@ -102,6 +103,38 @@ public:
     // picture folder when it lies elsewhere), and loading it back by that name.
     QString StoreImageForDesign();
     bool LoadImageForDesign(const QString& name);
+
+    // --- imports into the design (document/ImportDocument.cpp) ---
+    // Each import appends new outlines to the caller's array (the view's outlines
+    // waiting to be placed) and never changes an outline of the design.
+    // A design file's outlines in this design's palette and scale: 0 or warning bits;
+    // -3 cannot be opened, -5 empty, -10 a version outside 1xx and 2xx, -9 the
+    // rescaled outlines leave the view range, or the reader's error.
+    short ImportEmb(const QString& path, COutlineArray& out);
+    // One stitch-only outline from a generated standard pattern. False (outline
+    // untouched) when a position would leave the 16-bit model range at this scale.
+    bool AddGeneratedPattern(header head, const std::vector<EMBDATA>& records, COutline& out);
+    CNeedlePoint MakeGeneratedNeedlePoint(header head, EMBDATA record) const;
+    // Stitch records read from a machine as one stitch-only outline of colour 8, from
+    // (x, y) in model units; with toArray into array, rescaled from sourceScale.
+    // Nothing for no records.
+    void AddMachineStitchData(int x, int y, const CStitchDataArray& records, bool toArray, double sourceScale,
+                              COutlineArray& array);
+    // A stitch-only outline of the points (stitch connection), into array or, without
+    // toArray, into the design (the first one setting the start point; the modified
+    // flag cleared, as after reading a file). Nothing for an empty array.
+    void AddStitchOutline(const CNeedlePointArray& points, WORD color, bool toArray, COutlineArray& array);
+    // One stitch-only outline per colour run, duplicates merged first.
+    void AddStitchOutlines(const CNeedlePointArray& points, bool toArray, COutlineArray& array);
+    // TRUE and the start point set when (x, y) lies in the view range.
+    bool SetStartPoint(int x, int y);
+    // DST, DSB and DSZ stitch files and IF2 programs: opened as the design (the scale
+    // chosen for the design's size) or imported at this scale. The reader's status, or
+    // -9 when the design leaves the model range (nothing stored then).
+    short ReadDstFile(const QString& path);
+    short ImportDst(const QString& path, COutlineArray& array);
+    short ReadIf2File(const QString& path);
+    short ImportIf2(const QString& path, COutlineArray& array);
 
     // --- geometry, scale and machine output ---
     // The pattern in sewing order with its connecting moves, model units.
