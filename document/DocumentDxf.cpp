@@ -123,6 +123,48 @@ short CQV518KDoc::ReadDxfFile(const QString& path)
     return status;
 }
 
+short CQV518KDoc::ImportDxf(const QString& path, COutlineArray& out)
+{
+    // The layer choice; when the dialog cannot read the drawing, the import goes on
+    // with no choice so that the read or the conversion below gives its own status.
+    QStringList layers;
+    std::vector<DWORD> colours;
+    bool connect = false;
+    {
+        CLayerSelDlg dialog;
+        if (dialog.ReadDxfFile(path) >= 0) {
+            if (dialog.exec() != QDialog::Accepted)
+                return kCancelled;
+            dialog.GetSelectedLayers(layers, colours);
+            connect = dialog.m_ConnectAuto;
+        }
+    }
+    CDXF dxf;
+    short status = dxf.ReadFile(path);
+    if (status < 0)
+        return status;
+    // At this design's scale: no fitting.
+    double unit = m_Scale * 0.5;
+    CShapeList shapes;
+    const short converted =
+        dxf.ConvertToShapes(layers.isEmpty() ? nullptr : &layers, colours.empty() ? nullptr : &colours,
+                            GetAppServices().m_DxfUnit != 1, false, &unit, shapes);
+    if (converted < 0)
+        return converted;
+    status = static_cast<short>(status | converted);
+    // The new outlines go to a list of their own, so a failure leaves the caller's
+    // waiting outlines as they were.
+    COutlineArray imported;
+    if (AddShapeOutlines(shapes, true, imported) == 1)
+        ShowSmallOutlineWarning(1);
+    if (imported.empty())
+        return CDXF::kNoData;
+    if (connect)
+        ConnectOutlines(imported);
+    std::move(imported.begin(), imported.end(), std::back_inserter(out));
+    return status;
+}
+
 bool CQV518KDoc::ImportDxfAsImage(const QString& path)
 {
     CLayerSelDlg dialog;

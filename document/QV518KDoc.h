@@ -111,6 +111,10 @@ public:
     // -3 cannot be opened, -5 empty, -10 a version outside 1xx and 2xx, -9 the
     // rescaled outlines leave the view range, or the reader's error.
     short ImportEmb(const QString& path, COutlineArray& out);
+    // A drawing's outlines at this design's scale (no fitting), after the layer
+    // choice: the read and conversion warnings, 0x1000 when the choice is cancelled,
+    // -14 when no outline comes out, or the reader's or converter's error.
+    short ImportDxf(const QString& path, COutlineArray& out);
     // One stitch-only outline from a generated standard pattern. False (outline
     // untouched) when a position would leave the 16-bit model range at this scale.
     bool AddGeneratedPattern(header head, const std::vector<EMBDATA>& records, COutline& out);

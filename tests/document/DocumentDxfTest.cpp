@@ -147,3 +147,37 @@ for e in d.modelspace():
 }
 
 } // namespace
+
+// Importing into an open design: the drawing at this design's scale (100 mm is 8000
+// model units at 0.025 mm per view unit), appended to the caller's waiting outlines;
+// the design itself and the scale are untouched; a cancelled choice adds nothing.
+TEST(DocumentDxf, ImportAppendsTheDrawingAtTheDesignsScale)
+{
+    ClearChoice clear;
+    QTemporaryDir dir;
+    const QString path = WriteText(dir, QStringLiteral("two.dxf"), TwoLines());
+    CQV518KDoc doc;
+    COutlineArray waiting;
+    waiting.push_back(std::make_unique<COutline>());
+    int shown = 0;
+    ClickInLayerDialog(IDCANCEL, &shown);
+    EXPECT_EQ(doc.ImportDxf(path, waiting), 0x1000);
+    EXPECT_EQ(waiting.size(), 1u);
+
+    ClickInLayerDialog(IDOK, &shown);
+    ASSERT_EQ(doc.ImportDxf(path, waiting), 0);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(doc.m_Outlines.empty());
+    EXPECT_EQ(doc.m_Scale, 0.025);
+    ASSERT_EQ(waiting.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        const COutline& o = *waiting[i];
+        ASSERT_EQ(o.m_PunchPoints.size(), 2u);
+        EXPECT_EQ(std::abs(o.m_PunchPoints[1].x - o.m_PunchPoints[0].x), 8000) << i;
+        EXPECT_EQ(o.m_PunchPoints[1].y, o.m_PunchPoints[0].y) << i;
+        EXPECT_GT(o.m_NeedlePoints.size(), 2u) << i;
+    }
+    // A drawing that cannot be read gives its own status and adds nothing.
+    EXPECT_EQ(doc.ImportDxf(dir.filePath(QStringLiteral("missing.dxf")), waiting), CDXF::kCannotOpen);
+    EXPECT_EQ(waiting.size(), 3u);
+}
