@@ -47,6 +47,18 @@ DesignFileFunctions DefaultFunctions()
     functions.writers[Slot(DesignFileFormat::Emb)] = [](CQV518KDoc& doc, const QString& path) {
         return doc.WriteEmbFile(path);
     };
+    functions.readers[Slot(DesignFileFormat::Dxf)] = [](CQV518KDoc& doc, const QString& path) {
+        return doc.ReadDxfFile(path);
+    };
+    functions.writers[Slot(DesignFileFormat::Dxf)] = [](CQV518KDoc& doc, const QString& path) {
+        return doc.WriteDxfFile(path);
+    };
+    functions.readers[Slot(DesignFileFormat::Dst)] = [](CQV518KDoc& doc, const QString& path) {
+        return doc.ReadDstFile(path);
+    };
+    functions.readers[Slot(DesignFileFormat::If2)] = [](CQV518KDoc& doc, const QString& path) {
+        return doc.ReadIf2File(path);
+    };
     return functions;
 }
 

@@ -126,6 +126,8 @@ private:
     QString PathInFolder(const QString& name) const;
     int FolderSlotOfType(int type) const;
     void DrawThumbnail(CDC& dc, int type, const QString& path) const;
+    // The dialog's palette, or the document's default one.
+    const COLORREF* ThumbnailPalette() const;
 
     QString m_strPathName;
     QString m_strClickedPath;

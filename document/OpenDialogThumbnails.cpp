@@ -4,6 +4,9 @@
 #include "document/OpenDialog.h"
 
 #include "document/QV518KDoc.h"
+#include "document/formats/Dst.h"
+#include "document/formats/Dxf.h"
+#include "document/formats/If2Reader.h"
 #include "platform/ByteBuffer.h"
 #include "platform/DC.h"
 #include "platform/FileAccess.h"
@@ -111,11 +114,15 @@ void CEmbFileDialog::DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const
 
 void CEmbFileDialog::DrawDxfFileThumbnail(CDC& dc, const QString& path)
 {
-    // The DXF preview draws here once the DXF reader is part of the editor; until
-    // then, and whenever its preview fails, the box stays white.
-    FillWhite(dc);
-    if (!IsReadableDesignFile(path))
-        return;
+    // The preview reports failure with 0; the box is then white.
+    if (!IsReadableDesignFile(path) ||
+        CDXF::DrawPreview(path, &dc, 0, 0, kThumbnailSize, kThumbnailSize) == 0)
+        FillWhite(dc);
+}
+
+const COLORREF* CEmbFileDialog::ThumbnailPalette() const
+{
+    return m_pPalette ? m_pPalette : CQV518KDoc::kDefaultPalette.data();
 }
 
 void CEmbFileDialog::DrawDstFileThumbnail(CDC& dc, const QString& path) const
@@ -123,8 +130,8 @@ void CEmbFileDialog::DrawDstFileThumbnail(CDC& dc, const QString& path) const
     FillWhite(dc);
     if (!IsReadableDesignFile(path))
         return;
-    // The stitch-file reader draws here with m_pPalette (the document's default
-    // palette when null) into the box (0, 0, 63, 63) once it is part of the editor.
+    CDst dst;
+    dst.DrawThumbnail(path, &dc, ThumbnailPalette(), 0, 0, kThumbnailSize - 1, kThumbnailSize - 1);
 }
 
 void CEmbFileDialog::DrawIf2FileThumbnail(CDC& dc, const QString& path) const
@@ -132,6 +139,6 @@ void CEmbFileDialog::DrawIf2FileThumbnail(CDC& dc, const QString& path) const
     FillWhite(dc);
     if (!IsReadableDesignFile(path))
         return;
-    // The NC program reader draws here at 0.025 mm per model unit with m_pPalette
-    // into the box (0, 0, 63, 63) once it is part of the editor.
+    CSatra program;
+    program.DrawThumbnail(path, 0.025, &dc, ThumbnailPalette(), 0, 0, kThumbnailSize - 1, kThumbnailSize - 1);
 }

@@ -388,3 +388,49 @@ TEST(DocumentFilesEmb, ASavedDesignOpensAgain)
     }
     SetAppServices(nullptr);
 }
+
+// Stitch files and NC programs open through the editor's readers, and a design saves
+// as a DXF drawing without leaving its ".emb" state.
+TEST(DocumentFilesEmb, StitchFilesProgramsAndDrawingsGoThroughTheirReadersAndWriter)
+{
+    PlatformSandbox sandbox;
+    CAppServices app;
+    SetAppServices(&app);
+    QTemporaryDir dir;
+    // A DST file: its 512-byte header, a stitch on the start and two of +12.1 mm in x.
+    QByteArray dst(512, 0x20);
+    dst[0] = 'L';
+    dst[1] = 'A';
+    dst[2] = ':';
+    dst.append(QByteArray::fromHex("000003050507050507"));
+    WriteFile(dir.path() + "/a.DST", dst);
+    WriteFile(dir.path() + "/a.if2", "%\nG0 X0\nG1 X100\n");
+    WriteFile(dir.path() + "/bad.dsb", "short");
+
+    CMessageBoxRecorder boxes;
+    CQV518KDoc stitches;
+    ASSERT_TRUE(stitches.OnOpenDocument(dir.path() + "/a.DST"));
+    EXPECT_FALSE(stitches.m_Outlines.empty());
+    CQV518KDoc program;
+    ASSERT_TRUE(program.OnOpenDocument(dir.path() + "/a.if2"));
+    EXPECT_EQ(program.m_Outlines.size(), 1u);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    CQV518KDoc bad;
+    EXPECT_FALSE(bad.OnOpenDocument(dir.path() + "/bad.dsb"));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+
+    boxes.Clear();
+    stitches.SetModifiedFlag(true);
+    ASSERT_TRUE(stitches.OnSaveDocument(dir.path() + "/a.dxf"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(QFileInfo(dir.path() + "/a.dxf").size() > 0);
+    EXPECT_TRUE(stitches.IsModified());
+    EXPECT_EQ(app.m_DxfFolder, dir.path() + "/");
+
+    // A design without stitches has nothing to draw: the writer's warning shows.
+    CQV518KDoc empty;
+    empty.OnSaveDocument(dir.path() + "/empty.dxf");
+    EXPECT_EQ(BoxTexts(boxes),
+              QStringList({"There is no sewing data, so you can not save this document as a DXF file."}));
+    SetAppServices(nullptr);
+}

@@ -397,3 +397,31 @@ TEST(OpenDialogThumbnail, ADesignWithoutAStoredPictureIsDrawnFromItsOutlines)
     EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));
     EXPECT_NE(image.pixel(0, 0), image.pixel(5, 5));
 }
+
+// Stitch files and NC programs are drawn by their readers in the document's palette.
+TEST(OpenDialogThumbnail, StitchFilesAndProgramsAreDrawn)
+{
+    QTemporaryDir dir;
+    QByteArray dst(512, 0x20);
+    dst[0] = 'L';
+    dst[1] = 'A';
+    dst[2] = ':';
+    dst.append(QByteArray::fromHex("000003050507050507"));
+    WriteFile(dir.path() + "/a.dst", dst);
+    WriteFile(dir.path() + "/b.if2", "%\nG0 X0 Y0\nG1 X100 Y100\n");
+
+    ShownDialog shown([&](CEmbFileDialog& d) {
+        d.SetThumbnails(true);
+        d.SetFileType(CEmbFileDialog::kTypeAll);
+        d.SetFolder(CEmbFileDialog::kFolderAll, dir.path());
+    });
+    ASSERT_EQ(shown.SortedNames(), QStringList({"a.dst", "b.if2"}));
+    for (int i = 0; i < 2; ++i) {
+        const QImage image = shown.dialog.ThumbnailList()->item(i)->icon().pixmap(64, 64).toImage();
+        int drawn = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                drawn += qAlpha(image.pixel(x, y)) != 0;
+        EXPECT_GT(drawn, 0) << i;
+    }
+}
