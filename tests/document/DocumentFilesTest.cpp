@@ -377,6 +377,17 @@ TEST(DocumentFilesEmb, ASavedDesignOpensAgain)
         EXPECT_FALSE(boxes.Boxes()[0].text.isEmpty());
     }
     {
+        // Only ".emb" as written opens empty as a new design; the reader refuses "a.EMB".
+        WriteFile(dir.path() + "/a.EMB", "");
+        WriteFile(dir.path() + "/a.emb", "");
+        CMessageBoxRecorder boxes;
+        CQV518KDoc upper;
+        EXPECT_FALSE(upper.OnOpenDocument(dir.path() + "/a.EMB"));
+        CQV518KDoc lower;
+        EXPECT_TRUE(lower.OnOpenDocument(dir.path() + "/a.emb"));
+        EXPECT_EQ(BoxTexts(boxes), QStringList({"Failed to read the file."}));
+    }
+    {
         // A save the disk refuses is reported and leaves the design changed.
         platform::ScopedSaveFailure failure(platform::SaveFailure::HalfWritten);
         CQV518KDoc doc;
