@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/DC.h"
+#include "platform/Document.h"
+#include "view/ZoomView.h"
+
+#include <QBasicTimer>
+
+#include <functional>
+
+class CQV518KDoc;
+class QPaintDevice;
+
+// The editor view: one design of a document inside an MDI child frame. It zooms and
+// scrolls through CZoomView, draws the design in layers through CDC, writes the
+// document's autosave copy on a one-minute timer and runs the view's commands.
+//
+// The selection model, the measure tool and in-view tool tip, the icon marks, drag
+// icon and selection tracker are the view's own components; they join it here
+// (members after the display flags, drawn in OnDraw after the design).
+class CQV518KView : public CZoomView, public CDocumentView
+{
+    Q_OBJECT
+
+public:
+    // Command ids of the view's commands.
+    static constexpr int ID_VIEW_ZOOMIN = 32783;
+    static constexpr int ID_VIEW_ZOOMOUT = 32784;
+    static constexpr int ID_VIEW_ACTUALSIZE = 32836;
+    static constexpr int ID_VIEW_FITWINDOW = 32837;
+    static constexpr int kAutosaveTimerMs = 60000;
+
+    // Writes a document to a file in the native format; the result is not examined.
+    using AutosaveWriter = std::function<bool(CQV518KDoc&, const QString&)>;
+
+    explicit CQV518KView(CQV518KDoc& document, QWidget* parent = nullptr);
+    ~CQV518KView() override;
+
+    CQV518KDoc& GetDocument() const { return m_Document; }
+
+    // The view's initial update: the zoom sizes, the settings copied, the first zoom
+    // and the autosave timer.
+    void OnInitialUpdate();
+    void OnUpdate(CDocumentView* sender, long hint) override;
+
+    // Runs a view command; false when the id is not one of the view's.
+    bool OnCommand(int id);
+    // Whether a command of the view is enabled now.
+    bool IsCommandEnabled(int id) const;
+
+    // Zooms so that the design (or the whole area) fills the window with a margin.
+    void ZoomToFit();
+
+    // One autosave tick (the timer's minute): writes when the minutes are reached and
+    // the document is modified.
+    void OnAutosaveTick();
+    void SetAutosaveMinutes(int minutes) { m_AutosaveMinutes = minutes; }
+    int GetAutosaveMinutes() const { return m_AutosaveMinutes; }
+    static void SetAutosaveWriter(AutosaveWriter writer);
+
+    // Printing: the header and content flags and the scale mode.
+    int m_PrintHeader = 15;
+    int m_PrintScaleMode = 1; // 0 Actual Size, 1 Fit Paper
+    int m_PrintContent = 15;
+    CRect m_PrintPageRect;
+    // Draws one printed page on a paged device (a printer or a PDF writer).
+    void PrintPage(QPaintDevice& device);
+    QString BuildPrintHeader() const;
+
+    // Display flags (from the document): Image, Outlines, Stitches, Feeds, Connections,
+    // Codes, Sewing Area (always on), Start/End Point.
+    bool m_ShowImage = true;
+    bool m_ShowOutlines = true;
+    bool m_ShowStitches = true;
+    bool m_ShowFeeds = true;
+    bool m_ShowConnections = true;
+    bool m_ShowCodes = true;
+    bool m_ShowSewingArea = true;
+    bool m_ShowStartEnd = true;
+
+signals:
+    void ZoomPercentChanged(int percent);
+
+protected:
+    void OnDraw(CDC* dc) override;
+    void ZoomChanged() override;
+    void timerEvent(QTimerEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void CopyDisplayFlags();
+    void DrawDesign(CDC* dc) const;
+
+    CQV518KDoc& m_Document;
+    bool m_Initializing = true;
+    QBasicTimer m_AutosaveTimer;
+    int m_AutosaveMinutes = 5;
+    int m_MinuteCounter = 0;
+};
