@@ -155,7 +155,14 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     child->show();
     CQV518KView* view = child->GetView();
     connect(view, &CQV518KView::ZoomPercentChanged, this, [this] { UpdateZoomPane(); });
-    view->OnInitialUpdate();
+    CViewSettings settings;
+    settings.autosaveMinutes = m_App.m_AutoTime;
+    settings.showGrid = m_App.m_ShowGrid;
+    settings.background = m_App.m_BackgroundColor;
+    settings.hoop = m_App.m_HoopColor;
+    settings.centerLine = m_App.m_CenterLineColor;
+    settings.machineStart = m_App.m_MachineStartColor;
+    view->OnInitialUpdate(settings);
     m_Mdi->setActiveSubWindow(child);
     UpdateCommandUI();
     UpdateZoomPane();

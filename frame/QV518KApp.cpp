@@ -6,7 +6,9 @@
 
 CQV518KApp::CQV518KApp()
 {
-    m_Services.LoadSettings();
+    // White until a stored colour replaces it (a stored -2 keeps this).
+    m_CustomColors.fill(RGB(255, 255, 255));
+    LoadSettings();
     SetAppServices(&m_Services);
 }
 

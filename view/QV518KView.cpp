@@ -4,7 +4,6 @@
 #include "model/Outline.h"
 #include "model/PlaneGeometry.h"
 #include "platform/GdiObjects.h"
-#include "platform/Settings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -22,9 +21,6 @@ CQV518KView::AutosaveWriter& Writer()
     static CQV518KView::AutosaveWriter writer;
     return writer;
 }
-
-constexpr COLORREF kWindowColour = RGB(255, 255, 255);
-constexpr COLORREF kHoopColour = RGB(0xE8, 0xF0, 0xFF);
 
 CColorArray PaletteOf(const CQV518KDoc& doc)
 {
@@ -62,12 +58,13 @@ void CQV518KView::CopyDisplayFlags()
     m_ShowStartEnd = s[7] != 0;
 }
 
-void CQV518KView::OnInitialUpdate()
+void CQV518KView::OnInitialUpdate(const CViewSettings& settings)
 {
+    m_Settings = settings;
     SetZoomSizes(32767, 32767, 100, 100, 30, 30);
     CenterOnLogicalPoint(16384, 16384);
     CopyDisplayFlags();
-    m_AutosaveMinutes = GetProfileInt(QStringLiteral("Settings"), QStringLiteral("Auto Time"), 5);
+    m_AutosaveMinutes = settings.autosaveMinutes;
     m_Initializing = false;
     ZoomToFit();
     m_Document.DeleteUndoStocks();
@@ -196,11 +193,11 @@ void CQV518KView::OnDraw(CDC* dc)
         dc->SetMapMode(MM_TEXT);
         dc->SetViewportOrg(0, 0);
         dc->SetWindowOrg(0, 0);
-        dc->FillSolidRect(0, 0, device.cx, device.cy, kWindowColour);
+        dc->FillSolidRect(0, 0, device.cx, device.cy, m_Settings.background);
         dc->RestoreDC(saved);
     }
     if (m_ShowSewingArea)
-        m_Document.m_MachineSelecter.DrawSewingArea(dc, kHoopColour);
+        m_Document.m_MachineSelecter.DrawSewingArea(dc, m_Settings.hoop);
     if (m_ShowImage) {
         {
             const CImageRect& r = m_Document.m_ImageRect;
@@ -209,7 +206,7 @@ void CQV518KView::OnDraw(CDC* dc)
         m_Document.DrawImageOutlines(dc);
     }
     if (m_ShowSewingArea)
-        m_Document.m_MachineSelecter.DrawHoopMarks(dc, RGB(0xC0, 0xC0, 0xC0), RGB(0xFF, 0, 0));
+        m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
     DrawDesign(dc);
     // The selection marks, the measuring line and label and the tracker are drawn here,
     // on top of the design, by the view's selection and measuring components.

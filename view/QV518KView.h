@@ -18,6 +18,18 @@ class QPaintDevice;
 // The selection model, the measure tool and in-view tool tip, the icon marks, drag
 // icon and selection tracker are the view's own components; they join it here
 // (members after the display flags, drawn in OnDraw after the design).
+// What the view copies of the application's settings at its initial update; the
+// application object holds the values and fills this in.
+struct CViewSettings
+{
+    int autosaveMinutes = 5;
+    bool showGrid = true;
+    COLORREF background = RGB(200, 200, 200);
+    COLORREF hoop = RGB(255, 255, 255);
+    COLORREF centerLine = RGB(0, 255, 0);
+    COLORREF machineStart = RGB(255, 0, 0);
+};
+
 class CQV518KView : public CZoomView, public CDocumentView
 {
     Q_OBJECT
@@ -40,7 +52,7 @@ public:
 
     // The view's initial update: the zoom sizes, the settings copied, the first zoom
     // and the autosave timer.
-    void OnInitialUpdate();
+    void OnInitialUpdate(const CViewSettings& settings = CViewSettings());
     void OnUpdate(CDocumentView* sender, long hint) override;
 
     // Runs a view command; false when the id is not one of the view's.
@@ -95,5 +107,6 @@ private:
     bool m_Initializing = true;
     QBasicTimer m_AutosaveTimer;
     int m_AutosaveMinutes = 5;
+    CViewSettings m_Settings;
     int m_MinuteCounter = 0;
 };
