@@ -42,6 +42,12 @@ constexpr std::array kEnglish = {
     StringResource{41615, "The regular polyline is ignored."},
     StringResource{41618, "The outline which is too small is deleted."},
     StringResource{41468, "Can not save the pattern's parameter."},
+    // Reading a design file.
+    StringResource{41613,
+                   "There is an outline which have multiple shapes. It will be separated to single shapes. \n"
+                   "If the outline have sewing data, as default, the sewing data will be added to the first "
+                   "shape.\n You can also re-generate stitch again, do you want to generate stitch?"},
+    StringResource{41619, "Failed to generate stitches."},
     // Names of the function-code summary.
     StringResource{41491, "Baste"},
     StringResource{41632, "Change Speed"},

@@ -14,11 +14,16 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CDC;
+struct EmbOutlineHeadValues;
+struct EmbSections;
+struct stEMBAREA_PTNHEADER;
 
 // The editor's document: one design. It owns its outlines in sewing order, a second
 // layer of image (trace) outlines, the background picture, the thread palette, the
@@ -73,6 +78,29 @@ public:
     // Restores snapshot n (1-based); the history and index stay. A number outside
     // 1..count throws CInvalidArgumentException.
     void RestoreUndoStock(int n);
+
+    // --- design files (".emb", autosave ".ema"; document/EmbFileDocument.cpp) ---
+    // Saves atomically: 0, -3 when no file can be made at the path, -7 when the write
+    // fails (the previous file is then kept as it was).
+    short WriteEmbFile(const QString& path);
+    // 0 or warning bits; -3 the file cannot be opened, -5 it is empty, -10 a version
+    // outside 100..299, -4 a damaged file.
+    short ReadEmbFile(const QString& path);
+    short ParseEmbData(std::span<const std::uint8_t> data);
+    // Every record of the outline section built into the document, or with intoArray
+    // into array.
+    short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
+                                bool intoArray, COutlineArray* array);
+    // False when an element of the record is not a well-formed punch-point path.
+    bool BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header, const EmbOutlineHeadValues& head,
+                         const CPunchPointArray& points, CNeedlePointArray& needles, bool intoArray,
+                         COutlineArray* array);
+    void BuildEmbStitchOutline(int version, const stEMBAREA_PTNHEADER& header, CNeedlePointArray& needles,
+                               bool intoArray, COutlineArray* array);
+    // The background picture's name for the design file (copying the picture into the
+    // picture folder when it lies elsewhere), and loading it back by that name.
+    QString StoreImageForDesign();
+    bool LoadImageForDesign(const QString& name);
 
     // --- geometry, scale and machine output ---
     // The pattern in sewing order with its connecting moves, model units.

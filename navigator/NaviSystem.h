@@ -10,8 +10,8 @@
 // What the navigator asks of the system it runs on, gathered so that tests can put
 // their own answers in place of the machine's.
 
-// Primary language identifiers, as the low 10 bits of a Windows language id hold
-// them; the navigator tells only these three apart.
+// Primary language identifiers (the low 10 bits of a language id); the navigator
+// tells only these three apart.
 inline constexpr WORD LANG_CHINESE = 0x04;
 inline constexpr WORD LANG_ENGLISH = 0x09;
 inline constexpr WORD LANG_JAPANESE = 0x11;

@@ -11,8 +11,9 @@
 
 class QWidget;
 
-// Message boxes and beeps with the style flags and answers of the Windows API, so
-// callers keep their flags and compare answers as written.
+// Message boxes and beeps. A box is described by one flags word (buttons, icon,
+// default button) and answers with one number (IDOK, IDYES, ...); the values below are
+// the ones the program's callers and stored settings use.
 
 // Buttons.
 inline constexpr UINT MB_OK = 0x0000;

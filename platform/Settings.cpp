@@ -174,7 +174,7 @@ QString ValueText(const QVariant& value)
     return Quote(value.toString());
 }
 
-// A 32-bit value as the registry holds it: signed, or unsigned up to 0xFFFFFFFF
+// A 32-bit value: signed, or unsigned up to 0xFFFFFFFF
 // (which reads back as the same bits).
 std::optional<int> ParseDword(const QString& text)
 {
@@ -296,8 +296,8 @@ QSettings::Format RegistryIniFormat()
     return format;
 }
 
-// The stored name among names that matches name without regard to case, as
-// registry keys and values do; name itself when none does.
+// The stored name among names that matches name without regard to case (key and
+// value names never differ by case alone); name itself when none does.
 QString FindStored(const QStringList& stored, const QString& name)
 {
     for (const QString& s : stored) {
@@ -347,7 +347,8 @@ public:
     }
 
 private:
-    // The folder of the file is private to the user, as the registry hive is.
+    // The folder of the file is private to the user: other users neither read nor
+    // change the settings.
     static bool PrepareFolder()
     {
         const QString folder = QFileInfo(SettingsFilePath()).absolutePath();
@@ -483,8 +484,7 @@ QString SectionOf(const QString& storedKey)
     return DecodeName(storedKey.left(storedKey.indexOf(QLatin1Char('/'))));
 }
 
-// Key paths compare as the registry does: without regard to case, and a trailing
-// "\" names the same key.
+// Key paths compare without regard to case, and a trailing "\" names the same key.
 QString CleanKeyPath(QString key)
 {
     while (key.endsWith(QLatin1Char('\\')))

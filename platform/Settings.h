@@ -10,13 +10,13 @@
 #include <span>
 #include <vector>
 
-// The per-user settings store that stands in for the registry key
-// "Software\Tavrik Industries, Ltd.\QV518K\<section>" of the current user.
+// The per-user settings store: one key "Software\Tavrik Industries, Ltd.\QV518K" with
+// one section per group of values ("<section>").
 //
 // Every section is one group of an INI file that only this user reads
 // ("<config home>/Tavrik Industries, Ltd./QV518K.ini"). Section and value names are
 // kept exactly as given (spaces and "/" included: "Import/Export" is one section,
-// never a nested one) and, as in the registry, compared without regard to case.
+// never a nested one) and compared without regard to case.
 // Values keep their kind: integers as decimal numbers, strings quoted, binary as
 // "hex:" bytes. Each write reaches the file before the call returns.
 
@@ -58,9 +58,8 @@ private:
     QString m_previous;
 };
 
-// The machine-wide settings store that stands in for the registry keys of the whole
-// machine (HKEY_LOCAL_MACHINE), such as the uninstall entries that setup programs
-// leave. It is read only: installers and administrators write it.
+// The machine-wide settings store: keys of the whole machine, such as the uninstall
+// entries that setup programs leave. It is read only: installers and administrators write it.
 //
 // One INI file of the same shape as the per-user one, in
 // "/etc/xdg/Tavrik Industries, Ltd./QV518K.ini": one section per key, named by the

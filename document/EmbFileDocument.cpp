@@ -1,0 +1,312 @@
+// The document's side of the design file: what the document hands the writer, and how
+// the reader's records become outlines.
+#include "document/DocumentStrings.h"
+#include "document/QV518KDoc.h"
+#include "document/formats/EmbFile.h"
+#include "document/formats/ImageInfoFile.h"
+#include "model/NeedlePointList.h"
+#include "model/OutlineElements.h"
+#include "platform/FileAccess.h"
+#include "platform/MessageBox.h"
+
+#include <list>
+
+namespace {
+
+// Design files larger than this are refused as unreadable: the format's counts are
+// 16-bit and a design of a few million stitches stays far below it.
+constexpr qint64 kMaxEmbFileSize = qint64{256} << 20;
+
+constexpr UINT kIdsMultipleShapes = 41613;
+constexpr UINT kIdsGenerateFailed = 41619;
+
+short KindOfElement(const CPunchPointArray& element, short headKind)
+{
+    switch (element.empty() ? -1 : element.front().attribute) {
+    case PP_CIRCLE_CENTRE:
+        return COutline::kKindCircle;
+    case PP_CIRCLE_3POINT:
+        return COutline::kKindCircle3Points;
+    case PP_ELLIPSE:
+        return COutline::kKindEllipse;
+    default:
+        // A path is closed or open whatever else a damaged head says.
+        return headKind == COutline::kKindClosed ? COutline::kKindClosed : COutline::kKindOpen;
+    }
+}
+
+void SetStartEnd(COutline& o)
+{
+    const int last = static_cast<int>(o.m_PunchPoints.size()) - 1;
+    switch (o.m_Kind) {
+    case COutline::kKindOpen:
+        o.m_StartIndex = 0;
+        o.m_EndIndex = static_cast<short>(
+            last > 0 && o.m_PunchPoints[static_cast<std::size_t>(last)].attribute == PP_TANGENT ? last - 1
+                                                                                                : last);
+        break;
+    case COutline::kKindCircle:
+    case COutline::kKindEllipse:
+        o.m_StartIndex = o.m_EndIndex = 1;
+        break;
+    default:
+        o.m_StartIndex = o.m_EndIndex = 0;
+        break;
+    }
+}
+
+WORD ConnectionOf(int version, const stEMBAREA_PTNHEADER& header, const CNeedlePoint* reference)
+{
+    if (version >= 230)
+        return header.connection >= 1 && header.connection <= 4 ? header.connection : COutline().m_Connection;
+    if (!reference)
+        return COutline().m_Connection;
+    return reference->m_StitchOrFeed == kNeedleStitch ? COutline::kConnectStitch : COutline::kConnectFeed;
+}
+
+// The first needle point is reached by a stitch for connections 2 and 3, by a feed for
+// 1 and 4.
+void ApplyConnection(COutline& o)
+{
+    if (o.m_NeedlePoints.empty())
+        return;
+    const bool stitch =
+        o.m_Connection == COutline::kConnectStitch || o.m_Connection == COutline::kConnectRunning;
+    o.m_NeedlePoints.front().m_StitchOrFeed = stitch ? kNeedleStitch : kNeedleFeed;
+}
+
+} // namespace
+
+QString CQV518KDoc::StoreImageForDesign()
+{
+    return ::StoreImageForDesign(GetAppServices().m_CurrentDirectory, m_ImagePath,
+                                 {m_ImageRect.x, m_ImageRect.y, m_ImageRect.width, m_ImageRect.height});
+}
+
+bool CQV518KDoc::LoadImageForDesign(const QString& name)
+{
+    const QString path = FindImageForDesign(GetAppServices().m_CurrentDirectory, name);
+    m_ImagePath = path;
+    if (path.isEmpty())
+        return false;
+    m_Picture.LoadFromFile(path);
+    return true;
+}
+
+short CQV518KDoc::WriteEmbFile(const QString& path)
+{
+    EmbWriteInput input;
+    input.outlines.reserve(m_Outlines.size());
+    for (const auto& o : m_Outlines)
+        input.outlines.push_back(o.get());
+    EmbDesignHead& head = input.head;
+    head.designText = m_DesignText;
+    head.imageName = StoreImageForDesign();
+    head.palette.assign(m_Palette.begin(), m_Palette.end());
+    head.palette.resize(kPaletteSize, 0);
+    head.scale = m_Scale;
+    head.viewZoom = m_ViewZoom;
+    head.viewOrigin = m_ViewOrigin;
+    head.sewingArea = m_MachineSelecter.GetSewingRect();
+    if (m_MachineSelecter.IsMachineSelected())
+        head.machineName = m_MachineSelecter.GetMachine().GetHeadName();
+    const CHoop hoop = m_MachineSelecter.GetHoop();
+    head.hoopHome = CPoint(hoop.m_HomeX, hoop.m_HomeY);
+    head.imageX = m_ImageRect.x;
+    head.imageY = m_ImageRect.y;
+    head.imageWidth = m_ImageRect.width;
+    head.imageHeight = m_ImageRect.height;
+    head.endCode = m_EndCode;
+    head.startPoint = m_StartPoint;
+    head.endPoint = m_EndPoint;
+    std::list<CNeedlePoint> needles;
+    BuildNeedlePointList(needles);
+    input.needleCount = static_cast<DWORD>(needles.size());
+    CRect rect;
+    GetOutlinesRect(rect);
+    input.outlinesRect = rect;
+    input.thumbnail = BuildEmbThumbnail(input.outlines, head.palette, rect);
+    const std::vector<std::uint8_t> bytes = BuildEmbFile(input);
+    // Written beside the target and renamed over it only when complete, so a failed
+    // save keeps the previous file.
+    bool started = false;
+    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<qsizetype>(bytes.size()));
+    if (!platform::SaveFileAtomically(path, view, &started))
+        return started ? -7 : -3;
+    return 0;
+}
+
+short CQV518KDoc::ReadEmbFile(const QString& path)
+{
+    const std::optional<QByteArray> bytes = platform::ReadRegularFile(path, kMaxEmbFileSize);
+    if (!bytes)
+        return -3;
+    if (bytes->isEmpty())
+        return -5;
+    return ParseEmbData(std::span(reinterpret_cast<const std::uint8_t*>(bytes->constData()),
+                                  static_cast<std::size_t>(bytes->size())));
+}
+
+short CQV518KDoc::ParseEmbData(std::span<const std::uint8_t> data)
+{
+    int version = 0;
+    short status = ReadEmbVersion(data, &version);
+    if (status < 0)
+        return status;
+    EmbSections sections;
+    status = ReadEmbFileHeader(data, version, sections);
+    if (status < 0)
+        return status;
+    EmbDesignHead head;
+    status = ReadEmbDesignInfo(data, version, head);
+    if (status < 0)
+        return status;
+    m_DesignText = head.designText;
+    m_ImagePath = head.imageName;
+    if (!m_ImagePath.isEmpty())
+        LoadImageForDesign(m_ImagePath);
+    m_Palette.assign(head.palette.begin(), head.palette.end());
+    m_Scale = head.scale;
+    m_ViewZoom = head.viewZoom;
+    m_ViewOrigin = head.viewOrigin;
+    if (version >= 200 && !head.machineName.isEmpty() &&
+        m_MachineSelecter.SelectMachineByName(head.machineName, m_Scale)) {
+        m_MachineSelecter.MoveHoopTo(head.hoopHome.x, head.hoopHome.y, kHoopRefHome);
+        m_MaxPitch = m_MachineSelecter.GetMaxStitchLength();
+        m_MinPitch = m_MachineSelecter.GetMinStitchLength();
+        m_MaxLength = m_MachineSelecter.GetMaxStitchLength();
+    }
+    if (version >= 230)
+        m_ImageRect = {head.imageX, head.imageY, head.imageWidth, head.imageHeight};
+    if (version >= 240)
+        m_EndCode = head.endCode;
+    const short outlines = ReadEmbOutlineSection(data, version, sections, false, nullptr);
+    if (outlines < 0)
+        return outlines;
+    // The file's start and end points hold over the first outline's sewing start.
+    if (head.startPointRead)
+        m_StartPoint = head.startPoint;
+    if (head.endPointRead)
+        m_EndPoint = head.endPoint;
+    return static_cast<short>(status | outlines);
+}
+
+short CQV518KDoc::ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version,
+                                        const EmbSections& sections, bool intoArray, COutlineArray* array)
+{
+    std::vector<EmbFileRecord> records;
+    // Every record is read and checked before any outline is built, so a damaged file
+    // adds nothing and asks nothing.
+    const short status = ::ReadEmbOutlineSection(data, version, sections, GetMaxAbsoluteTension(), records);
+    if (status < 0)
+        return status;
+    COutlineArray& target = intoArray ? *array : m_Outlines;
+    for (EmbFileRecord& record : records) {
+        if (record.hasLeftover && !target.empty() && !target.back()->m_NeedlePoints.empty())
+            ApplyEmbPendingCodes(record.leftover, target.back()->m_NeedlePoints.back());
+        if (record.header.type == COutline::kDataOutline && record.punchPoints.size() > 1) {
+            if (!BuildEmbOutline(version, record.header, record.head, record.punchPoints, record.needlePoints,
+                                 intoArray, array))
+                return kEmbErrorIncorrect;
+        } else if (record.header.type == COutline::kDataStitchOnly && record.needlePoints.size() > 1) {
+            BuildEmbStitchOutline(version, record.header, record.needlePoints, intoArray, array);
+        }
+    }
+    return status;
+}
+
+bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
+                                 const EmbOutlineHeadValues& head, const CPunchPointArray& points,
+                                 CNeedlePointArray& needles, bool intoArray, COutlineArray* array)
+{
+    COutlineArray& target = intoArray ? *array : m_Outlines;
+    bool regenerate = false;
+    if (CountOutlineElements(points) > 1 && needles.size() > 1) {
+        RegisterDocumentStrings();
+        regenerate = AfxMessageBox(kIdsMultipleShapes, MB_YESNO) == IDYES;
+    }
+    int index = 0;
+    CPoint from(0, 0);
+    for (;;) {
+        CPunchPointArray element;
+        const int next = ExtractOutlineElement(points, index, from.x, from.y, element);
+        if (element.size() > 1) {
+            if (!IsValidPunchPointPath(element))
+                return false;
+            COutline o;
+            o.m_DataType = COutline::kDataOutline;
+            o.m_Kind = KindOfElement(element, head.kind);
+            o.m_Color = head.color;
+            o.m_Connection = ConnectionOf(version, header, needles.empty() ? nullptr : &needles.front());
+            o.m_StitchesEdited = version >= 240 && header.stitchesEdited == 1;
+            o.m_Property = head.property;
+            o.m_Reverse = head.generator;
+            o.m_PunchPoints = std::move(element);
+            SetStartEnd(o);
+            // Only the first shape takes the record's stitch data.
+            o.m_NeedlePoints = std::move(needles);
+            needles.clear();
+            if (regenerate && o.GenerateStitches(m_MaxPitch, m_MinPitch, m_Scale) < 0) {
+                RegisterDocumentStrings();
+                AfxMessageBox(kIdsGenerateFailed, MB_OK);
+            }
+            const CPunchPoint& start = o.m_PunchPoints[static_cast<std::size_t>(o.m_StartIndex)];
+            // Older files repeat the previous outline's end as the first needle point.
+            if (version < 230 && o.m_NeedlePoints.size() > 2 &&
+                CPoint(o.m_NeedlePoints[0]) != CPoint(start) &&
+                CPoint(o.m_NeedlePoints[1]) == CPoint(start)) {
+                const CNeedlePoint first = o.m_NeedlePoints.front();
+                o.m_NeedlePoints.erase(o.m_NeedlePoints.begin());
+                CNeedlePoint* into = &o.m_NeedlePoints.front();
+                for (auto it = target.rbegin(); it != target.rend(); ++it) {
+                    if ((*it)->m_NeedlePoints.size() > 1) {
+                        into = &(*it)->m_NeedlePoints.back();
+                        break;
+                    }
+                }
+                MergeFunctionCodes(first, into);
+            }
+            o.UpdateGeometry();
+            ApplyConnection(o);
+            from = CPoint(o.m_PunchPoints[static_cast<std::size_t>(o.m_EndIndex)]);
+            if (intoArray)
+                array->push_back(std::make_unique<COutline>(o));
+            else
+                AddOutline(o, false);
+        }
+        if (next < 0 || next <= index)
+            break;
+        index = next;
+    }
+    needles.clear();
+    return true;
+}
+
+void CQV518KDoc::BuildEmbStitchOutline(int version, const stEMBAREA_PTNHEADER& header,
+                                       CNeedlePointArray& needles, bool intoArray, COutlineArray* array)
+{
+    int start = 0;
+    for (;;) {
+        CNeedlePointArray run;
+        const int next = ExtractNeedlePointGroup(needles, start, run);
+        if (run.size() < 2)
+            break;
+        COutline o;
+        o.m_DataType = COutline::kDataStitchOnly;
+        o.m_Color = run[1].m_Color;
+        o.m_Connection = ConnectionOf(version, header, &run[1]);
+        o.m_StitchesEdited = version >= 240 && header.stitchesEdited == 1;
+        o.m_NeedlePoints = std::move(run);
+        o.UpdateGeometry();
+        ApplyConnection(o);
+        if (intoArray)
+            array->push_back(std::make_unique<COutline>(o));
+        else
+            AddOutline(o, false);
+        if (next < 0 || next <= start)
+            break;
+        start = next;
+    }
+    needles.clear();
+}

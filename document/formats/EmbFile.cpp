@@ -1,0 +1,394 @@
+#include "document/formats/EmbFile.h"
+
+#include "model/PlaneGeometry.h"
+#include "platform/ByteBuffer.h"
+#include "platform/DC.h"
+#include "platform/TextCodec.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+namespace {
+
+CPoint ToModel(CPoint p)
+{
+    ViewToModel(&p);
+    return p;
+}
+
+CPoint ToView(CPoint p)
+{
+    ModelToView(&p);
+    return p;
+}
+
+void WritePoint(ByteWriter& out, CPoint p)
+{
+    out.U16(static_cast<std::uint16_t>(p.x));
+    out.U16(static_cast<std::uint16_t>(p.y));
+}
+
+CPoint ReadPoint(ByteReader& r)
+{
+    CPoint p;
+    p.x = r.I16();
+    p.y = r.I16();
+    return p;
+}
+
+std::uint8_t ColourComponent(std::uint8_t c)
+{
+    return static_cast<std::uint8_t>(((4 * c) % 256) | ((c % 64) / 16));
+}
+
+} // namespace
+
+void BuildEmbFileHeader(ByteWriter& out, std::size_t headBlocksSize, std::size_t outlineSize,
+                        std::size_t stitchSize)
+{
+    const auto sectionsOffset = static_cast<std::uint32_t>(kEmbFileHeaderSize + headBlocksSize);
+    const auto stitchOffset = static_cast<std::uint32_t>(sectionsOffset + outlineSize);
+    out.Zeros(32);
+    out.U16(kEmbWriteVersion);
+    out.U32(sectionsOffset);
+    out.U32(static_cast<std::uint32_t>(outlineSize));
+    out.U32(stitchOffset); // an empty section
+    out.U32(0);
+    out.U32(stitchOffset);
+    out.U32(static_cast<std::uint32_t>(stitchSize));
+    out.U32(stitchOffset); // a second empty section: the stitch offset again, not its end
+    out.U32(0);
+    out.Zeros(16);
+}
+
+void BuildEmbDesignInfo(const EmbDesignHead& head, ByteWriter& out)
+{
+    out.U16(kEmbWriteVersion);
+    out.Bytes(EncodeAnsiField(head.designText, 38));
+    out.Bytes(EncodeAnsiField(head.imageName.left(14), 14));
+    for (int i = 0; i < kEmbPaletteSize; ++i) {
+        const COLORREF c =
+            i < static_cast<int>(head.palette.size()) ? head.palette[static_cast<std::size_t>(i)] : 0;
+        out.U8(static_cast<std::uint8_t>((c & 0xFF) >> 2));
+        out.U8(static_cast<std::uint8_t>(((c >> 8) & 0xFF) >> 2));
+        out.U8(static_cast<std::uint8_t>(((c >> 16) & 0xFF) >> 2));
+    }
+    out.Double(head.scale * 0.5);
+    out.Double(head.viewZoom * 2.0);
+    WritePoint(out, ToModel(head.viewOrigin));
+    RECT area{head.sewingArea.left, head.sewingArea.top, head.sewingArea.right, head.sewingArea.bottom};
+    ViewToModelRect(&area);
+    out.U16(static_cast<std::uint16_t>(area.left));
+    out.U16(static_cast<std::uint16_t>(area.top));
+    out.U16(static_cast<std::uint16_t>(area.right - area.left));
+    out.U16(static_cast<std::uint16_t>(area.bottom - area.top));
+    out.Zeros(8);
+    out.Bytes(EncodeAnsiField(head.machineName.left(10), 10));
+    out.Zeros(6);
+    WritePoint(out, ToModel(head.hoopHome));
+    WritePoint(out, ToModel(CPoint(head.imageX, head.imageY)));
+    WritePoint(out, ToModel(CPoint(head.imageX + head.imageWidth, head.imageY + head.imageHeight)));
+    out.U16(head.endCode);
+    out.U16(0);
+}
+
+void BuildEmbCounts(const std::vector<const COutline*>& outlines, DWORD needleCount, ByteWriter& out)
+{
+    const auto count = [&](WORD type) {
+        return static_cast<std::uint16_t>(std::count_if(
+            outlines.begin(), outlines.end(), [type](const COutline* o) { return o->m_DataType == type; }));
+    };
+    out.U16(count(COutline::kDataOutline));
+    out.U16(0);
+    out.U16(count(COutline::kDataStitchOnly));
+    out.U16(static_cast<std::uint16_t>(outlines.size()));
+    out.U32(needleCount);
+}
+
+void BuildEmbBoundingRect(const CRect& viewRect, ByteWriter& out)
+{
+    RECT r{viewRect.left, viewRect.top, viewRect.right, viewRect.bottom};
+    ViewToModelRect(&r);
+    out.U16(static_cast<std::uint16_t>(r.left));
+    out.U16(static_cast<std::uint16_t>(r.top));
+    out.U16(static_cast<std::uint16_t>(r.right));
+    out.U16(static_cast<std::uint16_t>(r.bottom));
+}
+
+void BuildEmbStartEnd(const EmbDesignHead& head, ByteWriter& out)
+{
+    out.U16(1);
+    WritePoint(out, ToModel(head.startPoint));
+    out.U16(1);
+    WritePoint(out, ToModel(head.endPoint));
+}
+
+void BuildEmbSections(const std::vector<const COutline*>& outlines, CPoint startPoint, ByteWriter& outlineOut,
+                      ByteWriter& stitchOut)
+{
+    std::vector<stEMBAREA_PTNHEADER> headers;
+    headers.reserve(outlines.size());
+    DWORD stitchOffset = 0;
+    for (const COutline* o : outlines) {
+        int body = 0;
+        int stitch = 0;
+        GetEmbRecordSizes(*o, &body, &stitch);
+        stEMBAREA_PTNHEADER h;
+        h.type = o->m_DataType;
+        h.recordSize = static_cast<DWORD>(body) + kEmbRecordHeaderSize;
+        h.stitchOffset = stitchOffset;
+        h.stitchSize = static_cast<DWORD>(stitch);
+        h.connection = static_cast<std::uint8_t>(o->m_Connection);
+        h.stitchesEdited = o->m_StitchesEdited ? 1 : 0;
+        stitchOffset += static_cast<DWORD>(stitch);
+        headers.push_back(h);
+    }
+    CPoint prev = ToModel(startPoint);
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const COutline& o = *outlines[i];
+        WriteEmbRecordHeader(headers[i], outlineOut);
+        WriteEmbRecord(o, prev.x, prev.y, outlineOut, stitchOut);
+        if (o.m_NeedlePoints.size() >= 2)
+            prev = o.m_NeedlePoints.back();
+    }
+}
+
+std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input)
+{
+    ByteWriter outlineSection;
+    ByteWriter stitchSection;
+    BuildEmbSections(input.outlines, input.head.startPoint, outlineSection, stitchSection);
+    ByteWriter head(kEmbHeadBlocksSize);
+    BuildEmbDesignInfo(input.head, head);
+    BuildEmbCounts(input.outlines, input.needleCount, head);
+    BuildEmbBoundingRect(input.outlinesRect, head);
+    BuildEmbStartEnd(input.head, head);
+    head.Bytes(input.thumbnail);
+    ByteWriter file(kEmbFileHeaderSize + head.Size() + outlineSection.Size() + stitchSection.Size());
+    BuildEmbFileHeader(file, head.Size(), outlineSection.Size(), stitchSection.Size());
+    file.Bytes(head.Data());
+    file.Bytes(outlineSection.Data());
+    file.Bytes(stitchSection.Data());
+    return file.Take();
+}
+
+EmbThumbnail PackEmbThumbnail(const std::array<std::uint8_t, 64 * 64>& indices)
+{
+    EmbThumbnail planes{};
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const std::uint8_t index = indices[static_cast<std::size_t>(y * 64 + x)];
+            for (int k = 0; k < 4; ++k)
+                if (index & (1 << k))
+                    planes[static_cast<std::size_t>(k * 512 + y * 8 + x / 8)] |=
+                        static_cast<std::uint8_t>(1 << (7 - x % 8));
+        }
+    }
+    return planes;
+}
+
+std::array<std::uint8_t, 64 * 64> UnpackEmbThumbnail(std::span<const std::uint8_t, kEmbThumbnailSize> planes)
+{
+    std::array<std::uint8_t, 64 * 64> indices{};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int k = 0; k < 4; ++k)
+                if (planes[static_cast<std::size_t>(k * 512 + y * 8 + x / 8)] & (1 << (7 - x % 8)))
+                    indices[static_cast<std::size_t>(y * 64 + x)] |= static_cast<std::uint8_t>(1 << k);
+    return indices;
+}
+
+EmbThumbnail BuildEmbThumbnail(const std::vector<const COutline*>& outlines, const CColorArray& palette,
+                               const CRect& viewRect)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    {
+        CDC dc(image);
+        const COLORREF background = palette.empty() ? 0 : palette[0];
+        dc.FillSolidRect(0, 0, 64, 64, background);
+        RECT source{viewRect.left, viewRect.top, viewRect.right, viewRect.bottom};
+        ViewToModelRect(&source);
+        const RECT target{1, 1, 63, 63};
+        for (const COutline* o : outlines) {
+            o->DrawOutlineScaled(&dc, palette, source, target);
+            o->DrawNeedlePointsScaled(&dc, palette, source, target, false);
+        }
+    }
+    std::array<std::uint8_t, 64 * 64> indices{};
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const QRgb rgb = image.pixel(x, y);
+            const COLORREF c = RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+            const auto found = std::find(palette.begin(), palette.end(), c);
+            const auto index = found == palette.end() ? 0 : found - palette.begin();
+            indices[static_cast<std::size_t>(y * 64 + x)] = static_cast<std::uint8_t>(index < 16 ? index : 0);
+        }
+    }
+    return PackEmbThumbnail(indices);
+}
+
+short ReadEmbVersion(std::span<const std::uint8_t> data, int* version)
+{
+    ByteReader r(data);
+    r.Seek(32);
+    const int v = r.U16();
+    if (!r.Ok())
+        return kEmbErrorIncorrect;
+    *version = v;
+    return (v / 100 == 1 || v / 100 == 2) ? 0 : kEmbErrorVersion;
+}
+
+short ReadEmbFileHeader(std::span<const std::uint8_t> data, int version, EmbSections& sections)
+{
+    ByteReader r(data);
+    r.Seek(version >= 200 ? 34 : 0);
+    for (DWORD& d : sections.dwords)
+        d = r.U32();
+    return r.Ok() ? 0 : kEmbErrorIncorrect;
+}
+
+CColorArray ReadEmbPalette(std::span<const std::uint8_t> data, int version)
+{
+    CColorArray palette(kEmbPaletteSize, 0);
+    ByteReader r(data);
+    r.Seek(version >= 200 ? 136 : 86);
+    for (COLORREF& c : palette) {
+        const std::uint8_t red = ColourComponent(r.U8());
+        const std::uint8_t green = ColourComponent(r.U8());
+        const std::uint8_t blue = ColourComponent(r.U8());
+        c = static_cast<COLORREF>(red + 256 * green + 65536 * blue);
+    }
+    return r.Ok() ? palette : CColorArray(kEmbPaletteSize, 0);
+}
+
+double ReadEmbScale(std::span<const std::uint8_t> data, int version)
+{
+    ByteReader r(data);
+    r.Seek(version >= 200 ? 184 : 134);
+    const double v = r.Double();
+    return r.Ok() ? v * 2.0 : 0.0;
+}
+
+short ReadEmbDesignInfo(std::span<const std::uint8_t> data, int version, EmbDesignHead& head)
+{
+    ByteReader r(data);
+    r.Seek(version >= 200 ? kEmbFileHeaderSize : 32);
+    r.Skip(2);
+    head.designText = ReadAnsiField(r, 38);
+    head.imageName = ReadAnsiField(r, 14);
+    head.palette = ReadEmbPalette(data, version);
+    r.Skip(48);
+    head.scale = r.Double() * 2.0;
+    head.viewZoom = r.Double() * 0.5;
+    head.viewOrigin = ToView(ReadPoint(r));
+    r.Skip(16);
+    if (version >= 200) {
+        head.machineName = ReadAnsiField(r, 10);
+        r.Skip(6);
+        head.hoopHome = ToView(ReadPoint(r));
+        if (version >= 230) {
+            const CPoint a = ToView(ReadPoint(r));
+            const CPoint b = ToView(ReadPoint(r));
+            head.imageX = a.x;
+            head.imageY = a.y;
+            head.imageWidth = b.x - a.x;
+            head.imageHeight = b.y - a.y;
+            if (version >= 240)
+                head.endCode = r.U16();
+            else
+                r.Skip(2);
+            r.Skip(2);
+        } else {
+            r.Skip(12);
+        }
+    }
+    if (!r.Ok())
+        return kEmbErrorIncorrect;
+    if (version >= 230)
+        return ReadEmbStartEnd(
+            data, kEmbFileHeaderSize + kEmbDesignInfoSize + kEmbCountsSize + kEmbBoundingRectSize, head);
+    return 0;
+}
+
+short ReadEmbStartEnd(std::span<const std::uint8_t> data, std::size_t pos, EmbDesignHead& head)
+{
+    ByteReader r(data);
+    r.Seek(pos);
+    for (int i = 0; i < 2; ++i) {
+        const WORD flag = r.U16();
+        const CPoint p = ToView(ReadPoint(r));
+        if (flag == 1 && r.Ok()) {
+            (i == 0 ? head.startPoint : head.endPoint) = p;
+            (i == 0 ? head.startPointRead : head.endPointRead) = true;
+        }
+    }
+    return r.Ok() ? 0 : kEmbErrorIncorrect;
+}
+
+short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
+                            int maxAbsTension, std::vector<EmbFileRecord>& records)
+{
+    records.clear();
+    const std::size_t begin = sections.OutlineOffset();
+    const std::size_t size = sections.OutlineSize();
+    if (begin > data.size() || size > data.size() - begin)
+        return kEmbErrorIncorrect;
+    const std::size_t end = begin + size;
+    const std::size_t headerSize = version >= 200 ? kEmbRecordHeaderSize : kEmbRecordHeaderSizeV1;
+    short bits = 0;
+    std::size_t pos = begin;
+    while (pos != end) {
+        EmbFileRecord record;
+        if (!ReadEmbRecordHeader(data, version, pos, record.header))
+            return kEmbErrorIncorrect;
+        const std::size_t recordSize = record.header.recordSize;
+        // A record must hold its header and end within the section: anything else
+        // would loop or run outside the file data.
+        if (recordSize < headerSize || recordSize > end - pos)
+            return kEmbErrorIncorrect;
+        const std::size_t recordEnd = pos + recordSize;
+        const WORD type = record.header.type;
+        if (type != COutline::kDataOutline && type != COutline::kDataStitchOnly) {
+            bits |= kEmbWarnCharacters;
+            pos = recordEnd;
+            continue;
+        }
+        if (type == COutline::kDataOutline) {
+            if (!ReadEmbOutlineHead(data, version, pos + headerSize, record.head))
+                return kEmbErrorIncorrect;
+            const std::size_t geometryStart = pos + headerSize + record.head.size;
+            if (geometryStart > recordEnd)
+                return kEmbErrorIncorrect;
+            const short result = ReadEmbGeometry(data, geometryStart, recordEnd, record.punchPoints);
+            if (result < 0)
+                return result;
+            bits |= result;
+            CPunchPointArray& pts = record.punchPoints;
+            if (pts.size() > 1) {
+                if (record.head.kind == COutline::kKindClosed) {
+                    CPunchPoint& last = pts.back();
+                    if (last.attribute == PP_LINE)
+                        last.attribute = PP_CLOSING_LINE;
+                    else if (last.attribute == PP_ARC_END)
+                        last.attribute = PP_CLOSING_ARC;
+                    else if (last.attribute == PP_TANGENT)
+                        pts[pts.size() - 2].attribute = PP_CLOSING_CURVE;
+                } else if (record.head.kind == COutline::kKindCircle) {
+                    pts[1].x = record.head.start.x;
+                    pts[1].y = record.head.start.y;
+                }
+            }
+        }
+        const std::size_t stitchStart =
+            static_cast<std::size_t>(sections.StitchOffset()) + record.header.stitchOffset;
+        const short result = ReadEmbStitchData(data, stitchStart, record.header.stitchSize, maxAbsTension,
+                                               record.needlePoints, &record.leftover, &record.hasLeftover);
+        if (result < 0)
+            return result;
+        bits |= result;
+        records.push_back(std::move(record));
+        pos = recordEnd;
+    }
+    return bits;
+}

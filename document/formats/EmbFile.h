@@ -1,0 +1,121 @@
+#pragma once
+
+#include "document/formats/EmbOutlineRecords.h"
+#include "model/StitchDrawing.h"
+#include "platform/Geometry.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class ByteWriter;
+
+// The design file (".emb", and ".ema" for autosave copies): an 82-byte file header, the
+// 170-byte design information, counts, bounding rectangle, start and end points, a
+// 64 x 64 thumbnail, the outline section and the stitch section. Written as version
+// 240; versions 100 to 299 are read.
+
+inline constexpr WORD kEmbWriteVersion = 240;
+inline constexpr std::size_t kEmbFileHeaderSize = 82;
+inline constexpr std::size_t kEmbDesignInfoSize = 170;
+inline constexpr std::size_t kEmbCountsSize = 12;
+inline constexpr std::size_t kEmbBoundingRectSize = 8;
+inline constexpr std::size_t kEmbStartEndSize = 12;
+inline constexpr std::size_t kEmbThumbnailSize = 2048;
+inline constexpr std::size_t kEmbHeadBlocksSize =
+    kEmbDesignInfoSize + kEmbCountsSize + kEmbBoundingRectSize + kEmbStartEndSize + kEmbThumbnailSize;
+inline constexpr std::size_t kEmbSectionsOffset = kEmbFileHeaderSize + kEmbHeadBlocksSize; // 2332
+inline constexpr int kEmbPaletteSize = 16;
+
+inline constexpr short kEmbErrorVersion = -10;
+
+using EmbThumbnail = std::array<std::uint8_t, kEmbThumbnailSize>;
+
+// The design's values the file head holds, in the document's units (view units for
+// positions, millimetres per view unit for the scale).
+struct EmbDesignHead
+{
+    QString designText;
+    QString imageName; // the background picture's name in the picture folder; empty for none
+    CColorArray palette = CColorArray(kEmbPaletteSize, 0);
+    double scale = 0.025;
+    double viewZoom = 1.0;
+    CPoint viewOrigin;
+    CRect sewingArea; // (0, 0, 0, 0) without a machine
+    QString machineName;
+    CPoint hoopHome;
+    int imageX = 0, imageY = 0, imageWidth = 0, imageHeight = 0;
+    WORD endCode = 111;
+    CPoint startPoint;
+    CPoint endPoint;
+    bool startPointRead = false; // reader: the file held a start point
+    bool endPointRead = false;
+};
+
+// What the writer needs besides the head: the outlines in sewing order, the needle
+// count of the whole design, its bounding rectangle (view units) and the thumbnail.
+struct EmbWriteInput
+{
+    EmbDesignHead head;
+    std::vector<const COutline*> outlines;
+    DWORD needleCount = 0;
+    CRect outlinesRect;
+    EmbThumbnail thumbnail{};
+};
+
+void BuildEmbFileHeader(ByteWriter& out, std::size_t headBlocksSize, std::size_t outlineSize,
+                        std::size_t stitchSize);
+void BuildEmbDesignInfo(const EmbDesignHead& head, ByteWriter& out);
+void BuildEmbCounts(const std::vector<const COutline*>& outlines, DWORD needleCount, ByteWriter& out);
+void BuildEmbBoundingRect(const CRect& viewRect, ByteWriter& out);
+void BuildEmbStartEnd(const EmbDesignHead& head, ByteWriter& out);
+// Both sections; the previous point starts at the design start point (view units).
+void BuildEmbSections(const std::vector<const COutline*>& outlines, CPoint startPoint, ByteWriter& outlineOut,
+                      ByteWriter& stitchOut);
+// The whole file.
+std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input);
+
+// The thumbnail: the outlines' shapes and needle points fitted from the design
+// rectangle (view units) into (1, 1)-(63, 63) of a 64 x 64 picture filled with palette
+// colour 0, each pixel stored as the index of the first palette colour equal to it.
+EmbThumbnail BuildEmbThumbnail(const std::vector<const COutline*>& outlines, const CColorArray& palette,
+                               const CRect& viewRect);
+// Packs a 64 x 64 picture of palette indices into four bit planes.
+EmbThumbnail PackEmbThumbnail(const std::array<std::uint8_t, 64 * 64>& indices);
+std::array<std::uint8_t, 64 * 64> UnpackEmbThumbnail(std::span<const std::uint8_t, kEmbThumbnailSize> planes);
+
+// Reading.
+
+struct EmbSections
+{
+    std::array<DWORD, 8> dwords{};
+    DWORD OutlineOffset() const { return dwords[0]; }
+    DWORD OutlineSize() const { return dwords[1]; }
+    DWORD StitchOffset() const { return dwords[4]; }
+};
+
+struct EmbFileRecord
+{
+    stEMBAREA_PTNHEADER header;
+    EmbOutlineHeadValues head; // data-type-1 records
+    CPunchPointArray punchPoints;
+    CNeedlePointArray needlePoints;
+    bool hasLeftover = false; // codes for the last needle point of the design so far
+    EmbPendingCodes leftover;
+};
+
+// The version WORD at byte 32: 0, -10 when it is not 100 to 299, -4 for a short file.
+short ReadEmbVersion(std::span<const std::uint8_t> data, int* version);
+short ReadEmbFileHeader(std::span<const std::uint8_t> data, int version, EmbSections& sections);
+// Design information, and from version 230 the start and end block; returns 0 or -4.
+short ReadEmbDesignInfo(std::span<const std::uint8_t> data, int version, EmbDesignHead& head);
+short ReadEmbStartEnd(std::span<const std::uint8_t> data, std::size_t pos, EmbDesignHead& head);
+CColorArray ReadEmbPalette(std::span<const std::uint8_t> data, int version);
+double ReadEmbScale(std::span<const std::uint8_t> data, int version);
+// Every record of the outline section with its geometry and stitch data. Returns the
+// OR of the warning bits, or -4 for a damaged section.
+short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
+                            int maxAbsTension, std::vector<EmbFileRecord>& records);

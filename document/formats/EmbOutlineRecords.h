@@ -1,0 +1,72 @@
+#pragma once
+
+#include "document/formats/EmbStitchSection.h"
+#include "model/Outline.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+class ByteWriter;
+
+// The outline section of a design file: one record per outline, a record header and a
+// body (outline head, geometry blocks and an end byte for an outline drawn from punch
+// points; four counts for a stitch-only outline).
+
+inline constexpr std::size_t kEmbRecordHeaderSize = 32;
+inline constexpr std::size_t kEmbRecordHeaderSizeV1 = 14;
+inline constexpr std::size_t kEmbOutlineHeadSize = 124;
+inline constexpr std::size_t kEmbOutlineHeadSizeV1 = 100;
+inline constexpr std::size_t kEmbStitchOnlyBodySize = 32;
+inline constexpr std::uint8_t kEmbGeometryEnd = 255;
+
+struct stEMBAREA_PTNHEADER
+{
+    WORD type = 0;
+    DWORD recordSize = 0;
+    DWORD stitchOffset = 0;
+    DWORD stitchSize = 0;
+    WORD reserved = 0;
+    std::uint8_t connection = 0;
+    std::uint8_t stitchesEdited = 0;
+};
+
+// Writing. Sizes first (GetEmbRecordSizes), then each record at the end of the buffers.
+void GetEmbRecordSizes(const COutline& outline, int* bodySize, int* stitchSize);
+void WriteEmbRecordHeader(const stEMBAREA_PTNHEADER& header, ByteWriter& out);
+void WriteEmbOutlineHead(const COutline& outline, int prevX, int prevY, ByteWriter& out);
+void WriteEmbStitchOnlyHead(const COutline& outline, ByteWriter& out);
+// The geometry blocks and the end byte; count-only with out == nullptr.
+int WriteEmbGeometry(const COutline& outline, ByteWriter* out);
+int WriteEmbPathBlocks(const COutline& outline, ByteWriter* out);
+int WriteEmbLineBlock(std::uint8_t tag, const CPunchPointArray& element, ByteWriter* out);
+int WriteEmbArcBlock(const CPunchPointArray& element, ByteWriter* out);
+int WriteEmbCircleBlock(const COutline& outline, ByteWriter* out);
+int WriteEmbEllipseBlock(const COutline& outline, ByteWriter* out);
+// Body into outlineOut, stitch data (two or more needle points) into stitchOut.
+WORD WriteEmbRecord(const COutline& outline, int prevX, int prevY, ByteWriter& outlineOut,
+                    ByteWriter& stitchOut);
+
+// Reading.
+
+// The outline head's values as read; fields the file's version does not hold keep the
+// defaults of the sewing property.
+struct EmbOutlineHeadValues
+{
+    WORD color = 8;
+    short kind = COutline::kKindOpen;
+    CPoint start;
+    CSewingProperty property;
+    int generator = 0;
+    std::size_t size = 0; // head size with the skipped extra items
+};
+
+// Record header at pos; false when it runs past the data.
+bool ReadEmbRecordHeader(std::span<const std::uint8_t> data, int version, std::size_t pos,
+                         stEMBAREA_PTNHEADER& header);
+bool ReadEmbOutlineHead(std::span<const std::uint8_t> data, int version, std::size_t pos,
+                        EmbOutlineHeadValues& head);
+// Geometry blocks from pos up to end (the record's end): punch points (emptied first).
+// Returns warning bits or -4.
+short ReadEmbGeometry(std::span<const std::uint8_t> data, std::size_t pos, std::size_t end,
+                      CPunchPointArray& points);

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/NeedlePoint.h"
+#include "platform/WinTypes.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+class ByteWriter;
+
+// The stitch section of a design file: each outline's needle points as stitch and feed
+// groups (an attribute block and a point list) and code records (an attribute block
+// and a single point). Consecutive groups share their boundary point.
+
+inline constexpr std::uint8_t kEmbTagPoint = 0;
+inline constexpr std::uint8_t kEmbTagPointList = 8;
+inline constexpr std::uint8_t kEmbTagAttributes = 14;
+inline constexpr std::uint8_t kEmbGroupFeed = 0x10;
+inline constexpr std::uint8_t kEmbGroupStitch = 0x20;
+inline constexpr std::size_t kEmbMaxGroupPoints = 537;
+
+// Warning bits of the stitch and geometry readers.
+inline constexpr short kEmbWarnCharacters = 0x1;
+inline constexpr short kEmbWarnEllipseArc = 0x2;
+inline constexpr short kEmbWarnRun = 0x4;
+inline constexpr short kEmbWarnRunArc = 0x8;
+inline constexpr short kEmbWarnBlock = 0x10;
+inline constexpr short kEmbWarnPolyline = 0x40;
+inline constexpr short kEmbWarnRegularPolyline = 0x80;
+
+inline constexpr short kEmbErrorIncorrect = -4;
+
+// Writers: in count-only mode (out == nullptr) they return the size they would write.
+int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out);
+int WriteEmbStitchGroup(std::span<const CNeedlePoint> group, ByteWriter* out);
+int WriteEmbFeedGroup(std::span<const CNeedlePoint> group, ByteWriter* out);
+// The point's code records; index is its place in the outline (the stop needle of the
+// first point only is written as a code record).
+int WriteEmbCodeRecords(const CNeedlePoint& point, int index, ByteWriter* out);
+
+struct EmbTriggerSlot
+{
+    bool on = false;
+    bool off = false;
+    WORD value = 0;
+};
+
+// Codes read from code records and not yet given to a needle point.
+struct EmbPendingCodes
+{
+    int decelerationLevel = -1;
+    int speedLevel = -1;
+    int tensionLevel = -1;
+    DWORD flags = 0; // tack, trim, baste, options, thread release, two step, clamp, cutter, stop needle
+    std::array<EmbTriggerSlot, 5> triggers{};
+    bool presserHeightSet = false;
+    short presserHeight = 0;
+    bool sewingSpeedSet = false;
+    WORD sewingSpeed = 0;
+    bool absTensionSet = false;
+    WORD absTension = 0;
+};
+
+void AddEmbCodeRecord(const std::array<std::uint8_t, 8>& a, int maxAbsTension, EmbPendingCodes& pending);
+void ApplyEmbPendingCodes(EmbPendingCodes& pending, CNeedlePoint& point);
+
+// One outline's stitch data, from offset start (from the start of the file data) for
+// size bytes. Returns the warning bits, or -4 for an unknown tag or a block that runs
+// past the file data. Codes left over when no point was read come back in leftover
+// (hasLeftover true): they belong to the last needle point of the design so far.
+short ReadEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
+                        int maxAbsTension, CNeedlePointArray& points, EmbPendingCodes* leftover,
+                        bool* hasLeftover);

@@ -1,0 +1,348 @@
+#include "document/DocumentTestSupport.h"
+#include "document/QV518KDoc.h"
+#include "document/formats/EmbFile.h"
+#include "model/Hoop.h"
+#include "model/MachineFiles.h"
+#include "model/MachineTable.h"
+#include "platform/FileAccess.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+CPunchPoint P(int x, int y, int attribute)
+{
+    CPunchPoint p;
+    p.Set(x, y, attribute);
+    return p;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A design with an outline of each kind, generated stitches, codes and head values.
+void FillDesign(CQV518KDoc& doc)
+{
+    COutline closed;
+    closed.m_Kind = COutline::kKindClosed;
+    // The closing record holds point 0's position, as the reader gives it back.
+    closed.m_PunchPoints = {P(1000, 1000, PP_START), P(3000, 1000, PP_LINE), P(3000, 3000, PP_LINE),
+                            P(1000, 1000, PP_CLOSING_LINE)};
+    closed.m_Color = 3;
+    closed.m_Property.m_RunningPitch = 25;
+    closed.m_Property.m_StartTackMethod = 1;
+    closed.m_Property.m_Division = 1;
+    closed.m_Property.m_ZigzagShape = 3;
+    ASSERT_GE(closed.GenerateStitches(12.7, 0.05, 0.025), 0);
+    ASSERT_GT(closed.m_NeedlePoints.size(), 4u);
+    closed.m_NeedlePoints[2].m_Speed = 1u << 3;
+    closed.m_NeedlePoints[2].m_CodeFlags = kCodeBaste | kCodeTack;
+    closed.m_NeedlePoints.back().m_CodeFlags |= kCodeTrim;
+    doc.AddOutline(closed, true);
+
+    COutline open;
+    open.m_PunchPoints = {P(-2000, 0, PP_START),   P(0, 0, PP_LINE),         P(500, 500, PP_ARC_MIDDLE),
+                          P(0, 1000, PP_ARC_END),  P(-20000, 0, PP_TANGENT), P(-2000, 1000, PP_CURVE),
+                          P(-20000, 0, PP_TANGENT)};
+    open.m_EndIndex = 5;
+    open.m_Connection = COutline::kConnectStitch;
+    open.m_StitchesEdited = true;
+    ASSERT_GE(open.GenerateStitches(12.7, 0.05, 0.025), 0);
+    open.m_StitchesEdited = true;
+    doc.AddOutline(open, true);
+
+    COutline circle;
+    circle.m_Kind = COutline::kKindCircle;
+    circle.m_StartIndex = circle.m_EndIndex = 1;
+    circle.m_PunchPoints = {P(5000, 5000, PP_CIRCLE_CENTRE), P(5600, 5800, PP_CIRCLE_CENTRE)};
+    circle.m_Connection = COutline::kConnectBaste;
+    ASSERT_GE(circle.GenerateStitches(12.7, 0.05, 0.025), 0);
+    doc.AddOutline(circle, true);
+
+    COutline ellipse;
+    ellipse.CreateEllipse(18000, 18000, 400, 200, 0.0);
+    ellipse.m_Reverse = 1;
+    ellipse.m_Connection = COutline::kConnectRunning;
+    ASSERT_GE(ellipse.GenerateStitches(12.7, 0.05, 0.025), 0);
+    doc.AddOutline(ellipse, true);
+
+    doc.AddOutline(MakeStitchOutline({{0, 0}, {100, 0}, {200, 50}}, 5), true);
+
+    doc.m_DesignText = QStringLiteral("Round trip");
+    doc.m_Palette[4] = 0x4080C0;
+    doc.m_Scale = 0.05;
+    doc.m_ViewZoom = 1.5;
+    doc.m_ViewOrigin = CPoint(1200, 3400);
+    doc.m_EndCode = 120;
+    doc.m_ImageRect = {100, 200, 300, 400};
+    doc.m_StartPoint = CPoint(16000, 16100);
+    doc.m_EndPoint = CPoint(17000, 17100);
+}
+
+} // namespace
+
+TEST(EmbFileDocument, EveryFieldTheReaderFillsRoundTrips)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("design.emb");
+    CQV518KDoc doc;
+    FillDesign(doc);
+    ASSERT_EQ(doc.WriteEmbFile(path), 0);
+
+    CQV518KDoc read;
+    ASSERT_EQ(read.ReadEmbFile(path), 0);
+    ASSERT_EQ(read.m_Outlines.size(), doc.m_Outlines.size());
+    for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i)
+        EXPECT_TRUE(SameOutline(*doc.m_Outlines[i], *read.m_Outlines[i])) << "outline " << i;
+    EXPECT_EQ(read.m_DesignText, doc.m_DesignText);
+    EXPECT_EQ(read.m_Palette[4], 0x4182C3u); // six bits per component, widened again
+    EXPECT_EQ(read.m_Palette[8], 0u);
+    EXPECT_EQ(read.m_Scale, 0.05);
+    EXPECT_EQ(read.m_ViewZoom, 1.5);
+    EXPECT_EQ(read.m_ViewOrigin, doc.m_ViewOrigin);
+    EXPECT_EQ(read.m_EndCode, 120);
+    EXPECT_EQ(read.m_ImageRect, doc.m_ImageRect);
+    EXPECT_EQ(read.m_StartPoint, doc.m_StartPoint);
+    EXPECT_EQ(read.m_EndPoint, doc.m_EndPoint);
+    EXPECT_FALSE(read.IsModified());
+    EXPECT_FALSE(read.m_MachineSelecter.IsMachineSelected());
+}
+
+TEST(EmbFileDocument, EmptyDesignWritesTheHeadOnly)
+{
+    QTemporaryDir dir;
+    CQV518KDoc doc;
+    ASSERT_EQ(doc.WriteEmbFile(dir.filePath("empty.emb")), 0);
+    EXPECT_EQ(QFileInfo(dir.filePath("empty.emb")).size(), 2332);
+    CQV518KDoc read;
+    EXPECT_EQ(read.ReadEmbFile(dir.filePath("empty.emb")), 0);
+    EXPECT_TRUE(read.m_Outlines.empty());
+}
+
+TEST(EmbFileDocument, FailedSaveKeepsThePreviousFileByteForByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.emb");
+    CQV518KDoc doc;
+    FillDesign(doc);
+    ASSERT_EQ(doc.WriteEmbFile(path), 0);
+    const QByteArray before = ReadAll(path);
+    doc.DeleteAllOutlines();
+    {
+        platform::ScopedSaveFailure failure(platform::SaveFailure::HalfWritten);
+        EXPECT_EQ(doc.WriteEmbFile(path), -7);
+    }
+    EXPECT_EQ(ReadAll(path), before);
+    {
+        platform::ScopedSaveFailure failure(platform::SaveFailure::NoTemporaryFile);
+        EXPECT_EQ(doc.WriteEmbFile(path), -3);
+    }
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no work file left
+    EXPECT_EQ(doc.WriteEmbFile(path), 0);
+    EXPECT_EQ(QFileInfo(path).size(), 2332);
+}
+
+TEST(EmbFileDocument, ReadStatuses)
+{
+    QTemporaryDir dir;
+    CQV518KDoc doc;
+    EXPECT_EQ(doc.ReadEmbFile(dir.filePath("missing.emb")), -3);
+    EXPECT_EQ(doc.ReadEmbFile(dir.path()), -3);
+    QFile empty(dir.filePath("empty.emb"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_EQ(doc.ReadEmbFile(dir.filePath("empty.emb")), -5);
+    const std::vector<std::uint8_t> shortFile(20, 0);
+    EXPECT_EQ(doc.ParseEmbData(shortFile), -4);
+}
+
+TEST(EmbFileDocument, DamagedFileAddsNoOutline)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("d.emb");
+    CQV518KDoc doc;
+    FillDesign(doc);
+    ASSERT_EQ(doc.WriteEmbFile(path), 0);
+    QByteArray bytes = ReadAll(path);
+    bytes.chop(3); // the last record's stitch data runs past the end
+    CQV518KDoc read;
+    EXPECT_EQ(read.ParseEmbData(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                          static_cast<std::size_t>(bytes.size()))),
+              -4);
+    EXPECT_TRUE(read.m_Outlines.empty());
+}
+
+TEST(EmbFileDocument, MultipleShapesAskAndRegenerateOnYes)
+{
+    // A circle through three points followed by a straight run, as older files hold it.
+    const CPunchPointArray points{P(1000, 500, PP_CIRCLE_3POINT), P(1500, 1000, PP_CIRCLE_3POINT),
+                                  P(1000, 1500, PP_CIRCLE_3POINT), P(4000, 4000, PP_LINE)};
+    EmbOutlineHeadValues head;
+    head.kind = COutline::kKindOpen;
+    stEMBAREA_PTNHEADER header;
+    header.type = 1;
+    header.connection = 2;
+    for (int answer : {IDNO, IDYES}) {
+        CNeedlePointArray needles(2);
+        needles[1].x = 10;
+        CQV518KDoc doc;
+        CMessageBoxRecorder recorder;
+        recorder.Reply(answer);
+        ASSERT_TRUE(doc.BuildEmbOutline(240, header, head, points, needles, false, nullptr));
+        ASSERT_EQ(recorder.Boxes().size(), 1u);
+        EXPECT_EQ(recorder.Boxes()[0].stringId, 41613u);
+        EXPECT_EQ(recorder.Boxes()[0].type & 0xF, MB_YESNO);
+        EXPECT_TRUE(recorder.Boxes()[0].text.startsWith("There is an outline which have multiple shapes."));
+        ASSERT_EQ(doc.m_Outlines.size(), 2u);
+        EXPECT_EQ(doc.m_Outlines[0]->m_Kind, COutline::kKindCircle3Points);
+        EXPECT_EQ(doc.m_Outlines[1]->m_Kind, COutline::kKindOpen);
+        EXPECT_EQ(doc.m_Outlines[1]->m_PunchPoints[0].attribute, PP_START);
+        EXPECT_EQ(CPoint(doc.m_Outlines[1]->m_PunchPoints[0]), CPoint(1000, 500));
+        if (answer == IDNO) {
+            EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), 2u);
+            EXPECT_TRUE(doc.m_Outlines[1]->m_NeedlePoints.empty());
+        } else {
+            EXPECT_GT(doc.m_Outlines[0]->m_NeedlePoints.size(), 2u);
+            EXPECT_GT(doc.m_Outlines[1]->m_NeedlePoints.size(), 2u);
+        }
+        EXPECT_TRUE(needles.empty());
+    }
+}
+
+TEST(EmbFileDocument, SingleShapeNeverAsks)
+{
+    const CPunchPointArray points{P(0, 0, PP_START), P(100, 0, PP_LINE)};
+    EmbOutlineHeadValues head;
+    stEMBAREA_PTNHEADER header;
+    CNeedlePointArray needles(3);
+    CQV518KDoc doc;
+    CMessageBoxRecorder recorder;
+    ASSERT_TRUE(doc.BuildEmbOutline(240, header, head, points, needles, false, nullptr));
+    EXPECT_TRUE(recorder.Boxes().empty());
+    ASSERT_EQ(doc.m_Outlines.size(), 1u);
+    EXPECT_EQ(doc.m_Outlines[0]->m_EndIndex, 1);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), 3u);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[0].m_StitchOrFeed, kNeedleFeed); // default connection 1
+}
+
+TEST(EmbFileDocument, StitchOnlyRecordSplitsByColour)
+{
+    CNeedlePointArray needles(4);
+    const WORD colours[] = {8, 8, 3, 3};
+    for (int i = 0; i < 4; ++i) {
+        needles[static_cast<std::size_t>(i)].x = i * 10;
+        needles[static_cast<std::size_t>(i)].m_Color = colours[i];
+    }
+    stEMBAREA_PTNHEADER header;
+    header.type = 4;
+    CQV518KDoc doc;
+    doc.BuildEmbStitchOutline(220, header, needles, false, nullptr);
+    ASSERT_EQ(doc.m_Outlines.size(), 2u);
+    EXPECT_EQ(doc.m_Outlines[0]->m_Color, 8);
+    EXPECT_EQ(doc.m_Outlines[1]->m_Color, 3);
+    EXPECT_EQ(doc.m_Outlines[1]->m_NeedlePoints.front().x, 10);           // starts at the shared point
+    EXPECT_EQ(doc.m_Outlines[0]->m_Connection, COutline::kConnectStitch); // below 230: from the points
+}
+
+TEST(EmbFileDocument, OldFilesTakeTheConnectionFromTheFirstNeedlePoint)
+{
+    const CPunchPointArray points{P(0, 0, PP_START), P(100, 0, PP_LINE)};
+    EmbOutlineHeadValues head;
+    stEMBAREA_PTNHEADER header;
+    header.connection = 4; // not read below version 230
+    for (int kind : {kNeedleFeed, kNeedleStitch}) {
+        CNeedlePointArray needles(2);
+        needles[0].m_StitchOrFeed = kind;
+        needles[1].x = 100;
+        CQV518KDoc doc;
+        ASSERT_TRUE(doc.BuildEmbOutline(220, header, head, points, needles, false, nullptr));
+        EXPECT_EQ(doc.m_Outlines[0]->m_Connection, kind == kNeedleFeed ? 1 : 2);
+        EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[0].m_StitchOrFeed, kind);
+    }
+}
+
+TEST(EmbFileDocument, OldFilesMoveTheRepeatedEndToThePreviousOutline)
+{
+    CQV518KDoc doc;
+    doc.AddOutline(MakeStitchOutline({{0, 0}, {50, 0}}), false);
+    const CPunchPointArray points{P(100, 0, PP_START), P(200, 0, PP_LINE)};
+    CNeedlePointArray needles(3);
+    needles[0].x = 50;
+    needles[0].m_CodeFlags = kCodeTrim;
+    needles[1].x = 100;
+    needles[2].x = 200;
+    EmbOutlineHeadValues head;
+    stEMBAREA_PTNHEADER header;
+    ASSERT_TRUE(doc.BuildEmbOutline(200, header, head, points, needles, false, nullptr));
+    ASSERT_EQ(doc.m_Outlines.size(), 2u);
+    EXPECT_EQ(doc.m_Outlines[1]->m_NeedlePoints.size(), 2u);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.back().m_CodeFlags, kCodeTrim);
+}
+
+TEST(EmbFileDocument, PictureNamesOutsideThePictureFolderAreRefused)
+{
+    QTemporaryDir dir;
+    CAppServices services;
+    services.m_CurrentDirectory = dir.filePath("pics") + "/";
+    QDir().mkpath(services.m_CurrentDirectory);
+    SetAppServices(&services);
+    QFile evil(dir.filePath("evil.txt"));
+    ASSERT_TRUE(evil.open(QIODevice::WriteOnly));
+    evil.close();
+    CQV518KDoc doc;
+    doc.m_ImagePath = QStringLiteral("../evil.jpg"); // lies "in" the folder only by text
+    EXPECT_FALSE(doc.LoadImageForDesign(QStringLiteral("../evil.jpg")));
+    EXPECT_TRUE(doc.m_ImagePath.isEmpty());
+    SetAppServices(nullptr);
+}
+
+TEST(EmbFileDocument, MachineAndHoopRoundTrip)
+{
+    const CMachineArray saved = g_MachineTable;
+    g_MachineTable.assign(1, CMachine());
+    CMachine machine = machinefiles::Make("VRT811N", 31);
+    machine.m_ModelName = "VRT811N";
+    machine.m_SewingAreaText = "100 x 50";
+    machine.m_Head.maxStitchLength = 9.5f;
+    machine.m_Head.minStitchLength = 0.5f;
+    g_MachineTable.push_back(machine);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("machine.emb");
+    CQV518KDoc doc;
+    doc.m_MachineSelecter.SelectMachine(1, doc.m_Scale);
+    ASSERT_TRUE(doc.m_MachineSelecter.MoveHoopTo(16000, 16500, kHoopRefHome));
+    const CHoop hoop = doc.m_MachineSelecter.GetHoop();
+    ASSERT_EQ(doc.WriteEmbFile(path), 0);
+
+    // The sewing area: left, top, width, height in model units.
+    const QByteArray bytes = ReadAll(path);
+    CRect area = doc.m_MachineSelecter.GetSewingRect();
+    const auto word = [&bytes](int offset) {
+        return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[offset]) |
+                                         (static_cast<std::uint8_t>(bytes[offset + 1]) << 8));
+    };
+    EXPECT_EQ(word(204), area.left * 2 - 32768);
+    EXPECT_EQ(word(206), area.top * 2 - 32768);
+    EXPECT_EQ(word(208), (area.right - area.left) * 2);
+    EXPECT_EQ(word(210), (area.bottom - area.top) * 2);
+    EXPECT_EQ(bytes.mid(220, 10), QByteArray("VRT811N\0\0\0", 10));
+
+    CQV518KDoc read;
+    ASSERT_EQ(read.ReadEmbFile(path), 0);
+    EXPECT_EQ(read.m_MachineSelecter.GetMachineIndex(), 1);
+    EXPECT_EQ(read.m_MachineSelecter.GetHoop(), hoop);
+    EXPECT_FLOAT_EQ(static_cast<float>(read.m_MaxPitch), 9.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(read.m_MinPitch), 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(read.m_MaxLength), 9.5f);
+    g_MachineTable = saved;
+}

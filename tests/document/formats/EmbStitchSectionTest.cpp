@@ -1,0 +1,245 @@
+#include "document/formats/EmbStitchSection.h"
+#include "platform/ByteBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+CNeedlePoint Pt(int x, int y, int kind = kNeedleStitch, WORD colour = 8)
+{
+    CNeedlePoint p;
+    p.x = x;
+    p.y = y;
+    p.m_StitchOrFeed = kind;
+    p.m_Color = colour;
+    return p;
+}
+
+std::vector<std::uint8_t> Write(const CNeedlePointArray& points)
+{
+    ByteWriter out;
+    const int size = WriteEmbStitchData(points, &out);
+    EXPECT_EQ(size, WriteEmbStitchData(points, nullptr));
+    EXPECT_EQ(static_cast<std::size_t>(size), out.Size());
+    return out.Take();
+}
+
+CNeedlePointArray Read(const std::vector<std::uint8_t>& bytes, short* status = nullptr)
+{
+    CNeedlePointArray points;
+    const short s = ReadEmbStitchData(bytes, 0, bytes.size(), 1000, points, nullptr, nullptr);
+    if (status)
+        *status = s;
+    else
+        EXPECT_EQ(s, 0);
+    return points;
+}
+
+// Position, kind and colour of each point.
+void ExpectSameTrack(const CNeedlePointArray& expected, const CNeedlePointArray& actual)
+{
+    ASSERT_EQ(expected.size(), actual.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].x, actual[i].x) << i;
+        EXPECT_EQ(expected[i].y, actual[i].y) << i;
+        EXPECT_EQ(expected[i].m_StitchOrFeed, actual[i].m_StitchOrFeed) << i;
+        EXPECT_EQ(expected[i].m_Color, actual[i].m_Color) << i;
+    }
+}
+
+} // namespace
+
+TEST(EmbStitchSection, TwoStitchesMakeOneGroupByteForByte)
+{
+    const auto bytes = Write({Pt(10, 20), Pt(30, -40)});
+    const std::vector<std::uint8_t> expected{
+        0x0E, 0x02, 0x00, 0x20, 0x08, 0,    0,    0,   0, 0, 0, // attribute block: stitch group, colour 8
+        0x08, 0x03, 0x00, 0x00, 0x00, 0xFF, 0xFF,               // point list of 2 + marker
+        0x0A, 0x00, 0x14, 0x00, 0x1E, 0x00, 0xD8, 0xFF};
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(EmbStitchSection, StitchesThenFeedsShareTheBoundaryPoint)
+{
+    const CNeedlePointArray points{Pt(0, 0), Pt(10, 0), Pt(20, 0, kNeedleFeed), Pt(30, 0, kNeedleFeed)};
+    const auto bytes = Write(points);
+    ASSERT_EQ(bytes.size(), 26u + 30u);
+    EXPECT_EQ(bytes[3], 0x20);
+    EXPECT_EQ(bytes[26 + 3], 0x10);
+    EXPECT_EQ(bytes[26 + 12], 4); // three points + marker
+    ExpectSameTrack(points, Read(bytes));
+}
+
+TEST(EmbStitchSection, TrimmedPointHeadsAFeedGroupWithoutCodeRecords)
+{
+    CNeedlePointArray points{Pt(0, 0), Pt(10, 0), Pt(20, 0, kNeedleFeed), Pt(30, 0, kNeedleFeed)};
+    points[1].m_CodeFlags = kCodeTrim;
+    const auto bytes = Write(points);
+    ASSERT_EQ(bytes.size(), 78u);
+    EXPECT_EQ(bytes[3], 0x20);
+    EXPECT_EQ(bytes[26 + 3], 0x10);
+    EXPECT_EQ(bytes[26 + 5], 0); // a2 = 0: its head point is trimmed
+    EXPECT_EQ(bytes[52 + 3], 0x10);
+    EXPECT_EQ(bytes[52 + 5], 1);
+    const auto read = Read(bytes);
+    ExpectSameTrack(points, read);
+    EXPECT_EQ(read[1].m_CodeFlags, kCodeTrim);
+    EXPECT_EQ(read[0].m_CodeFlags | read[2].m_CodeFlags | read[3].m_CodeFlags, 0u);
+}
+
+TEST(EmbStitchSection, FirstPointStopNeedleIsACodeRecord)
+{
+    CNeedlePointArray points{Pt(5, 6), Pt(10, 0)};
+    points[0].m_CodeFlags = kCodeStopLower;
+    const auto bytes = Write(points);
+    ASSERT_EQ(bytes.size(), 18u + 26u);
+    const std::vector<std::uint8_t> record{0x0E, 2, 0, 5, 0, 1, 0, 0, 0, 0, 0, 0x00, 0x01, 0x00, 5, 0, 6, 0};
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 18), record);
+    EXPECT_EQ(Read(bytes)[0].m_CodeFlags, kCodeStopLower);
+}
+
+TEST(EmbStitchSection, TriggerGroupsComeBackInSlotOrder)
+{
+    CNeedlePointArray points{Pt(0, 0), Pt(10, 0), Pt(20, 0)};
+    points[1].m_Triggers[0] = {1, 0, 5};
+    points[1].m_Triggers[2] = {1, 0, 7};
+    const auto read = Read(Write(points));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[1].m_Triggers[0], (CTriggerGroup{1, 0, 5}));
+    EXPECT_EQ(read[1].m_Triggers[1], (CTriggerGroup{1, 0, 7}));
+    EXPECT_EQ(read[1].m_Triggers[2], (CTriggerGroup{}));
+}
+
+TEST(EmbStitchSection, PresserFootBitZeroEndsTheGroupButIsNotStored)
+{
+    CNeedlePointArray points{Pt(0, 0), Pt(10, 0), Pt(20, 0, kNeedleFeed), Pt(30, 0, kNeedleFeed)};
+    points[1].m_PresserFoot = 0x1;
+    const auto bytes = Write(points);
+    ASSERT_EQ(bytes.size(), 26u + 30u);
+    EXPECT_EQ(bytes[26 + 7], 0); // a4 of the feed group it heads
+    EXPECT_EQ(Read(bytes)[1].m_PresserFoot, 0);
+}
+
+TEST(EmbStitchSection, BasteIsWrittenInTheFormTheReaderTakesBack)
+{
+    CNeedlePointArray points{Pt(0, 0), Pt(10, 0), Pt(20, 0)};
+    points[1].m_CodeFlags = kCodeBaste;
+    const auto bytes = Write(points);
+    ASSERT_EQ(bytes.size(), 26u + 18u + 26u);
+    const std::vector<std::uint8_t> record{0x0E, 2, 0, 15, 0, 0, 0, 0, 3, 0, 0};
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 26, bytes.begin() + 37), record);
+    EXPECT_EQ(Read(bytes)[1].m_CodeFlags, kCodeBaste);
+}
+
+TEST(EmbStitchSection, EveryCodeOfAnInnerPointRoundTrips)
+{
+    CNeedlePointArray points{Pt(0, 0), Pt(10, 0), Pt(20, 0, kNeedleFeed), Pt(30, 0, kNeedleFeed)};
+    CNeedlePoint& p = points[1];
+    p.m_CodeFlags = kCodeTack | kCodeOption1 | kCodeOption3 | kCodeThreadReleaseOff | kCodeBaste |
+                    kCodeTwoStepTension | kCodeSlidePocketClamp | kCodeCutterOn | kCodeStopLower;
+    p.m_Deceleration = 1u << 3;
+    p.m_Speed = 1u << 5;
+    p.m_Tension = 1u << 9;
+    p.m_PresserFoot = 1u << 4;
+    p.m_PresserHeightSet = 1;
+    p.m_PresserHeight = -3;
+    p.m_SewingSpeedSet = 1;
+    p.m_SewingSpeed = 200;
+    p.m_AbsTensionSet = 1;
+    p.m_AbsTension = 300;
+    p.m_Triggers[0] = {0, 1, 12};
+    const auto read = Read(Write(points));
+    ExpectSameTrack(points, read);
+    const CNeedlePoint& q = read[1];
+    EXPECT_EQ(q.m_CodeFlags, p.m_CodeFlags);
+    EXPECT_EQ(q.m_Deceleration, p.m_Deceleration);
+    EXPECT_EQ(q.m_Speed, p.m_Speed);
+    EXPECT_EQ(q.m_Tension, p.m_Tension);
+    EXPECT_EQ(q.m_PresserFoot, p.m_PresserFoot);
+    EXPECT_EQ(q.m_PresserHeightSet, 1);
+    EXPECT_EQ(q.m_PresserHeight, -3);
+    EXPECT_EQ(q.m_SewingSpeedSet, 1);
+    EXPECT_EQ(q.m_SewingSpeed, 200);
+    EXPECT_EQ(q.m_AbsTensionSet, 1);
+    EXPECT_EQ(q.m_AbsTension, 300);
+    EXPECT_EQ(q.m_Triggers[0], (CTriggerGroup{0, 1, 12}));
+}
+
+TEST(EmbStitchSection, LastPointCodesTravelInOnePointGroups)
+{
+    CNeedlePointArray points{Pt(0, 0), Pt(10, 0), Pt(20, 0)};
+    points[2].m_CodeFlags = kCodeTrim;
+    points[2].m_PresserFoot = 1u << 2;
+    const auto read = Read(Write(points));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[2].m_CodeFlags, kCodeTrim);
+    EXPECT_EQ(read[2].m_PresserFoot, 1u << 2);
+}
+
+TEST(EmbStitchSection, LongRunsSplitEvery537Points)
+{
+    CNeedlePointArray points;
+    for (int i = 0; i < 1200; ++i)
+        points.push_back(Pt(i, i % 7));
+    const auto bytes = Write(points);
+    // 537 + 537 + 128 points in three groups sharing two boundary points.
+    EXPECT_EQ(bytes.size(), 3u * 18u + 4u * (1200u + 2u));
+    ExpectSameTrack(points, Read(bytes));
+}
+
+TEST(EmbStitchSection, ReaderStatuses)
+{
+    struct Case
+    {
+        std::vector<std::uint8_t> bytes;
+        short status;
+    };
+    const std::vector<Case> cases{
+        {{7, 0, 0}, -4},                                                             // unknown tag
+        {{16, 0, 0}, -4},                                                            // above 15
+        {{9, 1, 0, 1, 2, 3, 4}, 8},                                                  // run arc data
+        {{12, 0, 0}, 16},                                                            // block data
+        {{0x0E, 2, 0, 48, 1, 0, 0, 0, 0, 0, 0, 8, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 4}, // group kind 48
+        {{8, 5, 0, 0, 0}, -4},    // point list past the end
+        {{0x0E, 2, 0, 0x20}, -4}, // attribute block cut short
+        {{0}, -4},                // tag without a count
+    };
+    for (const Case& c : cases) {
+        short status = 0;
+        Read(c.bytes, &status);
+        EXPECT_EQ(status, c.status);
+    }
+}
+
+TEST(EmbStitchSection, StitchDataOutsideTheFileIsRefused)
+{
+    const std::vector<std::uint8_t> bytes(10, 0);
+    CNeedlePointArray points;
+    EXPECT_EQ(ReadEmbStitchData(bytes, 8, 4, 0, points, nullptr, nullptr), -4);
+    EXPECT_EQ(ReadEmbStitchData(bytes, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, points, nullptr, nullptr), -4);
+}
+
+TEST(EmbStitchSection, CodesWithoutPointsAreHandedBack)
+{
+    const std::vector<std::uint8_t> bytes{0x0E, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    CNeedlePointArray points;
+    EmbPendingCodes leftover;
+    bool has = false;
+    EXPECT_EQ(ReadEmbStitchData(bytes, 0, bytes.size(), 0, points, &leftover, &has), 0);
+    EXPECT_TRUE(has);
+    CNeedlePoint target;
+    ApplyEmbPendingCodes(leftover, target);
+    EXPECT_EQ(target.m_CodeFlags, kCodeTrim);
+}
+
+TEST(EmbStitchSection, AbsoluteTensionAboveTheMachineMaximumIsDropped)
+{
+    EmbPendingCodes pending;
+    AddEmbCodeRecord({6, 0, 0x2C, 0x01}, 299, pending);
+    EXPECT_FALSE(pending.absTensionSet);
+    AddEmbCodeRecord({6, 0, 0x2C, 0x01}, 300, pending);
+    EXPECT_TRUE(pending.absTensionSet);
+    EXPECT_EQ(pending.absTension, 300);
+}
