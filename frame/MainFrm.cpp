@@ -175,7 +175,8 @@ bool CMainFrame::OpenDocumentFile(const QString& path)
     doc->OnNewDocument();
     QString error;
     if (!OpenDesignFile(*doc, path, error)) {
-        AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+        if (!error.isEmpty())
+            AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     AddDocumentWindow(std::move(doc));
@@ -184,8 +185,9 @@ bool CMainFrame::OpenDocumentFile(const QString& path)
 
 void CMainFrame::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(),
-                                                      QStringLiteral("All Files (*)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open"), QString(),
+        QStringLiteral("Design Files (*.emb);;Autosaved Files (*.ema);;All Files (*)"));
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }

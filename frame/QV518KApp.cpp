@@ -1,5 +1,6 @@
 #include "frame/QV518KApp.h"
 
+#include "document/FileMessages.h"
 #include "document/QV518KDoc.h"
 
 #include <QFileInfo>
@@ -19,14 +20,20 @@ CQV518KApp::~CQV518KApp()
 
 bool OpenDesignFile(CQV518KDoc& doc, const QString& path, QString& error)
 {
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        error = QStringLiteral("The file \"%1\" does not exist.").arg(path);
+    // The native design and its autosave copy; the other kinds are imported.
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext != QStringLiteral("emb") && ext != QStringLiteral("ema")) {
+        error = QStringLiteral("\"%1\" is not a design file (.emb).").arg(path);
         return false;
     }
-    // The design readers join here as they are built; the document keeps its path so
-    // that saving and printing name it.
-    (void)doc;
-    error = QStringLiteral("The file \"%1\" is not a design this program can read yet.").arg(path);
-    return false;
+    const short status = doc.ReadEmbFile(path);
+    if (status < 0) {
+        ShowFileErrorMessage(status);
+        return false;
+    }
+    if (status > 0)
+        ShowEmbReadWarnings(static_cast<WORD>(status));
+    doc.SetPathName(path);
+    doc.SetModifiedFlag(false);
+    return true;
 }

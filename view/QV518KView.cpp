@@ -18,7 +18,10 @@ namespace {
 
 CQV518KView::AutosaveWriter& Writer()
 {
-    static CQV518KView::AutosaveWriter writer;
+    // The native format; tests put their own writer in its place.
+    static CQV518KView::AutosaveWriter writer = [](CQV518KDoc& doc, const QString& path) {
+        return doc.WriteEmbFile(path) == 0;
+    };
     return writer;
 }
 
@@ -42,6 +45,8 @@ CQV518KView::~CQV518KView()
 
 void CQV518KView::SetAutosaveWriter(AutosaveWriter writer)
 {
+    if (!writer)
+        writer = [](CQV518KDoc& doc, const QString& path) { return doc.WriteEmbFile(path) == 0; };
     Writer() = std::move(writer);
 }
 
@@ -95,7 +100,7 @@ void CQV518KView::OnUpdate(CDocumentView* /*sender*/, long hint)
     CopyDisplayFlags();
     if (hint == 10)
         return;
-    viewport()->update();
+    Invalidate();
 }
 
 bool CQV518KView::OnCommand(int id)

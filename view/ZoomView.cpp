@@ -227,7 +227,7 @@ void CZoomView::CenterOnLogicalPoint(int x, int y)
     const double fy = m_totalLog.cy == h ? 0.0 : double(y - h / 2) / (m_totalLog.cy - h);
     horizontalScrollBar()->setValue(std::clamp(Rnd(lh * fx), 0, lh));
     verticalScrollBar()->setValue(std::clamp(Rnd(lv * fy), 0, lv));
-    viewport()->update();
+    Invalidate();
 }
 
 void CZoomView::UpdateScrollSizes()
@@ -262,7 +262,7 @@ void CZoomView::UpdateScrollSizes()
         if (bar->value() > limit)
             bar->setValue(limit);
     }
-    viewport()->update();
+    Invalidate();
 }
 
 void CZoomView::OnPrepareDC(CDC* dc) const
@@ -284,12 +284,52 @@ void CZoomView::OnPrepareDC(CDC* dc) const
     dc->SetViewportOrg(-scroll.x, -scroll.y);
 }
 
-void CZoomView::paintEvent(QPaintEvent* /*event*/)
+void CZoomView::Invalidate()
 {
+    m_BufferDirty = true;
+    viewport()->update();
+}
+
+CDC& CZoomView::BeginFeedback()
+{
+    m_FeedbackDC.reset();
+    if (m_BackBuffer.size() != viewport()->size() || m_BufferDirty) {
+        // Bring the buffer up to date first, so the feedback lands on what is shown.
+        m_BackBuffer = QImage(viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        CDC dc(m_BackBuffer);
+        OnPrepareDC(&dc);
+        OnDraw(&dc);
+        m_BufferDirty = false;
+        viewport()->update();
+    }
+    m_FeedbackDC = std::make_unique<CDC>(m_BackBuffer);
+    OnPrepareDC(m_FeedbackDC.get());
+    return *m_FeedbackDC;
+}
+
+void CZoomView::EndFeedback()
+{
+    if (!m_FeedbackDC)
+        return;
+    const CRect dirty = m_FeedbackDC->TakeDirtyRect();
+    m_FeedbackDC.reset();
+    if (dirty.Width() > 0 && dirty.Height() > 0)
+        viewport()->update(QRect(dirty.left, dirty.top, dirty.Width(), dirty.Height()));
+}
+
+void CZoomView::paintEvent(QPaintEvent* event)
+{
+    // The picture is drawn into the back buffer and copied to the window; an expose or
+    // a feedback repaint copies the buffer as it stands.
+    if (m_FeedbackDC == nullptr && (m_BufferDirty || m_BackBuffer.size() != viewport()->size())) {
+        m_BackBuffer = QImage(viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        CDC dc(m_BackBuffer);
+        OnPrepareDC(&dc);
+        OnDraw(&dc);
+        m_BufferDirty = false;
+    }
     QPainter painter(viewport());
-    CDC dc(painter);
-    OnPrepareDC(&dc);
-    OnDraw(&dc);
+    painter.drawImage(event->rect(), m_BackBuffer, event->rect());
 }
 
 void CZoomView::resizeEvent(QResizeEvent* event)
@@ -301,7 +341,7 @@ void CZoomView::resizeEvent(QResizeEvent* event)
 
 void CZoomView::scrollContentsBy(int /*dx*/, int /*dy*/)
 {
-    viewport()->update();
+    Invalidate();
 }
 
 void FitToAspect(CSize totalLog, CSize& area, CPoint& offset)

@@ -3,6 +3,9 @@
 #include "platform/Geometry.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
+
+#include <memory>
 
 class CDC;
 
@@ -56,6 +59,19 @@ public:
     // offset, on a paged device fitted into the printable area.
     virtual void OnPrepareDC(CDC* dc) const;
 
+    // Marks the whole picture for redrawing: the next paint draws it again into the
+    // back buffer. Every change of what the view shows goes through here.
+    void Invalidate();
+
+    // Exclusive-or feedback outside painting: BeginFeedback gives a context on the
+    // back buffer, prepared like the painting one; EndFeedback repaints only what the
+    // drawing touched. Drawing one shape twice with R2_XORPEN or R2_NOTXORPEN restores
+    // every pixel, so feedback is erased by drawing it again.
+    CDC& BeginFeedback();
+    void EndFeedback();
+    // The back buffer as the last paint left it (the window's pixels).
+    const QImage& BackBuffer() const { return m_BackBuffer; }
+
     // Millimetres per screen pixel (HORZSIZE / HORZRES); tests fix it.
     static double ScreenMillimetresPerPixel();
     static void SetScreenMillimetresPerPixel(double mm);
@@ -83,6 +99,10 @@ private:
     double m_zoomScale = 1.0;
     int m_zoomState = kNormal;
     int m_scrollRange = 30000;
+
+    QImage m_BackBuffer;
+    bool m_BufferDirty = true;
+    std::unique_ptr<CDC> m_FeedbackDC;
 };
 
 // Shrinks area to the aspect of totalLog; the whole leftover goes into offset, so the
