@@ -173,3 +173,23 @@ TEST_F(ViewFixture, PrintedPageCarriesTheHeader)
 }
 
 } // namespace
+
+namespace {
+
+// The view's command routing never reads a command id as a point-choice candidate:
+// Rotate +45 (32868) and Help (32875) are not the view's and go on to their own
+// handlers, whatever the view holds.
+TEST_F(ViewFixture, CommandsFrom32865UpKeepTheirOwnMeaning)
+{
+    doc.AddOutline(StitchLine(-2000, 0, 2000, 0, 3), false);
+    auto view = MakeView(doc);
+    const double zoom = view->GetZoomScale();
+    for (int id : {32865, 32868, 32875, 32900}) {
+        EXPECT_FALSE(view->OnCommand(id)) << id;
+        EXPECT_FALSE(view->IsCommandEnabled(id)) << id;
+    }
+    EXPECT_DOUBLE_EQ(view->GetZoomScale(), zoom);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+} // namespace
