@@ -1,0 +1,243 @@
+#include "view/DataSelecter.h"
+
+#include "document/QV518KDoc.h"
+#include "model/NeedlePointList.h"
+#include "model/Outline.h"
+#include "model/PunchPoint.h"
+#include "platform/DC.h"
+#include "view/MyTracker.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+// Closing, curve-run-start and tangent records stand for other points and are never
+// offered for selection.
+bool IsSelectablePunchAttribute(int attribute)
+{
+    switch (attribute) {
+    case PP_CLOSING_LINE:
+    case PP_CLOSING_ARC:
+    case PP_CURVE_CORNER:
+    case PP_CLOSING_CURVE:
+    case PP_TANGENT:
+        return false;
+    default:
+        return true;
+    }
+}
+
+COutline* OutlineAt(CQV518KDoc* doc, WORD index)
+{
+    if (doc == nullptr || index >= doc->m_Outlines.size())
+        return nullptr;
+    return doc->m_Outlines[index].get();
+}
+} // namespace
+
+void CDataSelecter::ClearSelection(bool bNoRedraw)
+{
+    if (m_aSelection.empty())
+        return;
+    for (int i = static_cast<int>(m_aSelection.size()) - 1; i >= 0; --i)
+        DeselectAt(i);
+    m_aSelection.clear();
+    m_aSelection.shrink_to_fit();
+    ClearCandidates();
+    if (m_pView == nullptr)
+        return;
+    m_pView->GetTracker().m_rect.SetRect(-100, -100, -100, -100);
+    if (!bNoRedraw)
+        m_pView->UpdateFrameAndToolWindows();
+    m_pView->UpdateSelectionCommands();
+}
+
+void CDataSelecter::DeselectAt(int i)
+{
+    if (i < 0 || i >= static_cast<int>(m_aSelection.size()))
+        return;
+    CSelectObject& entry = m_aSelection[static_cast<size_t>(i)];
+    const bool points =
+        (entry.m_nKind == CSelectObject::kPunchPoints || entry.m_nKind == CSelectObject::kNeedlePoints) &&
+        entry.m_pIndices;
+    COutline* outline =
+        points && m_pView != nullptr ? OutlineAt(m_pView->GetDocument(), entry.m_nOutline) : nullptr;
+    if (outline != nullptr) {
+        const CShowFlags show = m_pView->GetShowFlags();
+        const bool punch = entry.m_nKind == CSelectObject::kPunchPoints;
+        const CUIntArray& indices = *entry.m_pIndices;
+        // The flags go whether or not the marks can be drawn.
+        for (UINT index : indices) {
+            if (punch && index < outline->m_PunchPoints.size())
+                outline->m_PunchPoints[index].selected = 0;
+            else if (!punch && index < outline->m_NeedlePoints.size())
+                outline->m_NeedlePoints[index].m_Selected = 0;
+        }
+        m_pView->DrawOnClient([&](CDC& dc) {
+            for (UINT index : indices) {
+                if (punch && index < outline->m_PunchPoints.size())
+                    outline->DrawPunchPointIcon(&dc, static_cast<WORD>(index), false);
+                else if (!punch && index < outline->m_NeedlePoints.size())
+                    outline->DrawNeedlePointIcon(&dc, static_cast<WORD>(index), show.stitches != 0,
+                                                 show.feeds != 0, false);
+            }
+        });
+    }
+    m_aSelection.erase(m_aSelection.begin() + i);
+}
+
+void CDataSelecter::AddUniqueIndex(UINT nIndex, CSelectObject* pEntry)
+{
+    if (pEntry == nullptr)
+        return;
+    if (!pEntry->m_pIndices)
+        pEntry->m_pIndices.emplace();
+    CUIntArray& list = *pEntry->m_pIndices;
+    if (std::find(list.begin(), list.end(), nIndex) == list.end())
+        list.push_back(nIndex);
+}
+
+void CDataSelecter::SortAndMerge()
+{
+    // 1. Outline order: the first later entry with a smaller index swaps in, and the
+    //    same position is scanned again.
+    const size_t count = m_aSelection.size();
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t j = i + 1; j < count; ++j) {
+            if (m_aSelection[j].m_nOutline < m_aSelection[i].m_nOutline) {
+                std::swap(m_aSelection[i], m_aSelection[j]);
+                j = i; // scan again from i + 1
+            }
+        }
+    }
+    // 2. Point entries of one outline become one entry; whole outlines stay as they are.
+    for (size_t i = 0; i < m_aSelection.size(); ++i) {
+        if (!m_aSelection[i].m_pIndices)
+            continue;
+        for (size_t j = i + 1; j < m_aSelection.size();) {
+            CSelectObject& later = m_aSelection[j];
+            if (later.m_nOutline == m_aSelection[i].m_nOutline && later.m_pIndices) {
+                CUIntArray& target = *m_aSelection[i].m_pIndices;
+                target.insert(target.end(), later.m_pIndices->begin(), later.m_pIndices->end());
+                m_aSelection.erase(m_aSelection.begin() + static_cast<std::ptrdiff_t>(j));
+            } else {
+                ++j;
+            }
+        }
+    }
+    for (CSelectObject& entry : m_aSelection) {
+        if (!entry.m_pIndices)
+            continue;
+        // 3. Repeated indices go, the first occurrence stays.
+        CUIntArray unique;
+        unique.reserve(entry.m_pIndices->size());
+        for (UINT index : *entry.m_pIndices)
+            if (std::find(unique.begin(), unique.end(), index) == unique.end())
+                unique.push_back(index);
+        // 4. Ascending.
+        std::sort(unique.begin(), unique.end());
+        *entry.m_pIndices = std::move(unique);
+    }
+}
+
+int CDataSelecter::FindOutline(int nOutline) const
+{
+    for (size_t i = 0; i < m_aSelection.size(); ++i)
+        if (static_cast<int>(m_aSelection[i].m_nOutline) == nOutline)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CDataSelecter::IsOutlineShown(const COutline* pOutline) const
+{
+    if (pOutline == nullptr)
+        return false;
+    const CShowFlags show = m_pView != nullptr ? m_pView->GetShowFlags() : CShowFlags{};
+    if (show.outlines != 0 && pOutline->m_DataType == COutline::kDataOutline)
+        return true;
+    // The first needle point is the move onto the outline, not part of its sewing.
+    const CNeedlePointArray& points = pOutline->m_NeedlePoints;
+    for (size_t j = 1; j < points.size(); ++j) {
+        if (show.stitches != 0 && points[j].m_StitchOrFeed == kNeedleStitch)
+            return true;
+        if (show.feeds != 0 && points[j].m_StitchOrFeed == kNeedleFeed)
+            return true;
+    }
+    return false;
+}
+
+void CDataSelecter::SelectAll()
+{
+    ClearSelection(false);
+    if (m_pView == nullptr)
+        return;
+    m_pView->ClearSearchResults();
+    CQV518KDoc* doc = m_pView->GetDocument();
+    if (doc == nullptr)
+        return;
+    const int mode = m_pView->GetToolMode();
+    const CShowFlags show = m_pView->GetShowFlags();
+    for (size_t n = 0; n < doc->m_Outlines.size(); ++n) {
+        COutline* outline = doc->m_Outlines[n].get();
+        const WORD index = static_cast<WORD>(n);
+        if (mode == CSelectObject::kOutline) {
+            if (IsOutlineShown(outline))
+                m_aSelection.emplace_back(CSelectObject::kOutline, index);
+        } else if (mode == CSelectObject::kPunchPoints) {
+            if (outline->m_DataType != COutline::kDataOutline || show.outlines == 0)
+                continue;
+            CSelectObject entry(CSelectObject::kPunchPoints, index);
+            entry.m_pIndices.emplace();
+            for (size_t j = 0; j < outline->m_PunchPoints.size(); ++j) {
+                if (!IsSelectablePunchAttribute(outline->m_PunchPoints[j].attribute))
+                    continue;
+                entry.m_pIndices->push_back(static_cast<UINT>(j));
+                outline->m_PunchPoints[j].selected = 1;
+            }
+            m_pView->DrawOnClient([&](CDC& dc) {
+                for (UINT j : *entry.m_pIndices)
+                    outline->DrawPunchPointIcon(&dc, static_cast<WORD>(j), true);
+            });
+            m_aSelection.push_back(std::move(entry));
+        } else if (mode == CSelectObject::kNeedlePoints) {
+            const CNeedlePointArray& points = outline->m_NeedlePoints;
+            if (points.empty())
+                continue;
+            CSelectObject entry(CSelectObject::kNeedlePoints, index);
+            entry.m_pIndices.emplace();
+            for (size_t j = 0; j < points.size(); ++j) {
+                const int at = static_cast<int>(j);
+                if ((IsStitchSegmentAt(points, at) && show.stitches != 0) ||
+                    (IsFeedSegmentAt(points, at) && show.feeds != 0)) {
+                    entry.m_pIndices->push_back(static_cast<UINT>(j));
+                    outline->m_NeedlePoints[j].m_Selected = 1;
+                }
+            }
+            if (entry.m_pIndices->empty())
+                continue;
+            m_pView->DrawOnClient([&](CDC& dc) {
+                for (UINT j : *entry.m_pIndices)
+                    outline->DrawNeedlePointIcon(&dc, static_cast<WORD>(j), show.stitches != 0,
+                                                 show.feeds != 0, true);
+            });
+            m_aSelection.push_back(std::move(entry));
+        }
+    }
+}
+
+void CDataSelecter::ClearCandidates()
+{
+    m_aCandidates.clear();
+}
+
+void CDataSelecter::GetModifierKeys(bool* pShift, bool* pCtrl)
+{
+    // The keys as of the input event being handled, as the mouse handlers see them.
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
+    if (pShift != nullptr)
+        *pShift = keys.testFlag(Qt::ShiftModifier);
+    if (pCtrl != nullptr)
+        *pCtrl = keys.testFlag(Qt::ControlModifier);
+}
