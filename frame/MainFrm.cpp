@@ -144,7 +144,7 @@ void CMainFrame::UpdateZoomPane()
 {
     const CQV518KView* view = ActiveView();
     m_ZoomPane->setText(
-        view ? QStringLiteral("Zoom: %1%").arg(view->GetZoomPercent(view->GetDocument().m_Scale))
+        view ? QStringLiteral("Zoom: %1%").arg(view->GetZoomPercent(view->GetDocument()->m_Scale))
              : QString());
 }
 

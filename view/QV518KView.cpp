@@ -35,6 +35,7 @@ CColorArray PaletteOf(const CQV518KDoc& doc)
 CQV518KView::CQV518KView(CQV518KDoc& document, QWidget* parent) : CZoomView(parent), m_Document(document)
 {
     m_Document.AddView(this);
+    m_Selecter.m_pView = this;
 }
 
 CQV518KView::~CQV518KView()
@@ -191,6 +192,7 @@ void CQV518KView::OnDraw(CDC* dc)
 {
     if (m_Initializing)
         return;
+    m_Painting = true;
     // Background layer: the window, the sewing area, the picture and image outlines.
     const CSize device = dc->GetDeviceSize();
     {
@@ -213,8 +215,107 @@ void CQV518KView::OnDraw(CDC* dc)
     if (m_ShowSewingArea)
         m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
     DrawDesign(dc);
-    // The selection marks, the measuring line and label and the tracker are drawn here,
-    // on top of the design, by the view's selection and measuring components.
+    // On top: the selection's tracker in the select modes, the measuring line.
+    if (!m_Selecter.m_aSelection.empty() && (m_ToolMode == 1 || m_ToolMode == 9 || m_ToolMode == 21 ||
+                                             m_ToolMode == 6 || m_ToolMode == 7 || m_ToolMode == 12))
+        m_Tracker.Draw(dc);
+    if (m_MeasureActive && m_ToolMode >= 1 && m_ToolMode <= 3)
+        m_Measure.Draw(this, dc, nullptr, false, false);
+    m_Painting = false;
+}
+
+bool CQV518KView::ChoosePointCandidate(int n)
+{
+    if (n < 0 || (m_ToolMode != 2 && m_ToolMode != 3))
+        return false;
+    int count = 0;
+    for (const CSelectObject& candidate : m_Selecter.m_aCandidates) {
+        if (!candidate.m_pIndices)
+            continue;
+        for (UINT index : *candidate.m_pIndices) {
+            if (count++ != n)
+                continue;
+            if (candidate.m_nOutline >= m_Document.m_Outlines.size())
+                return false;
+            COutline& outline = *m_Document.m_Outlines[candidate.m_nOutline];
+            m_Selecter.ClearSelection(true);
+            CSelectObject entry(candidate.m_nKind, candidate.m_nOutline);
+            entry.m_pIndices = CUIntArray{index};
+            if (candidate.m_nKind == CSelectObject::kPunchPoints && index < outline.m_PunchPoints.size())
+                outline.m_PunchPoints[index].selected = 1;
+            else if (candidate.m_nKind == CSelectObject::kNeedlePoints &&
+                     index < outline.m_NeedlePoints.size())
+                outline.m_NeedlePoints[index].m_Selected = 1;
+            m_Selecter.m_aSelection.push_back(std::move(entry));
+            UpdateSelectionCommands();
+            UpdateFrameAndToolWindows();
+            Invalidate();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CQV518KView::InvalidateRect(const CRect& rect, bool /*erase*/)
+{
+    // The back buffer is drawn whole, so any part asked for redraws the picture.
+    Invalidate();
+    (void)rect;
+}
+
+void CQV518KView::ValidateRect(const CRect& /*rect*/)
+{
+    // Nothing to withdraw: a repaint draws the picture and the shown feedback again,
+    // so what was just drawn is drawn over with itself.
+}
+
+void CQV518KView::UpdateWindow()
+{
+    if (!m_Painting)
+        viewport()->repaint();
+}
+
+CRect CQV518KView::GetClientRect() const
+{
+    return CRect(0, 0, viewport()->width(), viewport()->height());
+}
+
+void CQV518KView::SetCapture()
+{
+    viewport()->grabMouse();
+}
+
+void CQV518KView::ReleaseCapture()
+{
+    viewport()->releaseMouse();
+}
+
+CShowFlags CQV518KView::GetShowFlags() const
+{
+    CShowFlags flags;
+    flags.outlines = m_ShowOutlines ? 1 : 0;
+    flags.stitches = m_ShowStitches ? 1 : 0;
+    flags.feeds = m_ShowFeeds ? 1 : 0;
+    flags.image = m_ShowImage ? 1 : 0;
+    flags.sewingArea = 1;
+    return flags;
+}
+
+void CQV518KView::DrawOnClient(const std::function<void(CDC&)>& draw)
+{
+    CDC& dc = BeginFeedback();
+    draw(dc);
+    EndFeedback();
+}
+
+void CQV518KView::UpdateFrameAndToolWindows()
+{
+    emit FrameUpdateRequested();
+}
+
+void CQV518KView::UpdateSelectionCommands()
+{
+    emit FrameUpdateRequested();
 }
 
 void CQV518KView::DrawDesign(CDC* dc) const

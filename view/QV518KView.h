@@ -2,6 +2,11 @@
 
 #include "platform/DC.h"
 #include "platform/Document.h"
+#include "view/DataSelecter.h"
+#include "view/FeedbackWindow.h"
+#include "view/IconMarks.h"
+#include "view/MeasureTool.h"
+#include "view/MyTracker.h"
 #include "view/ZoomView.h"
 
 #include <QBasicTimer>
@@ -11,13 +16,6 @@
 class CQV518KDoc;
 class QPaintDevice;
 
-// The editor view: one design of a document inside an MDI child frame. It zooms and
-// scrolls through CZoomView, draws the design in layers through CDC, writes the
-// document's autosave copy on a one-minute timer and runs the view's commands.
-//
-// The selection model, the measure tool and in-view tool tip, the icon marks, drag
-// icon and selection tracker are the view's own components; they join it here
-// (members after the display flags, drawn in OnDraw after the design).
 // What the view copies of the application's settings at its initial update; the
 // application object holds the values and fills this in.
 struct CViewSettings
@@ -30,7 +28,13 @@ struct CViewSettings
     COLORREF machineStart = RGB(255, 0, 0);
 };
 
-class CQV518KView : public CZoomView, public CDocumentView
+// The editor view: one design of a document inside an MDI child frame. It zooms and
+// scrolls through CZoomView, draws the design in layers through CDC, writes the
+// document's autosave copy on a one-minute timer and runs the view's commands. The
+// selection, the measure tool, the drag icon and the selection tracker are its own
+// components; it is their window (feedback is drawn on its back buffer) and their
+// selection host.
+class CQV518KView : public CZoomView, public CDocumentView, public CFeedbackWindow, public CSelectionHost
 {
     Q_OBJECT
 
@@ -48,7 +52,7 @@ public:
     explicit CQV518KView(CQV518KDoc& document, QWidget* parent = nullptr);
     ~CQV518KView() override;
 
-    CQV518KDoc& GetDocument() const { return m_Document; }
+    CQV518KDoc& Document() const { return m_Document; }
 
     // The view's initial update: the zoom sizes, the settings copied, the first zoom
     // and the autosave timer.
@@ -90,7 +94,39 @@ public:
     bool m_ShowSewingArea = true;
     bool m_ShowStartEnd = true;
 
+    // The point-choice menu's item n (0-based over the candidates' point indices in
+    // list order): the entry holding it is selected alone. The only way a candidate is
+    // chosen; command ids are never read as candidates. False when there is no n-th.
+    bool ChoosePointCandidate(int n);
+
+    // The tool mode (1 Select, 2 Select Punch Point, 3 Select Point, ...).
+    int m_ToolMode = 1;
+    CDataSelecter m_Selecter;
+    CMeasure m_Measure;
+    bool m_MeasureActive = false;
+    CMyTracker m_Tracker;
+    CDragIcon m_DragIcon;
+
+    // CFeedbackWindow
+    void InvalidateRect(const CRect& rect, bool erase) override;
+    void ValidateRect(const CRect& rect) override;
+    void UpdateWindow() override;
+    CRect GetClientRect() const override;
+    void SetCapture() override;
+    void ReleaseCapture() override;
+    // CSelectionHost
+    CQV518KDoc* GetDocument() const override { return &m_Document; }
+    int GetToolMode() const override { return m_ToolMode; }
+    CShowFlags GetShowFlags() const override;
+    CMyTracker& GetTracker() override { return m_Tracker; }
+    void DrawOnClient(const std::function<void(CDC&)>& draw) override;
+    void UpdateFrameAndToolWindows() override;
+    void UpdateSelectionCommands() override;
+    void ClearSearchResults() override {}
+
 signals:
+    // The selection or the view changed what the frame shows of it.
+    void FrameUpdateRequested();
     void ZoomPercentChanged(int percent);
 
 protected:
@@ -105,6 +141,7 @@ private:
 
     CQV518KDoc& m_Document;
     bool m_Initializing = true;
+    bool m_Painting = false;
     QBasicTimer m_AutosaveTimer;
     int m_AutosaveMinutes = 5;
     CViewSettings m_Settings;

@@ -70,9 +70,9 @@ TEST_F(MainFrameTest, OpensADesignAndRunsTheViewCommandsThroughTheTable)
     EXPECT_TRUE(boxes.Boxes().empty());
     CQV518KView* view = frame.ActiveView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->GetDocument().m_Outlines.size(), 2u);
-    EXPECT_EQ(view->GetDocument().GetTitle(), QStringLiteral("corner"));
-    EXPECT_FALSE(view->GetDocument().IsModified());
+    EXPECT_EQ(view->GetDocument()->m_Outlines.size(), 2u);
+    EXPECT_EQ(view->GetDocument()->GetTitle(), QStringLiteral("corner"));
+    EXPECT_FALSE(view->GetDocument()->IsModified());
 
     const double before = view->GetZoomScale();
     EXPECT_TRUE(frame.OnCommand(CQV518KView::ID_VIEW_ZOOMIN));

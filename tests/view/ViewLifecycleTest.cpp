@@ -101,7 +101,7 @@ TEST_F(ViewFixture, TwoDesignsOfOneTitleAutosaveToTwoFiles)
     auto second = MakeView(other);
     for (auto* v : {first.get(), second.get()}) {
         v->SetAutosaveMinutes(1);
-        v->GetDocument().SetModifiedFlag(true);
+        v->GetDocument()->SetModifiedFlag(true);
         v->OnAutosaveTick();
     }
     ASSERT_EQ(written.size(), 2);
@@ -190,6 +190,39 @@ TEST_F(ViewFixture, CommandsFrom32865UpKeepTheirOwnMeaning)
     }
     EXPECT_DOUBLE_EQ(view->GetZoomScale(), zoom);
     EXPECT_FALSE(doc.IsModified());
+}
+
+} // namespace
+
+namespace {
+
+// Listed candidates are chosen only through the point-choice menu's own item: with two
+// candidates listed in Select Point mode, command 32866 (the second item's id of the
+// old numbering) changes nothing, while choosing item 1 selects that point alone.
+TEST_F(ViewFixture, PointCandidatesAreChosenOnlyFromTheirMenu)
+{
+    doc.AddOutline(StitchLine(-2000, 0, 2000, 0, 3), false);
+    auto view = MakeView(doc);
+    view->m_ToolMode = 3;
+    CSelectObject candidates(CSelectObject::kNeedlePoints, 0);
+    candidates.m_pIndices = CUIntArray{4, 7};
+    view->m_Selecter.m_aCandidates.push_back(candidates);
+
+    EXPECT_FALSE(view->OnCommand(32866));
+    EXPECT_TRUE(view->m_Selecter.m_aSelection.empty());
+
+    ASSERT_TRUE(view->ChoosePointCandidate(1));
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+    const CSelectObject& chosen = view->m_Selecter.m_aSelection[0];
+    EXPECT_EQ(chosen.m_nKind, CSelectObject::kNeedlePoints);
+    ASSERT_TRUE(chosen.m_pIndices.has_value());
+    EXPECT_EQ(*chosen.m_pIndices, CUIntArray{7});
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[7].m_Selected, 1);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[4].m_Selected, 0);
+    EXPECT_FALSE(view->ChoosePointCandidate(2)) << "only two candidates";
+
+    view->m_ToolMode = 1;
+    EXPECT_FALSE(view->ChoosePointCandidate(0)) << "not a select-point mode";
 }
 
 } // namespace
