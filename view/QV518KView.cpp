@@ -96,6 +96,21 @@ void CQV518KView::ZoomToFit()
     }
 }
 
+void CQV518KView::FitToWindow()
+{
+    if (!m_Document.HasOutlines())
+        return;
+    CRect r;
+    m_Document.GetOutlinesRect(r);
+    const double cx = (r.left + r.right) / 2.0;
+    const double cy = (r.top + r.bottom) / 2.0;
+    const auto away = [](double v, double c) {
+        const double d = c + (v - c) * 1.1;
+        return static_cast<int>(d >= 0 ? d + 0.5 : d - 0.5);
+    };
+    ZoomToRect(CRect(away(r.left, cx), away(r.top, cy), away(r.right, cx), away(r.bottom, cy)));
+}
+
 void CQV518KView::OnUpdate(CDocumentView* /*sender*/, long hint)
 {
     CopyDisplayFlags();
@@ -115,7 +130,7 @@ bool CQV518KView::OnCommand(int id)
         ZoomActualSize(m_Document.m_Scale);
         return true;
     case ID_VIEW_FITWINDOW:
-        ZoomToFit();
+        FitToWindow();
         return true;
     default:
         return false;
@@ -130,8 +145,9 @@ bool CQV518KView::IsCommandEnabled(int id) const
     case ID_VIEW_ZOOMOUT:
         return GetZoomState() != kAtMinimum;
     case ID_VIEW_ACTUALSIZE:
-    case ID_VIEW_FITWINDOW:
         return true;
+    case ID_VIEW_FITWINDOW:
+        return m_Document.HasOutlines();
     default:
         return false;
     }

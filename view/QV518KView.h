@@ -40,10 +40,12 @@ class CQV518KView : public CZoomView, public CDocumentView, public CFeedbackWind
 
 public:
     // Command ids of the view's commands.
-    static constexpr int ID_VIEW_ZOOMIN = 32783;
-    static constexpr int ID_VIEW_ZOOMOUT = 32784;
-    static constexpr int ID_VIEW_ACTUALSIZE = 32836;
-    static constexpr int ID_VIEW_FITWINDOW = 32837;
+    // Zoom In and Zoom Out step by 2 about the window's centre until the zoom tool's
+    // click-or-drag form takes these ids over.
+    static constexpr int ID_VIEW_ZOOMIN = 32845;
+    static constexpr int ID_VIEW_ZOOMOUT = 32781;
+    static constexpr int ID_VIEW_ACTUALSIZE = 32783;
+    static constexpr int ID_VIEW_FITWINDOW = 32784;
     static constexpr int kAutosaveTimerMs = 60000;
 
     // Writes a document to a file in the native format; the result is not examined.
@@ -64,8 +66,12 @@ public:
     // Whether a command of the view is enabled now.
     bool IsCommandEnabled(int id) const;
 
-    // Zooms so that the design (or the whole area) fills the window with a margin.
+    // The first zoom: the outlines' rectangle grown 1.5 times about its centre fills
+    // the window, or without outlines a quarter of the zoom.
     void ZoomToFit();
+    // Fit To Window: the outlines' rectangle grown 1.1 times about its centre; nothing
+    // without outlines.
+    void FitToWindow();
 
     // One autosave tick (the timer's minute): writes when the minutes are reached and
     // the document is modified.

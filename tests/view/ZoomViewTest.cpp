@@ -1,4 +1,5 @@
 #include "document/QV518KDoc.h"
+#include "model/Outline.h"
 #include "support/PlatformSandbox.h"
 #include "view/QV518KView.h"
 
@@ -136,6 +137,45 @@ TEST(FitToAspect, SquareAreaOnPortraitPageEndsAtTheBottom)
     FitToAspect(CSize(32767, 32767), area, offset);
     EXPECT_EQ(area, CSize(1000, 1000));
     EXPECT_EQ(offset, CPoint(400, 0));
+}
+
+} // namespace
+
+namespace {
+
+// Fit To Window grows the outlines' rectangle 1.1 times about its centre and fills the
+// window with it; without outlines it is disabled and changes nothing.
+TEST_F(ZoomViewTest, FitToWindowNeedsOutlines)
+{
+    EXPECT_FALSE(view->IsCommandEnabled(CQV518KView::ID_VIEW_FITWINDOW));
+    const double before = view->GetZoomScale();
+    view->OnCommand(CQV518KView::ID_VIEW_FITWINDOW);
+    EXPECT_DOUBLE_EQ(view->GetZoomScale(), before);
+
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    for (int x : {-2000, 2000}) {
+        CNeedlePoint p;
+        p.x = x;
+        p.y = x / 2;
+        outline.m_NeedlePoints.push_back(p);
+    }
+    outline.UpdateGeometry();
+    doc.AddOutline(outline, false);
+    CRect r;
+    doc.GetOutlinesRect(r);
+    ASSERT_TRUE(view->IsCommandEnabled(CQV518KView::ID_VIEW_FITWINDOW));
+    view->OnCommand(CQV518KView::ID_VIEW_FITWINDOW);
+    const QRect client = view->viewport()->rect();
+    // The grown rectangle's width and height, each corner rounded half away from zero.
+    const auto grown = [](int a, int b) {
+        const double c = (a + b) / 2.0;
+        const auto rnd = [](double v) { return int(v >= 0 ? v + 0.5 : v - 0.5); };
+        return rnd(c + (b - c) * 1.1) - rnd(c + (a - c) * 1.1);
+    };
+    const double expected = std::min((client.right() + 1.0) / grown(r.left, r.right),
+                                     (client.bottom() + 1.0) / grown(r.top, r.bottom));
+    EXPECT_DOUBLE_EQ(view->GetZoomScale(), expected);
 }
 
 } // namespace
