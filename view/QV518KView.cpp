@@ -216,7 +216,9 @@ void CQV518KView::OnDraw(CDC* dc)
         dc->SetMapMode(MM_TEXT);
         dc->SetViewportOrg(0, 0);
         dc->SetWindowOrg(0, 0);
-        dc->FillSolidRect(0, 0, device.cx, device.cy, m_Settings.background);
+        // Without a machine the whole window is the sewing field, in the hoop colour.
+        const bool noMachine = m_Document.m_MachineSelecter.GetMachineIndex() == 0;
+        dc->FillSolidRect(0, 0, device.cx, device.cy, noMachine ? m_Settings.hoop : m_Settings.background);
         dc->RestoreDC(saved);
     }
     if (m_ShowSewingArea)

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         long n = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                n += image.pixel(x, y) != qRgb(200, 200, 200) ? 1 : 0;
+                n += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
         return n;
     };
     const long viewInk = inked(scene.windowPixels);

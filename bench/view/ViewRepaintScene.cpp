@@ -55,7 +55,7 @@ void ViewRepaintScene::RepaintView()
 
 void ViewRepaintScene::DrawWithQPainter()
 {
-    target.fill(QColor(200, 200, 200));
+    target.fill(Qt::white);
     QPainter painter(&target);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(QColor(0, 0, 160), 0));

@@ -131,7 +131,8 @@ TEST_F(ViewFixture, StitchesAreDrawnAtTheDevicePixelsOfTheMapping)
     const int mid = (x0 + x1) / 2;
     EXPECT_EQ(image.pixel(mid, y), line) << mid << "," << y;
     EXPECT_EQ(image.pixel(x0 + 5, y), line);
-    EXPECT_NE(image.pixel(mid, y - 6), line);
+    // A document without a machine: the whole window in the hoop colour (white).
+    EXPECT_EQ(image.pixel(mid, y - 6), qRgb(255, 255, 255));
     EXPECT_NE(image.pixel(x0 - 6, y), line);
 }
 
