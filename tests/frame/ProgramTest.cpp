@@ -5,11 +5,13 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <climits>
 
@@ -71,9 +73,13 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
     ASSERT_TRUE(WriteCornerDesign(design));
     const QString fb = dir.filePath(QStringLiteral("fb"));
     ASSERT_TRUE(QDir().mkpath(fb));
-    const QString shot = dir.filePath(QStringLiteral("screen.xwd"));
-    const QString script = QStringLiteral("\"$1\" \"$2\" & pid=$!; sleep 4; cp \"$3/Xvfb_screen0\" \"$4\"; "
-                                          "kill $pid; wait $pid; exit 0");
+    // The program runs until the test leaves a stop file (at most a minute); Xvfb keeps
+    // its screen in a live file, read until both lines show and hold still.
+    const QString stop = dir.filePath(QStringLiteral("stop"));
+    const QString script =
+        QStringLiteral("\"$1\" \"$2\" & pid=$!; i=0; "
+                       "while [ ! -e \"$3\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done; "
+                       "kill $pid; wait $pid; exit 0");
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -83,20 +89,40 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
     run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
                         QStringLiteral("-screen 0 1024x768x24 -fbdir ") + fb, QStringLiteral("sh"),
                         QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QV518K_PROGRAM),
-                        design, fb, shot});
-    ASSERT_TRUE(run.waitForFinished(60000)) << "the program did not end";
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    const QImage screen = ReadXvfbScreen(shot);
-    ASSERT_FALSE(screen.isNull()) << "no screen image";
-    if (qEnvironmentVariableIsSet("QV_KEEP_SCREENSHOT"))
-        screen.save(qEnvironmentVariable("QV_KEEP_SCREENSHOT"));
-
+                        design, stop});
     const auto colour = [&](int i) {
         const COLORREF c = CQV518KDoc::kDefaultPalette[i];
         return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
     };
-    const QRect horizontal = BoundsOf(screen, colour(1));
-    const QRect vertical = BoundsOf(screen, colour(2));
+    QImage screen;
+    QRect horizontal;
+    QRect vertical;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 45000) {
+        QThread::msleep(500);
+        const QImage now = ReadXvfbScreen(fb + QStringLiteral("/Xvfb_screen0"));
+        if (now.isNull())
+            continue;
+        const QRect h = BoundsOf(now, colour(1));
+        const QRect v = BoundsOf(now, colour(2));
+        const bool settled = !h.isEmpty() && !v.isEmpty() && h == horizontal && v == vertical;
+        screen = now;
+        horizontal = h;
+        vertical = v;
+        if (settled)
+            break;
+    }
+    QFile(stop).open(QIODevice::WriteOnly);
+    const bool ended = run.waitForFinished(60000);
+    if (!ended)
+        run.kill();
+    ASSERT_TRUE(ended) << "the program did not end";
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    ASSERT_FALSE(screen.isNull()) << "no screen image";
+    if (qEnvironmentVariableIsSet("QV_KEEP_SCREENSHOT"))
+        screen.save(qEnvironmentVariable("QV_KEEP_SCREENSHOT"));
+
     ASSERT_FALSE(horizontal.isEmpty());
     ASSERT_FALSE(vertical.isEmpty());
     // Both lines are 8000 model units long at one scale. The horizontal one runs from
