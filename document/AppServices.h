@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/Outline.h"
+#include "platform/WinTypes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -41,6 +43,12 @@ public:
     double m_MinPitch = 0.05;
     double m_MaxPitch = 20.0;
     double m_MaxLength = 20.0;
+
+    // The layer choice of the next DXF opening, filled by the layer dialog and emptied
+    // after one opening: layer names, colours and "Outlines are connected automatically.".
+    QStringList m_DxfLayers;
+    std::vector<DWORD> m_DxfColours;
+    bool m_DxfConnect = false;
 
     // Filled by Copy and Cut, read by Paste; rescaled with the design's scale.
     COutlineArray m_Clipboard;

@@ -6,7 +6,9 @@
 #include "model/MachineSelecter.h"
 #include "model/NeedlePoint.h"
 #include "model/Outline.h"
+#include "model/OutlineShapes.h"
 #include "model/StitchData.h"
+#include "patterns/PatternRecords.h"
 #include "platform/Document.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
@@ -102,6 +104,42 @@ public:
     QString StoreImageForDesign();
     bool LoadImageForDesign(const QString& name);
 
+    // --- imports into the design (document/ImportDocument.cpp) ---
+    // Each import appends new outlines to the caller's array (the view's outlines
+    // waiting to be placed) and never changes an outline of the design.
+    // A design file's outlines in this design's palette and scale: 0 or warning bits;
+    // -3 cannot be opened, -5 empty, -10 a version outside 1xx and 2xx, -9 the
+    // rescaled outlines leave the view range, or the reader's error.
+    short ImportEmb(const QString& path, COutlineArray& out);
+    // A drawing's outlines at this design's scale (no fitting), after the layer
+    // choice: the read and conversion warnings, 0x1000 when the choice is cancelled,
+    // -14 when no outline comes out, or the reader's or converter's error.
+    short ImportDxf(const QString& path, COutlineArray& out);
+    // One stitch-only outline from a generated standard pattern. False (outline
+    // untouched) when a position would leave the 16-bit model range at this scale.
+    bool AddGeneratedPattern(header head, const std::vector<EMBDATA>& records, COutline& out);
+    CNeedlePoint MakeGeneratedNeedlePoint(header head, EMBDATA record) const;
+    // Stitch records read from a machine as one stitch-only outline of colour 8, from
+    // (x, y) in model units; with toArray into array, rescaled from sourceScale.
+    // Nothing for no records.
+    void AddMachineStitchData(int x, int y, const CStitchDataArray& records, bool toArray, double sourceScale,
+                              COutlineArray& array);
+    // A stitch-only outline of the points (stitch connection), into array or, without
+    // toArray, into the design (the first one setting the start point; the modified
+    // flag cleared, as after reading a file). Nothing for an empty array.
+    void AddStitchOutline(const CNeedlePointArray& points, WORD color, bool toArray, COutlineArray& array);
+    // One stitch-only outline per colour run, duplicates merged first.
+    void AddStitchOutlines(const CNeedlePointArray& points, bool toArray, COutlineArray& array);
+    // TRUE and the start point set when (x, y) lies in the view range.
+    bool SetStartPoint(int x, int y);
+    // DST, DSB and DSZ stitch files and IF2 programs: opened as the design (the scale
+    // chosen for the design's size) or imported at this scale. The reader's status, or
+    // -9 when the design leaves the model range (nothing stored then).
+    short ReadDstFile(const QString& path);
+    short ImportDst(const QString& path, COutlineArray& array);
+    short ReadIf2File(const QString& path);
+    short ImportIf2(const QString& path, COutlineArray& array);
+
     // --- geometry, scale and machine output ---
     // The pattern in sewing order with its connecting moves, model units.
     void BuildNeedlePointList(std::list<CNeedlePoint>& out) const;
@@ -121,6 +159,22 @@ public:
     void DrawImageOutlines(CDC* dc) const;
     bool MoveImageOutlines(int dx, int dy);
     void DrawThumbnail(CDC* dc) const;
+    // --- DXF drawings (DocumentDxf.cpp) ---
+    // Writes the pattern's needle points as a DXF drawing in millimetres.
+    short WriteDxfFile(const QString& path);
+    // Opens a drawing as the design: layer choice, conversion fitted to the model
+    // range, one outline per shape or polyline run, joined when chosen.
+    short ReadDxfFile(const QString& path);
+    // Replaces the image outlines with a drawing's, the design taking the drawing's
+    // fitted scale when it can; TRUE when they were replaced.
+    bool ImportDxfAsImage(const QString& path);
+    // Each single shape or polyline run as an outline, to the array (toArray) or to
+    // the design; 1 when a group was too small to keep or the list was empty, else 0.
+    short AddShapeOutlines(const CShapeList& shapes, bool toArray, COutlineArray& array);
+    void AddPunchOutline(const CPunchPointArray& points, WORD colour, bool toArray, COutlineArray& array);
+    // Joins open paths of one colour end to end, regenerates and orders the outlines.
+    bool ConnectOutlines(COutlineArray& outlines);
+
     short FindPaletteIndex(COLORREF color) const;
     int FindNearestPaletteIndex(COLORREF color) const;
     // Rescales the outlines' positions by from / to; 0, or kRescaleOutOfRange (the

@@ -1,7 +1,6 @@
 #include "platform/DC.h"
 #include "support/PixelTesting.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPaintEngine>
 #include <QPainter>
@@ -17,6 +16,8 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <ctime>
 #include <iostream>
 #include <numbers>
 #include <random>
@@ -594,10 +595,18 @@ struct PdfRun
     qint64 bytes;
 };
 
+// The processor time of this thread: unlike the wall clock it does not grow when other
+// programs share the machine, so the comparison holds on a loaded test machine.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 PdfRun PrintDesign(const QString& file, const std::function<void(QPainter&)>& draw)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const double start = ThreadSeconds();
     {
         QPdfWriter writer(file);
         writer.setResolution(600);
@@ -605,14 +614,14 @@ PdfRun PrintDesign(const QString& file, const std::function<void(QPainter&)>& dr
         QPainter painter(&writer);
         draw(painter);
     }
-    return {timer.nsecsElapsed() / 1e9, QFileInfo(file).size()};
+    return {ThreadSeconds() - start, QFileInfo(file).size()};
 }
 
 } // namespace
 
 // A 20,000-stitch design printed to PDF through the context costs about what the same
-// lines drawn with bare QPainter calls cost, in file size and in time (the best of
-// five runs each, taken in turn, so a busy machine slows both alike).
+// lines drawn with bare QPainter calls cost, in file size and in processor time (the
+// best of five runs each, taken in turn).
 TEST_F(CDCPaged, StitchDesignPrintsLikeBareQPainter)
 {
     const std::vector<CPoint> design = StitchDesign();

@@ -1,0 +1,232 @@
+#include "document/DxfImportDialogs.h"
+#include "document/DxfOutlines.h"
+#include "document/FileMessages.h"
+#include "document/QV518KDoc.h"
+#include "document/formats/Dxf.h"
+#include "model/PlaneGeometry.h"
+#include "model/SafeConvert.h"
+#include "platform/MessageBox.h"
+
+#include <iterator>
+
+namespace {
+
+// Message 41619.
+constexpr UINT kFailedToGenerate = 41619;
+// Returned when the layer choice is cancelled.
+constexpr short kCancelled = 0x1000;
+
+void Reverse(COutline& o)
+{
+    o.ReverseDirection();
+}
+
+} // namespace
+
+short CQV518KDoc::WriteDxfFile(const QString& path)
+{
+    std::list<CNeedlePoint> list;
+    BuildNeedlePointList(list);
+    const CNeedlePointArray points(list.begin(), list.end());
+    CDXF dxf;
+    return dxf.WriteFile(path, m_Scale * 0.5, points, true);
+}
+
+void CQV518KDoc::AddPunchOutline(const CPunchPointArray& points, WORD colour, bool toArray,
+                                 COutlineArray& array)
+{
+    short status = 0;
+    const COutline outline = MakeDxfOutline(points, colour, m_MaxPitch, m_MinPitch, m_Scale, &status);
+    if (status < 0)
+        AfxMessageBox(kFailedToGenerate);
+    if (toArray)
+        array.push_back(std::make_unique<COutline>(outline));
+    else
+        AddOutline(outline, false); // the design was just read
+}
+
+short CQV518KDoc::AddShapeOutlines(const CShapeList& shapes, bool toArray, COutlineArray& array)
+{
+    std::vector<CDxfPunchGroup> groups;
+    const bool dropped = DxfShapesToPunchGroups(shapes, m_Scale, groups);
+    for (const CDxfPunchGroup& group : groups) {
+        const WORD colour = toArray ? static_cast<WORD>(FindPaletteIndex(group.colour))
+                                    : static_cast<WORD>(FindNearestPaletteIndex(group.colour));
+        AddPunchOutline(group.points, colour, toArray, array);
+    }
+    return dropped ? 1 : 0;
+}
+
+bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines)
+{
+    std::vector<COutline> values;
+    values.reserve(outlines.size());
+    for (const auto& o : outlines)
+        values.push_back(*o);
+    ::ConnectOutlines(values, m_MaxPitch, m_MinPitch, m_Scale, Reverse);
+    outlines.clear();
+    for (COutline& o : values)
+        outlines.push_back(std::make_unique<COutline>(std::move(o)));
+    return true;
+}
+
+short CQV518KDoc::ReadDxfFile(const QString& path)
+{
+    CAppServices& app = GetAppServices();
+    if (app.m_DxfLayers.isEmpty() && app.m_DxfColours.empty()) {
+        CLayerSelDlg dialog;
+        // When the dialog cannot read the drawing, the opening goes on without a
+        // choice, so the read or the conversion below reports its own status.
+        if (dialog.ReadDxfFile(path) >= 0) {
+            if (dialog.exec() != QDialog::Accepted)
+                return kCancelled;
+            dialog.GetSelectedLayers(app.m_DxfLayers, app.m_DxfColours);
+            app.m_DxfConnect = dialog.m_ConnectAuto;
+        }
+    }
+    // The choice holds for this one opening, whatever its outcome.
+    const QStringList layers = app.m_DxfLayers;
+    const std::vector<DWORD> colours = app.m_DxfColours;
+    const bool connect = app.m_DxfConnect;
+    app.m_DxfLayers.clear();
+    app.m_DxfColours.clear();
+
+    CDXF dxf;
+    short status = dxf.ReadFile(path);
+    if (status < 0)
+        return status;
+    double unit = m_Scale * 0.5;
+    CShapeList shapes;
+    const short converted =
+        dxf.ConvertToShapes(layers.isEmpty() ? nullptr : &layers, colours.empty() ? nullptr : &colours,
+                            app.m_DxfUnit != 1, true, &unit, shapes);
+    if (converted < 0)
+        return converted;
+    status = static_cast<short>(status | converted);
+    m_Scale = unit * 2.0;
+    if (TruncToInt(m_Scale * 1000.0) > 500)
+        status = CDXF::kDoesNotFit;
+    COutlineArray unused;
+    if (AddShapeOutlines(shapes, false, unused) == 1)
+        ShowSmallOutlineWarning(1);
+    if (m_Outlines.empty())
+        return CDXF::kNoData;
+    if (connect)
+        ConnectOutlines(m_Outlines);
+    CPoint start;
+    m_Outlines.front()->GetSewingStartPoint(&start);
+    m_StartPoint = start;
+    if (status >= 0) {
+        for (int i = 0; i < kDisplaySwitchCount; ++i)
+            m_DisplaySwitches[static_cast<std::size_t>(i)] = i < 7 ? 1 : 0;
+    }
+    return status;
+}
+
+short CQV518KDoc::ImportDxf(const QString& path, COutlineArray& out)
+{
+    // The layer choice; when the dialog cannot read the drawing, the import goes on
+    // with no choice so that the read or the conversion below gives its own status.
+    QStringList layers;
+    std::vector<DWORD> colours;
+    bool connect = false;
+    {
+        CLayerSelDlg dialog;
+        if (dialog.ReadDxfFile(path) >= 0) {
+            if (dialog.exec() != QDialog::Accepted)
+                return kCancelled;
+            dialog.GetSelectedLayers(layers, colours);
+            connect = dialog.m_ConnectAuto;
+        }
+    }
+    CDXF dxf;
+    short status = dxf.ReadFile(path);
+    if (status < 0)
+        return status;
+    // At this design's scale: no fitting.
+    double unit = m_Scale * 0.5;
+    CShapeList shapes;
+    const short converted =
+        dxf.ConvertToShapes(layers.isEmpty() ? nullptr : &layers, colours.empty() ? nullptr : &colours,
+                            GetAppServices().m_DxfUnit != 1, false, &unit, shapes);
+    if (converted < 0)
+        return converted;
+    status = static_cast<short>(status | converted);
+    // The new outlines go to a list of their own, so a failure leaves the caller's
+    // waiting outlines as they were.
+    COutlineArray imported;
+    if (AddShapeOutlines(shapes, true, imported) == 1)
+        ShowSmallOutlineWarning(1);
+    if (imported.empty())
+        return CDXF::kNoData;
+    if (connect)
+        ConnectOutlines(imported);
+    std::move(imported.begin(), imported.end(), std::back_inserter(out));
+    return status;
+}
+
+bool CQV518KDoc::ImportDxfAsImage(const QString& path)
+{
+    CLayerSelDlg dialog;
+    if (dialog.ReadDxfFile(path) < 0 || dialog.exec() != QDialog::Accepted)
+        return false;
+    QStringList layers;
+    std::vector<DWORD> colours;
+    dialog.GetSelectedLayers(layers, colours);
+
+    CDXF dxf;
+    const short read = dxf.ReadFile(path);
+    if (read < 0) {
+        ShowFileErrorMessage(read);
+        return false;
+    }
+    const bool millimetres = GetAppServices().m_DxfUnit != 1;
+    double unit = m_Scale * 0.5;
+    CShapeList shapes;
+    short converted = dxf.ConvertToShapes(&layers, &colours, millimetres, true, &unit, shapes);
+    if (converted < 0) {
+        ShowFileErrorMessage(converted);
+        return false;
+    }
+    const double newScale = unit * 2.0;
+    if (TruncToInt(newScale * 1000.0) > 500) {
+        ShowFileErrorMessage(CDXF::kDoesNotFit);
+        return false;
+    }
+    if (newScale != m_Scale) {
+        bool fits = true;
+        if (m_MachineSelecter.IsMachineSelected())
+            fits = IsScaledRectInRange(m_Scale, newScale, m_MachineSelecter.GetSewingRect());
+        if (fits && HasOutlines()) {
+            CRect design;
+            GetOutlinesRect(design);
+            fits = IsScaledRectInRange(m_Scale, newScale, design);
+        }
+        if (!fits || !CheckFitsMachine(newScale, true)) {
+            // The design keeps its scale, so the drawing is converted again at that
+            // scale without fitting, or not taken at all.
+            unit = m_Scale * 0.5;
+            converted = dxf.ConvertToShapes(&layers, &colours, millimetres, false, &unit, shapes);
+            if (converted < 0) {
+                ShowFileErrorMessage(converted);
+                return false;
+            }
+        }
+    }
+    ShowDxfImportWarnings(read | converted);
+    COutlineArray outlines;
+    if (AddShapeOutlines(shapes, true, outlines) == 1)
+        ShowSmallOutlineWarning(1);
+    if (outlines.empty()) {
+        ShowFileErrorMessage(CDXF::kNoData);
+        return false;
+    }
+    DeleteImageOutlines();
+    for (auto& outline : outlines) {
+        outline->m_NeedlePoints.clear();
+        outline->UpdateGeometry();
+        m_ImageOutlines.push_back(std::move(outline));
+    }
+    ConnectOutlines(m_ImageOutlines);
+    return true;
+}

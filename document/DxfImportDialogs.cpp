@@ -1,0 +1,256 @@
+#include "document/DxfImportDialogs.h"
+
+#include "model/ScaledPreview.h"
+#include "platform/DC.h"
+#include "platform/MessageBox.h"
+
+#include <QBitmap>
+#include <QCheckBox>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+// Dialog units of the 8-point system font: four horizontal units are six pixels,
+// eight vertical units thirteen.
+QRect DialogRect(int x, int y, int w, int h)
+{
+    return {x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8};
+}
+
+QString ControlName(int id)
+{
+    return QString::number(id);
+}
+
+template <class Widget> Widget* Place(Widget* widget, int id, int x, int y, int w, int h)
+{
+    widget->setObjectName(ControlName(id));
+    widget->setGeometry(DialogRect(x, y, w, h));
+    return widget;
+}
+
+// An image with its white pixels transparent, as an image list with a white mask
+// colour keeps it.
+QIcon MaskedIcon(const QImage& image)
+{
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskInColor)));
+    return QIcon(pixmap);
+}
+
+QRgb ToRgb(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+} // namespace
+
+CLayerSelDlg::CLayerSelDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(ControlName(IDD));
+    setWindowTitle(QStringLiteral("Select Import Layers"));
+    setFixedSize(DialogRect(0, 0, 443, 136).size());
+
+    auto* ok = Place(new QPushButton(QStringLiteral("OK"), this), IDOK, 311, 116, 50, 14);
+    ok->setDefault(true);
+    auto* cancel = Place(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL, 368, 116, 50, 14);
+
+    auto* layers = Place(new QListWidget(this), IDC_LAYER_LIST, 8, 8, 361, 101);
+    layers->setViewMode(QListView::IconMode);
+    layers->setIconSize(QSize(kPreviewSize, kPreviewSize));
+    layers->setSortingEnabled(true);
+    layers->setResizeMode(QListView::Adjust);
+    layers->setMovement(QListView::Static);
+    layers->setWordWrap(false);
+    layers->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    auto* colours = Place(new QListWidget(this), IDC_COLOUR_LIST, 374, 8, 61, 101);
+    colours->setViewMode(QListView::ListMode);
+    colours->setIconSize(QSize(kSwatchSize, kSwatchSize));
+    colours->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    auto* selectAll =
+        Place(new QPushButton(QStringLiteral("Select All "), this), IDC_SELECT_ALL, 30, 116, 72, 14);
+    Place(new QCheckBox(QStringLiteral("Outlines are connected automatically."), this), IDC_CONNECT_AUTO, 113,
+          118, 185, 13);
+
+    connect(ok, &QPushButton::clicked, this, &CLayerSelDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CLayerSelDlg::reject);
+    connect(selectAll, &QPushButton::clicked, this, &CLayerSelDlg::SelectAllLayers);
+    DoDataExchange(false);
+}
+
+CLayerSelDlg::~CLayerSelDlg() = default;
+
+void CLayerSelDlg::DoDataExchange(bool save)
+{
+    m_ColourList = findChild<QListWidget*>(ControlName(IDC_COLOUR_LIST));
+    m_LayerList = findChild<QListWidget*>(ControlName(IDC_LAYER_LIST));
+    m_ConnectCheck = findChild<QCheckBox*>(ControlName(IDC_CONNECT_AUTO));
+    if (save)
+        m_ConnectAuto = m_ConnectCheck->isChecked();
+    else
+        m_ConnectCheck->setChecked(m_ConnectAuto);
+}
+
+short CLayerSelDlg::ReadDxfFile(const QString& path)
+{
+    const short status = m_Dxf.ReadFile(path);
+    if (status < 0)
+        return status;
+    double unit = 0.025;
+    CShapeList shapes;
+    const short converted = m_Dxf.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes);
+    if (converted < 0)
+        return converted;
+    // The reader's warnings are shown by the import itself, not here.
+    return shapes.empty() ? static_cast<short>(CDXF::kNoData) : short{0};
+}
+
+void CLayerSelDlg::GetSelectedLayers(QStringList& names, std::vector<DWORD>& colours) const
+{
+    names = m_SelLayers;
+    colours = m_Colours;
+}
+
+void CLayerSelDlg::showEvent(QShowEvent* event)
+{
+    // Filled once, when the dialog first comes up, as its initialisation does.
+    if (!m_Initialised) {
+        m_Initialised = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(event);
+}
+
+bool CLayerSelDlg::OnInitDialog()
+{
+    DoDataExchange(false);
+    m_Dxf.GetLayerNames(m_LayerNames);
+    m_Dxf.GetShapeColours(m_Colours);
+    FillLayerList(m_LayerNames);
+    FillColourList(m_Colours);
+    SelectAllLayers();
+    return false;
+}
+
+void CLayerSelDlg::SelectAllLayers()
+{
+    for (int i = 0; i < m_LayerList->count(); ++i)
+        m_LayerList->item(i)->setSelected(true);
+    if (m_LayerList->count() > 0)
+        m_LayerList->setCurrentItem(m_LayerList->item(0), QItemSelectionModel::NoUpdate);
+    m_LayerList->setFocus();
+}
+
+void CLayerSelDlg::FillLayerList(const QStringList& names)
+{
+    m_LayerList->clear();
+    for (const QString& name : names) {
+        const QStringList one{name};
+        double unit = 0.025;
+        CShapeList shapes;
+        if (m_Dxf.ConvertToShapes(&one, &m_Colours, true, true, &unit, shapes) == CDXF::kNoData)
+            continue;
+        QImage image(kPreviewSize, kPreviewSize, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            CDC dc(image);
+            dc.FillSolidRect(0, 0, kPreviewSize, kPreviewSize, RGB(255, 255, 255));
+            dc.Rectangle(0, 0, kPreviewSize, kPreviewSize);
+            DrawShapeListScaled(&dc, shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(shapes));
+        }
+        m_LayerList->addItem(new QListWidgetItem(MaskedIcon(image), name));
+    }
+}
+
+void CLayerSelDlg::FillColourList(const std::vector<DWORD>& colours)
+{
+    m_Filling = true;
+    m_ColourList->clear();
+    for (const DWORD colour : colours) {
+        QImage swatch(kSwatchSize, kSwatchSize, QImage::Format_RGB32);
+        swatch.fill(ToRgb(colour));
+        auto* item = new QListWidgetItem(MaskedIcon(swatch), QString());
+        item->setData(Qt::UserRole, static_cast<uint>(colour));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+        // Each colour goes in at the top, so the list shows them in reverse order.
+        m_ColourList->insertItem(0, item);
+    }
+    m_Filling = false;
+}
+
+void CLayerSelDlg::accept()
+{
+    QStringList layers;
+    for (int i = 0; i < m_LayerList->count(); ++i) {
+        if (m_LayerList->item(i)->isSelected())
+            layers.append(m_LayerList->item(i)->text());
+    }
+    if (layers.isEmpty())
+        return;
+    std::vector<DWORD> colours;
+    for (int i = 0; i < m_ColourList->count(); ++i) {
+        const QListWidgetItem* item = m_ColourList->item(i);
+        if (item->checkState() == Qt::Checked)
+            colours.push_back(item->data(Qt::UserRole).toUInt());
+    }
+    if (colours.empty())
+        return;
+    m_SelLayers = layers;
+    m_Colours = colours;
+    DoDataExchange(true);
+    m_Dxf.Clear();
+    QDialog::accept();
+}
+
+CImportDesignDlg::CImportDesignDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(ControlName(IDD));
+    setWindowTitle(QStringLiteral("Import design"));
+    setFixedSize(DialogRect(0, 0, 308, 57).size());
+
+    auto* text = new QLabel(
+        QStringLiteral(
+            "There are some data in current design. Click any of the button below to read the data."),
+        this);
+    text->setGeometry(DialogRect(5, 11, 254, 21));
+    text->setWordWrap(true);
+    auto* overwrite =
+        Place(new QPushButton(QStringLiteral("Overwrite current data"), this), IDC_OVERWRITE, 6, 36, 111, 14);
+    auto* import = Place(new QPushButton(QStringLiteral("Import to the current design"), this), IDC_IMPORT,
+                         126, 36, 123, 14);
+    auto* cancel = Place(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL, 257, 36, 44, 14);
+    // The default button, never shown: Enter ends the dialog with OK.
+    auto* ok = Place(new QPushButton(QStringLiteral("OK"), this), IDOK, 247, 1, 26, 9);
+    ok->setDefault(true);
+    ok->hide();
+
+    connect(overwrite, &QPushButton::clicked, this, [this] {
+        m_ImportMode = 0;
+        accept();
+    });
+    connect(import, &QPushButton::clicked, this, [this] {
+        m_ImportMode = 1;
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void CImportDesignDlg::keyPressEvent(QKeyEvent* event)
+{
+    // A hidden default button takes no key of its own.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

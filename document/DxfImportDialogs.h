@@ -1,0 +1,85 @@
+#pragma once
+
+#include "document/formats/Dxf.h"
+#include "platform/WinTypes.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// Dialog 20276 "Select Import Layers": shown before a DXF drawing is opened or
+// imported. It reads the drawing, shows one preview per layer (list 1001, sorted by
+// name, several selectable) and one ticked check box per colour (list 1003, each
+// item's data its COLORREF), and returns the chosen layers and colours with the
+// choice "Outlines are connected automatically." (1071). Controls carry their ids as
+// object names.
+class CLayerSelDlg : public QDialog
+{
+public:
+    static constexpr int IDD = 20276;
+    static constexpr int IDC_LAYER_LIST = 1001;
+    static constexpr int IDC_COLOUR_LIST = 1003;
+    static constexpr int IDC_SELECT_ALL = 1004;
+    static constexpr int IDC_CONNECT_AUTO = 1071;
+    // Sizes of the layer previews and the colour swatches, in pixels.
+    static constexpr int kPreviewSize = 128;
+    static constexpr int kSwatchSize = 16;
+
+    explicit CLayerSelDlg(QWidget* parent = nullptr);
+    ~CLayerSelDlg() override;
+
+    // Reads the drawing and checks that its layers give shapes; call before exec.
+    // A negative status of the reader or the conversion, -14 when nothing can be drawn.
+    short ReadDxfFile(const QString& path);
+    // Copies of the layers and colours chosen; call after exec returned Accepted.
+    void GetSelectedLayers(QStringList& names, std::vector<DWORD>& colours) const;
+    void SelectAllLayers();
+    void FillLayerList(const QStringList& names);
+    void FillColourList(const std::vector<DWORD>& colours);
+
+    // Read by the owner after OK.
+    bool m_ConnectAuto = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void accept() override;
+
+private:
+    void DoDataExchange(bool save);
+    bool OnInitDialog();
+
+    QListWidget* m_ColourList = nullptr;
+    QListWidget* m_LayerList = nullptr;
+    QCheckBox* m_ConnectCheck = nullptr;
+    CDXF m_Dxf;
+    QStringList m_LayerNames;
+    QStringList m_SelLayers;
+    std::vector<DWORD> m_Colours;
+    bool m_Filling = false;
+    bool m_Initialised = false;
+};
+
+// Dialog 192 "Import design": asked when the current design holds data, whether data
+// read from the machine overwrites it (1011, mode 0) or is added to it (1050, mode 1).
+// Cancel leaves the mode at 0; Enter ends with OK and mode 0.
+class CImportDesignDlg : public QDialog
+{
+public:
+    static constexpr int IDD = 192;
+    static constexpr int IDC_OVERWRITE = 1011;
+    static constexpr int IDC_IMPORT = 1050;
+
+    explicit CImportDesignDlg(QWidget* parent = nullptr);
+
+    int m_ImportMode = 0; // 0 overwrite the current design, 1 add to it
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

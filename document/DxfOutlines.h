@@ -1,0 +1,55 @@
+#pragma once
+
+#include "model/Outline.h"
+#include "model/OutlineShapes.h"
+#include "model/PunchPoint.h"
+#include "platform/WinTypes.h"
+
+#include <functional>
+#include <vector>
+
+// DXF drawings as outlines: the steps of opening a drawing, importing it and loading
+// it as the image outlines that need no document. The document supplies its scale,
+// stitch limits, palette choice and the reversal of an outline.
+
+// One outline's worth of a converted drawing: its punch points and the colour of its
+// first shape.
+struct CDxfPunchGroup
+{
+    CPunchPointArray points;
+    COLORREF colour = 0;
+};
+
+// Cuts a converted drawing's shapes into groups: a shape of attribute 10 alone, a run
+// of attribute 20 or 30 up to its terminator; a terminator outside a run is passed
+// over and a shape of any other attribute makes an empty group. Each group becomes
+// punch points, simplified at scale (millimetres per view unit, collinear arcs kept);
+// a group with nothing left is dropped. True when a group was dropped or the list was
+// empty.
+bool DxfShapesToPunchGroups(const CShapeList& shapes, double scale, std::vector<CDxfPunchGroup>& groups);
+
+// A data-type-1 outline of the punch points in the colour: its kind from the first
+// point (a path is closed when its last point, before a trailing tangent record,
+// closes it), start and end indices by kind, stitches generated with the limits and
+// scale, geometry updated. *status receives the generator's result; on a negative one
+// the outline keeps no stitches and the caller shows "Failed to generate stitches.".
+COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxPitch, double minPitch,
+                        double scale, short* status = nullptr);
+
+// Reverses an outline's sewing direction in place (the outline's own reversal).
+using COutlineReverser = std::function<void(COutline&)>;
+
+// Orders the outlines so that each starts nearest to where the one before ends; the
+// first stays first, ties keep array order, and with allowReverse an outline whose end
+// is strictly nearer than the best so far is taken reversed.
+void SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
+                            const COutlineReverser& reverse);
+// Whether a's last end can meet b's first, after reversing b, a or both (in that
+// order of trial); nothing changes when they cannot meet.
+bool OrientForJoin(COutline& a, COutline& b, const COutlineReverser& reverse);
+// Appends b's path after its first point to a, whose last end is b's first.
+void AppendOutlinePoints(COutline& a, const COutline& b);
+// Joins open paths of one colour that meet end to end, regenerates every outline's
+// stitches and orders the whole array. True.
+bool ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch, double scale,
+                     const COutlineReverser& reverse);

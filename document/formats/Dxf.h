@@ -1,0 +1,261 @@
+#pragma once
+
+#include "model/NeedlePoint.h"
+#include "model/OutlineShapes.h"
+#include "platform/Geometry.h"
+#include "platform/WinTypes.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class CDC;
+
+// One DXF drawing: read as text lines into its layer table and the entities the
+// editor uses (DxfReader.cpp), converted into shapes in model units
+// (DxfShapes.cpp), and the writer of a needle-point list as a drawing
+// (DxfWriter.cpp). Drawing coordinates are doubles in drawing units with y up;
+// model units have y down.
+//
+// Statuses are the design files' signed 16-bit ones: negative an error, otherwise
+// the OR of warning bits.
+class CDXF
+{
+public:
+    // Reader statuses and warning bits.
+    enum EStatus : short
+    {
+        kBadExtension = -1,
+        kCannotOpen = -3,
+        kBadData = -4,
+        kReadFailed = -5,
+        kCannotWrite = -7,
+        kOutOfMemory = -8,
+        kDoesNotFit = -9,
+        kNoData = -14,
+    };
+    enum EWarning : short
+    {
+        kWarnZeroLine = 1,
+        kWarnArc = 2,
+        kWarnCircle = 4,
+        kWarnEllipse = 8,
+        kWarnInsert = 16,
+        kWarnAttributes = 32,
+        kWarnExternalBlock = 64,
+        kWarnMline = 128,
+        kWarnSpline = 256,
+        kWarnPolyline = 512,
+        kWarnNoStitches = 0x800,
+    };
+
+    class CDXFObject
+    {
+    public:
+        CDXFObject() = default;
+        CDXFObject(const CDXFObject&) = default;
+        CDXFObject& operator=(const CDXFObject&) = default;
+        virtual ~CDXFObject() = default;
+        virtual int GetType() const = 0;
+        virtual std::unique_ptr<CDXFObject> Clone() const = 0;
+
+        QString m_Layer = QStringLiteral("0");
+        int m_Colour = 256; // 256 by layer, 0 by block
+    };
+    using CDXFObjectList = std::vector<std::unique_ptr<CDXFObject>>;
+
+    template <int Type, class Derived> class CTyped : public CDXFObject
+    {
+    public:
+        int GetType() const override { return Type; }
+        std::unique_ptr<CDXFObject> Clone() const override
+        {
+            return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+        }
+    };
+
+    class CDXFObjPoint : public CTyped<0, CDXFObjPoint>
+    {
+    public:
+        double x = 0.0, y = 0.0;
+    };
+    class CDXFLine : public CTyped<1, CDXFLine>
+    {
+    public:
+        double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    };
+    class CDXFArc : public CTyped<2, CDXFArc>
+    {
+    public:
+        double cx = 0.0, cy = 0.0, radius = 0.0, start = 0.0, end = 0.0; // degrees
+    };
+    class CDXFCircle : public CTyped<3, CDXFCircle>
+    {
+    public:
+        double cx = 0.0, cy = 0.0, radius = 0.0;
+    };
+    class CDXFEllipse : public CTyped<4, CDXFEllipse>
+    {
+    public:
+        double cx = 0.0, cy = 0.0;
+        double majorX = 0.0, majorY = 0.0; // relative to the centre
+        double ratio = 0.0;                // minor / major
+        double start = 0.0, end = 0.0;     // parameters in radians
+    };
+    struct CDXFVertex
+    {
+        enum EFlag
+        {
+            kPlain = 0,
+            kBulge = 1,
+            kFitted = 2, // extra vertex made by curve fitting
+        };
+        int flag = kPlain;
+        double x = 0.0, y = 0.0, bulge = 0.0;
+    };
+    class CDXFPolyline : public CTyped<5, CDXFPolyline>
+    {
+    public:
+        int closed = 0;
+        std::vector<CDXFVertex> vertices;
+    };
+    class CDXFBlock : public CTyped<6, CDXFBlock>
+    {
+    public:
+        CDXFBlock() = default;
+        CDXFBlock(const CDXFBlock& other);
+        CDXFBlock& operator=(const CDXFBlock&) = delete;
+
+        QString name;
+        double x = 0.0, y = 0.0; // insertion point
+        double rotation = 0.0;   // degrees
+        double xScale = 1.0, yScale = 1.0;
+        int rows = 1, columns = 1;
+        double rowSpacing = 0.0, columnSpacing = 0.0;
+        double baseX = 0.0, baseY = 0.0;
+        CDXFObjectList entities;
+    };
+
+    CDXF() = default;
+    CDXF(const CDXF&) = delete;
+    CDXF& operator=(const CDXF&) = delete;
+    virtual ~CDXF() = default;
+
+    // Reading (DxfReader.cpp).
+    short ReadFile(const QString& path);
+    // Reads a drawing already in memory; the extension and file checks are the caller's.
+    short ReadBytes(std::string bytes);
+    void Clear();
+    bool GetLayerNames(QStringList& out) const;
+
+    // Conversion into shapes (DxfShapes.cpp). layers and colours may be null (all).
+    short ConvertToShapes(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
+                          bool fitScale, double* unit, CShapeList& shapes);
+    short ConvertEntity(const QStringList* layers, const CDXFObject* object, CShapeList& shapes, bool inBlock,
+                        double dx, double dy, const QString& blockLayer, int depth = 0);
+    bool IsLayerSelected(const QStringList* layers, const CDXFObject* object, bool inBlock,
+                         const QString& blockLayer) const;
+    COLORREF GetEntityColour(int colour, const QString& layer, bool inBlock, const QString& blockLayer) const;
+    static CRect GetShapesRect(const CShapeList& shapes);
+    static void CenterShapes(CShapeList& shapes);
+    // The same about a rectangle already taken of the shapes.
+    static void CenterShapesIn(CShapeList& shapes, const CRect& rect);
+    bool GetShapeColours(std::vector<DWORD>& out);
+    static int DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy);
+    static void AddShape(BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
+                         CShapeList& shapes);
+    static short AddArcShape(BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
+                             CShapeList& shapes);
+    static void ArcToPoints(double cx, double cy, double radius, double start, double end, double out[6]);
+    static short BulgeToPoints(double x1, double y1, double x2, double y2, double bulge, double out[6]);
+    static void EllipseToPoints(double cx, double cy, double majorX, double majorY, double ratio,
+                                double out[6]);
+    // The colour of a DXF colour number 0..255 (7 is black); numbers outside give black.
+    static COLORREF ColourOfNumber(int number);
+
+    // Writing (DxfWriter.cpp).
+    short WriteFile(const QString& path, double unit, const CNeedlePointArray& points, bool millimetres);
+    short WriteHeader(const CNeedlePointArray& points);
+    short WriteEntities(const CNeedlePointArray& points);
+    short WritePolyline(const CNeedlePointArray& points);
+
+    // Read-only views for callers and tests.
+    const CDXFObjectList& Entities() const { return m_Entities; }
+    const QHash<QString, int>& LayerTable() const { return m_LayerTable; }
+
+    // An insertion of a block that is being read already (a block that inserts
+    // itself, directly or through others) is dropped with warning 16, and so are
+    // nested insertions deeper than this.
+    static constexpr int kMaxBlockDepth = 16;
+    // Entities made by block insertions across the drawing, and pairs read again for
+    // them, beyond which further insertions are dropped with warning 16: each
+    // insertion reads its block anew, so nested blocks multiply the work.
+    static constexpr std::size_t kMaxInsertedEntities = 500'000;
+    static constexpr std::size_t kMaxBlockPairs = 8'000'000;
+
+private:
+    struct Pair
+    {
+        int code = 0;
+        std::string_view value;
+    };
+    short ReadPair(Pair* pair);
+    short ScanSections();
+    short ReadTables();
+    short ReadEntityList(CDXFObjectList& list, bool inBlock, int depth);
+    short ReadSimple(const std::string_view& kind, CDXFObjectList& list);
+    short ReadLwPolyline(CDXFObjectList& list);
+    short ReadPolyline(CDXFObjectList& list);
+    short ReadInsert(CDXFObjectList& list, int depth);
+    void IndexBlocks();
+    const QString& LayerName(std::string_view name);
+    int LookupLayer(const QString& layer) const;
+
+    short ConvertLine(const CDXFLine& e, CShapeList& shapes, COLORREF colour, double dx, double dy) const;
+    short ConvertArc(const CDXFArc& e, CShapeList& shapes, COLORREF colour, double dx, double dy) const;
+    short ConvertCircle(const CDXFCircle& e, CShapeList& shapes, COLORREF colour, double dx, double dy) const;
+    short ConvertEllipse(const CDXFEllipse& e, CShapeList& shapes, COLORREF colour, double dx,
+                         double dy) const;
+    short ConvertPolyline(const CDXFPolyline& e, CShapeList& shapes, COLORREF colour, double dx,
+                          double dy) const;
+    short ConvertInsert(const QStringList* layers, const CDXFBlock& e, CShapeList& shapes, double dx,
+                        double dy, int depth);
+    CPoint ToModel(double x, double y) const;
+    short ConvertPass(const QStringList* layers, CShapeList& shapes);
+
+    void AppendLine(std::string line);
+
+public:
+    double m_ModelUnit = 0.0;  // millimetres per model unit
+    double m_UnitFactor = 1.0; // millimetres per drawing unit
+
+private:
+    std::string m_Text;                      // the file, lines split in place
+    std::vector<std::string_view> m_Lines;   // trimmed lines into m_Text
+    std::vector<std::string> m_WrittenLines; // the writer's lines
+    QHash<QString, int> m_LayerTable;
+    struct LookupEntry
+    {
+        QString name;
+        int colour = 0;
+    };
+    mutable std::array<LookupEntry, 16> m_LookupCache{}; // recent layer-table lookups
+    CDXFObjectList m_Entities;
+    std::array<int, 6> m_SectionLines{};
+    std::size_t m_Cursor = 0;
+    std::size_t m_LastCodeLine = 0;
+    // Block name -> line of the name pair of its BLOCK head, first definition wins.
+    std::unordered_map<std::string_view, std::size_t> m_BlockLines;
+    std::size_t m_InsertedEntities = 0;
+    std::size_t m_BlockPairs = 0; // pairs read inside block definitions
+    int m_BlockReadDepth = 0;
+    std::vector<std::string> m_BlockChain;                          // blocks being read, outermost first
+    std::unordered_map<std::string_view, QString> m_LayerNameCache; // views into m_Text
+};

@@ -1,0 +1,689 @@
+#include "document/formats/Dxf.h"
+
+#include "platform/FileAccess.h"
+#include "platform/TextCodec.h"
+
+#include <QByteArrayView>
+#include <QSet>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <optional>
+
+namespace {
+
+// Largest drawing read; beyond it the read fails as out of memory.
+constexpr qint64 kLargestDrawing = 512LL * 1024 * 1024;
+
+enum ESection
+{
+    kHeader,
+    kClasses,
+    kTables,
+    kBlocks,
+    kEntities,
+    kObjects,
+};
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The C runtime's integer conversion: an optional sign and the leading digits, 0
+// when there are none, saturated on overflow.
+int ToInt(std::string_view s)
+{
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    std::int64_t value = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+        if (value > std::int64_t{std::numeric_limits<int>::max()} + 1)
+            break;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// The C runtime's decimal conversion in the "C" locale whatever the user's: the
+// leading number, 0 when there is none. A value that is not finite reads as 0, so
+// no infinity reaches the geometry.
+double ToDouble(std::string_view s)
+{
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    (void)end;
+    if (error != std::errc() || !std::isfinite(value))
+        return 0.0;
+    return value;
+}
+
+// Names are UTF-8 in newer drawings and in the system's ANSI code page in older ones.
+QString ToText(std::string_view s)
+{
+    const QByteArrayView bytes(s.data(), static_cast<qsizetype>(s.size()));
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return DecodeAnsi(bytes.toByteArray());
+}
+
+} // namespace
+
+CDXF::CDXFBlock::CDXFBlock(const CDXFBlock& other)
+    : CTyped<6, CDXFBlock>(other), name(other.name), x(other.x), y(other.y), rotation(other.rotation),
+      xScale(other.xScale), yScale(other.yScale), rows(other.rows), columns(other.columns),
+      rowSpacing(other.rowSpacing), columnSpacing(other.columnSpacing), baseX(other.baseX), baseY(other.baseY)
+{
+    entities.reserve(other.entities.size());
+    for (const auto& e : other.entities)
+        entities.push_back(e->Clone());
+}
+
+short CDXF::ReadFile(const QString& path)
+{
+    if (path.size() < 3 || path.right(3).toUpper() != QStringLiteral("DXF"))
+        return kBadExtension;
+    // Regular files only, so a pipe or device never blocks the read.
+    std::optional<QByteArray> bytes = platform::ReadRegularFile(path, kLargestDrawing);
+    if (!bytes)
+        return kCannotOpen;
+    std::string text;
+    try {
+        text.assign(bytes->constData(), static_cast<std::size_t>(bytes->size()));
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+    bytes.reset();
+    return ReadBytes(std::move(text));
+}
+
+short CDXF::ReadBytes(std::string bytes)
+{
+    Clear();
+    try {
+        m_Text = std::move(bytes);
+        // Every line is taken whole, however long, so a value never runs into the next.
+        m_Lines.reserve(m_Text.size() / 8 + 1);
+        std::string_view rest(m_Text);
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            if (end == std::string_view::npos) {
+                m_Lines.push_back(Trim(rest));
+                break;
+            }
+            m_Lines.push_back(Trim(rest.substr(0, end)));
+            rest.remove_prefix(end + 1);
+        }
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+    m_Cursor = 0;
+
+    const short sections = ScanSections();
+    if (sections < 0)
+        return sections;
+    IndexBlocks();
+    const short tables = ReadTables();
+    if (tables < 0)
+        return tables;
+    short entities = 0;
+    try {
+        m_Cursor = static_cast<std::size_t>(m_SectionLines[kEntities]);
+        entities = ReadEntityList(m_Entities, false, 0);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+    if (entities < 0)
+        return entities;
+    if (m_Entities.empty())
+        return kNoData;
+    return static_cast<short>(sections | tables | entities);
+}
+
+void CDXF::Clear()
+{
+    m_Entities.clear();
+    m_Lines.clear();
+    m_Text.clear();
+    m_BlockLines.clear();
+    m_LayerTable.clear();
+    m_SectionLines.fill(0);
+    m_Cursor = 0;
+    m_LastCodeLine = 0;
+    m_InsertedEntities = 0;
+    m_BlockPairs = 0;
+    m_BlockReadDepth = 0;
+    m_BlockChain.clear();
+    m_LayerNameCache.clear();
+    m_LookupCache.fill(LookupEntry());
+}
+
+// Drawings use few layers: each name is decoded once and shared by its entities.
+const QString& CDXF::LayerName(std::string_view name)
+{
+    const auto found = m_LayerNameCache.find(name);
+    if (found != m_LayerNameCache.end())
+        return found->second;
+    return m_LayerNameCache.emplace(name, ToText(name)).first->second;
+}
+
+short CDXF::ReadPair(Pair* pair)
+{
+    if (m_Cursor + 1 >= m_Lines.size())
+        return kBadData;
+    m_LastCodeLine = m_Cursor;
+    if (m_BlockReadDepth > 0)
+        ++m_BlockPairs;
+    pair->code = static_cast<std::uint16_t>(ToInt(m_Lines[m_Cursor]));
+    pair->value = m_Lines[m_Cursor + 1];
+    m_Cursor += 2;
+    return 0;
+}
+
+short CDXF::ScanSections()
+{
+    static constexpr std::array<std::string_view, 6> kNames = {"HEADER", "CLASSES",  "TABLES",
+                                                               "BLOCKS", "ENTITIES", "OBJECTS"};
+    m_Cursor = 0;
+    Pair pair;
+    for (;;) {
+        if (ReadPair(&pair) < 0)
+            return kBadData;
+        if (pair.code != 0)
+            continue;
+        if (pair.value == "EOF")
+            return 0;
+        if (pair.value != "SECTION")
+            continue;
+        if (ReadPair(&pair) < 0 || pair.code != 2)
+            return kBadData;
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            if (pair.value == kNames[i])
+                m_SectionLines[i] = static_cast<int>(m_LastCodeLine);
+        }
+    }
+}
+
+// Each block is found by the name in its own BLOCK head, never by a code 2 pair of
+// some entity inside an earlier block that happens to carry the same name.
+void CDXF::IndexBlocks()
+{
+    if (m_SectionLines[kBlocks] == 0)
+        return;
+    m_Cursor = static_cast<std::size_t>(m_SectionLines[kBlocks]);
+    Pair pair;
+    bool inHead = false;
+    bool named = false;
+    while (ReadPair(&pair) == 0) {
+        if (pair.code == 0) {
+            if (pair.value == "ENDSEC")
+                return;
+            inHead = pair.value == "BLOCK";
+            named = false;
+        } else if (inHead && !named && pair.code == 2) {
+            named = true;
+            m_BlockLines.emplace(pair.value, m_LastCodeLine);
+        }
+    }
+}
+
+short CDXF::ReadTables()
+{
+    if (m_SectionLines[kTables] == 0)
+        return 0;
+    m_Cursor = static_cast<std::size_t>(m_SectionLines[kTables]);
+    bool inTable = false, inLayerTable = false, inEntry = false, haveName = false, haveColour = false;
+    QString name;
+    int colour = 0;
+    Pair pair;
+    for (;;) {
+        if (ReadPair(&pair) < 0)
+            return kBadData;
+        if (pair.code == 0) {
+            if (pair.value == "ENDSEC")
+                return 0;
+            if (pair.value == "TABLE") {
+                inTable = true;
+            } else if (pair.value == "ENDTAB") {
+                inTable = inLayerTable = false;
+            } else if (inLayerTable && !inEntry && pair.value == "LAYER") {
+                inEntry = true;
+                haveName = haveColour = false;
+            }
+            continue;
+        }
+        if (inTable && !inLayerTable && pair.code == 2 && pair.value == "LAYER") {
+            inLayerTable = true;
+            continue;
+        }
+        if (!inLayerTable || !inEntry)
+            continue;
+        if (pair.code == 2) {
+            name = ToText(pair.value);
+            haveName = true;
+        } else if (pair.code == 62) {
+            // A negative number marks a layer that is off; its colour still counts.
+            const std::int64_t number = ToInt(pair.value);
+            colour = static_cast<int>(
+                std::min<std::int64_t>(number < 0 ? -number : number, std::numeric_limits<int>::max()));
+            haveColour = true;
+        }
+        if (haveName && haveColour) {
+            m_LayerTable.insert(name, colour);
+            m_LookupCache.fill(LookupEntry());
+            inEntry = haveName = haveColour = false;
+        }
+    }
+}
+
+short CDXF::ReadEntityList(CDXFObjectList& list, bool inBlock, int depth)
+{
+    short warnings = 0;
+    Pair pair;
+    for (;;) {
+        if (ReadPair(&pair) < 0)
+            return kBadData;
+        if (pair.code != 0)
+            continue;
+        const std::string_view kind = pair.value;
+        short result = 0;
+        if (kind == "ENDSEC") {
+            // A block that runs into the end of its section was never ended.
+            return inBlock ? static_cast<short>(kBadData) : warnings;
+        } else if (inBlock && kind == "ENDBLK") {
+            return warnings;
+        } else if (kind == "LINE" || kind == "ARC" || kind == "CIRCLE" || kind == "ELLIPSE") {
+            result = ReadSimple(kind, list);
+        } else if (kind == "POLYLINE") {
+            result = ReadPolyline(list);
+        } else if (kind == "LWPOLYLINE") {
+            result = ReadLwPolyline(list);
+        } else if (kind == "INSERT") {
+            result = ReadInsert(list, depth);
+        } else if (kind == "MLINE") {
+            result = kWarnMline;
+        } else if (kind == "SPLINE") {
+            result = kWarnSpline;
+        }
+        if (result < 0)
+            return result;
+        warnings = static_cast<short>(warnings | result);
+    }
+}
+
+short CDXF::ReadSimple(const std::string_view& kind, CDXFObjectList& list)
+{
+    std::unique_ptr<CDXFObject> object;
+    // Required codes and where each goes.
+    std::array<int, 7> codes{};
+    std::array<double*, 7> targets{};
+    std::size_t count = 0;
+    if (kind == "LINE") {
+        auto line = std::make_unique<CDXFLine>();
+        codes = {10, 20, 11, 21};
+        targets = {&line->x1, &line->y1, &line->x2, &line->y2};
+        count = 4;
+        object = std::move(line);
+    } else if (kind == "ARC") {
+        auto arc = std::make_unique<CDXFArc>();
+        codes = {10, 20, 40, 50, 51};
+        targets = {&arc->cx, &arc->cy, &arc->radius, &arc->start, &arc->end};
+        count = 5;
+        object = std::move(arc);
+    } else if (kind == "CIRCLE") {
+        auto circle = std::make_unique<CDXFCircle>();
+        codes = {10, 20, 40};
+        targets = {&circle->cx, &circle->cy, &circle->radius};
+        count = 3;
+        object = std::move(circle);
+    } else {
+        auto ellipse = std::make_unique<CDXFEllipse>();
+        codes = {10, 20, 11, 21, 40, 41, 42};
+        targets = {&ellipse->cx,    &ellipse->cy,    &ellipse->majorX, &ellipse->majorY,
+                   &ellipse->ratio, &ellipse->start, &ellipse->end};
+        count = 7;
+        object = std::move(ellipse);
+    }
+    unsigned seen = 0;
+    const unsigned all = (1u << count) - 1;
+    bool haveLayer = false;
+    Pair pair;
+    // The pairs need not come in order, and the entity ends only when every
+    // required code has been seen.
+    while (seen != all) {
+        if (ReadPair(&pair) < 0)
+            return kBadData;
+        if (pair.code == 8) {
+            object->m_Layer = LayerName(pair.value);
+            haveLayer = true;
+            continue;
+        }
+        if (pair.code == 62) {
+            object->m_Colour = ToInt(pair.value);
+            continue;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (pair.code == codes[i]) {
+                if (!haveLayer)
+                    return kBadData;
+                *targets[i] = ToDouble(pair.value);
+                seen |= 1u << i;
+                break;
+            }
+        }
+    }
+    list.push_back(std::move(object));
+    return 0;
+}
+
+short CDXF::ReadLwPolyline(CDXFObjectList& list)
+{
+    auto polyline = std::make_unique<CDXFPolyline>();
+    std::int64_t count = 0;
+    Pair pair;
+    for (;;) {
+        if (ReadPair(&pair) < 0)
+            return kBadData;
+        if (pair.code == 10)
+            break;
+        if (pair.code == 0) {
+            // No vertex before the next entity: nothing to keep, and that entity is
+            // read next.
+            m_Cursor = m_LastCodeLine;
+            return 0;
+        }
+        if (pair.code == 8)
+            polyline->m_Layer = LayerName(pair.value);
+        else if (pair.code == 62)
+            polyline->m_Colour = ToInt(pair.value);
+        else if (pair.code == 70)
+            polyline->closed = (ToInt(pair.value) & 1) ? 1 : 0;
+        else if (pair.code == 90)
+            count = ToInt(pair.value);
+    }
+    // A vertex needs at least one pair, so no count beyond what the rest of the file
+    // can hold is believed (one more for the vertex the pending pair begins).
+    const std::int64_t pairsLeft = static_cast<std::int64_t>((m_Lines.size() - m_Cursor) / 2);
+    count = std::min(count, pairsLeft + 1);
+    if (count > 0)
+        polyline->vertices.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+        CDXFVertex vertex;
+        bool haveX = false;
+        for (;;) {
+            if (pair.code == 10) {
+                if (haveX)
+                    break;
+                vertex.x = ToDouble(pair.value);
+                haveX = true;
+            } else if (pair.code == 20) {
+                vertex.y = ToDouble(pair.value);
+            } else if (pair.code == 42) {
+                vertex.bulge = ToDouble(pair.value);
+                vertex.flag = CDXFVertex::kBulge;
+            } else if (pair.code == 40 || pair.code == 41) {
+                return kWarnPolyline;
+            } else {
+                break;
+            }
+            if (ReadPair(&pair) < 0)
+                return kBadData;
+        }
+        polyline->vertices.push_back(vertex);
+    }
+    m_Cursor = m_LastCodeLine;
+    list.push_back(std::move(polyline));
+    return 0;
+}
+
+short CDXF::ReadPolyline(CDXFObjectList& list)
+{
+    auto polyline = std::make_unique<CDXFPolyline>();
+    bool haveLayer = false;
+    Pair pair;
+    for (;;) {
+        if (ReadPair(&pair) < 0)
+            return kBadData;
+        if (pair.code == 0) {
+            if (pair.value == "VERTEX")
+                break;
+            if (pair.value == "SEQEND")
+                return 0; // no vertex at all
+            continue;
+        }
+        if (pair.code == 8) {
+            polyline->m_Layer = LayerName(pair.value);
+            haveLayer = true;
+        } else if (pair.code == 62) {
+            polyline->m_Colour = ToInt(pair.value);
+        } else if (pair.code == 70) {
+            const int flags = ToInt(pair.value);
+            if (flags & 1)
+                polyline->closed = 1;
+            else if (flags & 4)
+                return kWarnSpline;
+        } else if (pair.code == 75 && ToInt(pair.value) != 0) {
+            return kWarnSpline;
+        }
+    }
+    if (!haveLayer)
+        return kBadData;
+    CDXFVertex vertex;
+    for (;;) {
+        if (ReadPair(&pair) < 0)
+            return kBadData;
+        switch (pair.code) {
+        case 10:
+            vertex.x = ToDouble(pair.value);
+            break;
+        case 20:
+            vertex.y = ToDouble(pair.value);
+            break;
+        case 42:
+            vertex.bulge = ToDouble(pair.value);
+            vertex.flag = CDXFVertex::kBulge;
+            break;
+        case 70:
+            if (ToInt(pair.value) & 1)
+                vertex.flag = CDXFVertex::kFitted;
+            break;
+        case 0:
+            polyline->vertices.push_back(vertex);
+            vertex = CDXFVertex();
+            if (pair.value == "SEQEND") {
+                list.push_back(std::move(polyline));
+                return 0;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+short CDXF::ReadInsert(CDXFObjectList& list, int depth)
+{
+    auto block = std::make_unique<CDXFBlock>();
+    bool haveName = false, haveLayer = false, haveX = false, haveY = false;
+    Pair pair;
+    for (;;) {
+        if (ReadPair(&pair) < 0)
+            return kBadData;
+        if (pair.code == 0)
+            break;
+        switch (pair.code) {
+        case 2:
+            block->name = ToText(pair.value);
+            haveName = true;
+            continue;
+        case 8:
+            block->m_Layer = LayerName(pair.value);
+            haveLayer = true;
+            continue;
+        case 10:
+        case 20:
+        case 41:
+        case 42:
+        case 50:
+        case 70:
+        case 71:
+        case 44:
+        case 45:
+            break;
+        default:
+            continue;
+        }
+        if (!haveLayer)
+            return kBadData;
+        const double value = ToDouble(pair.value);
+        switch (pair.code) {
+        case 10:
+            block->x = value;
+            haveX = true;
+            break;
+        case 20:
+            block->y = value;
+            haveY = true;
+            break;
+        case 41:
+            block->xScale = value;
+            break;
+        case 42:
+            block->yScale = value;
+            break;
+        case 50:
+            block->rotation = value;
+            break;
+        case 70:
+            block->columns = ToInt(pair.value);
+            break;
+        case 71:
+            block->rows = ToInt(pair.value);
+            break;
+        case 44:
+            block->columnSpacing = value;
+            break;
+        case 45:
+            block->rowSpacing = value;
+            break;
+        default:
+            break;
+        }
+    }
+    const std::size_t saved = m_LastCodeLine;
+    m_Cursor = saved;
+    if (!haveName || !haveLayer || !haveX || !haveY)
+        return kBadData;
+    if (m_SectionLines[kBlocks] == 0)
+        return kWarnInsert;
+    // A block that inserts itself, directly or through others, ends here; so does
+    // a drawing whose nested insertions multiply beyond any real drawing's size.
+    if (depth >= kMaxBlockDepth || m_InsertedEntities > kMaxInsertedEntities || m_BlockPairs > kMaxBlockPairs)
+        return kWarnInsert;
+    const std::string name = block->name.toStdString();
+    const auto found = m_BlockLines.find(name);
+    if (found == m_BlockLines.end())
+        return kBadData;
+    if (std::find(m_BlockChain.begin(), m_BlockChain.end(), name) != m_BlockChain.end())
+        return kWarnInsert;
+
+    struct RestoreCursor
+    {
+        CDXF* self;
+        std::size_t at;
+        ~RestoreCursor()
+        {
+            self->m_Cursor = at;
+            --self->m_BlockReadDepth;
+            self->m_BlockChain.pop_back();
+        }
+    } restore{this, saved};
+    ++m_BlockReadDepth;
+    m_BlockChain.push_back(name);
+
+    m_Cursor = found->second + 2;
+    short warnings = 0;
+    bool haveBaseX = false, haveBaseY = false;
+    for (;;) {
+        if (ReadPair(&pair) < 0)
+            return kBadData;
+        if (pair.code == 0)
+            break;
+        if (pair.code == 10) {
+            block->baseX = ToDouble(pair.value);
+            haveBaseX = true;
+        } else if (pair.code == 20) {
+            block->baseY = ToDouble(pair.value);
+            haveBaseY = true;
+        } else if (pair.code == 70) {
+            const int flags = ToInt(pair.value);
+            if (flags & (4 | 8 | 16 | 32))
+                return kWarnExternalBlock;
+            if (flags & 2)
+                warnings |= kWarnAttributes;
+        }
+    }
+    if (!haveBaseX || !haveBaseY)
+        return kBadData;
+    m_Cursor = m_LastCodeLine;
+    const short result = ReadEntityList(block->entities, true, depth + 1);
+    if (result < 0)
+        return result;
+    warnings = static_cast<short>(warnings | result);
+    m_InsertedEntities += block->entities.size();
+    if (!block->entities.empty())
+        list.push_back(std::move(block));
+    return warnings;
+}
+
+namespace {
+
+void CollectLayerNames(const CDXF::CDXFObjectList& list, QStringList& out, QSet<QString>& seen)
+{
+    for (const auto& e : list) {
+        if (!seen.contains(e->m_Layer)) {
+            seen.insert(e->m_Layer);
+            out.append(e->m_Layer);
+        }
+        if (e->GetType() == 6)
+            CollectLayerNames(static_cast<const CDXF::CDXFBlock&>(*e).entities, out, seen);
+    }
+}
+
+} // namespace
+
+bool CDXF::GetLayerNames(QStringList& out) const
+{
+    if (m_Entities.empty())
+        return false;
+    out.clear();
+    QSet<QString> seen;
+    CollectLayerNames(m_Entities, out, seen);
+    return true;
+}

@@ -1,0 +1,524 @@
+#include "document/formats/Dxf.h"
+
+#include "model/PlaneGeometry.h"
+#include "model/SafeConvert.h"
+#include "model/ScaledPreview.h"
+#include "platform/DC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Conversion passes of one fitting before it gives up; each pass either finishes,
+// halves a small drawing's unit or enlarges a large one's, so real drawings need few.
+constexpr int kMaxFitPasses = 64;
+
+constexpr int kLimit = 32000;
+
+bool InsideLimits(const CRect& r)
+{
+    auto inside = [](int x, int y) { return x >= -kLimit && x < kLimit && y >= -kLimit && y < kLimit; };
+    return inside(r.left, r.top) && inside(r.right, r.bottom);
+}
+
+bool OnlyTerminators(const CShapeList& shapes)
+{
+    return std::all_of(shapes.begin(), shapes.end(), [](const CShape& s) { return s.type == CShape::kNone; });
+}
+
+// Thousandths and hundredths of a unit as the fitting rules compare them.
+std::int64_t Trunc(double v)
+{
+    if (!(std::fabs(v) < 9.0e18))
+        return 0;
+    return static_cast<std::int64_t>(v);
+}
+
+// The box of the ellipse centre + u cos t + v sin t in closed form. The fitting
+// measures every pass at units where the axes may be far larger than the model
+// range, where sampling the rim point by point would cost seconds per ellipse.
+CRect EllipseBounds(const CShape& s)
+{
+    const double ux = static_cast<double>(s.p2.x) - s.p1.x, uy = static_cast<double>(s.p2.y) - s.p1.y;
+    const double vx = static_cast<double>(s.p3.x) - s.p1.x, vy = static_cast<double>(s.p3.y) - s.p1.y;
+    const double ex = std::trunc(std::hypot(ux, vx)), ey = std::trunc(std::hypot(uy, vy));
+    return {TruncToInt(s.p1.x - ex), TruncToInt(s.p1.y - ey), TruncToInt(s.p1.x + ex),
+            TruncToInt(s.p1.y + ey)};
+}
+
+} // namespace
+
+COLORREF CDXF::ColourOfNumber(int n)
+{
+    static constexpr std::array<COLORREF, 10> kFirst = {
+        RGB(0, 0, 0),   RGB(255, 0, 0),   RGB(255, 255, 0), RGB(0, 255, 0),     RGB(0, 255, 255),
+        RGB(0, 0, 255), RGB(255, 0, 255), RGB(0, 0, 0),     RGB(128, 128, 128), RGB(192, 192, 192),
+    };
+    static constexpr std::array<int, 6> kGreys = {51, 91, 132, 173, 214, 255};
+    if (n < 0 || n > 255)
+        return RGB(0, 0, 0);
+    if (n < 10)
+        return kFirst[static_cast<std::size_t>(n)];
+    if (n >= 250) {
+        const int g = kGreys[static_cast<std::size_t>(n - 250)];
+        return RGB(g, g, g);
+    }
+    // Hue in steps of 15 degrees: each channel of the saturated colour is a number of
+    // quarters, so the whole rule runs in integers and never rounds.
+    const int hue = 15 * ((n - 10) / 10);
+    const int sector = hue / 60;
+    const int f = (hue % 60) / 15; // quarters into the sector
+    int c[3] = {0, 0, 0};
+    switch (sector) {
+    case 0:
+        c[0] = 4, c[1] = f;
+        break;
+    case 1:
+        c[0] = 4 - f, c[1] = 4;
+        break;
+    case 2:
+        c[1] = 4, c[2] = f;
+        break;
+    case 3:
+        c[1] = 4 - f, c[2] = 4;
+        break;
+    case 4:
+        c[0] = f, c[2] = 4;
+        break;
+    default:
+        c[0] = 4, c[2] = 4 - f;
+        break;
+    }
+    static constexpr std::array<int, 10> kValueTenths = {10, 10, 8, 8, 6, 6, 5, 5, 3, 3};
+    const int v = kValueTenths[static_cast<std::size_t>(n % 10)];
+    int rgb[3];
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = (n % 2 == 0) ? 255 * v * c[i] / 40 : 255 * v * (4 + c[i]) / 80;
+    return RGB(rgb[0], rgb[1], rgb[2]);
+}
+
+int CDXF::LookupLayer(const QString& layer) const
+{
+    // Entities of one layer share one decoded name, so its data pointer finds the
+    // entry again without hashing the text; the cached copy keeps that data alive, so
+    // an equal pointer and size mean an equal name.
+    const auto slot =
+        (reinterpret_cast<std::uintptr_t>(layer.constData()) / sizeof(QChar)) % m_LookupCache.size();
+    LookupEntry& entry = m_LookupCache[slot];
+    if (entry.name.constData() == layer.constData() && entry.name.size() == layer.size())
+        return entry.colour;
+    entry.name = layer;
+    entry.colour = m_LayerTable.value(layer, 0);
+    return entry.colour;
+}
+
+COLORREF CDXF::GetEntityColour(int colour, const QString& layer, bool inBlock,
+                               const QString& blockLayer) const
+{
+    std::int64_t n = colour;
+    n = n < 0 ? -n : n;
+    if (n > 256)
+        n = 256;
+    const int number = static_cast<int>(n);
+    const bool direct = number >= 1 && number <= 255;
+    int result = 0;
+    if (m_LayerTable.isEmpty()) {
+        result = number == 256 ? 7 : number;
+    } else if (!inBlock) {
+        if (number == 0)
+            return RGB(0, 0, 0);
+        result = direct ? number : LookupLayer(layer);
+    } else if (layer != QStringLiteral("0")) {
+        if (number == 0)
+            result = LookupLayer(blockLayer);
+        else
+            result = direct ? number : LookupLayer(layer);
+    } else {
+        result = (blockLayer == QStringLiteral("0") && direct) ? number : LookupLayer(blockLayer);
+    }
+    // A layer colour beyond the table (a true-colour or damaged entry) draws black.
+    return ColourOfNumber(result);
+}
+
+bool CDXF::IsLayerSelected(const QStringList* layers, const CDXFObject* object, bool inBlock,
+                           const QString& blockLayer) const
+{
+    if (layers == nullptr || object->GetType() == 6)
+        return true;
+    const QString& name = (inBlock && object->m_Layer == QStringLiteral("0")) ? blockLayer : object->m_Layer;
+    return layers->contains(name);
+}
+
+CPoint CDXF::ToModel(double x, double y) const
+{
+    const double mx = m_UnitFactor * x / m_ModelUnit;
+    const double my = m_UnitFactor * y / m_ModelUnit;
+    return {TruncToInt(RoundHalfAway(mx)), TruncToInt(RoundHalfAway(-my))};
+}
+
+void CDXF::AddShape(BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
+                    CShapeList& shapes)
+{
+    CShape shape;
+    shape.type = type;
+    shape.attribute = attribute;
+    shape.colour = colour;
+    shape.p1 = p1;
+    shape.p2 = p2;
+    shape.p3 = p3;
+    shapes.push_back(shape);
+}
+
+short CDXF::AddArcShape(BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3, CShapeList& shapes)
+{
+    if (p1 == p2 && p2 == p3)
+        return kWarnArc;
+    if (p1 != p2) {
+        if (p2 == p3 || p3 == p1)
+            AddShape(CShape::kLine, attribute, colour, p1, p2, {}, shapes);
+        else if ((p1.x == p2.x && p2.x == p3.x) || (p1.y == p2.y && p2.y == p3.y))
+            AddShape(CShape::kLine, attribute, colour, p1, p3, {}, shapes);
+        else
+            AddShape(CShape::kArc, attribute, colour, p1, p2, p3, shapes);
+    } else {
+        AddShape(CShape::kLine, attribute, colour, p1, p3, {}, shapes);
+    }
+    return 0;
+}
+
+void CDXF::ArcToPoints(double cx, double cy, double radius, double start, double end, double out[6])
+{
+    const double s = start - 360.0 * std::trunc(start / 360.0);
+    const double e = end - 360.0 * std::trunc(end / 360.0);
+    const double middle = ((e > s ? s : s - 360.0) + e) / 2.0;
+    const double r = std::fabs(radius);
+    const double angles[3] = {s, middle, e};
+    for (int i = 0; i < 3; ++i) {
+        const double t = angles[i] * kPi / 180.0;
+        out[2 * i] = cx + r * std::cos(t);
+        out[2 * i + 1] = cy + r * std::sin(t);
+    }
+}
+
+short CDXF::BulgeToPoints(double x1, double y1, double x2, double y2, double bulge, double out[6])
+{
+    if (std::trunc(100.0 * x1) == std::trunc(100.0 * x2) && std::trunc(100.0 * y1) == std::trunc(100.0 * y2))
+        return kWarnArc;
+    out[0] = x1, out[1] = y1, out[4] = x2, out[5] = y2;
+    const double theta = 2.0 * std::atan(bulge);
+    const double alpha = CalcVectorAngle(x2 - x1, y2 - y1);
+    double h = 0.0;
+    // A bulge of 0 is a straight segment: its middle point is the chord's.
+    if (std::sin(theta) != 0.0) {
+        const double chord = std::hypot(std::fabs(x2 - x1), std::fabs(y2 - y1));
+        const double r = (chord / 2.0) / std::sin(theta);
+        h = std::fabs(std::atan(bulge)) * 4.0 < kPi ? r - std::fabs(std::cos(theta)) * r
+                                                    : r + std::fabs(std::cos(theta)) * r;
+    }
+    out[2] = (x1 + x2) / 2.0 + h * std::sin(alpha);
+    out[3] = (y1 + y2) / 2.0 - h * std::cos(alpha);
+    return 0;
+}
+
+void CDXF::EllipseToPoints(double cx, double cy, double majorX, double majorY, double ratio, double out[6])
+{
+    out[0] = cx, out[1] = cy;
+    out[2] = cx + majorX, out[3] = cy + majorY;
+    const double length = std::hypot(majorX, majorY);
+    if (length == 0.0) {
+        out[4] = cx, out[5] = cy;
+        return;
+    }
+    const double m = length * ratio;
+    out[4] = cx + m * majorY / length;
+    out[5] = cy - m * majorX / length;
+}
+
+short CDXF::ConvertLine(const CDXFLine& e, CShapeList& shapes, COLORREF colour, double dx, double dy) const
+{
+    const CPoint p1 = ToModel(e.x1 + dx, e.y1 + dy);
+    const CPoint p2 = ToModel(e.x2 + dx, e.y2 + dy);
+    if (p1 == p2)
+        return kWarnZeroLine;
+    AddShape(CShape::kLine, CShape::kAttrCircleOrEllipse, colour, p1, p2, {}, shapes);
+    return 0;
+}
+
+short CDXF::ConvertArc(const CDXFArc& e, CShapeList& shapes, COLORREF colour, double dx, double dy) const
+{
+    double start = e.start, end = e.end;
+    if (start < 0.0)
+        start += 360.0;
+    if (end < 0.0)
+        end += 360.0;
+    if (std::fmod(std::trunc(100.0 * start), 36000.0) == std::fmod(std::trunc(100.0 * end), 36000.0) ||
+        e.radius == 0.0)
+        return kWarnArc;
+    double p[6];
+    ArcToPoints(e.cx + dx, e.cy + dy, e.radius, start, end, p);
+    return AddArcShape(CShape::kAttrCircleOrEllipse, colour, ToModel(p[0], p[1]), ToModel(p[2], p[3]),
+                       ToModel(p[4], p[5]), shapes);
+}
+
+short CDXF::ConvertCircle(const CDXFCircle& e, CShapeList& shapes, COLORREF colour, double dx,
+                          double dy) const
+{
+    const double r = std::fabs(e.radius);
+    if (r == 0.0)
+        return kWarnCircle;
+    const CPoint centre = ToModel(e.cx + dx, e.cy + dy);
+    const CPoint rim = ToModel(e.cx + dx + r, e.cy + dy);
+    if (centre == rim)
+        return kWarnCircle;
+    AddShape(CShape::kCircle, CShape::kAttrCircleOrEllipse, colour, centre, rim, {}, shapes);
+    return 0;
+}
+
+short CDXF::ConvertEllipse(const CDXFEllipse& e, CShapeList& shapes, COLORREF colour, double dx,
+                           double dy) const
+{
+    if (Trunc(100.0 * e.start) != 0 || Trunc(100.0 * e.end) != 628)
+        return kWarnEllipse;
+    double p[6];
+    EllipseToPoints(e.cx + dx, e.cy + dy, e.majorX, e.majorY, e.ratio, p);
+    const CPoint centre = ToModel(p[0], p[1]);
+    const CPoint major = ToModel(p[2], p[3]);
+    const CPoint minor = ToModel(p[4], p[5]);
+    if (centre == major || centre == minor)
+        return kWarnEllipse;
+    AddShape(CShape::kEllipse, CShape::kAttrCircleOrEllipse, colour, centre, major, minor, shapes);
+    return 0;
+}
+
+short CDXF::ConvertPolyline(const CDXFPolyline& e, CShapeList& shapes, COLORREF colour, double dx,
+                            double dy) const
+{
+    const BYTE attribute = e.closed ? CShape::kAttrClosedPath : CShape::kAttrOpenPath;
+    const std::size_t n = e.vertices.size();
+    // Segments run between consecutive vertices, and once more from the last back to
+    // the first when closed; the entity itself stays as it is.
+    const std::size_t stops = (e.closed && n > 0) ? n + 1 : n;
+    auto vertex = [&](std::size_t i) -> const CDXFVertex& { return e.vertices[i % n]; };
+    CShapeList run;
+    short bits = 0;
+    std::size_t i = 0;
+    while (i + 1 < stops) {
+        const CDXFVertex& a = vertex(i);
+        const CDXFVertex& b = vertex(i + 1);
+        const CPoint pa = ToModel(a.x + dx, a.y + dy);
+        const CPoint pb = ToModel(b.x + dx, b.y + dy);
+        if (b.flag == CDXFVertex::kFitted && i + 2 < stops) {
+            const CDXFVertex& c = vertex(i + 2);
+            bits |= AddArcShape(attribute, colour, pa, pb, ToModel(c.x + dx, c.y + dy), run);
+            i += 2;
+            continue;
+        }
+        // A fitted vertex with nothing after it to close its arc ends in a straight
+        // segment, as does a bulge of 0.
+        if (a.flag == CDXFVertex::kBulge && a.bulge != 0.0) {
+            double p[6];
+            if (BulgeToPoints(a.x + dx, a.y + dy, b.x + dx, b.y + dy, a.bulge, p) == kWarnArc)
+                bits |= kWarnArc;
+            else
+                bits |= AddArcShape(attribute, colour, pa, ToModel(p[2], p[3]), pb, run);
+        } else if (pa == pb) {
+            bits |= kWarnZeroLine;
+        } else {
+            AddShape(CShape::kLine, attribute, colour, pa, pb, {}, run);
+        }
+        ++i;
+    }
+    if (run.empty())
+        return kWarnPolyline;
+    shapes.splice(shapes.end(), run);
+    AddShape(CShape::kNone, 0, colour, {}, {}, {}, shapes);
+    return bits;
+}
+
+short CDXF::ConvertInsert(const QStringList* layers, const CDXFBlock& e, CShapeList& shapes, double dx,
+                          double dy, int depth)
+{
+    if (e.rows != 1 || e.columns != 1 || e.rowSpacing != 0.0 || e.columnSpacing != 0.0 || e.xScale != 1.0 ||
+        e.yScale != 1.0 || e.rotation != 0.0 || e.entities.empty() || depth >= kMaxBlockDepth)
+        return kWarnInsert;
+    const double ox = e.x - e.baseX + dx;
+    const double oy = e.y - e.baseY + dy;
+    CShapeList inner;
+    short bits = 0;
+    for (const auto& entity : e.entities)
+        bits |= ConvertEntity(layers, entity.get(), inner, true, ox, oy, e.m_Layer, depth + 1);
+    shapes.splice(shapes.end(), inner);
+    return bits;
+}
+
+short CDXF::ConvertEntity(const QStringList* layers, const CDXFObject* object, CShapeList& shapes,
+                          bool inBlock, double dx, double dy, const QString& blockLayer, int depth)
+{
+    if (!IsLayerSelected(layers, object, inBlock, blockLayer))
+        return 0;
+    const int type = object->GetType();
+    if (type == 0)
+        return 0;
+    if (type == 6)
+        return ConvertInsert(layers, static_cast<const CDXFBlock&>(*object), shapes, dx, dy, depth);
+    const COLORREF colour = GetEntityColour(object->m_Colour, object->m_Layer, inBlock, blockLayer);
+    switch (type) {
+    case 1:
+        return ConvertLine(static_cast<const CDXFLine&>(*object), shapes, colour, dx, dy);
+    case 2:
+        return ConvertArc(static_cast<const CDXFArc&>(*object), shapes, colour, dx, dy);
+    case 3:
+        return ConvertCircle(static_cast<const CDXFCircle&>(*object), shapes, colour, dx, dy);
+    case 4:
+        return ConvertEllipse(static_cast<const CDXFEllipse&>(*object), shapes, colour, dx, dy);
+    case 5:
+        return ConvertPolyline(static_cast<const CDXFPolyline&>(*object), shapes, colour, dx, dy);
+    default:
+        return 0;
+    }
+}
+
+short CDXF::ConvertPass(const QStringList* layers, CShapeList& shapes)
+{
+    shapes.clear();
+    short bits = 0;
+    for (const auto& entity : m_Entities)
+        bits |= ConvertEntity(layers, entity.get(), shapes, false, 0.0, 0.0, QString());
+    return bits;
+}
+
+short CDXF::ConvertToShapes(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
+                            bool fitScale, double* unit, CShapeList& shapes)
+{
+    if (m_Entities.empty())
+        return kNoData;
+    double u = *unit;
+    if (!(u > 0.0) || !std::isfinite(u))
+        return kDoesNotFit;
+    m_UnitFactor = millimetres ? 1.0 : 25.4;
+    short bits = 0;
+    bool fitted = false;
+    for (int pass = 0; pass < kMaxFitPasses && !fitted; ++pass) {
+        m_ModelUnit = u;
+        bits = ConvertPass(layers, shapes);
+        if (shapes.empty() || OnlyTerminators(shapes))
+            return kNoData;
+        const CRect r = GetShapesRect(shapes);
+        const std::int64_t width = std::int64_t{r.right} - r.left;
+        const std::int64_t height = std::int64_t{r.bottom} - r.top;
+        if (fitScale && Trunc(u * 1000.0) > 5 && height < 1000 && width < 1000) {
+            u *= 0.5;
+            if (Trunc(u * 1000.0) <= 2)
+                u = 0.0025;
+            continue;
+        }
+        if (InsideLimits(r)) {
+            fitted = true;
+            break;
+        }
+        if (width < 64000 && height < 64000) {
+            CenterShapesIn(shapes, r);
+            if (InsideLimits(GetShapesRect(shapes))) {
+                fitted = true;
+                break;
+            }
+        }
+        if (!fitScale)
+            return kDoesNotFit;
+        double d = 0.0;
+        for (const CPoint corner : {CPoint(r.left, r.top), CPoint(r.right, r.top), CPoint(r.left, r.bottom),
+                                    CPoint(r.right, r.bottom)})
+            d = std::max(d, std::hypot(static_cast<double>(corner.x), static_cast<double>(corner.y)));
+        // The farthest corner alone can ask for a smaller unit when the drawing is
+        // wider than the range but centred near the origin; the widest side then
+        // sets the factor, so every pass enlarges the unit and the fitting ends.
+        const double side = static_cast<double>(std::max(width, height));
+        const double factor = std::max(d / std::hypot(32000.0, 32000.0), side / 63000.0);
+        u = u * factor;
+        if (!std::isfinite(u) || Trunc(u * 100.0) >= 50)
+            return kDoesNotFit;
+    }
+    if (!fitted)
+        return kDoesNotFit;
+    if (colours != nullptr) {
+        shapes.remove_if([colours](const CShape& s) {
+            return std::find(colours->begin(), colours->end(), static_cast<DWORD>(s.colour)) ==
+                   colours->end();
+        });
+        if (shapes.empty() || OnlyTerminators(shapes))
+            return kNoData;
+    }
+    *unit = u;
+    return bits;
+}
+
+CRect CDXF::GetShapesRect(const CShapeList& shapes)
+{
+    RECT r{0, 0, 0, 0};
+    for (const CShape& s : shapes) {
+        if (s.type == CShape::kNone)
+            continue;
+        UnionRectNonEmpty(&r, r, s.type == CShape::kEllipse ? EllipseBounds(s) : s.GetBoundingRect(true));
+    }
+    return r;
+}
+
+void CDXF::CenterShapes(CShapeList& shapes)
+{
+    CenterShapesIn(shapes, GetShapesRect(shapes));
+}
+
+void CDXF::CenterShapesIn(CShapeList& shapes, const CRect& r)
+{
+    const int cx = static_cast<int>((std::int64_t{r.left} + r.right) / 2);
+    const int cy = static_cast<int>((std::int64_t{r.top} + r.bottom) / 2);
+    for (CShape& s : shapes) {
+        switch (s.type) {
+        case CShape::kArc:
+        case CShape::kEllipse:
+            s.p3.Offset(-cx, -cy);
+            [[fallthrough]];
+        case CShape::kLine:
+        case CShape::kCircle:
+            s.p1.Offset(-cx, -cy);
+            s.p2.Offset(-cx, -cy);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool CDXF::GetShapeColours(std::vector<DWORD>& out)
+{
+    if (m_Entities.empty())
+        return false;
+    double unit = 0.025;
+    CShapeList shapes;
+    if (ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes) < 0 || shapes.empty())
+        return false;
+    out.clear();
+    for (const CShape& s : shapes) {
+        if (std::find(out.begin(), out.end(), static_cast<DWORD>(s.colour)) == out.end())
+            out.push_back(s.colour);
+    }
+    return true;
+}
+
+int CDXF::DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy)
+{
+    CDXF drawing;
+    if (drawing.ReadFile(path) < 0)
+        return 0;
+    CRect frame(x, y, x + cx, y + cy);
+    dc->FillSolidRect(frame, RGB(210, 210, 210));
+    frame = CRect(frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1);
+    double unit = 0.05;
+    CShapeList shapes;
+    if (drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes) < 0 || shapes.empty())
+        return 0;
+    return DrawShapeListScaled(dc, shapes, frame, GetShapesRect(shapes));
+}

@@ -1,0 +1,249 @@
+#include "document/formats/ImportedStitches.h"
+
+#include "document/formats/Dst.h"
+#include "document/formats/If2Reader.h"
+#include "model/NeedlePointList.h"
+#include "model/PlaneGeometry.h"
+
+#include <cmath>
+
+namespace {
+
+inline constexpr WORD kImportColor = 8;
+
+bool ToModel(std::int16_t v, double unit, double designScale, int* out)
+{
+    const double model = RoundHalfAway(v * unit / (designScale * 0.5));
+    if (!(model >= -32768.0 && model <= 32767.0))
+        return false; // NaN as well
+    *out = static_cast<int>(model);
+    return true;
+}
+
+} // namespace
+
+bool MakeGeneratedNeedlePoint(const header& head, const EMBDATA& record, double designScale,
+                              CNeedlePoint* point)
+{
+    int x = 0;
+    int y = 0;
+    if (!ToModel(record.x2, head.unit, designScale, &x) || !ToModel(record.y2, head.unit, designScale, &y))
+        return false;
+    CNeedlePoint made;
+    made.x = x;
+    made.y = y;
+    made.m_StitchOrFeed = record.code == kEmbStitch ? kNeedleStitch : kNeedleFeed;
+    made.m_Color = kImportColor;
+    *point = made;
+    return true;
+}
+
+bool MakeGeneratedPatternOutline(const header& head, const std::vector<EMBDATA>& records, double designScale,
+                                 COutline& outline)
+{
+    CNeedlePointArray points;
+    for (const EMBDATA& record : records) {
+        switch (record.code) {
+        case kEmbFeed:
+        case kEmbFeedPlain:
+        case kEmbStitch: {
+            if (points.empty()) {
+                // The pattern starts with a feed to the first record's first point.
+                EMBDATA first = record;
+                first.code = kEmbFeed;
+                first.x2 = record.x1;
+                first.y2 = record.y1;
+                CNeedlePoint start;
+                if (!MakeGeneratedNeedlePoint(head, first, designScale, &start))
+                    return false;
+                points.push_back(start);
+            }
+            CNeedlePoint point;
+            if (!MakeGeneratedNeedlePoint(head, record, designScale, &point))
+                return false;
+            if (record.code == kEmbFeed) {
+                if (record.flagB != 0)
+                    point.m_CodeFlags |= kCodeStopUpper;
+                CNeedlePoint& previous = points.back();
+                if (record.flagA == 0)
+                    previous.m_CodeFlags |= kCodeTrim;
+                const int foot = record.FlagC();
+                if (foot >= 1 && foot <= 7)
+                    previous.m_PresserFoot =
+                        static_cast<WORD>((previous.m_PresserFoot & ~kLevelMask) | (1u << foot));
+            } else if (record.code == kEmbStitch && record.flagB != 0) {
+                point.m_CodeFlags |= record.flagA == 0 ? kCodeStopUpper : kCodeStopLower;
+            }
+            points.push_back(point);
+            break;
+        }
+        case kEmbTrim:
+            if (!points.empty())
+                points.back().m_CodeFlags |= kCodeTrim;
+            break;
+        case kEmbSpeed:
+            if (!points.empty() && record.value <= 7) {
+                CNeedlePoint& previous = points.back();
+                previous.m_Speed =
+                    static_cast<WORD>((previous.m_Speed & ~kLevelMask) | (1u << (7 - record.value)));
+            }
+            break;
+        case kEmbFunction:
+            if (!points.empty()) {
+                CNeedlePoint& previous = points.back();
+                if (record.flagA != 0)
+                    previous.m_CodeFlags |= kCodeCutterOn;
+                // Thread release on and off exclude each other; off wins, as in merging.
+                if (record.flagB != 0)
+                    previous.m_CodeFlags =
+                        (previous.m_CodeFlags & ~kCodeThreadReleaseOff) | kCodeThreadReleaseOn;
+                if (record.FlagC() != 0)
+                    previous.m_CodeFlags =
+                        (previous.m_CodeFlags & ~kCodeThreadReleaseOn) | kCodeThreadReleaseOff;
+            }
+            break;
+        default:
+            break; // empty, speed-class and other records carry nothing used here
+        }
+    }
+    COutline made;
+    made.m_DataType = COutline::kDataStitchOnly;
+    made.m_Color = kImportColor;
+    made.m_Connection = COutline::kConnectFeed;
+    made.m_NeedlePoints = std::move(points);
+    made.UpdateGeometry();
+    outline = std::move(made);
+    return true;
+}
+
+COutline MakeStitchOnlyOutline(const CNeedlePointArray& points, WORD colour)
+{
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    outline.m_Color = colour;
+    outline.m_Connection = COutline::kConnectStitch;
+    outline.m_NeedlePoints = points;
+    if (!outline.m_NeedlePoints.empty())
+        outline.m_NeedlePoints.front().m_StitchOrFeed = kNeedleStitch;
+    outline.UpdateGeometry();
+    return outline;
+}
+
+std::vector<COutline> MakeStitchOnlyOutlines(CNeedlePointArray points)
+{
+    RemoveDuplicateNeedlePoints(points);
+    std::vector<COutline> outlines;
+    CNeedlePointArray run;
+    int start = 0;
+    while (start >= 0 && static_cast<std::size_t>(start) < points.size()) {
+        const int next = ExtractNeedlePointGroup(points, start, run);
+        if (run.size() < 2)
+            break;
+        outlines.push_back(MakeStitchOnlyOutline(run, run[1].m_Color));
+        start = next;
+    }
+    return outlines;
+}
+
+bool IsImportExtentInModelRange(int width, int height)
+{
+    const std::int64_t left = -static_cast<std::int64_t>(width / 2);
+    const std::int64_t top = -static_cast<std::int64_t>(height / 2);
+    const std::int64_t right = left + width;
+    const std::int64_t bottom = top + height;
+    auto in = [](std::int64_t v) { return v >= -32768 && v <= 32767; };
+    return in(left) && in(top) && in(right) && in(bottom);
+}
+
+bool AreNeedlePointsInModelRange(const CNeedlePointArray& points)
+{
+    for (const CNeedlePoint& point : points) {
+        if (!IsModelPointInRange(point.x, point.y))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+inline constexpr BYTE kJumpsForTrim = 3;
+
+// Width and height of the points' bounds in millimetres at the document scale.
+double ScaleForPoints(const CNeedlePointArray& points, double documentScale)
+{
+    const CRect r = GetNeedlePointsRect(points);
+    const double width = (static_cast<double>(r.right) - r.left) * documentScale * 0.5;
+    const double height = (static_cast<double>(r.bottom) - r.top) * documentScale * 0.5;
+    return ChooseDesignScale(width, height);
+}
+
+short CentreOrRefuse(CNeedlePointArray& points)
+{
+    CenterNeedlePoints(points);
+    return AreNeedlePointsInModelRange(points) ? 0 : kImportOutOfRange;
+}
+
+} // namespace
+
+short OpenDstDesign(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points)
+{
+    CDst first;
+    const short status = first.ReadFile(path, kJumpsForTrim, documentScale * 0.5);
+    if (status < 0)
+        return status;
+    const double scale = ScaleForPoints(first.GetNeedlePoints(), documentScale);
+    CDst second;
+    const short again = second.ReadFile(path, kJumpsForTrim, scale * 0.5);
+    if (again < 0)
+        return again;
+    CNeedlePointArray read = second.TakeNeedlePoints();
+    if (const short range = CentreOrRefuse(read); range < 0)
+        return range;
+    *newScale = scale;
+    *points = std::move(read);
+    return again;
+}
+
+short OpenIf2Design(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points)
+{
+    // The first read only measures; a failure shows in the second.
+    CSatra first;
+    first.ReadFile(path, documentScale * 0.5);
+    const double scale = ScaleForPoints(first.GetNeedlePoints(), documentScale);
+    CSatra second;
+    const short status = second.ReadFile(path, scale * 0.5);
+    if (status < 0)
+        return status;
+    CNeedlePointArray read = second.TakeNeedlePoints();
+    if (const short range = CentreOrRefuse(read); range < 0)
+        return range;
+    *newScale = scale;
+    *points = std::move(read);
+    return status;
+}
+
+short ImportDstDesign(const QString& path, double documentScale, CNeedlePointArray* points)
+{
+    CDst dst;
+    const short status = dst.ReadFile(path, kJumpsForTrim, documentScale * 0.5);
+    if (status < 0)
+        return status;
+    if (!IsImportExtentInModelRange(dst.GetWidth(), dst.GetHeight()) ||
+        !AreNeedlePointsInModelRange(dst.GetNeedlePoints()))
+        return kImportOutOfRange;
+    *points = dst.TakeNeedlePoints();
+    return status;
+}
+
+short ImportIf2Design(const QString& path, double documentScale, CNeedlePointArray* points)
+{
+    CSatra reader;
+    const short status = reader.ReadFile(path, documentScale * 0.5);
+    if (status < 0)
+        return status;
+    if (!IsImportExtentInModelRange(reader.GetWidth(), reader.GetHeight()) ||
+        !AreNeedlePointsInModelRange(reader.GetNeedlePoints()))
+        return kImportOutOfRange;
+    *points = reader.TakeNeedlePoints();
+    return status;
+}

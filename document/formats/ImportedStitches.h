@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/NeedlePoint.h"
+#include "model/Outline.h"
+#include "patterns/PatternRecords.h"
+
+#include <QString>
+
+#include <vector>
+
+// The conversions behind the document's imports of stitches: generated standard patterns,
+// stitch files and NC programs become stitch-only outlines in the design's units. The
+// document's members (AddGeneratedPattern, AddStitchOutline, AddStitchOutlines, the DST and
+// IF2 imports) add its scale, outline list and start point around them.
+
+// Status of an import whose design does not fit the model range.
+inline constexpr short kImportOutOfRange = -9;
+
+// One generated record as a needle point at the design's scale (millimetres per view
+// unit): model value = RoundHalfAway(v x unit / (designScale x 0.5)); a stitch for code
+// 0x20, otherwise a feed, with no codes. False (point untouched) when a coordinate leaves
+// the signed 16-bit range, so a pattern too large for the design is refused, not wrapped.
+bool MakeGeneratedNeedlePoint(const header& head, const EMBDATA& record, double designScale,
+                              CNeedlePoint* point);
+
+// A generated pattern as one stitch-only outline: data type 4, colour 8, feed connection,
+// needle points made record by record with the codes the trim, speed, function and
+// movement records carry. False (outline untouched) when any position leaves the 16-bit
+// range.
+bool MakeGeneratedPatternOutline(const header& head, const std::vector<EMBDATA>& records, double designScale,
+                                 COutline& outline);
+
+// One stitch-only outline of the colour from needle points: stitch connection, the first
+// point made a stitch, geometry updated.
+COutline MakeStitchOnlyOutline(const CNeedlePointArray& points, WORD colour);
+
+// Stitch outlines, one per run of one colour, after duplicates are merged; neighbouring
+// runs share their boundary point and each takes the colour of its second point.
+std::vector<COutline> MakeStitchOnlyOutlines(CNeedlePointArray points);
+
+// Whether a read design of this extent, centred on the origin, lies in the model range:
+// the rectangle (0, 0, width, height) moved by (-(width / 2), -(height / 2)).
+bool IsImportExtentInModelRange(int width, int height);
+
+// Whether every point lies in the model range, so that storing them cannot wrap.
+bool AreNeedlePointsInModelRange(const CNeedlePointArray& points);
+
+// Stitch files (DST, DSB, DSZ; jumps-for-trim count 3) and IF2 programs read for the
+// document. documentScale is millimetres per view unit; the readers work at half of it.
+
+// Opening as a new design: read at half the document scale, let ChooseDesignScale pick the
+// scale that suits the design's size in millimetres, read again at half of that and centre
+// the points on the origin. The reader's negative status, or kImportOutOfRange when the
+// centred points still leave the model range (nothing is stored then, so nothing wraps);
+// otherwise 0 with *newScale and *points set.
+short OpenDstDesign(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points);
+short OpenIf2Design(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points);
+
+// Importing into the design: read at half the document scale; kImportOutOfRange unless the
+// design, centred, fits the model range. The points come as read (0 at the design's corner).
+short ImportDstDesign(const QString& path, double documentScale, CNeedlePointArray* points);
+short ImportIf2Design(const QString& path, double documentScale, CNeedlePointArray* points);

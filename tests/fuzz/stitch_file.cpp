@@ -1,0 +1,33 @@
+// Feeds arbitrary bytes to the DST, DSB and DSZ stitch-file reader and its thumbnail: every
+// input must be refused or read into needle points, with the three encodings chosen by the
+// first byte.
+#include "document/formats/Dst.h"
+#include "platform/DC.h"
+
+#include <QImage>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const auto kind = static_cast<EStitchFileKind>(data[0] % 3);
+    const std::span<const std::uint8_t> bytes(data + 1, size - 1);
+    const double scales[] = {0.0125, 0.05, 1e-6};
+    CDst dst;
+    for (const double scale : scales) {
+        if (dst.ReadData(bytes, kind, 3, scale) == 0) {
+            for (const CNeedlePoint& point : dst.GetNeedlePoints())
+                (void)(point.x + point.m_Color);
+        }
+    }
+    static const std::array<COLORREF, 16> palette{};
+    QImage image(64, 64, QImage::Format_RGB32);
+    CDC dc(image);
+    dst.DrawThumbnailData(bytes, kind, &dc, palette.data(), 0, 0, 63, 63);
+    return 0;
+}
