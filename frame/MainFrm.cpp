@@ -187,7 +187,8 @@ void CMainFrame::OnFileOpen()
 {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Open"), QString(),
-        QStringLiteral("Design Files (*.emb);;Autosaved Files (*.ema);;All Files (*)"));
+        QStringLiteral("Design Files (*.emb);;Autosaved Files (*.ema);;Stitch Files (*.dst *.dsb *.dsz);;"
+                       "IF2 Files (*.if2);;DXF Files (*.dxf);;All Files (*)"));
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }

@@ -95,7 +95,8 @@ TEST_F(MainFrameTest, UnreadableFilesAreReportedAndOpenNothing)
     EXPECT_FALSE(frame.OpenDocumentFile(damaged));
     EXPECT_FALSE(frame.OpenDocumentFile(dir.filePath(QStringLiteral("missing.emb"))));
     EXPECT_FALSE(frame.OpenDocumentFile(dir.filePath(QStringLiteral("picture.png"))));
-    EXPECT_EQ(boxes.Boxes().size(), 3u);
+    EXPECT_FALSE(frame.OpenDocumentFile(dir.filePath(QStringLiteral("missing.dst"))));
+    EXPECT_EQ(boxes.Boxes().size(), 4u);
     EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
 }
 
