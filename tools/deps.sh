@@ -6,7 +6,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       clang libclang-rt-14-dev
       socat srecord binutils python3-ezdxf fonts-dejavu-core poppler-utils
-      python3-venv)
+      python3-venv xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Builds the suite (with the benchmarks) and starts the editor.
+# Builds the suite (with the benchmarks) and starts the editor; design files named on
+# the command line are opened, each in its own window:
+#   bash tools/run.sh [design.emb ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON
 cmake --build build/release -j"$(nproc)"
-if [ -x build/release/QV518K ]; then
-    exec build/release/QV518K "$@"
-fi
-echo "Built the libraries, tests and benchmarks in build/release."
-navi=$(find build/release -maxdepth 2 -type f -name QV518KNavi -perm -u+x | head -n 1)
-if [ -n "$navi" ]; then
-    echo "The install-disc navigator is $navi."
-fi
-echo "The editor program QV518K is not there yet: its view and frame are still to be built."
+# Paths are taken as given by the caller, relative to the folder the command ran in.
+args=()
+for f in "$@"; do
+    case "$f" in
+        /*) args+=("$f") ;;
+        *) args+=("$OLDPWD/$f") ;;
+    esac
+done
+exec build/release/QV518K "${args[@]+"${args[@]}"}"

@@ -1,0 +1,22 @@
+#include "frame/ChildFrm.h"
+
+#include "document/QV518KDoc.h"
+#include "view/QV518KView.h"
+
+CChildFrame::CChildFrame(std::unique_ptr<CQV518KDoc> doc, QWidget* parent)
+    : QMdiSubWindow(parent), m_Document(std::move(doc))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_View = new CQV518KView(*m_Document, this);
+    setWidget(m_View);
+    setWindowTitle(m_Document->GetTitle());
+    resize(640, 480);
+}
+
+CChildFrame::~CChildFrame()
+{
+    // The view goes before its document; the document then releases its autosave name.
+    delete m_View;
+    m_View = nullptr;
+    m_Document->OnCloseDocument();
+}

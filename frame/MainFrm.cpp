@@ -1,0 +1,229 @@
+#include "frame/MainFrm.h"
+
+#include "document/QV518KDoc.h"
+#include "frame/ChildFrm.h"
+#include "frame/QV518KApp.h"
+#include "platform/MessageBox.h"
+#include "view/QV518KView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStatusBar>
+
+CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), m_App(app)
+{
+    setWindowTitle(QStringLiteral("QV518K"));
+    m_Mdi = new QMdiArea(this);
+    m_Mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_Mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_Mdi);
+    BuildMenus();
+    m_ZoomPane = new QLabel(this);
+    statusBar()->addPermanentWidget(m_ZoomPane);
+    statusBar()->showMessage(QStringLiteral("Ready"));
+    connect(m_Mdi, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateCommandUI();
+        UpdateZoomPane();
+    });
+    resize(1024, 768);
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame()
+{
+    // Close the design windows while the application's services still exist.
+    m_Mdi->closeAllSubWindows();
+    const auto windows = m_Mdi->subWindowList();
+    for (QMdiSubWindow* w : windows)
+        delete w;
+}
+
+void CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, QKeySequence key, Command command)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::number(id));
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_Commands[id] = std::move(command);
+    m_Actions[id] = action;
+}
+
+void CMainFrame::BuildMenus()
+{
+    const auto always = [] { return true; };
+    const auto hasView = [this] { return ActiveView() != nullptr; };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File"));
+    AddCommand(file, ID_FILE_OPEN, QStringLiteral("&Open..."), QKeySequence::Open,
+               {[this] { OnFileOpen(); }, always});
+    AddCommand(file, ID_FILE_CLOSE, QStringLiteral("&Close"), QKeySequence(),
+               {[this] {
+                    if (QMdiSubWindow* w = m_Mdi->activeSubWindow())
+                        w->close();
+                },
+                hasView});
+    file->addSeparator();
+    AddCommand(file, ID_FILE_PRINT, QStringLiteral("&Print..."), QKeySequence::Print,
+               {[this] { OnFilePrint(); }, hasView});
+    AddCommand(file, ID_FILE_PRINT_PREVIEW, QStringLiteral("Print Pre&view"), QKeySequence(),
+               {[this] { OnFilePrintPreview(); }, hasView});
+    file->addSeparator();
+    AddCommand(file, ID_APP_EXIT, QStringLiteral("E&xit"), QKeySequence::Quit, {[this] { close(); }, always});
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("View"));
+    const auto viewCommand = [this](int id) {
+        return Command{[this, id] {
+                           if (CQV518KView* v = ActiveView())
+                               v->OnCommand(id);
+                       },
+                       [this, id] {
+                           const CQV518KView* v = ActiveView();
+                           return v != nullptr && v->IsCommandEnabled(id);
+                       }};
+    };
+    AddCommand(view, CQV518KView::ID_VIEW_ZOOMIN, QStringLiteral("Zoom &In"), QKeySequence::ZoomIn,
+               viewCommand(CQV518KView::ID_VIEW_ZOOMIN));
+    AddCommand(view, CQV518KView::ID_VIEW_ZOOMOUT, QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut,
+               viewCommand(CQV518KView::ID_VIEW_ZOOMOUT));
+    AddCommand(view, CQV518KView::ID_VIEW_ACTUALSIZE, QStringLiteral("&Actual Size"), QKeySequence(),
+               viewCommand(CQV518KView::ID_VIEW_ACTUALSIZE));
+    AddCommand(view, CQV518KView::ID_VIEW_FITWINDOW, QStringLiteral("&Fit to Window"), QKeySequence(),
+               viewCommand(CQV518KView::ID_VIEW_FITWINDOW));
+
+    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
+    window->setObjectName(QStringLiteral("Window"));
+    window->addAction(QStringLiteral("&Cascade"), m_Mdi, &QMdiArea::cascadeSubWindows);
+    window->addAction(QStringLiteral("&Tile"), m_Mdi, &QMdiArea::tileSubWindows);
+
+    for (QMenu* menu : {file, view, window})
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+}
+
+QAction* CMainFrame::CommandAction(int id) const
+{
+    const auto it = m_Actions.find(id);
+    return it == m_Actions.end() ? nullptr : it->second;
+}
+
+bool CMainFrame::OnCommand(int id)
+{
+    const auto it = m_Commands.find(id);
+    if (it == m_Commands.end() || !it->second.enabled())
+        return false;
+    it->second.run();
+    UpdateCommandUI();
+    UpdateZoomPane();
+    return true;
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    for (const auto& [id, command] : m_Commands)
+        m_Actions[id]->setEnabled(command.enabled());
+}
+
+CQV518KView* CMainFrame::ActiveView() const
+{
+    auto* child = qobject_cast<CChildFrame*>(m_Mdi->activeSubWindow());
+    if (child == nullptr && !m_Mdi->subWindowList().isEmpty())
+        child = qobject_cast<CChildFrame*>(m_Mdi->currentSubWindow());
+    return child ? child->GetView() : nullptr;
+}
+
+void CMainFrame::UpdateZoomPane()
+{
+    const CQV518KView* view = ActiveView();
+    m_ZoomPane->setText(
+        view ? QStringLiteral("Zoom: %1%").arg(view->GetZoomPercent(view->GetDocument()->m_Scale))
+             : QString());
+}
+
+CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
+{
+    auto* child = new CChildFrame(std::move(doc));
+    m_Mdi->addSubWindow(child);
+    child->show();
+    CQV518KView* view = child->GetView();
+    connect(view, &CQV518KView::ZoomPercentChanged, this, [this] { UpdateZoomPane(); });
+    CViewSettings settings;
+    settings.autosaveMinutes = m_App.m_AutoTime;
+    settings.showGrid = m_App.m_ShowGrid;
+    settings.background = m_App.m_BackgroundColor;
+    settings.hoop = m_App.m_HoopColor;
+    settings.centerLine = m_App.m_CenterLineColor;
+    settings.machineStart = m_App.m_MachineStartColor;
+    view->OnInitialUpdate(settings);
+    m_Mdi->setActiveSubWindow(child);
+    UpdateCommandUI();
+    UpdateZoomPane();
+    return view;
+}
+
+bool CMainFrame::OpenDocumentFile(const QString& path)
+{
+    auto doc = std::make_unique<CQV518KDoc>();
+    doc->OnNewDocument();
+    QString error;
+    if (!OpenDesignFile(*doc, path, error)) {
+        if (!error.isEmpty())
+            AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    AddDocumentWindow(std::move(doc));
+    return true;
+}
+
+void CMainFrame::OnFileOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open"), QString(),
+        QStringLiteral("Design Files (*.emb);;Autosaved Files (*.ema);;Stitch Files (*.dst *.dsb *.dsz);;"
+                       "IF2 Files (*.if2);;DXF Files (*.dxf);;All Files (*)"));
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void CMainFrame::OnFilePrint()
+{
+    CQV518KView* view = ActiveView();
+    if (view == nullptr)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        view->PrintPage(printer);
+}
+
+void CMainFrame::OnFilePrintPreview()
+{
+    CQV518KView* view = ActiveView();
+    if (view == nullptr)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [view](QPrinter* p) { view->PrintPage(*p); });
+    preview.exec();
+}
+
+bool CMainFrame::PrintToPdf(const QString& path)
+{
+    CQV518KView* view = ActiveView();
+    if (view == nullptr)
+        return false;
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(300);
+    view->PrintPage(writer);
+    return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class CQV518KApp;
+class CQV518KDoc;
+class CQV518KView;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+
+// The main window: menus, the MDI area of design windows and the status bar. Every
+// command is a numbered id: one table maps an id to its handler and one place
+// (UpdateCommandUI) enables and checks them, before a menu shows and after each
+// command.
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ID_FILE_OPEN = 57601;
+    static constexpr int ID_FILE_CLOSE = 57602;
+    static constexpr int ID_FILE_PRINT = 57607;
+    static constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+    static constexpr int ID_APP_EXIT = 57665;
+
+    explicit CMainFrame(CQV518KApp& app, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Opens a design in a new window; false with a message when it cannot.
+    bool OpenDocumentFile(const QString& path);
+    // Runs a command by its id; false when no handler takes it.
+    bool OnCommand(int id);
+    void UpdateCommandUI();
+    CQV518KView* ActiveView() const;
+    QMdiArea* MdiArea() const { return m_Mdi; }
+    QAction* CommandAction(int id) const;
+    // Opens a window on a document the caller made (it is owned by the window).
+    CQV518KView* AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc);
+    // Prints the active view to a PDF file (print to file without a dialog).
+    bool PrintToPdf(const QString& path);
+
+private:
+    struct Command
+    {
+        std::function<void()> run;
+        std::function<bool()> enabled;
+    };
+    void AddCommand(QMenu* menu, int id, const QString& text, QKeySequence key, Command command);
+    void BuildMenus();
+    void OnFileOpen();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void UpdateZoomPane();
+
+    CQV518KApp& m_App;
+    QMdiArea* m_Mdi = nullptr;
+    QLabel* m_ZoomPane = nullptr;
+    std::map<int, Command> m_Commands;
+    std::map<int, QAction*> m_Actions;
+};

@@ -1,0 +1,114 @@
+#include "FrameTestSupport.h"
+#include "frame/MainFrm.h"
+#include "frame/QV518KApp.h"
+#include "platform/MessageBox.h"
+#include "support/PlatformSandbox.h"
+#include "view/QV518KView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+namespace {
+
+struct MainFrameTest : ::testing::Test
+{
+    PlatformSandbox sandbox;
+    CMessageBoxRecorder boxes;
+    CQV518KApp app;
+    CMainFrame frame{app};
+    QTemporaryDir dir;
+};
+
+// Every action of the menus, in order, by their texts.
+QStringList MenuTexts(const CMainFrame& frame)
+{
+    QStringList texts;
+    for (QAction* top : frame.menuBar()->actions()) {
+        texts << top->text();
+        if (QMenu* menu = top->menu()) {
+            for (QAction* a : menu->actions()) {
+                if (!a->isSeparator())
+                    texts << "  " + a->text();
+            }
+        }
+    }
+    return texts;
+}
+
+TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
+{
+    const QStringList expected{
+        "&File",      "  &Open...", "  &Close",    "  &Print...",    "  Print Pre&view", "  E&xit",
+        "&View",      "  Zoom &In", "  Zoom &Out", "  &Actual Size", "  &Fit to Window", "&Window",
+        "  &Cascade", "  &Tile"};
+    EXPECT_EQ(MenuTexts(frame), expected);
+    // Without a design only Open and Exit are enabled.
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(frame.CommandAction(CMainFrame::ID_FILE_OPEN)->isEnabled());
+    EXPECT_TRUE(frame.CommandAction(CMainFrame::ID_APP_EXIT)->isEnabled());
+    EXPECT_FALSE(frame.CommandAction(CMainFrame::ID_FILE_CLOSE)->isEnabled());
+    EXPECT_FALSE(frame.CommandAction(CQV518KView::ID_VIEW_ZOOMIN)->isEnabled());
+    EXPECT_FALSE(frame.OnCommand(CQV518KView::ID_VIEW_ZOOMIN));
+    EXPECT_FALSE(frame.OnCommand(32868)) << "an id without a handler does nothing";
+}
+
+TEST_F(MainFrameTest, OpensADesignAndRunsTheViewCommandsThroughTheTable)
+{
+    const QString path = dir.filePath(QStringLiteral("corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(path));
+    frame.show();
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument()->m_Outlines.size(), 2u);
+    EXPECT_EQ(view->GetDocument()->GetTitle(), QStringLiteral("corner"));
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+
+    const double before = view->GetZoomScale();
+    EXPECT_TRUE(frame.OnCommand(CQV518KView::ID_VIEW_ZOOMIN));
+    EXPECT_DOUBLE_EQ(view->GetZoomScale(), std::min(before * 2, 25.0));
+    EXPECT_TRUE(frame.OnCommand(CQV518KView::ID_VIEW_ZOOMOUT));
+    EXPECT_DOUBLE_EQ(view->GetZoomScale(), before);
+
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_CLOSE));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainFrameTest, UnreadableFilesAreReportedAndOpenNothing)
+{
+    const QString damaged = dir.filePath(QStringLiteral("damaged.emb"));
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a design file at all");
+    f.close();
+    EXPECT_FALSE(frame.OpenDocumentFile(damaged));
+    EXPECT_FALSE(frame.OpenDocumentFile(dir.filePath(QStringLiteral("missing.emb"))));
+    EXPECT_FALSE(frame.OpenDocumentFile(dir.filePath(QStringLiteral("picture.png"))));
+    EXPECT_FALSE(frame.OpenDocumentFile(dir.filePath(QStringLiteral("missing.dst"))));
+    EXPECT_EQ(boxes.Boxes().size(), 4u);
+    EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainFrameTest, PrintsTheActiveDesignToPdf)
+{
+    const QString path = dir.filePath(QStringLiteral("corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(path));
+    frame.show();
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(frame.PrintToPdf(pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "FrameTestSupport.h"
+#include "support/PlatformSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <climits>
+
+namespace {
+
+// Reads the screen image Xvfb keeps in its frame-buffer folder (an X window dump:
+// big-endian header, then the pixels at 32 bits, blue first).
+QImage ReadXvfbScreen(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray d = f.readAll();
+    const auto be = [&](int at) {
+        if (at + 4 > d.size())
+            return 0u;
+        return (quint32(quint8(d[at])) << 24) | (quint32(quint8(d[at + 1])) << 16) |
+               (quint32(quint8(d[at + 2])) << 8) | quint32(quint8(d[at + 3]));
+    };
+    const quint32 headerSize = be(0);
+    const int width = int(be(16));
+    const int height = int(be(20));
+    const quint32 bitsPerPixel = be(44);
+    const quint32 bytesPerLine = be(48);
+    const quint32 colours = be(76);
+    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
+    if (bitsPerPixel != 32 || width <= 0 || height <= 0 || start + qint64(bytesPerLine) * height > d.size())
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const quint8*>(d.constData() + start + qint64(y) * bytesPerLine);
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]));
+    }
+    return image;
+}
+
+QRect BoundsOf(const QImage& image, QRgb colour)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// The real program on a design under a virtual X server: the two stitch lines of the
+// corner design show where the view's mapping puts them (one scale on both axes, the
+// horizontal line's right end on the vertical line's top).
+TEST(Program, ShowsTheDesignOfItsCommandLine)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString design = dir.filePath(QStringLiteral("corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(design));
+    const QString fb = dir.filePath(QStringLiteral("fb"));
+    ASSERT_TRUE(QDir().mkpath(fb));
+    // The program runs until the test leaves a stop file (at most a minute); Xvfb keeps
+    // its screen in a live file, read until both lines show and hold still.
+    const QString stop = dir.filePath(QStringLiteral("stop"));
+    const QString script =
+        QStringLiteral("\"$1\" \"$2\" & pid=$!; i=0; "
+                       "while [ ! -e \"$3\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done; "
+                       "kill $pid; wait $pid; exit 0");
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    run.setProcessEnvironment(env);
+    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                        QStringLiteral("-screen 0 1024x768x24 -fbdir ") + fb, QStringLiteral("sh"),
+                        QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QV518K_PROGRAM),
+                        design, stop});
+    const auto colour = [&](int i) {
+        const COLORREF c = CQV518KDoc::kDefaultPalette[i];
+        return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    };
+    QImage screen;
+    QRect horizontal;
+    QRect vertical;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 45000) {
+        QThread::msleep(500);
+        const QImage now = ReadXvfbScreen(fb + QStringLiteral("/Xvfb_screen0"));
+        if (now.isNull())
+            continue;
+        const QRect h = BoundsOf(now, colour(1));
+        const QRect v = BoundsOf(now, colour(2));
+        const bool settled = !h.isEmpty() && !v.isEmpty() && h == horizontal && v == vertical;
+        screen = now;
+        horizontal = h;
+        vertical = v;
+        if (settled)
+            break;
+    }
+    QFile(stop).open(QIODevice::WriteOnly);
+    const bool ended = run.waitForFinished(60000);
+    if (!ended)
+        run.kill();
+    ASSERT_TRUE(ended) << "the program did not end";
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    ASSERT_FALSE(screen.isNull()) << "no screen image";
+    if (qEnvironmentVariableIsSet("QV_KEEP_SCREENSHOT"))
+        screen.save(qEnvironmentVariable("QV_KEEP_SCREENSHOT"));
+
+    ASSERT_FALSE(horizontal.isEmpty());
+    ASSERT_FALSE(vertical.isEmpty());
+    // Both lines are 8000 model units long at one scale. The horizontal one runs from
+    // its left end to the corner on the vertical one's column (its end marks stand on
+    // the ends, so the visible runs are shorter than the lines).
+    EXPECT_EQ(horizontal.height(), 1);
+    EXPECT_EQ(vertical.width(), 1);
+    const int corner = vertical.left();
+    const int row = horizontal.top();
+    const int length = corner - horizontal.left();
+    EXPECT_GT(length, 100) << "fit to window shows the design large";
+    EXPECT_NEAR(horizontal.right() + 1, corner, 1);
+    EXPECT_LE(vertical.top(), row + 20);
+    // The vertical line ends one length below the corner: stitches just above that (above the end mark's
+    // stem), the background just below.
+    EXPECT_EQ(screen.pixel(corner, row + length - 30), colour(2));
+    // The design has no machine: the window is all hoop colour (white).
+    EXPECT_EQ(screen.pixel(corner, row + length + 20), qRgb(255, 255, 255));
+    EXPECT_EQ(screen.pixel(corner - length / 2, row), colour(1));
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+#include "document/QV518KDoc.h"
+#include "model/Outline.h"
+#include "support/PlatformSandbox.h"
+#include "view/QV518KView.h"
+
+#include <gtest/gtest.h>
+
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+COutline StitchLine(int x0, int y0, int x1, int y1, WORD color)
+{
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    outline.m_Color = color;
+    // Stitches of a tenth of the line each, short enough for the pitch limits.
+    for (int i = 0; i <= 10; ++i) {
+        CNeedlePoint np;
+        np.x = x0 + (x1 - x0) * i / 10;
+        np.y = y0 + (y1 - y0) * i / 10;
+        np.m_Color = color;
+        np.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
+        outline.m_NeedlePoints.push_back(np);
+    }
+    outline.UpdateGeometry();
+    return outline;
+}
+
+struct ViewFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        CZoomView::SetScreenMillimetresPerPixel(0.25);
+        doc.OnNewDocument();
+        doc.SetTitle(QStringLiteral("Design"));
+    }
+    void TearDown() override
+    {
+        CQV518KView::SetAutosaveWriter({});
+        CZoomView::SetScreenMillimetresPerPixel(0);
+    }
+    std::unique_ptr<CQV518KView> MakeView(CQV518KDoc& d)
+    {
+        auto v = std::make_unique<CQV518KView>(d);
+        v->resize(400, 300);
+        v->show();
+        v->OnInitialUpdate();
+        return v;
+    }
+
+    PlatformSandbox sandbox;
+    CQV518KDoc doc;
+};
+
+TEST_F(ViewFixture, AutosaveWritesAtTheIntervalOnlyWhenModified)
+{
+    QStringList written;
+    CQV518KView::SetAutosaveWriter([&](CQV518KDoc&, const QString& path) {
+        written << path;
+        return true;
+    });
+    auto view = MakeView(doc);
+    view->SetAutosaveMinutes(3);
+
+    doc.SetModifiedFlag(false);
+    for (int i = 0; i < 3; ++i)
+        view->OnAutosaveTick();
+    EXPECT_TRUE(written.isEmpty()) << "unmodified at the third tick";
+
+    // Modified after that check: saved at the sixth tick, not before.
+    doc.SetModifiedFlag(true);
+    view->OnAutosaveTick();
+    view->OnAutosaveTick();
+    EXPECT_TRUE(written.isEmpty());
+    view->OnAutosaveTick();
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written[0], doc.GetAutosavePath());
+
+    view->SetAutosaveMinutes(0);
+    for (int i = 0; i < 20; ++i)
+        view->OnAutosaveTick();
+    EXPECT_EQ(written.size(), 1) << "interval 0 never writes";
+}
+
+TEST_F(ViewFixture, TwoDesignsOfOneTitleAutosaveToTwoFiles)
+{
+    CQV518KDoc other;
+    other.OnNewDocument();
+    other.SetTitle(QStringLiteral("Design"));
+    QStringList written;
+    CQV518KView::SetAutosaveWriter([&](CQV518KDoc&, const QString& path) {
+        written << path;
+        return true;
+    });
+    auto first = MakeView(doc);
+    auto second = MakeView(other);
+    for (auto* v : {first.get(), second.get()}) {
+        v->SetAutosaveMinutes(1);
+        v->GetDocument()->SetModifiedFlag(true);
+        v->OnAutosaveTick();
+    }
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_NE(written[0], written[1]);
+    EXPECT_TRUE(written[0].endsWith(QStringLiteral("Autosaved_Design.ema")));
+}
+
+TEST_F(ViewFixture, StitchesAreDrawnAtTheDevicePixelsOfTheMapping)
+{
+    doc.m_MachineSelecter = CMachineSelecter();
+    // Model (-2000, 0)..(2000, 0) is view (15384, 16384)..(17384, 16384).
+    doc.AddOutline(StitchLine(-2000, 0, 2000, 0, 3), false);
+    auto view = MakeView(doc);
+    view->SetZoomScale(16384, 16384, 0.125, false);
+    CPoint scroll;
+    view->GetDeviceScrollPosition(scroll);
+    const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Device = view x 4096 / 32767 (the extents), rounded half away from zero, less the scroll.
+    const auto dev = [](int v) { return int(std::int64_t(v) * 4096 * 2 / 32767 + 1) / 2; };
+    const int y = dev(16384) - scroll.y;
+    const int x0 = dev(15384) - scroll.x;
+    const int x1 = dev(17384) - scroll.x;
+    const QRgb line =
+        qRgb(GetRValue(doc.m_Palette[3]), GetGValue(doc.m_Palette[3]), GetBValue(doc.m_Palette[3]));
+    ASSERT_GE(x0, 0);
+    ASSERT_LT(x1, image.width());
+    const int mid = (x0 + x1) / 2;
+    EXPECT_EQ(image.pixel(mid, y), line) << mid << "," << y;
+    EXPECT_EQ(image.pixel(x0 + 5, y), line);
+    // A document without a machine: the whole window in the hoop colour (white).
+    EXPECT_EQ(image.pixel(mid, y - 6), qRgb(255, 255, 255));
+    EXPECT_NE(image.pixel(x0 - 6, y), line);
+}
+
+TEST_F(ViewFixture, PrintedPageCarriesTheHeader)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    doc.AddOutline(StitchLine(-2000, -1000, 2000, 1000, 1), false);
+    doc.m_DesignText = QStringLiteral("Sample");
+    auto view = MakeView(doc);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        view->PrintPage(writer);
+    }
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("File Name:Design"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Date:"))) << out.toStdString();
+    // 4000 model units = 2000 view units of 0.025 mm: 50.0 mm by 25.0 mm.
+    // pdftotext gives one space where the header has two.
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Mask Size: 50.0mm X +25.0mm"))))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Sample"))) << out.toStdString();
+    QProcess info;
+    info.start(pdfinfo, {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+        << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(QStringLiteral("(A4)"))) << infoText.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The view's command routing never reads a command id as a point-choice candidate:
+// Rotate +45 (32868) and Help (32875) are not the view's and go on to their own
+// handlers, whatever the view holds.
+TEST_F(ViewFixture, CommandsFrom32865UpKeepTheirOwnMeaning)
+{
+    doc.AddOutline(StitchLine(-2000, 0, 2000, 0, 3), false);
+    auto view = MakeView(doc);
+    const double zoom = view->GetZoomScale();
+    for (int id : {32865, 32868, 32875, 32900}) {
+        EXPECT_FALSE(view->OnCommand(id)) << id;
+        EXPECT_FALSE(view->IsCommandEnabled(id)) << id;
+    }
+    EXPECT_DOUBLE_EQ(view->GetZoomScale(), zoom);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+} // namespace
+
+namespace {
+
+// Listed candidates are chosen only through the point-choice menu's own item: with two
+// candidates listed in Select Point mode, command 32866 (the second item's id of the
+// old numbering) changes nothing, while choosing item 1 selects that point alone.
+TEST_F(ViewFixture, PointCandidatesAreChosenOnlyFromTheirMenu)
+{
+    doc.AddOutline(StitchLine(-2000, 0, 2000, 0, 3), false);
+    auto view = MakeView(doc);
+    view->m_ToolMode = 3;
+    CSelectObject candidates(CSelectObject::kNeedlePoints, 0);
+    candidates.m_pIndices = CUIntArray{4, 7};
+    view->m_Selecter.m_aCandidates.push_back(candidates);
+
+    EXPECT_FALSE(view->OnCommand(32866));
+    EXPECT_TRUE(view->m_Selecter.m_aSelection.empty());
+
+    ASSERT_TRUE(view->ChoosePointCandidate(1));
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+    const CSelectObject& chosen = view->m_Selecter.m_aSelection[0];
+    EXPECT_EQ(chosen.m_nKind, CSelectObject::kNeedlePoints);
+    ASSERT_TRUE(chosen.m_pIndices.has_value());
+    EXPECT_EQ(*chosen.m_pIndices, CUIntArray{7});
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[7].m_Selected, 1);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[4].m_Selected, 0);
+    EXPECT_FALSE(view->ChoosePointCandidate(2)) << "only two candidates";
+
+    view->m_ToolMode = 1;
+    EXPECT_FALSE(view->ChoosePointCandidate(0)) << "not a select-point mode";
+}
+
+} // namespace

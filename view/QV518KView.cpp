@@ -1,0 +1,466 @@
+#include "view/QV518KView.h"
+
+#include "document/QV518KDoc.h"
+#include "model/Outline.h"
+#include "model/PlaneGeometry.h"
+#include "platform/GdiObjects.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+CQV518KView::AutosaveWriter& Writer()
+{
+    // The native format; tests put their own writer in its place.
+    static CQV518KView::AutosaveWriter writer = [](CQV518KDoc& doc, const QString& path) {
+        return doc.WriteEmbFile(path) == 0;
+    };
+    return writer;
+}
+
+CColorArray PaletteOf(const CQV518KDoc& doc)
+{
+    return CColorArray(doc.m_Palette.begin(), doc.m_Palette.end());
+}
+
+} // namespace
+
+CQV518KView::CQV518KView(CQV518KDoc& document, QWidget* parent) : CZoomView(parent), m_Document(document)
+{
+    m_Document.AddView(this);
+    m_Selecter.m_pView = this;
+}
+
+CQV518KView::~CQV518KView()
+{
+    m_AutosaveTimer.stop();
+    m_Document.RemoveView(this);
+}
+
+void CQV518KView::SetAutosaveWriter(AutosaveWriter writer)
+{
+    if (!writer)
+        writer = [](CQV518KDoc& doc, const QString& path) { return doc.WriteEmbFile(path) == 0; };
+    Writer() = std::move(writer);
+}
+
+void CQV518KView::CopyDisplayFlags()
+{
+    const auto& s = m_Document.m_DisplaySwitches;
+    m_ShowImage = s[0] != 0;
+    m_ShowOutlines = s[1] != 0;
+    m_ShowStitches = s[2] != 0;
+    m_ShowFeeds = s[3] != 0;
+    m_ShowConnections = s[4] != 0;
+    m_ShowCodes = s[5] != 0;
+    m_ShowSewingArea = true;
+    m_ShowStartEnd = s[7] != 0;
+}
+
+void CQV518KView::OnInitialUpdate(const CViewSettings& settings)
+{
+    m_Settings = settings;
+    SetZoomSizes(32767, 32767, 100, 100, 30, 30);
+    CenterOnLogicalPoint(16384, 16384);
+    CopyDisplayFlags();
+    m_AutosaveMinutes = settings.autosaveMinutes;
+    m_Initializing = false;
+    ZoomToFit();
+    m_Document.DeleteUndoStocks();
+    m_Document.PushUndoStock();
+    m_AutosaveTimer.start(kAutosaveTimerMs, this);
+}
+
+void CQV518KView::ZoomToFit()
+{
+    CPoint centre;
+    GetClientCenter(centre);
+    if (m_Document.HasOutlines()) {
+        CRect r;
+        m_Document.GetOutlinesRect(r);
+        const int cx = (r.left + r.right) / 2;
+        const int cy = (r.top + r.bottom) / 2;
+        // Half a rectangle more on every side, so the design sits with a margin.
+        const CRect grown(cx + int((r.left - cx) * 1.5), cy + int((r.top - cy) * 1.5),
+                          cx + int((r.right - cx) * 1.5), cy + int((r.bottom - cy) * 1.5));
+        ZoomToRect(grown);
+    } else {
+        SetZoomScale(centre.x, centre.y, GetZoomScale() * 0.25, true);
+    }
+}
+
+void CQV518KView::FitToWindow()
+{
+    if (!m_Document.HasOutlines())
+        return;
+    CRect r;
+    m_Document.GetOutlinesRect(r);
+    const double cx = (r.left + r.right) / 2.0;
+    const double cy = (r.top + r.bottom) / 2.0;
+    const auto away = [](double v, double c) {
+        const double d = c + (v - c) * 1.1;
+        return static_cast<int>(d >= 0 ? d + 0.5 : d - 0.5);
+    };
+    ZoomToRect(CRect(away(r.left, cx), away(r.top, cy), away(r.right, cx), away(r.bottom, cy)));
+}
+
+void CQV518KView::OnUpdate(CDocumentView* /*sender*/, long hint)
+{
+    CopyDisplayFlags();
+    if (hint == 10)
+        return;
+    Invalidate();
+}
+
+bool CQV518KView::OnCommand(int id)
+{
+    switch (id) {
+    case ID_VIEW_ZOOMIN:
+        return ZoomIn(nullptr, 2.0);
+    case ID_VIEW_ZOOMOUT:
+        return ZoomOut(nullptr, 2.0);
+    case ID_VIEW_ACTUALSIZE:
+        ZoomActualSize(m_Document.m_Scale);
+        return true;
+    case ID_VIEW_FITWINDOW:
+        FitToWindow();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CQV518KView::IsCommandEnabled(int id) const
+{
+    switch (id) {
+    case ID_VIEW_ZOOMIN:
+        return GetZoomState() != kAtMaximum;
+    case ID_VIEW_ZOOMOUT:
+        return GetZoomState() != kAtMinimum;
+    case ID_VIEW_ACTUALSIZE:
+        return true;
+    case ID_VIEW_FITWINDOW:
+        return m_Document.HasOutlines();
+    default:
+        return false;
+    }
+}
+
+void CQV518KView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_AutosaveTimer.timerId()) {
+        OnAutosaveTick();
+        return;
+    }
+    CZoomView::timerEvent(event);
+}
+
+void CQV518KView::OnAutosaveTick()
+{
+    if (m_AutosaveMinutes <= 0) {
+        m_MinuteCounter = 0;
+        return;
+    }
+    if (++m_MinuteCounter < m_AutosaveMinutes)
+        return;
+    m_MinuteCounter = 0;
+    // One name per open document (the document reserves it), so two designs of one
+    // title never write over each other's copy. A failed write waits for the next
+    // interval without a message.
+    if (m_Document.IsModified() && Writer()) {
+        const QString path = m_Document.GetAutosavePath();
+        if (!path.isEmpty())
+            Writer()(m_Document, path);
+    }
+}
+
+void CQV518KView::ZoomChanged()
+{
+    emit ZoomPercentChanged(GetZoomPercent(m_Document.m_Scale));
+}
+
+void CQV518KView::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        QImage probe(1, 1, QImage::Format_RGB32);
+        CDC dc(probe);
+        OnPrepareDC(&dc);
+        CPoint at(int(event->position().x()), int(event->position().y()));
+        dc.DPtoLP(&at);
+        if (event->angleDelta().y() > 0)
+            ZoomIn(&at, 2.0);
+        else if (event->angleDelta().y() < 0)
+            ZoomOut(&at, 2.0);
+        event->accept();
+        return;
+    }
+    CZoomView::wheelEvent(event);
+}
+
+void CQV518KView::OnDraw(CDC* dc)
+{
+    if (m_Initializing)
+        return;
+    m_Painting = true;
+    // Background layer: the window, the sewing area, the picture and image outlines.
+    const CSize device = dc->GetDeviceSize();
+    {
+        const int saved = dc->SaveDC();
+        dc->SetMapMode(MM_TEXT);
+        dc->SetViewportOrg(0, 0);
+        dc->SetWindowOrg(0, 0);
+        // Without a machine the whole window is the sewing field, in the hoop colour.
+        const bool noMachine = m_Document.m_MachineSelecter.GetMachineIndex() == 0;
+        dc->FillSolidRect(0, 0, device.cx, device.cy, noMachine ? m_Settings.hoop : m_Settings.background);
+        dc->RestoreDC(saved);
+    }
+    if (m_ShowSewingArea)
+        m_Document.m_MachineSelecter.DrawSewingArea(dc, m_Settings.hoop);
+    if (m_ShowImage) {
+        {
+            const CImageRect& r = m_Document.m_ImageRect;
+            m_Document.m_Picture.Render(dc, r.x, r.y, r.width, r.height);
+        }
+        m_Document.DrawImageOutlines(dc);
+    }
+    if (m_ShowSewingArea)
+        m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
+    DrawDesign(dc);
+    // On top: the selection's tracker in the select modes, the measuring line.
+    if (!m_Selecter.m_aSelection.empty() && (m_ToolMode == 1 || m_ToolMode == 9 || m_ToolMode == 21 ||
+                                             m_ToolMode == 6 || m_ToolMode == 7 || m_ToolMode == 12))
+        m_Tracker.Draw(dc);
+    if (m_MeasureActive && m_ToolMode >= 1 && m_ToolMode <= 3)
+        m_Measure.Draw(this, dc, nullptr, false, false);
+    m_Painting = false;
+}
+
+bool CQV518KView::ChoosePointCandidate(int n)
+{
+    if (n < 0 || (m_ToolMode != 2 && m_ToolMode != 3))
+        return false;
+    int count = 0;
+    for (const CSelectObject& candidate : m_Selecter.m_aCandidates) {
+        if (!candidate.m_pIndices)
+            continue;
+        for (UINT index : *candidate.m_pIndices) {
+            if (count++ != n)
+                continue;
+            if (candidate.m_nOutline >= m_Document.m_Outlines.size())
+                return false;
+            COutline& outline = *m_Document.m_Outlines[candidate.m_nOutline];
+            m_Selecter.ClearSelection(true);
+            CSelectObject entry(candidate.m_nKind, candidate.m_nOutline);
+            entry.m_pIndices = CUIntArray{index};
+            if (candidate.m_nKind == CSelectObject::kPunchPoints && index < outline.m_PunchPoints.size())
+                outline.m_PunchPoints[index].selected = 1;
+            else if (candidate.m_nKind == CSelectObject::kNeedlePoints &&
+                     index < outline.m_NeedlePoints.size())
+                outline.m_NeedlePoints[index].m_Selected = 1;
+            m_Selecter.m_aSelection.push_back(std::move(entry));
+            UpdateSelectionCommands();
+            UpdateFrameAndToolWindows();
+            Invalidate();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CQV518KView::InvalidateRect(const CRect& rect, bool /*erase*/)
+{
+    // The back buffer is drawn whole, so any part asked for redraws the picture.
+    Invalidate();
+    (void)rect;
+}
+
+void CQV518KView::ValidateRect(const CRect& /*rect*/)
+{
+    // Nothing to withdraw: a repaint draws the picture and the shown feedback again,
+    // so what was just drawn is drawn over with itself.
+}
+
+void CQV518KView::UpdateWindow()
+{
+    if (!m_Painting)
+        viewport()->repaint();
+}
+
+CRect CQV518KView::GetClientRect() const
+{
+    return CRect(0, 0, viewport()->width(), viewport()->height());
+}
+
+void CQV518KView::SetCapture()
+{
+    viewport()->grabMouse();
+}
+
+void CQV518KView::ReleaseCapture()
+{
+    viewport()->releaseMouse();
+}
+
+CShowFlags CQV518KView::GetShowFlags() const
+{
+    CShowFlags flags;
+    flags.outlines = m_ShowOutlines ? 1 : 0;
+    flags.stitches = m_ShowStitches ? 1 : 0;
+    flags.feeds = m_ShowFeeds ? 1 : 0;
+    flags.image = m_ShowImage ? 1 : 0;
+    flags.sewingArea = 1;
+    return flags;
+}
+
+void CQV518KView::DrawOnClient(const std::function<void(CDC&)>& draw)
+{
+    CDC& dc = BeginFeedback();
+    draw(dc);
+    EndFeedback();
+}
+
+void CQV518KView::UpdateFrameAndToolWindows()
+{
+    emit FrameUpdateRequested();
+}
+
+void CQV518KView::UpdateSelectionCommands()
+{
+    emit FrameUpdateRequested();
+}
+
+void CQV518KView::DrawDesign(CDC* dc) const
+{
+    const CColorArray palette = PaletteOf(m_Document);
+    // First pass: hidden layers still show, neutral, beneath everything.
+    for (const auto& outline : m_Document.m_Outlines) {
+        if (!m_ShowOutlines)
+            outline->DrawOutlineEx(dc, RGB(0xAA, 0xAA, 0xAA), R2_COPYPEN);
+        if (!m_ShowStitches || !m_ShowFeeds)
+            outline->DrawStitchesAndFeeds(dc, m_ShowStitches, m_ShowFeeds);
+    }
+    // Second pass: outlines and their sewing data in palette colours, limits in model
+    // units (the model unit is half the view unit).
+    const double half = m_Document.m_Scale / 2;
+    for (const auto& outline : m_Document.m_Outlines) {
+        if (m_ShowOutlines)
+            outline->DrawOutline(dc, palette);
+        outline->DrawSewingData(dc, palette, m_Document.m_MaxPitch / half, m_Document.m_MinPitch / half,
+                                m_ShowStitches, m_ShowFeeds, m_ShowCodes);
+    }
+    if (m_ShowStartEnd) {
+        for (const auto& outline : m_Document.m_Outlines) {
+            if (m_ShowOutlines)
+                outline->DrawStartEndPunchMarks(dc);
+            if (m_ShowStitches || m_ShowFeeds)
+                outline->DrawStartEndNeedleMarks(dc);
+        }
+    }
+}
+
+QString CQV518KView::BuildPrintHeader() const
+{
+    QString header;
+    const QString gap = QStringLiteral("    ");
+    if (m_PrintHeader != 0)
+        header += QStringLiteral("File Name") + ":" + m_Document.GetTitle() + gap;
+    if (m_PrintHeader & 1) {
+        QDateTime when = QDateTime::currentDateTime();
+        const QFileInfo file(m_Document.GetPathName());
+        if (!m_Document.IsModified() && !m_Document.GetPathName().isEmpty() && file.exists())
+            when = file.lastModified();
+        const QDate d = when.date();
+        const QTime t = when.time();
+        header += QString::asprintf("%s:%04d/%02d/%02d %02d:%02d:%02d", "Date", d.year(), d.month(), d.day(),
+                                    t.hour(), t.minute(), t.second());
+    }
+    header += gap;
+    CRect r;
+    m_Document.GetOutlinesRect(r);
+    if (m_PrintHeader & 2)
+        header += QString::asprintf("%s:%5.1fmm X %5.1fmm", "Mask Size", r.Width() * m_Document.m_Scale,
+                                    r.Height() * m_Document.m_Scale);
+    header += gap;
+    if (m_PrintHeader & 2) {
+        int stitches = 0, feeds = 0, points = 0;
+        m_Document.GetCodeText(&stitches, &feeds, &points, nullptr);
+        header += QString::asprintf("%s:%d", "Points", points);
+    }
+    header += gap;
+    if (m_PrintHeader & 2)
+        header += m_Document.m_DesignText;
+    return header;
+}
+
+void CQV518KView::PrintPage(QPaintDevice& device)
+{
+    QPainter painter(&device);
+    CDC dc(painter);
+    OnPrepareDC(&dc);
+    // The page rectangle in logical units.
+    CRect page(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    dc.DPtoLP(&page);
+    page.NormalizeRect();
+    m_PrintPageRect = page;
+
+    dc.SetViewportOrg(0, 0);
+    dc.TextOut(0, 0, BuildPrintHeader());
+    CSize headerSize(0, 80);
+    dc.DPtoLP(&headerSize);
+    const int hh = std::abs(headerSize.cy);
+    dc.SetViewportOrg(0, 80);
+
+    CRect source;
+    m_Document.GetOutlinesRect(source);
+    CRect target(0, 0, page.Width(), page.Height());
+    if (m_PrintScaleMode == 1) {
+        target.bottom -= hh;
+        target.right = std::min(target.right, 32767);
+        target.bottom = std::min(target.bottom, 32767);
+        const int mx = -(page.left + page.right) / 2 + 16384;
+        const int my = -(page.top + page.bottom) / 2 + 16384;
+        target = CRect(target.left + mx, target.top + my, target.right + mx, target.bottom + my);
+    }
+    if (m_PrintContent & 1) {
+        const CRect sewing = m_Document.m_MachineSelecter.GetSewingRect();
+        if (sewing.Width() > 0 && sewing.Height() > 0) {
+            source = CRect(std::min(source.left, sewing.left), std::min(source.top, sewing.top),
+                           std::max(source.right, sewing.right), std::max(source.bottom, sewing.bottom));
+        }
+    }
+    if (m_PrintScaleMode == 0) {
+        const double f = dc.GetDeviceCaps(HORZSIZE) / double(std::max(target.right, 1));
+        const auto rnd = [](double v) { return int(v >= 0 ? v + 0.5 : v - 0.5); };
+        const int w = rnd(source.Width() * m_Document.m_Scale / f);
+        const int h = rnd(source.Height() * m_Document.m_Scale / f);
+        target = CRect(0, 0, w, h);
+        if (h < page.bottom)
+            target = CRect(target.left, target.top + (page.Height() - h) / 2, target.right,
+                           target.bottom + (page.Height() - h) / 2);
+        if (w < page.right)
+            target = CRect(target.left + (page.Width() - w) / 2, target.top,
+                           target.right + (page.Width() - w) / 2, target.bottom);
+    } else {
+        const int cx = (target.left + target.right) / 2;
+        const int cy = (target.top + target.bottom) / 2;
+        target = CRect(cx + int((target.left - cx) * 0.97), cy + int((target.top - cy) * 0.97),
+                       cx + int((target.right - cx) * 0.97), cy + int((target.bottom - cy) * 0.97));
+    }
+    // The outlines' scaled drawing maps model units.
+    RECT modelSource = source;
+    ViewToModelRect(&modelSource);
+    const CColorArray palette = PaletteOf(m_Document);
+    for (const auto& outline : m_Document.m_Outlines) {
+        if (m_PrintContent & 4)
+            outline->DrawOutlineScaled(&dc, palette, modelSource, target);
+        if (m_PrintContent & (8 | 16))
+            outline->DrawNeedlePointsScaled(&dc, palette, modelSource, target, (m_PrintContent & 16) != 0);
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+
+#include <memory>
+
+class CDC;
+
+// Scrolling and zooming base of the editor view. A fixed logical area (the pattern's
+// view units) is mapped onto the window through an anisotropic mapping whose scale is
+// a free zoom factor; both scroll bars keep the range 0..m_scrollRange whatever the
+// zoom, so a scroll position is a fraction of the scrollable distance. The derived view
+// draws in OnDraw with the context OnPrepareDC prepared.
+class CZoomView : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    static constexpr double kMinZoom = 0.04;
+    static constexpr double kMaxZoom = 25.0;
+    enum ZoomState
+    {
+        kAtMaximum = 0,
+        kAtMinimum = 1,
+        kNormal = 2
+    };
+
+    explicit CZoomView(QWidget* parent = nullptr);
+    ~CZoomView() override;
+
+    // Called once, before any zoom: the logical extent, page and line sizes (0 = a
+    // tenth of the extent, a tenth of the page).
+    void SetZoomSizes(int totalCx, int totalCy, int pageCx = 0, int pageCy = 0, int lineCx = 0,
+                      int lineCy = 0);
+    // The one place where the zoom changes. With clamp the scale stays within
+    // kMinZoom..kMaxZoom; a further zoom in at the maximum (out at the minimum) is
+    // ignored. A scale whose device extent would not fit a 32-bit coordinate is refused.
+    void SetZoomScale(int x, int y, double scale, bool clamp);
+    bool ZoomIn(const CPoint* at = nullptr, double factor = 2.0);
+    bool ZoomOut(const CPoint* at = nullptr, double factor = 2.0);
+    bool ZoomToRect(RECT logical);
+    bool ZoomActualSize(double mmPerUnit);
+    int GetZoomPercent(double mmPerUnit) const;
+    double GetZoomScale() const { return m_zoomScale; }
+    int GetZoomState() const { return m_zoomState; }
+    void GetClientCenter(CPoint& out) const;
+    void GetDeviceScrollPosition(CPoint& out) const;
+    void CenterOnLogicalPoint(int x, int y);
+    void UpdateScrollSizes();
+    CSize GetTotalLogicalSize() const { return m_totalLog; }
+    CSize GetTotalDeviceSize() const { return m_totalDev; }
+    CSize GetLineStep() const { return m_lineStep; }
+    CSize GetPageStep() const { return m_pageStep; }
+
+    // Maps the logical area onto the device: on the screen by the zoom and scroll
+    // offset, on a paged device fitted into the printable area.
+    virtual void OnPrepareDC(CDC* dc) const;
+
+    // Marks the whole picture for redrawing: the next paint draws it again into the
+    // back buffer. Every change of what the view shows goes through here.
+    void Invalidate();
+
+    // Exclusive-or feedback outside painting: BeginFeedback gives a context on the
+    // back buffer, prepared like the painting one; EndFeedback repaints only what the
+    // drawing touched. Drawing one shape twice with R2_XORPEN or R2_NOTXORPEN restores
+    // every pixel, so feedback is erased by drawing it again.
+    CDC& BeginFeedback();
+    void EndFeedback();
+    // The back buffer as the last paint left it (the window's pixels).
+    const QImage& BackBuffer() const { return m_BackBuffer; }
+
+    // Millimetres per screen pixel (HORZSIZE / HORZRES); tests fix it.
+    static double ScreenMillimetresPerPixel();
+    static void SetScreenMillimetresPerPixel(double mm);
+
+protected:
+    virtual void OnDraw(CDC* dc) = 0;
+    // After every change of the zoom or of the sizes.
+    virtual void ZoomChanged() {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    int ScrollLimit(Qt::Orientation orientation) const;
+    CRect ClientLogicalRect() const;
+
+    CSize m_totalLog{1000, 1000};
+    CSize m_totalDev{0, 0};
+    CSize m_pageStep{0, 0};
+    CSize m_lineStep{0, 0};
+    CSize m_origTotalDev{0, 0};
+    CSize m_pageLog{0, 0};
+    CSize m_lineLog{0, 0};
+    double m_zoomScale = 1.0;
+    int m_zoomState = kNormal;
+    int m_scrollRange = 30000;
+
+    QImage m_BackBuffer;
+    bool m_BufferDirty = true;
+    std::unique_ptr<CDC> m_FeedbackDC;
+};
+
+// Shrinks area to the aspect of totalLog; the whole leftover goes into offset, so the
+// area keeps its top-left corner on the short side and ends at the far edge.
+void FitToAspect(CSize totalLog, CSize& area, CPoint& offset);
