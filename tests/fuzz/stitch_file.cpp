@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const double scale : scales) {
         if (dst.ReadData(bytes, kind, 3, scale) == 0) {
             for (const CNeedlePoint& point : dst.GetNeedlePoints())
-                (void)(point.x + point.m_Color);
+                (void)(static_cast<std::int64_t>(point.x) + point.y + point.m_Color);
         }
     }
     static const std::array<COLORREF, 16> palette{};
