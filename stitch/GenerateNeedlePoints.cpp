@@ -144,8 +144,15 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
 {
     CNeedlePointArray made;
     double used = usedPitch ? *usedPitch : 0.0;
-    const short result = Generate(punches, reverse, startIndex, endIndex, colour, property, byCount,
-                                  wantedCount, mmPerUnit, made, &used);
+    short result = kGenerateOk;
+    try {
+        result = Generate(punches, reverse, startIndex, endIndex, colour, property, byCount, wantedCount,
+                          mmPerUnit, made, &used);
+    } catch (const CWalkOutOfModelRange&) {
+        // A walk left the model range: the result could only be refused, so the walk
+        // ended there instead of following a far-away path to its end.
+        return kGenerateOutOfRange;
+    }
     // Needle points outside the model range would wrap in every 16-bit writer: such a
     // result is refused and the caller keeps what it had.
     if (result >= 0 && !IsInModelRange(made))

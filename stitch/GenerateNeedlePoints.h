@@ -41,8 +41,9 @@ inline constexpr short kGenerateBadZigzagPoint = -7;
 // is empty.
 inline constexpr short kGenerateNoLength = -8;
 // The generated needle points reach outside the model range -32768..32767, where no
-// stitch file can hold them. The output and *usedPitch are left as the caller had
-// them.
+// stitch file can hold them. The walks stop at the first point outside the range
+// (CWalkOutOfModelRange, stitch/StitchSink.h), so a path that runs far out ends at
+// once. The output and *usedPitch are left as the caller had them.
 inline constexpr short kGenerateOutOfRange = -9;
 
 // Fills out with the needle points of the punch points. reverse is the circles' and

@@ -37,7 +37,8 @@ inline constexpr double kOffsetCornerAngle = 0.2;
 
 // 0 done, -1 failed (an arc smaller than the distance on its inner side, a moved
 // segment leaving the model range, a failed join, nothing to offset, or a zigzag
-// pitch that gives a polyline step below one model unit).
+// pitch that gives a polyline step below one model unit). An arc whose chord walk
+// leaves the model range throws CWalkOutOfModelRange (stitch/StitchSink.h).
 short OffsetGeneralOutline(const CPunchPointArray& points, CSewingProperty property, double scale, bool side,
                            double distance, CPunchPointArray& result);
 

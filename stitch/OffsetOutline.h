@@ -16,7 +16,8 @@ inline constexpr int kOffsetClearance = 25;
 // Makes the offset outline of source into result. scale is millimetres per unit for
 // the outline clean-up. 1 done; 0 refused (a circle or ellipse too small for the
 // distance, a failed general offset, or an outline too short to have a shape);
-// -1 the clean-up left nothing. The source is not changed.
+// -1 the clean-up left nothing. The source is not changed. An arc whose chord walk
+// leaves the model range throws CWalkOutOfModelRange (stitch/StitchSink.h).
 int CalcOffsetPunchPoints(const CPunchPointArray& source, double scale, bool side, double distance,
                           CSewingProperty property, CPunchPointArray& result);
 

@@ -93,22 +93,36 @@ ArcFrame MakeArcFrame(CPoint start, CPoint middle, CPoint end)
     return f;
 }
 
+// True when p lies more than margin outside the model range -32768..32767.
+bool IsFarOutsideModelRange(CPoint p, double margin)
+{
+    const double low = -32768.0 - margin;
+    const double high = 32767.0 + margin;
+    return p.x < low || p.x > high || p.y < low || p.y > high;
+}
+
 // Chords of the given length from s toward e along the arc; L receives s and the
 // chord points, not e. The walk is bounded by the chords of a whole circle (at
 // least 1000), so that a long arc at a fine pitch is followed to its end instead of
 // being cut short by a straight jump; a chord too short to move on the rounded
-// rim ends it.
+// rim ends it. A chord point more than two chords and a unit outside the model range
+// ends the generation (CWalkOutOfModelRange): the needle points of a walk along the
+// arc's points lie within a pitch (two chords, the arcs being sampled at half the
+// pitch) of each of them, so one of them would leave the range too.
 void WalkArcChords(const ArcFrame& f, double chord, std::vector<CPoint>& L)
 {
     L.push_back(f.s);
     CPoint cur = f.s;
     const double fullCircle = kTwoPi / (2.0 * std::asin(std::min(1.0, (chord * 0.5) / f.radius)));
     const double limit = std::max(1000.0, std::min(fullCircle + 2.0, 1.0e7));
+    const double margin = 2.0 * chord + 1.0;
     for (int k = 0; k < limit; ++k) {
         CPoint next;
         CalcPointOnCircleAtChord(&next, f.centre, f.radius, cur, chord);
         if (next == cur)
             break;
+        if (IsFarOutsideModelRange(next, margin))
+            throw CWalkOutOfModelRange();
         double ae = CalcLineAngle(f.centre, f.e);
         double ac = CalcLineAngle(f.centre, cur);
         double an = CalcLineAngle(f.centre, next);

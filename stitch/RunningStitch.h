@@ -12,7 +12,10 @@
 
 // Running stitches: needle points a pitch apart along an outline, in model units.
 // Every needle point made here is a default needle point (a stitch without codes)
-// that carries only its position and the colour index it is given.
+// that carries only its position and the colour index it is given. The walks throw
+// CWalkOutOfModelRange (stitch/StitchSink.h) as soon as a needle point, or an arc's
+// chord point far enough out that a needle point would follow, leaves the model
+// range; GenerateNeedlePoints turns it into kGenerateOutOfRange.
 
 // Walk modes of the generator and of the point-list runs.
 inline constexpr int kWalkNormal = 0;     // pitch searches and retries

@@ -1,5 +1,6 @@
 #include "stitch/StitchSink.h"
 
+#include "model/PlaneGeometry.h"
 #include "stitch/StitchGeometry.h"
 
 CStitchSink::CStitchSink(CNeedlePointArray& out, WORD colour, double longLimit, std::size_t maxCount)
@@ -19,6 +20,8 @@ bool CStitchSink::Add(CPoint p)
 {
     if (m_GaveUp)
         return false;
+    if (!IsModelPointInRange(p.x, p.y))
+        throw CWalkOutOfModelRange();
     if (m_LongLimit >= 0.0 && m_Count > 0 && DistanceGreater(m_Last, p, m_LongLimit)) {
         m_GaveUp = true;
         return false;

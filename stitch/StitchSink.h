@@ -5,7 +5,20 @@
 #include "platform/WinTypes.h"
 
 #include <cstddef>
+#include <exception>
 #include <limits>
+
+// Thrown by a stitch walk as soon as it makes a point outside the model range
+// -32768..32767. Such a walk would only be refused at the end (no stitch file can
+// hold the point), and a walk along a far-away path (a three-point arc whose circle
+// has a radius of millions of units runs the long way round it) can take millions of
+// steps to get there: it ends at once instead. GenerateNeedlePoints catches it and
+// returns kGenerateOutOfRange; nothing else lets it through.
+class CWalkOutOfModelRange : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "stitch walk left the model range"; }
+};
 
 // A default needle point (a stitch, no codes) at p with the colour index: every
 // needle point the generator makes.
@@ -22,7 +35,9 @@ inline CNeedlePoint MakeNeedlePoint(CPoint p, WORD colour)
 // search can give up as soon as its result can no longer be chosen (a stitch longer
 // than a limit, or more needle points than wanted), so that searches that try many
 // pitches do not walk on in vain. What a finished walk collects is exactly what an
-// unlimited walk would have made.
+// unlimited walk would have made. A needle point outside the model range ends the
+// whole generation (CWalkOutOfModelRange), trial walks included: the walks that
+// reach that far are far-away paths that no pitch brings back into the range.
 class CStitchSink
 {
 public:
@@ -35,6 +50,7 @@ public:
     static CStitchSink Counting(double longLimit, std::size_t maxCount);
 
     // Appends a needle point at p; false once the walk has given up (p is then not kept).
+    // Throws CWalkOutOfModelRange when p lies outside the model range.
     bool Add(CPoint p);
     bool GaveUp() const { return m_GaveUp; }
     // Needle points this walk appended (or counted).
