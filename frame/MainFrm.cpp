@@ -1,5 +1,6 @@
 #include "frame/MainFrm.h"
 
+#include "document/OpenDialog.h"
 #include "document/QV518KDoc.h"
 #include "frame/ChildFrm.h"
 #include "frame/QV518KApp.h"
@@ -8,7 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -40,8 +41,8 @@ CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), 
 
 CMainFrame::~CMainFrame()
 {
-    // Close the design windows while the application's services still exist.
-    m_Mdi->closeAllSubWindows();
+    // Free the design windows while the application's services still exist. Nothing is
+    // asked here: Exit and the window's close box asked before.
     const auto windows = m_Mdi->subWindowList();
     for (QMdiSubWindow* w : windows)
         delete w;
@@ -71,6 +72,10 @@ void CMainFrame::BuildMenus()
                         w->close();
                 },
                 hasView});
+    AddCommand(file, ID_FILE_SAVE, QStringLiteral("&Save"), QKeySequence::Save,
+               {[this] { OnFileSave(false); }, hasView});
+    AddCommand(file, ID_FILE_SAVE_AS, QStringLiteral("Save &As..."), QKeySequence::SaveAs,
+               {[this] { OnFileSave(true); }, hasView});
     file->addSeparator();
     AddCommand(file, ID_FILE_PRINT, QStringLiteral("&Print..."), QKeySequence::Print,
                {[this] { OnFilePrint(); }, hasView});
@@ -132,11 +137,17 @@ void CMainFrame::UpdateCommandUI()
         m_Actions[id]->setEnabled(command.enabled());
 }
 
-CQV518KView* CMainFrame::ActiveView() const
+CChildFrame* CMainFrame::ActiveChild() const
 {
     auto* child = qobject_cast<CChildFrame*>(m_Mdi->activeSubWindow());
     if (child == nullptr && !m_Mdi->subWindowList().isEmpty())
         child = qobject_cast<CChildFrame*>(m_Mdi->currentSubWindow());
+    return child;
+}
+
+CQV518KView* CMainFrame::ActiveView() const
+{
+    const CChildFrame* child = ActiveChild();
     return child ? child->GetView() : nullptr;
 }
 
@@ -172,25 +183,80 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
 bool CMainFrame::OpenDocumentFile(const QString& path)
 {
     auto doc = std::make_unique<CQV518KDoc>();
-    doc->OnNewDocument();
-    QString error;
-    if (!OpenDesignFile(*doc, path, error)) {
-        if (!error.isEmpty())
-            AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    // The document's open reports every failure itself.
+    if (!doc->OnOpenDocument(path))
         return false;
-    }
+    // An empty ".emb" opened as a new design still takes the file's name.
+    doc->SetPathName(path, path.right(4).toLower() != QLatin1String(".ema"));
+    doc->SetModifiedFlag(false);
     AddDocumentWindow(std::move(doc));
     return true;
 }
 
 void CMainFrame::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open"), QString(),
-        QStringLiteral("Design Files (*.emb);;Autosaved Files (*.ema);;Stitch Files (*.dst *.dsb *.dsz);;"
-                       "IF2 Files (*.if2);;DXF Files (*.dxf);;All Files (*)"));
-    if (!path.isEmpty())
-        OpenDocumentFile(path);
+    CAppServices& settings = m_App.Services();
+    QString* const folders[] = {&settings.m_EmbFolder, &settings.m_DstFolder, &settings.m_DxfFolder,
+                                &settings.m_DsbFolder, &settings.m_DszFolder, &settings.m_If2Folder,
+                                &settings.m_AllFolder};
+    CEmbFileDialog dialog(this);
+    dialog.SetThumbnails(settings.m_Thumbnails);
+    dialog.SetFileType(settings.m_Extention);
+    for (int slot = 0; slot < CEmbFileDialog::kTypeCount; ++slot)
+        dialog.SetFolder(slot, *folders[slot]);
+    const int result = dialog.DoModal();
+
+    // The list mode and the file type are kept whatever the answer.
+    settings.m_Thumbnails = dialog.GetThumbnails();
+    settings.m_Extention = dialog.GetFileType();
+    m_App.SaveSettings(1);
+    if (result != IDOK)
+        return;
+
+    settings.m_DxfLayers.clear();
+    settings.m_DxfColours.clear();
+    if (!OpenDocumentFile(dialog.GetPathName()))
+        return;
+    // The folders are remembered only once a design came of them. Opening reloaded the
+    // settings, so the folders are set on what is stored now.
+    for (int slot = 0; slot < CEmbFileDialog::kTypeCount; ++slot)
+        *folders[slot] = dialog.GetFolder(slot);
+    m_App.SaveSettings(1);
+}
+
+void CMainFrame::OnFileSave(bool saveAs)
+{
+    CChildFrame* child = ActiveChild();
+    if (child == nullptr)
+        return;
+    CQV518KDoc& doc = child->GetDocument();
+    // A failed save has been reported by the document; the design stays as it was.
+    if (saveAs)
+        doc.OnFileSaveAs();
+    else
+        doc.OnFileSave();
+    child->setWindowTitle(doc.GetTitle());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    const auto windows = m_Mdi->subWindowList();
+    for (QMdiSubWindow* w : windows) {
+        auto* child = qobject_cast<CChildFrame*>(w);
+        if (child == nullptr)
+            continue;
+        const bool keep = !child->GetDocument().SaveModified();
+        child->setWindowTitle(child->GetDocument().GetTitle());
+        if (keep) {
+            event->ignore();
+            return;
+        }
+    }
+    for (QMdiSubWindow* w : windows) {
+        if (auto* child = qobject_cast<CChildFrame*>(w))
+            child->CloseWithoutAsking();
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::OnFilePrint()
