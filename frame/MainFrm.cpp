@@ -4,7 +4,9 @@
 #include "document/QV518KDoc.h"
 #include "frame/ChildFrm.h"
 #include "frame/QV518KApp.h"
+#include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "view/QV518KView.h"
 
 #include <QAction>
@@ -19,6 +21,14 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
+
+namespace {
+const QString kSameNameOpen = QStringLiteral(
+    "File with a same name as \"%1!s!\" is already opened.\nEven if these files stored in different folders, "
+    "the files with the same file name can not be opened at a time.\nTo open the second file, close the "
+    "first "
+    "one or change either of the file name.");
+} // namespace
 
 CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), m_App(app)
 {
@@ -182,6 +192,18 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
 
 bool CMainFrame::OpenDocumentFile(const QString& path)
 {
+    // Two designs of one file name may not be open at once, even from different
+    // folders: a window is known by its title, and so is its autosave copy.
+    const QString name = platform::TitleOf(path);
+    const auto windows = m_Mdi->subWindowList();
+    for (QMdiSubWindow* w : windows) {
+        const auto* child = qobject_cast<CChildFrame*>(w);
+        if (child != nullptr && child->GetDocument().GetTitle() == name) {
+            AfxMessageBox(FormatMessageText(kSameNameOpen, {child->GetDocument().GetTitle()}), MB_OK);
+            return false;
+        }
+    }
+
     auto doc = std::make_unique<CQV518KDoc>();
     // The document's open reports every failure itself.
     if (!doc->OnOpenDocument(path))

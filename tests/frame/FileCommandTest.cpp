@@ -135,6 +135,25 @@ TEST_F(FileCommandTest, OpenThroughTheThumbnailDialogOpensTheChosenDesignAndKeep
     EXPECT_EQ(QDir(stored.m_EmbFolder).absolutePath(), QDir(dir.path()).absolutePath());
 }
 
+TEST_F(FileCommandTest, ADesignOfAnOpenDesignsNameIsNotOpenedAgain)
+{
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("other")));
+    const QString same = dir.filePath(QStringLiteral("other/corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(same));
+    EXPECT_FALSE(frame.OpenDocumentFile(same));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(boxes.Boxes()[0].text.startsWith(
+        QStringLiteral("File with a same name as \"corner\" is already opened.\nEven if these files")));
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 1);
+
+    // The names are compared case by case.
+    const QString otherCase = dir.filePath(QStringLiteral("other/Corner.emb"));
+    ASSERT_TRUE(QFile::rename(same, otherCase));
+    EXPECT_TRUE(frame.OpenDocumentFile(otherCase));
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 2);
+}
+
 TEST_F(FileCommandTest, CancellingOpenKeepsTheListModeButNotTheFolders)
 {
     CAppServices& settings = app.Services();
