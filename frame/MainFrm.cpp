@@ -23,11 +23,12 @@
 #include <QStatusBar>
 
 namespace {
-const QString kSameNameOpen = QStringLiteral(
-    "File with a same name as \"%1!s!\" is already opened.\nEven if these files stored in different folders, "
-    "the files with the same file name can not be opened at a time.\nTo open the second file, close the "
-    "first "
-    "one or change either of the file name.");
+// The message for a design whose file name an open design already has.
+constexpr char kSameNameOpen[] = "File with a same name as \"%1!s!\" is already opened.\n"
+                                 "Even if these files stored in different folders, the files with the same "
+                                 "file name can not be opened at a time.\n"
+                                 "To open the second file, close the first one or change either of the file "
+                                 "name.";
 } // namespace
 
 CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), m_App(app)
@@ -199,7 +200,9 @@ bool CMainFrame::OpenDocumentFile(const QString& path)
     for (QMdiSubWindow* w : windows) {
         const auto* child = qobject_cast<CChildFrame*>(w);
         if (child != nullptr && child->GetDocument().GetTitle() == name) {
-            AfxMessageBox(FormatMessageText(kSameNameOpen, {child->GetDocument().GetTitle()}), MB_OK);
+            AfxMessageBox(
+                FormatMessageText(QString::fromLatin1(kSameNameOpen), {child->GetDocument().GetTitle()}),
+                MB_OK);
             return false;
         }
     }
@@ -208,8 +211,9 @@ bool CMainFrame::OpenDocumentFile(const QString& path)
     // The document's open reports every failure itself.
     if (!doc->OnOpenDocument(path))
         return false;
-    // An empty ".emb" opened as a new design still takes the file's name.
-    doc->SetPathName(path, path.right(4).toLower() != QLatin1String(".ema"));
+    // The framework's last open step; an empty ".emb" opened as a new design also takes
+    // the file's name (an ".ema" never enters the recent-file list).
+    doc->SetPathName(path);
     doc->SetModifiedFlag(false);
     AddDocumentWindow(std::move(doc));
     return true;
