@@ -3,6 +3,8 @@
 #include "document/QV518KDoc.h"
 #include "view/QV518KView.h"
 
+#include <QCloseEvent>
+
 CChildFrame::CChildFrame(std::unique_ptr<CQV518KDoc> doc, QWidget* parent)
     : QMdiSubWindow(parent), m_Document(std::move(doc))
 {
@@ -19,4 +21,21 @@ CChildFrame::~CChildFrame()
     delete m_View;
     m_View = nullptr;
     m_Document->OnCloseDocument();
+}
+
+void CChildFrame::CloseWithoutAsking()
+{
+    m_Asked = true;
+    close();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_Asked && !m_Document->SaveModified()) {
+        event->ignore();
+        // A Save As on the way may have renamed the design even when the close stops.
+        setWindowTitle(m_Document->GetTitle());
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
 }

@@ -1,14 +1,17 @@
 #include "frame/MainFrm.h"
 
+#include "document/OpenDialog.h"
 #include "document/QV518KDoc.h"
 #include "frame/ChildFrm.h"
 #include "frame/QV518KApp.h"
+#include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "view/QV518KView.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -18,6 +21,15 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
+
+namespace {
+// The message for a design whose file name an open design already has.
+constexpr char kSameNameOpen[] = "File with a same name as \"%1!s!\" is already opened.\n"
+                                 "Even if these files stored in different folders, the files with the same "
+                                 "file name can not be opened at a time.\n"
+                                 "To open the second file, close the first one or change either of the file "
+                                 "name.";
+} // namespace
 
 CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), m_App(app)
 {
@@ -40,8 +52,8 @@ CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), 
 
 CMainFrame::~CMainFrame()
 {
-    // Close the design windows while the application's services still exist.
-    m_Mdi->closeAllSubWindows();
+    // Free the design windows while the application's services still exist. Nothing is
+    // asked here: Exit and the window's close box asked before.
     const auto windows = m_Mdi->subWindowList();
     for (QMdiSubWindow* w : windows)
         delete w;
@@ -71,6 +83,10 @@ void CMainFrame::BuildMenus()
                         w->close();
                 },
                 hasView});
+    AddCommand(file, ID_FILE_SAVE, QStringLiteral("&Save"), QKeySequence::Save,
+               {[this] { OnFileSave(false); }, hasView});
+    AddCommand(file, ID_FILE_SAVE_AS, QStringLiteral("Save &As..."), QKeySequence::SaveAs,
+               {[this] { OnFileSave(true); }, hasView});
     file->addSeparator();
     AddCommand(file, ID_FILE_PRINT, QStringLiteral("&Print..."), QKeySequence::Print,
                {[this] { OnFilePrint(); }, hasView});
@@ -132,11 +148,17 @@ void CMainFrame::UpdateCommandUI()
         m_Actions[id]->setEnabled(command.enabled());
 }
 
-CQV518KView* CMainFrame::ActiveView() const
+CChildFrame* CMainFrame::ActiveChild() const
 {
     auto* child = qobject_cast<CChildFrame*>(m_Mdi->activeSubWindow());
     if (child == nullptr && !m_Mdi->subWindowList().isEmpty())
         child = qobject_cast<CChildFrame*>(m_Mdi->currentSubWindow());
+    return child;
+}
+
+CQV518KView* CMainFrame::ActiveView() const
+{
+    const CChildFrame* child = ActiveChild();
     return child ? child->GetView() : nullptr;
 }
 
@@ -171,26 +193,96 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
 
 bool CMainFrame::OpenDocumentFile(const QString& path)
 {
-    auto doc = std::make_unique<CQV518KDoc>();
-    doc->OnNewDocument();
-    QString error;
-    if (!OpenDesignFile(*doc, path, error)) {
-        if (!error.isEmpty())
-            AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
-        return false;
+    // Two designs of one file name may not be open at once, even from different
+    // folders: a window is known by its title, and so is its autosave copy.
+    const QString name = platform::TitleOf(path);
+    const auto windows = m_Mdi->subWindowList();
+    for (QMdiSubWindow* w : windows) {
+        const auto* child = qobject_cast<CChildFrame*>(w);
+        if (child != nullptr && child->GetDocument().GetTitle() == name) {
+            AfxMessageBox(
+                FormatMessageText(QString::fromLatin1(kSameNameOpen), {child->GetDocument().GetTitle()}),
+                MB_OK);
+            return false;
+        }
     }
+
+    auto doc = std::make_unique<CQV518KDoc>();
+    // The document's open reports every failure itself.
+    if (!doc->OnOpenDocument(path))
+        return false;
+    // The framework's last open step; an empty ".emb" opened as a new design also takes
+    // the file's name (an ".ema" never enters the recent-file list).
+    doc->SetPathName(path);
+    doc->SetModifiedFlag(false);
     AddDocumentWindow(std::move(doc));
     return true;
 }
 
 void CMainFrame::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open"), QString(),
-        QStringLiteral("Design Files (*.emb);;Autosaved Files (*.ema);;Stitch Files (*.dst *.dsb *.dsz);;"
-                       "IF2 Files (*.if2);;DXF Files (*.dxf);;All Files (*)"));
-    if (!path.isEmpty())
-        OpenDocumentFile(path);
+    CAppServices& settings = m_App.Services();
+    QString* const folders[] = {&settings.m_EmbFolder, &settings.m_DstFolder, &settings.m_DxfFolder,
+                                &settings.m_DsbFolder, &settings.m_DszFolder, &settings.m_If2Folder,
+                                &settings.m_AllFolder};
+    CEmbFileDialog dialog(this);
+    dialog.SetThumbnails(settings.m_Thumbnails);
+    dialog.SetFileType(settings.m_Extention);
+    for (int slot = 0; slot < CEmbFileDialog::kTypeCount; ++slot)
+        dialog.SetFolder(slot, *folders[slot]);
+    const int result = dialog.DoModal();
+
+    // The list mode and the file type are kept whatever the answer.
+    settings.m_Thumbnails = dialog.GetThumbnails();
+    settings.m_Extention = dialog.GetFileType();
+    m_App.SaveSettings(1);
+    if (result != IDOK)
+        return;
+
+    settings.m_DxfLayers.clear();
+    settings.m_DxfColours.clear();
+    if (!OpenDocumentFile(dialog.GetPathName()))
+        return;
+    // The folders are remembered only once a design came of them. Opening reloaded the
+    // settings, so the folders are set on what is stored now.
+    for (int slot = 0; slot < CEmbFileDialog::kTypeCount; ++slot)
+        *folders[slot] = dialog.GetFolder(slot);
+    m_App.SaveSettings(1);
+}
+
+void CMainFrame::OnFileSave(bool saveAs)
+{
+    CChildFrame* child = ActiveChild();
+    if (child == nullptr)
+        return;
+    CQV518KDoc& doc = child->GetDocument();
+    // A failed save has been reported by the document; the design stays as it was.
+    if (saveAs)
+        doc.OnFileSaveAs();
+    else
+        doc.OnFileSave();
+    child->setWindowTitle(doc.GetTitle());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    const auto windows = m_Mdi->subWindowList();
+    for (QMdiSubWindow* w : windows) {
+        auto* child = qobject_cast<CChildFrame*>(w);
+        if (child == nullptr)
+            continue;
+        const bool keep = !child->GetDocument().SaveModified();
+        child->setWindowTitle(child->GetDocument().GetTitle());
+        if (keep) {
+            event->ignore();
+            return;
+        }
+    }
+    for (QMdiSubWindow* w : windows) {
+        if (auto* child = qobject_cast<CChildFrame*>(w))
+            child->CloseWithoutAsking();
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::OnFilePrint()

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+class CChildFrame;
 class CQV518KApp;
 class CQV518KDoc;
 class CQV518KView;
@@ -25,6 +26,8 @@ class CMainFrame : public QMainWindow
 public:
     static constexpr int ID_FILE_OPEN = 57601;
     static constexpr int ID_FILE_CLOSE = 57602;
+    static constexpr int ID_FILE_SAVE = 57603;
+    static constexpr int ID_FILE_SAVE_AS = 57604;
     static constexpr int ID_FILE_PRINT = 57607;
     static constexpr int ID_FILE_PRINT_PREVIEW = 57609;
     static constexpr int ID_APP_EXIT = 57665;
@@ -32,7 +35,8 @@ public:
     explicit CMainFrame(CQV518KApp& app, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // Opens a design in a new window; false with a message when it cannot.
+    // Opens a design in a new window through the document's open by extension; false
+    // (the document has shown why) when it cannot.
     bool OpenDocumentFile(const QString& path);
     // Runs a command by its id; false when no handler takes it.
     bool OnCommand(int id);
@@ -45,6 +49,10 @@ public:
     // Prints the active view to a PDF file (print to file without a dialog).
     bool PrintToPdf(const QString& path);
 
+protected:
+    // Exit: every changed design is asked about first; Cancel on any keeps them all.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     struct Command
     {
@@ -54,6 +62,8 @@ private:
     void AddCommand(QMenu* menu, int id, const QString& text, QKeySequence key, Command command);
     void BuildMenus();
     void OnFileOpen();
+    void OnFileSave(bool saveAs);
+    CChildFrame* ActiveChild() const;
     void OnFilePrint();
     void OnFilePrintPreview();
     void UpdateZoomPane();

@@ -7,8 +7,6 @@
 
 #include <array>
 
-class CQV518KDoc;
-
 // The application object: holds every setting in memory and owns the application's
 // services (the settings the document reads and the outline clipboard), which it makes
 // current for the process. LoadSettings reads every value at once; each part that
@@ -81,7 +79,3 @@ public:
 private:
     CAppServices m_Services;
 };
-
-// Reads a design file into a fresh document; false (with the reason in error) when it
-// cannot. The one place where File Open and the command line read a design.
-bool OpenDesignFile(CQV518KDoc& doc, const QString& path, QString& error);

@@ -47,15 +47,19 @@ QStringList MenuTexts(const CMainFrame& frame)
 TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
 {
     const QStringList expected{
-        "&File",      "  &Open...", "  &Close",    "  &Print...",    "  Print Pre&view", "  E&xit",
-        "&View",      "  Zoom &In", "  Zoom &Out", "  &Actual Size", "  &Fit to Window", "&Window",
-        "  &Cascade", "  &Tile"};
+        "&File",       "  &Open...",       "  &Close",         "  &Save", "  Save &As...",
+        "  &Print...", "  Print Pre&view", "  E&xit",          "&View",   "  Zoom &In",
+        "  Zoom &Out", "  &Actual Size",   "  &Fit to Window", "&Window", "  &Cascade",
+        "  &Tile"};
     EXPECT_EQ(MenuTexts(frame), expected);
     // Without a design only Open and Exit are enabled.
     frame.UpdateCommandUI();
     EXPECT_TRUE(frame.CommandAction(CMainFrame::ID_FILE_OPEN)->isEnabled());
     EXPECT_TRUE(frame.CommandAction(CMainFrame::ID_APP_EXIT)->isEnabled());
     EXPECT_FALSE(frame.CommandAction(CMainFrame::ID_FILE_CLOSE)->isEnabled());
+    EXPECT_FALSE(frame.CommandAction(CMainFrame::ID_FILE_SAVE)->isEnabled());
+    EXPECT_FALSE(frame.CommandAction(CMainFrame::ID_FILE_SAVE_AS)->isEnabled());
+    EXPECT_FALSE(frame.OnCommand(CMainFrame::ID_FILE_SAVE));
     EXPECT_FALSE(frame.CommandAction(CQV518KView::ID_VIEW_ZOOMIN)->isEnabled());
     EXPECT_FALSE(frame.OnCommand(CQV518KView::ID_VIEW_ZOOMIN));
     EXPECT_FALSE(frame.OnCommand(32868)) << "an id without a handler does nothing";

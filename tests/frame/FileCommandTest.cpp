@@ -1,0 +1,268 @@
+#include "FrameTestSupport.h"
+#include "document/DocumentFiles.h"
+#include "document/FileDialogKeepExt.h"
+#include "document/OpenDialog.h"
+#include "frame/ChildFrm.h"
+#include "frame/MainFrm.h"
+#include "frame/QV518KApp.h"
+#include "platform/MessageBox.h"
+#include "support/PlatformSandbox.h"
+#include "view/QV518KView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs answer on the next modal dialog of type Dialog once it shows. A dialog of
+// another type, or one the answer leaves open, is rejected, so no test hangs on it.
+template <class Dialog> void AnswerNextDialog(std::function<void(Dialog&)> answer)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            if (++*tries > 500)
+                timer->deleteLater();
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (auto* dialog = dynamic_cast<Dialog*>(modal))
+            answer(*dialog);
+        // A dialog may confirm in a step of its own; one still open a while later is
+        // rejected.
+        QTimer::singleShot(1000, [box = QPointer<QWidget>(modal)] {
+            if (auto* dialog = qobject_cast<QDialog*>(box.data());
+                dialog && dialog == QApplication::activeModalWidget())
+                dialog->reject();
+        });
+    });
+    timer->start(10);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString DesignTextOf(const QString& path)
+{
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    return doc.ReadEmbFile(path) == 0 ? doc.m_DesignText : QStringLiteral("<unreadable>");
+}
+
+struct FileCommandTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("corner.emb"));
+        ASSERT_TRUE(WriteCornerDesign(path));
+        frame.show();
+    }
+    void TearDown() override { SetDefaultDesignFileFunctions(); }
+
+    // Opens the corner design and changes it.
+    CQV518KDoc* OpenChanged()
+    {
+        if (!frame.OpenDocumentFile(path))
+            return nullptr;
+        CQV518KDoc* doc = frame.ActiveView()->GetDocument();
+        doc->m_DesignText = QStringLiteral("Changed");
+        doc->SetModifiedFlag(true);
+        return doc;
+    }
+
+    PlatformSandbox sandbox;
+    CMessageBoxRecorder boxes;
+    CQV518KApp app;
+    CMainFrame frame{app};
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(FileCommandTest, OpenThroughTheThumbnailDialogOpensTheChosenDesignAndKeepsItsFolder)
+{
+    CAppServices& settings = app.Services();
+    settings.m_EmbFolder = dir.path();
+    settings.m_Extention = CEmbFileDialog::kTypeEmb;
+    settings.m_Thumbnails = false;
+
+    bool listed = false;
+    AnswerNextDialog<CEmbFileDialog>([&](CEmbFileDialog& dialog) {
+        QTreeWidget* list = dialog.ReportList();
+        const auto found = list->findItems(QStringLiteral("corner.emb"), Qt::MatchExactly);
+        if (found.size() != 1)
+            return;
+        listed = true;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_OPEN));
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument()->m_Outlines.size(), 2u);
+    EXPECT_EQ(view->GetDocument()->GetPathName(), path);
+    EXPECT_EQ(frame.MdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("corner"));
+    EXPECT_TRUE(frame.CommandAction(CMainFrame::ID_FILE_SAVE)->isEnabled());
+    EXPECT_TRUE(frame.CommandAction(CMainFrame::ID_FILE_SAVE_AS)->isEnabled());
+
+    // The folder is stored, so a fresh load finds it.
+    CAppServices stored;
+    stored.LoadSettings();
+    EXPECT_EQ(QDir(stored.m_EmbFolder).absolutePath(), QDir(dir.path()).absolutePath());
+}
+
+TEST_F(FileCommandTest, ADesignOfAnOpenDesignsNameIsNotOpenedAgain)
+{
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("other")));
+    const QString same = dir.filePath(QStringLiteral("other/corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(same));
+    EXPECT_FALSE(frame.OpenDocumentFile(same));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(boxes.Boxes()[0].text.startsWith(
+        QStringLiteral("File with a same name as \"corner\" is already opened.\nEven if these files")));
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 1);
+
+    // The names are compared case by case.
+    const QString otherCase = dir.filePath(QStringLiteral("other/Corner.emb"));
+    ASSERT_TRUE(QFile::rename(same, otherCase));
+    EXPECT_TRUE(frame.OpenDocumentFile(otherCase));
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 2);
+}
+
+TEST_F(FileCommandTest, CancellingOpenKeepsTheListModeButNotTheFolders)
+{
+    CAppServices& settings = app.Services();
+    settings.m_EmbFolder = dir.path();
+    AnswerNextDialog<CEmbFileDialog>([&](CEmbFileDialog& dialog) {
+        dialog.ThumbnailsBox()->click();
+        // What the dialog came to remember is dropped with the cancel.
+        dialog.SetFolder(CEmbFileDialog::kFolderEmb, dir.filePath(QStringLiteral("elsewhere")));
+        dialog.reject();
+    });
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_OPEN));
+    EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+    CAppServices stored;
+    stored.LoadSettings();
+    EXPECT_TRUE(stored.m_Thumbnails);
+    EXPECT_EQ(stored.m_EmbFolder, dir.path());
+}
+
+TEST_F(FileCommandTest, SaveWritesTheDesignAndClearsTheModifiedFlag)
+{
+    CQV518KDoc* doc = OpenChanged();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_SAVE));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(DesignTextOf(path), QStringLiteral("Changed"));
+}
+
+TEST_F(FileCommandTest, AFailedSaveIsReportedAndTheDesignStaysChanged)
+{
+    CQV518KDoc* doc = OpenChanged();
+    ASSERT_NE(doc, nullptr);
+    const QByteArray before = ReadAll(path);
+    SetDesignWriter(DesignFileFormat::Emb, [](CQV518KDoc&, const QString&) { return short(-7); });
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_SAVE));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+TEST_F(FileCommandTest, SaveAsWritesTheNewFileAndRetitlesTheWindow)
+{
+    CQV518KDoc* doc = OpenChanged();
+    ASSERT_NE(doc, nullptr);
+    const QByteArray before = ReadAll(path);
+    const QString renamed = dir.filePath(QStringLiteral("renamed.emb"));
+    app.Services().m_EmbFolder = dir.path(); // where Save As starts
+    AnswerNextDialog<CFileDlgEx>([&](CFileDlgEx& dialog) {
+        dialog.SetFilterIndex(1);
+        dialog.SetFileNameText(QStringLiteral("renamed"));
+        dialog.accept();
+    });
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_SAVE_AS));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(DesignTextOf(renamed), QStringLiteral("Changed"));
+    EXPECT_EQ(ReadAll(path), before) << "the old file stays as it was";
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("renamed"));
+    EXPECT_EQ(frame.MdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("renamed"));
+}
+
+TEST_F(FileCommandTest, ClosingAChangedDesignAsksFirst)
+{
+    struct Case
+    {
+        int answer;
+        bool stays;
+        const char* written;
+    };
+    for (const Case c :
+         {Case{IDCANCEL, true, "Corner"}, Case{IDNO, false, "Corner"}, Case{IDYES, false, "Changed"}}) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(WriteCornerDesign(path));
+        boxes.Clear();
+        ASSERT_NE(OpenChanged(), nullptr);
+        boxes.Reply(c.answer);
+        EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_CLOSE));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Save changes to corner.emb?"));
+        EXPECT_EQ(boxes.Boxes()[0].type & 0xF, UINT(MB_YESNOCANCEL));
+        EXPECT_EQ(frame.MdiArea()->subWindowList().size(), c.stays ? 1 : 0);
+        EXPECT_EQ(DesignTextOf(path), QString::fromLatin1(c.written));
+        if (c.stays) {
+            frame.ActiveView()->GetDocument()->SetModifiedFlag(false);
+            frame.MdiArea()->activeSubWindow()->close();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+    }
+}
+
+TEST_F(FileCommandTest, ExitAsksForEveryChangedDesignAndCancelKeepsThemAll)
+{
+    ASSERT_NE(OpenChanged(), nullptr);
+    boxes.Reply(IDCANCEL);
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_APP_EXIT));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 1);
+
+    boxes.Reply(IDNO);
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_APP_EXIT));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.Boxes().size(), 2u) << "asked once more, not again by the window";
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(DesignTextOf(path), QStringLiteral("Corner"));
+}
+
+} // namespace
