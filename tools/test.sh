@@ -12,9 +12,14 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/test --output-on-failure --timeout 600 -j"$(nproc)"
 
-# The file readers under libFuzzer (clang), each for a bounded time.
+# The file readers under libFuzzer (clang), each for a bounded time: 20 seconds each,
+# 10 on a machine of fewer than four cores so the whole run stays short there.
+if [ -z "${QV_FUZZ_SECONDS:-}" ]; then
+    QV_FUZZ_SECONDS=20
+    [ "$(nproc)" -lt 4 ] && QV_FUZZ_SECONDS=10
+fi
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_FUZZ=ON \
-    -DQV_FUZZ_SECONDS="${QV_FUZZ_SECONDS:-20}"
+    -DQV_FUZZ_SECONDS="${QV_FUZZ_SECONDS}"
 cmake --build build/fuzz --target qv_fuzzers -j"$(nproc)"
 ctest --test-dir build/fuzz --output-on-failure --timeout 600 -j"$(nproc)"
