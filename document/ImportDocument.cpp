@@ -23,15 +23,9 @@ short CQV518KDoc::ImportEmb(const QString& path, COutlineArray& out)
     const std::span data(reinterpret_cast<const std::uint8_t*>(bytes->constData()),
                          static_cast<std::size_t>(bytes->size()));
     int version = 0;
-    short status = ReadEmbVersion(data, &version);
-    if (status < 0)
-        return status;
     EmbSections sections;
-    status = ReadEmbFileHeader(data, version, sections);
-    if (status < 0)
-        return status;
     EmbDesignHead head;
-    status = ReadEmbDesignInfo(data, version, head);
+    const short status = ReadEmbHeads(data, version, sections, head);
     if (status < 0)
         return status;
     out.clear();
