@@ -21,6 +21,24 @@ void Reverse(COutline& o)
     o.ReverseDirection();
 }
 
+// Reads the drawing and converts the chosen layers and colours (all where a list is
+// empty) to shapes; unit goes in and out as for CDXF::ConvertToShapes. The first
+// error, else the read and conversion statuses together.
+short ReadDxfShapes(const QString& path, const QStringList& layers, const std::vector<DWORD>& colours,
+                    bool millimetres, bool fit, double* unit, CShapeList& shapes)
+{
+    CDXF dxf;
+    const short status = dxf.ReadFile(path);
+    if (status < 0)
+        return status;
+    const short converted =
+        dxf.ConvertToShapes(layers.isEmpty() ? nullptr : &layers, colours.empty() ? nullptr : &colours,
+                            millimetres, fit, unit, shapes);
+    if (converted < 0)
+        return converted;
+    return static_cast<short>(status | converted);
+}
+
 } // namespace
 
 short CQV518KDoc::WriteDxfFile(const QString& path)
@@ -91,18 +109,11 @@ short CQV518KDoc::ReadDxfFile(const QString& path)
     app.m_DxfLayers.clear();
     app.m_DxfColours.clear();
 
-    CDXF dxf;
-    short status = dxf.ReadFile(path);
-    if (status < 0)
-        return status;
     double unit = m_Scale * 0.5;
     CShapeList shapes;
-    const short converted =
-        dxf.ConvertToShapes(layers.isEmpty() ? nullptr : &layers, colours.empty() ? nullptr : &colours,
-                            app.m_DxfUnit != 1, true, &unit, shapes);
-    if (converted < 0)
-        return converted;
-    status = static_cast<short>(status | converted);
+    short status = ReadDxfShapes(path, layers, colours, app.m_DxfUnit != 1, true, &unit, shapes);
+    if (status < 0)
+        return status;
     m_Scale = unit * 2.0;
     if (TruncToInt(m_Scale * 1000.0) > 500)
         status = CDXF::kDoesNotFit;
@@ -139,19 +150,13 @@ short CQV518KDoc::ImportDxf(const QString& path, COutlineArray& out)
             connect = dialog.m_ConnectAuto;
         }
     }
-    CDXF dxf;
-    short status = dxf.ReadFile(path);
-    if (status < 0)
-        return status;
     // At this design's scale: no fitting.
     double unit = m_Scale * 0.5;
     CShapeList shapes;
-    const short converted =
-        dxf.ConvertToShapes(layers.isEmpty() ? nullptr : &layers, colours.empty() ? nullptr : &colours,
-                            GetAppServices().m_DxfUnit != 1, false, &unit, shapes);
-    if (converted < 0)
-        return converted;
-    status = static_cast<short>(status | converted);
+    const short status =
+        ReadDxfShapes(path, layers, colours, GetAppServices().m_DxfUnit != 1, false, &unit, shapes);
+    if (status < 0)
+        return status;
     // The new outlines go to a list of their own, so a failure leaves the caller's
     // waiting outlines as they were.
     COutlineArray imported;

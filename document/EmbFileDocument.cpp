@@ -151,15 +151,9 @@ short CQV518KDoc::ReadEmbFile(const QString& path)
 short CQV518KDoc::ParseEmbData(std::span<const std::uint8_t> data)
 {
     int version = 0;
-    short status = ReadEmbVersion(data, &version);
-    if (status < 0)
-        return status;
     EmbSections sections;
-    status = ReadEmbFileHeader(data, version, sections);
-    if (status < 0)
-        return status;
     EmbDesignHead head;
-    status = ReadEmbDesignInfo(data, version, head);
+    const short status = ReadEmbHeads(data, version, sections, head);
     if (status < 0)
         return status;
     m_DesignText = head.designText;

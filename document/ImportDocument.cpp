@@ -11,6 +11,36 @@ namespace {
 constexpr qint64 kMaxImportedEmbFileSize = qint64{256} << 20;
 constexpr WORD kMachineDataColor = 8;
 
+using OpenDesignFn = short (*)(const QString& path, double documentScale, double* newScale,
+                               CNeedlePointArray* points);
+using ImportDesignFn = short (*)(const QString& path, double documentScale, CNeedlePointArray* points);
+
+// Opens a stitch-only design (DST, IF2) as the document: the file's scale becomes the
+// document's and its stitches are added as read.
+short ReadStitchDesign(CQV518KDoc& doc, OpenDesignFn open, const QString& path)
+{
+    double scale = doc.m_Scale;
+    CNeedlePointArray points;
+    const short status = open(path, doc.m_Scale, &scale, &points);
+    if (status < 0)
+        return status;
+    doc.m_Scale = scale;
+    COutlineArray unused;
+    doc.AddStitchOutlines(points, false, unused);
+    return status;
+}
+
+// Imports a stitch-only design into array at the document's scale.
+short ImportStitchDesign(CQV518KDoc& doc, ImportDesignFn import, const QString& path, COutlineArray& array)
+{
+    CNeedlePointArray points;
+    const short status = import(path, doc.m_Scale, &points);
+    if (status < 0)
+        return status;
+    doc.AddStitchOutlines(points, true, array);
+    return status;
+}
+
 } // namespace
 
 short CQV518KDoc::ImportEmb(const QString& path, COutlineArray& out)
@@ -23,15 +53,9 @@ short CQV518KDoc::ImportEmb(const QString& path, COutlineArray& out)
     const std::span data(reinterpret_cast<const std::uint8_t*>(bytes->constData()),
                          static_cast<std::size_t>(bytes->size()));
     int version = 0;
-    short status = ReadEmbVersion(data, &version);
-    if (status < 0)
-        return status;
     EmbSections sections;
-    status = ReadEmbFileHeader(data, version, sections);
-    if (status < 0)
-        return status;
     EmbDesignHead head;
-    status = ReadEmbDesignInfo(data, version, head);
+    const short status = ReadEmbHeads(data, version, sections, head);
     if (status < 0)
         return status;
     out.clear();
@@ -118,46 +142,20 @@ bool CQV518KDoc::SetStartPoint(int x, int y)
 
 short CQV518KDoc::ReadDstFile(const QString& path)
 {
-    double scale = m_Scale;
-    CNeedlePointArray points;
-    const short status = OpenDstDesign(path, m_Scale, &scale, &points);
-    if (status < 0)
-        return status;
-    m_Scale = scale;
-    COutlineArray unused;
-    AddStitchOutlines(points, false, unused);
-    return status;
+    return ReadStitchDesign(*this, OpenDstDesign, path);
 }
 
 short CQV518KDoc::ImportDst(const QString& path, COutlineArray& array)
 {
-    CNeedlePointArray points;
-    const short status = ImportDstDesign(path, m_Scale, &points);
-    if (status < 0)
-        return status;
-    AddStitchOutlines(points, true, array);
-    return status;
+    return ImportStitchDesign(*this, ImportDstDesign, path, array);
 }
 
 short CQV518KDoc::ReadIf2File(const QString& path)
 {
-    double scale = m_Scale;
-    CNeedlePointArray points;
-    const short status = OpenIf2Design(path, m_Scale, &scale, &points);
-    if (status < 0)
-        return status;
-    m_Scale = scale;
-    COutlineArray unused;
-    AddStitchOutlines(points, false, unused);
-    return status;
+    return ReadStitchDesign(*this, OpenIf2Design, path);
 }
 
 short CQV518KDoc::ImportIf2(const QString& path, COutlineArray& array)
 {
-    CNeedlePointArray points;
-    const short status = ImportIf2Design(path, m_Scale, &points);
-    if (status < 0)
-        return status;
-    AddStitchOutlines(points, true, array);
-    return status;
+    return ImportStitchDesign(*this, ImportIf2Design, path, array);
 }

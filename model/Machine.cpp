@@ -111,15 +111,6 @@ QString AreaValueText(double v)
     return QString::number(whole, 'f', 0);
 }
 
-QString DiskMediaText(int mediaCode)
-{
-    if (mediaCode == 0 || mediaCode == 1)
-        return QStringLiteral("3.5 2DD");
-    if (mediaCode == 2 || mediaCode == 3)
-        return QStringLiteral("3.5 2HD");
-    return {};
-}
-
 QString MediaText(const CMachine& m)
 {
     const int type = m.GetTypeCode();
@@ -393,6 +384,15 @@ bool LoadMachineParamFile(QString path, CMachineArray& table)
     machine.m_MediaText = MediaText(machine);
     table.push_back(machine);
     return true;
+}
+
+QString DiskMediaText(int mediaCode)
+{
+    if (mediaCode == 0 || mediaCode == 1)
+        return QStringLiteral("3.5 2DD");
+    if (mediaCode == 2 || mediaCode == 3)
+        return QStringLiteral("3.5 2HD");
+    return {};
 }
 
 QString PromSizeText(int sizeCode)

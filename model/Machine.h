@@ -146,5 +146,9 @@ bool LoadMachineParamFile(QString path, CMachineArray& table);
 // its type code chooses; the catalogue build and the tests write files with it.
 QByteArray MakeMachineParamFile(const CMachine& machine);
 
+// Media text of a floppy media code ("3.5 2DD" for 0 and 1, "3.5 2HD" for 2 and 3);
+// empty for any other code.
+QString DiskMediaText(int mediaCode);
+
 // Media text of a PROM size code ("PROM 1MB" for 0x1100); empty for an unknown code.
 QString PromSizeText(int sizeCode);

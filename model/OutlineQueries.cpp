@@ -158,17 +158,11 @@ bool COutline::IsConnectFromNeedlePoint(int index, bool* reverse) const
 
 bool COutline::IsConnectToNeedlePoint(int index, bool* reverse) const
 {
-    if (m_NeedlePoints.empty())
+    // The same ends as a join from the point, taken the other way round.
+    if (!IsConnectFromNeedlePoint(index, reverse))
         return false;
-    if (index == 0) {
-        *reverse = false;
-        return true;
-    }
-    if (index == Count(m_NeedlePoints) - 1) {
-        *reverse = true;
-        return true;
-    }
-    return false;
+    *reverse = !*reverse;
+    return true;
 }
 
 bool COutline::IsConnectFromPunchPoint(int index, bool* reverse) const
@@ -188,17 +182,11 @@ bool COutline::IsConnectFromPunchPoint(int index, bool* reverse) const
 
 bool COutline::IsConnectToPunchPoint(int index, bool* reverse) const
 {
-    if (m_DataType != kDataOutline || m_Kind != kKindOpen || m_PunchPoints.empty())
+    // The same ends as a join from the point, taken the other way round.
+    if (!IsConnectFromPunchPoint(index, reverse))
         return false;
-    if (index == 0) {
-        *reverse = false;
-        return true;
-    }
-    if (index == LastPositional(m_PunchPoints)) {
-        *reverse = true;
-        return true;
-    }
-    return false;
+    *reverse = !*reverse;
+    return true;
 }
 
 bool COutline::CanDivideAtNeedlePoint(int index) const

@@ -126,6 +126,24 @@ bool CopyReversedOutline(const CPunchPointArray& source, CPunchPointArray& desti
     return true;
 }
 
+bool IsMovingPunchPoint(int attribute)
+{
+    switch (attribute) {
+    case PP_START:
+    case PP_LINE:
+    case PP_ARC_END:
+    case PP_ARC_MIDDLE:
+    case PP_CURVE:
+    case PP_CURVE_CORNER:
+    case PP_CIRCLE_CENTRE:
+    case PP_CIRCLE_3POINT:
+    case PP_ELLIPSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool RotatePunchPoints(int cx, int cy, double angle, CPunchPointArray& points)
 {
     if (!IsValidPunchPointPath(points))
@@ -133,16 +151,7 @@ bool RotatePunchPoints(int cx, int cy, double angle, CPunchPointArray& points)
     const CPoint centre(cx, cy);
     const bool exact = angle == 90.0 || angle == 180.0 || angle == 270.0;
     for (CPunchPoint& p : points) {
-        switch (p.attribute) {
-        case PP_START:
-        case PP_LINE:
-        case PP_ARC_END:
-        case PP_ARC_MIDDLE:
-        case PP_CURVE:
-        case PP_CURVE_CORNER:
-        case PP_CIRCLE_CENTRE:
-        case PP_CIRCLE_3POINT:
-        case PP_ELLIPSE:
+        if (IsMovingPunchPoint(p.attribute)) {
             if (exact) {
                 const CPoint q = RotatePointRightAngle(centre, p, static_cast<int>(angle));
                 p.x = q.x;
@@ -150,12 +159,8 @@ bool RotatePunchPoints(int cx, int cy, double angle, CPunchPointArray& points)
             } else {
                 RotatePointDegrees(centre, angle, &p);
             }
-            break;
-        case PP_TANGENT:
+        } else if (p.attribute == PP_TANGENT) {
             RotateTangent(angle, &p);
-            break;
-        default:
-            break;
         }
     }
     return true;

@@ -21,6 +21,10 @@ bool ReverseOutlinePoints(CPunchPointArray& points);
 // when either array is not a path or the destination is closed.
 bool CopyReversedOutline(const CPunchPointArray& source, CPunchPointArray& destination);
 
+// Records whose position moves with the outline; closing records stay (0, 0) and
+// tangent records hold a direction.
+bool IsMovingPunchPoint(int attribute);
+
 // Turns every positional point about the centre (exactly for 90, 180 and 270) and
 // every tangent record by the angle; closing records keep (0, 0). Results are not
 // range-tested here. FALSE, and the array unchanged, for an ill-formed array.

@@ -15,26 +15,6 @@
 
 namespace {
 
-// Punch records whose position moves with the outline; closing records stay (0, 0)
-// and tangent records hold a direction.
-bool IsMovingRecord(int attribute)
-{
-    switch (attribute) {
-    case PP_START:
-    case PP_LINE:
-    case PP_ARC_END:
-    case PP_ARC_MIDDLE:
-    case PP_CURVE:
-    case PP_CURVE_CORNER:
-    case PP_CIRCLE_CENTRE:
-    case PP_CIRCLE_3POINT:
-    case PP_ELLIPSE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Adds d to v; false when the sum leaves the model range.
 bool OffsetValue(int* v, std::int64_t d)
 {
@@ -74,7 +54,7 @@ int COutline::CommitTransformed(COutline& copy)
 bool COutline::OffsetPunchPointsOf(int dx, int dy, COutline* target) const
 {
     for (CPunchPoint& p : target->m_PunchPoints) {
-        if (!IsMovingRecord(p.attribute))
+        if (!IsMovingPunchPoint(p.attribute))
             continue;
         if (!OffsetValue(&p.x, dx) || !OffsetValue(&p.y, dy))
             return false;
@@ -243,7 +223,7 @@ bool COutline::ScalePointAbout(int fx, int fy, double sx, double sy, char axis, 
 bool COutline::ScalePunchPointsOf(int fx, int fy, double sx, double sy, char axis, COutline* target) const
 {
     for (CPunchPoint& p : target->m_PunchPoints)
-        if (IsMovingRecord(p.attribute) && !ScalePointAbout(fx, fy, sx, sy, axis, &p))
+        if (IsMovingPunchPoint(p.attribute) && !ScalePointAbout(fx, fy, sx, sy, axis, &p))
             return false;
     return true;
 }

@@ -270,6 +270,18 @@ double ReadEmbScale(std::span<const std::uint8_t> data, int version)
     return r.Ok() ? v * 2.0 : 0.0;
 }
 
+short ReadEmbHeads(std::span<const std::uint8_t> data, int& version, EmbSections& sections,
+                   EmbDesignHead& head)
+{
+    short status = ReadEmbVersion(data, &version);
+    if (status < 0)
+        return status;
+    status = ReadEmbFileHeader(data, version, sections);
+    if (status < 0)
+        return status;
+    return ReadEmbDesignInfo(data, version, head);
+}
+
 short ReadEmbDesignInfo(std::span<const std::uint8_t> data, int version, EmbDesignHead& head)
 {
     ByteReader r(data);

@@ -112,6 +112,10 @@ short ReadEmbVersion(std::span<const std::uint8_t> data, int* version);
 short ReadEmbFileHeader(std::span<const std::uint8_t> data, int version, EmbSections& sections);
 // Design information, and from version 230 the start and end block; returns 0 or -4.
 short ReadEmbDesignInfo(std::span<const std::uint8_t> data, int version, EmbDesignHead& head);
+// Version, section table and design information, read in turn: the first error, else
+// what reading the design information returned.
+short ReadEmbHeads(std::span<const std::uint8_t> data, int& version, EmbSections& sections,
+                   EmbDesignHead& head);
 short ReadEmbStartEnd(std::span<const std::uint8_t> data, std::size_t pos, EmbDesignHead& head);
 CColorArray ReadEmbPalette(std::span<const std::uint8_t> data, int version);
 double ReadEmbScale(std::span<const std::uint8_t> data, int version);

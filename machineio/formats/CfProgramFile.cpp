@@ -124,16 +124,9 @@ short ConvertAllToVrtCf(std::span<const std::uint8_t> all, std::vector<std::uint
 
     const bool extraRecords = type != 32;
     int group = 0;
-    AllRecordCursor cursor(all, kAllHeaderSize);
+    WrittenRecords records(all);
     stAllRecord r;
-    for (;;) {
-        const AllRecordCursor::Step step = cursor.Next(r);
-        if (step == AllRecordCursor::Step::Cut)
-            return kAllFileReadError;
-        if (step == AllRecordCursor::Step::End)
-            break;
-        if (r.Kind() == kAllKindOther)
-            continue;
+    while (records.Next(r)) {
         if (r.Kind() == kAllKindEnd) {
             WriteRecord(out, kRecordEnd, 0, 0, 0);
             break;
@@ -183,6 +176,8 @@ short ConvertAllToVrtCf(std::span<const std::uint8_t> all, std::vector<std::uint
         if (extraRecords)
             WriteCut(out, r);
     }
+    if (records.Cut())
+        return kAllFileReadError;
     program = out.Take();
     FinishVrtCfFile(program);
     return kVrtOk;

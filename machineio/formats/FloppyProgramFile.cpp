@@ -214,16 +214,9 @@ short ConvertAllToVrtFloppy(std::span<const std::uint8_t> all, std::vector<std::
         out.I16(static_cast<std::int16_t>(*y));
     }
 
-    AllRecordCursor cursor(all, kAllHeaderSize);
+    WrittenRecords records(all);
     stAllRecord r;
-    for (;;) {
-        const AllRecordCursor::Step step = cursor.Next(r);
-        if (step == AllRecordCursor::Step::Cut)
-            return kAllFileReadError;
-        if (step == AllRecordCursor::Step::End)
-            break;
-        if (r.Kind() == kAllKindOther)
-            continue;
+    while (records.Next(r)) {
         if (r.Kind() == kAllKindEnd) {
             if (layout == Layout::TwoByte) {
                 out.U8(0x00);
@@ -253,6 +246,8 @@ short ConvertAllToVrtFloppy(std::span<const std::uint8_t> all, std::vector<std::
         if (status != kVrtOk)
             return status;
     }
+    if (records.Cut())
+        return kAllFileReadError;
     program = out.Take();
     return kVrtOk;
 }

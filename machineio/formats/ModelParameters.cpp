@@ -3,6 +3,7 @@
 // dialog remembers per model.
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/MachineDataFiles.h"
+#include "model/Machine.h"
 #include "model/MachineTable.h"
 #include "model/ProgramFolders.h"
 #include "platform/TextCodec.h"
@@ -14,15 +15,6 @@
 #include <cstring>
 
 namespace {
-
-QString DiskMediaText(int mediaCode)
-{
-    if (mediaCode == 0 || mediaCode == 1)
-        return QStringLiteral("3.5 2DD");
-    if (mediaCode == 2 || mediaCode == 3)
-        return QStringLiteral("3.5 2HD");
-    return {};
-}
 
 QString PromMediaText(int sizeCode)
 {

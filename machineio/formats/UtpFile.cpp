@@ -313,6 +313,15 @@ std::uint16_t Low16(std::int64_t v)
     return static_cast<std::uint16_t>(static_cast<std::uint64_t>(v) & 0xFFFF);
 }
 
+// The getters of optional blocks: false, leaving out untouched, when the block is absent.
+template <class T> bool CopyIfPresent(const std::optional<T>& block, T& out)
+{
+    if (!block)
+        return false;
+    out = *block;
+    return true;
+}
+
 } // namespace
 
 CUTPIdentity::CUTPIdentity() : m_fileId(FreshFileId()) {}
@@ -358,10 +367,7 @@ void CUTPFile::SetPitch(double x, double y)
 
 bool CUTPFile::GetAttribute(CUTPFileAttribute& attribute) const
 {
-    if (!m_attribute)
-        return false;
-    attribute = *m_attribute;
-    return true;
+    return CopyIfPresent(m_attribute, attribute);
 }
 
 void CUTPFile::SetAttribute(const CUTPFileAttribute& attribute)
@@ -371,10 +377,7 @@ void CUTPFile::SetAttribute(const CUTPFileAttribute& attribute)
 
 bool CUTPFile::GetComment(QString& comment) const
 {
-    if (!m_comment)
-        return false;
-    comment = *m_comment;
-    return true;
+    return CopyIfPresent(m_comment, comment);
 }
 
 void CUTPFile::SetComment(const QString& comment)
@@ -397,10 +400,7 @@ void CUTPFile::SetStitchData(const CStitchDataArray& records)
 
 bool CUTPFile::GetChidoriParameter(CUTPFileChidoriParameter& parameter) const
 {
-    if (!m_chidori)
-        return false;
-    parameter = *m_chidori;
-    return true;
+    return CopyIfPresent(m_chidori, parameter);
 }
 
 void CUTPFile::SetChidoriParameter(const CUTPFileChidoriParameter& parameter)

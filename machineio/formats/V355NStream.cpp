@@ -77,16 +77,9 @@ short ConvertAllToV355N(std::span<const std::uint8_t> all, std::vector<std::uint
     std::size_t count = kV355NHeaderSize;
     std::uint32_t stitches = 1;
     std::uint8_t speedByte = kDefaultSpeed;
-    AllRecordCursor cursor(all, kAllHeaderSize);
+    WrittenRecords records(all);
     stAllRecord r;
-    for (;;) {
-        const AllRecordCursor::Step step = cursor.Next(r);
-        if (step == AllRecordCursor::Step::Cut)
-            return kAllFileReadError;
-        if (step == AllRecordCursor::Step::End)
-            break;
-        if (r.Kind() == kAllKindOther)
-            continue;
+    while (records.Next(r)) {
         count += kV355NRecordSize;
         if (r.Kind() == kAllKindEnd) {
             out.U8(kV355NEnd);
@@ -109,6 +102,8 @@ short ConvertAllToV355N(std::span<const std::uint8_t> all, std::vector<std::uint
         speedByte = kind;
         WriteRecord(out, kind, r);
     }
+    if (records.Cut())
+        return kAllFileReadError;
     if (count > (static_cast<std::uint32_t>(head.headValue24) & 0xFFFF))
         return kStreamProgramTooLong;
     out.PatchU16BE(kV355NCountOffset, static_cast<std::uint16_t>(stitches));

@@ -35,6 +35,24 @@ bool WriterScaling(const stAllHeader& header, const stMachineParamHead& head, Al
 // The header of a writer's input; 0 or the read error.
 short ReadInputHeader(std::span<const std::uint8_t> all, stAllHeader& header);
 
+// The records a writer converts, in order: records of kind "other" are passed over,
+// and reading stops at the end of the data.
+class WrittenRecords
+{
+public:
+    // The span must outlive the reader; the records start after the stream header.
+    explicit WrittenRecords(std::span<const std::uint8_t> all) : m_cursor(all, kAllHeaderSize) {}
+
+    // False at the end of the data.
+    bool Next(stAllRecord& record);
+    // True when the data ended inside a record (a read error for the writer).
+    bool Cut() const { return m_cut; }
+
+private:
+    AllRecordCursor m_cursor;
+    bool m_cut = false;
+};
+
 // Header of a reverse converter's stream: start, origin and area relative to the
 // machine area's centre and scaled to stream units.
 stAllHeader ReverseHeader(std::uint16_t kindWord, std::int64_t startX, std::int64_t startY,

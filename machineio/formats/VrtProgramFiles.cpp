@@ -48,6 +48,19 @@ short ReadInputHeader(std::span<const std::uint8_t> all, stAllHeader& header)
     return all.empty() || !ReadAllHeader(in, header) ? kAllFileReadError : kVrtOk;
 }
 
+bool WrittenRecords::Next(stAllRecord& record)
+{
+    for (;;) {
+        const AllRecordCursor::Step step = m_cursor.Next(record);
+        if (step == AllRecordCursor::Step::Cut)
+            m_cut = true;
+        if (step != AllRecordCursor::Step::Record)
+            return false;
+        if (record.Kind() != kAllKindOther)
+            return true;
+    }
+}
+
 namespace {
 
 std::int32_t ToStreamUnits(std::int64_t machineValue, std::int64_t centre, double scale)
