@@ -21,6 +21,17 @@ function(qv_add_library name)
   add_library(${name} ${kind} ${srcs} ${ARG_EXTRA})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  qv_precompile_common_headers(${name})
+endfunction()
+
+# Qt's and the standard library's headers that nearly every source includes, compiled
+# once per target: they are most of each file's compile time.
+function(qv_precompile_common_headers target)
+  if(QV_PCH)
+    target_precompile_headers(${target} PRIVATE
+      <QString> <QByteArray> <QStringList> <QImage> <QPainter>
+      <algorithm> <cmath> <cstdint> <memory> <optional> <span> <string> <vector>)
+  endif()
 endfunction()
 
 # Position-independent code and hidden visibility for a static library and the static
@@ -96,6 +107,10 @@ function(qv_add_tests folder)
   string(REPLACE "/" "_" tname "tests_${folder}")
   add_executable(${tname} ${srcs})
   target_link_libraries(${tname} PRIVATE ${ARG_DEPS} qv_testsupport GTest::gtest GTest::gmock)
+  qv_precompile_common_headers(${tname})
+  if(QV_PCH)
+    target_precompile_headers(${tname} PRIVATE <gtest/gtest.h>)
+  endif()
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${tname} PRIVATE
     QV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
