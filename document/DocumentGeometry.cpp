@@ -4,6 +4,7 @@
 #include "model/NeedlePointList.h"
 #include "model/PlaneGeometry.h"
 #include "model/PunchPoint.h"
+#include "model/PunchPointTransforms.h"
 #include "model/SafeConvert.h"
 #include "model/SewingProperty.h"
 #include "platform/DC.h"
@@ -18,11 +19,6 @@ CPoint ViewToModelPoint(CPoint p)
 {
     ViewToModel(&p);
     return p;
-}
-
-double Distance(CPoint a, CPoint b)
-{
-    return CalcDistance(a.x, a.y, b.x, b.y);
 }
 
 // A view point scaled by ratio through model units (rounded half away from zero).
@@ -43,13 +39,6 @@ double ModelLength(double mm, double mmPerUnit)
     const double units = mm / mmPerUnit;
     const double whole = std::round(units);
     return std::abs(units - whole) <= 1e-9 * std::max(1.0, std::abs(units)) ? whole : units;
-}
-
-bool IsPositionAttribute(int attribute)
-{
-    // Tangent and closing records hold no position.
-    return attribute != PP_TANGENT && attribute != PP_CLOSING_LINE && attribute != PP_CLOSING_ARC &&
-           attribute != PP_CLOSING_CURVE;
 }
 
 COutlineArray CloneOutlines(const COutlineArray& outlines)
@@ -96,7 +85,7 @@ void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
                 if (s == cur) {
                     MergeFunctionCodes(np, &out.back());
                     mergedAway = true;
-                } else if (Distance(cur, s) < minPitch) {
+                } else if (CalcDistance(cur, s) < minPitch) {
                     MergeFunctionCodes(np, &out.back());
                     mergedAway = true;
                     merged = true;
@@ -104,7 +93,7 @@ void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
                     out.back().m_CodeFlags |= kCodeTrim;
                     np.m_StitchOrFeed = kNeedleFeed;
                 } else if (outline.m_Connection == COutline::kConnectStitch) {
-                    if (Distance(cur, np) > maxLength) {
+                    if (CalcDistance(cur, np) > maxLength) {
                         out.back().m_CodeFlags |= kCodeTrim;
                         np.m_StitchOrFeed = kNeedleFeed;
                     }
@@ -122,7 +111,7 @@ void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
                     if (status >= 0) {
                         for (std::size_t k = 1; k + 1 < generated.size(); ++k)
                             out.push_back(generated[k]);
-                    } else if (Distance(cur, np) > maxLength) {
+                    } else if (CalcDistance(cur, np) > maxLength) {
                         out.back().m_CodeFlags |= kCodeTrim;
                         np.m_StitchOrFeed = kNeedleFeed;
                     }
@@ -131,7 +120,7 @@ void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
                     np.m_BasteConnection = 1;
                 }
             } else if (i == 1 && merged) {
-                if (Distance(out.back(), np) > maxPitch)
+                if (CalcDistance(out.back(), np) > maxPitch)
                     np.m_StitchOrFeed = kNeedleFeed;
                 merged = false;
             }
@@ -328,7 +317,7 @@ bool CQV518KDoc::IsWithinPixels(CDC* dc, CPoint p, short pixels) const
 {
     CPoint points[2] = {p, m_StartPoint};
     dc->LPtoDP(points, 2);
-    return Distance(points[0], points[1]) < pixels;
+    return CalcDistance(points[0], points[1]) < pixels;
 }
 
 bool CQV518KDoc::MoveImageOutlines(int dx, int dy)
@@ -403,7 +392,7 @@ int CQV518KDoc::RescaleOutlines(double from, double to, COutlineArray& outlines)
     CRect bounds(0, 0, 0, 0);
     for (const auto& outline : rescaled) {
         for (CPunchPoint& point : outline->m_PunchPoints) {
-            if (!IsPositionAttribute(point.attribute))
+            if (!IsMovingPunchPoint(point.attribute)) // tangents and closing records hold no position
                 continue;
             point.x = TruncToInt(RoundHalfAway(point.x * ratio));
             point.y = TruncToInt(RoundHalfAway(point.y * ratio));

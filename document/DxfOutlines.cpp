@@ -23,11 +23,6 @@ bool IsOpenPath(const COutline& o)
     return o.m_DataType == COutline::kDataOutline && o.m_Kind == COutline::kKindOpen;
 }
 
-double Distance(CPoint a, CPoint b)
-{
-    return CalcDistance(a.x, a.y, b.x, b.y);
-}
-
 } // namespace
 
 bool DxfShapesToPunchGroups(const CShapeList& shapes, double scale, std::vector<CDxfPunchGroup>& groups)
@@ -121,14 +116,14 @@ void SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
         for (std::size_t j = 0; j < rest.size(); ++j) {
             CPoint start;
             rest[j].GetSewingStartPoint(&start);
-            const double toStart = Distance(end, start);
+            const double toStart = CalcDistance(end, start);
             if (toStart < best) {
                 best = toStart, chosen = j, reversed = false;
             }
             if (allowReverse) {
                 CPoint otherEnd;
                 rest[j].GetSewingEndPoint(&otherEnd);
-                const double toEnd = Distance(end, otherEnd);
+                const double toEnd = CalcDistance(end, otherEnd);
                 if (toEnd < best) {
                     best = toEnd, chosen = j, reversed = true;
                 }
