@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Linear-cost checks of readers of outside bytes: each reader is run on an input at
+// 1x and at 10x its size, each run in a process of its own (fork), so the peak
+// resident size of a run is its own and not what an earlier run left behind. Time is
+// the child's processor time (user + system), best of several runs, so a loaded
+// machine does not fail the check; memory is the child's peak resident size above the
+// peak of a child that only made its input (the baseline).
+
+struct ScalingFigure
+{
+    double cpuSeconds = 0; // best processor time of the runs
+    long peakKiB = 0;      // peak resident size of the child, in KiB
+};
+
+// One reader at one scale: `prepare(scale)` makes the input (not timed; its memory is
+// the baseline), `read()` reads what `prepare` made, both in the child.
+struct ScalingCase
+{
+    std::string name;
+    std::function<void(int scale)> prepare;
+    std::function<void()> read;
+};
+
+// Runs `prepare(scale)` then `read()` in a child `runs` times and gives the best
+// processor time of `read` alone and the largest peak above the baseline child.
+ScalingFigure MeasureScaling(const ScalingCase& readerCase, int scale, int runs = 3);
+
+// Measures the case at 1x and 10x, prints one line of figures, and returns whether
+// the 10x run stays within `timeRatio` times the 1x time and `memoryRatio` times the
+// 1x memory above the baseline. Small figures (under 20 ms, or under 4 MiB above the
+// baseline) are compared as if they were that large, so noise does not fail a check.
+bool CheckLinearScaling(const ScalingCase& readerCase, double timeRatio = 20.0, double memoryRatio = 15.0);
+
+// The main of a scaling check program: runs every case, prints their figures and
+// returns 0 when all hold, 1 otherwise.
+int RunScalingChecks(const std::vector<ScalingCase>& cases);
