@@ -108,7 +108,8 @@ public:
     short ReadEmbFile(const QString& path);
     short ParseEmbData(std::span<const std::uint8_t> data);
     // Every record of the outline section built into the document, or with intoArray
-    // into array.
+    // into array. All records are read and checked before any outline is built, so a
+    // damaged file adds nothing and asks nothing.
     short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
                                 bool intoArray, COutlineArray* array);
     // False when an element of the record is not a well-formed punch-point path. A
