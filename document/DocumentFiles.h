@@ -7,8 +7,10 @@ class CQV518KDoc;
 
 // The readers and writers the document opens and saves with, chosen by the file's
 // extension. Each takes the document and the path and returns a file status
-// (negative an error, else warning bits). Every format's code sets its own once,
-// from SetDefaultDesignFileFunctions; tests may put others in their place.
+// (negative an error, else warning bits). The editor's own are listed in
+// DefaultFunctions (DocumentFiles.cpp), one line each, which SetDefaultDesignFileFunctions
+// puts back; tests may put others in their place. A format without a reader opens as a
+// file of an unknown kind.
 enum class DesignFileFormat
 {
     Emb, // ".emb" and ".ema"

@@ -18,9 +18,11 @@ inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 
 // The file dialog whose file name follows the chosen file type: picking another type,
 // or confirming a name whose extension the type does not list, puts the type's first
-// extension on the name. A save dialog refuses an existing read-only file. Built on
-// Qt's own (not the desktop's) dialog so that the name box and the type change can be
-// watched.
+// extension on the name; an extension without a name is refused without a message. A
+// save dialog refuses an existing read-only file (no owner write bit, so root is
+// refused too) with message IDS_FILE_READONLY. Built on Qt's own (not the desktop's)
+// dialog so that the name box and the type change can be watched; the classic filter
+// below is shown as Qt name filters.
 //
 // The filter is the classic string of description and pattern pairs, each part ended
 // by "|", a type's patterns separated by ";":

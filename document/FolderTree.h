@@ -6,10 +6,10 @@ class QFileSystemModel;
 class QTreeView;
 
 // The open dialog's folder tree: a tree view over the file system that shows folders
-// only, never files. Its top level holds the file system's roots; nodes open on demand
-// into their sub-folders (the model reads a folder the first time it is expanded, and
-// only once), siblings sorted by name as the file manager sorts them; the selected
-// node gives the folder the dialog lists.
+// (and links to folders) only, never files. Its top level holds the file system's
+// roots; nodes open on demand into their sub-folders (the model reads a folder the
+// first time it is expanded, and only once), siblings sorted by name as the file
+// manager sorts them; the selected node gives the folder the dialog lists.
 
 // Shows the file system's folder icons at the small icon size.
 void ShellTreeSetImageList(QTreeView& tree);

@@ -27,8 +27,10 @@ class QModelIndex;
 //
 // Listing a folder never opens anything but regular files, and never blocks on one:
 // a FIFO, device or socket is not listed, and every thumbnail reader works on a
-// bounded read of the file. A file that cannot be drawn shows its stored picture, or
-// a white box.
+// bounded read of the file. DXF, DST/DSB/DSZ and IF2 thumbnails are drawn by their
+// readers (CDXF::DrawPreview, CDst::DrawThumbnail, CSatra::DrawThumbnail) only for a
+// regular file of at most 64 MiB. A file that cannot be drawn shows its stored
+// picture, or a white box. Controls are named by their ids.
 class CEmbFileDialog : public QDialog
 {
 public:

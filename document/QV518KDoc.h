@@ -75,9 +75,16 @@ public:
     QString GetAutosavePath() const;
 
     // --- opening and saving by extension (DocumentFiles.cpp) ---
-    // Reads a design file by its extension; failures are shown to the user.
+    // The reader or writer is chosen by the path's last four characters from the table
+    // of DocumentFiles.h. Every error status is shown with ShowFileErrorMessage.
+    // Reads a design file by its extension. An ".emb" is first opened through
+    // platform/FileAccess.h, so a missing file, a folder or a FIFO is refused at once
+    // (and shown). A successful read remembers the path (SetLastDocumentPath; never an
+    // ".ema").
     bool OnOpenDocument(const QString& path);
     // Writes ".emb" or ".dxf" by the path's extension; failures are shown to the user.
+    // After an ".emb" the modified flag clears and the undo history restarts with one
+    // snapshot; the "EMB" or "DXF" folder follows the path.
     bool OnSaveDocument(const QString& path);
     // File Save (command 57603) and File Save As (57604); true when written.
     bool OnFileSave();
@@ -101,10 +108,13 @@ public:
     short ReadEmbFile(const QString& path);
     short ParseEmbData(std::span<const std::uint8_t> data);
     // Every record of the outline section built into the document, or with intoArray
-    // into array.
+    // into array. All records are read and checked before any outline is built, so a
+    // damaged file adds nothing and asks nothing.
     short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
                                 bool intoArray, COutlineArray* array);
-    // False when an element of the record is not a well-formed punch-point path.
+    // False when an element of the record is not a well-formed punch-point path. A
+    // record of several shapes that carries stitches asks question 41613 whether to
+    // generate the stitches again.
     bool BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header, const EmbOutlineHeadValues& head,
                          const CPunchPointArray& points, CNeedlePointArray& needles, bool intoArray,
                          COutlineArray* array);

@@ -36,7 +36,9 @@ public:
     ~CMainFrame() override;
 
     // Opens a design in a new window through the document's open by extension; false
-    // (the document has shown why) when it cannot.
+    // (the document has shown why) when it cannot. The one way File Open and the
+    // command line open a design; a file whose title is an open design's is refused
+    // with a message.
     bool OpenDocumentFile(const QString& path);
     // Runs a command by its id; false when no handler takes it.
     bool OnCommand(int id);

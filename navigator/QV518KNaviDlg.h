@@ -25,6 +25,11 @@ QString ControlName(UINT id);
 // suite's setup in the system's language, the ROM writer software's setup and the
 // release notes. Closing it (its Close button, Escape or the close box) ends it with
 // result 0.
+//
+// The files lie below the program's folder: "setupENU.exe" ("setupCHS.exe",
+// "setupJPN.exe"), "TZ6WinUS.EXE" and
+// "Document/<LANGUAGE>_ReleaseNote_InstallationGuide.pdf". The writer's setup and the
+// release notes are on the disc only: off a disc their buttons are disabled.
 class CQV518KNaviDlg : public QDialog
 {
     Q_OBJECT

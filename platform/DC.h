@@ -88,8 +88,10 @@ inline constexpr int SIMPLEREGION = 2;
 // rectangle covers left..right-1 and top..bottom-1; an ellipse fits the same box.
 // Within one call no pixel is touched twice, so drawing any figure twice in an
 // exclusive-or mode (R2_XORPEN, R2_NOTXORPEN, R2_NOT) leaves the device as it was.
-// Nothing is antialiased. Pen and brush figures obey the raster operation; text,
-// icons, SetPixel, FillSolidRect, FillRect and BitBlt copy.
+// Nothing is antialiased. Pen and brush figures obey the raster operation (all sixteen
+// ROP2 codes, on an image directly and on a painter's raster device through its
+// raster-op composition modes); text, icons, SetPixel, FillSolidRect, FillRect and
+// BitBlt copy.
 //
 // Pens. Width 0 or 1 draws one device pixel at any scale; a wider pen's width is in
 // logical units along x and has round ends, so code that wants a width in pixels

@@ -20,8 +20,9 @@ inline constexpr const char* kUserDataFolderName = "QV-518K";
 // The folder of the running executable, ending with "/".
 QV_PLATFORM_EXPORT QString ProgramFolder();
 
-// The per-user data folder ("<data home>/QV-518K/"), created
-// with owner-only permissions when missing and closed to others when found open.
+// The per-user data folder ("<data home>/QV-518K/"), created with owner-only
+// permissions (0700) when missing and closed to others when found open; it must be a
+// real folder owned by the user, not a link.
 // Nothing when there is no home to put it in or it cannot be created: a shared
 // temporary folder is never used instead, so other users cannot read or plant files
 // there.

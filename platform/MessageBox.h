@@ -11,9 +11,10 @@
 
 class QWidget;
 
-// Message boxes and beeps. A box is described by one flags word (buttons, icon,
-// default button) and answers with one number (IDOK, IDYES, ...); the values below are
-// the ones the program's callers and stored settings use.
+// Message boxes and beeps, over QMessageBox and QApplication::beep. A box is described
+// by one flags word (buttons, icon, default button) and answers with one number (IDOK,
+// IDYES, ...); the values below are the ones the program's callers and stored settings
+// use.
 
 // Buttons.
 inline constexpr UINT MB_OK = 0x0000;

@@ -18,7 +18,8 @@
 // kept exactly as given (spaces and "/" included: "Import/Export" is one section,
 // never a nested one) and compared without regard to case.
 // Values keep their kind: integers as decimal numbers, strings quoted, binary as
-// "hex:" bytes. Each write reaches the file before the call returns.
+// "hex:" bytes. Each write reaches the file before the call returns. QSettings reads
+// and writes the file in an INI format of our own, which keeps names with "/" whole.
 
 // The value, or def when the value is absent or is not an integer.
 QV_PLATFORM_EXPORT int GetProfileInt(const QString& section, const QString& entry, int def);

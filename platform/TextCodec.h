@@ -13,8 +13,8 @@
 class ByteReader;
 
 // Conversion between Unicode and the ANSI code page that fixed-width text fields
-// and 8-bit text files are written in. The code page follows the language index:
-// 0 Chinese CP936, 2 Japanese CP932, every other index CP1252.
+// and 8-bit text files are written in, through glibc's iconv. The code page follows
+// the language index: 0 Chinese CP936, 2 Japanese CP932, every other index CP1252.
 //
 // A character the code page cannot hold becomes '?'; bytes that are no character
 // of the code page read back as '?', except that the five unassigned bytes of

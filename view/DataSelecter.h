@@ -74,7 +74,8 @@ public:
 // The view's one selection: entries in the order they were added (SortAndMerge puts
 // them in outline order), the search scope and the point-choice candidates. A selected
 // punch or needle point is listed in an entry and carries its own selected flag; the
-// operations here change both together.
+// operations here (clearing, Sort And Merge, Find Outline, the visibility test, Select
+// All per select mode) change flags, marks and entries together.
 class CDataSelecter
 {
 public:

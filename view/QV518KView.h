@@ -17,7 +17,8 @@ class CQV518KDoc;
 class QPaintDevice;
 
 // What the view copies of the application's settings at its initial update; the
-// application object holds the values and fills this in.
+// application object holds the values and fills this in. The view reads no setting
+// itself.
 struct CViewSettings
 {
     int autosaveMinutes = 5;

@@ -9,7 +9,8 @@ class CFeedbackWindow;
 
 // A boxed text label drawn in the view next to a point: the measure tool's and the
 // rubber band's live values. The label is drawn opaque in device pixels and erased by
-// having the view paint its rectangle again.
+// having the view paint its rectangle again; its new rectangle is validated, so a
+// repaint asked for before does not paint over it.
 class CTooltip
 {
 public:

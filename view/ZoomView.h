@@ -37,7 +37,8 @@ public:
                       int lineCy = 0);
     // The one place where the zoom changes. With clamp the scale stays within
     // kMinZoom..kMaxZoom; a further zoom in at the maximum (out at the minimum) is
-    // ignored. A scale whose device extent would not fit a 32-bit coordinate is refused.
+    // ignored. A scale whose device extent would pass 2^30 pixels is refused, never
+    // wrapped.
     void SetZoomScale(int x, int y, double scale, bool clamp);
     bool ZoomIn(const CPoint* at = nullptr, double factor = 2.0);
     bool ZoomOut(const CPoint* at = nullptr, double factor = 2.0);
@@ -106,5 +107,6 @@ private:
 };
 
 // Shrinks area to the aspect of totalLog; the whole leftover goes into offset, so the
-// area keeps its top-left corner on the short side and ends at the far edge.
+// area keeps its top-left corner on the short side and ends at the far edge. Printing
+// fits the design into the page with it.
 void FitToAspect(CSize totalLog, CSize& area, CPoint& offset);

@@ -24,6 +24,13 @@ class CDC;
 // (DxfWriter.cpp). Drawing coordinates are doubles in drawing units with y up;
 // model units have y down.
 //
+// Reading takes a regular file whole as trimmed lines of any length; a block is found
+// by the name in its own BLOCK head (indexed once), and a vertex count is bounded by
+// the pairs left in the file. The conversion applies the colour table, the layer
+// choice, bulges and unit fitting (each pass enlarges a unit that does not fit, at
+// most 64 passes); ellipse extents are in closed form. The writer puts the needle
+// points out as POLYLINEs through platform::SaveFileAtomically.
+//
 // Statuses are the design files' signed 16-bit ones: negative an error, otherwise
 // the OR of warning bits.
 class CDXF

@@ -21,7 +21,7 @@ inline constexpr short kPitchConverter9857 = 9857;
 
 // Results.
 inline constexpr short kAxisDone = 0;
-inline constexpr short kAxisOutOfRange = -774;    // no admissible angle: the point is out of reach
+inline constexpr short kAxisOutOfRange = -774;    // out of the arms' reach, or not a finite number
 inline constexpr short kAxisNoSolution = -775;    // negative discriminant
 inline constexpr short kAxisDegenerate = -776;    // zero distance or denominator, zero unit length
 inline constexpr short kAxisAmbiguous = -777;     // both angle solutions of code 985 are admissible

@@ -96,7 +96,8 @@ public:
     void Line2(double x1, double y1, double x2, double y2, int colour);
 
     // Draws a zigzag program with its settings into the rectangle, repeating it
-    // downward as the machine sews it. 0 for an empty rectangle, else 1.
+    // downward as the machine sews it; a pass that moved nothing ends the repeats. 0
+    // for an empty rectangle, else 1.
     int DrawZigzagPreview(std::span<const std::uint8_t> program, const ZigzagSettings& settings, int left,
                           int top, int right, int bottom);
     // Draws an intermediate stream inside the V355N clamp frame and checks it

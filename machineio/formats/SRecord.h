@@ -53,7 +53,9 @@ bool WriteSRecordFile(const QString& path, std::span<const std::uint8_t> bytes);
 int ConvertBinToMot(const QString& imagePath, int romTypeCode);
 
 // Read records line by line into image, each data record at its address (the image
-// grows when a record runs past its end).
+// grows when a record runs past its end). Lines may be of any length; byte counts and
+// checksums are checked, and Intel HEX extended address records (types 02 and 04) set
+// the base of the records after them.
 int ReadSRecordFile(QIODevice& source, RomImageBytes& image);
 int ReadIntelHexFile(QIODevice& source, RomImageBytes& image);
 

@@ -51,7 +51,7 @@ inline constexpr int kUtpOk = 0;
 inline constexpr int kUtpCannotOpen = 1;    // read: no regular file to read
 inline constexpr int kUtpHeaderTooNew = -1; // read: header value 300 or more
 inline constexpr int kUtpNotUtpFile = -2;   // read: not ".sew", too short, bad magic or version,
-                                            // or a block cut short or unusable
+                                            // or a block cut short or unusable (a pitch of 0)
 inline constexpr int kUtpSizeOver = -3;     // write: the file would reach the size limit
 inline constexpr int kUtpWriteFailed = -4;  // write: no stitches, or the file cannot be made
 inline constexpr int kUtpCannotEncode = -5; // write: a zigzag path without x extent, a zigzag

@@ -13,6 +13,9 @@ struct stMachineParamHead;
 // x and y. Records: stitches of at most 100 units per axis (speed levels 0 and 1 as
 // kind 11, 2 to 7 as kind 01), feeds split into coarse parts of up to 15 × 16 units
 // and one fine part, and the end record 0x20 0 0.
+//
+// The conversions reach machine units through the axis transforms (AxisTransform.h)
+// or, for converter 9857, the pitch rounding, all in memory: no work files.
 
 // Results besides 0 and the axis transforms' -774 to -777.
 inline constexpr short kV985Done = 0;
