@@ -1,5 +1,6 @@
 #include "document/formats/EmbFile.h"
 #include "platform/ByteBuffer.h"
+#include "support/ChildCost.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,46 @@ Parsed Parse(std::span<const std::uint8_t> data)
         p.status = static_cast<short>(p.status | s);
     }
     return p;
+}
+
+// A version-240 file of stitch-only records whose stitch ranges are given as (offset
+// from the stitch section, size) pairs, over a stitch section of `stitch` bytes.
+std::vector<std::uint8_t> StitchRecordsFile(const std::vector<std::pair<DWORD, DWORD>>& ranges,
+                                            const std::vector<std::uint8_t>& stitch)
+{
+    ByteWriter records;
+    for (const auto& [offset, size] : ranges) {
+        stEMBAREA_PTNHEADER h;
+        h.type = COutline::kDataStitchOnly;
+        h.recordSize = kEmbRecordHeaderSize + kEmbStitchOnlyBodySize;
+        h.stitchOffset = offset;
+        h.stitchSize = size;
+        WriteEmbRecordHeader(h, records);
+        records.Zeros(kEmbStitchOnlyBodySize);
+    }
+    ByteWriter head;
+    BuildEmbDesignInfo(DefaultHead(), head);
+    BuildEmbCounts({}, 0, head);
+    BuildEmbBoundingRect(CRect(), head);
+    BuildEmbStartEnd(DefaultHead(), head);
+    head.Zeros(kEmbThumbnailSize);
+    ByteWriter file;
+    BuildEmbFileHeader(file, head.Size(), records.Size(), stitch.size());
+    file.Bytes(head.Data());
+    file.Bytes(records.Data());
+    file.Bytes(stitch);
+    return file.Take();
+}
+
+// One stitch group of n points.
+std::vector<std::uint8_t> StitchBlock(int n)
+{
+    CNeedlePointArray points;
+    for (int i = 0; i < n; ++i)
+        points.push_back(N(i % 500, i / 500, kNeedleStitch, 1));
+    ByteWriter out;
+    WriteEmbStitchData(points, &out);
+    return out.Take();
 }
 
 } // namespace
@@ -388,6 +429,58 @@ TEST(EmbFile, RecordsThatDoNotAdvanceOrOverrunAreRefused)
         std::memcpy(&damaged[2332 + 2], &size, 4);
         EXPECT_EQ(Parse(damaged).status, -4) << size;
     }
+}
+
+// Each stitch range is read once: records whose ranges repeat or overlap would make
+// needle points out of bytes the file holds once.
+TEST(EmbFile, StitchRangesThatRepeatOrOverlapAreRefused)
+{
+    const std::vector<std::uint8_t> block = StitchBlock(20); // 18 + 80 bytes
+    const DWORD size = static_cast<DWORD>(block.size());
+    std::vector<std::uint8_t> twice = block;
+    twice.insert(twice.end(), block.begin(), block.end());
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<DWORD, DWORD>> ranges;
+        short status;
+        std::size_t points;
+    };
+    const std::vector<Case> cases{
+        {"apart", {{0, size}, {size, size}}, 0, 40},
+        {"apart, in reverse order", {{size, size}, {0, size}}, 0, 40},
+        {"empty ranges anywhere", {{0, 0}, {0, size}, {size, 0}, {3, 0}, {size, size}}, 0, 40},
+        {"the same block twice", {{0, size}, {0, size}}, -4, 0},
+        {"the second starts inside the first", {{0, size}, {size - 1, size}}, -4, 0},
+        {"the second holds the first", {{size, size}, {0, 2 * size}}, -4, 0},
+        {"the first repeats after others", {{0, size}, {size, size}, {0, size}}, -4, 0},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = Parse(StitchRecordsFile(c.ranges, twice));
+        EXPECT_EQ(p.status, c.status) << c.name;
+        std::size_t points = 0;
+        for (const EmbFileRecord& r : p.records)
+            points += r.needlePoints.size();
+        if (c.status >= 0) {
+            EXPECT_EQ(points, c.points) << c.name;
+        }
+    }
+}
+
+// The hostile shape: a small file whose records all point at one large block. Refused
+// at the second record, before the block is read again.
+TEST(EmbFile, ManyRecordsSharingOneBlockAreRefusedQuicklyInLittleMemory)
+{
+    const std::vector<std::uint8_t> block = StitchBlock(5000);
+    const std::vector<std::pair<DWORD, DWORD>> ranges(200, {0, static_cast<DWORD>(block.size())});
+    const std::vector<std::uint8_t> bytes = StitchRecordsFile(ranges, block);
+    ASSERT_LT(bytes.size(), 40000u);
+    int status = 0;
+    const ChildCost cost = MeasureInChild([&] { return static_cast<int>(Parse(bytes).status); }, &status);
+    ASSERT_TRUE(cost.ok);
+    EXPECT_EQ(status, -4);
+    EXPECT_LT(cost.seconds, 1.0);
+    EXPECT_LT(cost.peakGrowthKiB, 8 * 1024);
 }
 
 TEST(EmbFile, UnknownRecordTypesAreSkippedWithAWarning)
