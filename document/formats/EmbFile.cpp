@@ -8,6 +8,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -41,6 +43,31 @@ std::uint8_t ColourComponent(std::uint8_t c)
 {
     return static_cast<std::uint8_t>(((4 * c) % 256) | ((c % 64) / 16));
 }
+
+// The stitch ranges of the records read so far. Each outline owns its stitch data, so
+// a range that repeats or overlaps another only comes from a damaged file; read twice,
+// a few bytes could make any number of needle points.
+class EmbStitchRanges
+{
+public:
+    // False when [start, start + size) shares a byte with a range added before.
+    bool Add(std::size_t start, std::size_t size)
+    {
+        if (size == 0)
+            return true;
+        const std::size_t end = start + size;
+        const auto next = m_Ends.lower_bound(start);
+        if (next != m_Ends.end() && next->first < end)
+            return false;
+        if (next != m_Ends.begin() && std::prev(next)->second > start)
+            return false;
+        m_Ends.emplace_hint(next, start, end);
+        return true;
+    }
+
+private:
+    std::map<std::size_t, std::size_t> m_Ends; // start -> end of each range
+};
 
 } // namespace
 
@@ -349,6 +376,7 @@ short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, con
     const std::size_t end = begin + size;
     const std::size_t headerSize = version >= 200 ? kEmbRecordHeaderSize : kEmbRecordHeaderSizeV1;
     short bits = 0;
+    EmbStitchRanges stitchRanges;
     std::size_t pos = begin;
     while (pos != end) {
         EmbFileRecord record;
@@ -394,6 +422,8 @@ short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, con
         }
         const std::size_t stitchStart =
             static_cast<std::size_t>(sections.StitchOffset()) + record.header.stitchOffset;
+        if (!stitchRanges.Add(stitchStart, record.header.stitchSize))
+            return kEmbErrorIncorrect;
         const short result = ReadEmbStitchData(data, stitchStart, record.header.stitchSize, maxAbsTension,
                                                record.needlePoints, &record.leftover, &record.hasLeftover);
         if (result < 0)

@@ -120,6 +120,7 @@ short ReadEmbStartEnd(std::span<const std::uint8_t> data, std::size_t pos, EmbDe
 CColorArray ReadEmbPalette(std::span<const std::uint8_t> data, int version);
 double ReadEmbScale(std::span<const std::uint8_t> data, int version);
 // Every record of the outline section with its geometry and stitch data. Returns the
-// OR of the warning bits, or -4 for a damaged section.
+// OR of the warning bits, or -4 for a damaged section; records whose stitch ranges
+// repeat or overlap are damage, so the needle points never outnumber the stitch bytes.
 short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
                             int maxAbsTension, std::vector<EmbFileRecord>& records);

@@ -139,7 +139,10 @@ int WriteEmbCodeRecords(const CNeedlePoint& p, int index, ByteWriter* out)
         general(8, 0, LevelOf(p.m_Tension & kTensionLevelMask, 9));
     if (p.m_PresserHeightSet)
         general(9, 0, static_cast<std::uint8_t>(p.m_PresserHeight));
-    if (index == 0 && (f & (kCodeStopUpper | kCodeStopLower))) {
+    // The stop needle travels in the attributes of the group the point ends, but no group
+    // ends at the first point and a feed group holds the upper stop only.
+    const bool stopLowerOnFeed = p.m_StitchOrFeed == kNeedleFeed && (f & kCodeStopLower);
+    if ((index == 0 || stopLowerOnFeed) && (f & (kCodeStopUpper | kCodeStopLower))) {
         std::array<std::uint8_t, 8> a{kCodeStopRecord};
         a[2] = ((f & kCodeStopLower) && !(f & kCodeStopUpper)) ? 1 : 0;
         WriteCodeRecord(out, a, p, size);
@@ -154,6 +157,27 @@ int WriteEmbCodeRecords(const CNeedlePoint& p, int index, ByteWriter* out)
     }
     return size;
 }
+
+namespace {
+
+// The trim and presser-foot level of point c, which ends a group, when the group it
+// heads is a stitch group: only a feed group's attributes hold them. The trim goes as
+// a trim record (unless the point's code records hold it already), the level as a
+// one-point feed group, the form the reader takes back for the last point.
+int WriteHeadCodes(const CNeedlePointArray& points, std::size_t c, ByteWriter* out)
+{
+    const CNeedlePoint& p = points[c];
+    if (c + 1 >= points.size() || points[c + 1].m_StitchOrFeed == kNeedleFeed)
+        return 0;
+    int size = 0;
+    if ((p.m_CodeFlags & kCodeTrim) && !HasAnyFunctionCode(p))
+        WriteCodeRecord(out, {kCodeTrimRecord}, p, size);
+    if (LevelOf(p.m_PresserFoot & kLevelMask, 7) != 0)
+        size += WriteEmbFeedGroup(std::span(&p, 1), out);
+    return size;
+}
+
+} // namespace
 
 int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out)
 {
@@ -196,6 +220,7 @@ int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out)
         const bool codes = HasAnyFunctionCode(cur);
         if (codes || HasTrimStopOrPresserCode(cur)) {
             close(i, codes);
+            size += WriteHeadCodes(points, i - 1, out);
             continue;
         }
         if (((prev->m_CodeFlags & kCodeTrim) && !(cur.m_CodeFlags & kCodeTrim)) ||

@@ -13,6 +13,13 @@ class ByteWriter;
 // The stitch section of a design file: each outline's needle points as stitch and feed
 // groups (an attribute block and a point list) and code records (an attribute block
 // and a single point). Consecutive groups share their boundary point.
+//
+// Every code the writer is given comes back from the reader on the same point. Where a
+// group's attributes cannot hold a code, the writer uses a form the reader already
+// takes back: baste as a general record of kind 3; the trim of a point heading a stitch
+// group as a trim record; its presser-foot level as a one-point feed group; stop
+// needle lower on a feed point as a stop record. Only the first point's kind is not
+// stored: it is the kind of the first group (the outline's connection decides it).
 
 inline constexpr std::uint8_t kEmbTagPoint = 0;
 inline constexpr std::uint8_t kEmbTagPointList = 8;
@@ -36,8 +43,9 @@ inline constexpr short kEmbErrorIncorrect = -4;
 int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out);
 int WriteEmbStitchGroup(std::span<const CNeedlePoint> group, ByteWriter* out);
 int WriteEmbFeedGroup(std::span<const CNeedlePoint> group, ByteWriter* out);
-// The point's code records; index is its place in the outline (the stop needle of the
-// first point only is written as a code record).
+// The point's code records; index is its place in the outline. The stop needle goes in
+// a code record only where no group attribute can hold it: on the first point, and stop
+// lower on a feed point.
 int WriteEmbCodeRecords(const CNeedlePoint& point, int index, ByteWriter* out);
 
 struct EmbTriggerSlot

@@ -1,6 +1,7 @@
 #include "document/DocumentTestSupport.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/EmbFile.h"
+#include "document/formats/EmbGoldenDesigns.h"
 #include "model/Hoop.h"
 #include "model/MachineFiles.h"
 #include "model/MachineTable.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <list>
 
 namespace {
 
@@ -114,6 +117,35 @@ TEST(EmbFileDocument, EveryFieldTheReaderFillsRoundTrips)
     EXPECT_EQ(read.m_EndPoint, doc.m_EndPoint);
     EXPECT_FALSE(read.IsModified());
     EXPECT_FALSE(read.m_MachineSelecter.IsMachineSelected());
+}
+
+// The golden files byte for byte: each design's outline through the writer, with the
+// needle count and bounding rectangle the document computes for the design as it saves.
+TEST(EmbFileDocument, GoldenFilesByteForByte)
+{
+    for (const emb_golden::Golden& g : emb_golden::GoldenDesigns()) {
+        EmbWriteInput input;
+        input.head = emb_golden::DefaultHead();
+        COutline outline = g.outline;
+        outline.UpdateGeometry(); // as every outline of a document is
+        CQV518KDoc doc;
+        doc.AddOutline(outline, false);
+        doc.m_StartPoint = input.head.startPoint;
+        doc.m_EndPoint = input.head.endPoint;
+        std::list<CNeedlePoint> needles;
+        doc.BuildNeedlePointList(needles);
+        input.needleCount = static_cast<DWORD>(needles.size());
+        CRect rect;
+        doc.GetOutlinesRect(rect);
+        input.outlinesRect = rect;
+        input.outlines = {doc.m_Outlines.front().get()};
+        const std::vector<std::uint8_t> bytes = BuildEmbFile(input);
+        const std::vector<std::uint8_t> expected = emb_golden::LoadFixture(g.file);
+        ASSERT_FALSE(expected.empty()) << g.file;
+        ASSERT_EQ(bytes.size(), expected.size()) << g.file;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            ASSERT_EQ(bytes[i], expected[i]) << g.file << " byte " << i;
+    }
 }
 
 TEST(EmbFileDocument, EmptyDesignWritesTheHeadOnly)

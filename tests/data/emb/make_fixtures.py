@@ -87,10 +87,15 @@ write('open.emb', emb_file(record_header(1, len(body), 0, 0, 1) + body, b'', (1,
 
 # Centre circle: centre (100,100), rim point (103,104) (distance 5): rim written (105,100);
 # start and end index 1; colour 2, connection 2; stitches (105,100), (100,105).
+# Needle count 3: the design's list starts with a feed at the start point (0,0), which
+# lies away from the circle, then the two stitches.
+# Rectangle: the circle's box (95,95)-(105,105) holds both stitches; in view units
+# (model + 32768) / 2 it is (16431,16431)-(16436,16436), back in model units
+# view * 2 - 32768 = (94,94)-(104,104) (odd model values drop by one).
 geometry = block(4, [(100, 100), (105, 100), (0, 0), (0, 0), (0, 0)]) + b'\xff'
 body = outline_head(2, 2, (0, 0), 3, (103, 104), (103, 104)) + geometry
 stitch = group(0x20, 2, [(105, 100), (100, 105)])
-write('circle.emb', emb_file(record_header(1, len(body), 0, len(stitch), 2) + body, stitch, (1, 0), 2, (96, 96, 106, 106)))
+write('circle.emb', emb_file(record_header(1, len(body), 0, len(stitch), 2) + body, stitch, (1, 0), 3, (94, 94, 104, 104)))
 
 # Circle through (100,50), (150,100), (100,150): centre (100,100), radius 50, rim (150,100).
 geometry = block(4, [(100, 100), (150, 100), (100, 50), (150, 100), (100, 150)]) + b'\xff'

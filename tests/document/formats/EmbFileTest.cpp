@@ -1,5 +1,7 @@
 #include "document/formats/EmbFile.h"
+#include "document/formats/EmbGoldenDesigns.h"
 #include "platform/ByteBuffer.h"
+#include "support/ChildCost.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +14,7 @@
 
 namespace {
 
-const CColorArray kDefaultPalette{0x646464, 0xFF0000, 0x0000FF, 0xFF00FF, 0x00FF00, 0xC8C800,
-                                  0x00C8C8, 0xC8C8C8, 0x000000, 0xAA0000, 0x0000AA, 0xAA00AA,
-                                  0x00AA00, 0xAAAA00, 0x00AAAA, 0x464646};
+using namespace emb_golden;
 
 // The default palette after the six-bit store: c -> (4 (c >> 2)) | ((c >> 2) / 16).
 CColorArray WidenedDefaultPalette()
@@ -39,103 +39,6 @@ int View(int model)
 CRect ViewRectOfModel(int l, int t, int r, int b)
 {
     return CRect(View(l), View(t), View(r), View(b));
-}
-
-CPunchPoint P(int x, int y, int attribute)
-{
-    CPunchPoint p;
-    p.Set(x, y, attribute);
-    return p;
-}
-
-CNeedlePoint N(int x, int y, int kind, WORD colour)
-{
-    CNeedlePoint p;
-    p.x = x;
-    p.y = y;
-    p.m_StitchOrFeed = kind;
-    p.m_Color = colour;
-    return p;
-}
-
-EmbDesignHead DefaultHead()
-{
-    EmbDesignHead head;
-    head.designText = QStringLiteral("EMB");
-    head.palette = kDefaultPalette;
-    head.hoopHome = CPoint(16384, 16384);
-    head.startPoint = CPoint(16384, 16384);
-    head.endPoint = CPoint(16384, 16384);
-    return head;
-}
-
-struct Golden
-{
-    const char* file;
-    COutline outline;
-    DWORD needles;
-    CRect rect;
-};
-
-std::vector<Golden> GoldenDesigns()
-{
-    std::vector<Golden> designs;
-    COutline closed;
-    closed.m_Kind = COutline::kKindClosed;
-    closed.m_PunchPoints = {P(0, 0, PP_START), P(100, 0, PP_LINE), P(100, 100, PP_LINE),
-                            P(0, 0, PP_CLOSING_LINE)};
-    closed.m_NeedlePoints = {N(0, 0, kNeedleFeed, 8), N(100, 0, kNeedleStitch, 8),
-                             N(100, 100, kNeedleStitch, 8), N(0, 0, kNeedleStitch, 8)};
-    designs.push_back({"closed.emb", closed, 4, ViewRectOfModel(0, 0, 100, 100)});
-
-    COutline open;
-    open.m_PunchPoints = {P(0, 0, PP_START),       P(100, 0, PP_LINE),       P(150, 50, PP_ARC_MIDDLE),
-                          P(100, 100, PP_ARC_END), P(-20000, 0, PP_TANGENT), P(0, 100, PP_CURVE),
-                          P(-20000, 0, PP_TANGENT)};
-    open.m_EndIndex = 5;
-    designs.push_back({"open.emb", open, 0, ViewRectOfModel(0, 0, 150, 100)});
-
-    COutline circle;
-    circle.m_Kind = COutline::kKindCircle;
-    circle.m_Color = 2;
-    circle.m_Connection = COutline::kConnectStitch;
-    circle.m_StartIndex = circle.m_EndIndex = 1;
-    circle.m_PunchPoints = {P(100, 100, PP_CIRCLE_CENTRE), P(103, 104, PP_CIRCLE_CENTRE)};
-    circle.m_NeedlePoints = {N(105, 100, kNeedleStitch, 2), N(100, 105, kNeedleStitch, 2)};
-    designs.push_back({"circle.emb", circle, 2, ViewRectOfModel(96, 96, 106, 106)});
-
-    COutline circle3;
-    circle3.m_Kind = COutline::kKindCircle3Points;
-    circle3.m_PunchPoints = {P(100, 50, PP_CIRCLE_3POINT), P(150, 100, PP_CIRCLE_3POINT),
-                             P(100, 150, PP_CIRCLE_3POINT)};
-    designs.push_back({"circle3.emb", circle3, 0, ViewRectOfModel(50, 50, 150, 150)});
-
-    COutline ellipse;
-    ellipse.m_Kind = COutline::kKindEllipse;
-    ellipse.m_StartIndex = ellipse.m_EndIndex = 1;
-    ellipse.m_Reverse = 1;
-    ellipse.m_PunchPoints = {P(0, 0, PP_ELLIPSE), P(100, 0, PP_ELLIPSE), P(0, 50, PP_ELLIPSE),
-                             P(-100, 0, PP_ELLIPSE), P(0, -50, PP_ELLIPSE)};
-    designs.push_back({"ellipse.emb", ellipse, 0, ViewRectOfModel(-100, -50, 100, 50)});
-
-    COutline stitches;
-    stitches.m_DataType = COutline::kDataStitchOnly;
-    stitches.m_Color = 3;
-    stitches.m_Connection = COutline::kConnectBaste;
-    stitches.m_StitchesEdited = true;
-    stitches.m_NeedlePoints = {N(0, 0, kNeedleFeed, 3), N(10, 0, kNeedleStitch, 3),
-                               N(20, 0, kNeedleStitch, 3)};
-    designs.push_back({"stitchonly.emb", stitches, 3, ViewRectOfModel(0, 0, 20, 0)});
-    return designs;
-}
-
-std::vector<std::uint8_t> LoadFixture(const char* name)
-{
-    QFile file(QStringLiteral(QV_TEST_DATA_DIR "/emb/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::vector<std::uint8_t> WriteDesign(const std::vector<const COutline*>& outlines, DWORD needles, CRect rect,
@@ -176,6 +79,46 @@ Parsed Parse(std::span<const std::uint8_t> data)
         p.status = static_cast<short>(p.status | s);
     }
     return p;
+}
+
+// A version-240 file of stitch-only records whose stitch ranges are given as (offset
+// from the stitch section, size) pairs, over a stitch section of `stitch` bytes.
+std::vector<std::uint8_t> StitchRecordsFile(const std::vector<std::pair<DWORD, DWORD>>& ranges,
+                                            const std::vector<std::uint8_t>& stitch)
+{
+    ByteWriter records;
+    for (const auto& [offset, size] : ranges) {
+        stEMBAREA_PTNHEADER h;
+        h.type = COutline::kDataStitchOnly;
+        h.recordSize = kEmbRecordHeaderSize + kEmbStitchOnlyBodySize;
+        h.stitchOffset = offset;
+        h.stitchSize = size;
+        WriteEmbRecordHeader(h, records);
+        records.Zeros(kEmbStitchOnlyBodySize);
+    }
+    ByteWriter head;
+    BuildEmbDesignInfo(DefaultHead(), head);
+    BuildEmbCounts({}, 0, head);
+    BuildEmbBoundingRect(CRect(), head);
+    BuildEmbStartEnd(DefaultHead(), head);
+    head.Zeros(kEmbThumbnailSize);
+    ByteWriter file;
+    BuildEmbFileHeader(file, head.Size(), records.Size(), stitch.size());
+    file.Bytes(head.Data());
+    file.Bytes(records.Data());
+    file.Bytes(stitch);
+    return file.Take();
+}
+
+// One stitch group of n points.
+std::vector<std::uint8_t> StitchBlock(int n)
+{
+    CNeedlePointArray points;
+    for (int i = 0; i < n; ++i)
+        points.push_back(N(i % 500, i / 500, kNeedleStitch, 1));
+    ByteWriter out;
+    WriteEmbStitchData(points, &out);
+    return out.Take();
 }
 
 } // namespace
@@ -221,18 +164,6 @@ TEST(EmbFile, DesignInformationFields)
     EXPECT_EQ(r.U16(), 0);
     r.Seek(248);
     EXPECT_EQ(r.U16(), 112);
-}
-
-TEST(EmbFile, GoldenFilesOfEachOutlineKind)
-{
-    for (const Golden& g : GoldenDesigns()) {
-        const auto expected = LoadFixture(g.file);
-        ASSERT_FALSE(expected.empty()) << g.file;
-        const auto bytes = WriteDesign({&g.outline}, g.needles, g.rect);
-        ASSERT_EQ(bytes.size(), expected.size()) << g.file;
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            ASSERT_EQ(bytes[i], expected[i]) << g.file << " byte " << i;
-    }
 }
 
 TEST(EmbFile, GoldenFilesReadBack)
@@ -388,6 +319,58 @@ TEST(EmbFile, RecordsThatDoNotAdvanceOrOverrunAreRefused)
         std::memcpy(&damaged[2332 + 2], &size, 4);
         EXPECT_EQ(Parse(damaged).status, -4) << size;
     }
+}
+
+// Each stitch range is read once: records whose ranges repeat or overlap would make
+// needle points out of bytes the file holds once.
+TEST(EmbFile, StitchRangesThatRepeatOrOverlapAreRefused)
+{
+    const std::vector<std::uint8_t> block = StitchBlock(20); // 18 + 80 bytes
+    const DWORD size = static_cast<DWORD>(block.size());
+    std::vector<std::uint8_t> twice = block;
+    twice.insert(twice.end(), block.begin(), block.end());
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<DWORD, DWORD>> ranges;
+        short status;
+        std::size_t points;
+    };
+    const std::vector<Case> cases{
+        {"apart", {{0, size}, {size, size}}, 0, 40},
+        {"apart, in reverse order", {{size, size}, {0, size}}, 0, 40},
+        {"empty ranges anywhere", {{0, 0}, {0, size}, {size, 0}, {3, 0}, {size, size}}, 0, 40},
+        {"the same block twice", {{0, size}, {0, size}}, -4, 0},
+        {"the second starts inside the first", {{0, size}, {size - 1, size}}, -4, 0},
+        {"the second holds the first", {{size, size}, {0, 2 * size}}, -4, 0},
+        {"the first repeats after others", {{0, size}, {size, size}, {0, size}}, -4, 0},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = Parse(StitchRecordsFile(c.ranges, twice));
+        EXPECT_EQ(p.status, c.status) << c.name;
+        std::size_t points = 0;
+        for (const EmbFileRecord& r : p.records)
+            points += r.needlePoints.size();
+        if (c.status >= 0) {
+            EXPECT_EQ(points, c.points) << c.name;
+        }
+    }
+}
+
+// The hostile shape: a small file whose records all point at one large block. Refused
+// at the second record, before the block is read again.
+TEST(EmbFile, ManyRecordsSharingOneBlockAreRefusedQuicklyInLittleMemory)
+{
+    const std::vector<std::uint8_t> block = StitchBlock(5000);
+    const std::vector<std::pair<DWORD, DWORD>> ranges(200, {0, static_cast<DWORD>(block.size())});
+    const std::vector<std::uint8_t> bytes = StitchRecordsFile(ranges, block);
+    ASSERT_LT(bytes.size(), 40000u);
+    int status = 0;
+    const ChildCost cost = MeasureInChild([&] { return static_cast<int>(Parse(bytes).status); }, &status);
+    ASSERT_TRUE(cost.ok);
+    EXPECT_EQ(status, -4);
+    EXPECT_LT(cost.seconds, 1.0);
+    EXPECT_LT(cost.peakGrowthKiB, 8 * 1024);
 }
 
 TEST(EmbFile, UnknownRecordTypesAreSkippedWithAWarning)

@@ -3,7 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
+
+// A needle point in failure messages: position, kind, colour and its code fields.
+static void PrintTo(const CNeedlePoint& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ") kind " << p.m_StitchOrFeed << " colour " << p.m_Color
+        << " flags 0x" << std::hex << p.m_CodeFlags << " deceleration 0x" << p.m_Deceleration << " speed 0x"
+        << p.m_Speed << " presser foot 0x" << p.m_PresserFoot << " tension 0x" << p.m_Tension << std::dec
+        << " height " << p.m_PresserHeightSet << "/" << p.m_PresserHeight << " sewing speed "
+        << p.m_SewingSpeedSet << "/" << p.m_SewingSpeed << " absolute tension " << p.m_AbsTensionSet << "/"
+        << p.m_AbsTension << " trigger 1 " << p.m_Triggers[0].on << "/" << p.m_Triggers[0].off << "/"
+        << p.m_Triggers[0].value;
+}
 
 namespace {
 
@@ -176,6 +189,126 @@ TEST(EmbStitchSection, LastPointCodesTravelInOnePointGroups)
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[2].m_CodeFlags, kCodeTrim);
     EXPECT_EQ(read[2].m_PresserFoot, 1u << 2);
+}
+
+// A stitch group's attributes hold no trim and no presser-foot level, so a point that
+// heads one carries them as a trim record and a one-point feed group.
+TEST(EmbStitchSection, TrimAndPresserLevelBeforeAStitchGroupByteForByte)
+{
+    CNeedlePointArray points{Pt(0, 0), Pt(10, 0), Pt(20, 0)};
+    points[1].m_CodeFlags = kCodeTrim;
+    points[1].m_PresserFoot = 1u << 4;
+    const auto bytes = Write(points);
+    ASSERT_EQ(bytes.size(), 26u + 18u + 22u + 26u);
+    const std::vector<std::uint8_t> trim{0x0E, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x00, 10, 0, 0, 0};
+    // a2 = 0: the point is trimmed; a4 = 4: its level.
+    const std::vector<std::uint8_t> level{0x0E, 2,    0,    0x10, 8, 0,    0,    4,  0, 0, 0,
+                                          0x08, 0x02, 0x00, 0,    0, 0x66, 0x66, 10, 0, 0, 0};
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 26, bytes.begin() + 44), trim);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 44, bytes.begin() + 66), level);
+    EXPECT_EQ(bytes[66 + 3], 0x20);
+    const auto read = Read(bytes);
+    ExpectSameTrack(points, read);
+    EXPECT_EQ(read[1].m_CodeFlags, kCodeTrim);
+    EXPECT_EQ(read[1].m_PresserFoot, 1u << 4);
+}
+
+// Every code, alone, on the first and the last point and on either side of a change
+// between stitches and feeds comes back on that point and on no other.
+TEST(EmbStitchSection, EveryCodeRoundTripsOnTheFirstBoundaryAndLastPoint)
+{
+    struct Code
+    {
+        const char* name;
+        void (*set)(CNeedlePoint&);
+    };
+    const std::vector<Code> codes{
+        {"trim", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeTrim; }},
+        {"baste", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeBaste; }},
+        {"option 1", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeOption1; }},
+        {"option 2", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeOption2; }},
+        {"option 3", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeOption3; }},
+        {"stop upper", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeStopUpper; }},
+        {"stop lower", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeStopLower; }},
+        {"thread release on", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeThreadReleaseOn; }},
+        {"thread release off", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeThreadReleaseOff; }},
+        {"tack", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeTack; }},
+        {"two step tension", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeTwoStepTension; }},
+        {"slide pocket clamp", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeSlidePocketClamp; }},
+        {"cutter on", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeCutterOn; }},
+        {"trim and tack", [](CNeedlePoint& p) { p.m_CodeFlags = kCodeTrim | kCodeTack; }},
+        {"deceleration off", [](CNeedlePoint& p) { p.m_Deceleration = 1u << 0; }},
+        {"deceleration 3", [](CNeedlePoint& p) { p.m_Deceleration = 1u << 3; }},
+        {"deceleration 7", [](CNeedlePoint& p) { p.m_Deceleration = 1u << 7; }},
+        {"speed 0", [](CNeedlePoint& p) { p.m_Speed = 1u << 0; }},
+        {"speed 7", [](CNeedlePoint& p) { p.m_Speed = 1u << 7; }},
+        {"presser foot 1", [](CNeedlePoint& p) { p.m_PresserFoot = 1u << 1; }},
+        {"presser foot 4", [](CNeedlePoint& p) { p.m_PresserFoot = 1u << 4; }},
+        {"presser foot 7", [](CNeedlePoint& p) { p.m_PresserFoot = 1u << 7; }},
+        {"presser foot 5 and trim",
+         [](CNeedlePoint& p) {
+             p.m_PresserFoot = 1u << 5;
+             p.m_CodeFlags = kCodeTrim;
+         }},
+        {"tension 0", [](CNeedlePoint& p) { p.m_Tension = 1u << 0; }},
+        {"tension 9", [](CNeedlePoint& p) { p.m_Tension = 1u << 9; }},
+        {"presser height -3",
+         [](CNeedlePoint& p) {
+             p.m_PresserHeightSet = 1;
+             p.m_PresserHeight = -3;
+         }},
+        {"trigger on",
+         [](CNeedlePoint& p) {
+             p.m_Triggers[0] = {1, 0, 5};
+         }},
+        {"trigger off",
+         [](CNeedlePoint& p) {
+             p.m_Triggers[0] = {0, 1, 24};
+         }},
+        {"sewing speed 200",
+         [](CNeedlePoint& p) {
+             p.m_SewingSpeedSet = 1;
+             p.m_SewingSpeed = 200;
+         }},
+        {"absolute tension 300",
+         [](CNeedlePoint& p) {
+             p.m_AbsTensionSet = 1;
+             p.m_AbsTension = 300;
+         }},
+    };
+    struct Place
+    {
+        const char* name;
+        std::vector<int> kinds; // the track: S stitches, F feeds
+        std::size_t index;
+    };
+    constexpr int S = kNeedleStitch;
+    constexpr int F = kNeedleFeed;
+    const std::vector<Place> places{
+        {"first", {S, S, F, F, S, S}, 0},
+        {"first feed", {F, S, S, F, F}, 0},
+        {"stitch-to-feed boundary", {S, S, F, F, S, S}, 1},
+        {"feed-to-stitch boundary", {S, S, F, F, S, S}, 3},
+        {"last", {S, S, F, F, S, S}, 5},
+        {"last feed", {F, S, S, F, F}, 4},
+    };
+    for (const Code& code : codes) {
+        for (const Place& place : places) {
+            CNeedlePointArray points;
+            for (int kind : place.kinds)
+                points.push_back(Pt(static_cast<int>(points.size()) * 10, 0, kind));
+            code.set(points[place.index]);
+            const CNeedlePointArray read = Read(Write(points));
+            ASSERT_EQ(read.size(), points.size()) << code.name << " on the " << place.name << " point";
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                CNeedlePoint got = read[i];
+                // The first point's kind is not stored: it comes from the outline's connection.
+                if (i == 0)
+                    got.m_StitchOrFeed = points[i].m_StitchOrFeed;
+                EXPECT_EQ(got, points[i]) << code.name << " on the " << place.name << " point, point " << i;
+            }
+        }
+    }
 }
 
 TEST(EmbStitchSection, LongRunsSplitEvery537Points)
