@@ -259,6 +259,25 @@ TEST_F(StitchFileDesignTest, AnImportIsMeasuredCentredAsOpeningMeasuresIt)
     ASSERT_EQ(ImportDstDesign(Write("fits.dst", wideBy(84)), 0.025, &points), 0);
     EXPECT_EQ(points.back().x, 65528);
     EXPECT_EQ(ImportDstDesign(Write("over.dst", wideBy(85)), 0.025, &points), kImportOutOfRange);
+    // DSB skips move without widening the reader's box: 60 skips of -12.7 mm leave the start
+    // feed 762 mm (60960 units) from a design of no extent. The points' own bounds are what
+    // is centred: 0..60960 centres to -30480..30480 and fits; 70 skips (71120 units) do not.
+    auto skipsThenStitch = [](int skips) {
+        std::vector<std::uint8_t> file = Dst(0);
+        file.resize(kDstHeaderBytes);
+        for (int i = 0; i < skips; ++i) {
+            const std::uint8_t skip[] = {0xB3, 0x00, 0x7F}; // skip, dx -127
+            file.insert(file.end(), std::begin(skip), std::end(skip));
+        }
+        const std::uint8_t stitch[] = {0x80, 0x00, 0x00};
+        file.insert(file.end(), std::begin(stitch), std::end(stitch));
+        return file;
+    };
+    ASSERT_EQ(ImportDstDesign(Write("skips.dsb", skipsThenStitch(60)), 0.025, &points), 0);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].x, 60960);
+    EXPECT_EQ(points[1].x, 0);
+    EXPECT_EQ(ImportDstDesign(Write("far.dsb", skipsThenStitch(70)), 0.025, &points), kImportOutOfRange);
 
     // An NC program the same: 500 mm right of its start, taken as read.
     const QString program = WriteText("wide.if2", "%\nG0 X0\nG99 X127\nG1 X5000\n");
