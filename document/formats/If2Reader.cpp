@@ -79,19 +79,23 @@ double ParseNumber(std::string_view text)
     return negative ? -value : value;
 }
 
-// The next word of one of the letters at or after pos; its number is the run of number
-// characters right after the letter.
+// The word whose letter is at index at: its number is the run of number characters right
+// after the letter.
+Word WordAt(std::string_view line, std::size_t at)
+{
+    std::size_t end = at + 1;
+    while (end < line.size() && IsNumberChar(line[end]))
+        ++end;
+    return Word{line[at], ParseNumber(line.substr(at + 1, end - at - 1)), end};
+}
+
+// The next word of one of the letters at or after pos.
 std::optional<Word> NextWord(std::string_view line, std::size_t pos, std::string_view letters)
 {
-    for (std::size_t i = pos; i < line.size(); ++i) {
-        if (letters.find(line[i]) == std::string_view::npos)
-            continue;
-        std::size_t end = i + 1;
-        while (end < line.size() && IsNumberChar(line[end]))
-            ++end;
-        return Word{line[i], ParseNumber(line.substr(i + 1, end - i - 1)), end};
-    }
-    return std::nullopt;
+    const std::size_t at = line.find_first_of(letters, pos);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return WordAt(line, at);
 }
 
 int CommandNumber(double value)
@@ -123,20 +127,62 @@ struct Coordinates
     std::size_t end = 0;
 };
 
-Coordinates ReadCoordinates(std::string_view line, std::size_t pos)
+// The X and Y words of one line, found once: a move takes the last X and the last Y from its
+// word on, and a pitch word the next X or Y, so a line of many words without coordinates
+// costs its length, not its length for every word.
+class LineCoordinates
 {
-    Coordinates c;
-    c.end = pos;
-    while (const auto word = NextWord(line, c.end, "XY")) {
-        c.any = true;
-        if (word->letter == 'X')
-            c.x = word->value;
-        else
-            c.y = word->value;
-        c.end = word->end;
+public:
+    explicit LineCoordinates(std::string_view line) : m_line(line) {}
+
+    Coordinates From(std::size_t pos)
+    {
+        if (!m_measured) {
+            m_lastX = m_line.rfind('X');
+            m_lastY = m_line.rfind('Y');
+            m_measured = true;
+        }
+        Coordinates c;
+        c.end = pos;
+        const bool hasX = m_lastX != std::string_view::npos && m_lastX >= pos;
+        const bool hasY = m_lastY != std::string_view::npos && m_lastY >= pos;
+        if (hasX) {
+            const Word word = WordAt(m_line, m_lastX);
+            c.x = word.value;
+            c.end = std::max(c.end, word.end);
+        }
+        if (hasY) {
+            const Word word = WordAt(m_line, m_lastY);
+            c.y = word.value;
+            c.end = std::max(c.end, word.end);
+        }
+        c.any = hasX || hasY;
+        return c;
     }
-    return c;
-}
+
+    // Index of the first X or Y at or after pos, npos when none. The answer of the last
+    // search holds until pos passes it, so the searches of a line cover it once.
+    std::size_t NextAt(std::size_t pos)
+    {
+        const bool stillNext =
+            m_searched && m_searchedFrom <= pos && (m_next == std::string_view::npos || m_next >= pos);
+        if (!stillNext) {
+            m_next = m_line.find_first_of("XY", pos);
+            m_searchedFrom = pos;
+            m_searched = true;
+        }
+        return m_next;
+    }
+
+private:
+    std::string_view m_line;
+    bool m_measured = false;
+    std::size_t m_lastX = std::string_view::npos;
+    std::size_t m_lastY = std::string_view::npos;
+    bool m_searched = false;
+    std::size_t m_searchedFrom = 0;
+    std::size_t m_next = std::string_view::npos;
+};
 
 int AddSaturated(int a, std::int64_t b)
 {
@@ -359,6 +405,7 @@ bool Interpreter::Curve(const std::vector<CPoint>& input)
 
 Interpreter::LineResult Interpreter::Interpret(std::string_view line)
 {
+    LineCoordinates coordinates(line);
     std::size_t pos = 0;
     while (const auto word = NextWord(line, pos, "GLM")) {
         pos = word->end;
@@ -368,7 +415,7 @@ Interpreter::LineResult Interpreter::Interpret(std::string_view line)
             case 0:
             case 1:
             case 48: {
-                const Coordinates c = ReadCoordinates(line, pos);
+                const Coordinates c = coordinates.From(pos);
                 pos = c.end;
                 if (!c.any)
                     break;
@@ -414,11 +461,13 @@ Interpreter::LineResult Interpreter::Interpret(std::string_view line)
                 m_incremental = true;
                 break;
             case 99: {
-                const auto next = NextWord(line, pos, "XY");
-                if (next && next->letter == 'X') {
-                    pos = next->end;
-                    if (next->value > 0.0) {
-                        const double v = m_incremental ? next->value / 10.0 : next->value;
+                // The next X of the line is the pitch; a Y there is left to the words after.
+                const std::size_t at = coordinates.NextAt(pos);
+                if (at != std::string_view::npos && line[at] == 'X') {
+                    const Word next = WordAt(line, at);
+                    pos = next.end;
+                    if (next.value > 0.0) {
+                        const double v = m_incremental ? next.value / 10.0 : next.value;
                         m_pitch = std::clamp(v, 0.3, 12.7);
                     }
                 }
@@ -536,7 +585,7 @@ bool Interpreter::Run(std::string_view text)
                 complete = true;
                 break;
             }
-            const Coordinates c = ReadCoordinates(line, 0);
+            const Coordinates c = LineCoordinates(line).From(0);
             if (c.x == 0.0 && c.y == 0.0)
                 continue;
             int dx = 0;

@@ -5,7 +5,9 @@
 #include "model/NeedlePointList.h"
 #include "model/PlaneGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -164,6 +166,27 @@ bool AreNeedlePointsInModelRange(const CNeedlePointArray& points)
     return true;
 }
 
+bool AreCentredNeedlePointsInModelRange(const CNeedlePointArray& points)
+{
+    if (points.size() < 2)
+        return AreNeedlePointsInModelRange(points);
+    std::int64_t left = points.front().x;
+    std::int64_t right = left;
+    std::int64_t top = points.front().y;
+    std::int64_t bottom = top;
+    for (const CNeedlePoint& p : points) {
+        left = std::min<std::int64_t>(left, p.x);
+        right = std::max<std::int64_t>(right, p.x);
+        top = std::min<std::int64_t>(top, p.y);
+        bottom = std::max<std::int64_t>(bottom, p.y);
+    }
+    // The shift CenterNeedlePoints makes: the centre, halved toward zero, to the origin.
+    const std::int64_t dx = -((left + right) / 2);
+    const std::int64_t dy = -((top + bottom) / 2);
+    auto in = [](std::int64_t v) { return v >= -32768 && v <= 32767; };
+    return in(left + dx) && in(right + dx) && in(top + dy) && in(bottom + dy);
+}
+
 namespace {
 
 inline constexpr BYTE kJumpsForTrim = 3;
@@ -183,6 +206,24 @@ short CentreOrRefuse(CNeedlePointArray& points)
     return AreNeedlePointsInModelRange(points) ? 0 : kImportOutOfRange;
 }
 
+// A read of fewer than two points holds no stitch: a stitch file that ends before its first
+// record gives only its start feed, whose position comes from a box never widened. Such a
+// design opens and imports empty instead of being measured.
+bool HoldsNoStitch(const CNeedlePointArray& points)
+{
+    return points.size() < 2;
+}
+
+// The import's range test: the extent the reader measured and the points' own bounds, both
+// centred on the origin as opening centres them. The points stay as read; placing them
+// moves them, and refuses a place that leaves the range.
+short CheckImportRange(int width, int height, const CNeedlePointArray& points)
+{
+    return IsImportExtentInModelRange(width, height) && AreCentredNeedlePointsInModelRange(points)
+               ? 0
+               : kImportOutOfRange;
+}
+
 } // namespace
 
 short OpenDstDesign(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points)
@@ -197,7 +238,9 @@ short OpenDstDesign(const QString& path, double documentScale, double* newScale,
     if (again < 0)
         return again;
     CNeedlePointArray read = second.TakeNeedlePoints();
-    if (const short range = CentreOrRefuse(read); range < 0)
+    if (HoldsNoStitch(read))
+        read.clear();
+    else if (const short range = CentreOrRefuse(read); range < 0)
         return range;
     *newScale = scale;
     *points = std::move(read);
@@ -228,9 +271,13 @@ short ImportDstDesign(const QString& path, double documentScale, CNeedlePointArr
     const short status = dst.ReadFile(path, kJumpsForTrim, documentScale * 0.5);
     if (status < 0)
         return status;
-    if (!IsImportExtentInModelRange(dst.GetWidth(), dst.GetHeight()) ||
-        !AreNeedlePointsInModelRange(dst.GetNeedlePoints()))
-        return kImportOutOfRange;
+    if (HoldsNoStitch(dst.GetNeedlePoints())) {
+        points->clear();
+        return status;
+    }
+    if (const short range = CheckImportRange(dst.GetWidth(), dst.GetHeight(), dst.GetNeedlePoints());
+        range < 0)
+        return range;
     *points = dst.TakeNeedlePoints();
     return status;
 }
@@ -241,9 +288,9 @@ short ImportIf2Design(const QString& path, double documentScale, CNeedlePointArr
     const short status = reader.ReadFile(path, documentScale * 0.5);
     if (status < 0)
         return status;
-    if (!IsImportExtentInModelRange(reader.GetWidth(), reader.GetHeight()) ||
-        !AreNeedlePointsInModelRange(reader.GetNeedlePoints()))
-        return kImportOutOfRange;
+    if (const short range = CheckImportRange(reader.GetWidth(), reader.GetHeight(), reader.GetNeedlePoints());
+        range < 0)
+        return range;
     *points = reader.TakeNeedlePoints();
     return status;
 }

@@ -45,6 +45,11 @@ bool IsImportExtentInModelRange(int width, int height);
 // Whether every point lies in the model range, so that storing them cannot wrap.
 bool AreNeedlePointsInModelRange(const CNeedlePointArray& points);
 
+// Whether the points, moved as CenterNeedlePoints moves them (the centre of their bounds,
+// halved toward zero, to the origin; fewer than two points are not moved), lie in the model
+// range.
+bool AreCentredNeedlePointsInModelRange(const CNeedlePointArray& points);
+
 // Stitch files (DST, DSB, DSZ; jumps-for-trim count 3) and IF2 programs read for the
 // document. documentScale is millimetres per view unit; the readers work at half of it.
 
@@ -52,11 +57,15 @@ bool AreNeedlePointsInModelRange(const CNeedlePointArray& points);
 // scale that suits the design's size in millimetres, read again at half of that and centre
 // the points on the origin. The reader's negative status, or kImportOutOfRange when the
 // centred points still leave the model range (nothing is stored then, so nothing wraps);
-// otherwise 0 with *newScale and *points set.
+// otherwise 0 with *newScale and *points set. A stitch file that gives fewer than two points
+// (only its start feed) opens with 0 and no points.
 short OpenDstDesign(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points);
 short OpenIf2Design(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points);
 
 // Importing into the design: read at half the document scale; kImportOutOfRange unless the
-// design, centred, fits the model range. The points come as read (0 at the design's corner).
+// design, centred, fits the model range: the reader's extent and the points' bounds, tested
+// as opening centres them. The points come as read (0 at the design's corner), so they may
+// lie beyond the range until placing moves them into it. A stitch file that gives fewer than
+// two points (only its start feed) imports with 0 and no points.
 short ImportDstDesign(const QString& path, double documentScale, CNeedlePointArray* points);
 short ImportIf2Design(const QString& path, double documentScale, CNeedlePointArray* points);

@@ -72,6 +72,37 @@ TEST(ImportDocumentTest, StitchImportsFillTheArrayAndLeaveTheDesign)
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints, before);
 }
 
+TEST(ImportDocumentTest, AWideStitchFileImportsAndIsPlacedIntoTheModelRange)
+{
+    // 42 x 12.1 mm at this design's 0.0125 mm per model unit: 0..40656 as read, centred
+    // -20328..20328.
+    QTemporaryDir dir;
+    CQV518KDoc doc;
+    COutlineArray array;
+    ASSERT_EQ(doc.ImportDst(WriteBytes(dir, "wide.dst", Dst(42)), array), 0);
+    ASSERT_EQ(array.size(), 1u);
+    EXPECT_EQ(array[0]->m_NeedlePoints.back().x, 40656);
+    // Placing moves it into the range (view units are half model units); a place that
+    // leaves the range is refused.
+    EXPECT_FALSE(array[0]->CanMoveBy(0, 0));
+    EXPECT_TRUE(array[0]->CanMoveBy(-10164, 0));
+    EXPECT_FALSE(array[0]->CanMoveBy(-20000, 0));
+}
+
+TEST(ImportDocumentTest, AStitchFileOfOnlyItsStartOpensAndImportsEmpty)
+{
+    QTemporaryDir dir;
+    std::vector<std::uint8_t> endFirst = Dst(0);
+    endFirst[kDstHeaderBytes + 2] = 0xF3;
+    const QString path = WriteBytes(dir, "end.dst", endFirst);
+    CQV518KDoc doc;
+    EXPECT_EQ(doc.ReadDstFile(path), 0);
+    EXPECT_TRUE(doc.m_Outlines.empty());
+    COutlineArray array;
+    EXPECT_EQ(doc.ImportDst(path, array), 0);
+    EXPECT_TRUE(array.empty());
+}
+
 TEST(ImportDocumentTest, OpeningAStitchFileChoosesTheScale)
 {
     QTemporaryDir dir;

@@ -220,11 +220,7 @@ TEST_F(StitchFileDesignTest, DesignsOutsideTheModelRangeAreRefusedNotWrapped)
     EXPECT_EQ(scale, 0.5);
     EXPECT_EQ(points.size(), 1u);
     EXPECT_EQ(ImportDstDesign(big, 0.025, &points), kImportOutOfRange);
-    // A file whose first record is the end has a negative extent: refused on import.
     EXPECT_EQ(ImportDstDesign(Write("empty.dst", Dst(0)), 0.025, &points), 0);
-    std::vector<std::uint8_t> endFirst = Dst(0);
-    endFirst[kDstHeaderBytes + 2] = 0xF3;
-    EXPECT_EQ(ImportDstDesign(Write("end.dst", endFirst), 0.025, &points), kImportOutOfRange);
 
     const QString wide = WriteText("wide.if2", "%\nG0 X0\nG99 X127\nG1 X30000\n");
     EXPECT_EQ(OpenIf2Design(wide, 0.025, &scale, &points), kImportOutOfRange);
@@ -233,6 +229,91 @@ TEST_F(StitchFileDesignTest, DesignsOutsideTheModelRangeAreRefusedNotWrapped)
     // Failures of the readers come through as they are.
     EXPECT_EQ(ImportDstDesign(m_dir.filePath("none.dst"), 0.025, &points), kDstCannotOpen);
     EXPECT_EQ(OpenIf2Design(m_dir.filePath("none.if2"), 0.025, &scale, &points), kIf2IncorrectFile);
+}
+
+TEST_F(StitchFileDesignTest, AnImportIsMeasuredCentredAsOpeningMeasuresIt)
+{
+    // 42 x 12.1 mm = 508.2 mm: at 0.0125 mm per model unit the points as read run from 0 to
+    // 40656, past 32767; centred they run from -20328 to 20328 and fit.
+    CNeedlePointArray points;
+    ASSERT_EQ(ImportDstDesign(Write("wide.dst", Dst(42)), 0.025, &points), 0);
+    ASSERT_EQ(points.size(), 44u);
+    EXPECT_EQ(points.front().x, 0);
+    EXPECT_EQ(points.back().x, 40656);
+    // Opening the same file centres it too (508.2 mm chooses 0.05, 0.025 mm per unit).
+    double scale = 0.0;
+    CNeedlePointArray opened;
+    ASSERT_EQ(OpenDstDesign(Write("wide.dst", Dst(42)), 0.025, &scale, &opened), 0);
+    EXPECT_EQ(scale, 0.05);
+    EXPECT_EQ(GetNeedlePointsRect(opened).left, -10164);
+
+    // At the edge: 8191 file units (65528 model units) centre to -32764..32764 and fit;
+    // 8192 (65536) centre to -32768..32768 and do not.
+    auto wideBy = [](int extra) {
+        std::vector<std::uint8_t> file = Dst(67); // 8107 file units
+        file.resize(file.size() - 3);             // without its end record
+        const std::uint8_t rest[] = {static_cast<std::uint8_t>(extra == 85 ? 0x01 : 0x00), 0x01, 0x07};
+        file.insert(file.end(), std::begin(rest), std::end(rest)); // +81 +3 (+1)
+        return file;
+    };
+    ASSERT_EQ(ImportDstDesign(Write("fits.dst", wideBy(84)), 0.025, &points), 0);
+    EXPECT_EQ(points.back().x, 65528);
+    EXPECT_EQ(ImportDstDesign(Write("over.dst", wideBy(85)), 0.025, &points), kImportOutOfRange);
+    // DSB skips move without widening the reader's box: 60 skips of -12.7 mm leave the start
+    // feed 762 mm (60960 units) from a design of no extent. The points' own bounds are what
+    // is centred: 0..60960 centres to -30480..30480 and fits; 70 skips (71120 units) do not.
+    auto skipsThenStitch = [](int skips) {
+        std::vector<std::uint8_t> file = Dst(0);
+        file.resize(kDstHeaderBytes);
+        for (int i = 0; i < skips; ++i) {
+            const std::uint8_t skip[] = {0xB3, 0x00, 0x7F}; // skip, dx -127
+            file.insert(file.end(), std::begin(skip), std::end(skip));
+        }
+        const std::uint8_t stitch[] = {0x80, 0x00, 0x00};
+        file.insert(file.end(), std::begin(stitch), std::end(stitch));
+        return file;
+    };
+    ASSERT_EQ(ImportDstDesign(Write("skips.dsb", skipsThenStitch(60)), 0.025, &points), 0);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].x, 60960);
+    EXPECT_EQ(points[1].x, 0);
+    EXPECT_EQ(ImportDstDesign(Write("far.dsb", skipsThenStitch(70)), 0.025, &points), kImportOutOfRange);
+
+    // An NC program the same: 500 mm right of its start, taken as read.
+    const QString program = WriteText("wide.if2", "%\nG0 X0\nG99 X127\nG1 X5000\n");
+    ASSERT_EQ(ImportIf2Design(program, 0.025, &points), 0);
+    EXPECT_EQ(points.back().x, 40000);
+}
+
+TEST_F(StitchFileDesignTest, AFileOfOnlyItsStartAddsNothing)
+{
+    // The end record first, or no record at all: the reader gives only its start feed.
+    std::vector<std::uint8_t> endFirst = Dst(0);
+    endFirst[kDstHeaderBytes + 2] = 0xF3;
+    std::vector<std::uint8_t> dsbEnd = Dst(0);
+    dsbEnd[kDstHeaderBytes] = 0x00;
+    dsbEnd[kDstHeaderBytes + 2] = 0x00;
+    std::vector<std::uint8_t> dszEnd = Dst(0);
+    dszEnd[kDstHeaderBytes + 2] = 0x90;
+    std::vector<std::uint8_t> headerOnly = Dst(0);
+    headerOnly.resize(kDstHeaderBytes);
+    const struct
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {{"end.dst", endFirst}, {"none.dst", headerOnly}, {"end.dsb", dsbEnd}, {"end.dsz", dszEnd}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(c.name, c.bytes);
+        CNeedlePointArray points{CNeedlePoint()};
+        EXPECT_EQ(ImportDstDesign(path, 0.025, &points), 0);
+        EXPECT_TRUE(points.empty());
+        double scale = 0.0;
+        points.assign(1, CNeedlePoint());
+        EXPECT_EQ(OpenDstDesign(path, 0.025, &scale, &points), 0);
+        EXPECT_TRUE(points.empty());
+        EXPECT_EQ(scale, 0.025); // the scale of a design without extent
+    }
 }
 
 TEST_F(StitchFileDesignTest, ImportsKeepThePointsAsRead)
