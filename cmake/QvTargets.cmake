@@ -1,3 +1,10 @@
+# Adds a program, a shared library it links or loads, or a data target it reads at run
+# time to qv_programs, the set the run command builds. Whatever is installed belongs
+# there, so `cmake --install` after the run command finds everything built.
+function(qv_add_program_part target)
+  add_dependencies(qv_programs ${target})
+endfunction()
+
 # One library per source folder, static unless SHARED is given; sources are picked up
 # from the folder so adding a class never needs an edit here.
 function(qv_add_library name)
@@ -92,7 +99,9 @@ function(qv_add_variant_library name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_platform)
   target_link_options(${name} PRIVATE LINKER:--exclude-libs,ALL)
   if(NOT ARG_NO_INSTALL)
+    # The programs load it at run time: the run command builds it with them.
     install(TARGETS ${name} LIBRARY DESTINATION ${QV_PROGRAM_INSTALL_DIR})
+    qv_add_program_part(${name})
   endif()
 endfunction()
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build, the tests and the programs need, when any is
+# missing. fonts-wqy-microhei is a small CJK font (1.6 MB), so the Chinese and Japanese
+# texts of the editor and the navigator show as text, not as boxes.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       clang libclang-rt-14-dev
-      socat srecord binutils python3-ezdxf fonts-dejavu-core poppler-utils
+      socat srecord binutils python3-ezdxf fonts-dejavu-core fonts-wqy-microhei poppler-utils
       python3-venv xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do
