@@ -165,6 +165,10 @@ public:
                              CPunchPoint* tangent) const;
 
     // --- smooth and cusp (defined in stitch/) ---
+    // Smooth and MakeCusp work on a copy and commit it as the point edits do; a
+    // tangent or corner record (7) is no point of its own and is refused (a corner
+    // is smoothed or straightened at its repeat). On success *index is the first
+    // selected record, when there is one.
     bool Smooth(int* index);
     bool SmoothAt(int* index);
     bool SmoothFirstPoint();
@@ -194,9 +198,17 @@ public:
     bool InsertNeedlePointOnStitch(CDC* dc, CPoint viewPoint, bool stitches, bool feeds, int needleIndex);
 
     // --- point deletion (defined in stitch/) ---
-    // indices ascending; rewritten as the deletion goes. TRUE: the whole outline is
-    // to be deleted by the caller.
-    bool DeletePunchPoints(std::vector<UINT>& indices);
+    // What DeletePunchPoints did. Scoped, so that no caller can test it as a truth
+    // value and take a refusal for the deletion of the whole outline.
+    enum class DeletePointsResult
+    {
+        Done,         // the points are gone (or there was nothing to delete)
+        WholeOutline, // a point cannot go on its own: the caller deletes the whole outline
+        Refused,      // the rest would be ill formed or leave the model range: nothing changed
+    };
+    // indices ascending; rewritten as the deletion goes, left as they were when
+    // Refused.
+    DeletePointsResult DeletePunchPoints(std::vector<UINT>& indices);
     // In place: 0 done or nothing to do, 1 whole outline to go, 10 and 11 done with a
     // list adjustment.
     int DeletePunchPointAt(int i);
@@ -282,6 +294,14 @@ public:
     short m_Kind = kKindOpen;
     WORD m_Color = 8;
     WORD m_Connection = kConnectFeed;
+    // The punch records where the sewing starts and ends. Each names its point by
+    // the record that stands for the point itself: record 0, never a closing record
+    // (2, 4, 8), which only repeats record 0's position; and at a curve corner the
+    // repeat (6) that starts the next curve run, never the corner record (7) that
+    // ends the run before. Fresh outlines hold this already (0 and the last vertex,
+    // or 0 and 0 when closed); every point edit keeps it when it commits
+    // (CommitEdited), Reverse Direction and deletions included, so the stitches
+    // generated from the start record do not depend on the edits that led there.
     short m_StartIndex = 0;
     short m_EndIndex = 0;
     CSewingProperty m_Property;
@@ -312,7 +332,8 @@ private:
     int CommitTransformed(COutline& copy);
     // Commits an edited copy when its path is well formed (for data type 1, when
     // checkPath), its start and end indices lie on vertices and it is in the model
-    // range. Defined in stitch/.
+    // range. With checkPath the indices are first put on their points' records (see
+    // m_StartIndex). Defined in stitch/.
     bool CommitEdited(COutline& copy, bool checkPath);
 };
 

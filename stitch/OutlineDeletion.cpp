@@ -2,7 +2,8 @@
 // deleted record's code and the code of the vertex after it) and the start and
 // end punch indices moved with them, and needle points with their neighbour rule.
 // The list entry points work on a copy and commit it only when the path stays
-// well formed and in the model range.
+// well formed and in the model range; a punch deletion that cannot be committed
+// says so with a result of its own and leaves the outline as it was.
 
 #include "model/CheckedIndex.h"
 #include "model/Outline.h"
@@ -130,13 +131,25 @@ int ApplyDeleteRule(COutline& outline, int i)
     }
 }
 
-// How many records deleting record i takes out (0 when it rewrites in place).
+// What deleting record i would do, tried on a copy of the punch records alone:
+// the rule's result and how many records it takes out (0 when it rewrites in place).
+struct DeleteOutcome
+{
+    int result;
+    int removed;
+};
+
+DeleteOutcome TryDeleteRule(const COutline& outline, int i)
+{
+    COutline scratch;
+    scratch.m_PunchPoints = outline.m_PunchPoints;
+    const int result = ApplyDeleteRule(scratch, i);
+    return {result, static_cast<int>(outline.m_PunchPoints.size() - scratch.m_PunchPoints.size())};
+}
+
 int RemovedCount(const COutline& outline, int i)
 {
-    COutline scratch = outline;
-    const std::size_t before = scratch.m_PunchPoints.size();
-    ApplyDeleteRule(scratch, i);
-    return static_cast<int>(before - scratch.m_PunchPoints.size());
+    return TryDeleteRule(outline, i).removed;
 }
 
 } // namespace
@@ -189,20 +202,30 @@ int COutline::DeletePunchPointAt(int i)
         return kDeleteDone;
     if (!CanDeletePunchPoint(i) || !IsPathOutline(*this))
         return kDeleteWholeOutline;
+    CPathRecords path(*this);
+    // An index at a corner is on its repeat before records go, so it follows the
+    // point.
+    path.KeepIndicesOnPoints();
+    // A corner loses its repeat two records back (result 11): an index on the repeat
+    // stays on the corner, the same point. The shift below moves only indices from
+    // the deleted record on.
+    if (TryDeleteRule(*this, i).result == kDeleteCornerRemoved)
+        path.MoveIndices(i - 2, i - 4);
     ShiftIndicesForDelete(i);
     const int result = ApplyDeleteRule(*this, i);
     // An index left on a tangent record goes to the vertex the tangent belongs to.
-    CPathRecords path(*this);
     for (short* index : {&m_StartIndex, &m_EndIndex}) {
         if (*index >= path.Count())
             *index = static_cast<short>(std::max(0, path.LastPositional()));
         if (path.IsTangent(*index))
             *index = static_cast<short>(*index - 1);
     }
+    // A curve point that became a corner (result 10) hands its index to its repeat.
+    path.KeepIndicesOnPoints();
     return result;
 }
 
-bool COutline::DeletePunchPoints(std::vector<UINT>& indices)
+COutline::DeletePointsResult COutline::DeletePunchPoints(std::vector<UINT>& indices)
 {
     COutline copy = *this;
     std::vector<UINT> list = indices;
@@ -230,9 +253,12 @@ bool COutline::DeletePunchPoints(std::vector<UINT>& indices)
         }
     }
     copy.m_PunchPoints.shrink_to_fit();
-    if (CommitEdited(copy, true))
+    const bool committed = CommitEdited(copy, true);
+    if (committed)
         indices = list;
-    return wholeOutline;
+    if (wholeOutline)
+        return DeletePointsResult::WholeOutline;
+    return committed ? DeletePointsResult::Done : DeletePointsResult::Refused;
 }
 
 bool COutline::DeleteNeedlePointAt(int i)

@@ -1,10 +1,13 @@
 // The commit step of the point edits: an edited copy replaces the outline only
 // when its path is well formed for its kind, its start and end indices lie on
-// vertices, and every stored value and the bounds stay in the model range.
+// vertices, and every stored value and the bounds stay in the model range. The
+// indices are put on the records of their points first, so every edit leaves them
+// by the one rule of COutline::m_StartIndex.
 
 #include "model/Outline.h"
 #include "model/OutlineElements.h"
 #include "model/PunchPathRecords.h"
+#include "stitch/OutlinePathEdit.h"
 
 namespace {
 
@@ -43,6 +46,8 @@ bool COutline::CommitEdited(COutline& copy, bool checkPath)
 {
     copy.UpdateGeometry();
     if (checkPath && copy.m_DataType == kDataOutline) {
+        if (outlineedit::IsPathOutline(copy))
+            outlineedit::CPathRecords(copy).KeepIndicesOnPoints();
         if (!FitsKind(copy) || !IsVertexIndex(copy.m_PunchPoints, copy.m_StartIndex) ||
             !IsVertexIndex(copy.m_PunchPoints, copy.m_EndIndex))
             return false;

@@ -57,7 +57,33 @@ public:
             if (*index > threshold)
                 *index = static_cast<short>(*index + by);
     }
+    void DropIndicesAbove(int threshold, int by) { RaiseIndicesAbove(threshold, -by); }
+    // A start or end index on record from goes to record to: an edit that takes out
+    // a record of a point that stays (a corner's repeat) hands its index on.
+    void MoveIndices(int from, int to)
+    {
+        for (short* index : {&m_Outline.m_StartIndex, &m_Outline.m_EndIndex})
+            if (*index == from)
+                *index = static_cast<short>(to);
+    }
+    // Puts the start and end indices on the records that stand for their points, as
+    // COutline::m_StartIndex describes: a closing record's index goes to record 0, a
+    // corner record's (7) to its repeat two records on.
+    void KeepIndicesOnPoints()
+    {
+        for (short* index : {&m_Outline.m_StartIndex, &m_Outline.m_EndIndex}) {
+            if (*index < 0 || *index >= Count())
+                continue;
+            const int code = Code(*index);
+            if (IsClosingCode(code))
+                *index = 0;
+            else if (code == PP_CURVE_CORNER && *index + 2 < Count())
+                *index = static_cast<short>(*index + 2);
+        }
+    }
 
+    void InsertTangent(int at, CPoint tangent) { Insert(at, CPunchPoint(tangent.x, tangent.y, PP_TANGENT)); }
+    void AppendTangent(CPoint tangent) { m_Points.emplace_back(tangent.x, tangent.y, PP_TANGENT); }
     void Insert(int at, const CPunchPoint& record)
     {
         if (at < 0 || at > Count())

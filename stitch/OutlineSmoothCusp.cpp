@@ -1,68 +1,19 @@
 // Smooth and cusp: straight segments meeting at a punch point become curves with
 // tangents from a three-point spline, and curve segments meeting at a point become
-// straight. Neither moves a position; smoothing commits only in range.
+// straight. Neither moves a position. Both work on a copy and commit it like every
+// point edit (COutline::CommitEdited): only a well-formed path in the model range,
+// with the start and end indices on their points.
 
 #include "model/CheckedIndex.h"
 #include "model/Curves.h"
 #include "model/Outline.h"
+#include "stitch/OutlinePathEdit.h"
 
 #include <vector>
 
+using namespace outlineedit;
+
 namespace {
-
-class CPathEditor
-{
-public:
-    explicit CPathEditor(COutline& outline) : m_Outline(outline), m_Points(outline.m_PunchPoints) {}
-
-    int Count() const { return static_cast<int>(m_Points.size()); }
-    int Code(int i) const { return CheckedAt(m_Points, i).attribute; }
-    bool IsTangent(int i) const
-    {
-        return i >= 0 && i < Count() && m_Points[Index(i)].attribute == PP_TANGENT;
-    }
-    void SetCode(int i, int code) { CheckedAt(m_Points, i).attribute = code; }
-    // Position of record i; a closing record stands for record 0.
-    CPoint Position(int i) const
-    {
-        const int code = Code(i);
-        if (code == PP_CLOSING_LINE || code == PP_CLOSING_ARC || code == PP_CLOSING_CURVE)
-            return m_Points.front();
-        return m_Points[Index(i)];
-    }
-    // The positional record before record i, skipping one tangent record.
-    int PositionalBefore(int i) const { return IsTangent(i - 1) ? i - 2 : i - 1; }
-    // The positional record after record i, skipping one tangent record.
-    int PositionalAfter(int i) const { return IsTangent(i + 1) ? i + 2 : i + 1; }
-
-    void RaiseIndicesAbove(int threshold, int by)
-    {
-        for (short* index : {&m_Outline.m_StartIndex, &m_Outline.m_EndIndex})
-            if (*index > threshold)
-                *index = static_cast<short>(*index + by);
-    }
-    void DropIndicesAbove(int threshold, int by) { RaiseIndicesAbove(threshold, -by); }
-
-    void InsertTangent(int at, CPoint tangent)
-    {
-        if (at < 0 || at > Count())
-            ThrowInvalidArgument("tangent insertion outside the punch records");
-        m_Points.insert(m_Points.begin() + at, CPunchPoint(tangent.x, tangent.y, PP_TANGENT));
-    }
-    void AppendTangent(CPoint tangent) { m_Points.emplace_back(tangent.x, tangent.y, PP_TANGENT); }
-    void Remove(int first, int count)
-    {
-        CheckedAt(m_Points, first);
-        CheckedAt(m_Points, first + count - 1);
-        m_Points.erase(m_Points.begin() + first, m_Points.begin() + first + count);
-    }
-
-private:
-    static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
-
-    COutline& m_Outline;
-    CPunchPointArray& m_Points;
-};
 
 // The spline through a, b, c: the three tangents, false when it cannot be made.
 bool SplineTangents(CPoint a, CPoint b, CPoint c, CPoint* ta, CPoint* tb, CPoint* tc)
@@ -86,10 +37,125 @@ void SetFirstSelectedIndex(const CPunchPointArray& points, int* index)
     }
 }
 
-bool IsPathOutline(const COutline& outline)
+// A tangent record holds a direction, and a corner record (7) ends a curve run at
+// the position its repeat holds: the repeat is the corner's point. Neither is a
+// point to smooth or straighten at.
+bool IsNoPointOfItsOwn(int code)
 {
-    return outline.m_DataType == COutline::kDataOutline &&
-           (outline.m_Kind == COutline::kKindOpen || outline.m_Kind == COutline::kKindClosed);
+    return code == PP_TANGENT || code == PP_CURVE_CORNER;
+}
+
+// The cusp's steps, in place on the outline; false when refused (the outline may
+// then be half edited: the caller works on a copy).
+bool StraightenAt(COutline& outline, int p)
+{
+    if (!IsPathOutline(outline))
+        return false;
+    CPathRecords path(outline);
+    const int n = path.Count();
+    if (IsNoPointOfItsOwn(path.Code(p)))
+        return false;
+    if (p == n - 1)
+        return false;
+    const bool closedStart = p == 0 && outline.m_Kind == COutline::kKindClosed;
+    if (!closedStart && !path.IsTangent(p + 1))
+        return false;
+    if (closedStart && !path.IsTangent(1) && !path.IsTangent(n - 1))
+        return false;
+
+    // Outlines that straightening would flatten to nothing.
+    if (n == 5) {
+        for (const CPunchPoint& r : outline.m_PunchPoints)
+            if (r.attribute == PP_CURVE || r.attribute == PP_CLOSING_CURVE)
+                return false;
+    }
+    if (n == 6 && path.IsTangent(1) && path.Code(2) == PP_CURVE && path.Code(4) == PP_CLOSING_CURVE)
+        return false;
+    if (n == 8 && path.IsTangent(1) && path.Code(2) == PP_CURVE_CORNER && path.Code(6) == PP_CLOSING_CURVE)
+        return false;
+
+    // Indices at a corner are on its repeat before records go.
+    path.KeepIndicesOnPoints();
+
+    // The segment after p.
+    if (p != n - 2 && path.IsTangent(p + 1) && p + 2 < n) {
+        const int q = p + 2;
+        bool changed = true;
+        switch (path.Code(q)) {
+        case PP_CURVE:
+            path.SetCode(q, PP_LINE);
+            break;
+        case PP_CLOSING_CURVE:
+            path.SetCode(q, PP_CLOSING_LINE);
+            break;
+        case PP_CURVE_CORNER:
+            // The corner goes; its repeat takes its place as a line end.
+            path.SetCode(p + 4, PP_LINE);
+            path.DropIndicesAbove(q, 2);
+            path.Remove(q, 2);
+            break;
+        default:
+            changed = false;
+            break;
+        }
+        if (changed && path.IsTangent(q + 1)) {
+            const bool lastPositional = q + 1 == path.Count() - 1;
+            bool nextIsCurve = false;
+            if (!lastPositional)
+                nextIsCurve = IsCurveCode(path.Code(q + 2));
+            if (lastPositional || !nextIsCurve) {
+                path.DropIndicesAbove(q, 1);
+                path.Remove(q + 1, 1);
+            }
+        }
+    }
+
+    // p's own tangent.
+    if (path.IsTangent(p + 1)) {
+        path.DropIndicesAbove(p, 1);
+        path.Remove(p + 1, 1);
+    }
+
+    // The segment before p.
+    const int own = path.Code(p);
+    if (own == PP_CURVE || own == PP_CLOSING_CURVE) {
+        path.SetCode(p, own == PP_CURVE ? PP_LINE : PP_CLOSING_LINE);
+        const int before = p - 2;
+        const int beforeCode = before >= 0 ? path.Code(before) : -1;
+        const auto isCode = [&](int i, int code) { return i >= 0 && path.Code(i) == code; };
+        if (beforeCode == PP_CURVE_CORNER) {
+            if (isCode(p - 4, PP_CURVE) && isCode(p - 6, PP_CURVE_CORNER)) {
+                // The run into the corner started at another corner's repeat: with the
+                // run straight, that corner ends its incoming run as a plain curve
+                // point, and its repeat goes with the corner record at p - 2.
+                path.SetCode(p - 6, PP_CURVE);
+                path.MoveIndices(p - 4, p - 6);
+                path.DropIndicesAbove(p - 1, 4);
+                path.Remove(p - 4, 4);
+            } else if (isCode(p - 4, PP_CURVE)) {
+                path.DropIndicesAbove(p - 2, 2);
+                path.Remove(p - 2, 2);
+            } else {
+                path.DropIndicesAbove(p - 3, 3);
+                path.Remove(p - 3, 3);
+            }
+        } else if (beforeCode == PP_CURVE) {
+            if (isCode(p - 4, PP_CURVE_CORNER)) {
+                // The corner's repeat goes: an index on it stays on the corner.
+                path.SetCode(p - 4, PP_CURVE);
+                path.MoveIndices(p - 2, p - 4);
+                path.DropIndicesAbove(p - 2, 2);
+                path.Remove(p - 2, 2);
+            }
+        } else if (before >= 0 && path.IsTangent(p - 1)) {
+            path.DropIndicesAbove(p - 1, 1);
+            path.Remove(p - 1, 1);
+        }
+    }
+
+    if (closedStart && path.IsTangent(path.Count() - 1))
+        StraightenAt(outline, path.Count() - 2);
+    return true;
 }
 
 } // namespace
@@ -97,9 +163,10 @@ bool IsPathOutline(const COutline& outline)
 bool COutline::Smooth(int* index)
 {
     COutline copy = *this;
-    if (!copy.SmoothAt(index))
+    int at = *index;
+    if (!copy.SmoothAt(&at) || !CommitEdited(copy, true))
         return false;
-    *this = copy;
+    *index = at;
     return true;
 }
 
@@ -113,13 +180,15 @@ bool COutline::SmoothAt(int* index)
 {
     if (!IsPathOutline(*this))
         return false;
-    CPathEditor path(*this);
+    CPathRecords path(*this);
     const int n = path.Count();
     const int p = *index;
-    CheckedAt(m_PunchPoints, p);
+    const int code = path.Code(p);
     if ((n == 2 && path.Code(1) == PP_LINE) || (n == 3 && path.Code(1) == PP_ARC_MIDDLE) ||
-        path.Code(p) == PP_ARC_MIDDLE)
+        code == PP_ARC_MIDDLE || IsNoPointOfItsOwn(code))
         return false;
+    // Indices at a corner are on its repeat before a corner merges.
+    path.KeepIndicesOnPoints();
 
     bool done = false;
     if (p == 0) {
@@ -145,7 +214,7 @@ bool COutline::SmoothAt(int* index)
 
 bool COutline::SmoothFirstPoint()
 {
-    CPathEditor path(*this);
+    CPathRecords path(*this);
     if (path.Count() < 3 || path.IsTangent(1) || path.Code(1) == PP_ARC_MIDDLE)
         return false;
     const bool bHasTangent = path.IsTangent(2);
@@ -171,7 +240,7 @@ bool COutline::SmoothFirstPoint()
 
 bool COutline::SmoothLastPoint()
 {
-    CPathEditor path(*this);
+    CPathRecords path(*this);
     const int last = path.Count() - 1;
     if (last < 2)
         return false;
@@ -197,7 +266,7 @@ bool COutline::SmoothLastPoint()
 
 bool COutline::SmoothInnerPoint(int p)
 {
-    CPathEditor path(*this);
+    CPathRecords path(*this);
     const int n = path.Count();
     if (p <= 0 || p >= n - 1)
         return false;
@@ -207,11 +276,8 @@ bool COutline::SmoothInnerPoint(int p)
     const bool repeatsCorner = p >= 2 && path.Code(p - 2) == PP_CURVE_CORNER;
     if (code == PP_CURVE && path.IsTangent(p - 1) && !repeatsCorner) {
         const int next = path.PositionalAfter(p);
-        if (next < n) {
-            const int nextCode = path.Code(next);
-            if (nextCode == PP_CURVE || nextCode == PP_CURVE_CORNER || nextCode == PP_CLOSING_CURVE)
-                return false;
-        }
+        if (next < n && IsCurveCode(path.Code(next)))
+            return false;
     }
     if (code == PP_ARC_END && (path.Code(p + 1) == PP_ARC_MIDDLE || path.Code(p + 1) == PP_TANGENT))
         return false;
@@ -276,7 +342,8 @@ bool COutline::SmoothInnerPoint(int p)
     path.SetCode(p, PP_CURVE);
     if (repeatsCorner) {
         // The corner and its repeat become one smooth curve point.
-        CheckedAt(m_PunchPoints, p + 1).Set(tb.x, tb.y, PP_TANGENT);
+        path.At(p + 1).Set(tb.x, tb.y, PP_TANGENT);
+        path.MoveIndices(p - 2, p);
         path.DropIndicesAbove(p - 3, 2);
         path.Remove(p - 2, 2);
     }
@@ -293,101 +360,13 @@ bool COutline::MakeCusp(int* index)
 {
     if (!IsPathOutline(*this))
         return false;
-    CPathEditor path(*this);
-    const int n = path.Count();
-    const int p = *index;
-    CheckedAt(m_PunchPoints, p);
-    if (p == n - 1)
+    CheckedAt(m_PunchPoints, *index);
+    COutline copy = *this;
+    if (!StraightenAt(copy, *index))
         return false;
-    const bool closedStart = p == 0 && m_Kind == kKindClosed;
-    if (!closedStart && !path.IsTangent(p + 1))
+    copy.m_PunchPoints.shrink_to_fit();
+    if (!CommitEdited(copy, true))
         return false;
-    if (closedStart && !path.IsTangent(1) && !path.IsTangent(n - 1))
-        return false;
-
-    // Outlines that straightening would flatten to nothing.
-    if (n == 5) {
-        for (const CPunchPoint& r : m_PunchPoints)
-            if (r.attribute == PP_CURVE || r.attribute == PP_CLOSING_CURVE)
-                return false;
-    }
-    if (n == 6 && path.IsTangent(1) && path.Code(2) == PP_CURVE && path.Code(4) == PP_CLOSING_CURVE)
-        return false;
-    if (n == 8 && path.IsTangent(1) && path.Code(2) == PP_CURVE_CORNER && path.Code(6) == PP_CLOSING_CURVE)
-        return false;
-
-    // The segment after p.
-    if (p != n - 2 && path.IsTangent(p + 1) && p + 2 < n) {
-        const int q = p + 2;
-        bool changed = true;
-        switch (path.Code(q)) {
-        case PP_CURVE:
-            path.SetCode(q, PP_LINE);
-            break;
-        case PP_CLOSING_CURVE:
-            path.SetCode(q, PP_CLOSING_LINE);
-            break;
-        case PP_CURVE_CORNER:
-            // The corner goes; its repeat takes its place as a line end.
-            path.SetCode(p + 4, PP_LINE);
-            path.DropIndicesAbove(q, 2);
-            path.Remove(q, 2);
-            break;
-        default:
-            changed = false;
-            break;
-        }
-        if (changed && path.IsTangent(q + 1)) {
-            const bool lastPositional = q + 1 == path.Count() - 1;
-            bool nextIsCurve = false;
-            if (!lastPositional) {
-                const int after = path.Code(q + 2);
-                nextIsCurve = after == PP_CURVE || after == PP_CURVE_CORNER || after == PP_CLOSING_CURVE;
-            }
-            if (lastPositional || !nextIsCurve) {
-                path.DropIndicesAbove(q, 1);
-                path.Remove(q + 1, 1);
-            }
-        }
-    }
-
-    // p's own tangent.
-    if (path.IsTangent(p + 1)) {
-        path.DropIndicesAbove(p, 1);
-        path.Remove(p + 1, 1);
-    }
-
-    // The segment before p.
-    const int own = path.Code(p);
-    if (own == PP_CURVE || own == PP_CLOSING_CURVE) {
-        path.SetCode(p, own == PP_CURVE ? PP_LINE : PP_CLOSING_LINE);
-        const int before = p - 2;
-        const int beforeCode = before >= 0 ? path.Code(before) : -1;
-        if (beforeCode == PP_CURVE_CORNER) {
-            if (p - 4 >= 0 && path.Code(p - 4) == PP_CURVE) {
-                path.DropIndicesAbove(p - 2, 2);
-                path.Remove(p - 2, 2);
-            } else {
-                path.DropIndicesAbove(p - 3, 3);
-                path.Remove(p - 3, 3);
-            }
-        } else if (beforeCode == PP_CURVE) {
-            if (p - 4 >= 0 && path.Code(p - 4) == PP_CURVE_CORNER) {
-                path.SetCode(p - 4, PP_CURVE);
-                path.DropIndicesAbove(p - 2, 2);
-                path.Remove(p - 2, 2);
-            }
-        } else if (before >= 0 && path.IsTangent(p - 1)) {
-            path.DropIndicesAbove(p - 1, 1);
-            path.Remove(p - 1, 1);
-        }
-    }
-
-    m_PunchPoints.shrink_to_fit();
-    if (closedStart && path.IsTangent(path.Count() - 1)) {
-        int closing = path.Count() - 2;
-        MakeCusp(&closing);
-    }
     SetFirstSelectedIndex(m_PunchPoints, index);
     return true;
 }

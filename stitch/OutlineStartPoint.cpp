@@ -10,8 +10,6 @@
 #include "stitch/OutlinePathEdit.h"
 #include "stitch/TackStitches.h"
 
-#include <vector>
-
 using namespace outlineedit;
 
 short COutline::RegenerateFromPoint(int x, int y, double maxStitch, double minStitch, double scale)
@@ -45,31 +43,27 @@ bool COutline::ReverseDirection()
     COutline copy = *this;
     if (m_DataType == kDataOutline) {
         if (m_Kind == kKindOpen || m_Kind == kKindClosed) {
+            // The start and end records carry marks of their own through the reversal,
+            // so each is found again even when both are one record, or when record 0
+            // is marked and the closing record takes its flags along.
+            constexpr int kStartMark = 1;
+            constexpr int kEndMark = 2;
             CPunchPointArray& pp = copy.m_PunchPoints;
             for (CPunchPoint& p : pp)
                 p.selected = 0;
-            CheckedAt(pp, m_StartIndex).selected = 1;
-            CheckedAt(pp, m_EndIndex).selected = 1;
+            CheckedAt(pp, m_StartIndex).selected |= kStartMark;
+            CheckedAt(pp, m_EndIndex).selected |= kEndMark;
             if (!ReverseOutlinePoints(pp))
                 return false;
-            std::vector<int> marked;
-            for (std::size_t k = 0; k < pp.size(); ++k)
-                if (pp[k].selected != 0)
-                    marked.push_back(static_cast<int>(k));
-            // Marked records in index order: the old end point is now the start.
-            if (marked.empty())
-                return false;
-            const int firstMarked = marked.front();
-            const int secondMarked = marked.size() > 1 ? marked[1] : marked.front();
-            if (m_StartIndex < m_EndIndex) {
-                copy.m_StartIndex = static_cast<short>(firstMarked);
-                copy.m_EndIndex = static_cast<short>(secondMarked);
-            } else if (m_StartIndex > m_EndIndex) {
-                copy.m_EndIndex = static_cast<short>(firstMarked);
-                copy.m_StartIndex = static_cast<short>(secondMarked);
-            } else {
-                copy.m_StartIndex = copy.m_EndIndex = static_cast<short>(firstMarked);
-            }
+            const auto firstMarked = [&pp](int mark) {
+                for (std::size_t k = 0; k < pp.size(); ++k)
+                    if ((pp[k].selected & mark) != 0)
+                        return static_cast<short>(k);
+                return short{-1};
+            };
+            // The old end point is now the start point and the old start point the end.
+            copy.m_StartIndex = firstMarked(kEndMark);
+            copy.m_EndIndex = firstMarked(kStartMark);
             for (CPunchPoint& p : pp)
                 p.selected = 0;
         } else {

@@ -11,7 +11,7 @@ struct DeleteCase
     short kind;
     int start, end;
     std::vector<UINT> indices;
-    bool whole;
+    COutline::DeletePointsResult result;
     std::vector<int> codes;
     int newStart, newEnd;
 };
@@ -54,7 +54,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          6,
          {4},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 10, 7, 10, 6, 10, 6, 10},
          0,
          6},
@@ -64,7 +64,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          6,
          {2, 4},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 10, 6, 10},
          0,
          2},
@@ -74,7 +74,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          8,
          {4, 6},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 1},
          0,
          1},
@@ -84,7 +84,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          6,
          {4},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 10, 6, 10},
          0,
          2},
@@ -94,7 +94,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          2,
          {0},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 1},
          0,
          1},
@@ -105,7 +105,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          3,
          {0},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 1, 1},
          0,
          2},
@@ -116,7 +116,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          4,
          {0},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 1},
          0,
          1},
@@ -126,11 +126,20 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          6,
          {0},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 10, 6, 10, 6, 10},
          0,
          4},
-        {"start before a corner", CornerCurve(), COutline::kKindOpen, 0, 6, {0}, false, {0, 10, 6, 10}, 0, 2},
+        {"start before a corner",
+         CornerCurve(),
+         COutline::kKindOpen,
+         0,
+         6,
+         {0},
+         COutline::DeletePointsResult::Done,
+         {0, 10, 6, 10},
+         0,
+         2},
         {"arc middle of an open path",
          Pts({Punch(0, 0, PP_START), Punch(50, 50, PP_ARC_MIDDLE), Punch(100, 0, PP_ARC_END),
               Punch(200, 0, PP_LINE)}),
@@ -138,7 +147,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          3,
          {1},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 1, 1},
          0,
          2},
@@ -149,7 +158,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          0,
          {3},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 1, 1, 2},
          0,
          0},
@@ -160,7 +169,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          4,
          {2},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 1, 1, 1},
          0,
          3},
@@ -170,7 +179,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          2,
          {2},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 1},
          0,
          1},
@@ -181,7 +190,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          3,
          {1},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 1, 1},
          0,
          2},
@@ -192,7 +201,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          4,
          {2},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 1, 10, 6, 10},
          0,
          3},
@@ -203,7 +212,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          5,
          {2},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 1, 1},
          0,
          2},
@@ -213,7 +222,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          4,
          {4},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 10, 6, 10},
          0,
          2},
@@ -223,7 +232,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          8,
          {6},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 10, 6, 10, 1},
          0,
          4},
@@ -233,7 +242,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          0,
          {2},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 1, 1, 2},
          0,
          0},
@@ -243,7 +252,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          0,
          {1},
-         true,
+         COutline::DeletePointsResult::WholeOutline,
          {0, 1, 1, 2},
          0,
          0},
@@ -253,7 +262,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          6,
          {1, 2},
-         false,
+         COutline::DeletePointsResult::Done,
          {0, 10, 7, 10, 6, 10, 6, 10},
          0,
          6},
@@ -263,7 +272,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          1,
          {1},
-         true,
+         COutline::DeletePointsResult::WholeOutline,
          {0, 1},
          0,
          1},
@@ -273,7 +282,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
          0,
          2,
          {0, 1, 2},
-         true,
+         COutline::DeletePointsResult::WholeOutline,
          {0, 1},
          0,
          1},
@@ -282,7 +291,7 @@ TEST(OutlineDeletePunchPoints, TableOfCodeSequences)
         SCOPED_TRACE(c.name);
         COutline o = MakeOutline(c.points, c.kind, c.start, c.end);
         std::vector<UINT> indices = c.indices;
-        EXPECT_EQ(o.DeletePunchPoints(indices), c.whole);
+        EXPECT_EQ(o.DeletePunchPoints(indices), c.result);
         EXPECT_EQ(Codes(o), c.codes);
         EXPECT_EQ(o.m_StartIndex, c.newStart);
         EXPECT_EQ(o.m_EndIndex, c.newEnd);
@@ -346,12 +355,13 @@ TEST(OutlineDeletePunchPoints, ADeletionThatLeavesTheRangeChangesNothing)
     ASSERT_TRUE(o.IsInModelRange());
     const COutline before = o;
     std::vector<UINT> list{0};
-    EXPECT_FALSE(o.DeletePunchPoints(list));
+    // Refused, with a result of its own: not done, and not the whole outline to go.
+    EXPECT_EQ(o.DeletePunchPoints(list), COutline::DeletePointsResult::Refused);
     ExpectSameOutline(o, before);
     EXPECT_EQ(list, (std::vector<UINT>{0}));
     // Another vertex goes as usual.
     list = {2};
-    EXPECT_FALSE(o.DeletePunchPoints(list));
+    EXPECT_EQ(o.DeletePunchPoints(list), COutline::DeletePointsResult::Done);
     EXPECT_EQ(Codes(o), (std::vector<int>{0, 1, 1, 5, 4}));
 }
 
@@ -363,7 +373,7 @@ TEST(OutlineDeletePunchPoints, CirclesAndEllipsesGoWhole)
         COutline o = MakeOutline(points, kind, 1, 1);
         const COutline before = o;
         std::vector<UINT> list{1};
-        EXPECT_TRUE(o.DeletePunchPoints(list));
+        EXPECT_EQ(o.DeletePunchPoints(list), COutline::DeletePointsResult::WholeOutline);
         ExpectSameOutline(o, before);
     }
 }
@@ -433,4 +443,31 @@ TEST(OutlineDeleteNeedlePoints, NeighbourRules)
     EXPECT_FALSE(run.DeleteNeedlePoints(list));
     ASSERT_EQ(run.m_NeedlePoints.size(), 3u);
     EXPECT_EQ(CPoint(run.m_NeedlePoints[1]), CPoint(20, 0));
+}
+
+// Deleting the curve point after a corner's repeat, where a line follows (result
+// 11), takes out the repeat two records back: an index on the repeat stays on the
+// corner, its point, and one after the deleted point drops with the records.
+TEST(OutlineDeletePunchPoints, AnIndexOnARemovedRepeatStaysOnItsCorner)
+{
+    COutline o = MakeOutline(CornerCurveLine(), COutline::kKindOpen, 4, 8);
+    ASSERT_EQ(o.DeletePunchPointAt(6), COutline::kDeleteCornerRemoved);
+    EXPECT_EQ(Codes(o), (std::vector<int>{0, 10, 6, 10, 1}));
+    EXPECT_EQ(o.m_StartIndex, 2);
+    EXPECT_EQ(CPoint(o.m_PunchPoints[2]), CPoint(100, 0));
+    EXPECT_EQ(o.m_EndIndex, 4);
+    EXPECT_EQ(CPoint(o.m_PunchPoints[4]), CPoint(300, 0));
+}
+
+// An index at a corner names the repeat (code 6), the record of the corner's point;
+// a deletion that turns a curve point into a corner moves an index on it there.
+TEST(OutlineDeletePunchPoints, AnIndexOnANewCornerMovesToItsRepeat)
+{
+    COutline o = MakeOutline(CurveLineCurve(), COutline::kKindOpen, 4, 2);
+    std::vector<UINT> list{4};
+    o.DeletePunchPoints(list);
+    ASSERT_EQ(Codes(o), (std::vector<int>{0, 10, 7, 10, 6, 10, 6, 10}));
+    // The start was on the deleted vertex: it goes to the point before, (100, 0).
+    EXPECT_EQ(o.m_StartIndex, 4);
+    EXPECT_EQ(o.m_EndIndex, 4);
 }

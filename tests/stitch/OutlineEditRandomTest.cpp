@@ -42,25 +42,83 @@ bool SameGeometry(const COutline& a, const COutline& b)
     return true;
 }
 
+// The path as the points it passes through: every position but the tangents', a
+// closing record as record 0's, a point stored twice (a corner and its repeat) once.
+std::vector<CPoint> PathPoints(const COutline& o)
+{
+    std::vector<CPoint> out;
+    for (int k = 0; k < static_cast<int>(o.m_PunchPoints.size()); ++k) {
+        if (o.m_PunchPoints[static_cast<std::size_t>(k)].attribute == PP_TANGENT)
+            continue;
+        const CPoint p = PointAt(o, k);
+        if (out.empty() || out.back() != p)
+            out.push_back(p);
+    }
+    return out;
+}
+
+// Smooth and Cusp at every record of the outline, each on a copy. Neither moves a
+// point: an accepted edit leaves a well-formed outline through the same points, with
+// the start and end on the points they were on; a refused one leaves every field of
+// the record as it was.
+void TrySmoothAndCuspEverywhere(const COutline& o, int* accepted, int* refused)
+{
+    const int n = static_cast<int>(o.m_PunchPoints.size());
+    const bool path = o.m_Kind == COutline::kKindOpen || o.m_Kind == COutline::kKindClosed;
+    for (int k = 0; k < n; ++k) {
+        for (const bool smooth : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (smooth ? "smooth" : "cusp") << " at " << k);
+            COutline edited = o;
+            int index = k;
+            const bool done = smooth ? edited.Smooth(&index) : edited.MakeCusp(&index);
+            if (!done) {
+                ++*refused;
+                EXPECT_EQ(index, k);
+                ExpectSameOutline(edited, o);
+                continue;
+            }
+            ++*accepted;
+            EXPECT_TRUE(path);
+            ExpectWellFormed(edited);
+            EXPECT_EQ(PathPoints(edited), PathPoints(o));
+            EXPECT_EQ(PointAt(edited, edited.m_StartIndex), PointAt(o, o.m_StartIndex));
+            EXPECT_EQ(PointAt(edited, edited.m_EndIndex), PointAt(o, o.m_EndIndex));
+            if (testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
 } // namespace
 
 // Random edits of random well-formed outlines: every accepted edit leaves a
 // well-formed outline in range, every refused one leaves the record as it was
 // (but for the selected flags the operations document), and the edits the
-// enablers allow on straight segments and plain vertices are never refused.
+// enablers allow on straight segments and plain vertices are never refused. Once
+// in every second round, at a random step, Smooth and Cusp are tried at every record;
+// the start and end stay on their points through every edit that keeps them.
 TEST(OutlineEditRandom, AcceptedEditsAreWellFormedAndRefusedOnesChangeNothing)
 {
     Random r(20261213);
     int accepted = 0, refused = 0;
+    int smoothCuspAccepted = 0, smoothCuspRefused = 0;
     for (int round = 0; round < 400; ++round) {
         COutline o = RandomOutline(r);
         ASSERT_TRUE(IsValidPunchPointPath(o.m_PunchPoints)) << round;
         if (!o.IsInModelRange())
             continue;
+        // Every second round, to keep the test short.
+        const int everyIndexStep = round % 2 == 0 ? r.Between(0, 9) : -1;
         for (int step = 0; step < 10; ++step) {
+            if (step == everyIndexStep) {
+                SCOPED_TRACE(testing::Message() << "round " << round << " step " << step);
+                TrySmoothAndCuspEverywhere(o, &smoothCuspAccepted, &smoothCuspRefused);
+                if (testing::Test::HasFailure())
+                    return;
+            }
             const int n = static_cast<int>(o.m_PunchPoints.size());
             const int i = r.Between(0, n - 1);
-            const int op = r.Between(0, 8);
+            const int op = r.Between(0, 9);
             SCOPED_TRACE(testing::Message()
                          << "round " << round << " step " << step << " op " << op << " at " << i);
             const COutline before = o;
@@ -116,8 +174,23 @@ TEST(OutlineEditRandom, AcceptedEditsAreWellFormedAndRefusedOnesChangeNothing)
                     bare.UpdateGeometry();
                     mustSucceed = bare.IsInModelRange();
                 }
-                deleteWhole = o.DeletePunchPoints(list);
-                done = !SameGeometry(o, before);
+                std::vector<CPoint> deletedPoints;
+                for (const UINT k : list)
+                    deletedPoints.push_back(PointAt(o, static_cast<int>(k)));
+                const COutline::DeletePointsResult result = o.DeletePunchPoints(list);
+                deleteWhole = result == COutline::DeletePointsResult::WholeOutline;
+                // Refused, or nothing to delete: the record is as it was.
+                done = result == COutline::DeletePointsResult::Done && !SameGeometry(o, before);
+                if (done) {
+                    // An index on a point that stays stays on it.
+                    for (const auto& [was, now] : {std::pair{before.m_StartIndex, o.m_StartIndex},
+                                                   std::pair{before.m_EndIndex, o.m_EndIndex}}) {
+                        const CPoint p = PointAt(before, was);
+                        if (std::find(deletedPoints.begin(), deletedPoints.end(), p) == deletedPoints.end()) {
+                            EXPECT_EQ(PointAt(o, now), p);
+                        }
+                    }
+                }
                 break;
             }
             case 3: {
@@ -151,13 +224,10 @@ TEST(OutlineEditRandom, AcceptedEditsAreWellFormedAndRefusedOnesChangeNothing)
             case 6: {
                 mustSucceed = true;
                 done = o.ReverseDirection();
-                if (done && o.m_Kind == COutline::kKindOpen) {
+                if (done && (o.m_Kind == COutline::kKindOpen || o.m_Kind == COutline::kKindClosed)) {
                     // The old end point is now the start point and the old start the end.
-                    const auto pos = [](const COutline& x, int k) {
-                        return CPoint(x.m_PunchPoints[static_cast<std::size_t>(k)]);
-                    };
-                    EXPECT_EQ(pos(o, o.m_StartIndex), pos(before, before.m_EndIndex));
-                    EXPECT_EQ(pos(o, o.m_EndIndex), pos(before, before.m_StartIndex));
+                    EXPECT_EQ(PointAt(o, o.m_StartIndex), PointAt(before, before.m_EndIndex));
+                    EXPECT_EQ(PointAt(o, o.m_EndIndex), PointAt(before, before.m_StartIndex));
                 }
                 if (done && (o.m_Kind == COutline::kKindOpen || o.m_Kind == COutline::kKindClosed)) {
                     COutline twice = o;
@@ -174,11 +244,29 @@ TEST(OutlineEditRandom, AcceptedEditsAreWellFormedAndRefusedOnesChangeNothing)
                 if (done && SameGeometry(o, before))
                     continue;
                 break;
-            default:
+            case 8:
                 expectedIfRefused.m_PunchPoints[static_cast<std::size_t>(i)].selected = 0;
                 mustSucceed = o.m_PunchPoints[static_cast<std::size_t>(i)].attribute == PP_TANGENT;
                 done = o.RotatePunchPoint(r.Between(-720, 720), i) == COutline::kTransformOk;
+                if (done) {
+                    EXPECT_EQ(o.m_StartIndex, before.m_StartIndex);
+                    EXPECT_EQ(o.m_EndIndex, before.m_EndIndex);
+                }
                 break;
+            default: {
+                // Tried at every record above; here the outline takes one of them on,
+                // as its enabler foretells.
+                int index = i;
+                const bool smooth = r.Between(0, 1) == 0;
+                const bool enabled = smooth ? o.CanSmooth(i) : o.CanMakeCusp(i);
+                done = smooth ? o.Smooth(&index) : o.MakeCusp(&index);
+                EXPECT_EQ(done, enabled);
+                if (done) {
+                    EXPECT_EQ(PointAt(o, o.m_StartIndex), PointAt(before, before.m_StartIndex));
+                    EXPECT_EQ(PointAt(o, o.m_EndIndex), PointAt(before, before.m_EndIndex));
+                }
+                break;
+            }
             }
             if (deleteWhole)
                 break;
@@ -198,6 +286,8 @@ TEST(OutlineEditRandom, AcceptedEditsAreWellFormedAndRefusedOnesChangeNothing)
     }
     EXPECT_GT(accepted, 500);
     EXPECT_GT(refused, 50);
+    EXPECT_GT(smoothCuspAccepted, 700);
+    EXPECT_GT(smoothCuspRefused, 1500);
 }
 
 // Random needle-point edits of stitch-only outlines: accepted edits stay in range

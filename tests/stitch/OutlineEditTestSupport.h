@@ -74,8 +74,19 @@ inline void ExpectSameOutline(const COutline& a, const COutline& b)
     }
 }
 
+// The position of record i as a point: a closing record stands for record 0.
+inline CPoint PointAt(const COutline& o, int i)
+{
+    const CPunchPoint& p = o.m_PunchPoints[static_cast<std::size_t>(i)];
+    const bool closing =
+        p.attribute == PP_CLOSING_LINE || p.attribute == PP_CLOSING_ARC || p.attribute == PP_CLOSING_CURVE;
+    return closing ? CPoint(o.m_PunchPoints.front()) : CPoint(p);
+}
+
 // A committed outline: a well-formed path of its kind, start and end on vertices,
-// every stored value in the model range.
+// every stored value in the model range. At a point stored twice the indices name
+// the record of the point itself: record 0, not a closing record; a corner's repeat,
+// not the corner record.
 inline void ExpectWellFormed(const COutline& o)
 {
     if (o.m_DataType != COutline::kDataOutline)
@@ -94,6 +105,12 @@ inline void ExpectWellFormed(const COutline& o)
         const int code = pp[static_cast<std::size_t>(last)].attribute;
         const bool closing = code == PP_CLOSING_LINE || code == PP_CLOSING_ARC || code == PP_CLOSING_CURVE;
         EXPECT_EQ(closing, o.m_Kind == COutline::kKindClosed);
+        for (const int index : {static_cast<int>(o.m_StartIndex), static_cast<int>(o.m_EndIndex)}) {
+            const int at = pp[static_cast<std::size_t>(index)].attribute;
+            EXPECT_TRUE(at != PP_CURVE_CORNER && at != PP_CLOSING_LINE && at != PP_CLOSING_ARC &&
+                        at != PP_CLOSING_CURVE)
+                << "index " << index << " on a record of code " << at;
+        }
     }
     EXPECT_TRUE(o.IsInModelRange());
 }

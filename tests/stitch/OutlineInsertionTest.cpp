@@ -323,3 +323,15 @@ TEST(OutlineInsertNeedlePoint, OnAClickedStitch)
     EXPECT_FALSE(o.InsertNeedlePointOnStitch(&dc, CPoint(16434, 16390), true, true, 2));
     ExpectSameOutline(o, before);
 }
+
+// A closing record only repeats record 0's position: an index on it names record 0
+// once an edit is committed, as a fresh closed outline has it.
+TEST(OutlineInsertPunchPoint, AnIndexOnAClosingRecordGoesToRecordZero)
+{
+    COutline o =
+        MakeOutline(stitchtest::Polygon({{0, 0}, {100, 0}, {100, 100}}), COutline::kKindClosed, 1, 3);
+    ASSERT_EQ(o.InsertPunchPoint(1, true), 1);
+    EXPECT_EQ(Codes(o), (std::vector<int>{0, 1, 1, 1, 2}));
+    EXPECT_EQ(o.m_StartIndex, 1);
+    EXPECT_EQ(o.m_EndIndex, 0);
+}

@@ -194,3 +194,96 @@ TEST(OutlineSmoothCusp, RandomEditsKeepTheLayoutOfAPath)
         }
     }
 }
+
+namespace {
+
+// A curve into a corner at (100, 0), its repeat, and a curve on to (200, 100).
+CPunchPointArray CornerCurve()
+{
+    return {Punch(0, 0, PP_START),       Punch(20000, 0, PP_TANGENT), Punch(100, 0, PP_CURVE_CORNER),
+            Punch(20000, 0, PP_TANGENT), Punch(100, 0, PP_CURVE),     Punch(0, 20000, PP_TANGENT),
+            Punch(200, 100, PP_CURVE),   Punch(20000, 0, PP_TANGENT)};
+}
+
+// Two corners in a row: the curve run out of the corner at (100, 0) ends at the
+// corner at (100, 100), whose repeat starts the run on to (0, 100).
+CPunchPointArray TwoCorners()
+{
+    return {Punch(0, 0, PP_START),
+            Punch(20000, 0, PP_TANGENT),
+            Punch(100, 0, PP_CURVE_CORNER),
+            Punch(20000, 0, PP_TANGENT),
+            Punch(100, 0, PP_CURVE),
+            Punch(0, 20000, PP_TANGENT),
+            Punch(100, 100, PP_CURVE_CORNER),
+            Punch(0, 20000, PP_TANGENT),
+            Punch(100, 100, PP_CURVE),
+            Punch(-20000, 0, PP_TANGENT),
+            Punch(0, 100, PP_CURVE),
+            Punch(-20000, 0, PP_TANGENT)};
+}
+
+} // namespace
+
+// A tangent record holds a direction and a corner record (7) only ends a curve run
+// at its repeat's position: neither is a point to smooth or straighten, and a
+// refusal leaves every record as it was.
+TEST(OutlineSmoothCusp, TangentAndCornerRecordsAreRefused)
+{
+    const COutline curve = PathOutline(Curve({{0, 0}, {100, 50}, {200, 0}}));
+    for (int i : {1, 3}) {
+        COutline o = curve;
+        int index = i;
+        EXPECT_FALSE(o.CanSmooth(i)) << i;
+        EXPECT_FALSE(o.Smooth(&index)) << i;
+        EXPECT_EQ(index, i);
+        EXPECT_EQ(o.m_PunchPoints, curve.m_PunchPoints) << i;
+        EXPECT_EQ(Codes(o), Codes(curve)) << i;
+    }
+    const COutline corner = PathOutline(CornerCurve());
+    for (bool smooth : {true, false}) {
+        COutline o = corner;
+        int index = 2;
+        EXPECT_FALSE(smooth ? o.CanSmooth(2) : o.CanMakeCusp(2)) << smooth;
+        EXPECT_FALSE(smooth ? o.Smooth(&index) : o.MakeCusp(&index)) << smooth;
+        EXPECT_EQ(o.m_PunchPoints, corner.m_PunchPoints) << smooth;
+        EXPECT_EQ(Codes(o), Codes(corner)) << smooth;
+    }
+}
+
+// Straightening at a corner's repeat whose incoming run starts at another corner's
+// repeat: both runs at (100, 100) become lines, so the corner at (100, 0) no longer
+// starts a curve run and is left a plain curve point with its incoming tangent.
+TEST(OutlineCusp, RunFromAnotherCornersRepeat)
+{
+    COutline o = PathOutline(TwoCorners());
+    o.m_StartIndex = 4;
+    o.m_EndIndex = 10;
+    int index = 8;
+    ASSERT_TRUE(o.MakeCusp(&index));
+    EXPECT_EQ(Codes(o), (std::vector<int>{0, 10, 6, 10, 1, 1}));
+    ASSERT_TRUE(IsValidPunchPointPath(o.m_PunchPoints));
+    EXPECT_EQ(CPoint(o.m_PunchPoints[2]), CPoint(100, 0));
+    EXPECT_EQ(CPoint(o.m_PunchPoints[3]), CPoint(20000, 0));
+    EXPECT_EQ(CPoint(o.m_PunchPoints[4]), CPoint(100, 100));
+    EXPECT_EQ(CPoint(o.m_PunchPoints[5]), CPoint(0, 100));
+    // The start was on the first corner's repeat, the end on (0, 100).
+    EXPECT_EQ(o.m_StartIndex, 2);
+    EXPECT_EQ(o.m_EndIndex, 5);
+}
+
+// A cusp that takes out a corner's repeat two records back leaves an index that was
+// on the repeat on the corner, the same point.
+TEST(OutlineCusp, AnIndexOnARemovedRepeatStaysOnItsCorner)
+{
+    COutline o = PathOutline(CornerCurve());
+    o.m_StartIndex = 4;
+    o.m_EndIndex = 6;
+    int index = 6;
+    ASSERT_TRUE(o.MakeCusp(&index));
+    EXPECT_EQ(Codes(o), (std::vector<int>{0, 10, 6, 10, 1}));
+    EXPECT_EQ(o.m_StartIndex, 2);
+    EXPECT_EQ(CPoint(o.m_PunchPoints[2]), CPoint(100, 0));
+    EXPECT_EQ(o.m_EndIndex, 4);
+    EXPECT_EQ(CPoint(o.m_PunchPoints[4]), CPoint(200, 100));
+}

@@ -2,6 +2,8 @@
 
 #include "model/PlaneGeometry.h"
 
+#include <tuple>
+
 using namespace edittest;
 
 TEST(OutlineReverseDirection, OpenLineSwapsStartAndEnd)
@@ -111,4 +113,40 @@ TEST(OutlineGetEndPoint, EndRecordInViewUnits)
     stitches.m_NeedlePoints = {CNeedlePoint(), p};
     stitches.GetEndPoint(end);
     EXPECT_EQ(end, CPoint((400 + 32768) / 2, (-400 + 32768) / 2));
+}
+
+// Reversing swaps the points of the start and end indices: with one of them on
+// record 0 of a closed outline, whose closing record stands for the same point, too.
+TEST(OutlineReverseDirection, ClosedOutlineSwapsStartAndEnd)
+{
+    // A (0,0) B (100,0) C (100,100) D (0,100), closed: reversed A D C B.
+    const CPunchPointArray pp = stitchtest::Polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    for (const auto& [start, end, newStart, newEnd] :
+         {std::tuple{0, 2, 2, 0}, std::tuple{2, 0, 0, 2}, std::tuple{1, 3, 1, 3}, std::tuple{0, 0, 0, 0}}) {
+        COutline o = MakeOutline(pp, COutline::kKindClosed, start, end);
+        ASSERT_TRUE(o.ReverseDirection());
+        ASSERT_EQ(Codes(o), (std::vector<int>{0, 1, 1, 1, 2}));
+        EXPECT_EQ(o.m_StartIndex, newStart) << start << " " << end;
+        EXPECT_EQ(o.m_EndIndex, newEnd) << start << " " << end;
+    }
+}
+
+// An index at a corner names the corner's repeat (code 6) before and after a
+// reversal, which turns the old repeat into the new corner record.
+TEST(OutlineReverseDirection, AnIndexAtACornerStaysOnTheRepeat)
+{
+    // (0,0) curve to the corner (100,0), its repeat, curve to (200,100), line to (300,0).
+    COutline o = MakeOutline({Punch(0, 0, PP_START), T(20000, 0), Punch(100, 0, PP_CURVE_CORNER), T(20000, 0),
+                              Punch(100, 0, PP_CURVE), T(0, 20000), Punch(200, 100, PP_CURVE), T(20000, 0),
+                              Punch(300, 0, PP_LINE)},
+                             COutline::kKindOpen, 4, 8);
+    const COutline before = o;
+    ASSERT_TRUE(o.ReverseDirection());
+    ASSERT_EQ(Codes(o), (std::vector<int>{0, 1, 10, 7, 10, 6, 10, 6, 10}));
+    EXPECT_EQ(o.m_StartIndex, 0);
+    EXPECT_EQ(o.m_EndIndex, 5);
+    EXPECT_EQ(CPoint(o.m_PunchPoints[5]), CPoint(100, 0));
+    // Back again: the same records as at first.
+    ASSERT_TRUE(o.ReverseDirection());
+    ExpectSameOutline(o, before);
 }
