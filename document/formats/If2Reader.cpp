@@ -135,6 +135,7 @@ class LineCoordinates
 public:
     explicit LineCoordinates(std::string_view line) : m_line(line) {}
 
+    // The coordinates of a move whose word ends at pos.
     Coordinates From(std::size_t pos)
     {
         if (!m_measured) {
