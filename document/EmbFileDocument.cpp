@@ -125,7 +125,11 @@ short CQV518KDoc::WriteEmbFile(const QString& path)
     CRect rect;
     GetOutlinesRect(rect);
     input.outlinesRect = rect;
-    input.thumbnail = BuildEmbThumbnail(input.outlines, head.palette, rect);
+    // The stored picture is left empty, which every reader of the format takes as "draw
+    // the design itself", as the open dialog does on white. A picture can only hold
+    // palette indices, and no palette colour is the white the dialog shows around a
+    // design, so a stored one would show the design on palette colour 0 instead.
+    input.thumbnail = EmbThumbnail{};
     const std::vector<std::uint8_t> bytes = BuildEmbFile(input);
     // Written beside the target and renamed over it only when complete, so a failed
     // save keeps the previous file.

@@ -1,11 +1,19 @@
 #include "document/FolderTree.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
+#include <vector>
+
 namespace {
+// The tree's property naming the folder ShellTreeShowFolder opened it at.
+constexpr const char* kShownFolder = "qvShownFolder";
+
 // A file system model listing folders only: a file, a link to a file or any special
 // file never becomes a node.
 QFileSystemModel* MakeFolderModel(QTreeView& tree)
@@ -15,6 +23,30 @@ QFileSystemModel* MakeFolderModel(QTreeView& tree)
     model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     model->setReadOnly(true);
     model->setRootPath(QString());
+    // The model fills and sorts folders in the background, each one above the shown
+    // folder adding rows before it: the shown node is brought back into view after
+    // every such change, until the user scrolls, opens or closes a node, or picks
+    // another one.
+    const auto follow = [&tree, model] {
+        QTimer::singleShot(0, &tree, [&tree, model] {
+            const QString shown = tree.property(kShownFolder).toString();
+            const QModelIndex current =
+                tree.selectionModel() ? tree.selectionModel()->currentIndex() : QModelIndex();
+            if (shown.isEmpty())
+                return;
+            if (!current.isValid() || model->filePath(current) != shown) {
+                tree.setProperty(kShownFolder, QString());
+                return;
+            }
+            tree.scrollTo(current, QAbstractItemView::PositionAtCenter);
+        });
+    };
+    QObject::connect(model, &QFileSystemModel::rowsInserted, &tree, follow);
+    QObject::connect(model, &QFileSystemModel::layoutChanged, &tree, follow);
+    const auto stop = [&tree] { tree.setProperty(kShownFolder, QString()); };
+    QObject::connect(tree.verticalScrollBar(), &QScrollBar::actionTriggered, &tree, stop);
+    QObject::connect(&tree, &QTreeView::expanded, &tree, stop);
+    QObject::connect(&tree, &QTreeView::collapsed, &tree, stop);
     return model;
 }
 } // namespace
@@ -47,6 +79,7 @@ void ShellTreePopulate(QTreeView& tree)
     }
     model->sort(0, Qt::AscendingOrder);
     tree.setRootIndex(model->index(model->rootPath()));
+    tree.setProperty(kShownFolder, QString());
     tree.collapseAll();
     tree.selectionModel()->clear();
 
@@ -59,6 +92,29 @@ void ShellTreePopulate(QTreeView& tree)
         return;
     tree.expand(first);
     tree.selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+}
+
+bool ShellTreeShowFolder(QTreeView& tree, const QString& folder)
+{
+    QFileSystemModel* model = ShellTreeModel(tree);
+    const QFileInfo info(folder);
+    if (!model || folder.isEmpty() || !info.isDir())
+        return false;
+    const QString path = QDir::cleanPath(info.absoluteFilePath());
+    const QModelIndex node = model->index(path);
+    if (!node.isValid())
+        return false;
+    // From the top down, so each node opens inside an open parent.
+    std::vector<QModelIndex> above;
+    for (QModelIndex up = node.parent(); up.isValid() && up != tree.rootIndex(); up = up.parent())
+        above.push_back(up);
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+        tree.expand(*it);
+    tree.expand(node);
+    tree.setProperty(kShownFolder, model->filePath(node));
+    tree.selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+    tree.scrollTo(node, QAbstractItemView::PositionAtCenter);
+    return true;
 }
 
 bool ShellTreeGetSelectedPath(const QTreeView& tree, QString& path)

@@ -17,6 +17,11 @@ void ShellTreeSetImageList(QTreeView& tree);
 // expands the first top-level node and selects it, so the selection-changed signal
 // reaches the tree's owner.
 void ShellTreePopulate(QTreeView& tree);
+// Opens the tree at folder: the nodes above it expanded from the top down, its own
+// node expanded, current, selected and scrolled into view, and scrolled to again
+// while the model's reading of the folders above it moves it (until the user picks
+// another node). False, the tree unchanged, when folder is not an existing folder.
+bool ShellTreeShowFolder(QTreeView& tree, const QString& folder);
 // True and the folder's path (with "/" separators) when the selected node is a folder
 // of the file system; false otherwise, path unchanged.
 bool ShellTreeGetSelectedPath(const QTreeView& tree, QString& path);

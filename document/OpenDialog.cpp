@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -196,6 +197,9 @@ void CEmbFileDialog::ShowListMode()
 
 void CEmbFileDialog::OnSelchangedFolderTree()
 {
+    // The dialog opening the tree at a folder lists that folder itself.
+    if (m_bShowingFolder)
+        return;
     m_ReportList->clear();
     m_ThumbnailList->clear();
     if (m_bSkipNextSelection) {
@@ -212,8 +216,16 @@ void CEmbFileDialog::OnSelchangedFolderTree()
 void CEmbFileDialog::OnSelchangeFileType()
 {
     m_nFileType = m_FileTypeCombo->currentIndex();
-    const QString folder = m_strFolders[FolderSlotOfType(m_nFileType)];
-    ShellTreePopulate(*m_pFolderTree);
+    QString folder = m_strFolders[FolderSlotOfType(m_nFileType)];
+    // A remembered folder may be gone, and the Documents folder given by default may
+    // never have been made: the home folder is shown then.
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    {
+        const QScopedValueRollback<bool> showing(m_bShowingFolder, true);
+        ShellTreePopulate(*m_pFolderTree);
+        ShellTreeShowFolder(*m_pFolderTree, folder);
+    }
     FillFileList(folder);
     m_FolderEdit->setText(folder);
 }

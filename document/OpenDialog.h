@@ -25,6 +25,9 @@ class QModelIndex;
 // type and the folders, runs the dialog, then reads back the switch and the type (on
 // any outcome) and, after OK, the chosen path and the folders.
 //
+// The folder listed (the type's remembered folder, or the home folder when that is
+// not an existing folder) is the one the tree opens at, expanded down to it.
+//
 // Listing a folder never opens anything but regular files, and never blocks on one:
 // a FIFO, device or socket is not listed, and every thumbnail reader works on a
 // bounded read of the file. DXF, DST/DSB/DSZ and IF2 thumbnails are drawn by their
@@ -137,6 +140,8 @@ private:
     int m_nFileType = kTypeEmb;
     std::array<QString, kTypeCount> m_strFolders;
     bool m_bSkipNextSelection = false;
+    // Set while the dialog itself opens the folder tree at the listed folder.
+    bool m_bShowingFolder = false;
     bool m_bThumbnails = false;
     bool m_bInitialised = false;
 

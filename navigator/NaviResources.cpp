@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::array<StringResource, 18> kStrings{{
+constexpr std::array<StringResource, 21> kStrings{{
     {IDS_JPN_INSTALL_PRODUCT, "QV-518Kをインストール"},
     {IDS_JPN_INSTALL_WRITER, "TZ-6をインストール"},
     {IDS_JPN_CLOSE, "閉じる"},
@@ -17,6 +17,7 @@ constexpr std::array<StringResource, 18> kStrings{{
                           "先に古いバージョンをアンインストールしてください。"},
     {IDS_JPN_FORCE_OVERWRITE, "古いバージョンを強制的に上書き"},
     {IDS_JPN_SHOW_MANUAL, "マニュアルを表示"},
+    {IDS_JPN_CANNOT_START, "%1 を起動できませんでした。"},
     {IDS_ENU_INSTALL_PRODUCT, "Install QV-518K"},
     {IDS_ENU_INSTALL_WRITER, "Install TZ-6"},
     {IDS_ENU_CLOSE, "Close"},
@@ -24,12 +25,14 @@ constexpr std::array<StringResource, 18> kStrings{{
                           "uninstall the existing version."},
     {IDS_ENU_FORCE_OVERWRITE, "Force overwriting the old software"},
     {IDS_ENU_SHOW_MANUAL, "Show manual"},
+    {IDS_ENU_CANNOT_START, "%1 could not be started."},
     {IDS_CHS_INSTALL_PRODUCT, "安装 QV-518K"},
     {IDS_CHS_INSTALL_WRITER, "安装 TZ-6"},
     {IDS_CHS_CLOSE, "关闭"},
     {IDS_CHS_OLD_VERSION, "已安装旧版本的 QV-518K，请先卸载旧版本。"},
     {IDS_CHS_FORCE_OVERWRITE, "强制覆盖旧版本的软件"},
     {IDS_CHS_SHOW_MANUAL, "显示手册文件"},
+    {IDS_CHS_CANNOT_START, "无法启动 %1。"},
 }};
 
 // The one table lives under the English language of the module: the texts are

@@ -29,15 +29,19 @@ bool IsOnOpticalDisc(const QString& folder)
     return type == "iso9660" || type == "udf";
 }
 
-void StartFileAsDesktop(const QString& path)
+bool StartFileAsDesktop(const QString& path)
 {
     const QFileInfo info(path);
+    // A missing file is refused here: the desktop's opener would be started anyway
+    // and fail out of sight.
+    if (!info.exists())
+        return false;
     if (info.isFile() && info.isExecutable()) {
-        // The path goes to the program loader as one argument, never through a shell.
-        QProcess::startDetached(info.absoluteFilePath(), {});
-        return;
+        // The path goes to the program loader as one argument, never through a shell;
+        // a file the loader refuses (not a program of this system) reports false.
+        return QProcess::startDetached(info.absoluteFilePath(), {});
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 NaviHost NaviHost::System()

@@ -25,8 +25,10 @@ bool IsOnOpticalDisc(const QString& folder);
 
 // Starts a file as the desktop would open it: an executable regular file is run as
 // a program of its own, with no arguments, in the current folder; anything else
-// goes to the desktop's handler for its type. The outcome is not examined.
-void StartFileAsDesktop(const QString& path);
+// goes to the desktop's handler for its type. False when the file does not exist,
+// the program could not be run (the loader refused it) or no handler took the file;
+// what a started program or handler does afterwards is not examined.
+bool StartFileAsDesktop(const QString& path);
 
 struct NaviHost
 {
@@ -34,7 +36,8 @@ struct NaviHost
     // The folder of the running program, ending with "/".
     QString programFolder;
     std::function<bool(const QString& folder)> isOnOpticalDisc;
-    std::function<void(const QString& path)> startFile;
+    // False when the file could not be started.
+    std::function<bool(const QString& path)> startFile;
 
     // The running system: the system locale (LANG and LC_ALL choose it), the
     // executable's folder, the optical-disc test and the desktop's opener above.

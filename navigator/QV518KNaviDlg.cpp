@@ -4,6 +4,7 @@
 #include "navigator/OldVersion.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -26,25 +27,23 @@ struct LanguageTable
     UINT oldVersion;
     UINT forceOverwrite;
     UINT showManual;
+    UINT cannotStart;
     const char* setup;
     const char* releaseNotes;
 };
 
 constexpr LanguageTable kChinese{
-    IDS_CHS_INSTALL_PRODUCT, IDS_CHS_INSTALL_WRITER,
-    IDS_CHS_CLOSE,           IDS_CHS_OLD_VERSION,
-    IDS_CHS_FORCE_OVERWRITE, IDS_CHS_SHOW_MANUAL,
-    "setupCHS.exe",          "Document/CHINESE_ReleaseNote_InstallationGuide.pdf"};
+    IDS_CHS_INSTALL_PRODUCT, IDS_CHS_INSTALL_WRITER,  IDS_CHS_CLOSE,
+    IDS_CHS_OLD_VERSION,     IDS_CHS_FORCE_OVERWRITE, IDS_CHS_SHOW_MANUAL,
+    IDS_CHS_CANNOT_START,    "setupCHS.exe",          "Document/CHINESE_ReleaseNote_InstallationGuide.pdf"};
 constexpr LanguageTable kJapanese{
-    IDS_JPN_INSTALL_PRODUCT, IDS_JPN_INSTALL_WRITER,
-    IDS_JPN_CLOSE,           IDS_JPN_OLD_VERSION,
-    IDS_JPN_FORCE_OVERWRITE, IDS_JPN_SHOW_MANUAL,
-    "setupJPN.exe",          "Document/JAPANESE_ReleaseNote_InstallationGuide.pdf"};
+    IDS_JPN_INSTALL_PRODUCT, IDS_JPN_INSTALL_WRITER,  IDS_JPN_CLOSE,
+    IDS_JPN_OLD_VERSION,     IDS_JPN_FORCE_OVERWRITE, IDS_JPN_SHOW_MANUAL,
+    IDS_JPN_CANNOT_START,    "setupJPN.exe",          "Document/JAPANESE_ReleaseNote_InstallationGuide.pdf"};
 constexpr LanguageTable kEnglish{
-    IDS_ENU_INSTALL_PRODUCT, IDS_ENU_INSTALL_WRITER,
-    IDS_ENU_CLOSE,           IDS_ENU_OLD_VERSION,
-    IDS_ENU_FORCE_OVERWRITE, IDS_ENU_SHOW_MANUAL,
-    "setupENU.exe",          "Document/ENGLISH_ReleaseNote_InstallationGuide.pdf"};
+    IDS_ENU_INSTALL_PRODUCT, IDS_ENU_INSTALL_WRITER,  IDS_ENU_CLOSE,
+    IDS_ENU_OLD_VERSION,     IDS_ENU_FORCE_OVERWRITE, IDS_ENU_SHOW_MANUAL,
+    IDS_ENU_CANNOT_START,    "setupENU.exe",          "Document/ENGLISH_ReleaseNote_InstallationGuide.pdf"};
 
 // The ROM writer software's setup, the same for every language.
 constexpr const char* kWriterSetup = "TZ6WinUS.EXE";
@@ -157,8 +156,12 @@ QString CQV518KNaviDlg::GetModuleFolder() const
 
 void CQV518KNaviDlg::StartFile(const QString& nameBelowFolder)
 {
-    if (m_host.startFile)
-        m_host.startFile(platform::JoinPath(GetModuleFolder(), nameBelowFolder));
+    const QString path = platform::JoinPath(GetModuleFolder(), nameBelowFolder);
+    if (!m_host.startFile || m_host.startFile(path))
+        return;
+    // Otherwise the button would do nothing the user can see.
+    MessageBox(this, FormatMessageText(LoadNaviString(TableOf(m_wSystemLanguage).cannotStart), {path}),
+               QStringLiteral("QV-518K"), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CQV518KNaviDlg::OnInstallProduct()

@@ -50,6 +50,8 @@ public:
 private:
     void DoDataExchange();
     void OnInitDialog();
+    // Starts a file below the program's folder; one that cannot be started is named
+    // in a message box in the system's language.
     void StartFile(const QString& nameBelowFolder);
 
     NaviHost m_host;

@@ -220,6 +220,9 @@ CDC::CDC(QPainter& painter) : m_painter(&painter)
         if (device->devType() == QInternal::Image)
             m_image = static_cast<QImage*>(device);
         m_paged = IsPagedDevice(painter);
+        // A printer whose pages are recorded as pictures is a print preview.
+        const QPaintEngine* engine = painter.paintEngine();
+        m_preview = m_paged && engine && engine->type() == QPaintEngine::Picture;
     }
 }
 
@@ -819,6 +822,9 @@ const QPen& CDC::VectorPen(long long patternPosition)
             // and joins.
             pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
             pen.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+            // A preview shows the page at a fraction of its size, where a printer's dot
+            // is a sliver of a screen pixel: a one-pixel pen shows one screen pixel wide.
+            pen.setCosmetic(m_preview && width == 1);
             std::vector<int> pattern = PenDevicePattern();
             // An odd count of lengths repeats on and off in the same places every
             // period, as the raster pattern does; QPainter wants pairs.
@@ -1316,7 +1322,16 @@ QFont CDC::DeviceFont() const
     font.setStrikeOut(lf.lfStrikeOut != 0);
     CSize height(0, lf.lfHeight == std::numeric_limits<LONG>::min() ? std::numeric_limits<LONG>::max()
                                                                     : std::abs(lf.lfHeight));
-    LPtoDP(&height);
+    static const CFont systemFont = CFont::Stock(SYSTEM_FONT);
+    if (m_state.font == systemFont) {
+        // A fixed size, whatever the mapping: its cell in pixels of a 96-dpi screen,
+        // on a page as many of the device's pixels as cover the same length.
+        const int dpi = GetDeviceCaps(LOGPIXELSY);
+        if (m_paged && dpi > 0)
+            height.cy = static_cast<LONG>(std::lround(double(height.cy) * dpi / 96.0));
+    } else {
+        LPtoDP(&height);
+    }
     // Beyond a few thousand pixels no text is readable, and the font engine slows down.
     height.cy = std::clamp(height.cy, 1, 4096);
     if (lf.lfHeight < 0) {

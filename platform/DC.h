@@ -116,6 +116,16 @@ inline constexpr int SIMPLEREGION = 2;
 // state is saved before the context first draws and restored when the context goes;
 // in between the context keeps its pen, brush and clip on the painter and sets them
 // only when they change, so a long run of lines costs what bare QPainter calls cost.
+// A print preview (a printer whose pages are recorded and shown on the screen at a
+// fraction of their size) gets one-pixel pens as cosmetic pens, one screen pixel wide,
+// since one printer dot of a 1200-dpi page is a twentieth of a screen pixel and would
+// show almost white.
+//
+// Fonts. A font's height is in logical units and follows the mapping, except the
+// stock system font (SYSTEM_FONT, every context's first font): like the system's own
+// it has a fixed size, a cell of 16 pixels of a 96-dpi screen, so text in it stays
+// readable under any mapping; on a paged device that is 1/6 inch (12 points) in the
+// device's pixels, 50 at 300 dpi.
 //
 // Device coordinates are held within +-2^27 pixels; anything beyond is clamped.
 class QV_PLATFORM_EXPORT CDC
@@ -357,6 +367,8 @@ private:
     QRect m_deviceRect;
     // The device is paged: figures go to the painter as vectors.
     bool m_paged = false;
+    // The paged device is a print preview, whose pages are shown on the screen.
+    bool m_preview = false;
     // The selected pen as last made for a paged device, and what it was made from.
     struct VectorPenCache
     {

@@ -109,6 +109,11 @@ void CQV518KView::FitToWindow()
         return static_cast<int>(d >= 0 ? d + 0.5 : d - 0.5);
     };
     ZoomToRect(CRect(away(r.left, cx), away(r.top, cy), away(r.right, cx), away(r.bottom, cy)));
+    // At a zoom limit the margin no longer matters: the design itself is centred, since
+    // the grown rectangle's rounded corners may shift its centre by half a unit, many
+    // pixels at the largest zoom.
+    if (GetZoomState() != kNormal)
+        CenterOnLogicalRect(r);
 }
 
 void CQV518KView::OnUpdate(CDocumentView* /*sender*/, long hint)

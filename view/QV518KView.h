@@ -71,7 +71,8 @@ public:
     // the window, or without outlines a quarter of the zoom.
     void ZoomToFit();
     // Fit To Window: the outlines' rectangle grown 1.1 times about its centre; nothing
-    // without outlines.
+    // without outlines. A design too small or too large for the zoom limits is centred
+    // at the limit.
     void FitToWindow();
 
     // One autosave tick (the timer's minute): writes when the minutes are reached and

@@ -105,18 +105,25 @@ void CZoomView::SetZoomScale(int x, int y, double scale, bool clamp)
     if ((m_zoomState == kAtMaximum && state == kAtMaximum) ||
         (m_zoomState == kAtMinimum && state == kAtMinimum))
         return;
+    if (!ApplyZoom(state, scale))
+        return;
+    CenterOnLogicalPoint(x, y);
+    ZoomChanged();
+}
+
+bool CZoomView::ApplyZoom(int state, double scale)
+{
     // A scale that is not a positive number, or whose device extent would overflow the
     // mapping, is refused: the zoom stays as it was instead of wrapping.
     if (!std::isfinite(scale) || scale <= 0 || m_origTotalDev.cx * scale > kMaxDeviceExtent ||
         m_origTotalDev.cy * scale > kMaxDeviceExtent || Rnd(m_origTotalDev.cx * scale) < 1 ||
         Rnd(m_origTotalDev.cy * scale) < 1)
-        return;
+        return false;
     m_zoomState = state;
     m_zoomScale = scale;
     m_totalDev = CSize(Rnd(m_origTotalDev.cx * scale), Rnd(m_origTotalDev.cy * scale));
     UpdateScrollSizes();
-    CenterOnLogicalPoint(x, y);
-    ZoomChanged();
+    return true;
 }
 
 bool CZoomView::ZoomIn(const CPoint* at, double factor)
@@ -158,6 +165,16 @@ bool CZoomView::ZoomToRect(RECT logical)
         scale = (client.right() + 1) / w;
     else
         scale = std::min((client.right() + 1) / w, (client.bottom() + 1) / h);
+    if (scale > kMaxZoom || scale < kMinZoom) {
+        // A design too small or too large for the limits still fits as well as it can:
+        // at the limit, centred.
+        const bool atMaximum = scale > kMaxZoom;
+        if (!ApplyZoom(atMaximum ? kAtMaximum : kAtMinimum, atMaximum ? kMaxZoom : kMinZoom))
+            return true;
+        CenterOnLogicalRect(r);
+        ZoomChanged();
+        return true;
+    }
     SetZoomScale(centre.x, centre.y, scale, true);
     return true;
 }
@@ -203,6 +220,12 @@ void CZoomView::GetDeviceScrollPosition(CPoint& out) const
     const int lv = ScrollLimit(Qt::Vertical);
     const int ph = std::min(horizontalScrollBar()->value(), lh);
     const int pv = std::min(verticalScrollBar()->value(), lv);
+    if (m_exactScroll && m_exactScroll->h == horizontalScrollBar()->value() &&
+        m_exactScroll->v == verticalScrollBar()->value() && m_exactScroll->totalDev == m_totalDev &&
+        m_exactScroll->client == viewport()->size()) {
+        out = m_exactScroll->offset;
+        return;
+    }
     out.x = lh == 0 ? 0 : Rnd(double(ph) / lh * (m_totalDev.cx - cw));
     out.y = lv == 0 ? 0 : Rnd(double(pv) / lv * (m_totalDev.cy - ch));
 }
@@ -227,6 +250,39 @@ void CZoomView::CenterOnLogicalPoint(int x, int y)
     const double fy = m_totalLog.cy == h ? 0.0 : double(y - h / 2) / (m_totalLog.cy - h);
     horizontalScrollBar()->setValue(std::clamp(Rnd(lh * fx), 0, lh));
     verticalScrollBar()->setValue(std::clamp(Rnd(lv * fy), 0, lv));
+    Invalidate();
+}
+
+void CZoomView::CenterOnLogicalRect(RECT logical)
+{
+    // The rectangle on the device before scrolling: the mapping without its origin.
+    MappingContext m;
+    m.dc.SetMapMode(MM_ANISOTROPIC);
+    m.dc.SetWindowExt(m_totalLog);
+    m.dc.SetViewportExt(m_totalDev);
+    CRect box(logical);
+    m.dc.LPtoDP(&box);
+    box.NormalizeRect();
+    const QSize client = viewport()->size();
+    // The offset on one axis that puts the box's centre at the client's, kept within
+    // the area (or, for an area narrower than the window, the window), and the bar
+    // position nearest to it.
+    const auto axis = [](int low, int high, int total, int window, int limit, int& position) {
+        const int scrollable = total - window;
+        const int offset =
+            std::clamp(Rnd((low + high - window) / 2.0), std::min(0, scrollable), std::max(0, scrollable));
+        position =
+            scrollable > 0 && limit > 0 ? std::clamp(Rnd(double(offset) / scrollable * limit), 0, limit) : 0;
+        return offset;
+    };
+    int h = 0, v = 0;
+    const int x = axis(box.left, box.right, m_totalDev.cx, client.width(), ScrollLimit(Qt::Horizontal), h);
+    const int y = axis(box.top, box.bottom, m_totalDev.cy, client.height(), ScrollLimit(Qt::Vertical), v);
+    m_exactScroll.reset();
+    horizontalScrollBar()->setValue(h);
+    verticalScrollBar()->setValue(v);
+    m_exactScroll = ExactScroll{CPoint(x, y), horizontalScrollBar()->value(), verticalScrollBar()->value(),
+                                m_totalDev, client};
     Invalidate();
 }
 

@@ -5,7 +5,10 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 
+#include <QSize>
+
 #include <memory>
+#include <optional>
 
 class CDC;
 
@@ -42,6 +45,10 @@ public:
     void SetZoomScale(int x, int y, double scale, bool clamp);
     bool ZoomIn(const CPoint* at = nullptr, double factor = 2.0);
     bool ZoomOut(const CPoint* at = nullptr, double factor = 2.0);
+    // Zooms so that the rectangle fills the client area, centred on it. When that zoom
+    // lies beyond a limit, the zoom stops at the limit (even when it stands there
+    // already, unlike a zoom step) and the rectangle is centred at it to the pixel
+    // (CenterOnLogicalRect).
     bool ZoomToRect(RECT logical);
     bool ZoomActualSize(double mmPerUnit);
     int GetZoomPercent(double mmPerUnit) const;
@@ -50,6 +57,12 @@ public:
     void GetClientCenter(CPoint& out) const;
     void GetDeviceScrollPosition(CPoint& out) const;
     void CenterOnLogicalPoint(int x, int y);
+    // Scrolls so that the rectangle's device box is centred in the client area, to
+    // the pixel. The scroll bars, whose positions are fractions of the scrollable
+    // distance, take the nearest position; the exact offset holds until a bar moves or
+    // the zoom or the window's size changes. On an axis where the whole area is
+    // narrower than the window, the area moves inside the window to centre it.
+    void CenterOnLogicalRect(RECT logical);
     void UpdateScrollSizes();
     CSize GetTotalLogicalSize() const { return m_totalLog; }
     CSize GetTotalDeviceSize() const { return m_totalDev; }
@@ -87,6 +100,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Stores a zoom state and scale and updates the device extent and the scroll
+    // sizes; false (nothing changes) for a scale the mapping cannot hold.
+    bool ApplyZoom(int state, double scale);
     int ScrollLimit(Qt::Orientation orientation) const;
     CRect ClientLogicalRect() const;
 
@@ -100,6 +116,18 @@ private:
     double m_zoomScale = 1.0;
     int m_zoomState = kNormal;
     int m_scrollRange = 30000;
+
+    // The device scroll offset CenterOnLogicalRect set, valid while the bars, the
+    // device extent and the client size are those it was set with.
+    struct ExactScroll
+    {
+        CPoint offset;
+        int h = 0;
+        int v = 0;
+        CSize totalDev;
+        QSize client;
+    };
+    std::optional<ExactScroll> m_exactScroll;
 
     QImage m_BackBuffer;
     bool m_BufferDirty = true;

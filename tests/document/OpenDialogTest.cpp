@@ -5,6 +5,7 @@
 #include "document/QV518KDoc.h"
 #include "platform/DC.h"
 #include "platform/Resources.h"
+#include "support/PlatformSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -423,5 +424,107 @@ TEST(OpenDialogThumbnail, StitchFilesAndProgramsAreDrawn)
             for (int x = 0; x < 64; ++x)
                 drawn += qAlpha(image.pixel(x, y)) != 0;
         EXPECT_GT(drawn, 0) << i;
+    }
+}
+
+// A design saved by the editor shows on white in the open dialog, as one written
+// elsewhere without a picture does: white inside the frame, the stitches black, and
+// white is the list's mask colour, so the background is the list's own.
+TEST(OpenDialogThumbnail, ADesignSavedByTheEditorShowsOnWhite)
+{
+    PlatformSandbox sandbox; // saving remembers its folder in the settings
+    QTemporaryDir dir;
+    const QString saved = dir.path() + "/saved.emb";
+    {
+        CQV518KDoc doc;
+        doc.AddOutline(MakeStitchOutline({{-3000, -3000}, {3000, 3000}}), true);
+        ASSERT_TRUE(doc.OnSaveDocument(saved));
+    }
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    {
+        CDC dc(image);
+        CEmbFileDialog::DrawEmbFileThumbnail(dc, saved);
+    }
+    // Away from the diagonal stitch line and the frame.
+    for (const QPoint at : {QPoint(50, 10), QPoint(10, 50), QPoint(32, 5), QPoint(5, 32), QPoint(58, 30)})
+        EXPECT_EQ(image.pixel(at), qRgb(255, 255, 255)) << at.x() << "," << at.y();
+    EXPECT_EQ(image.pixel(32, 32), qRgb(0, 0, 0)) << "the stitch line in palette colour 8";
+
+    ShownDialog shown([&](CEmbFileDialog& d) {
+        d.SetThumbnails(true);
+        d.SetFolder(CEmbFileDialog::kFolderEmb, dir.path());
+    });
+    ASSERT_EQ(shown.dialog.ThumbnailList()->count(), 1);
+    const QImage icon = shown.dialog.ThumbnailList()->item(0)->icon().pixmap(64, 64).toImage();
+    EXPECT_EQ(qAlpha(icon.pixel(50, 10)), 0);
+    EXPECT_EQ(qAlpha(icon.pixel(32, 32)), 255);
+}
+
+namespace {
+// Whether every node above index in the tree is expanded.
+bool OpenDownTo(const QTreeView& tree, QModelIndex index)
+{
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        if (!tree.isExpanded(up))
+            return false;
+    return true;
+}
+} // namespace
+
+// The tree opens at the folder the dialog lists, expanded down to it, its node current
+// and in view even when many folders come before it; a type's folder of its own opens
+// the tree there.
+TEST_F(OpenDialogTest, TheFolderTreeOpensAtTheListedFolder)
+{
+    const QString deep = m_dir.path() + "/designs/2024/shirts";
+    ASSERT_TRUE(QDir().mkpath(deep));
+    WriteFile(deep + "/collar.emb", EmbWithPicture(true));
+    // Folders sorted before "2024", more than the tree shows at once.
+    for (int i = 0; i < 80; ++i)
+        ASSERT_TRUE(
+            QDir().mkpath(m_dir.path() + QStringLiteral("/designs/1%1").arg(i, 3, 10, QLatin1Char('0'))));
+    ShownDialog shown([&](CEmbFileDialog& d) {
+        d.SetFolder(CEmbFileDialog::kFolderEmb, deep);
+        d.SetFolder(CEmbFileDialog::kFolderDxf, m_dir.path());
+    });
+    QTreeView* tree = shown.dialog.FolderTree();
+    QFileSystemModel* model = ShellTreeModel(*tree);
+    ASSERT_NE(model, nullptr);
+    QString selected;
+    ASSERT_TRUE(ShellTreeGetSelectedPath(*tree, selected));
+    EXPECT_EQ(selected, deep);
+    const QModelIndex node = tree->selectionModel()->currentIndex();
+    EXPECT_TRUE(OpenDownTo(*tree, node));
+    EXPECT_EQ(shown.dialog.FolderEdit()->text(), deep);
+    EXPECT_EQ(shown.dialog.ListedNames(), QStringList({"collar.emb"}));
+
+    // Once the model has read the folders above it, the node is still in view.
+    const QModelIndex designs = model->index(m_dir.path() + "/designs");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(designs) == 81; }, 5000));
+    QTest::qWait(200);
+    const QRect shownAt = tree->visualRect(tree->selectionModel()->currentIndex());
+    EXPECT_TRUE(tree->viewport()->rect().contains(shownAt))
+        << shownAt.y() << " in a viewport of height " << tree->viewport()->height();
+
+    // Another type's folder opens the tree there.
+    shown.PickType(CEmbFileDialog::kTypeDxf);
+    ASSERT_TRUE(ShellTreeGetSelectedPath(*tree, selected));
+    EXPECT_EQ(selected, m_dir.path());
+    EXPECT_TRUE(OpenDownTo(*tree, tree->selectionModel()->currentIndex()));
+    EXPECT_EQ(shown.dialog.ListedNames(), QStringList({"e.dxf"}));
+}
+
+// A folder that does not exist (a default Documents folder never made, a folder
+// removed since) shows the home folder, in the tree and in the folder box.
+TEST_F(OpenDialogTest, AMissingFolderShowsTheHomeFolder)
+{
+    for (const QString& missing : {m_dir.path() + "/Documents", QString()}) {
+        ShownDialog shown([&](CEmbFileDialog& d) { d.SetFolder(CEmbFileDialog::kFolderEmb, missing); });
+        QString selected;
+        ASSERT_TRUE(ShellTreeGetSelectedPath(*shown.dialog.FolderTree(), selected)) << missing.toStdString();
+        EXPECT_EQ(selected, QDir::homePath());
+        EXPECT_EQ(shown.dialog.FolderEdit()->text(), QDir::homePath());
+        EXPECT_TRUE(OpenDownTo(*shown.dialog.FolderTree(), shown.dialog.FolderTree()->currentIndex()));
     }
 }

@@ -1,6 +1,7 @@
 #include "navigator/NaviSystem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,4 +33,28 @@ TEST(NaviHostSystem, AnswersFromTheRunningSystem)
     ASSERT_TRUE(host.isOnOpticalDisc);
     ASSERT_TRUE(host.startFile);
     EXPECT_FALSE(host.isOnOpticalDisc(host.programFolder));
+}
+
+// The desktop opener says whether the file started: a missing file and an executable
+// file that is no program are refused, a real program starts.
+TEST(StartFileAsDesktop, ReportsWhetherTheFileStarted)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(StartFileAsDesktop(dir.path() + "/setupENU.exe"));
+    const QString garbage = dir.path() + "/TZ6WinUS.EXE";
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64, 'M'));
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    EXPECT_FALSE(StartFileAsDesktop(garbage));
+    const QString program = dir.path() + "/setup.sh";
+    {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nexit 0\n");
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    EXPECT_TRUE(StartFileAsDesktop(program));
 }

@@ -30,7 +30,11 @@ protected:
                         m_discQueries.append(folder);
                         return m_onDisc;
                     },
-                .startFile = [this](const QString& path) { m_started.append(path); }};
+                .startFile =
+                    [this](const QString& path) {
+                        m_started.append(path);
+                        return true;
+                    }};
     }
 
     std::unique_ptr<CQV518KNaviDlg> MakeDialog(const QLocale& locale = QLocale(QLocale::English))

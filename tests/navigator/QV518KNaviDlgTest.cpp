@@ -305,3 +305,76 @@ TEST_F(NaviFixture, CloseButtonEscapeAndCloseBoxEndTheDialogWithResultZero)
         EXPECT_TRUE(m_started.isEmpty()) << name;
     }
 }
+
+namespace {
+
+struct CannotStartCase
+{
+    const char* locale;
+    const char* setup;
+    const char* text; // before the path is put in
+};
+
+} // namespace
+
+// A setup missing from the disc, or one the system cannot run, is named in a box in
+// the system's language instead of the button doing nothing visible; the navigator
+// stays open and the same button can be used again.
+TEST_F(NaviFixture, ASetupThatCannotBeStartedIsNamedInABox)
+{
+    const CannotStartCase cases[] = {
+        {"zh_CN", "setupCHS.exe", "无法启动 %1。"},
+        {"ja_JP", "setupJPN.exe", "%1 を起動できませんでした。"},
+        {"en_US", "setupENU.exe", "%1 could not be started."},
+    };
+    for (const CannotStartCase& c : cases) {
+        QTemporaryDir disc;
+        NaviHost host = NaviHost::System();
+        host.locale = QLocale(QString::fromLatin1(c.locale));
+        host.programFolder = disc.path() + "/";
+        host.isOnOpticalDisc = [](const QString&) { return true; };
+        CQV518KNaviDlg dlg(host);
+        CMessageBoxRecorder boxes;
+
+        // Nothing of that name on the disc.
+        const QString setup = disc.path() + "/" + c.setup;
+        QTest::mouseClick(Button(dlg, IDC_INSTALL_PRODUCT), Qt::LeftButton);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.locale;
+        EXPECT_EQ(boxes.Boxes()[0].text, QString::fromUtf8(c.text).replace("%1", setup)) << c.locale;
+        EXPECT_EQ(boxes.Boxes()[0].caption, "QV-518K");
+        EXPECT_EQ(boxes.Boxes()[0].type, MB_OK | MB_ICONEXCLAMATION);
+        EXPECT_TRUE(boxes.Boxes()[0].owned);
+
+        // The writer's setup: executable, but no program the loader can run.
+        const QString writer = disc.path() + "/TZ6WinUS.EXE";
+        {
+            QFile file(writer);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(64, 'M'));
+            ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        QTest::mouseClick(Button(dlg, IDC_INSTALL_WRITER), Qt::LeftButton);
+        ASSERT_EQ(boxes.Boxes().size(), 2u) << c.locale;
+        EXPECT_EQ(boxes.Boxes()[1].text, QString::fromUtf8(c.text).replace("%1", writer)) << c.locale;
+
+        // Missing release notes are named the same way.
+        QTest::mouseClick(Button(dlg, IDC_SHOW_MANUAL), Qt::LeftButton);
+        ASSERT_EQ(boxes.Boxes().size(), 3u) << c.locale;
+        EXPECT_TRUE(boxes.Boxes()[2].text.contains("/Document/")) << c.locale;
+
+        QTest::mouseClick(Button(dlg, IDC_INSTALL_PRODUCT), Qt::LeftButton);
+        EXPECT_EQ(boxes.Boxes().size(), 4u) << c.locale;
+        EXPECT_TRUE(Button(dlg, IDC_INSTALL_PRODUCT)->isEnabled());
+    }
+}
+
+// A file that starts shows no box.
+TEST_F(NaviFixture, AStartedSetupShowsNoBox)
+{
+    auto dlg = MakeDialog();
+    CMessageBoxRecorder boxes;
+    QTest::mouseClick(Button(*dlg, IDC_INSTALL_PRODUCT), Qt::LeftButton);
+    QTest::mouseClick(Button(*dlg, IDC_INSTALL_WRITER), Qt::LeftButton);
+    EXPECT_EQ(m_started.size(), 2);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}

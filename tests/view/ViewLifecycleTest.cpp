@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
+#include <QApplication>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -171,6 +177,73 @@ TEST_F(ViewFixture, PrintedPageCarriesTheHeader)
     EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
         << infoText.toStdString();
     EXPECT_TRUE(infoText.contains(QStringLiteral("(A4)"))) << infoText.toStdString();
+}
+
+// The header is printed in the context's first font, the system font of a fixed
+// 16-pixel cell on a 96-dpi screen: 1/6 inch, 12 points on paper, whatever the page's
+// mapping or the printer's resolution. pdftotext -bbox gives each word's box in points.
+TEST_F(ViewFixture, PrintedHeaderIsTwelvePointsTall)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    doc.AddOutline(StitchLine(-2000, -1000, 2000, 1000, 1), false);
+    auto view = MakeView(doc);
+    QTemporaryDir dir;
+    for (const int dpi : {300, 1200}) {
+        const QString pdf = dir.filePath(QStringLiteral("page%1.pdf").arg(dpi));
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setResolution(dpi);
+            view->PrintPage(writer);
+        }
+        QProcess text;
+        text.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                           "yMax=\"([0-9.]+)\">Name:Design</word>"));
+        const QRegularExpressionMatch found = word.match(out);
+        ASSERT_TRUE(found.hasMatch()) << out.toStdString();
+        const double height = found.captured(4).toDouble() - found.captured(2).toDouble();
+        // The font's ascent and descent make up the cell; poppler's box is the font's
+        // own ascent to descent, within a point of it.
+        EXPECT_NEAR(height, 12.0, 1.0) << dpi << " dpi";
+        std::cout << dpi << " dpi: header word " << height << " pt tall\n";
+        // At the top of the page, within the writer's margin.
+        EXPECT_LT(found.captured(2).toDouble(), 30.0) << dpi << " dpi";
+    }
+}
+
+// Print Preview shows the design as it will print: the stitch line drawn in black
+// is dark on the previewed page, not a pale trace.
+TEST_F(ViewFixture, PrintPreviewShowsTheStitchesDark)
+{
+    // Palette colour 8 is black.
+    doc.AddOutline(StitchLine(-8000, -8000, 8000, 8000, 8), false);
+    auto view = MakeView(doc);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                     [&](QPrinter* p) { view->PrintPage(*p); });
+    preview.resize(600, 800);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    preview.updatePreview();
+    preview.fitInView();
+    QApplication::processEvents();
+    const QImage shot = preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The design fills the middle of the page, away from the header at its top and the
+    // page's frame and shadow.
+    int darkest = 255;
+    for (int y = shot.height() / 3; y < shot.height() * 2 / 3; ++y)
+        for (int x = shot.width() / 3; x < shot.width() * 2 / 3; ++x)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    std::cout << "darkest grey level of the previewed stitches: " << darkest << "\n";
+    EXPECT_LT(darkest, 100);
 }
 
 } // namespace

@@ -179,3 +179,80 @@ TEST_F(ZoomViewTest, FitToWindowNeedsOutlines)
 }
 
 } // namespace
+
+namespace {
+
+// A stitch-only outline from one model point to another.
+COutline StitchSpan(CPoint from, CPoint to)
+{
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    for (const CPoint& at : {from, to}) {
+        CNeedlePoint p;
+        p.x = at.x;
+        p.y = at.y;
+        p.m_StitchOrFeed = outline.m_NeedlePoints.empty() ? kNeedleFeed : kNeedleStitch;
+        outline.m_NeedlePoints.push_back(p);
+    }
+    outline.UpdateGeometry();
+    return outline;
+}
+
+struct LimitCase
+{
+    const char* name;
+    CPoint from, to; // model units
+    double limit;
+};
+
+// Fit To Window on a design too small or too large for the zoom limits stops at the
+// limit and centres the design in the window to the pixel, whether the view stood at
+// an ordinary zoom looking elsewhere or at that limit already (where a zoom step is
+// ignored).
+TEST_F(ZoomViewTest, FitToWindowCentresADesignBeyondTheZoomLimits)
+{
+    const LimitCase cases[] = {
+        // 8 by 6 model units, 0.1 by 0.075 mm, off the area's centre.
+        {"tiny", CPoint(1001, -3001), CPoint(1009, -2995), CZoomView::kMaxZoom},
+        // 100 mm wide, 600 mm tall: taller than the window even at the smallest zoom.
+        {"600 mm", CPoint(-4000, -24000), CPoint(4000, 24000), CZoomView::kMinZoom},
+    };
+    for (const LimitCase& c : cases) {
+        for (const double before : {1.0, c.limit}) {
+            doc.DeleteAllOutlines();
+            doc.AddOutline(StitchSpan(c.from, c.to), false);
+            // Looking at the area's corner.
+            view->SetZoomScale(16384, 16384, 1.0, false);
+            view->SetZoomScale(2000, 2000, before, true);
+            view->OnCommand(CQV518KView::ID_VIEW_FITWINDOW);
+            EXPECT_DOUBLE_EQ(view->GetZoomScale(), c.limit) << c.name;
+
+            CRect design;
+            doc.GetOutlinesRect(design);
+            QImage probe(1, 1, QImage::Format_RGB32);
+            CDC dc(probe);
+            view->OnPrepareDC(&dc);
+            dc.LPtoDP(&design);
+            const QRect client = view->viewport()->rect();
+            EXPECT_NEAR((design.left + design.right) / 2.0, client.width() / 2.0, 1.0)
+                << c.name << " from zoom " << before << ": " << design.left << ".." << design.right;
+            EXPECT_NEAR((design.top + design.bottom) / 2.0, client.height() / 2.0, 1.0)
+                << c.name << " from zoom " << before << ": " << design.top << ".." << design.bottom;
+
+            // A scroll bar moved afterwards scrolls from there by its own steps.
+            CPoint centred;
+            view->GetDeviceScrollPosition(centred);
+            QScrollBar* bar = view->verticalScrollBar();
+            bar->setValue(bar->value() + 10);
+            CPoint moved;
+            view->GetDeviceScrollPosition(moved);
+            const CSize total = view->GetTotalDeviceSize();
+            const int limit = bar->maximum() - bar->pageStep() + 1;
+            EXPECT_NEAR(moved.y - centred.y, 10.0 * (total.cy - client.height()) / limit,
+                        std::max(1.0, (total.cy - client.height()) / double(limit)))
+                << c.name;
+        }
+    }
+}
+
+} // namespace
