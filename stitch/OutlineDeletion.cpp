@@ -206,9 +206,9 @@ int COutline::DeletePunchPointAt(int i)
     // An index at a corner is on its repeat before records go, so it follows the
     // point.
     path.KeepIndicesOnPoints();
-    // A corner loses its repeat two records back (result 11): an index on the repeat
-    // stays on the corner, the same point. The shift below moves only indices from
-    // the deleted record on.
+    // A corner loses its repeat two records back (kDeleteCornerRemoved): an index on
+    // the repeat stays on the corner, the same point. The shift below moves only
+    // indices from the deleted record on.
     if (TryDeleteRule(*this, i).result == kDeleteCornerRemoved)
         path.MoveIndices(i - 2, i - 4);
     ShiftIndicesForDelete(i);
@@ -220,7 +220,8 @@ int COutline::DeletePunchPointAt(int i)
         if (path.IsTangent(*index))
             *index = static_cast<short>(*index - 1);
     }
-    // A curve point that became a corner (result 10) hands its index to its repeat.
+    // A curve point that became a corner (kDeleteRewritten) hands its index to its
+    // repeat.
     path.KeepIndicesOnPoints();
     return result;
 }
