@@ -86,7 +86,7 @@ void SetFirstSelectedIndex(const CPunchPointArray& points, int* index)
     }
 }
 
-bool IsPathOutline(const COutline& outline)
+bool IsOutlinePath(const COutline& outline)
 {
     return outline.m_DataType == COutline::kDataOutline &&
            (outline.m_Kind == COutline::kKindOpen || outline.m_Kind == COutline::kKindClosed);
@@ -111,7 +111,7 @@ bool COutline::CanSmooth(int index) const
 
 bool COutline::SmoothAt(int* index)
 {
-    if (!IsPathOutline(*this))
+    if (!IsOutlinePath(*this))
         return false;
     CPathEditor path(*this);
     const int n = path.Count();
@@ -291,7 +291,7 @@ bool COutline::CanMakeCusp(int index) const
 
 bool COutline::MakeCusp(int* index)
 {
-    if (!IsPathOutline(*this))
+    if (!IsOutlinePath(*this))
         return false;
     CPathEditor path(*this);
     const int n = path.Count();

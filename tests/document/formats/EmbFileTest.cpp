@@ -41,7 +41,7 @@ CRect ViewRectOfModel(int l, int t, int r, int b)
     return CRect(View(l), View(t), View(r), View(b));
 }
 
-CPunchPoint P(int x, int y, int attribute)
+CPunchPoint EmbP(int x, int y, int attribute)
 {
     CPunchPoint p;
     p.Set(x, y, attribute);
@@ -82,16 +82,17 @@ std::vector<Golden> GoldenDesigns()
     std::vector<Golden> designs;
     COutline closed;
     closed.m_Kind = COutline::kKindClosed;
-    closed.m_PunchPoints = {P(0, 0, PP_START), P(100, 0, PP_LINE), P(100, 100, PP_LINE),
-                            P(0, 0, PP_CLOSING_LINE)};
+    closed.m_PunchPoints = {EmbP(0, 0, PP_START), EmbP(100, 0, PP_LINE), EmbP(100, 100, PP_LINE),
+                            EmbP(0, 0, PP_CLOSING_LINE)};
     closed.m_NeedlePoints = {N(0, 0, kNeedleFeed, 8), N(100, 0, kNeedleStitch, 8),
                              N(100, 100, kNeedleStitch, 8), N(0, 0, kNeedleStitch, 8)};
     designs.push_back({"closed.emb", closed, 4, ViewRectOfModel(0, 0, 100, 100)});
 
     COutline open;
-    open.m_PunchPoints = {P(0, 0, PP_START),       P(100, 0, PP_LINE),       P(150, 50, PP_ARC_MIDDLE),
-                          P(100, 100, PP_ARC_END), P(-20000, 0, PP_TANGENT), P(0, 100, PP_CURVE),
-                          P(-20000, 0, PP_TANGENT)};
+    open.m_PunchPoints = {EmbP(0, 0, PP_START),         EmbP(100, 0, PP_LINE),
+                          EmbP(150, 50, PP_ARC_MIDDLE), EmbP(100, 100, PP_ARC_END),
+                          EmbP(-20000, 0, PP_TANGENT),  EmbP(0, 100, PP_CURVE),
+                          EmbP(-20000, 0, PP_TANGENT)};
     open.m_EndIndex = 5;
     designs.push_back({"open.emb", open, 0, ViewRectOfModel(0, 0, 150, 100)});
 
@@ -100,22 +101,22 @@ std::vector<Golden> GoldenDesigns()
     circle.m_Color = 2;
     circle.m_Connection = COutline::kConnectStitch;
     circle.m_StartIndex = circle.m_EndIndex = 1;
-    circle.m_PunchPoints = {P(100, 100, PP_CIRCLE_CENTRE), P(103, 104, PP_CIRCLE_CENTRE)};
+    circle.m_PunchPoints = {EmbP(100, 100, PP_CIRCLE_CENTRE), EmbP(103, 104, PP_CIRCLE_CENTRE)};
     circle.m_NeedlePoints = {N(105, 100, kNeedleStitch, 2), N(100, 105, kNeedleStitch, 2)};
     designs.push_back({"circle.emb", circle, 2, ViewRectOfModel(96, 96, 106, 106)});
 
     COutline circle3;
     circle3.m_Kind = COutline::kKindCircle3Points;
-    circle3.m_PunchPoints = {P(100, 50, PP_CIRCLE_3POINT), P(150, 100, PP_CIRCLE_3POINT),
-                             P(100, 150, PP_CIRCLE_3POINT)};
+    circle3.m_PunchPoints = {EmbP(100, 50, PP_CIRCLE_3POINT), EmbP(150, 100, PP_CIRCLE_3POINT),
+                             EmbP(100, 150, PP_CIRCLE_3POINT)};
     designs.push_back({"circle3.emb", circle3, 0, ViewRectOfModel(50, 50, 150, 150)});
 
     COutline ellipse;
     ellipse.m_Kind = COutline::kKindEllipse;
     ellipse.m_StartIndex = ellipse.m_EndIndex = 1;
     ellipse.m_Reverse = 1;
-    ellipse.m_PunchPoints = {P(0, 0, PP_ELLIPSE), P(100, 0, PP_ELLIPSE), P(0, 50, PP_ELLIPSE),
-                             P(-100, 0, PP_ELLIPSE), P(0, -50, PP_ELLIPSE)};
+    ellipse.m_PunchPoints = {EmbP(0, 0, PP_ELLIPSE), EmbP(100, 0, PP_ELLIPSE), EmbP(0, 50, PP_ELLIPSE),
+                             EmbP(-100, 0, PP_ELLIPSE), EmbP(0, -50, PP_ELLIPSE)};
     designs.push_back({"ellipse.emb", ellipse, 0, ViewRectOfModel(-100, -50, 100, 50)});
 
     COutline stitches;
@@ -464,7 +465,7 @@ TEST(EmbFile, ThumbnailShowsTheDesignInItsColour)
 {
     COutline line;
     line.m_Color = 1;
-    line.m_PunchPoints = {P(0, 0, PP_START), P(1000, 1000, PP_LINE)};
+    line.m_PunchPoints = {EmbP(0, 0, PP_START), EmbP(1000, 1000, PP_LINE)};
     line.m_EndIndex = 1;
     const EmbThumbnail planes =
         BuildEmbThumbnail({&line}, kDefaultPalette, ViewRectOfModel(0, 0, 1000, 1000));
