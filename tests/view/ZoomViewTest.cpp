@@ -218,7 +218,9 @@ TEST_F(ZoomViewTest, FitToWindowCentresADesignBeyondTheZoomLimits)
         {"600 mm", CPoint(-4000, -24000), CPoint(4000, 24000), CZoomView::kMinZoom},
     };
     for (const LimitCase& c : cases) {
-        for (const double before : {1.0, c.limit}) {
+        // An ordinary zoom, and a zoom asked beyond the limit, which leaves the view
+        // standing at the limit.
+        for (const double before : {1.0, c.limit == CZoomView::kMaxZoom ? 100.0 : 0.001}) {
             doc.DeleteAllOutlines();
             doc.AddOutline(StitchSpan(c.from, c.to), false);
             // Looking at the area's corner.
