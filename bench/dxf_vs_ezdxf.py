@@ -3,10 +3,10 @@
 (qv_dxf_read_to_shapes: start, read, convert, exit) against a whole process of
 the peer (python3 -c 'import ezdxf; ezdxf.readfile(...)'), both pinned to one
 core, on drawings of 10,000 and 500,000 entities that ezdxf makes. Prints both
-figures (best of the runs, wall and processor time), our peak memory above that
-of the same program reading a one-line drawing, and the ratio; exits 1 when
-ours is not at least 20 times faster or its memory passes 3 times the file's
-size.
+figures (best of the runs, wall and processor time), our peak memory (its own
+VmHWM, which it prints) above that of the same program reading a one-line
+drawing, and the ratio; exits 1 when ours is not at least 20 times faster, in
+wall or processor time, or its memory passes 3 times the file's size.
 
     /usr/bin/python3 bench/dxf_vs_ezdxf.py [path/to/qv_dxf_read_to_shapes] [runs]
 
@@ -55,24 +55,32 @@ def make_drawing(path, entities):
 
 
 def run_process(command):
-    """Runs a whole process; its wall time, processor time and peak resident KiB."""
+    """Runs a whole process; its wall time, processor time, peak resident KiB (as the
+    resource usage tells it, which includes what this python had when it started the
+    child) and what it printed."""
     start = time.perf_counter()
-    child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    child = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
+    out = child.stdout.read()
     _, status, usage = os.wait4(child.pid, 0)
     wall = time.perf_counter() - start
     child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode != 0:
         raise SystemExit(f'{command[0]} failed with status {child.returncode}')
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, out
 
 
 def best_of(runs, command):
+    """The best wall and processor times of the runs, the largest peak, and our
+    program's own peak (VmHWM, which it prints) when it printed one."""
     wall = cpu = math.inf
-    peak = 0
+    peak = own = 0
     for _ in range(runs):
-        w, c, p = run_process(command)
+        w, c, p, out = run_process(command)
         wall, cpu, peak = min(wall, w), min(cpu, c), max(peak, p)
-    return wall, cpu, peak
+        for line in out.splitlines():
+            if line.startswith('peak resident '):
+                own = max(own, int(line.split()[2]))
+    return wall, cpu, peak, own
 
 
 def main():
@@ -86,7 +94,7 @@ def main():
         doc = ezdxf.new('R2000')
         doc.modelspace().add_line((0, 0), (1, 1))
         doc.saveas(tiny)
-        _, _, baseline = best_of(runs, pin + [program, tiny])
+        baseline = best_of(runs, pin + [program, tiny])[3]
         for entities in SIZES:
             path = os.path.join(folder, f'bench{entities}.dxf')
             make_drawing(path, entities)
@@ -95,12 +103,12 @@ def main():
             ours = best_of(runs, pin + [program, path])
             wall_ratio = peer[0] / ours[0]
             cpu_ratio = peer[1] / ours[1]
-            growth = max(0, ours[2] - baseline) * 1024
+            growth = max(0, ours[3] - baseline) * 1024
             print(f'drawing: {entities} entities, {size / 1e6:.1f} MB')
             print(f'  ezdxf whole process:  {peer[0]:.3f} s wall, {peer[1]:.3f} s processor, '
                   f'peak {peer[2] / 1024:.0f} MiB')
             print(f'  ours whole process:   {ours[0]:.3f} s wall, {ours[1]:.3f} s processor, '
-                  f'peak {ours[2] / 1024:.0f} MiB ({growth / 1e6:.1f} MB above reading one line, '
+                  f'peak {ours[3] / 1024:.0f} MiB ({growth / 1e6:.1f} MB above reading one line, '
                   f'{growth / size:.2f} times the file)')
             print(f'  ratio: {wall_ratio:.1f}x wall, {cpu_ratio:.1f}x processor')
             if min(wall_ratio, cpu_ratio) < MIN_RATIO:

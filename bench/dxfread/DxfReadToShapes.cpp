@@ -4,12 +4,36 @@
 //
 //     qv_dxf_read_to_shapes drawing.dxf
 //
-// Prints the number of shapes; exits 1 when the drawing gives none.
+// Prints the number of shapes and the process's peak resident size (its own, whatever
+// the process that started it had); exits 1 when the drawing gives none.
 #include "document/formats/Dxf.h"
 
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// VmHWM of /proc/self/status: the peak of this program's own memory, which the
+// resource usage of a process started from a large one (a python) would not tell.
+long PeakResidentKiB()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    char line[256];
+    long peak = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            peak = std::strtol(line + 6, nullptr, 10);
+    }
+    std::fclose(status);
+    return peak;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -30,6 +54,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the drawing gives no shapes: %d\n", converted);
         return 1;
     }
-    std::printf("%zu shapes\n", shapes.size());
+    std::printf("%zu shapes\npeak resident %ld KiB\n", shapes.size(), PeakResidentKiB());
     return 0;
 }
