@@ -1,13 +1,18 @@
-#!/usr/bin/env python3
-"""Times reading a 50,000-entity DXF drawing into shapes (qv_bench's
-BM_DxfReadToShapes) against ezdxf.readfile on the same file, both on one core,
-and prints the ratio.
+#!/usr/bin/python3
+"""Times reading a DXF drawing into shapes as a whole process of ours
+(qv_dxf_read_to_shapes: start, read, convert, exit) against a whole process of
+the peer (python3 -c 'import ezdxf; ezdxf.readfile(...)'), both pinned to one
+core, on drawings of 10,000 and 500,000 entities that ezdxf makes. Prints both
+figures (best of the runs, wall and processor time), our peak memory (its own
+VmHWM, which it prints) above that of the same program reading a one-line
+drawing, and the ratio; exits 1 when ours is not at least 20 times faster, in
+wall or processor time, or its memory passes 3 times the file's size.
 
-    python3 bench/dxf_vs_ezdxf.py [path/to/qv_bench]
+    /usr/bin/python3 bench/dxf_vs_ezdxf.py [path/to/qv_dxf_read_to_shapes] [runs]
 
-The default program is build/release/qv_bench (tools/run.sh builds it).
+The default program is build/rel/bench/qv_dxf_read_to_shapes (a build with
+-DQV_BENCH=ON). ezdxf is Debian's python3-ezdxf, hence /usr/bin/python3.
 """
-import json
 import math
 import os
 import subprocess
@@ -17,15 +22,17 @@ import time
 
 import ezdxf
 
-ENTITIES = 50_000
+SIZES = (10_000, 500_000)
+MIN_RATIO = 20.0
+MAX_MEMORY_RATIO = 3.0
 
 
-def make_drawing(path):
+def make_drawing(path, entities):
     doc = ezdxf.new('R2000')
     for i in range(8):
         doc.layers.add(f'L{i}', color=i + 1)
     msp = doc.modelspace()
-    for i in range(ENTITIES):
+    for i in range(entities):
         x = (i % 250) * 1.7
         y = (i // 250) * 1.3
         attribs = {'layer': f'L{i % 8}'}
@@ -37,7 +44,8 @@ def make_drawing(path):
         elif kind < 6:
             msp.add_circle((x, y), 0.5, dxfattribs=attribs)
         elif kind < 8:
-            pts = [(x, y, 0, 0, 0.4), (x + 0.6, y + 0.2, 0, 0, 0), (x + 1.0, y + 0.9, 0, 0, 0), (x + 0.3, y + 1.1, 0, 0, 0)]
+            pts = [(x, y, 0, 0, 0.4), (x + 0.6, y + 0.2, 0, 0, 0), (x + 1.0, y + 0.9, 0, 0, 0),
+                   (x + 0.3, y + 1.1, 0, 0, 0)]
             msp.add_lwpolyline(pts, format='xyseb', close=kind == 7, dxfattribs=attribs)
         elif kind == 8:
             msp.add_arc((x, y), 0.6, 15, 200, dxfattribs=attribs)
@@ -46,35 +54,72 @@ def make_drawing(path):
     doc.saveas(path)
 
 
-def best_of(runs, action):
-    best = math.inf
+def run_process(command):
+    """Runs a whole process; its wall time, processor time, peak resident KiB (as the
+    resource usage tells it, which includes what this python had when it started the
+    child) and what it printed."""
+    start = time.perf_counter()
+    child = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
+    out = child.stdout.read()
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise SystemExit(f'{command[0]} failed with status {child.returncode}')
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, out
+
+
+def best_of(runs, command):
+    """The best wall and processor times of the runs, the largest peak, and our
+    program's own peak (VmHWM, which it prints) when it printed one."""
+    wall = cpu = math.inf
+    peak = own = 0
     for _ in range(runs):
-        start = time.perf_counter()
-        action()
-        best = min(best, time.perf_counter() - start)
-    return best
+        w, c, p, out = run_process(command)
+        wall, cpu, peak = min(wall, w), min(cpu, c), max(peak, p)
+        for line in out.splitlines():
+            if line.startswith('peak resident '):
+                own = max(own, int(line.split()[2]))
+    return wall, cpu, peak, own
 
 
 def main():
-    program = sys.argv[1] if len(sys.argv) > 1 else 'build/release/qv_bench'
-    os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})
+    program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else 'build/rel/bench/qv_dxf_read_to_shapes')
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     core = str(min(os.sched_getaffinity(0)))
+    pin = ['taskset', '-c', core]
+    ok = True
     with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, 'bench.dxf')
-        make_drawing(path)
-        size = os.path.getsize(path)
-        ezdxf_seconds = best_of(3, lambda: ezdxf.readfile(path))
-        env = dict(os.environ, QV_DXF_BENCH_FILE=path, QT_QPA_PLATFORM='offscreen')
-        out = subprocess.run(['taskset', '-c', core, program, '--benchmark_filter=BM_DxfReadToShapes',
-                              '--benchmark_format=json', '--benchmark_repetitions=3'],
-                             env=env, check=True, capture_output=True, text=True).stdout
-        runs = [b for b in json.loads(out)['benchmarks'] if b.get('run_type') == 'iteration']
-        ours = min(b['real_time'] for b in runs) / 1000.0  # milliseconds
-    print(f'drawing: {ENTITIES} entities, {size / 1e6:.1f} MB')
-    print(f'ezdxf.readfile: {ezdxf_seconds:.3f} s')
-    print(f'CDXF read into shapes: {ours:.3f} s')
-    print(f'ratio: {ezdxf_seconds / ours:.1f}x')
+        tiny = os.path.join(folder, 'tiny.dxf')
+        doc = ezdxf.new('R2000')
+        doc.modelspace().add_line((0, 0), (1, 1))
+        doc.saveas(tiny)
+        baseline = best_of(runs, pin + [program, tiny])[3]
+        for entities in SIZES:
+            path = os.path.join(folder, f'bench{entities}.dxf')
+            make_drawing(path, entities)
+            size = os.path.getsize(path)
+            peer = best_of(runs, pin + [sys.executable, '-c', 'import ezdxf, sys; ezdxf.readfile(sys.argv[1])', path])
+            ours = best_of(runs, pin + [program, path])
+            wall_ratio = peer[0] / ours[0]
+            cpu_ratio = peer[1] / ours[1]
+            growth = max(0, ours[3] - baseline) * 1024
+            print(f'drawing: {entities} entities, {size / 1e6:.1f} MB')
+            print(f'  ezdxf whole process:  {peer[0]:.3f} s wall, {peer[1]:.3f} s processor, '
+                  f'peak {peer[2] / 1024:.0f} MiB')
+            print(f'  ours whole process:   {ours[0]:.3f} s wall, {ours[1]:.3f} s processor, '
+                  f'peak {ours[3] / 1024:.0f} MiB ({growth / 1e6:.1f} MB above reading one line, '
+                  f'{growth / size:.2f} times the file)')
+            print(f'  ratio: {wall_ratio:.1f}x wall, {cpu_ratio:.1f}x processor')
+            if min(wall_ratio, cpu_ratio) < MIN_RATIO:
+                print(f'  FAILED: under {MIN_RATIO:.0f}x')
+                ok = False
+            if growth > MAX_MEMORY_RATIO * size:
+                print(f'  FAILED: memory over {MAX_MEMORY_RATIO:.0f} times the file')
+                ok = False
+            sys.stdout.flush()
+    return 0 if ok else 1
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())

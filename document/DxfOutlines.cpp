@@ -2,7 +2,15 @@
 
 #include "model/PlaneGeometry.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -21,6 +29,12 @@ std::size_t LastEndIndex(const CPunchPointArray& points)
 bool IsOpenPath(const COutline& o)
 {
     return o.m_DataType == COutline::kDataOutline && o.m_Kind == COutline::kKindOpen;
+}
+
+// A path's two ends, its first point and its last end; the path has points.
+std::pair<CPoint, CPoint> PathEnds(const COutline& path)
+{
+    return {path.m_PunchPoints.front(), path.m_PunchPoints[LastEndIndex(path.m_PunchPoints)]};
 }
 
 } // namespace
@@ -97,44 +111,246 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
     return outline;
 }
 
+namespace {
+
+// The sewing ends of the outlines not yet placed, for the nearest-end search of
+// SortOutlinesByDistance: a k-d tree over the distinct points, each point holding the
+// ends that lie on it in rank order (rank 2i the start of outline i, 2i + 1 its end),
+// and each subtree how many of its points still hold an end not yet taken. Ends on
+// one point are equally near, so the point's first rank stands for them all.
+class CSewingEndIndex
+{
+public:
+    struct End
+    {
+        CPoint at;
+        std::size_t rank;
+    };
+    struct Nearest
+    {
+        std::int64_t squared = 0;
+        double distance = 0.0;
+        std::size_t rank = 0;
+        bool found = false;
+    };
+
+    CSewingEndIndex(std::vector<End> ends, std::size_t ranks) : m_Taken(ranks, true), m_SpotOf(ranks, 0)
+    {
+        std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
+            return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y != b.at.y ? a.at.y < b.at.y : a.rank < b.rank;
+        });
+        for (const End& e : ends) {
+            if (m_Spots.empty() || m_Spots.back().at != e.at)
+                m_Spots.push_back({e.at, m_Ranks.size(), m_Ranks.size()});
+            m_Taken[e.rank] = false;
+            m_SpotOf[e.rank] = m_Spots.size() - 1;
+            m_Ranks.push_back(e.rank);
+            ++m_Spots.back().last;
+        }
+        m_Tree.resize(m_Spots.size());
+        for (std::size_t i = 0; i < m_Tree.size(); ++i)
+            m_Tree[i] = i;
+        m_Nodes.resize(m_Spots.size());
+        Build(0, m_Spots.size());
+        m_TreeOf.resize(m_Spots.size());
+        for (std::size_t i = 0; i < m_Tree.size(); ++i)
+            m_TreeOf[m_Tree[i]] = i;
+    }
+
+    // The end nearest `from` whose squared distance is at most limit (under 2^40): by
+    // squared distance, then by the distance as CalcDistance measures it, then by rank.
+    Nearest Find(CPoint from, std::int64_t limit) const
+    {
+        Nearest best;
+        best.squared = limit;
+        best.distance = std::numeric_limits<double>::infinity();
+        Search(0, m_Tree.size(), from, best);
+        return best;
+    }
+
+    void Take(std::size_t rank)
+    {
+        if (rank >= m_Taken.size() || m_Taken[rank])
+            return;
+        m_Taken[rank] = true;
+        Spot& spot = m_Spots[m_SpotOf[rank]];
+        while (spot.first < spot.last && m_Taken[m_Ranks[spot.first]])
+            ++spot.first;
+        if (spot.first < spot.last)
+            return;
+        // The point holds nothing more: one less on the way down to it.
+        const std::size_t at = m_TreeOf[m_SpotOf[rank]];
+        std::size_t lo = 0, hi = m_Tree.size();
+        for (;;) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            --m_Nodes[mid].left;
+            if (mid == at)
+                break;
+            if (at < mid)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+    }
+
+private:
+    struct Spot
+    {
+        CPoint at;
+        std::size_t first, last; // its ranks in m_Ranks from the first not taken
+    };
+    struct Node
+    {
+        CRect box;            // of the subtree's points
+        std::size_t left = 0; // points of the subtree still holding an end
+        bool splitOnY = false;
+    };
+
+    // A balanced tree laid out in m_Tree: the range [lo, hi) has its node at the middle.
+    void Build(std::size_t lo, std::size_t hi)
+    {
+        if (lo >= hi)
+            return;
+        CRect box(m_Spots[m_Tree[lo]].at.x, m_Spots[m_Tree[lo]].at.y, m_Spots[m_Tree[lo]].at.x,
+                  m_Spots[m_Tree[lo]].at.y);
+        for (std::size_t i = lo; i < hi; ++i) {
+            const CPoint p = m_Spots[m_Tree[i]].at;
+            box.left = std::min(box.left, p.x), box.right = std::max(box.right, p.x);
+            box.top = std::min(box.top, p.y), box.bottom = std::max(box.bottom, p.y);
+        }
+        const bool onY = std::int64_t{box.bottom} - box.top > std::int64_t{box.right} - box.left;
+        const std::size_t mid = lo + (hi - lo) / 2;
+        std::nth_element(m_Tree.begin() + static_cast<std::ptrdiff_t>(lo),
+                         m_Tree.begin() + static_cast<std::ptrdiff_t>(mid),
+                         m_Tree.begin() + static_cast<std::ptrdiff_t>(hi), [&](std::size_t a, std::size_t b) {
+                             const CPoint pa = m_Spots[a].at, pb = m_Spots[b].at;
+                             return onY ? pa.y < pb.y : pa.x < pb.x;
+                         });
+        m_Nodes[mid] = {box, hi - lo, onY};
+        Build(lo, mid);
+        Build(mid + 1, hi);
+    }
+
+    // Offsets beyond 2^20 only need to compare as beyond any limit asked for, so they
+    // are cut there and the sum never overflows.
+    static std::int64_t Squared(std::int64_t dx, std::int64_t dy)
+    {
+        constexpr std::int64_t kCut = std::int64_t{1} << 20;
+        dx = std::min(dx < 0 ? -dx : dx, kCut);
+        dy = std::min(dy < 0 ? -dy : dy, kCut);
+        return dx * dx + dy * dy;
+    }
+
+    void Search(std::size_t lo, std::size_t hi, CPoint from, Nearest& best) const
+    {
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            const Node& node = m_Nodes[mid];
+            if (node.left == 0)
+                return;
+            const std::int64_t bx = std::max<std::int64_t>(
+                {std::int64_t{node.box.left} - from.x, 0, std::int64_t{from.x} - node.box.right});
+            const std::int64_t by = std::max<std::int64_t>(
+                {std::int64_t{node.box.top} - from.y, 0, std::int64_t{from.y} - node.box.bottom});
+            if (Squared(bx, by) > best.squared)
+                return;
+            const Spot& spot = m_Spots[m_Tree[mid]];
+            if (spot.first < spot.last)
+                Consider(spot, from, best);
+            const bool lower = node.splitOnY ? from.y < spot.at.y : from.x < spot.at.x;
+            // The near side first, so the far side is mostly cut off.
+            if (lower) {
+                Search(lo, mid, from, best);
+                lo = mid + 1;
+            } else {
+                Search(mid + 1, hi, from, best);
+                hi = mid;
+            }
+        }
+    }
+
+    void Consider(const Spot& spot, CPoint from, Nearest& best) const
+    {
+        const std::int64_t squared =
+            Squared(std::int64_t{spot.at.x} - from.x, std::int64_t{spot.at.y} - from.y);
+        if (squared > best.squared)
+            return;
+        const double distance = CalcDistance(from, spot.at);
+        const std::size_t rank = m_Ranks[spot.first];
+        if (squared == best.squared && best.found &&
+            (distance > best.distance || (distance == best.distance && rank > best.rank)))
+            return;
+        best = {squared, distance, rank, true};
+    }
+
+    std::vector<Spot> m_Spots;
+    std::vector<std::size_t> m_Ranks;  // the ranks of each spot, together
+    std::vector<bool> m_Taken;         // by rank
+    std::vector<std::size_t> m_SpotOf; // by rank
+    std::vector<std::size_t> m_Tree;   // spot at each tree place
+    std::vector<std::size_t> m_TreeOf; // tree place of each spot
+    std::vector<Node> m_Nodes;         // by tree place
+};
+
+} // namespace
+
 void SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
                             const COutlineReverser& reverse)
 {
-    if (outlines.size() < 2)
+    const std::size_t count = outlines.size();
+    if (count < 2)
         return;
-    std::vector<COutline> placed;
-    placed.reserve(outlines.size());
-    placed.push_back(std::move(outlines.front()));
-    std::vector<COutline> rest(std::make_move_iterator(outlines.begin() + 1),
-                               std::make_move_iterator(outlines.end()));
-    while (!rest.empty()) {
-        CPoint end;
-        placed.back().GetSewingEndPoint(&end);
-        double best = 65535.0;
-        std::size_t chosen = 0;
-        bool reversed = false;
-        for (std::size_t j = 0; j < rest.size(); ++j) {
-            CPoint start;
-            rest[j].GetSewingStartPoint(&start);
-            const double toStart = CalcDistance(end, start);
-            if (toStart < best) {
-                best = toStart, chosen = j, reversed = false;
-            }
-            if (allowReverse) {
-                CPoint otherEnd;
-                rest[j].GetSewingEndPoint(&otherEnd);
-                const double toEnd = CalcDistance(end, otherEnd);
-                if (toEnd < best) {
-                    best = toEnd, chosen = j, reversed = true;
-                }
-            }
+    // Only a distance under this counts; when nothing is that near, the first outline
+    // left comes next as it is.
+    constexpr double kFarthest = 65535.0;
+    constexpr std::int64_t kFarthestSquared = 65535LL * 65535LL;
+    std::vector<CSewingEndIndex::End> ends;
+    ends.reserve(allowReverse ? 2 * count : count);
+    for (std::size_t i = 1; i < count; ++i) {
+        CPoint start, end;
+        outlines[i].GetSewingStartPoint(&start);
+        ends.push_back({start, 2 * i});
+        if (allowReverse) {
+            outlines[i].GetSewingEndPoint(&end);
+            ends.push_back({end, 2 * i + 1});
         }
-        if (reversed)
-            reverse(rest[chosen]);
-        placed.push_back(std::move(rest[chosen]));
-        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(chosen));
     }
-    outlines = std::move(placed);
+    CSewingEndIndex index(std::move(ends), 2 * count);
+    std::vector<bool> placed(count, false);
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    order.push_back(0);
+    placed[0] = true;
+    std::size_t firstLeft = 1;
+    CPoint end;
+    outlines[0].GetSewingEndPoint(&end);
+    for (std::size_t step = 1; step < count; ++step) {
+        // Squared distances of whole units order as the distances themselves do (two
+        // different ones lie far more than a rounding apart), and ends of equal squared
+        // distance are told apart by the distance as measured, then by rank: the
+        // first end in array order, a start before its own outline's end.
+        const CSewingEndIndex::Nearest nearest = index.Find(end, kFarthestSquared);
+        while (placed[firstLeft])
+            ++firstLeft;
+        std::size_t chosen = firstLeft;
+        bool reversed = false;
+        if (nearest.found && nearest.distance < kFarthest) {
+            chosen = nearest.rank / 2;
+            reversed = nearest.rank % 2 == 1;
+        }
+        index.Take(2 * chosen);
+        index.Take(2 * chosen + 1);
+        placed[chosen] = true;
+        if (reversed)
+            reverse(outlines[chosen]);
+        outlines[chosen].GetSewingEndPoint(&end);
+        order.push_back(chosen);
+    }
+    std::vector<COutline> sorted;
+    sorted.reserve(count);
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(outlines[i]));
+    outlines = std::move(sorted);
 }
 
 bool OrientForJoin(COutline& a, COutline& b, const COutlineReverser& reverse)
@@ -170,6 +386,57 @@ void AppendOutlinePoints(COutline& a, const COutline& b)
     a.UpdateGeometry();
 }
 
+namespace {
+
+// Where the open paths of the last joining pass can be met: each path under its colour
+// and each of its two ends, by its place in the array, taken out once it is joined.
+class CPathEndIndex
+{
+public:
+    explicit CPathEndIndex(const std::vector<COutline>& paths)
+    {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const CPunchPointArray& points = paths[i].m_PunchPoints;
+            if (points.empty())
+                continue; // never joined
+            const auto [p, q] = PathEnds(paths[i]);
+            m_Paths[Key(paths[i].m_Color, p)].insert(i);
+            m_Paths[Key(paths[i].m_Color, q)].insert(i);
+        }
+    }
+
+    // The first path at place `from` or later of the colour with an end on either point.
+    std::optional<std::size_t> Next(WORD colour, CPoint p, CPoint q, std::size_t from) const
+    {
+        std::optional<std::size_t> next;
+        for (const CPoint at : {p, q}) {
+            const auto found = m_Paths.find(Key(colour, at));
+            if (found == m_Paths.end())
+                continue;
+            const auto it = found->second.lower_bound(from);
+            if (it != found->second.end() && (!next || *it < *next))
+                next = *it;
+        }
+        return next;
+    }
+
+    // Takes the path at place i out, by the colour and ends it was indexed under.
+    void Remove(std::size_t i, WORD colour, CPoint p, CPoint q)
+    {
+        for (const CPoint at : {p, q}) {
+            const auto found = m_Paths.find(Key(colour, at));
+            if (found != m_Paths.end())
+                found->second.erase(i);
+        }
+    }
+
+private:
+    static std::tuple<WORD, int, int> Key(WORD colour, CPoint p) { return {colour, p.x, p.y}; }
+    std::map<std::tuple<WORD, int, int>, std::set<std::size_t>> m_Paths;
+};
+
+} // namespace
+
 bool ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch, double scale,
                      const COutlineReverser& reverse)
 {
@@ -177,34 +444,53 @@ bool ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double mi
     for (COutline& o : outlines)
         (IsOpenPath(o) ? paths : others).push_back(std::move(o));
     SortOutlinesByDistance(true, paths, reverse);
+    // Each pass joins every path to the ones after it in the array while they meet
+    // end to end.
     for (int pass = 0; pass < 3; ++pass) {
-        std::size_t i = 0;
-        while (i + 1 < paths.size()) {
-            COutline& a = paths[i];
-            COutline& b = paths[i + 1];
-            if (a.m_Color == b.m_Color && OrientForJoin(a, b, reverse)) {
-                AppendOutlinePoints(a, b);
-                paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            } else {
-                ++i;
+        std::vector<COutline> merged;
+        merged.reserve(paths.size());
+        for (COutline& b : paths) {
+            if (!merged.empty()) {
+                COutline& a = merged.back();
+                if (a.m_Color == b.m_Color && OrientForJoin(a, b, reverse)) {
+                    AppendOutlinePoints(a, b);
+                    continue;
+                }
             }
+            merged.push_back(std::move(b));
         }
+        paths = std::move(merged);
         SortOutlinesByDistance(true, paths, reverse);
     }
+    // Then each path in turn takes every later one of its colour that meets its ends,
+    // in array order, each join moving the end the next one must meet.
     std::vector<COutline> joined;
-    while (!paths.empty()) {
-        COutline& first = paths.front();
-        std::size_t j = 1;
-        while (j < paths.size()) {
-            if (paths[j].m_Color == first.m_Color && OrientForJoin(first, paths[j], reverse)) {
-                AppendOutlinePoints(first, paths[j]);
-                paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(j));
-            } else {
-                ++j;
+    CPathEndIndex index(paths);
+    std::vector<bool> taken(paths.size(), false);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (taken[i])
+            continue;
+        COutline& first = paths[i];
+        if (!first.m_PunchPoints.empty()) {
+            const auto [p, q] = PathEnds(first);
+            index.Remove(i, first.m_Color, p, q);
+        }
+        std::size_t from = i + 1;
+        while (!first.m_PunchPoints.empty()) {
+            const auto [p, q] = PathEnds(first);
+            const std::optional<std::size_t> next = index.Next(first.m_Color, p, q, from);
+            if (!next)
+                break;
+            from = *next + 1;
+            COutline& b = paths[*next];
+            const auto [bFirst, bLast] = PathEnds(b);
+            if (OrientForJoin(first, b, reverse)) {
+                index.Remove(*next, b.m_Color, bFirst, bLast);
+                taken[*next] = true;
+                AppendOutlinePoints(first, b);
             }
         }
         joined.push_back(std::move(first));
-        paths.erase(paths.begin());
     }
     outlines = std::move(others);
     for (COutline& o : joined)

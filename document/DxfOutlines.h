@@ -41,7 +41,10 @@ using COutlineReverser = std::function<void(COutline&)>;
 
 // Orders the outlines so that each starts nearest to where the one before ends; the
 // first stays first, ties keep array order, and with allowReverse an outline whose end
-// is strictly nearer than the best so far is taken reversed.
+// is strictly nearer than the best so far is taken reversed. Only a distance under
+// 65535 view units counts: when nothing is that near, the first outline left comes
+// next. The sewing ends are searched through a k-d tree, so n outlines cost about
+// n log n, in exactly the order the search of all pairs gives.
 void SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
                             const COutlineReverser& reverse);
 // Whether a's last end can meet b's first, after reversing b, a or both (in that
@@ -50,6 +53,9 @@ bool OrientForJoin(COutline& a, COutline& b, const COutlineReverser& reverse);
 // Appends b's path after its first point to a, whose last end is b's first.
 void AppendOutlinePoints(COutline& a, const COutline& b);
 // Joins open paths of one colour that meet end to end, regenerates every outline's
-// stitches and orders the whole array. True.
+// stitches and orders the whole array. True. The paths are ordered by distance, then
+// three passes each join every path to those after it while they meet and order again;
+// last, each path in turn takes every later one of its colour meeting its ends, found
+// through an index of the ends, so the cost grows as n log n.
 bool ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch, double scale,
                      const COutlineReverser& reverse);

@@ -1,6 +1,8 @@
 // Linear cost of the DXF reader: a drawing of realistic size read into shapes as
 // opening it does, and the hostile shapes that only hurt at size (millions of short
-// lines, one huge line, one block inserted many times), each at 1x and 10x.
+// lines, one huge line, one block inserted many times), each at 1x and 10x; and of
+// connecting a drawing's outlines automatically.
+#include "DxfOutlineDrawing.h"
 #include "ScalingCheck.h"
 
 #include "document/formats/Dxf.h"
@@ -181,6 +183,18 @@ void ReadIntoShapes()
         std::abort();
 }
 
+std::vector<COutline> g_outlines;
+
+void MakeOutlines(int scale)
+{
+    g_outlines = dxfbench::DrawingOutlines(static_cast<std::size_t>(1'000 * scale));
+}
+
+void ConnectAutomatically()
+{
+    dxfbench::Connect(g_outlines);
+}
+
 } // namespace
 
 int main()
@@ -194,5 +208,6 @@ int main()
         {"DXF of short lines (1,000,000 pairs)", MakeShortLines, ReadIntoShapes},
         {"DXF of one huge line (4 MiB)", MakeHugeLine, ReadIntoShapes},
         {"DXF of one block inserted 1,000 times", MakeSharedBlock, ReadIntoShapes},
+        {"DXF outlines connected automatically (1,000 lines)", MakeOutlines, ConnectAutomatically},
     });
 }

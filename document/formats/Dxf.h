@@ -245,6 +245,13 @@ private:
                         double dy, int depth);
     CPoint ToModel(double x, double y) const;
     short ConvertPass(const QStringList* layers, CShapeList& shapes);
+    // AddShape and AddArcShape in the nodes an earlier fitting pass left, while any are.
+    static void SetShape(CShape& shape, BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2,
+                         CPoint p3);
+    void PutShape(BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
+                  CShapeList& shapes) const;
+    short PutArcShape(BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
+                      CShapeList& shapes) const;
 
     void AppendLine(std::string line);
 
@@ -260,6 +267,7 @@ private:
     std::size_t m_LineCount = 0; // of the whole text, once counted
     bool m_LinesCounted = false;
     std::vector<std::string> m_WrittenLines; // the writer's lines
+    mutable CShapeList m_SpareShapes;        // nodes of an earlier fitting pass
     QHash<QString, int> m_LayerTable;
     struct LookupEntry
     {

@@ -94,6 +94,21 @@ QString ToText(std::string_view s)
     return DecodeAnsi(bytes.toByteArray());
 }
 
+// Where the line beginning at `begin` ends: its newline, or the end of the text. Lines
+// are mostly a few characters, so those are looked at directly before asking memchr.
+const char* LineEnd(const char* begin, const char* end)
+{
+    const char* stop = end - begin > 16 ? begin + 16 : end;
+    for (const char* p = begin; p != stop; ++p) {
+        if (*p == '\n')
+            return p;
+    }
+    if (stop == end)
+        return end;
+    const void* newline = std::memchr(stop, '\n', static_cast<std::size_t>(end - stop));
+    return newline != nullptr ? static_cast<const char*>(newline) : end;
+}
+
 } // namespace
 
 CDXF::CDXFBlock::CDXFBlock(const CDXFBlock& other)
@@ -202,28 +217,30 @@ const QString& CDXF::LayerName(std::string_view name)
 std::string_view CDXF::NextLine()
 {
     const char* begin = m_Text.data() + m_Cursor.offset;
-    const std::size_t left = m_Text.size() - m_Cursor.offset;
-    const void* newline = std::memchr(begin, '\n', left);
-    const std::size_t length =
-        newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - begin) : left;
-    m_Cursor.offset += newline != nullptr ? length + 1 : length;
+    const char* end = m_Text.data() + m_Text.size();
+    const char* lineEnd = LineEnd(begin, end);
+    m_Cursor.offset = static_cast<std::size_t>(lineEnd - m_Text.data()) + (lineEnd != end ? 1 : 0);
     ++m_Cursor.line;
-    return Trim(std::string_view(begin, length));
+    return Trim(std::string_view(begin, static_cast<std::size_t>(lineEnd - begin)));
 }
 
 short CDXF::ReadPair(Pair* pair)
 {
     // A pair needs a line for its value after the line of its code.
-    const std::size_t size = m_Text.size();
-    if (m_Cursor.offset >= size)
+    const char* begin = m_Text.data() + m_Cursor.offset;
+    const char* end = m_Text.data() + m_Text.size();
+    if (begin == end)
         return kBadData;
-    const void* newline = std::memchr(m_Text.data() + m_Cursor.offset, '\n', size - m_Cursor.offset);
-    if (newline == nullptr || static_cast<const char*>(newline) + 1 == m_Text.data() + size)
+    const char* codeEnd = LineEnd(begin, end);
+    if (codeEnd == end || codeEnd + 1 == end)
         return kBadData;
     m_LastCodeLine = m_Cursor;
     if (m_BlockReadDepth > 0)
         ++m_BlockPairs;
-    pair->code = static_cast<std::uint16_t>(ToInt(NextLine()));
+    pair->code = static_cast<std::uint16_t>(
+        ToInt(Trim(std::string_view(begin, static_cast<std::size_t>(codeEnd - begin)))));
+    m_Cursor.offset = static_cast<std::size_t>(codeEnd + 1 - m_Text.data());
+    ++m_Cursor.line;
     pair->value = NextLine();
     return 0;
 }
@@ -240,10 +257,8 @@ std::size_t CDXF::LinesAhead(std::size_t enough)
     std::size_t lines = 0;
     std::size_t at = m_Cursor.offset;
     for (; lines < wanted && at < m_Text.size(); ++lines) {
-        const void* newline = std::memchr(m_Text.data() + at, '\n', m_Text.size() - at);
-        at = newline != nullptr
-                 ? static_cast<std::size_t>(static_cast<const char*>(newline) - m_Text.data()) + 1
-                 : m_Text.size();
+        const char* lineEnd = LineEnd(m_Text.data() + at, m_Text.data() + m_Text.size());
+        at = static_cast<std::size_t>(lineEnd - m_Text.data()) + 1;
     }
     if (at >= m_Text.size()) {
         m_LineCount = m_Cursor.line + lines;

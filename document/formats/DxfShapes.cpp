@@ -162,31 +162,69 @@ CPoint CDXF::ToModel(double x, double y) const
 void CDXF::AddShape(BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
                     CShapeList& shapes)
 {
-    CShape shape;
+    shapes.emplace_back();
+    SetShape(shapes.back(), type, attribute, colour, p1, p2, p3);
+}
+
+void CDXF::SetShape(CShape& shape, BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2,
+                    CPoint p3)
+{
+    shape = CShape();
     shape.type = type;
     shape.attribute = attribute;
     shape.colour = colour;
     shape.p1 = p1;
     shape.p2 = p2;
     shape.p3 = p3;
-    shapes.push_back(shape);
 }
+
+void CDXF::PutShape(BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
+                    CShapeList& shapes) const
+{
+    if (m_SpareShapes.empty()) {
+        AddShape(type, attribute, colour, p1, p2, p3, shapes);
+        return;
+    }
+    SetShape(m_SpareShapes.front(), type, attribute, colour, p1, p2, p3);
+    shapes.splice(shapes.end(), m_SpareShapes, m_SpareShapes.begin());
+}
+
+namespace {
+
+// The shape of three points of an arc: nothing when they coincide, a line when two do or
+// all three lie on a level or upright line, else the arc; `put` adds it.
+template <class Put> short ArcShape(CPoint p1, CPoint p2, CPoint p3, Put put)
+{
+    if (p1 == p2 && p2 == p3)
+        return CDXF::kWarnArc;
+    if (p1 != p2) {
+        if (p2 == p3 || p3 == p1)
+            put(CShape::kLine, p1, p2, CPoint());
+        else if ((p1.x == p2.x && p2.x == p3.x) || (p1.y == p2.y && p2.y == p3.y))
+            put(CShape::kLine, p1, p3, CPoint());
+        else
+            put(CShape::kArc, p1, p2, p3);
+    } else {
+        put(CShape::kLine, p1, p3, CPoint());
+    }
+    return 0;
+}
+
+} // namespace
 
 short CDXF::AddArcShape(BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3, CShapeList& shapes)
 {
-    if (p1 == p2 && p2 == p3)
-        return kWarnArc;
-    if (p1 != p2) {
-        if (p2 == p3 || p3 == p1)
-            AddShape(CShape::kLine, attribute, colour, p1, p2, {}, shapes);
-        else if ((p1.x == p2.x && p2.x == p3.x) || (p1.y == p2.y && p2.y == p3.y))
-            AddShape(CShape::kLine, attribute, colour, p1, p3, {}, shapes);
-        else
-            AddShape(CShape::kArc, attribute, colour, p1, p2, p3, shapes);
-    } else {
-        AddShape(CShape::kLine, attribute, colour, p1, p3, {}, shapes);
-    }
-    return 0;
+    return ArcShape(p1, p2, p3, [&](BYTE type, CPoint a, CPoint b, CPoint c) {
+        AddShape(type, attribute, colour, a, b, c, shapes);
+    });
+}
+
+short CDXF::PutArcShape(BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
+                        CShapeList& shapes) const
+{
+    return ArcShape(p1, p2, p3, [&](BYTE type, CPoint a, CPoint b, CPoint c) {
+        PutShape(type, attribute, colour, a, b, c, shapes);
+    });
 }
 
 void CDXF::ArcToPoints(double cx, double cy, double radius, double start, double end, double out[6])
@@ -243,7 +281,7 @@ short CDXF::ConvertLine(const CDXFLine& e, CShapeList& shapes, COLORREF colour, 
     const CPoint p2 = ToModel(e.x2 + dx, e.y2 + dy);
     if (p1 == p2)
         return kWarnZeroLine;
-    AddShape(CShape::kLine, CShape::kAttrCircleOrEllipse, colour, p1, p2, {}, shapes);
+    PutShape(CShape::kLine, CShape::kAttrCircleOrEllipse, colour, p1, p2, {}, shapes);
     return 0;
 }
 
@@ -259,7 +297,7 @@ short CDXF::ConvertArc(const CDXFArc& e, CShapeList& shapes, COLORREF colour, do
         return kWarnArc;
     double p[6];
     ArcToPoints(e.cx + dx, e.cy + dy, e.radius, start, end, p);
-    return AddArcShape(CShape::kAttrCircleOrEllipse, colour, ToModel(p[0], p[1]), ToModel(p[2], p[3]),
+    return PutArcShape(CShape::kAttrCircleOrEllipse, colour, ToModel(p[0], p[1]), ToModel(p[2], p[3]),
                        ToModel(p[4], p[5]), shapes);
 }
 
@@ -273,7 +311,7 @@ short CDXF::ConvertCircle(const CDXFCircle& e, CShapeList& shapes, COLORREF colo
     const CPoint rim = ToModel(e.cx + dx + r, e.cy + dy);
     if (centre == rim)
         return kWarnCircle;
-    AddShape(CShape::kCircle, CShape::kAttrCircleOrEllipse, colour, centre, rim, {}, shapes);
+    PutShape(CShape::kCircle, CShape::kAttrCircleOrEllipse, colour, centre, rim, {}, shapes);
     return 0;
 }
 
@@ -289,7 +327,7 @@ short CDXF::ConvertEllipse(const CDXFEllipse& e, CShapeList& shapes, COLORREF co
     const CPoint minor = ToModel(p[4], p[5]);
     if (centre == major || centre == minor)
         return kWarnEllipse;
-    AddShape(CShape::kEllipse, CShape::kAttrCircleOrEllipse, colour, centre, major, minor, shapes);
+    PutShape(CShape::kEllipse, CShape::kAttrCircleOrEllipse, colour, centre, major, minor, shapes);
     return 0;
 }
 
@@ -312,7 +350,7 @@ short CDXF::ConvertPolyline(const CDXFPolyline& e, CShapeList& shapes, COLORREF 
         const CPoint pb = ToModel(b.x + dx, b.y + dy);
         if (b.flag == CDXFVertex::kFitted && i + 2 < stops) {
             const CDXFVertex& c = vertex(i + 2);
-            bits |= AddArcShape(attribute, colour, pa, pb, ToModel(c.x + dx, c.y + dy), run);
+            bits |= PutArcShape(attribute, colour, pa, pb, ToModel(c.x + dx, c.y + dy), run);
             i += 2;
             continue;
         }
@@ -323,18 +361,18 @@ short CDXF::ConvertPolyline(const CDXFPolyline& e, CShapeList& shapes, COLORREF 
             if (BulgeToPoints(a.x + dx, a.y + dy, b.x + dx, b.y + dy, a.bulge, p) == kWarnArc)
                 bits |= kWarnArc;
             else
-                bits |= AddArcShape(attribute, colour, pa, ToModel(p[2], p[3]), pb, run);
+                bits |= PutArcShape(attribute, colour, pa, ToModel(p[2], p[3]), pb, run);
         } else if (pa == pb) {
             bits |= kWarnZeroLine;
         } else {
-            AddShape(CShape::kLine, attribute, colour, pa, pb, {}, run);
+            PutShape(CShape::kLine, attribute, colour, pa, pb, {}, run);
         }
         ++i;
     }
     if (run.empty())
         return kWarnPolyline;
     shapes.splice(shapes.end(), run);
-    AddShape(CShape::kNone, 0, colour, {}, {}, {}, shapes);
+    PutShape(CShape::kNone, 0, colour, {}, {}, {}, shapes);
     return bits;
 }
 
@@ -383,7 +421,8 @@ short CDXF::ConvertEntity(const QStringList* layers, const CDXFObject* object, C
 
 short CDXF::ConvertPass(const QStringList* layers, CShapeList& shapes)
 {
-    shapes.clear();
+    // The shapes of an earlier pass are made again in their own nodes.
+    m_SpareShapes.splice(m_SpareShapes.end(), shapes);
     short bits = 0;
     for (const auto& entity : m_Entities)
         bits |= ConvertEntity(layers, entity.get(), shapes, false, 0.0, 0.0, QString());
@@ -398,6 +437,11 @@ short CDXF::ConvertToShapes(const QStringList* layers, const std::vector<DWORD>*
     double u = *unit;
     if (!(u > 0.0) || !std::isfinite(u))
         return kDoesNotFit;
+    struct FreeSpareShapes
+    {
+        CShapeList& spare;
+        ~FreeSpareShapes() { spare.clear(); }
+    } freeSpare{m_SpareShapes};
     m_UnitFactor = millimetres ? 1.0 : 25.4;
     short bits = 0;
     bool fitted = false;
