@@ -54,14 +54,14 @@ QByteArray EmbWithPicture(bool pictureSet)
 }
 
 // A dialog shown without blocking, closed whatever the test's outcome.
-struct ShownDialog
+struct ShownOpenDialog
 {
-    explicit ShownDialog(const std::function<void(CEmbFileDialog&)>& setUp)
+    explicit ShownOpenDialog(const std::function<void(CEmbFileDialog&)>& setUp)
     {
         setUp(dialog);
         dialog.show();
     }
-    ~ShownDialog()
+    ~ShownOpenDialog()
     {
         if (dialog.isVisible())
             dialog.reject();
@@ -129,7 +129,7 @@ protected:
 
 TEST_F(OpenDialogTest, FileTypesListTheirOwnFilesOnly)
 {
-    ShownDialog shown([&](CEmbFileDialog& d) {
+    ShownOpenDialog shown([&](CEmbFileDialog& d) {
         for (int slot = 0; slot < CEmbFileDialog::kTypeCount; ++slot)
             d.SetFolder(slot, m_dir.path());
     });
@@ -163,7 +163,7 @@ TEST_F(OpenDialogTest, EachTypeListsAndRemembersItsOwnFolder)
     QTemporaryDir dxfDir;
     QTemporaryDir emptyDir;
     WriteFile(dxfDir.path() + "/plan.dxf", "0\nEOF\n");
-    ShownDialog shown([&](CEmbFileDialog& d) {
+    ShownOpenDialog shown([&](CEmbFileDialog& d) {
         d.SetFolder(CEmbFileDialog::kFolderEmb, m_dir.path());
         d.SetFolder(CEmbFileDialog::kFolderDxf, dxfDir.path());
         d.SetFolder(CEmbFileDialog::kFolderDst, emptyDir.path());
@@ -215,7 +215,7 @@ TEST_F(OpenDialogTest, DatesFollowTheLanguagesOrder)
     EXPECT_EQ(CEmbFileDialog::FormatFileDate(m_dir.path() + "/missing.emb"), "");
 
     SetLanguageIndex(kLanguageJapanese);
-    ShownDialog shown([&](CEmbFileDialog& d) { d.SetFolder(CEmbFileDialog::kFolderEmb, m_dir.path()); });
+    ShownOpenDialog shown([&](CEmbFileDialog& d) { d.SetFolder(CEmbFileDialog::kFolderEmb, m_dir.path()); });
     QTreeWidget* list = shown.dialog.ReportList();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->headerItem()->text(0), "File Name");
@@ -225,7 +225,7 @@ TEST_F(OpenDialogTest, DatesFollowTheLanguagesOrder)
 
 TEST_F(OpenDialogTest, OkIsEnabledOnlyAfterAFileIsClicked)
 {
-    ShownDialog shown([&](CEmbFileDialog& d) {
+    ShownOpenDialog shown([&](CEmbFileDialog& d) {
         d.SetFileType(CEmbFileDialog::kTypeAll);
         d.SetFolder(CEmbFileDialog::kFolderAll, m_dir.path() + "/");
     });
@@ -250,7 +250,7 @@ TEST_F(OpenDialogTest, OkIsEnabledOnlyAfterAFileIsClicked)
 
 TEST_F(OpenDialogTest, DoubleClickChoosesAtOnce)
 {
-    ShownDialog shown([&](CEmbFileDialog& d) { d.SetFolder(CEmbFileDialog::kFolderEmb, m_dir.path()); });
+    ShownOpenDialog shown([&](CEmbFileDialog& d) { d.SetFolder(CEmbFileDialog::kFolderEmb, m_dir.path()); });
     shown.ClickName("a.EMB", true);
     EXPECT_EQ(shown.dialog.result(), QDialog::Accepted);
     EXPECT_EQ(shown.dialog.GetPathName(), m_dir.path() + "/a.EMB");
@@ -258,7 +258,7 @@ TEST_F(OpenDialogTest, DoubleClickChoosesAtOnce)
 
 TEST_F(OpenDialogTest, EmbThumbnailsDrawTheStoredPicture)
 {
-    ShownDialog shown([&](CEmbFileDialog& d) {
+    ShownOpenDialog shown([&](CEmbFileDialog& d) {
         d.SetThumbnails(true);
         d.SetFolder(CEmbFileDialog::kFolderEmb, m_dir.path());
     });
@@ -349,7 +349,7 @@ TEST(OpenDialogThumbnail, DamagedAndHostileFilesNeverStopTheList)
     QElapsedTimer timer;
     timer.start();
     {
-        ShownDialog shown([&](CEmbFileDialog& dialog) {
+        ShownOpenDialog shown([&](CEmbFileDialog& dialog) {
             dialog.SetThumbnails(true);
             dialog.SetFileType(CEmbFileDialog::kTypeAll);
             dialog.SetFolder(CEmbFileDialog::kFolderAll, dir.path());
@@ -411,7 +411,7 @@ TEST(OpenDialogThumbnail, StitchFilesAndProgramsAreDrawn)
     WriteFile(dir.path() + "/a.dst", dst);
     WriteFile(dir.path() + "/b.if2", "%\nG0 X0 Y0\nG1 X100 Y100\n");
 
-    ShownDialog shown([&](CEmbFileDialog& d) {
+    ShownOpenDialog shown([&](CEmbFileDialog& d) {
         d.SetThumbnails(true);
         d.SetFileType(CEmbFileDialog::kTypeAll);
         d.SetFolder(CEmbFileDialog::kFolderAll, dir.path());
@@ -451,7 +451,7 @@ TEST(OpenDialogThumbnail, ADesignSavedByTheEditorShowsOnWhite)
         EXPECT_EQ(image.pixel(at), qRgb(255, 255, 255)) << at.x() << "," << at.y();
     EXPECT_EQ(image.pixel(32, 32), qRgb(0, 0, 0)) << "the stitch line in palette colour 8";
 
-    ShownDialog shown([&](CEmbFileDialog& d) {
+    ShownOpenDialog shown([&](CEmbFileDialog& d) {
         d.SetThumbnails(true);
         d.SetFolder(CEmbFileDialog::kFolderEmb, dir.path());
     });
@@ -484,7 +484,7 @@ TEST_F(OpenDialogTest, TheFolderTreeOpensAtTheListedFolder)
     for (int i = 0; i < 80; ++i)
         ASSERT_TRUE(
             QDir().mkpath(m_dir.path() + QStringLiteral("/designs/1%1").arg(i, 3, 10, QLatin1Char('0'))));
-    ShownDialog shown([&](CEmbFileDialog& d) {
+    ShownOpenDialog shown([&](CEmbFileDialog& d) {
         d.SetFolder(CEmbFileDialog::kFolderEmb, deep);
         d.SetFolder(CEmbFileDialog::kFolderDxf, m_dir.path());
     });
@@ -520,7 +520,7 @@ TEST_F(OpenDialogTest, TheFolderTreeOpensAtTheListedFolder)
 TEST_F(OpenDialogTest, AMissingFolderShowsTheHomeFolder)
 {
     for (const QString& missing : {m_dir.path() + "/Documents", QString()}) {
-        ShownDialog shown([&](CEmbFileDialog& d) { d.SetFolder(CEmbFileDialog::kFolderEmb, missing); });
+        ShownOpenDialog shown([&](CEmbFileDialog& d) { d.SetFolder(CEmbFileDialog::kFolderEmb, missing); });
         QString selected;
         ASSERT_TRUE(ShellTreeGetSelectedPath(*shown.dialog.FolderTree(), selected)) << missing.toStdString();
         EXPECT_EQ(selected, QDir::homePath());

@@ -99,8 +99,8 @@ QString WriteRepeated(const QTemporaryDir& dir, const QString& name, const QByte
 }
 
 const QByteArray kHead = Pairs({"0", "SECTION", "2", "ENTITIES"});
-const QByteArray kLine = Pairs({"0", "LINE", "8", "0", "10", "1", "20", "2", "11", "3", "21", "4"});
-const QByteArray kTail = kLine + Pairs({"0", "ENDSEC", "0", "EOF"});
+const QByteArray kLineEntity = Pairs({"0", "LINE", "8", "0", "10", "1", "20", "2", "11", "3", "21", "4"});
+const QByteArray kTail = kLineEntity + Pairs({"0", "ENDSEC", "0", "EOF"});
 
 // The time of the larger input within limit times the smaller's (compared as at least
 // 50 ms, so noise cannot fail it), where a linear cost gives the inputs' ratio. The
@@ -166,7 +166,7 @@ TEST(DxfHostileInput, OneBlockInsertedManyTimesCostsWhatItsInsertionsHold)
     // A block of 40 lines inserted by every INSERT of the drawing: each insertion reads
     // the block again, so the work follows the entities the insertions make.
     QTemporaryDir dir;
-    const QByteArray head = OneBlock(kLine.repeated(40)) + kHead;
+    const QByteArray head = OneBlock(kLineEntity.repeated(40)) + kHead;
     const QString small = WriteRepeated(dir, QStringLiteral("small.dxf"), head, kInsert, 300, kTail);
     const QString large = WriteRepeated(dir, QStringLiteral("large.dxf"), head, kInsert, 2'400, kTail);
     const ChildRead one = ReadInChild(small, true);
@@ -187,7 +187,7 @@ TEST(DxfHostileInput, InsertionsBeyondTheBoundOnPairsReadAgainAreDropped)
     // read, each further insertion of the 100,000 is dropped with warning 16 at the cost
     // of its own pairs: 8,001 are read in all.
     QTemporaryDir dir;
-    const QByteArray head = OneBlock(kLine + Pairs({"999", "comment"}).repeated(989)) + kHead;
+    const QByteArray head = OneBlock(kLineEntity + Pairs({"999", "comment"}).repeated(989)) + kHead;
     const QString path = WriteRepeated(dir, QStringLiteral("bound.dxf"), head, kInsert, 100'000, kTail);
     const ChildRead capped = ReadInChild(path, false);
     ASSERT_TRUE(capped.ok);

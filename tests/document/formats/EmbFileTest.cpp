@@ -447,7 +447,7 @@ TEST(EmbFile, ThumbnailShowsTheDesignInItsColour)
 {
     COutline line;
     line.m_Color = 1;
-    line.m_PunchPoints = {P(0, 0, PP_START), P(1000, 1000, PP_LINE)};
+    line.m_PunchPoints = {emb_golden::P(0, 0, PP_START), emb_golden::P(1000, 1000, PP_LINE)};
     line.m_EndIndex = 1;
     const EmbThumbnail planes =
         BuildEmbThumbnail({&line}, kDefaultPalette, ViewRectOfModel(0, 0, 1000, 1000));

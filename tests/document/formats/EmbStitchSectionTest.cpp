@@ -207,7 +207,7 @@ TEST(EmbStitchSection, TrimAndPresserLevelBeforeAStitchGroupByteForByte)
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 26, bytes.begin() + 44), trim);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 44, bytes.begin() + 66), level);
     EXPECT_EQ(bytes[66 + 3], 0x20);
-    const auto read = Read(bytes);
+    const auto read = ReadSection(bytes);
     ExpectSameTrack(points, read);
     EXPECT_EQ(read[1].m_CodeFlags, kCodeTrim);
     EXPECT_EQ(read[1].m_PresserFoot, 1u << 4);
@@ -298,7 +298,7 @@ TEST(EmbStitchSection, EveryCodeRoundTripsOnTheFirstBoundaryAndLastPoint)
             for (int kind : place.kinds)
                 points.push_back(Pt(static_cast<int>(points.size()) * 10, 0, kind));
             code.set(points[place.index]);
-            const CNeedlePointArray read = Read(Write(points));
+            const CNeedlePointArray read = ReadSection(Write(points));
             ASSERT_EQ(read.size(), points.size()) << code.name << " on the " << place.name << " point";
             for (std::size_t i = 0; i < points.size(); ++i) {
                 CNeedlePoint got = read[i];

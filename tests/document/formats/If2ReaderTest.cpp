@@ -190,17 +190,17 @@ TEST(If2ReaderTest, MoveAndPitchWordsTakeTheCoordinatesOfTheRestOfTheLine)
 {
     // The first move of a line takes its last X and last Y and the words between are passed
     // over: one stitch at (20 mm, 0.5 mm up); G1 and G0 never run.
-    ExpectPoints(Interpret("%\nG0 X0\nG48 G1 G0 X10 Y-5 X20\n"), {{160, 40, S}});
+    ExpectIf2Points(Interpret("%\nG0 X0\nG48 G1 G0 X10 Y-5 X20\n"), {{160, 40, S}});
     // G99 takes the next X of the line, passing over the G48 before it: a 1 mm pitch (80
     // units) makes ten stitches of 10 mm and one more at the end.
     const CSatra pitch = Interpret("%\nG0 X0\nG99 G48 X10\nG1 X100\n");
     ASSERT_EQ(pitch.GetNeedlePoints().size(), 11u);
     EXPECT_EQ(pitch.GetNeedlePoints()[0].x, 80);
     // Words on a line without X or Y do nothing, and set no origin.
-    ExpectPoints(Interpret("%\nG0 G1 G48 G99 M20 G0\nG0 X10\nG48 X10\n"), {{80, 0, S}});
+    ExpectIf2Points(Interpret("%\nG0 G1 G48 G99 M20 G0\nG0 X10\nG48 X10\n"), {{80, 0, S}});
     // A Y after a G99 is not its pitch; the next word still runs and takes it.
-    ExpectPoints(Interpret("%\nG0 X0\nG99 G99 G48 Y10\nG1 X20\n"),
-                 {{0, -80, S}, {160, -80, S}, {160, -80, S}});
+    ExpectIf2Points(Interpret("%\nG0 X0\nG99 G99 G48 Y10\nG1 X20\n"),
+                    {{0, -80, S}, {160, -80, S}, {160, -80, S}});
 }
 
 TEST(If2ReaderTest, ALineOfManyWordsWithoutCoordinatesReadsInLinearTime)
@@ -213,7 +213,7 @@ TEST(If2ReaderTest, ALineOfManyWordsWithoutCoordinatesReadsInLinearTime)
         words += "G0 G1 G48 G99 ";
         pitchWords += "G99 G99 G99 G99 ";
     }
-    const std::vector<std::pair<std::string, std::vector<P>>> cases = {
+    const std::vector<std::pair<std::string, std::vector<If2Point>>> cases = {
         {"%\nG0 X0\n" + words + "\nG48 X10\n", {{80, 0, S}}},
         // A Y at the very end: every G99 meets it and leaves it.
         {"%\nG0 X0\n" + pitchWords + "Y10\nG48 X10\n", {{80, 0, S}}},
@@ -224,7 +224,7 @@ TEST(If2ReaderTest, ALineOfManyWordsWithoutCoordinatesReadsInLinearTime)
         const auto start = std::chrono::steady_clock::now();
         const CSatra reader = Interpret(program);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        ExpectPoints(reader, expected);
+        ExpectIf2Points(reader, expected);
         EXPECT_LT(took.count(), 2.0);
     }
 }
