@@ -254,15 +254,15 @@ int ReadIntelHexFile(QIODevice& source, RomImageBytes& image)
     return kRomTextNoEnd;
 }
 
-bool ConvertRomTextToBin(const QString& sourcePath, const QString& imagePath, int* status)
+std::optional<RomImageBytes> ReadRomTextFile(const QString& sourcePath, int* status)
 {
     const QString extension = platform::ExtensionOf(sourcePath).toUpper();
     const bool mot = extension == QLatin1String(".MOT");
     if (!mot && extension != QLatin1String(".HEX"))
-        return false;
+        return std::nullopt;
     std::optional<QByteArray> text = platform::ReadRegularFile(sourcePath, kRomTextFileLimit);
     if (!text)
-        return false;
+        return std::nullopt;
     QBuffer source(&*text);
     source.open(QIODevice::ReadOnly);
 
@@ -270,7 +270,15 @@ bool ConvertRomTextToBin(const QString& sourcePath, const QString& imagePath, in
     const int result = mot ? ReadSRecordFile(source, image) : ReadIntelHexFile(source, image);
     if (status)
         *status = result;
-    return result >= 0 && platform::SaveFileAtomically(imagePath, image);
+    if (result < 0)
+        return std::nullopt;
+    return image;
+}
+
+bool ConvertRomTextToBin(const QString& sourcePath, const QString& imagePath, int* status)
+{
+    const auto image = ReadRomTextFile(sourcePath, status);
+    return image && platform::SaveFileAtomically(imagePath, *image);
 }
 
 std::uint8_t HexPairToByte(char high, char low)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class QByteArray;
@@ -59,9 +60,13 @@ int ConvertBinToMot(const QString& imagePath, int romTypeCode);
 int ReadSRecordFile(QIODevice& source, RomImageBytes& image);
 int ReadIntelHexFile(QIODevice& source, RomImageBytes& image);
 
-// Turns a ".MOT" or ".HEX" file (extension in any case) into a 256 KB image of 0xFF
-// with the records' bytes. On failure no image is written and an old one stays; the
-// reader's result goes to status when given.
+// Reads a ".MOT" or ".HEX" file (extension in any case) into a 256 KB image of 0xFF
+// with the records' bytes. Nothing for another extension, a file that cannot be read
+// or a reader's failure; the reader's result goes to status when given.
+std::optional<RomImageBytes> ReadRomTextFile(const QString& sourcePath, int* status = nullptr);
+
+// Writes the image ReadRomTextFile gives to imagePath. On failure no image is written
+// and an old one stays; the reader's result goes to status when given.
 bool ConvertRomTextToBin(const QString& sourcePath, const QString& imagePath, int* status = nullptr);
 
 // The byte of two hex digits, upper or lower case; other characters are not checked.
