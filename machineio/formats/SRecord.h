@@ -56,7 +56,9 @@ int ConvertBinToMot(const QString& imagePath, int romTypeCode);
 // Read records line by line into image, each data record at its address (the image
 // grows when a record runs past its end). Lines may be of any length; byte counts and
 // checksums are checked, and Intel HEX extended address records (types 02 and 04) set
-// the base of the records after them.
+// the base of the records after them. The device's text is read whole and its lines
+// taken in memory, not read one by one from the device; a device that can seek is left
+// just past the last line read, a sequential one at its end.
 int ReadSRecordFile(QIODevice& source, RomImageBytes& image);
 int ReadIntelHexFile(QIODevice& source, RomImageBytes& image);
 
