@@ -3,14 +3,16 @@
 #include "platform/FileAccess.h"
 #include "platform/Folders.h"
 
-#include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -20,6 +22,8 @@ constexpr int kBytesPerLine = 16;
 constexpr std::int64_t kSRecord24BitLimit = 0x1000000;
 // A text file of an image we handle is a few hundred kilobytes; far more is no such file.
 constexpr std::int64_t kRomTextFileLimit = 64 * 1024 * 1024;
+// The text is read in pieces of this size.
+constexpr qsizetype kRomTextPieceSize = 64 * 1024;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -30,34 +34,72 @@ char* PutHexByte(char* out, unsigned value)
     return out + 2;
 }
 
-bool IsHexDigit(char c)
+constexpr bool IsHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-// A record's bytes from its hex digits, checked: every digit pair must be hex.
-std::optional<std::vector<std::uint8_t>> DecodeHexRun(const QByteArray& line, qsizetype from, qsizetype count)
-{
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
-    for (qsizetype i = 0; i < count; ++i) {
-        const char high = line[from + 2 * i];
-        const char low = line[from + 2 * i + 1];
-        if (!IsHexDigit(high) || !IsHexDigit(low))
-            return std::nullopt;
-        bytes[static_cast<std::size_t>(i)] = HexPairToByte(high, low);
+// The value of each character as a hex digit, or kNotHex: one look-up per digit in the
+// loop that decodes every byte of a file.
+constexpr std::uint8_t kNotHex = 0xFF;
+constexpr std::array<std::uint8_t, 256> kHexValue = [] {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(kNotHex);
+    for (int c = 0; c < 256; ++c) {
+        if (IsHexDigit(static_cast<char>(c)))
+            table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c <= '9' ? c - '0' : (c & 15) + 9);
     }
-    return bytes;
+    return table;
+}();
+
+// The longest record's bytes: an Intel HEX record's count, address, type, 255 data
+// bytes and checksum.
+constexpr std::size_t kLongestRecord = 1 + 2 + 1 + 255 + 1;
+using RecordBytes = std::array<std::uint8_t, kLongestRecord>;
+
+// A record's bytes from its hex digits, checked: every digit pair must be hex. The
+// caller has checked that the line holds 2 * count digits from from, and count is at
+// most kLongestRecord.
+bool DecodeHexRun(std::string_view line, std::size_t from, std::size_t count, RecordBytes& bytes)
+{
+    const auto* digits = reinterpret_cast<const unsigned char*>(line.data() + from);
+    unsigned bad = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned high = kHexValue[digits[2 * i]];
+        const unsigned low = kHexValue[digits[2 * i + 1]];
+        bad |= high | low;
+        bytes[i] = static_cast<std::uint8_t>((high << 4) | (low & 15));
+    }
+    return (bad & 0xF0) == 0;
 }
 
-// The line without its line end and trailing blanks.
-QByteArray NextLine(QIODevice& source)
+// Hands out the lines of text one by one, each without its line end and trailing
+// blanks. A line ends at LF (a CR before it is a trailing character like a blank) or
+// at the end of the text.
+class LineCursor
 {
-    QByteArray line = source.readLine();
-    while (!line.isEmpty() &&
-           (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-        line.chop(1);
-    return line;
-}
+public:
+    explicit LineCursor(QByteArrayView text) : m_text(text.data(), static_cast<std::size_t>(text.size())) {}
+
+    bool AtEnd() const { return m_pos >= m_text.size(); }
+    // How far the lines handed out reach, their line ends included.
+    std::size_t Consumed() const { return m_pos; }
+
+    std::string_view Next()
+    {
+        const std::size_t lf = m_text.find('\n', m_pos);
+        const std::size_t stop = lf == std::string_view::npos ? m_text.size() : lf;
+        std::string_view line = m_text.substr(m_pos, stop - m_pos);
+        m_pos = lf == std::string_view::npos ? m_text.size() : lf + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
+        return line;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
 
 void WriteAt(RomImageBytes& image, std::int64_t address, std::span<const std::uint8_t> data)
 {
@@ -161,116 +203,207 @@ int ConvertBinToMot(const QString& imagePath, int romTypeCode)
     return WriteSRecordFile(motPath, image) ? kMotWritten : kMotCannotCreate;
 }
 
+namespace {
+
+// A line reader's result when the text goes on.
+constexpr int kReadOn = 1;
+
+// One S-record line into the image: kReadOn, or the reader's result.
+int ReadSRecordLine(std::string_view line, RomImageBytes& image)
+{
+    if (line.size() < 2 || line[0] != 'S' || line[1] < '0' || line[1] > '9')
+        return kReadOn;
+    const int type = line[1] - '0';
+    int addressBytes = 0;
+    switch (type) {
+    case 1:
+    case 9:
+        addressBytes = 2;
+        break;
+    case 2:
+    case 8:
+        addressBytes = 3;
+        break;
+    case 3:
+    case 7:
+        addressBytes = 4;
+        break;
+    default:
+        return kReadOn; // header, count and reserved records
+    }
+    if (line.size() < 4 || !IsHexDigit(line[2]) || !IsHexDigit(line[3]))
+        return kRomTextBadRecord;
+    const int count = HexPairToByte(line[2], line[3]);
+    if (count < addressBytes + 1 || line.size() < 4 + 2 * static_cast<std::size_t>(count))
+        return kRomTextBadRecord;
+    RecordBytes bytes;
+    if (!DecodeHexRun(line, 4, static_cast<std::size_t>(count), bytes))
+        return kRomTextBadRecord;
+    unsigned sum = static_cast<unsigned>(count);
+    for (int i = 0; i + 1 < count; ++i)
+        sum += bytes[static_cast<std::size_t>(i)];
+    if ((~sum & 0xFF) != bytes[static_cast<std::size_t>(count - 1)])
+        return kRomTextBadChecksum;
+    if (type >= 7)
+        return kRomTextEnded;
+
+    std::int64_t address = 0;
+    for (int i = 0; i < addressBytes; ++i)
+        address = (address << 8) | bytes[static_cast<std::size_t>(i)];
+    if (address >= kRomTextImageSize)
+        return kRomTextAddressTooHigh;
+    WriteAt(image, address,
+            std::span(bytes).subspan(static_cast<std::size_t>(addressBytes),
+                                     static_cast<std::size_t>(count - addressBytes - 1)));
+    return kReadOn;
+}
+
+// One Intel HEX line into the image, base being the extended address the lines before
+// set: kReadOn, or the reader's result.
+int ReadIntelHexLine(std::string_view line, std::int64_t& base, RomImageBytes& image)
+{
+    if (line.size() < 3 || line[0] != ':' || !IsHexDigit(line[1]) || !IsHexDigit(line[2]))
+        return kReadOn;
+    const int count = HexPairToByte(line[1], line[2]);
+    if (line.size() < 11 + 2 * static_cast<std::size_t>(count))
+        return kRomTextBadRecord;
+    RecordBytes bytes;
+    if (!DecodeHexRun(line, 1, 5 + static_cast<std::size_t>(count), bytes))
+        return kRomTextBadRecord;
+    unsigned sum = 0;
+    for (int i = 0; i < 5 + count; ++i)
+        sum += bytes[static_cast<std::size_t>(i)];
+    if ((sum & 0xFF) != 0)
+        return kRomTextBadChecksum;
+    if (count == 0)
+        return kRomTextEnded;
+
+    const std::int64_t address = (bytes[1] << 8) | bytes[2];
+    const int type = bytes[3];
+    const std::span<const std::uint8_t> data =
+        std::span<const std::uint8_t>(bytes).subspan(4, static_cast<std::size_t>(count));
+    if (type == 0) {
+        if (base + address >= kRomTextImageSize)
+            return kRomTextAddressTooHigh;
+        WriteAt(image, base + address, data);
+    } else if (type == 2 || type == 4) {
+        if (count < 2)
+            return kRomTextBadRecord;
+        const std::int64_t value = (data[0] << 8) | data[1];
+        // Extended segment addresses count in paragraphs, extended linear ones in
+        // 64 KB pages.
+        base = type == 2 ? value * 16 : value << 16;
+    }
+    return kReadOn;
+}
+
+// Reads lines of a ".MOT" (mot) or ".HEX" text into an image, piece by piece.
+class RomTextReader
+{
+public:
+    RomTextReader(bool mot, RomImageBytes& image) : m_mot(mot), m_image(image) {}
+
+    // Reads the lines; kReadOn when the text ran out before the reader's result.
+    int Read(LineCursor& lines)
+    {
+        while (!lines.AtEnd()) {
+            const std::string_view line = lines.Next();
+            const int result =
+                m_mot ? ReadSRecordLine(line, m_image) : ReadIntelHexLine(line, m_base, m_image);
+            if (result != kReadOn)
+                return result;
+        }
+        return kReadOn;
+    }
+
+private:
+    bool m_mot;
+    RomImageBytes& m_image;
+    std::int64_t m_base = 0;
+};
+
+int ReadWholeText(QIODevice& source, RomImageBytes& image, bool mot)
+{
+    const qint64 start = source.pos();
+    const QByteArray text = source.readAll();
+    LineCursor lines(text);
+    RomTextReader reader(mot, image);
+    const int result = reader.Read(lines);
+    // A device that can seek is left just past the last line read.
+    if (!source.isSequential())
+        source.seek(start + static_cast<qint64>(lines.Consumed()));
+    return result == kReadOn ? kRomTextNoEnd : result;
+}
+
+} // namespace
+
 int ReadSRecordFile(QIODevice& source, RomImageBytes& image)
 {
-    while (!source.atEnd()) {
-        const QByteArray line = NextLine(source);
-        if (line.size() < 2 || line[0] != 'S' || line[1] < '0' || line[1] > '9')
-            continue;
-        const int type = line[1] - '0';
-        int addressBytes = 0;
-        switch (type) {
-        case 1:
-        case 9:
-            addressBytes = 2;
-            break;
-        case 2:
-        case 8:
-            addressBytes = 3;
-            break;
-        case 3:
-        case 7:
-            addressBytes = 4;
-            break;
-        default:
-            continue; // header, count and reserved records
-        }
-        if (line.size() < 4 || !IsHexDigit(line[2]) || !IsHexDigit(line[3]))
-            return kRomTextBadRecord;
-        const int count = HexPairToByte(line[2], line[3]);
-        if (count < addressBytes + 1 || line.size() < 4 + 2 * count)
-            return kRomTextBadRecord;
-        const auto bytes = DecodeHexRun(line, 4, count);
-        if (!bytes)
-            return kRomTextBadRecord;
-        unsigned sum = static_cast<unsigned>(count);
-        for (std::size_t i = 0; i + 1 < bytes->size(); ++i)
-            sum += (*bytes)[i];
-        if ((~sum & 0xFF) != bytes->back())
-            return kRomTextBadChecksum;
-        if (type >= 7)
-            return kRomTextEnded;
-
-        std::int64_t address = 0;
-        for (int i = 0; i < addressBytes; ++i)
-            address = (address << 8) | (*bytes)[static_cast<std::size_t>(i)];
-        if (address >= kRomTextImageSize)
-            return kRomTextAddressTooHigh;
-        WriteAt(image, address,
-                std::span(*bytes).subspan(static_cast<std::size_t>(addressBytes),
-                                          static_cast<std::size_t>(count - addressBytes - 1)));
-    }
-    return kRomTextNoEnd;
+    return ReadWholeText(source, image, true);
 }
 
 int ReadIntelHexFile(QIODevice& source, RomImageBytes& image)
 {
-    std::int64_t base = 0;
-    while (!source.atEnd()) {
-        const QByteArray line = NextLine(source);
-        if (line.size() < 3 || line[0] != ':' || !IsHexDigit(line[1]) || !IsHexDigit(line[2]))
-            continue;
-        const int count = HexPairToByte(line[1], line[2]);
-        if (line.size() < 11 + 2 * count)
-            return kRomTextBadRecord;
-        const auto bytes = DecodeHexRun(line, 1, 5 + count);
-        if (!bytes)
-            return kRomTextBadRecord;
-        unsigned sum = 0;
-        for (const std::uint8_t b : *bytes)
-            sum += b;
-        if ((sum & 0xFF) != 0)
-            return kRomTextBadChecksum;
-        if (count == 0)
-            return kRomTextEnded;
-
-        const std::int64_t address = ((*bytes)[1] << 8) | (*bytes)[2];
-        const int type = (*bytes)[3];
-        const std::span<const std::uint8_t> data =
-            std::span(*bytes).subspan(4, static_cast<std::size_t>(count));
-        if (type == 0) {
-            if (base + address >= kRomTextImageSize)
-                return kRomTextAddressTooHigh;
-            WriteAt(image, base + address, data);
-        } else if (type == 2 || type == 4) {
-            if (count < 2)
-                return kRomTextBadRecord;
-            const std::int64_t value = (data[0] << 8) | data[1];
-            // Extended segment addresses count in paragraphs, extended linear ones in
-            // 64 KB pages.
-            base = type == 2 ? value * 16 : value << 16;
-        }
-    }
-    return kRomTextNoEnd;
+    return ReadWholeText(source, image, false);
 }
 
-bool ConvertRomTextToBin(const QString& sourcePath, const QString& imagePath, int* status)
+std::optional<RomImageBytes> ReadRomTextFile(const QString& sourcePath, int* status)
 {
     const QString extension = platform::ExtensionOf(sourcePath).toUpper();
     const bool mot = extension == QLatin1String(".MOT");
     if (!mot && extension != QLatin1String(".HEX"))
-        return false;
-    std::optional<QByteArray> text = platform::ReadRegularFile(sourcePath, kRomTextFileLimit);
-    if (!text)
-        return false;
-    QBuffer source(&*text);
-    source.open(QIODevice::ReadOnly);
+        return std::nullopt;
+    QFile file;
+    if (!platform::OpenRegularFileForReading(sourcePath, file) || file.size() > kRomTextFileLimit)
+        return std::nullopt;
 
+    // The text is read a piece at a time and its whole lines taken from each piece; the
+    // part line at a piece's end waits for the next. A whole file in memory would cost
+    // more in fresh pages than the reading itself.
     RomImageBytes image(static_cast<std::size_t>(kRomTextImageSize), 0xFF);
-    const int result = mot ? ReadSRecordFile(source, image) : ReadIntelHexFile(source, image);
+    RomTextReader reader(mot, image);
+    QByteArray piece(kRomTextPieceSize, Qt::Uninitialized);
+    qsizetype kept = 0;
+    qint64 total = 0;
+    int result = kReadOn;
+    for (;;) {
+        if (kept == piece.size())
+            piece.resize(2 * piece.size()); // one line longer than a piece
+        const qint64 got = file.read(piece.data() + kept, piece.size() - kept);
+        if (got < 0)
+            return std::nullopt;
+        total += got;
+        // A file that grew past the limit while being read is no such file either.
+        if (total > kRomTextFileLimit)
+            return std::nullopt;
+        const qsizetype filled = kept + static_cast<qsizetype>(got);
+        // The lines up to the last line end, or at the end of the file all of them.
+        const qsizetype whole =
+            got == 0
+                ? filled
+                : static_cast<qsizetype>(std::string_view(piece.constData(), static_cast<std::size_t>(filled))
+                                             .find_last_of('\n') +
+                                         1);
+        LineCursor lines(QByteArrayView(piece.constData(), whole));
+        result = reader.Read(lines);
+        if (result != kReadOn || got == 0)
+            break;
+        kept = filled - whole;
+        std::memmove(piece.data(), piece.constData() + whole, static_cast<std::size_t>(kept));
+    }
+    if (result == kReadOn)
+        result = kRomTextNoEnd;
     if (status)
         *status = result;
-    return result >= 0 && platform::SaveFileAtomically(imagePath, image);
+    if (result < 0)
+        return std::nullopt;
+    return image;
+}
+
+bool ConvertRomTextToBin(const QString& sourcePath, const QString& imagePath, int* status)
+{
+    const auto image = ReadRomTextFile(sourcePath, status);
+    return image && platform::SaveFileAtomically(imagePath, *image);
 }
 
 std::uint8_t HexPairToByte(char high, char low)

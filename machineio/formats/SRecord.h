@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class QByteArray;
@@ -55,13 +56,19 @@ int ConvertBinToMot(const QString& imagePath, int romTypeCode);
 // Read records line by line into image, each data record at its address (the image
 // grows when a record runs past its end). Lines may be of any length; byte counts and
 // checksums are checked, and Intel HEX extended address records (types 02 and 04) set
-// the base of the records after them.
+// the base of the records after them. The device's text is read whole and its lines
+// taken in memory, not read one by one from the device; a device that can seek is left
+// just past the last line read, a sequential one at its end.
 int ReadSRecordFile(QIODevice& source, RomImageBytes& image);
 int ReadIntelHexFile(QIODevice& source, RomImageBytes& image);
 
-// Turns a ".MOT" or ".HEX" file (extension in any case) into a 256 KB image of 0xFF
-// with the records' bytes. On failure no image is written and an old one stays; the
-// reader's result goes to status when given.
+// Reads a ".MOT" or ".HEX" file (extension in any case) into a 256 KB image of 0xFF
+// with the records' bytes. Nothing for another extension, a file that cannot be read
+// or a reader's failure; the reader's result goes to status when given.
+std::optional<RomImageBytes> ReadRomTextFile(const QString& sourcePath, int* status = nullptr);
+
+// Writes the image ReadRomTextFile gives to imagePath. On failure no image is written
+// and an old one stays; the reader's result goes to status when given.
 bool ConvertRomTextToBin(const QString& sourcePath, const QString& imagePath, int* status = nullptr);
 
 // The byte of two hex digits, upper or lower case; other characters are not checked.

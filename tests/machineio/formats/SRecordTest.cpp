@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray SRecordReadAll(const QString& path)
@@ -199,6 +201,76 @@ TEST_F(SRecordFiles, SrecCatFilesOfEveryAddressFormBecomeImages)
         expected.replace(c.offset, data.size(), data);
         EXPECT_EQ(SRecordReadAll(Path("out.bin")), expected) << c.name.toStdString();
     }
+}
+
+// Files are read a piece at a time: lines that straddle two pieces, a line longer than
+// a piece, CR LF line ends, trailing blanks and a last line without its line end all
+// give the image srec_cat wrote the records from.
+TEST_F(SRecordFiles, LinesAcrossReadPiecesGiveSrecCatsImage)
+{
+    // The image fills the whole range, so the records' bytes are the image itself.
+    const QByteArray expected = RandomBytes(0x40000, 11);
+    SRecordWriteAll(Path("image.bin"), expected);
+    ASSERT_TRUE(RunPeer("srec_cat", {Path("image.bin"), "-binary", "-o", Path("whole.mot"), "-motorola",
+                                     "-obs=16", "-execution-start-address=0"}));
+    ASSERT_TRUE(
+        RunPeer("srec_cat", {Path("image.bin"), "-binary", "-o", Path("whole.hex"), "-intel", "-obs=32"}));
+    const QByteArray mot = SRecordReadAll(Path("whole.mot"));
+    const QByteArray hex = SRecordReadAll(Path("whole.hex"));
+    ASSERT_GT(mot.size(), 4 * 64 * 1024);
+
+    QByteArray crlfMot = mot;
+    crlfMot.replace("\n", "\r\n");
+    QByteArray unendedHex = hex;
+    unendedHex.chop(1);
+    struct Case
+    {
+        QString name;
+        QByteArray text;
+    };
+    const QList<Case> cases{
+        {"whole.mot", mot},
+        {"crlf.mot", crlfMot},
+        {"long-line.mot", QByteArray(300 * 1000, 'x') + "\n" + mot},
+        {"blank-tail.mot", QByteArray(mot).replace("\n", " \t\n")},
+        {"whole.hex", hex},
+        {"unended.hex", unendedHex},
+    };
+    for (const Case& c : cases) {
+        SRecordWriteAll(Path(c.name), c.text);
+        int status = 1;
+        const auto image = ReadRomTextFile(Path(c.name), &status);
+        ASSERT_TRUE(image) << c.name.toStdString();
+        EXPECT_EQ(status, kRomTextEnded) << c.name.toStdString();
+        EXPECT_EQ(
+            QByteArray(reinterpret_cast<const char*>(image->data()), static_cast<qsizetype>(image->size())),
+            expected)
+            << c.name.toStdString();
+    }
+}
+
+// Only regular files are read: a FIFO with no writer is refused at once, not waited on.
+TEST_F(SRecordFiles, OnlyRegularFilesAreRead)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.mot")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.hex"));
+    int status = 1;
+    EXPECT_FALSE(ReadRomTextFile(Path("pipe.mot"), &status));
+    EXPECT_FALSE(ReadRomTextFile(Path("folder.hex"), &status));
+    EXPECT_FALSE(ReadRomTextFile(Path("missing.mot"), &status));
+    EXPECT_EQ(status, 1);
+}
+
+// A device that can seek is left just past the end record, as reading line by line
+// leaves it.
+TEST(SRecordInput, DeviceStopsAfterTheEndRecord)
+{
+    QByteArray text = "S1060100010203F2\r\nS9030000FC\r\nafter\n";
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    RomImageBytes image(0x40000, 0xFF);
+    EXPECT_EQ(ReadSRecordFile(buffer, image), kRomTextEnded);
+    EXPECT_EQ(buffer.readAll(), "after\n");
 }
 
 int ReadHex(const QByteArray& text, RomImageBytes& image)

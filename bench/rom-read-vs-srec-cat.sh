@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Times reading a 256 KB ROM image from ".MOT" (S-records) and ".HEX" (Intel HEX) text:
+# our reading program (qv_read_rom_file, reading as the suite reads) against srec_cat
+# reading the same file to /dev/null, whole process against whole process. The runs
+# alternate, five of each per format; the best of each is compared (the least disturbed
+# by other work on the machine), and the median is shown beside it. Fails when ours
+# takes more than ratio times srec_cat's.
+#   rom-read-vs-srec-cat.sh <qv_read_rom_file> [ratio, default 1.10] [runs, default 5]
+set -euo pipefail
+ours=$1
+ratio=${2:-1.10}
+runs=${3:-5}
+command -v srec_cat >/dev/null || { echo "srec_cat is not installed (tools/deps.sh)"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# 256 KB of fixed pseudo-random bytes (the same on every run), as S-records of 16 bytes a
+# line (S1 then S2, as the suite writes them) and as Intel HEX with extended linear
+# address records.
+awk 'BEGIN { x = 12345; for (i = 0; i < 262144; ++i) { x = (x * 1103515245 + 12345) % 2147483648;
+     printf "%c", int(x / 65536) % 256 } }' LC_ALL=C </dev/null >"$work/image.bin"
+[ "$(stat -c %s "$work/image.bin")" -eq 262144 ] || { echo "could not make the test image"; exit 1; }
+srec_cat "$work/image.bin" -binary -o "$work/image.mot" -motorola -obs=16 -execution-start-address=0
+srec_cat "$work/image.bin" -binary -o "$work/image.hex" -intel -obs=16
+
+# Wall-clock microseconds of one run of the command, which must succeed.
+elapsed() {
+    local start=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+    local end=$EPOCHREALTIME
+    echo $(( (${end/./} - ${start/./}) ))
+}
+
+# Prints "best median" of the numbers given.
+best_and_median() {
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%d %d\n", v[1], v[int((NR + 1) / 2)] }'
+}
+
+failed=0
+for format in mot hex; do
+    file=$work/image.$format
+    option=-motorola
+    [ "$format" = hex ] && option=-intel
+    # One untimed run of each first, so both start from a warm file cache.
+    elapsed "$ours" "$file" >/dev/null
+    elapsed srec_cat "$file" $option -o /dev/null -binary >/dev/null
+    ourTimes=()
+    theirTimes=()
+    for ((i = 0; i < runs; ++i)); do
+        ourTimes+=("$(elapsed "$ours" "$file")")
+        theirTimes+=("$(elapsed srec_cat "$file" $option -o /dev/null -binary)")
+    done
+    read -r ourBest ourMedian <<<"$(best_and_median "${ourTimes[@]}")"
+    read -r theirBest theirMedian <<<"$(best_and_median "${theirTimes[@]}")"
+    verdict=$(awk -v a="$ourBest" -v b="$theirBest" -v r="$ratio" \
+        'BEGIN { printf "%.2f %s", a / b, (a <= b * r) ? "ok" : "SLOWER" }')
+    printf '.%s 256 KB: ours best %d us (median %d), srec_cat best %d us (median %d); ratio %s (limit %s)\n' \
+        "$format" "$ourBest" "$ourMedian" "$theirBest" "$theirMedian" "$verdict" "$ratio"
+    case $verdict in *SLOWER) failed=1 ;; esac
+done
+exit $failed
