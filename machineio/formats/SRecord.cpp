@@ -3,7 +3,6 @@
 #include "platform/FileAccess.h"
 #include "platform/Folders.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QIODevice>
@@ -36,7 +35,7 @@ bool IsHexDigit(char c)
 }
 
 // A record's bytes from its hex digits, checked: every digit pair must be hex.
-std::optional<std::vector<std::uint8_t>> DecodeHexRun(const QByteArray& line, qsizetype from, qsizetype count)
+std::optional<std::vector<std::uint8_t>> DecodeHexRun(QByteArrayView line, qsizetype from, qsizetype count)
 {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
     for (qsizetype i = 0; i < count; ++i) {
@@ -49,15 +48,32 @@ std::optional<std::vector<std::uint8_t>> DecodeHexRun(const QByteArray& line, qs
     return bytes;
 }
 
-// The line without its line end and trailing blanks.
-QByteArray NextLine(QIODevice& source)
+// The lines of a text, each without its line end and trailing blanks. Each line is a
+// view into the text: nothing is copied, so a line costs what its bytes do however
+// short or long it is.
+class LineCursor
 {
-    QByteArray line = source.readLine();
-    while (!line.isEmpty() &&
-           (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-        line.chop(1);
-    return line;
-}
+public:
+    explicit LineCursor(QByteArrayView text) : m_text(text) {}
+
+    bool AtEnd() const { return m_pos >= m_text.size(); }
+
+    QByteArrayView Next()
+    {
+        qsizetype end = m_text.indexOf('\n', m_pos);
+        if (end < 0)
+            end = m_text.size();
+        QByteArrayView line = m_text.sliced(m_pos, end - m_pos);
+        m_pos = end + 1;
+        while (!line.isEmpty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.chop(1);
+        return line;
+    }
+
+private:
+    QByteArrayView m_text;
+    qsizetype m_pos = 0;
+};
 
 void WriteAt(RomImageBytes& image, std::int64_t address, std::span<const std::uint8_t> data)
 {
@@ -163,8 +179,14 @@ int ConvertBinToMot(const QString& imagePath, int romTypeCode)
 
 int ReadSRecordFile(QIODevice& source, RomImageBytes& image)
 {
-    while (!source.atEnd()) {
-        const QByteArray line = NextLine(source);
+    return ReadSRecordText(source.readAll(), image);
+}
+
+int ReadSRecordText(QByteArrayView text, RomImageBytes& image)
+{
+    LineCursor lines(text);
+    while (!lines.AtEnd()) {
+        const QByteArrayView line = lines.Next();
         if (line.size() < 2 || line[0] != 'S' || line[1] < '0' || line[1] > '9')
             continue;
         const int type = line[1] - '0';
@@ -215,9 +237,15 @@ int ReadSRecordFile(QIODevice& source, RomImageBytes& image)
 
 int ReadIntelHexFile(QIODevice& source, RomImageBytes& image)
 {
+    return ReadIntelHexText(source.readAll(), image);
+}
+
+int ReadIntelHexText(QByteArrayView text, RomImageBytes& image)
+{
     std::int64_t base = 0;
-    while (!source.atEnd()) {
-        const QByteArray line = NextLine(source);
+    LineCursor lines(text);
+    while (!lines.AtEnd()) {
+        const QByteArrayView line = lines.Next();
         if (line.size() < 3 || line[0] != ':' || !IsHexDigit(line[1]) || !IsHexDigit(line[2]))
             continue;
         const int count = HexPairToByte(line[1], line[2]);
@@ -260,14 +288,11 @@ bool ConvertRomTextToBin(const QString& sourcePath, const QString& imagePath, in
     const bool mot = extension == QLatin1String(".MOT");
     if (!mot && extension != QLatin1String(".HEX"))
         return false;
-    std::optional<QByteArray> text = platform::ReadRegularFile(sourcePath, kRomTextFileLimit);
+    const std::optional<QByteArray> text = platform::ReadRegularFile(sourcePath, kRomTextFileLimit);
     if (!text)
         return false;
-    QBuffer source(&*text);
-    source.open(QIODevice::ReadOnly);
-
     RomImageBytes image(static_cast<std::size_t>(kRomTextImageSize), 0xFF);
-    const int result = mot ? ReadSRecordFile(source, image) : ReadIntelHexFile(source, image);
+    const int result = mot ? ReadSRecordText(*text, image) : ReadIntelHexText(*text, image);
     if (status)
         *status = result;
     return result >= 0 && platform::SaveFileAtomically(imagePath, image);

@@ -2,6 +2,7 @@
 
 #include "machineio/formats/RomImage.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -53,7 +54,11 @@ bool WriteSRecordFile(const QString& path, std::span<const std::uint8_t> bytes);
 int ConvertBinToMot(const QString& imagePath, int romTypeCode);
 
 // Read records line by line into image, each data record at its address (the image
-// grows when a record runs past its end).
+// grows when a record runs past its end). Lines end in LF (a CR and blanks before it
+// are dropped); the cost follows the text's length, however many or long its lines.
+int ReadSRecordText(QByteArrayView text, RomImageBytes& image);
+int ReadIntelHexText(QByteArrayView text, RomImageBytes& image);
+// The same over what the device holds from its position to its end.
 int ReadSRecordFile(QIODevice& source, RomImageBytes& image);
 int ReadIntelHexFile(QIODevice& source, RomImageBytes& image);
 
