@@ -227,14 +227,17 @@ bool CIptEptCommonFun::ReadAllHeaderInfo(ByteReader& in, UINT* message)
 
 namespace {
 
+// The dump's text, gathered whole and encoded once at the end: encoding line by line
+// would open a converter for every record.
 struct AllDump
 {
-    QByteArray bytes;
-    void Line(const QString& text)
+    QString text;
+    void Line(const QString& line)
     {
-        bytes += EncodeAnsi(text);
-        bytes += "\r\n";
+        text += line;
+        text += QLatin1String("\r\n");
     }
+    QByteArray Bytes() const { return EncodeAnsi(text); }
 };
 
 stStitchData Code(int code, int value = 0)
@@ -297,7 +300,8 @@ bool CIptEptCommonFun::ReadAllFile(ByteReader& in, CStitchDataArray& out)
         const std::uint8_t b3 = in.U8();
         const std::int32_t dx = in.I32();
         const std::int32_t dy = in.I32();
-        const QString moveText = QString::asprintf("(%d, %d)", dx, dy);
+        const QString moveText = QLatin1Char('(') + QString::number(dx) + QLatin1String(", ") +
+                                 QString::number(dy) + QLatin1Char(')');
         if (nibble == 0x0) {
             if (tack) {
                 read.push_back(Code(1200));
@@ -371,7 +375,7 @@ bool CIptEptCommonFun::ReadAllFile(ByteReader& in, CStitchDataArray& out)
         AppendCut(b2, b3, read);
     }
 
-    if (!SaveFileAtomically(m_strWorkFolder + QLatin1String(kAllDumpFileName), dump.bytes))
+    if (!SaveFileAtomically(m_strWorkFolder + QLatin1String(kAllDumpFileName), dump.Bytes()))
         return false;
     // A record cut short means the stream is damaged: nothing of it is taken.
     if (cut)

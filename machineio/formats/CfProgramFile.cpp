@@ -246,9 +246,10 @@ short ConvertVrtCfToAll(std::span<const std::uint8_t> program, std::vector<std::
             const std::int64_t ay = (area[pos + 2] << 8) | area[pos + 3];
             pos += 4;
             stAllRecord r;
+            // Every type reads the presser-foot level a feed carries, type 32 too:
+            // only its options are narrowed (to Option 3).
             r.code[0] = static_cast<std::uint8_t>(b0 & (type == 32 ? 0x04 : 0x07));
-            r.code[1] = static_cast<std::uint8_t>(((b0 & 0x08) ? kAllFeedNoTrim : 0) |
-                                                  (type == 32 ? 0 : (b1 & 0x07)));
+            r.code[1] = static_cast<std::uint8_t>(((b0 & 0x08) ? kAllFeedNoTrim : 0) | (b1 & 0x07));
             r.dx = static_cast<std::int32_t>((b1 & 0x10) ? ax : -ax);
             r.dy = static_cast<std::int32_t>((b1 & 0x20) ? -ay : ay);
             output.AddMove(r);

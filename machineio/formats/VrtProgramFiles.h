@@ -41,7 +41,9 @@ short ConvertAllToVrtFloppy(std::span<const std::uint8_t> all, std::vector<std::
 short ConvertAllToVrtCf(std::span<const std::uint8_t> all, std::vector<std::uint8_t>& program,
                         const stMachineParamHead& head);
 // The stitch byte becomes code byte 2 of every stitch record written (1 for floppy
-// programs, 0 for CF programs).
+// programs, 0 for CF programs). The CF reader gives every feed the presser-foot level
+// it carries (byte 1 bits 2-0) whatever the type, though the type-32 writer writes
+// none; type 32 narrows only the feed's options, to Option 3.
 short ConvertVrtFloppyToAll(std::span<const std::uint8_t> program, std::vector<std::uint8_t>& all,
                             const stMachineParamHead& head, double unitLength, int stitchByte);
 short ConvertVrtCfToAll(std::span<const std::uint8_t> program, std::vector<std::uint8_t>& all,

@@ -366,6 +366,71 @@ TEST(CfProgramFile, Type32And33Layouts)
     EXPECT_EQ(Records(all), (std::vector<stAllRecord>{Stitch(200, 0), MakeAllEndRecord()}));
 }
 
+// A type-32 program whose feeds carry each presser-foot level, 0 to 7, in bits 2-0
+// of their byte 1: reading gives each feed its level in code byte 1 beside the
+// no-trim bit (0x80 | level), and Option 3 only. Writing the stream back gives the
+// type-32 feed layout, which carries no level (byte 1 holds the signs alone).
+TEST(CfProgramFile, Type32FeedsKeepTheirPresserFootLevelWhenRead)
+{
+    // Start (500, 300), stored as (500, -300), lies on the machine area's centre: the
+    // stream starts at 0.
+    std::vector<std::uint8_t> program = U8s({
+        'V', 'U', 'I', 0,    0x00, 0xB0, 0x00, 0x64, 0, 0, 0x12, 0x34, 0, 0, 0, 0, // format word of type 32
+        0,   0,   0,   0x30, 0,    0,    0,    0x80, 0, 0, 0,    0xB0, 0, 0, 0, 0x4C, // area: 9 feeds, end
+    });
+    program.resize(112, 0);
+    const std::vector<std::uint8_t> block = U8s({
+        0x00, 0x00, 0x00, 111,                          // checksum (not checked), end code word 111
+        0x01, 0xF4, 0xFE, 0xD4, 0x00, 0x07, 0xFF, 0xF7, // start (500, -300), origin (7, -9)
+        0,    1,    0,    2,    0,    1,    0,    2,    0xFF, 0xFF, 0x23, 0x31,
+    });
+    program.insert(program.end(), block.begin(), block.end());
+    program.resize(kCfHeaderSize, 0);
+    std::vector<stAllRecord> expected;
+    std::vector<std::uint8_t> rewritten;
+    for (int level = 0; level <= 7; ++level) {
+        // Feed of (level + 1, -(level + 1)) with no trim: byte 1 = dx positive 0x10,
+        // dy negative 0x20, the level below.
+        const int byte1 = 0x30 | level;
+        const std::vector<std::uint8_t> feed = U8s({0x08, byte1, 0, level + 1, 0x18, byte1, 0, level + 1});
+        program.insert(program.end(), feed.begin(), feed.end());
+        expected.push_back(Feed(level + 1, -(level + 1), kAllFeedNoTrim | level));
+        const std::vector<std::uint8_t> back = U8s({0x08, 0x30, 0, level + 1, 0x18, 0x30, 0, level + 1});
+        rewritten.insert(rewritten.end(), back.begin(), back.end());
+    }
+    // A trimmed feed with Options 1 to 3 and level 5: only Option 3 (bit 2) is read.
+    const std::vector<std::uint8_t> trimmed = U8s({0x07, 0x15, 0x01, 0x00, 0x17, 0x15, 0, 0});
+    program.insert(program.end(), trimmed.begin(), trimmed.end());
+    expected.push_back(Feed(256, 0, 0x05, 0x04));
+    const std::vector<std::uint8_t> trimmedBack = U8s({0x04, 0x10, 0x01, 0x00, 0x14, 0x10, 0, 0});
+    rewritten.insert(rewritten.end(), trimmedBack.begin(), trimmedBack.end());
+    const std::vector<std::uint8_t> end = U8s({0x20, 0, 0, 0});
+    program.insert(program.end(), end.begin(), end.end());
+    expected.push_back(MakeAllEndRecord());
+    rewritten.insert(rewritten.end(), end.begin(), end.end());
+    ASSERT_EQ(program.size(), kCfHeaderSize + 0x4C);
+
+    QTemporaryDir dir;
+    const QString programPath = dir.filePath("VRT032.sew");
+    {
+        QFile file(programPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(ToQ(program)), static_cast<qint64>(program.size()));
+    }
+    ASSERT_EQ(ConvertVrtCfFileToAll(programPath, dir.filePath("32.all"), Head(32), 0.5, 0), kVrtOk);
+    const std::optional<QByteArray> all = ReadRegularFile(dir.filePath("32.all"));
+    ASSERT_TRUE(all);
+    EXPECT_EQ(Records(FromQ(*all)), expected);
+    EXPECT_EQ(HeaderOf(FromQ(*all)).startX, 0);
+    EXPECT_EQ(HeaderOf(FromQ(*all)).startY, 0);
+    EXPECT_EQ(HeaderOf(FromQ(*all)).kindWord, 0xB000);
+
+    ASSERT_EQ(ConvertAllFileToVrtCf(dir.filePath("32.all"), dir.filePath("back.sew"), Head(32)), kVrtOk);
+    const std::optional<QByteArray> back = ReadRegularFile(dir.filePath("back.sew"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Tail(FromQ(*back), kCfHeaderSize), rewritten);
+}
+
 TEST(CfProgramFile, CutGroupsOfTypes31And34)
 {
     const std::vector<stAllRecord> records = {Stitch(1, 0, 0, 0, 0x02), Stitch(2, 0, 0, 0, 0x03),
