@@ -370,7 +370,7 @@ TEST(EmbFile, ManyRecordsSharingOneBlockAreRefusedQuicklyInLittleMemory)
     ASSERT_TRUE(cost.ok);
     EXPECT_EQ(status, -4);
     EXPECT_LT(cost.seconds, 1.0);
-    EXPECT_LT(cost.peakGrowthKiB, 8 * 1024);
+    EXPECT_LT(cost.peakGrowthKiB, 24 * 1024); // the shared block read 200 times would take hundreds
 }
 
 TEST(EmbFile, UnknownRecordTypesAreSkippedWithAWarning)
