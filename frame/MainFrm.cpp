@@ -4,6 +4,7 @@
 #include "document/QV518KDoc.h"
 #include "frame/ChildFrm.h"
 #include "frame/QV518KApp.h"
+#include "platform/FileAccess.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -313,9 +315,15 @@ bool CMainFrame::PrintToPdf(const QString& path)
     CQV518KView* view = ActiveView();
     if (view == nullptr)
         return false;
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(300);
-    view->PrintPage(writer);
-    return true;
+    // Made in memory and saved whole: QPdfWriter writing to the file itself reports
+    // no failed write, so a full disk would leave a PDF cut short behind a success.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        view->PrintPage(writer);
+    }
+    return !buffer.data().isEmpty() && platform::SaveFileAtomically(path, buffer.data());
 }

@@ -48,7 +48,9 @@ public:
     QAction* CommandAction(int id) const;
     // Opens a window on a document the caller made (it is owned by the window).
     CQV518KView* AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc);
-    // Prints the active view to a PDF file (print to file without a dialog).
+    // Prints the active view to a PDF file (print to file without a dialog), replacing
+    // the file whole (platform::SaveFileAtomically). False when no view is active or
+    // the file cannot be written whole; an old file then stays as it was.
     bool PrintToPdf(const QString& path);
 
 protected:

@@ -113,6 +113,20 @@ TEST_F(MainFrameTest, PrintsTheActiveDesignToPdf)
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     ASSERT_TRUE(frame.PrintToPdf(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().trimmed().endsWith("%%EOF")) << "the PDF is whole";
+
+    // A PDF that cannot be written fails the print, and a link is not written through.
+    EXPECT_FALSE(frame.PrintToPdf(dir.filePath(QStringLiteral("missing/out.pdf"))));
+    const QString target = dir.filePath(QStringLiteral("target.txt"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("link.pdf"))));
+    EXPECT_FALSE(frame.PrintToPdf(dir.filePath(QStringLiteral("link.pdf"))));
+    EXPECT_EQ(QFileInfo(target).size(), 3);
 }
 
 } // namespace
