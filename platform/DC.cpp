@@ -680,8 +680,13 @@ void CDC::PaintSpans(const std::vector<raster::Span>& spans, COLORREF color, int
         for (const raster::Span& s : spans) {
             if (direct) {
                 auto* line = reinterpret_cast<QRgb*>(m_image->scanLine(s.y));
-                for (int x = s.x0; x <= s.x1; ++x)
-                    line[x] = 0xFF000000u | Mix(rop, pen, line[x] & 0x00FFFFFF);
+                // A copy needs no read of the pixel: whole rows (the view's background)
+                // are filled at memory speed.
+                if (rop == R2_COPYPEN)
+                    std::fill(line + s.x0, line + s.x1 + 1, 0xFF000000u | pen);
+                else
+                    for (int x = s.x0; x <= s.x1; ++x)
+                        line[x] = 0xFF000000u | Mix(rop, pen, line[x] & 0x00FFFFFF);
             } else {
                 for (int x = s.x0; x <= s.x1; ++x)
                     m_image->setPixel(x, s.y,

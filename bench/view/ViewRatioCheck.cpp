@@ -7,13 +7,13 @@
 #include <cstdlib>
 
 // Fails (exit status 1) when a full repaint of the editor view showing 100,000
-// stitches at fit-to-window zoom takes more than the given ratio (default 2) times a
+// stitches at fit-to-window zoom takes more than the given ratio (default 1.5) times a
 // bare QPainter drawing the same device points, both timed as BestThreadTimes does.
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
     ViewRepaintScene scene;
     const BestTimes best = BestThreadTimes([&] { scene.DrawWithQPainter(); }, [&] { scene.RepaintView(); });
     const double qt = best.first;
