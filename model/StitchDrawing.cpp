@@ -6,7 +6,9 @@
 #include "model/SafeConvert.h"
 #include "platform/DC.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -32,6 +34,67 @@ unsigned int Hundredths(double v)
 {
     return TruncToUInt(100.0 * v + 0.1);
 }
+
+// The stitch-length test for one pair of limits, made once for a whole drawing: a
+// stitch's squared length D = dx*dx + dy*dy against the squared lengths where its
+// hundredths reach each limit, in exact integers, so no stitch pays for a hypot.
+//
+// Why it decides as the hundredths do. For a limit n >= 1, len >= n exactly when
+// v = 100 * hypot + 0.1 (in doubles) is >= n. In real numbers 100 * sqrt(D) + 0.1 >= n
+// is 10^6 * D >= m * m with m = 10n - 1, that is D >= Threshold(n) = ceil(m * m / 10^6),
+// and it is never an equality: m * m ends in the digit 1. The two may differ only when
+// the real value r lies within v's rounding error of n, at most 2^-50 * r (hypot within
+// one unit in the last place, one product, one sum, 0.1 not exact). Then
+// |1000 * sqrt(D) - m| <= 20n * 2^-50, while |10^6 * D - m * m| >= 1 keeps it above
+// 1 / (30n): both hold only for n above 1.3 million. So for limits up to kExactLimit
+// hundredths the integer test gives the same answer for every stitch; larger limits
+// (over ten thousand units) keep the hundredths computed through CalcDistance.
+class StitchLengthLimits
+{
+public:
+    StitchLengthLimits(double maximum, double minimum)
+        : m_Low(Hundredths(minimum)), m_High(Hundredths(maximum))
+    {
+        m_Exact = m_Low <= kExactLimit && m_High < kExactLimit;
+        if (m_Exact) {
+            m_LowSquared = m_Low == 0 ? 0 : Threshold(m_Low);
+            m_AboveHighSquared = Threshold(m_High + 1);
+        }
+    }
+
+    bool Contains(const CNeedlePoint& a, const CNeedlePoint& b) const
+    {
+        if (!m_Exact) {
+            const unsigned int length = Hundredths(CalcDistance(a.x, a.y, b.x, b.y));
+            return m_Low <= length && length <= m_High;
+        }
+        // A difference beyond 2^31 gives D >= 2^62, above every threshold, so it is
+        // clamped there and D fits in 64 bits.
+        const auto square = [](int from, int to) {
+            const std::int64_t d = std::int64_t(to) - from;
+            const std::uint64_t magnitude = std::min<std::uint64_t>(d < 0 ? -d : d, std::uint64_t(1) << 31);
+            return magnitude * magnitude;
+        };
+        const std::uint64_t squared = square(a.x, b.x) + square(a.y, b.y);
+        return m_LowSquared <= squared && squared < m_AboveHighSquared;
+    }
+
+private:
+    static constexpr unsigned int kExactLimit = 1u << 20;
+
+    // The least D whose length reaches n hundredths.
+    static std::uint64_t Threshold(unsigned int n)
+    {
+        const std::uint64_t m = 10 * std::uint64_t(n) - 1;
+        return (m * m + 999999) / 1000000;
+    }
+
+    unsigned int m_Low;
+    unsigned int m_High;
+    bool m_Exact = false;
+    std::uint64_t m_LowSquared = 0;
+    std::uint64_t m_AboveHighSquared = 0;
+};
 
 // One neutral pen; each move of the wanted kind drawn on its own.
 void DrawNeutralSegments(CDC* dc, const CNeedlePointArray& points, bool convertModelToView, int kind)
@@ -92,8 +155,7 @@ void DrawNeedlePointList(CDC* dc, COLORREF colour, int rasterOperation, const st
 
 bool IsStitchLengthInRange(CNeedlePoint a, CNeedlePoint b, double maximum, double minimum)
 {
-    const unsigned int length = Hundredths(CalcDistance(a.x, a.y, b.x, b.y));
-    return Hundredths(minimum) <= length && length <= Hundredths(maximum);
+    return StitchLengthLimits(maximum, minimum).Contains(a, b);
 }
 
 void DrawColoredNeedlePoints(CDC* dc, const CColorArray& palette, double maximumLength, double minimumLength,
@@ -113,6 +175,7 @@ void DrawColoredNeedlePoints(CDC* dc, const CColorArray& palette, double maximum
     KeptPen solid{CPen(PS_SOLID, 0, first), 0};
     KeptPen dotted{CPen(PS_DOT, 0, first), 0};
     const CPen red(PS_SOLID, 0, kStitchOutOfLimitsColor);
+    const StitchLengthLimits limits(maximumLength, minimumLength);
 
     enum class Selected
     {
@@ -126,7 +189,7 @@ void DrawColoredNeedlePoints(CDC* dc, const CColorArray& palette, double maximum
 
     for (std::size_t i = 1; i < points.size(); ++i) {
         const CNeedlePoint& p = points[i];
-        if (IsStitch(p) && !IsStitchLengthInRange(points[i - 1], p, maximumLength, minimumLength)) {
+        if (IsStitch(p) && !limits.Contains(points[i - 1], p)) {
             if (selected != Selected::Red) {
                 dc->SelectObject(red);
                 selected = Selected::Red;

@@ -683,8 +683,13 @@ void CDC::PaintSpans(const std::vector<raster::Span>& spans, COLORREF color, int
         for (const raster::Span& s : spans) {
             if (direct) {
                 auto* line = reinterpret_cast<QRgb*>(m_image->scanLine(s.y));
-                for (int x = s.x0; x <= s.x1; ++x)
-                    line[x] = 0xFF000000u | Mix(rop, pen, line[x] & 0x00FFFFFF);
+                // A copy needs no read of the pixel: whole rows (the view's background)
+                // are filled at memory speed.
+                if (rop == R2_COPYPEN)
+                    std::fill(line + s.x0, line + s.x1 + 1, 0xFF000000u | pen);
+                else
+                    for (int x = s.x0; x <= s.x1; ++x)
+                        line[x] = 0xFF000000u | Mix(rop, pen, line[x] & 0x00FFFFFF);
             } else {
                 for (int x = s.x0; x <= s.x1; ++x)
                     m_image->setPixel(x, s.y,
@@ -972,10 +977,17 @@ bool CDC::LineTo(int x, int y)
         m_state.patternPosition = pattern.Position();
         if (m_image && !m_painter && IsDirect32(*m_image)) {
             if (m_state.rop2 != R2_NOP && !pixels.empty()) {
-                // A line runs monotonically along both axes: its ends bound it.
+                // A line runs monotonically along both axes: its ends bound it. Its
+                // pixels lie inside the clip already, so the box joins the dirty
+                // rectangle as it is, without clipping it again.
                 const QPoint a = pixels.front(), b = pixels.back();
-                MarkDirty(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                                QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))));
+                const int left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
+                const int top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+                m_dirty =
+                    m_dirty.isNull()
+                        ? QRect(QPoint(left, top), QPoint(right, bottom))
+                        : QRect(QPoint(std::min(left, m_dirty.left()), std::min(top, m_dirty.top())),
+                                QPoint(std::max(right, m_dirty.right()), std::max(bottom, m_dirty.bottom())));
                 PaintPixelsDirect(*m_image, pixels, m_state.pen.GetColor(), m_state.rop2);
             }
             return true;

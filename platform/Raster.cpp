@@ -171,14 +171,16 @@ void AddLine(QPoint a, QPoint b, const QRect& clip, Pattern& pattern, std::vecto
         first = std::max(first, major0 - majorHi);
         last = std::min(last, major0 - majorLo);
     }
-    // Minor axis inside the clip; the offset never decreases with i.
+    // Minor axis inside the clip; the offset never decreases with i and runs from 0 to
+    // at most m, so a bound outside that range cuts nothing and needs no search (the
+    // common case of a short stitch well inside the window).
     const std::int64_t offLo = sMinor > 0 ? minorLo - minor0 : minor0 - minorHi;
     const std::int64_t offHi = sMinor > 0 ? minorHi - minor0 : minor0 - minorLo;
-    if (first <= last) {
+    if (first <= last && offLo > 0)
         first = std::max(first, FirstTrue(0, n - 1, [&](std::int64_t i) { return minorOffset(i) >= offLo; }));
+    if (first <= last && offHi < m)
         last =
             std::min(last, FirstTrue(0, n - 1, [&](std::int64_t i) { return minorOffset(i) > offHi; }) - 1);
-    }
     if (first > last) {
         pattern.Advance(n);
         return;

@@ -1,42 +1,23 @@
+#include "check/BestThreadTime.h"
 #include "view/ViewRepaintScene.h"
 
 #include <QApplication>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 
 // Fails (exit status 1) when a full repaint of the editor view showing 100,000
-// stitches at fit-to-window zoom takes more than the given ratio (default 2) times a
-// bare QPainter drawing the same device points. Best of three runs of five each.
-
-namespace {
-
-template <typename Draw> double BestMilliseconds(Draw&& draw)
-{
-    draw();
-    double best = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 5; ++i)
-            draw();
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count() / 5);
-    }
-    return best;
-}
-
-} // namespace
+// stitches at fit-to-window zoom takes more than the given ratio (default 1.5) times a
+// bare QPainter drawing the same device points, both timed as BestThreadTimes does.
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
     ViewRepaintScene scene;
-    const double qt = BestMilliseconds([&] { scene.DrawWithQPainter(); });
-    const double view = BestMilliseconds([&] { scene.RepaintView(); });
+    const BestTimes best = BestThreadTimes([&] { scene.DrawWithQPainter(); }, [&] { scene.RepaintView(); });
+    const double qt = best.first;
+    const double view = best.second;
     const double ratio = view / qt;
     // Both sides must have drawn the stitches: about as many pixels each.
     const auto inked = [](const QImage& image) {
@@ -53,9 +34,8 @@ int main(int argc, char** argv)
         std::printf("the view did not draw the stitches\n");
         return 1;
     }
-    std::printf(
-        "view repaint of 100000 stitches at fit to window (1920 x 1080): view %.2f ms, QPainter %.2f ms, "
-        "ratio %.2f (limit %.2f)\n",
-        view, qt, ratio, limit);
+    std::printf("view repaint of 100000 stitches at fit to window (1920 x 1080), thread processor time: view "
+                "%.2f ms, QPainter %.2f ms, ratio %.2f (limit %.2f)\n",
+                view, qt, ratio, limit);
     return ratio <= limit ? 0 : 1;
 }

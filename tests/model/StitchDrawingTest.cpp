@@ -1,10 +1,14 @@
 #include "model/StitchDrawing.h"
 #include "model/CheckedIndex.h"
+#include "model/SafeConvert.h"
 #include "platform/DC.h"
 #include "support/PixelTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <list>
 #include <set>
 #include <utility>
@@ -155,6 +159,53 @@ TEST(IsStitchLengthInRange, ComparesHundredthsWithTheLimitsIncluded)
                   c.inside)
             << c.dx << "," << c.dy;
     }
+}
+
+// The test runs on squared lengths in integers and must decide as the hundredths of the
+// hypot distance do, for every stitch, with each limit just below, at and just above the
+// stitch's own hundredths: all stitches up to 300 units in x and y, stitches around
+// 10485.76 units where the integer test hands over to the hundredths, and differences
+// spanning the whole int range.
+TEST(IsStitchLengthInRange, DecidesAsTheHundredthsOfTheHypotDistance)
+{
+    const auto hundredths = [](double v) { return TruncToUInt(100.0 * v + 0.1); };
+    const auto byTheRule = [&](CNeedlePoint a, CNeedlePoint b, double maximum, double minimum) {
+        const unsigned int length = hundredths(std::hypot(double(b.x) - a.x, double(b.y) - a.y));
+        return hundredths(minimum) <= length && length <= hundredths(maximum);
+    };
+    int mismatches = 0;
+    const auto checkAround = [&](CNeedlePoint a, CNeedlePoint b) {
+        const long long length = hundredths(std::hypot(double(b.x) - a.x, double(b.y) - a.y));
+        for (long long low = length - 1; low <= length + 1; ++low) {
+            for (long long high = length - 1; high <= length + 1; ++high) {
+                const double minimum = double(std::max(low, 0LL)) / 100.0, maximum = double(high) / 100.0;
+                if (IsStitchLengthInRange(a, b, maximum, minimum) != byTheRule(a, b, maximum, minimum) &&
+                    ++mismatches <= 5)
+                    ADD_FAILURE() << "(" << a.x << "," << a.y << ")-(" << b.x << "," << b.y << ") limits "
+                                  << minimum << ".." << maximum;
+            }
+        }
+    };
+    for (int dx = 0; dx <= 300; ++dx) {
+        for (int dy = 0; dy <= 300; ++dy)
+            checkAround(Needle(-7, 11, 0), Needle(-7 + (dx % 2 == 0 ? dx : -dx), 11 - dy, 0));
+    }
+    for (int dx = 10470; dx <= 10490; ++dx) {
+        for (int dy = 0; dy <= 2000; ++dy)
+            checkAround(Needle(0, 0, 0), Needle(dx, dy, 0));
+    }
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    const CNeedlePoint corners[] = {Needle(kMin, kMin, 0), Needle(kMax, kMax, 0), Needle(kMin, kMax, 0),
+                                    Needle(kMax, 0, 0)};
+    for (const CNeedlePoint& a : corners) {
+        for (const CNeedlePoint& b : corners) {
+            for (double maximum : {100.0, 10000.0, 1e12}) {
+                EXPECT_EQ(IsStitchLengthInRange(a, b, maximum, 0.0), byTheRule(a, b, maximum, 0.0));
+                EXPECT_EQ(IsStitchLengthInRange(a, b, 1e12, maximum), byTheRule(a, b, 1e12, maximum));
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 // Palette colours by the end point's colour index, white as F5F5F5, stitches beyond the
