@@ -7,10 +7,12 @@
 // Timing of the ratio checks. Each side costs the processor time of the calling thread
 // (user and system), so other programs sharing a loaded machine do not count; the sides
 // are timed in turns, so a slow spell of the machine falls on both alike; each side
-// keeps its best run, the one least disturbed.
+// keeps its best run, the one least disturbed. Runs are one call each: a core that turns
+// slow (another program on its sibling thread) part way through then still leaves both
+// sides runs from before and after, unless it turns within the very first pair.
 
-inline constexpr int kTimedRuns = 7;
-inline constexpr int kCallsPerRun = 3;
+inline constexpr int kTimedRuns = 15;
+inline constexpr int kCallsPerRun = 1;
 
 // Processor time the calling thread has used, in milliseconds.
 inline double ThreadMilliseconds()
