@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -125,19 +126,54 @@ bool WriteAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// The bytes of the open file from its start, at most limit + 1 of them.
+std::optional<QByteArray> ReadAll(int fd, qint64 limit)
+{
+    QByteArray bytes(static_cast<qsizetype>(limit + 1), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+// The file holds the bytes from its start and nothing after them, on the disk. They
+// are written over the old ones before the file is cut to their length: the part
+// that overwrites old bytes takes no new room on the disk.
+bool Rewrite(int fd, const QByteArray& bytes)
+{
+    return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes) && ::ftruncate(fd, bytes.size()) == 0 &&
+           ::fsync(fd) == 0;
+}
+
 // A read-only data folder with a writable list: the list is rewritten in place.
-// Only an existing regular file is opened, never through a link.
+// Only an existing regular file is opened, never through a link. The old list is read
+// first, and put back when the new one cannot be written whole (a full disk), so a
+// failed write leaves the list as it was.
 bool SaveInPlace(const QString& path, const QByteArray& bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
     struct stat st
     {};
-    const bool ok =
-        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0 && WriteAll(fd, bytes);
-    return ::close(fd) == 0 && ok;
+    std::optional<QByteArray> old;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        old = ReadAll(fd, kLargestMachineList);
+    bool ok = old.has_value() && Rewrite(fd, bytes);
+    if (!ok && old && old->size() <= kLargestMachineList)
+        Rewrite(fd, *old);
+    ok = ::close(fd) == 0 && ok;
+    return ok;
 }
 
 void ScanFolder(const QString& folder, const QString& filter, CMachineArray& table, QSet<QString>& visited)

@@ -16,14 +16,14 @@
 
 namespace {
 
-int Count(const CPunchPointArray& points)
+int PointCount(const CPunchPointArray& points)
 {
     return static_cast<int>(points.size());
 }
 
 bool IsTangentAt(const CPunchPointArray& points, int i)
 {
-    return i >= 0 && i < Count(points) && points[static_cast<std::size_t>(i)].attribute == PP_TANGENT;
+    return i >= 0 && i < PointCount(points) && points[static_cast<std::size_t>(i)].attribute == PP_TANGENT;
 }
 
 // The positional point before record k: k - 1, or k - 2 behind a tangent record.
@@ -142,7 +142,7 @@ void COutline::RebuildHitLines()
 void COutline::RebuildPathHitLines()
 {
     const CPunchPointArray& pp = m_PunchPoints;
-    const int n = Count(pp);
+    const int n = PointCount(pp);
     if (n < 1)
         return;
     const CPoint p0 = pp[0];
@@ -239,13 +239,13 @@ void COutline::RebuildCircleHitLine()
     const CPunchPointArray& pp = m_PunchPoints;
     CHitline h;
     if (m_Kind == kKindCircle) {
-        if (Count(pp) < 2)
+        if (PointCount(pp) < 2)
             return;
         const CPoint c = pp[0], rim = pp[1];
         const double r = std::trunc(RoundHalfAway(CalcDistance(c.x, c.y, rim.x, rim.y)));
         h.Set(CHitline::kCircle, c.x, c.y, SaturateToInt(c.x + static_cast<std::int64_t>(r)), c.y, 0, 0);
     } else {
-        if (Count(pp) < 3)
+        if (PointCount(pp) < 3)
             return;
         CPoint c;
         UINT r = 0;
@@ -258,7 +258,7 @@ void COutline::RebuildCircleHitLine()
 void COutline::RebuildEllipseHitLines()
 {
     const CPunchPointArray& pp = m_PunchPoints;
-    if (Count(pp) < 3)
+    if (PointCount(pp) < 3)
         return;
     const CPoint c = pp[0];
     CPoint a1 = pp[1], a2 = pp[2];

@@ -2,10 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <limits>
 
 #include <fcntl.h>
@@ -22,6 +23,41 @@ std::atomic<int> g_saveFailure{kNoFailure};
 
 // A file read with no size known grows its buffer from this many bytes.
 constexpr qint64 kFirstReadSize = 4096;
+
+// Largest single write handed to the system; a longer one goes in several.
+constexpr qsizetype kLargestWrite = qsizetype{1} << 30;
+
+// Writes all the bytes; false on any error, or on a write that makes no progress.
+bool WriteAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(std::min(size, kLargestWrite)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// A new file "<target>.<six letters>" beside the target, open for writing; -1 when
+// none can be made. Made with O_EXCL, so nothing already there is ever opened.
+int CreateFileBeside(const QByteArray& target, QByteArray& name)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target + '.';
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -96,22 +132,28 @@ bool SaveFileAtomically(const QString& path, QByteArrayView bytes, bool* tempora
     const int failure = g_saveFailure.load();
     if (failure == static_cast<int>(SaveFailure::NoTemporaryFile))
         return false;
-    QSaveFile file(path);
-    // Never the in-place fallback: a failure part way would leave the target cut short.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary;
+    const int fd = CreateFileBeside(target, temporary);
+    if (fd < 0)
         return false;
     *temporaryFileMade = true;
+    // Unbuffered writes, each checked, then fsync and close checked too: a full disk or
+    // a file-size limit shows in one of them, and the old file is never touched until
+    // the new one is whole on the disk. The new file keeps the old one's permissions.
+    struct stat old
+    {};
+    bool ok = ::stat(target.constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
     if (failure == static_cast<int>(SaveFailure::HalfWritten)) {
-        file.write(bytes.data(), bytes.size() / 2);
-        file.cancelWriting();
-        return false;
+        WriteAll(fd, bytes.data(), bytes.size() / 2);
+        ok = false;
     }
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    ok = ok && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
+    if (!ok)
+        ::unlink(temporary.constData());
+    return ok;
 }
 
 bool RemoveWorkFile(const QString& path)

@@ -29,8 +29,12 @@ QV_PLATFORM_EXPORT bool OpenRegularFileForReading(const QString& path, QFile& fi
 QV_PLATFORM_EXPORT std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit,
                                                              bool followLinks = true);
 
-// Replaces the file with the bytes: written beside it and renamed over it, so a
-// failure keeps the old file. Refused (false, nothing written) for an empty path, a
+// Replaces the file with the bytes: written beside it ("<name>.<six letters>") and
+// renamed over it, so a failure keeps the old file byte for byte. Every step is
+// checked (each write, unbuffered, then fsync, close and rename): a write that fails
+// for a full disk or a file-size limit, however small, fails the save, and the
+// temporary file is removed. The new file takes the old one's permissions.
+// Refused (false, nothing written) for an empty path, a
 // link at the path (even one to a regular file, so a planted link never redirects the
 // write) or anything there but a regular file. temporaryFileMade, when given, tells a
 // failure to begin (the folder takes no new file, or the target was refused) from one

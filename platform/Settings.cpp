@@ -1,16 +1,16 @@
 #include "platform/Settings.h"
 
+#include "platform/FileAccess.h"
 #include "platform/Folders.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QIODevice>
 #include <QMap>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QVariant>
 
 #include <algorithm>
 #include <limits>
@@ -29,9 +29,14 @@ QString& MachineSettingsFileOverride()
     return file;
 }
 
-// QSettings reads "/" in a key as a group separator, so names travel through it
-// with "/" (and the escape character itself) percent-encoded; the file shows them
-// decoded.
+// A settings file is a few kilobytes; a larger file is no settings file of ours.
+constexpr qint64 kLargestSettingsFile = 16 * 1024 * 1024;
+
+// The values of a settings file, each under "<section>/<name>" with "/" (and the
+// escape character itself) percent-encoded in both names, so the first "/" always
+// parts them; the file shows the names decoded.
+using IniMap = QMap<QString, QVariant>;
+
 QString EncodeName(const QString& name)
 {
     QString out;
@@ -215,9 +220,10 @@ QVariant ParseValue(const QString& text)
     return text;
 }
 
-bool ReadRegistryIni(QIODevice& device, QSettings::SettingsMap& map)
+IniMap ParseRegistryIni(const QByteArray& bytes)
 {
-    const QString content = QString::fromUtf8(device.readAll());
+    IniMap map;
+    const QString content = QString::fromUtf8(bytes);
     QString section;
     bool inSection = false;
     for (QString line : content.split(QLatin1Char('\n'))) {
@@ -263,10 +269,10 @@ bool ReadRegistryIni(QIODevice& device, QSettings::SettingsMap& map)
         map.insert(EncodeName(section) + QLatin1Char('/') + EncodeName(name),
                    ParseValue(trimmed.mid(pos + 1).trimmed()));
     }
-    return true;
+    return map;
 }
 
-bool WriteRegistryIni(QIODevice& device, const QSettings::SettingsMap& map)
+QByteArray BuildRegistryIni(const IniMap& map)
 {
     QMap<QString, QStringList> sections;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -285,65 +291,75 @@ bool WriteRegistryIni(QIODevice& device, const QSettings::SettingsMap& map)
         for (const QString& line : it.value())
             out += line + QLatin1Char('\n');
     }
-    const QByteArray bytes = out.toUtf8();
-    return device.write(bytes) == bytes.size();
+    return out.toUtf8();
 }
 
-QSettings::Format RegistryIniFormat()
+// The values of the file at path, read as every reader reads (a regular file, or a
+// link to one, never waited on); nothing when there is something else there or it
+// cannot be read whole.
+std::optional<IniMap> ReadIniFile(const QString& path)
 {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), &ReadRegistryIni,
-                                                                      &WriteRegistryIni, Qt::CaseSensitive);
-    return format;
+    const std::optional<QByteArray> bytes = platform::ReadRegularFile(path, kLargestSettingsFile);
+    if (!bytes)
+        return std::nullopt;
+    return ParseRegistryIni(*bytes);
 }
 
-// The stored name among names that matches name without regard to case (key and
-// value names never differ by case alone); name itself when none does.
-QString FindStored(const QStringList& stored, const QString& name)
-{
-    for (const QString& s : stored) {
-        if (s.compare(name, Qt::CaseInsensitive) == 0)
-            return s;
-    }
-    return name;
-}
-
+// The per-user file, read whole when made. A file that is missing reads as no
+// values; one that cannot be read (a FIFO, a device, a folder, a damaged link, a file
+// too large) reads as no values too, and is never written: a write would replace
+// settings that were never read. Every change replaces the file whole
+// (platform::SaveFileAtomically), so a failed write keeps the old file; a link at the
+// path is read through but never written through, as for every other file.
 class Store
 {
 public:
-    Store() : m_settings(SettingsFilePath(), RegistryIniFormat()) {}
+    Store() : m_path(SettingsFilePath())
+    {
+        const QFileInfo info(m_path);
+        if (!info.exists() && !info.isSymLink()) {
+            m_readable = true;
+            return;
+        }
+        if (std::optional<IniMap> map = ReadIniFile(m_path)) {
+            m_map = std::move(*map);
+            m_readable = true;
+        }
+    }
 
-    std::optional<QVariant> Get(const QString& section, const QString& entry)
+    std::optional<QVariant> Get(const QString& section, const QString& entry) const
     {
         if (section.isEmpty() || entry.isEmpty())
             return std::nullopt;
-        const QString path = StoredPath(section, entry);
-        if (!m_settings.contains(path))
+        const auto it = m_map.constFind(StoredPath(section, entry));
+        if (it == m_map.cend())
             return std::nullopt;
-        return m_settings.value(path);
+        return it.value();
     }
 
     bool Put(const QString& section, const QString& entry, const QVariant& value)
     {
-        if (section.isEmpty() || entry.isEmpty() || !PrepareFolder())
+        if (section.isEmpty() || entry.isEmpty() || !m_readable || !PrepareFolder())
             return false;
-        m_settings.setValue(StoredPath(section, entry), value);
-        return Sync();
+        m_map.insert(StoredPath(section, entry), value);
+        return Save();
     }
 
     bool RemoveEntry(const QString& section, const QString& entry)
     {
-        if (section.isEmpty() || entry.isEmpty())
+        if (section.isEmpty() || entry.isEmpty() || !m_readable)
             return false;
-        m_settings.remove(StoredPath(section, entry));
-        return Sync();
+        return m_map.remove(StoredPath(section, entry)) == 0 || Save();
     }
 
     bool RemoveSection(const QString& section)
     {
-        if (section.isEmpty())
+        if (section.isEmpty() || !m_readable)
             return false;
-        m_settings.remove(StoredGroup(section));
-        return Sync();
+        const QString prefix = StoredGroup(section) + QLatin1Char('/');
+        const qsizetype before = m_map.size();
+        m_map.removeIf([&](const auto& it) { return it.key().startsWith(prefix); });
+        return m_map.size() == before || Save();
     }
 
 private:
@@ -361,27 +377,36 @@ private:
                QFileInfo(folder).isDir();
     }
 
-    QString StoredGroup(const QString& section)
+    // The stored (encoded) section among the file's that matches section without
+    // regard to case; section itself, encoded, when none does.
+    QString StoredGroup(const QString& section) const
     {
-        return FindStored(m_settings.childGroups(), EncodeName(section));
+        const QString wanted = EncodeName(section);
+        for (auto it = m_map.cbegin(); it != m_map.cend(); ++it) {
+            const QStringView group = QStringView(it.key()).left(it.key().indexOf(QLatin1Char('/')));
+            if (group.compare(wanted, Qt::CaseInsensitive) == 0)
+                return group.toString();
+        }
+        return wanted;
     }
 
-    QString StoredPath(const QString& section, const QString& entry)
+    QString StoredPath(const QString& section, const QString& entry) const
     {
-        const QString group = StoredGroup(section);
-        m_settings.beginGroup(group);
-        const QString key = FindStored(m_settings.childKeys(), EncodeName(entry));
-        m_settings.endGroup();
-        return group + QLatin1Char('/') + key;
+        const QString prefix = StoredGroup(section) + QLatin1Char('/');
+        const QString wanted = EncodeName(entry);
+        for (auto it = m_map.lowerBound(prefix); it != m_map.cend() && it.key().startsWith(prefix); ++it) {
+            const QStringView name = QStringView(it.key()).mid(prefix.size());
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                return it.key();
+        }
+        return prefix + wanted;
     }
 
-    bool Sync()
-    {
-        m_settings.sync();
-        return m_settings.status() == QSettings::NoError;
-    }
+    bool Save() const { return platform::SaveFileAtomically(m_path, BuildRegistryIni(m_map)); }
 
-    QSettings m_settings;
+    QString m_path;
+    IniMap m_map;
+    bool m_readable = false;
 };
 
 } // namespace
@@ -467,16 +492,9 @@ namespace {
 
 // Parsed anew on each call: the file is small, read seldom, and may change under a
 // running program when an installer runs.
-QSettings::SettingsMap ReadMachineSettings(bool* readable = nullptr)
+IniMap ReadMachineSettings()
 {
-    QSettings::SettingsMap map;
-    QFile file(MachineSettingsFilePath());
-    const bool ok = QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly);
-    if (ok)
-        ReadRegistryIni(file, map);
-    if (readable)
-        *readable = ok;
-    return map;
+    return ReadIniFile(MachineSettingsFilePath()).value_or(IniMap());
 }
 
 QString SectionOf(const QString& storedKey)
@@ -508,7 +526,7 @@ bool MachineKeyExists(const QString& key)
     if (wanted.isEmpty())
         return false;
     const QString below = wanted + QLatin1Char('\\');
-    const QSettings::SettingsMap map = ReadMachineSettings();
+    const IniMap map = ReadMachineSettings();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const QString section = SectionOf(it.key());
         if (section.compare(wanted, Qt::CaseInsensitive) == 0 ||
@@ -525,7 +543,7 @@ QStringList EnumMachineSubkeys(const QString& key)
         return {};
     const QString below = wanted + QLatin1Char('\\');
     QStringList names;
-    const QSettings::SettingsMap map = ReadMachineSettings();
+    const IniMap map = ReadMachineSettings();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const QString section = SectionOf(it.key());
         if (!section.startsWith(below, Qt::CaseInsensitive))
@@ -551,7 +569,7 @@ std::optional<QString> GetMachineProfileString(const QString& key, const QString
     const QString wanted = CleanKeyPath(key);
     if (wanted.isEmpty() || entry.isEmpty())
         return std::nullopt;
-    const QSettings::SettingsMap map = ReadMachineSettings();
+    const IniMap map = ReadMachineSettings();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
         if (DecodeName(it.key().left(slash)).compare(wanted, Qt::CaseInsensitive) != 0 ||

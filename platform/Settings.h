@@ -18,8 +18,16 @@
 // kept exactly as given (spaces and "/" included: "Import/Export" is one section,
 // never a nested one) and compared without regard to case.
 // Values keep their kind: integers as decimal numbers, strings quoted, binary as
-// "hex:" bytes. Each write reaches the file before the call returns. QSettings reads
-// and writes the file in an INI format of our own, which keeps names with "/" whole.
+// "hex:" bytes. Each write reaches the file before the call returns, replacing it
+// whole (written beside it and renamed over it), so a failed write returns false and
+// keeps the old file. The INI text is our own, so names with "/" stay whole.
+//
+// The file is read as every reader reads (platform/FileAccess.h): a regular file, or a
+// link to one, and nothing else. A FIFO, a device or a folder at the path is never
+// waited on or read: it holds no values, and writes and removals then fail without
+// touching it, as they do for a file that cannot be read whole; a link is read
+// through but never written through. A missing file holds no values and is made by
+// the first write.
 
 // The value, or def when the value is absent or is not an integer.
 QV_PLATFORM_EXPORT int GetProfileInt(const QString& section, const QString& entry, int def);
@@ -62,7 +70,8 @@ private:
 // The machine-wide settings store: keys of the whole machine, such as the uninstall
 // entries that setup programs leave. It is read only: installers and administrators write it.
 //
-// One INI file of the same shape as the per-user one, in
+// One INI file of the same shape as the per-user one, read as it is (a regular file
+// or a link to one; anything else holds no keys), in
 // "/etc/xdg/Tavrik Industries, Ltd./QV518K.ini": one section per key, named by the
 // key's path below the machine root with "\" between the parts, e.g.
 // "[SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\QV-518K]" (written bare

@@ -7,10 +7,10 @@
 // missing key stops the build with a message naming the file and line.
 
 #include "model/Machine.h"
+#include "platform/FileAccess.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -215,8 +215,9 @@ int main(int argc, char** argv)
         description.Parse(in.readAll());
         const QByteArray bytes = MakeMachineParamFile(Build(description));
 
-        QSaveFile out(output);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        // Replaced whole, every write checked: a parameter file cut short by a full
+        // disk is never left behind a success.
+        if (!platform::SaveFileAtomically(output, bytes))
             throw std::runtime_error((output + ": cannot be written").toStdString());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -213,6 +213,15 @@ private:
         int code = 0;
         std::string_view value;
     };
+    // A place in the drawing being read: the byte where a line begins and its number.
+    struct LinePos
+    {
+        std::size_t offset = 0;
+        std::size_t line = 0;
+    };
+    short ReadText(std::string_view text);
+    std::string_view NextLine();
+    std::size_t LinesAhead(std::size_t enough);
     short ReadPair(Pair* pair);
     short ScanSections();
     short ReadTables();
@@ -244,8 +253,12 @@ public:
     double m_UnitFactor = 1.0; // millimetres per drawing unit
 
 private:
-    std::string m_Text;                      // the file, lines split in place
-    std::vector<std::string_view> m_Lines;   // trimmed lines into m_Text
+    // The drawing while it is read (held by ReadFile or ReadBytes), walked line by line
+    // without an index, so reading takes little memory beyond the file's own bytes;
+    // every view into it is dropped when the read ends.
+    std::string_view m_Text;
+    std::size_t m_LineCount = 0; // of the whole text, once counted
+    bool m_LinesCounted = false;
     std::vector<std::string> m_WrittenLines; // the writer's lines
     QHash<QString, int> m_LayerTable;
     struct LookupEntry
@@ -255,14 +268,15 @@ private:
     };
     mutable std::array<LookupEntry, 16> m_LookupCache{}; // recent layer-table lookups
     CDXFObjectList m_Entities;
-    std::array<int, 6> m_SectionLines{};
-    std::size_t m_Cursor = 0;
-    std::size_t m_LastCodeLine = 0;
-    // Block name -> line of the name pair of its BLOCK head, first definition wins.
-    std::unordered_map<std::string_view, std::size_t> m_BlockLines;
+    std::array<LinePos, 6> m_SectionLines{}; // the name pair of each section; line 0: none
+    LinePos m_Cursor;
+    LinePos m_LastCodeLine;
+    // Block name, as the bytes stored in its BLOCK head whatever their code page ->
+    // the place after that name pair; the first definition wins.
+    std::unordered_map<std::string_view, LinePos> m_BlockLines;
     std::size_t m_InsertedEntities = 0;
     std::size_t m_BlockPairs = 0; // pairs read inside block definitions
     int m_BlockReadDepth = 0;
-    std::vector<std::string> m_BlockChain;                          // blocks being read, outermost first
-    std::unordered_map<std::string_view, QString> m_LayerNameCache; // views into m_Text
+    std::vector<std::string_view> m_BlockChain; // names of the blocks being read, outermost first
+    std::unordered_map<std::string_view, QString> m_LayerNameCache; // keys are views into m_Text
 };

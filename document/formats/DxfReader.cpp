@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
@@ -110,40 +111,41 @@ short CDXF::ReadFile(const QString& path)
     if (path.size() < 3 || path.right(3).toUpper() != QStringLiteral("DXF"))
         return kBadExtension;
     // Regular files only, so a pipe or device never blocks the read.
-    std::optional<QByteArray> bytes = platform::ReadRegularFile(path, kLargestDrawing);
-    if (!bytes)
-        return kCannotOpen;
-    std::string text;
+    std::optional<QByteArray> bytes;
     try {
-        text.assign(bytes->constData(), static_cast<std::size_t>(bytes->size()));
+        bytes = platform::ReadRegularFile(path, kLargestDrawing);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
-    bytes.reset();
-    return ReadBytes(std::move(text));
+    if (!bytes)
+        return kCannotOpen;
+    return ReadText(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
 }
 
 short CDXF::ReadBytes(std::string bytes)
 {
+    return ReadText(bytes);
+}
+
+short CDXF::ReadText(std::string_view text)
+{
     Clear();
-    try {
-        m_Text = std::move(bytes);
-        // Every line is taken whole, however long, so a value never runs into the next.
-        m_Lines.reserve(m_Text.size() / 8 + 1);
-        std::string_view rest(m_Text);
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            if (end == std::string_view::npos) {
-                m_Lines.push_back(Trim(rest));
-                break;
-            }
-            m_Lines.push_back(Trim(rest.substr(0, end)));
-            rest.remove_prefix(end + 1);
+    // Nothing read keeps a view into the text, which is the caller's.
+    struct ForgetText
+    {
+        CDXF* self;
+        ~ForgetText()
+        {
+            self->m_Text = {};
+            self->m_LineCount = 0;
+            self->m_LinesCounted = false;
+            self->m_BlockLines.clear();
+            self->m_BlockChain.clear();
+            self->m_LayerNameCache.clear();
         }
-    } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
-    }
-    m_Cursor = 0;
+    } forget{this};
+    m_Text = text;
+    m_Cursor = LinePos();
 
     const short sections = ScanSections();
     if (sections < 0)
@@ -154,7 +156,7 @@ short CDXF::ReadBytes(std::string bytes)
         return tables;
     short entities = 0;
     try {
-        m_Cursor = static_cast<std::size_t>(m_SectionLines[kEntities]);
+        m_Cursor = m_SectionLines[kEntities];
         entities = ReadEntityList(m_Entities, false, 0);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
@@ -169,13 +171,14 @@ short CDXF::ReadBytes(std::string bytes)
 void CDXF::Clear()
 {
     m_Entities.clear();
-    m_Lines.clear();
-    m_Text.clear();
+    m_Text = {};
+    m_LineCount = 0;
+    m_LinesCounted = false;
     m_BlockLines.clear();
     m_LayerTable.clear();
-    m_SectionLines.fill(0);
-    m_Cursor = 0;
-    m_LastCodeLine = 0;
+    m_SectionLines.fill(LinePos());
+    m_Cursor = LinePos();
+    m_LastCodeLine = LinePos();
     m_InsertedEntities = 0;
     m_BlockPairs = 0;
     m_BlockReadDepth = 0;
@@ -193,24 +196,67 @@ const QString& CDXF::LayerName(std::string_view name)
     return m_LayerNameCache.emplace(name, ToText(name)).first->second;
 }
 
+// The trimmed line at the cursor, which moves past it; the caller knows one is left.
+// Every line is taken whole, however long, so a value never runs into the next: a line
+// ends at its newline, and a last line without one counts too.
+std::string_view CDXF::NextLine()
+{
+    const char* begin = m_Text.data() + m_Cursor.offset;
+    const std::size_t left = m_Text.size() - m_Cursor.offset;
+    const void* newline = std::memchr(begin, '\n', left);
+    const std::size_t length =
+        newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - begin) : left;
+    m_Cursor.offset += newline != nullptr ? length + 1 : length;
+    ++m_Cursor.line;
+    return Trim(std::string_view(begin, length));
+}
+
 short CDXF::ReadPair(Pair* pair)
 {
-    if (m_Cursor + 1 >= m_Lines.size())
+    // A pair needs a line for its value after the line of its code.
+    const std::size_t size = m_Text.size();
+    if (m_Cursor.offset >= size)
+        return kBadData;
+    const void* newline = std::memchr(m_Text.data() + m_Cursor.offset, '\n', size - m_Cursor.offset);
+    if (newline == nullptr || static_cast<const char*>(newline) + 1 == m_Text.data() + size)
         return kBadData;
     m_LastCodeLine = m_Cursor;
     if (m_BlockReadDepth > 0)
         ++m_BlockPairs;
-    pair->code = static_cast<std::uint16_t>(ToInt(m_Lines[m_Cursor]));
-    pair->value = m_Lines[m_Cursor + 1];
-    m_Cursor += 2;
+    pair->code = static_cast<std::uint16_t>(ToInt(NextLine()));
+    pair->value = NextLine();
     return 0;
+}
+
+// The lines from the cursor to the end, or some number of at least `enough` when there
+// are that many: a few are looked ahead, more are counted through the whole text once
+// a read, so no number of questions rescans it.
+std::size_t CDXF::LinesAhead(std::size_t enough)
+{
+    constexpr std::size_t kLookAhead = 64;
+    if (m_LinesCounted)
+        return m_LineCount - m_Cursor.line;
+    const std::size_t wanted = enough <= kLookAhead ? enough : std::numeric_limits<std::size_t>::max();
+    std::size_t lines = 0;
+    std::size_t at = m_Cursor.offset;
+    for (; lines < wanted && at < m_Text.size(); ++lines) {
+        const void* newline = std::memchr(m_Text.data() + at, '\n', m_Text.size() - at);
+        at = newline != nullptr
+                 ? static_cast<std::size_t>(static_cast<const char*>(newline) - m_Text.data()) + 1
+                 : m_Text.size();
+    }
+    if (at >= m_Text.size()) {
+        m_LineCount = m_Cursor.line + lines;
+        m_LinesCounted = true;
+    }
+    return lines;
 }
 
 short CDXF::ScanSections()
 {
     static constexpr std::array<std::string_view, 6> kNames = {"HEADER", "CLASSES",  "TABLES",
                                                                "BLOCKS", "ENTITIES", "OBJECTS"};
-    m_Cursor = 0;
+    m_Cursor = LinePos();
     Pair pair;
     for (;;) {
         if (ReadPair(&pair) < 0)
@@ -225,18 +271,20 @@ short CDXF::ScanSections()
             return kBadData;
         for (std::size_t i = 0; i < kNames.size(); ++i) {
             if (pair.value == kNames[i])
-                m_SectionLines[i] = static_cast<int>(m_LastCodeLine);
+                m_SectionLines[i] = m_LastCodeLine;
         }
     }
 }
 
 // Each block is found by the name in its own BLOCK head, never by a code 2 pair of
-// some entity inside an earlier block that happens to carry the same name.
+// some entity inside an earlier block that happens to carry the same name. Names are
+// kept as the bytes stored: an insertion names its block in the same bytes whatever
+// the code page, and two names that decode alike stay apart.
 void CDXF::IndexBlocks()
 {
-    if (m_SectionLines[kBlocks] == 0)
+    if (m_SectionLines[kBlocks].line == 0)
         return;
-    m_Cursor = static_cast<std::size_t>(m_SectionLines[kBlocks]);
+    m_Cursor = m_SectionLines[kBlocks];
     Pair pair;
     bool inHead = false;
     bool named = false;
@@ -248,16 +296,16 @@ void CDXF::IndexBlocks()
             named = false;
         } else if (inHead && !named && pair.code == 2) {
             named = true;
-            m_BlockLines.emplace(pair.value, m_LastCodeLine);
+            m_BlockLines.emplace(pair.value, m_Cursor);
         }
     }
 }
 
 short CDXF::ReadTables()
 {
-    if (m_SectionLines[kTables] == 0)
+    if (m_SectionLines[kTables].line == 0)
         return 0;
-    m_Cursor = static_cast<std::size_t>(m_SectionLines[kTables]);
+    m_Cursor = m_SectionLines[kTables];
     bool inTable = false, inLayerTable = false, inEntry = false, haveName = false, haveColour = false;
     QString name;
     int colour = 0;
@@ -429,8 +477,11 @@ short CDXF::ReadLwPolyline(CDXFObjectList& list)
     }
     // A vertex needs at least one pair, so no count beyond what the rest of the file
     // can hold is believed (one more for the vertex the pending pair begins).
-    const std::int64_t pairsLeft = static_cast<std::int64_t>((m_Lines.size() - m_Cursor) / 2);
-    count = std::min(count, pairsLeft + 1);
+    if (count > 0) {
+        const std::size_t enough = 2 * static_cast<std::size_t>(count - 1);
+        const std::int64_t pairsLeft = static_cast<std::int64_t>(LinesAhead(enough) / 2);
+        count = std::min(count, pairsLeft + 1);
+    }
     if (count > 0)
         polyline->vertices.reserve(static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i) {
@@ -530,6 +581,7 @@ short CDXF::ReadPolyline(CDXFObjectList& list)
 short CDXF::ReadInsert(CDXFObjectList& list, int depth)
 {
     auto block = std::make_unique<CDXFBlock>();
+    std::string_view name; // as stored, so it meets its block's name byte for byte
     bool haveName = false, haveLayer = false, haveX = false, haveY = false;
     Pair pair;
     for (;;) {
@@ -539,7 +591,7 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
             break;
         switch (pair.code) {
         case 2:
-            block->name = ToText(pair.value);
+            name = pair.value;
             haveName = true;
             continue;
         case 8:
@@ -596,17 +648,17 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
             break;
         }
     }
-    const std::size_t saved = m_LastCodeLine;
+    const LinePos saved = m_LastCodeLine;
     m_Cursor = saved;
     if (!haveName || !haveLayer || !haveX || !haveY)
         return kBadData;
-    if (m_SectionLines[kBlocks] == 0)
+    block->name = ToText(name);
+    if (m_SectionLines[kBlocks].line == 0)
         return kWarnInsert;
     // A block that inserts itself, directly or through others, ends here; so does
     // a drawing whose nested insertions multiply beyond any real drawing's size.
     if (depth >= kMaxBlockDepth || m_InsertedEntities > kMaxInsertedEntities || m_BlockPairs > kMaxBlockPairs)
         return kWarnInsert;
-    const std::string name = block->name.toStdString();
     const auto found = m_BlockLines.find(name);
     if (found == m_BlockLines.end())
         return kBadData;
@@ -616,7 +668,7 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
     struct RestoreCursor
     {
         CDXF* self;
-        std::size_t at;
+        LinePos at;
         ~RestoreCursor()
         {
             self->m_Cursor = at;
@@ -627,7 +679,7 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
     ++m_BlockReadDepth;
     m_BlockChain.push_back(name);
 
-    m_Cursor = found->second + 2;
+    m_Cursor = found->second;
     short warnings = 0;
     bool haveBaseX = false, haveBaseY = false;
     for (;;) {

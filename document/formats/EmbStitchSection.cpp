@@ -31,7 +31,7 @@ std::uint8_t LevelOf(unsigned value, int last)
     return static_cast<std::uint8_t>(n < 0 ? 0 : n);
 }
 
-void WritePoint(ByteWriter& out, const CPoint& p)
+void WriteStitchPoint(ByteWriter& out, const CPoint& p)
 {
     out.U16(static_cast<std::uint16_t>(p.x));
     out.U16(static_cast<std::uint16_t>(p.y));
@@ -52,7 +52,7 @@ void WriteCodeRecord(ByteWriter* out, const std::array<std::uint8_t, 8>& a, cons
     WriteAttributes(*out, a);
     out->U8(kEmbTagPoint);
     out->U16(1);
-    WritePoint(*out, p);
+    WriteStitchPoint(*out, p);
 }
 
 int WriteGroup(std::span<const CNeedlePoint> group, const std::array<std::uint8_t, 8>& a, WORD marker,
@@ -66,7 +66,7 @@ int WriteGroup(std::span<const CNeedlePoint> group, const std::array<std::uint8_
         out->U16(0);
         out->U16(marker);
         for (const CNeedlePoint& p : group)
-            WritePoint(*out, p);
+            WriteStitchPoint(*out, p);
     }
     return 18 + 4 * n;
 }

@@ -18,7 +18,7 @@ constexpr std::uint32_t kBlockTable[4] = {0x30, 0x80, 0xB0, 0};
 constexpr std::size_t kBlockTableOffset = 16;
 // From the program block (block-table entry 1): end code, then start point.
 constexpr std::size_t kEndCodeFromBlock = 66;
-constexpr std::int64_t kLargestFeed = 65535;
+constexpr std::int64_t kLargestCfFeed = 65535;
 
 constexpr std::uint8_t kRecordStop = 0x30;
 constexpr std::uint8_t kRecordStopLower = 0x31;
@@ -35,7 +35,7 @@ std::uint16_t FormatWordOf(int type)
     return type == 32 ? kFormatWordType32 : kFormatWord;
 }
 
-std::int64_t Magnitude(std::int32_t v)
+std::int64_t CfMagnitude(std::int32_t v)
 {
     return v < 0 ? -static_cast<std::int64_t>(v) : v;
 }
@@ -145,8 +145,8 @@ short ConvertAllToVrtCf(std::span<const std::uint8_t> all, std::vector<std::uint
         }
         if (r.dx == 0 && r.dy == 0)
             continue;
-        const std::int64_t ax = Magnitude(r.dx);
-        const std::int64_t ay = Magnitude(r.dy);
+        const std::int64_t ax = CfMagnitude(r.dx);
+        const std::int64_t ay = CfMagnitude(r.dy);
         const std::uint8_t signs = Signs(r);
         if (r.Kind() == kAllKindStitch) {
             const std::int64_t largest = type == 32 ? 120 : 255;
@@ -161,7 +161,7 @@ short ConvertAllToVrtCf(std::span<const std::uint8_t> all, std::vector<std::uint
                 WriteRecord(out, lower ? kRecordStopLower : kRecordStop, 0, 0, 0);
             }
         } else {
-            if (ax > kLargestFeed || ay > kLargestFeed)
+            if (ax > kLargestCfFeed || ay > kLargestCfFeed)
                 return kMaximumPitchOver;
             const int first =
                 ((r.code[1] & kAllFeedNoTrim) ? 0x08 : 0) | (r.code[0] & (type == 32 ? 0x04 : 0x07));

@@ -37,7 +37,7 @@ QList<QByteArray> Lines(const QByteArray& text)
     return lines;
 }
 
-std::int8_t LowByte(int v)
+std::int8_t SettingByte(int v)
 {
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(static_cast<unsigned>(v) & 0xFF));
 }
@@ -81,7 +81,7 @@ ZigzagSettings ParseZigzagSettingsText(const QByteArray& text)
     ZigzagSettings settings = kDefaultZigzagSettings;
     const QList<QByteArray> lines = Lines(text);
     for (qsizetype i = 0; i < lines.size() && i < qsizetype(std::size(kZigzagLineOrder)); ++i)
-        settings[static_cast<std::size_t>(kZigzagLineOrder[i])] = LowByte(TextToInt(lines[i]));
+        settings[static_cast<std::size_t>(kZigzagLineOrder[i])] = SettingByte(TextToInt(lines[i]));
     return settings;
 }
 
@@ -97,9 +97,9 @@ void ParseV355NSettingsText(const QByteArray& text, V355NOutputSettings& setting
 {
     const QList<QByteArray> lines = Lines(text);
     if (lines.size() > 0)
-        settings.needlePlate = LowByte(TextToInt(lines[0]));
+        settings.needlePlate = SettingByte(TextToInt(lines[0]));
     if (lines.size() > 1)
-        settings.workClamp = LowByte(TextToInt(lines[1]));
+        settings.workClamp = SettingByte(TextToInt(lines[1]));
     if (lines.size() > 2)
         settings.cutterSize = TextToDouble(lines[2]);
 }

@@ -18,7 +18,7 @@ std::int32_t Word32(std::int64_t v)
 }
 
 // Half away from zero; 0 and below have 0.5 subtracted.
-std::int64_t RoundHalfAway(double v)
+std::int64_t RoundHalfAwayToInt(double v)
 {
     return TruncToInt(v <= 0 ? v - 0.5 : v + 0.5);
 }
@@ -39,16 +39,16 @@ struct Frame
     // The edges belong to the frame; compared in whole tenths.
     bool Holds(double x, double y) const
     {
-        const std::int64_t rx = RoundHalfAway(x);
-        const std::int64_t ry = RoundHalfAway(y);
+        const std::int64_t rx = RoundHalfAwayToInt(x);
+        const std::int64_t ry = RoundHalfAwayToInt(y);
         return std::isfinite(x) && std::isfinite(y) && rx >= left && rx <= right && ry >= top && ry <= bottom;
     }
 };
 
 bool Between(double v, double a, double b)
 {
-    const std::int64_t r = RoundHalfAway(v);
-    return r >= RoundHalfAway(std::min(a, b)) && r <= RoundHalfAway(std::max(a, b));
+    const std::int64_t r = RoundHalfAwayToInt(v);
+    return r >= RoundHalfAwayToInt(std::min(a, b)) && r <= RoundHalfAwayToInt(std::max(a, b));
 }
 
 // Where the line through a move meets the frame's edges on the frame, within the
@@ -71,7 +71,8 @@ std::vector<Point> FrameCrossings(const Frame& frame, Point a, Point b, bool wit
         if (!Between(p.x, a.x, b.x) || (withinVertically && !Between(p.y, a.y, b.y)))
             continue;
         const bool known = std::any_of(points.begin(), points.end(), [&](const Point& q) {
-            return RoundHalfAway(q.x) == RoundHalfAway(p.x) && RoundHalfAway(q.y) == RoundHalfAway(p.y);
+            return RoundHalfAwayToInt(q.x) == RoundHalfAwayToInt(p.x) &&
+                   RoundHalfAwayToInt(q.y) == RoundHalfAwayToInt(p.y);
         });
         if (!known)
             points.push_back(p);
@@ -187,12 +188,14 @@ void CDrawpattern::Line2(int x1, int y1, int x2, int y2, int colour)
 
 void CDrawpattern::Line(double x1, double y1, double x2, double y2, int colour)
 {
-    Segment(GDRAW_LINE, RoundHalfAway(x1), RoundHalfAway(y1), RoundHalfAway(x2), RoundHalfAway(y2), colour);
+    Segment(GDRAW_LINE, RoundHalfAwayToInt(x1), RoundHalfAwayToInt(y1), RoundHalfAwayToInt(x2),
+            RoundHalfAwayToInt(y2), colour);
 }
 
 void CDrawpattern::Line2(double x1, double y1, double x2, double y2, int colour)
 {
-    Segment(GDRAW_LINE2, RoundHalfAway(x1), RoundHalfAway(y1), RoundHalfAway(x2), RoundHalfAway(y2), colour);
+    Segment(GDRAW_LINE2, RoundHalfAwayToInt(x1), RoundHalfAwayToInt(y1), RoundHalfAwayToInt(x2),
+            RoundHalfAwayToInt(y2), colour);
 }
 
 int CDrawpattern::DrawZigzagPreview(std::span<const std::uint8_t> program, const ZigzagSettings& settings,
@@ -404,7 +407,7 @@ void CDrawpattern::DrawV355NPreview(std::span<const std::uint8_t> all, stV355NPr
         if ((r.code[0] & 0x01) == 0)
             continue;
         // Option 1 cuts: the mark shows where the cutter lands.
-        const double x = static_cast<double>(RoundHalfAway((frame.left + frame.right) * 0.5));
+        const double x = static_cast<double>(RoundHalfAwayToInt((frame.left + frame.right) * 0.5));
         double ends[] = {pos.y - (param.cutterSize + 2.2) * 10, pos.y - 22.0};
         if (!cutSeen && !deep)
             param.firstCutError = 1;

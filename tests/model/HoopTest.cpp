@@ -38,7 +38,7 @@ COLORREF Pixel(const QImage& image, int x, int y)
     return RGB(qRed(c), qGreen(c), qBlue(c));
 }
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kHoopWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 TEST(Hoop, NewHoopIsZeroAndCopiesByValue)
@@ -104,8 +104,8 @@ TEST(Hoop, DrawAreaFillsInsideAWhiteBorder)
     hoop.DrawArea(&dc, RGB(0, 0, 255));
     EXPECT_EQ(Pixel(image, 70, 60), RGB(0, 0, 255));
     EXPECT_EQ(Pixel(image, 21, 60), RGB(0, 0, 255));
-    EXPECT_EQ(Pixel(image, 20, 60), kWhite);
-    EXPECT_EQ(Pixel(image, 70, 30), kWhite);
+    EXPECT_EQ(Pixel(image, 20, 60), kHoopWhite);
+    EXPECT_EQ(Pixel(image, 70, 30), kHoopWhite);
     EXPECT_EQ(Pixel(image, 10, 60), kBlack);
     EXPECT_EQ(Pixel(image, 130, 60), kBlack);
     EXPECT_EQ(Pixel(image, 70, 100), kBlack);

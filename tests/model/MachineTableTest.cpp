@@ -3,6 +3,7 @@
 #include "model/ProgramFolders.h"
 #include "platform/Folders.h"
 #include "support/FifoTesting.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -261,6 +264,33 @@ TEST_F(MachineTableTest, ListIsWrittenInPlaceWhenNoTemporaryFileCanBeMade)
         EXPECT_FALSE(QFileInfo::exists(ListPath()));
     }
     EXPECT_EQ(List(), QStringList({"A", "B", "C"}));
+}
+
+// A list that cannot be written whole (a full disk, here a file-size limit) fails the
+// write and leaves the old list byte for byte, whether it is replaced or, in a folder
+// that takes no new file, rewritten in place.
+TEST_F(MachineTableTest, AFailedWriteKeepsTheOldList)
+{
+    SetListBytes("B\r\nA\r\n");
+    const QStringList longer = {"A", "B", "C"};
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "replaced");
+        // In place, the limit must leave room for the old list to go back.
+        for (const long limit : inPlace ? std::vector<long>{6, 7, 8} : std::vector<long>{0, 2, 7, 8}) {
+            SCOPED_TRACE(limit);
+            EXPECT_FALSE(RunUnderFileSizeLimit(limit, [&] {
+                std::optional<CMachineListTempFileFailure> noTemporaryFile;
+                if (inPlace)
+                    noTemporaryFile.emplace();
+                return WriteMachineList(longer);
+            }));
+            EXPECT_EQ(ListBytes(), QByteArray("B\r\nA\r\n"));
+            EXPECT_EQ(QDir(GetDataFolder()).entryList({"MachineList*"}, QDir::Files | QDir::Hidden),
+                      QStringList({"MachineList.ml"}));
+        }
+    }
+    EXPECT_TRUE(RunUnderFileSizeLimit(9, [&] { return WriteMachineList(longer); }));
+    EXPECT_EQ(ListBytes(), QByteArray("A\r\nB\r\nC\r\n"));
 }
 
 // The same through real permissions; root ignores them, so the seam above is what

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kOutlineWhite = RGB(255, 255, 255);
 
 // Model (0, 0) is view 16384, which the window origin puts on device pixel (100, 100);
 // model units are halved into view units.
@@ -75,7 +75,7 @@ TEST(OutlineDrawingIcons, StartAndEndMarksSitAtTheirAnchors)
     MapModelOrigin(ndc);
     DrawOutlineStartEndPunchMarks(&ndc, kOutlineDataStitchOnly, punches, 0, 2);
     DrawOutlineStartEndNeedleMarks(&ndc, {});
-    EXPECT_TRUE(PixelsNot(none, kWhite).empty());
+    EXPECT_TRUE(PixelsNot(none, kOutlineWhite).empty());
 }
 
 // A needle point's mark shows when it touches a shown kind: point 0 by the move out of
@@ -133,7 +133,7 @@ TEST(OutlineDrawingIcons, PunchPointMarksSkipTheEllipseCentreAndTangents)
         MapModelOrigin(dc);
         EXPECT_TRUE(DrawOutlinePunchPointIcon(&dc, kOutlineDataOutline, ellipse, i, false));
         if (i == 0) {
-            EXPECT_TRUE(PixelsNot(image, kWhite).empty());
+            EXPECT_TRUE(PixelsNot(image, kOutlineWhite).empty());
         } else {
             const QPoint at = axisPoints[i - 1];
             EXPECT_EQ(image, WithIcons({{IDI_PUNCH_POINT, {at.x() - 15, at.y() - 15}}})) << i;
@@ -146,7 +146,7 @@ TEST(OutlineDrawingIcons, PunchPointMarksSkipTheEllipseCentreAndTangents)
     MapModelOrigin(dc);
     DrawOutlinePunchPointIcon(&dc, kOutlineDataOutline, curve, 1, false); // tangent record
     DrawOutlinePunchPointIcon(&dc, kOutlineDataStitchOnly, curve, 0, false);
-    EXPECT_TRUE(PixelsNot(image, kWhite).empty());
+    EXPECT_TRUE(PixelsNot(image, kOutlineWhite).empty());
     DrawOutlinePunchPointIcon(&dc, kOutlineDataOutline, curve, 2, true);
     EXPECT_EQ(image, WithIcons({{IDI_POINT_SELECTED, {115, 85}}}));
 }
@@ -158,9 +158,9 @@ TEST(OutlineDrawing, StitchOnlyOutlinesDrawNoOutline)
     CDC dc(image);
     MapModelOrigin(dc);
     EXPECT_TRUE(DrawOutlinePunchPath(&dc, kOutlineDataStitchOnly, path, RGB(0, 0, 0), R2_COPYPEN));
-    EXPECT_TRUE(PixelsNot(image, kWhite).empty());
+    EXPECT_TRUE(PixelsNot(image, kOutlineWhite).empty());
     EXPECT_TRUE(DrawOutlinePunchPath(&dc, kOutlineDataOutline, path, RGB(0, 0, 0), R2_COPYPEN));
-    EXPECT_EQ(PixelsNot(image, kWhite).size(), 30u);
+    EXPECT_EQ(PixelsNot(image, kOutlineWhite).size(), 30u);
 }
 
 // The stitch that ends at a needle point, two device pixels wide at any zoom; none
@@ -175,14 +175,14 @@ TEST(OutlineDrawing, StitchIsTwoPixelsWide)
     dc.SetViewportExt(1, 1); // a quarter pixel per view unit
     dc.SetWindowOrg(16384 - 400, 16384 - 400);
     DrawOutlineStitch(&dc, needles, RGB(0, 0, 0), 0);
-    EXPECT_TRUE(PixelsNot(image, kWhite).empty());
+    EXPECT_TRUE(PixelsNot(image, kOutlineWhite).empty());
     DrawOutlineStitch(&dc, needles, RGB(0, 0, 0), 1);
     // View 16384..16424 is device 100..110; the line is two rows thick.
-    const auto painted = PixelsNot(image, kWhite);
+    const auto painted = PixelsNot(image, kOutlineWhite);
     std::set<int> rows;
     for (const auto& p : painted)
         rows.insert(p.second);
-    EXPECT_EQ(rows.size(), 2u) << Picture(image, kWhite, QRect(95, 95, 20, 10));
+    EXPECT_EQ(rows.size(), 2u) << Picture(image, kOutlineWhite, QRect(95, 95, 20, 10));
     EXPECT_EQ(dc.GetMapMode(), MM_ANISOTROPIC);
     EXPECT_THROW(DrawOutlineStitch(&dc, needles, 0, 2), CInvalidArgumentException);
 }
@@ -204,7 +204,7 @@ TEST(OutlineDrawingTangentHandle, ClosedCurvePointZeroDrawsBothHandles)
     EXPECT_EQ(PixelAt(image, 130, 100), red);            // along (1, 0)
     EXPECT_EQ(PixelAt(image, 100, 130), red ^ 0xFFFFFF); // closing handle, along (0, 1)
     EXPECT_EQ(PixelAt(image, 156, 96), red);             // square's corner at 160 +- 4
-    EXPECT_EQ(PixelAt(image, 160, 100), kWhite);         // white fill leaves white
+    EXPECT_EQ(PixelAt(image, 160, 100), kOutlineWhite);  // white fill leaves white
     EXPECT_EQ(PixelAt(image, 96, 163), red ^ 0xFFFFFF);  // the closing handle's square
     EXPECT_EQ(dc.GetROP2(), R2_COPYPEN);
     EXPECT_TRUE(DrawOutlineTangentHandle(&dc, closed, true, red, 0));
@@ -287,7 +287,7 @@ TEST(COutlineDrawing, MembersDrawTheRecordsParts)
     EXPECT_TRUE(stitchOnly.DrawOutline(&ndc, {}));
     EXPECT_TRUE(stitchOnly.DrawOutlineEx(&ndc, RGB(0, 0, 0), R2_COPYPEN));
     stitchOnly.DrawStitch(&ndc, RGB(0, 0, 0), 0);
-    EXPECT_TRUE(PixelsNot(none, kWhite).empty());
+    EXPECT_TRUE(PixelsNot(none, kOutlineWhite).empty());
 
     // The 40 x 40 model square fitted into a 100 x 100 target: s = 2.5, a 100-unit square.
     QImage preview = MakeImage(120, 120);
@@ -295,7 +295,7 @@ TEST(COutlineDrawing, MembersDrawTheRecordsParts)
     EXPECT_TRUE(outline.DrawOutlineScaled(&pdc, palette, CRect(0, 0, 40, 40), CRect(10, 10, 110, 110)));
     EXPECT_EQ(PixelAt(preview, 10, 10), RGB(0, 0, 200));
     EXPECT_EQ(PixelAt(preview, 110, 60), RGB(0, 0, 200));
-    EXPECT_EQ(PixelAt(preview, 60, 60), kWhite);
+    EXPECT_EQ(PixelAt(preview, 60, 60), kOutlineWhite);
 }
 
 TEST(COutlineDrawing, TangentHandleOfAClosedCurveThroughTheRecord)
@@ -318,5 +318,5 @@ TEST(COutlineDrawing, TangentHandleOfAClosedCurveThroughTheRecord)
     MapModelOrigin(odc);
     EXPECT_TRUE(curve.DrawTangentHandle(&odc, RGB(255, 0, 0), 0));
     EXPECT_EQ(PixelAt(open, 130, 100), RGB(255, 0, 0));
-    EXPECT_EQ(PixelAt(open, 100, 130), kWhite);
+    EXPECT_EQ(PixelAt(open, 100, 130), kOutlineWhite);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-CNeedlePoint Needle(int x, int y, int kind = kNeedleStitch)
+CNeedlePoint OutlineNeedle(int x, int y, int kind = kNeedleStitch)
 {
     CNeedlePoint p;
     p.x = x;
@@ -75,7 +75,7 @@ TEST(Outline, DefaultsAndInit)
 TEST(Outline, CopiesShareNothing)
 {
     COutline source = PathOutline(Polyline({{0, 0}, {100, 0}, {100, 100}}));
-    source.m_NeedlePoints = {Needle(0, 0), Needle(100, 0)};
+    source.m_NeedlePoints = {OutlineNeedle(0, 0), OutlineNeedle(100, 0)};
     COutline copy = source;
     copy.m_PunchPoints[1].x = 555;
     copy.m_NeedlePoints[1].y = 7;
@@ -106,14 +106,14 @@ TEST(Outline, ModelRangeIsTestedOnTheModelValues)
     };
     for (const Case& c : cases) {
         COutline o = PathOutline(Polyline({{0, 0}, {100, 100}}));
-        o.m_NeedlePoints = {Needle(0, 0), Needle(c.x, c.y)};
+        o.m_NeedlePoints = {OutlineNeedle(0, 0), OutlineNeedle(c.x, c.y)};
         o.UpdateGeometry();
         EXPECT_EQ(o.IsInModelRange(), c.inRange) << c.x << ", " << c.y;
     }
     // A lone needle point has all-zero bounds; it must still fit.
     COutline lone;
     lone.m_DataType = COutline::kDataStitchOnly;
-    lone.m_NeedlePoints = {Needle(40000, 0)};
+    lone.m_NeedlePoints = {OutlineNeedle(40000, 0)};
     lone.UpdateGeometry();
     EXPECT_FALSE(lone.IsInModelRange());
 }
@@ -121,7 +121,7 @@ TEST(Outline, ModelRangeIsTestedOnTheModelValues)
 TEST(Outline, BoundsByDataType)
 {
     COutline o = PathOutline(Polyline({{-10, 20}, {300, -40}, {50, 90}}));
-    o.m_NeedlePoints = {Needle(-500, 0), Needle(0, 700)};
+    o.m_NeedlePoints = {OutlineNeedle(-500, 0), OutlineNeedle(0, 700)};
     o.RecalcBounds();
     EXPECT_EQ(o.m_PunchRectPrecise, CRect(-10, -40, 300, 90));
     EXPECT_EQ(o.m_PunchRectControl, CRect(-10, -40, 300, 90));
@@ -255,8 +255,8 @@ TEST(Outline, FindStitchesByLength)
     std::vector<UINT> none;
     EXPECT_FALSE(o.FindStitchesByLength(0, 100, none));
     // Lengths in model units 30, 40, 50 (a feed), 60.
-    o.m_NeedlePoints = {Needle(0, 0, kNeedleFeed), Needle(30, 0), Needle(30, 40), Needle(80, 40, kNeedleFeed),
-                        Needle(80, 100)};
+    o.m_NeedlePoints = {OutlineNeedle(0, 0, kNeedleFeed), OutlineNeedle(30, 0), OutlineNeedle(30, 40),
+                        OutlineNeedle(80, 40, kNeedleFeed), OutlineNeedle(80, 100)};
     std::vector<UINT> out{99};
     // From 15 to 25 view units: 30 to 50 model units; the 50 is a feed.
     EXPECT_TRUE(o.FindStitchesByLength(15.0, 25.0, out));
@@ -321,7 +321,7 @@ TEST(Outline, AnyRecordsGiveBoundsAndHitLinesWithoutFault)
         for (int i = 0; i < count; ++i)
             o.m_PunchPoints.emplace_back(next(70000) - 35000, next(70000) - 35000, attributes[next(14)]);
         for (int i = next(4); i > 0; --i)
-            o.m_NeedlePoints.push_back(Needle(next(70000) - 35000, next(70000) - 35000, next(3)));
+            o.m_NeedlePoints.push_back(OutlineNeedle(next(70000) - 35000, next(70000) - 35000, next(3)));
         EXPECT_NO_THROW(o.UpdateGeometry());
         const bool inRange = o.IsInModelRange();
         bool allFit = true;

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kDirtyWhite = RGB(255, 255, 255);
+constexpr COLORREF kDirtyBlack = RGB(0, 0, 0);
 constexpr COLORREF kBackground = RGB(30, 60, 90);
 
 // The device rectangle (right and bottom exclusive) bounding every pixel that differs
@@ -105,7 +105,7 @@ TEST(CDCDirtyRect, SimpleFiguresReportTheirExactPixelBounds)
          CRect(2, 2, 41, 44)},
         {"wide pen",
          [](CDC& dc) {
-             dc.SelectObject(CPen(PS_SOLID, 3, kBlack));
+             dc.SelectObject(CPen(PS_SOLID, 3, kDirtyBlack));
              dc.MoveTo(10, 20);
              dc.LineTo(30, 20);
          },
@@ -123,14 +123,14 @@ TEST(CDCDirtyRect, SimpleFiguresReportTheirExactPixelBounds)
          },
          CRect(2, 2, 7, 5)},
         {"ellipse", [](CDC& dc) { dc.Ellipse(4, 6, 43, 31); }, CRect(4, 6, 43, 31)},
-        {"pixel", [](CDC& dc) { dc.SetPixel(7, 9, kBlack); }, CRect(7, 9, 8, 10)},
+        {"pixel", [](CDC& dc) { dc.SetPixel(7, 9, kDirtyBlack); }, CRect(7, 9, 8, 10)},
         {"two pixels",
          [](CDC& dc) {
-             dc.SetPixel(7, 9, kBlack);
-             dc.SetPixel(20, 3, kBlack);
+             dc.SetPixel(7, 9, kDirtyBlack);
+             dc.SetPixel(20, 3, kDirtyBlack);
          },
          CRect(7, 3, 21, 10)},
-        {"solid fill", [](CDC& dc) { dc.FillSolidRect(5, 6, 10, 4, kBlack); }, CRect(5, 6, 15, 10)},
+        {"solid fill", [](CDC& dc) { dc.FillSolidRect(5, 6, 10, 4, kDirtyBlack); }, CRect(5, 6, 15, 10)},
         // Window extent 1 to viewport extent 3, viewport origin (5, 5): (0, 0) to (4, 2)
         // runs from device (5, 5) to (17, 11); step 11 sits at 5 + (2 * 11 * 6 + 12) / 24.
         {"mapped line",
@@ -161,7 +161,7 @@ TEST(CDCDirtyRect, SimpleFiguresReportTheirExactPixelBounds)
              dc.IntersectClipRect(10, 0, 20, 50);
              dc.MoveTo(-10, 5);
              dc.LineTo(100, 5);
-             dc.FillSolidRect(0, 0, 60, 50, kBlack);
+             dc.FillSolidRect(0, 0, 60, 50, kDirtyBlack);
          },
          CRect(10, 0, 20, 50)},
         {"nothing drawn", [](CDC&) {}, CRect()},
@@ -310,10 +310,10 @@ TEST_F(CDCDirtyRectIcons, IconsAndImagesReportTheirBox)
     // Partly outside the device: clipped to it.
     EXPECT_EQ(DirtyOf([](CDC& dc) { dc.DrawIcon(40, -8, 60001); }, nullptr, 60, 60), CRect(40, 0, 60, 24));
     EXPECT_TRUE(DirtyOf([](CDC& dc) { dc.DrawIcon(0, 0, 59999); }).IsRectEmpty());
-    EXPECT_EQ(DirtyOf([](CDC& dc) { dc.DrawImage(CRect(4, 5, 14, 9), MakeImage(2, 2, kBlack)); }),
+    EXPECT_EQ(DirtyOf([](CDC& dc) { dc.DrawImage(CRect(4, 5, 14, 9), MakeImage(2, 2, kDirtyBlack)); }),
               CRect(4, 5, 14, 9));
 
-    QImage source = MakeImage(8, 8, kBlack);
+    QImage source = MakeImage(8, 8, kDirtyBlack);
     CDC src(source);
     EXPECT_EQ(DirtyOf([&](CDC& dc) { dc.BitBlt(50, 45, 8, 8, &src, 0, 0, SRCINVERT); }),
               CRect(50, 45, 58, 50));
@@ -336,7 +336,7 @@ TEST(CDCDirtyRect, TextReportsABoxHoldingEveryChangedPixel)
                 dc.SelectObject(font);
                 dc.SetBkMode(opaque ? OPAQUE : TRANSPARENT);
                 dc.SetBkColor(RGB(255, 255, 0));
-                dc.SetTextColor(kBlack);
+                dc.SetTextColor(kDirtyBlack);
                 dc.TextOut(20, 10, QStringLiteral("fjord Wy"));
                 CRect box(20, 60, 180, 100);
                 dc.DrawText(QStringLiteral("&Jiffy\nfly"), &box, DT_RIGHT);
@@ -351,7 +351,7 @@ TEST(CDCDirtyRect, TextReportsABoxHoldingEveryChangedPixel)
             EXPECT_LT(dirty.Height(), changed.Height() + 6) << Text(dirty) << " " << Text(changed);
         }
     }
-    QImage image = MakeImage(200, 60, kWhite);
+    QImage image = MakeImage(200, 60, kDirtyWhite);
     CDC dc(image);
     const CSize extent = dc.GetTextExtent(QStringLiteral("Hoop"));
     dc.TextOut(30, 20, QStringLiteral("Hoop"));

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kIconWhite = RGB(255, 255, 255);
 
 // Icons 60001 (32 x 32: transparent, a red square at 8..23 and a blue pixel at the
 // corner) and 60002 (16 x 24, green) come from the test data folder.
@@ -59,7 +59,7 @@ TEST_F(CDCIcons, SizesAndMissingIcons)
     QImage image = MakeImage(40, 40);
     CDC dc(image);
     EXPECT_FALSE(dc.DrawIcon(0, 0, 59999));
-    EXPECT_TRUE(PixelsNot(image, kWhite).empty());
+    EXPECT_TRUE(PixelsNot(image, kIconWhite).empty());
 }
 
 TEST(CDCText, OpaqueTextFillsItsBoxTransparentTextDoesNot)
@@ -87,7 +87,7 @@ TEST(CDCText, OpaqueTextFillsItsBoxTransparentTextDoesNot)
     // Only text colour is added: no background, and no blended edge colours.
     EXPECT_EQ(PixelsOf(image, RGB(255, 255, 0)).size(), yellow.size());
     EXPECT_EQ(PixelsOf(image, RGB(0, 0, 255)).size(), 2 * blue.size());
-    EXPECT_EQ(PixelsOf(image, kWhite).size() + PixelsOf(image, RGB(255, 255, 0)).size() +
+    EXPECT_EQ(PixelsOf(image, kIconWhite).size() + PixelsOf(image, RGB(255, 255, 0)).size() +
                   PixelsOf(image, RGB(0, 0, 255)).size(),
               200u * 60u);
 }
@@ -118,7 +118,7 @@ TEST(CDCText, FontHeightAndAlignment)
     dc2.SetBkColor(RGB(0, 0, 0));
     dc2.SetTextAlign(TA_RIGHT | TA_BOTTOM);
     dc2.TextOut(100, 50, QStringLiteral("mm"));
-    const auto marked = PixelsNot(aligned, kWhite);
+    const auto marked = PixelsNot(aligned, kIconWhite);
     ASSERT_FALSE(marked.empty());
     for (auto [x, y] : marked)
         EXPECT_TRUE(x < 100 && y < 50) << x << "," << y;
@@ -132,7 +132,7 @@ TEST(CDCText, DrawTextCentresOnOneLineAndMeasures)
     dc.SetBkMode(TRANSPARENT);
     CRect box(0, 0, 100, 40);
     dc.DrawText(QStringLiteral("STOP"), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    const auto marked = PixelsNot(image, kWhite);
+    const auto marked = PixelsNot(image, kIconWhite);
     ASSERT_FALSE(marked.empty());
     int left = 100, right = 0, top = 40, bottom = 0;
     for (auto [x, y] : marked) {

@@ -1,6 +1,7 @@
 #include "platform/FileAccess.h"
 
 #include "support/FifoTesting.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,6 +197,38 @@ TEST_F(FileAccessTest, SaveFailuresKeepTheOldFile)
 
     EXPECT_TRUE(platform::SaveFileAtomically(Path("file.bin"), "new bytes"));
     EXPECT_EQ(Bytes("file.bin"), QByteArray("new bytes"));
+}
+
+// A write that fails as on a full disk fails the save, whatever its size: one small
+// enough to sit in a write buffer (its failure shows only when the buffer is flushed)
+// as well as one of many buffers. The old file stays byte for byte, and no temporary
+// file is left beside it.
+TEST_F(FileAccessTest, AWriteCutShortByAFullDiskFailsTheSaveAndKeepsTheOldFile)
+{
+    QByteArray old(3000, '\0');
+    for (qsizetype i = 0; i < old.size(); ++i)
+        old[i] = static_cast<char>(i * 13 + 5);
+    ASSERT_TRUE(Write("file.bin", old));
+    const QStringList before = Entries();
+    for (const qsizetype size : {qsizetype(100), qsizetype(16 * 1024), qsizetype(1024 * 1024)}) {
+        SCOPED_TRACE(size);
+        const QByteArray bytes(size, 'n');
+        for (const long limit : {long(size / 2), long(size - 1), 0L}) {
+            SCOPED_TRACE(limit);
+            EXPECT_FALSE(RunUnderFileSizeLimit(
+                limit, [&] { return platform::SaveFileAtomically(Path("file.bin"), bytes); }));
+            EXPECT_EQ(Bytes("file.bin"), old);
+            EXPECT_EQ(Entries(), before);
+            EXPECT_FALSE(RunUnderFileSizeLimit(
+                limit, [&] { return platform::SaveFileAtomically(Path("new.bin"), bytes); }));
+            EXPECT_EQ(Entries(), before) << "a new file is not made cut short";
+        }
+        // Exactly at the limit the save succeeds.
+        EXPECT_TRUE(RunUnderFileSizeLimit(
+            static_cast<long>(size), [&] { return platform::SaveFileAtomically(Path("file.bin"), bytes); }));
+        EXPECT_EQ(Bytes("file.bin"), bytes);
+        ASSERT_TRUE(Write("file.bin", old));
+    }
 }
 
 TEST_F(FileAccessTest, RemovingAWorkFileNeverTouchesWhatALinkNames)

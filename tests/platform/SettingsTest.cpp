@@ -1,9 +1,15 @@
 #include "platform/Settings.h"
 
+#include "support/FifoTesting.h"
+#include "support/FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -175,6 +181,102 @@ TEST(SettingsFailure, WriteThatCannotReachTheFileFails)
     EXPECT_EQ(GetProfileInt("Settings", "Language", 4), 4);
 }
 
+// Settings are read from a regular file only: a FIFO (never waited on), a folder or a
+// device at the file's place reads as no settings, and a write neither goes through it
+// nor replaces it. A link to a regular file is read like the file, and a write does
+// not go through the link either.
+TEST_F(SettingsTest, OnlyARegularFileHoldsSettings)
+{
+    const QString path = SettingsFilePath();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    int value = 0;
+    bool written = true;
+    ExpectPrompt(
+        [&] {
+            value = GetProfileInt("Settings", "Language", 4);
+            written = WriteProfileInt("Settings", "Language", 2);
+            written = written || DeleteProfileSection("Settings");
+        },
+        {path}, "the settings at a FIFO");
+    EXPECT_EQ(value, 4);
+    EXPECT_FALSE(written);
+    struct stat st
+    {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is neither replaced nor removed";
+    ASSERT_TRUE(QFile::remove(path));
+
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_EQ(GetProfileString("Settings", "Text", "none"), "none");
+    EXPECT_FALSE(WriteProfileString("Settings", "Text", "x"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(QDir(path).isEmpty());
+    ASSERT_TRUE(QDir().rmdir(path));
+
+    // A device reads as nothing: /dev/zero would never end, and is not read at all.
+    for (const char* device : {"/dev/zero", "/dev/null"}) {
+        SCOPED_TRACE(device);
+        ASSERT_TRUE(QFile::link(device, path));
+        ExpectPrompt([&] { value = GetProfileInt("Settings", "Language", 4); }, {},
+                     "the settings at a device");
+        EXPECT_EQ(value, 4);
+        ASSERT_TRUE(QFile::remove(path));
+    }
+
+    const QString target = m_dir.filePath("elsewhere.ini");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("[Settings]\nLanguage=3\n"), 22);
+    file.close();
+    ASSERT_TRUE(QFile::link(target, path));
+    EXPECT_EQ(GetProfileInt("Settings", "Language", 4), 3);
+    EXPECT_FALSE(WriteProfileInt("Settings", "Language", 1));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(GetProfileInt("Settings", "Language", 4), 3);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"elsewhere.ini", "QV518K.ini"}))
+        << "no lock or temporary file is left";
+}
+
+// A settings file that cannot be read whole is never replaced by one holding only the
+// new value.
+TEST_F(SettingsTest, AnUnreadableFileIsNotOverwritten)
+{
+    const QString path = SettingsFilePath();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(64 << 20)) << "larger than any settings file";
+    file.close();
+    EXPECT_EQ(GetProfileInt("Settings", "Language", 4), 4);
+    EXPECT_FALSE(WriteProfileInt("Settings", "Language", 1));
+    EXPECT_EQ(QFileInfo(path).size(), 64 << 20);
+}
+
+// A write that fails as on a full disk fails the call and keeps the old file whole,
+// whatever the size of the settings.
+TEST_F(SettingsTest, AFailedWriteKeepsTheOldSettings)
+{
+    // A file small enough to sit in a write buffer, and one of many buffers.
+    for (const std::size_t listSize : {std::size_t{0}, std::size_t{20000}}) {
+        SCOPED_TRACE(listSize);
+        ASSERT_TRUE(DeleteProfileSection("ListCtrls"));
+        ASSERT_TRUE(WriteProfileInt("Settings", "Language", 2));
+        const std::vector<std::uint8_t> list(listSize, 0xAB);
+        if (listSize > 0) {
+            ASSERT_TRUE(WriteProfileBinary("ListCtrls", "1001", list));
+        }
+        const QString old = FileText();
+        const long size = static_cast<long>(QFileInfo(SettingsFilePath()).size());
+        for (const long limit : {0L, size / 2, size}) {
+            SCOPED_TRACE(limit);
+            EXPECT_FALSE(
+                RunUnderFileSizeLimit(limit, [] { return WriteProfileString("Settings", "Text", "more"); }));
+            EXPECT_EQ(FileText(), old);
+        }
+        EXPECT_EQ(GetProfileString("Settings", "Text", "none"), "none");
+    }
+}
+
 namespace {
 
 class MachineSettingsTest : public ::testing::Test
@@ -248,4 +350,38 @@ TEST_F(MachineSettingsTest, AFolderInPlaceOfTheFileReadsAsNoKeys)
 {
     ASSERT_TRUE(QDir().mkpath(m_file));
     EXPECT_FALSE(MachineKeyExists("SOFTWARE"));
+}
+
+// A FIFO at the machine-wide file, or a link to one, is never waited on and holds no
+// keys; a link to a regular file is read like the file.
+TEST_F(MachineSettingsTest, AFifoInPlaceOfTheFileReadsAsNoKeys)
+{
+    const QString fifo = m_dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& file : {fifo, m_file}) {
+        SCOPED_TRACE(file.toStdString());
+        if (file == m_file) {
+            ASSERT_TRUE(QFile::link(fifo, m_file));
+        }
+        ScopedMachineSettingsFile scope(file);
+        bool exists = true;
+        std::optional<QString> value;
+        ExpectPrompt(
+            [&] {
+                exists = MachineKeyExists("SOFTWARE");
+                value = GetMachineProfileString("SOFTWARE", "x");
+            },
+            {fifo}, "the machine settings at a FIFO");
+        EXPECT_FALSE(exists);
+        EXPECT_FALSE(value.has_value());
+    }
+    ASSERT_TRUE(QFile::remove(m_file));
+    const QString real = m_dir.filePath("real.ini");
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SOFTWARE\\Tavrik]\nx=1\n");
+    f.close();
+    ASSERT_TRUE(QFile::link(real, m_file));
+    EXPECT_TRUE(MachineKeyExists("SOFTWARE"));
+    EXPECT_EQ(GetMachineProfileString("SOFTWARE\\Tavrik", "x"), "1");
 }

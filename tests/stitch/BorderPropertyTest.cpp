@@ -14,8 +14,8 @@
 namespace {
 
 // One model unit per tenth of a millimetre, so property lengths read as model units.
-constexpr double kMm = 0.1;
-constexpr WORD kColour = 2;
+constexpr double kPropertyMm = 0.1;
+constexpr WORD kPropertyColour = 2;
 
 CPunchPoint Pp(int x, int y, int attribute)
 {
@@ -77,9 +77,9 @@ TEST(BorderProperties, RandomStraightLinesAlternateBetweenTheWidths)
         const CSewingProperty p = Border(left, right, pitch(rng), shape(rng), side(rng));
         CPunchPointArray w = {Pp(a.x, a.y, PP_START), Pp(b.x, b.y, PP_LINE)};
         CNeedlePointArray out, again;
-        ASSERT_EQ(GenerateBorderStitches(state, w, 0, 1, kColour, p, kMm, out), 0) << trial;
+        ASSERT_EQ(GenerateBorderStitches(state, w, 0, 1, kPropertyColour, p, kPropertyMm, out), 0) << trial;
         CPunchPointArray w2 = {Pp(a.x, a.y, PP_START), Pp(b.x, b.y, PP_LINE)};
-        ASSERT_EQ(GenerateBorderStitches(state, w2, 0, 1, kColour, p, kMm, again), 0);
+        ASSERT_EQ(GenerateBorderStitches(state, w2, 0, 1, kPropertyColour, p, kPropertyMm, again), 0);
         EXPECT_TRUE(SamePositions(out, again)) << trial;
 
         DropRepeatedNeedlePoints(out);
@@ -118,7 +118,7 @@ TEST(BorderProperties, RandomConvexPolygonsStayInTheBandAndAlternate)
         p.m_Compensation = 20; // every corner of these polygons is blunter
         CPunchPointArray w = polygon;
         CNeedlePointArray out;
-        ASSERT_EQ(GenerateBorderStitches(state, w, 0, n, kColour, p, kMm, out), 0) << trial;
+        ASSERT_EQ(GenerateBorderStitches(state, w, 0, n, kPropertyColour, p, kPropertyMm, out), 0) << trial;
         DropRepeatedNeedlePoints(out);
         ASSERT_GT(out.size(), 10u);
         EXPECT_EQ(CPoint(out.front()), CPoint(out.back())) << trial;
@@ -181,7 +181,7 @@ TEST(BorderProperties, RandomCentreCirclesAlternateInsideAndOutside)
         p.m_Width = static_cast<std::int16_t>(half);
         CPunchPointArray w = {Pp(c.x, c.y, PP_CIRCLE_CENTRE), Pp(rim.x, rim.y, PP_CIRCLE_CENTRE)};
         CNeedlePointArray out;
-        ASSERT_EQ(GenerateBorderStitches(state, w, 1, 1, kColour, p, kMm, out), 0) << trial;
+        ASSERT_EQ(GenerateBorderStitches(state, w, 1, 1, kPropertyColour, p, kPropertyMm, out), 0) << trial;
         ASSERT_GT(out.size(), 6u);
         EXPECT_EQ(CPoint(out.front()), CPoint(out.back()));
         // The first needle point is the outer circle's start point, then inside and
@@ -205,9 +205,9 @@ TEST(BorderAlongCurve, CentreCircleSidePointsArePerpendicularToTheCentreLine)
     CPunchPointArray w = {Pp(0, 0, PP_CIRCLE_CENTRE), Pp(100, 0, PP_CIRCLE_CENTRE)};
     CNeedlePointArray out;
     int sideWord = 0;
-    ASSERT_EQ(
-        GenerateBorderAlongCurve(CGeneratorState{}, false, false, w, 1, 1, kColour, p, kMm, out, &sideWord),
-        0);
+    ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, false, false, w, 1, 1, kPropertyColour, p,
+                                       kPropertyMm, out, &sideWord),
+              0);
     EXPECT_EQ(sideWord, 1);
     // Side 2 (from a zero side word): the B circle's start point, then A, B pairs.
     ASSERT_GT(out.size(), 20u);
@@ -228,11 +228,13 @@ TEST(BorderAlongCurve, ArcVShapeShiftsTheSideThatDoesNotStart)
     CPunchPointArray a1 = arc, a2 = arc;
     CNeedlePointArray outN, outV;
     int side = 1;
-    ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, true, true, a1, 0, 2, kColour, n, kMm, outN, &side),
+    ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, true, true, a1, 0, 2, kPropertyColour, n,
+                                       kPropertyMm, outN, &side),
               0);
     EXPECT_EQ(side, 0);
     side = 1;
-    ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, true, true, a2, 0, 2, kColour, v, kMm, outV, &side),
+    ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, true, true, a2, 0, 2, kPropertyColour, v,
+                                       kPropertyMm, outV, &side),
               0);
     ASSERT_EQ(outN.size(), outV.size());
     ASSERT_GT(outN.size(), 50u);
@@ -266,12 +268,12 @@ TEST(BorderAlongCurve, VShapeShiftsTheBSideOnlyForStartSideOne)
         CPunchPointArray a1 = arc, a2 = arc;
         CNeedlePointArray outN, outV;
         int side = 0;
-        ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, true, true, a1, 0, 2, kColour,
-                                           Border(15, 15, 20, 3, c.startSide), kMm, outN, &side),
+        ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, true, true, a1, 0, 2, kPropertyColour,
+                                           Border(15, 15, 20, 3, c.startSide), kPropertyMm, outN, &side),
                   0);
         EXPECT_EQ(side, c.startSide == 2 ? 1 : 0) << c.startSide;
-        ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, true, true, a2, 0, 2, kColour,
-                                           Border(15, 15, 20, 4, c.startSide), kMm, outV, &side),
+        ASSERT_EQ(GenerateBorderAlongCurve(CGeneratorState{}, true, true, a2, 0, 2, kPropertyColour,
+                                           Border(15, 15, 20, 4, c.startSide), kPropertyMm, outV, &side),
                   0);
         ASSERT_EQ(outN.size(), outV.size()) << c.startSide;
         ASSERT_GT(outN.size(), 50u);
@@ -313,7 +315,7 @@ TEST(BorderProperties, RandomArcsStayWithinTheWidths)
         };
         CPunchPointArray arc = {on(a0, PP_START), on(a0 + s / 2, PP_ARC_MIDDLE), on(a0 + s, PP_ARC_END)};
         CNeedlePointArray out;
-        ASSERT_EQ(GenerateBorderStitches(state, arc, 0, 2, kColour, p, kMm, out), 0) << trial;
+        ASSERT_EQ(GenerateBorderStitches(state, arc, 0, 2, kPropertyColour, p, kPropertyMm, out), 0) << trial;
         ASSERT_GT(out.size(), 4u);
         for (std::size_t i = 0; i < out.size(); ++i)
             ASSERT_LE(std::fabs(Distance(out[i], c) - r), std::max(p.m_LeftWidth, p.m_RightWidth) + 6.0)
@@ -340,7 +342,8 @@ TEST(BorderProperties, RandomEllipsesCloseOnTheirFirstPoint)
             Pp(c.x, c.y, PP_ELLIPSE), Pp(ax.x, ax.y, PP_ELLIPSE), Pp(bx.x, bx.y, PP_ELLIPSE),
             Pp(2 * c.x - ax.x, 2 * c.y - ax.y, PP_ELLIPSE), Pp(2 * c.x - bx.x, 2 * c.y - bx.y, PP_ELLIPSE)};
         CNeedlePointArray out;
-        ASSERT_EQ(GenerateBorderStitches(state, ellipse, 1, 1, kColour, p, kMm, out), 0) << trial;
+        ASSERT_EQ(GenerateBorderStitches(state, ellipse, 1, 1, kPropertyColour, p, kPropertyMm, out), 0)
+            << trial;
         ASSERT_GT(out.size(), 4u);
         EXPECT_EQ(CPoint(out.front()), CPoint(out.back()));
         for (std::size_t i = 0; i < out.size(); ++i)

@@ -12,15 +12,15 @@
 namespace {
 
 // One model unit per tenth of a millimetre, so property lengths read as model units.
-constexpr double kMm = 0.1;
-constexpr WORD kColour = 5;
+constexpr double kBorderMm = 0.1;
+constexpr WORD kBorderColour = 5;
 
-CPunchPoint Pp(int x, int y, int attribute)
+CPunchPoint BorderPp(int x, int y, int attribute)
 {
     return CPunchPoint(x, y, attribute);
 }
 
-CSewingProperty Border(int width = 20, int pitch = 10, int shape = 3, int startSide = 1)
+CSewingProperty BorderProperty(int width = 20, int pitch = 10, int shape = 3, int startSide = 1)
 {
     CSewingProperty p;
     p.m_StitchType = CSewingProperty::kStitchTypeBorder;
@@ -40,8 +40,9 @@ CNeedlePointArray BorderOf(CPunchPointArray w, const CSewingProperty& p, int exp
     CGeneratorState local;
     CGeneratorState& state = shared ? *shared : local;
     CNeedlePointArray out;
-    EXPECT_EQ(GenerateBorderStitches(state, w, 0, static_cast<int>(w.size()) - 1, kColour, p, kMm, out),
-              expected);
+    EXPECT_EQ(
+        GenerateBorderStitches(state, w, 0, static_cast<int>(w.size()) - 1, kBorderColour, p, kBorderMm, out),
+        expected);
     return out;
 }
 
@@ -53,7 +54,7 @@ CNeedlePoint Np(int x, int y)
     return n;
 }
 
-std::vector<CPoint> Positions(const CNeedlePointArray& a)
+std::vector<CPoint> BorderPositions(const CNeedlePointArray& a)
 {
     return std::vector<CPoint>(a.begin(), a.end());
 }
@@ -62,7 +63,8 @@ std::vector<CPoint> Positions(const CNeedlePointArray& a)
 
 TEST(GenerateBorderStitches, StraightLineNShapeAlternatesRightAndLeftLines)
 {
-    const CNeedlePointArray out = BorderOf({Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE)}, Border());
+    const CNeedlePointArray out =
+        BorderOf({BorderPp(0, 0, PP_START), BorderPp(1000, 0, PP_LINE)}, BorderProperty());
     // 101 pairs, then the end point once more.
     ASSERT_EQ(out.size(), 203u);
     for (int i = 0; i <= 100; ++i) {
@@ -71,7 +73,7 @@ TEST(GenerateBorderStitches, StraightLineNShapeAlternatesRightAndLeftLines)
     }
     EXPECT_EQ(CPoint(out.back()), CPoint(1000, -10));
     for (const CNeedlePoint& n : out) {
-        EXPECT_EQ(n.m_Color, kColour);
+        EXPECT_EQ(n.m_Color, kBorderColour);
         EXPECT_EQ(n.m_StitchOrFeed, kNeedleStitch);
         EXPECT_EQ(n.m_CodeFlags, 0u);
     }
@@ -79,7 +81,8 @@ TEST(GenerateBorderStitches, StraightLineNShapeAlternatesRightAndLeftLines)
 
 TEST(GenerateBorderStitches, StraightLineVShapePutsTheLeftPointHalfAStepOn)
 {
-    const CNeedlePointArray out = BorderOf({Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE)}, Border(20, 10, 4));
+    const CNeedlePointArray out =
+        BorderOf({BorderPp(0, 0, PP_START), BorderPp(1000, 0, PP_LINE)}, BorderProperty(20, 10, 4));
     ASSERT_GE(out.size(), 200u);
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(CPoint(out[std::size_t(2 * i)]), CPoint(10 * i, 10)) << i;
@@ -100,11 +103,11 @@ TEST(GenerateBorderStitches, StartSideAndUnbalancedWidths)
         {2, 2, 0, 5, 15, -5, 15},  {1, 2, 0, 0, 12, 12, 0},
     };
     for (const Case& c : cases) {
-        CSewingProperty p = Border(c.width, 10, 3, c.startSide);
+        CSewingProperty p = BorderProperty(c.width, 10, 3, c.startSide);
         p.m_BalancedWidth = static_cast<std::int16_t>(c.balanced);
         p.m_LeftWidth = static_cast<std::int16_t>(c.left);
         p.m_RightWidth = static_cast<std::int16_t>(c.right);
-        const CNeedlePointArray out = BorderOf({Pp(0, 0, PP_START), Pp(500, 0, PP_LINE)}, p);
+        const CNeedlePointArray out = BorderOf({BorderPp(0, 0, PP_START), BorderPp(500, 0, PP_LINE)}, p);
         ASSERT_GE(out.size(), 4u);
         for (std::size_t i = 0; i + 1 < out.size(); ++i)
             EXPECT_EQ(out[i].y, i % 2 == 0 ? c.firstY : c.secondY)
@@ -114,10 +117,10 @@ TEST(GenerateBorderStitches, StartSideAndUnbalancedWidths)
 
 TEST(GenerateBorderStitches, ZigzagPointThreeSplitsEveryStitch)
 {
-    CSewingProperty p = Border();
-    const CNeedlePointArray plain = BorderOf({Pp(0, 0, PP_START), Pp(200, 0, PP_LINE)}, p);
+    CSewingProperty p = BorderProperty();
+    const CNeedlePointArray plain = BorderOf({BorderPp(0, 0, PP_START), BorderPp(200, 0, PP_LINE)}, p);
     p.m_ZigzagPoint = 3;
-    const CNeedlePointArray split = BorderOf({Pp(0, 0, PP_START), Pp(200, 0, PP_LINE)}, p);
+    const CNeedlePointArray split = BorderOf({BorderPp(0, 0, PP_START), BorderPp(200, 0, PP_LINE)}, p);
     ASSERT_EQ(split.size(), 2 * plain.size() - 1);
     for (std::size_t i = 0; i < plain.size(); ++i)
         EXPECT_EQ(CPoint(split[2 * i]), CPoint(plain[i]));
@@ -136,7 +139,7 @@ TEST(SubdivideZigzagStitches, MiddlePointsCopyTheFirstNeedlePoint)
     CSewingProperty p;
     p.m_ZigzagPoint = 4;
     SubdivideZigzagStitches(p, points);
-    EXPECT_EQ(Positions(points),
+    EXPECT_EQ(BorderPositions(points),
               (std::vector<CPoint>{{0, 0}, {30, 0}, {60, 0}, {90, 0}, {90, 10}, {90, 20}, {90, 30}}));
     for (std::size_t i : {1u, 2u, 4u, 5u}) {
         EXPECT_EQ(points[i].m_Speed, 7) << i;
@@ -174,7 +177,7 @@ TEST(RemoveBackAndForthPoints, RemovesStitchesThatRunOutAndStraightBack)
         if (!points.empty())
             points.back().m_Speed = 4;
         RemoveBackAndForthPoints(points);
-        EXPECT_EQ(Positions(points), k.out);
+        EXPECT_EQ(BorderPositions(points), k.out);
         EXPECT_EQ(points.back().m_Speed, 4);
     }
 }
@@ -208,8 +211,8 @@ TEST(CBackAndForthFilter, SameAsAWholePassAfterEveryAppend)
 
 TEST(InsertQuarterPoints, QuarterPointsOnLongSegmentsOfOpenAndClosedRuns)
 {
-    const CPunchPointArray run = {Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE), Pp(1000, 1000, PP_LINE),
-                                  Pp(0, 1000, PP_LINE)};
+    const CPunchPointArray run = {BorderPp(0, 0, PP_START), BorderPp(1000, 0, PP_LINE),
+                                  BorderPp(1000, 1000, PP_LINE), BorderPp(0, 1000, PP_LINE)};
     CGeneratorState state;
     state.m_BorderClosed = false;
     CPunchPointArray open = run;
@@ -231,17 +234,18 @@ TEST(InsertQuarterPoints, QuarterPointsOnLongSegmentsOfOpenAndClosedRuns)
     CPunchPointArray shortRun = run;
     InsertQuarterPoints(state, 1000.5, shortRun);
     EXPECT_EQ(shortRun.size(), run.size());
-    CPunchPointArray one = {Pp(0, 0, PP_START), Pp(5000, 0, PP_LINE)};
+    CPunchPointArray one = {BorderPp(0, 0, PP_START), BorderPp(5000, 0, PP_LINE)};
     InsertQuarterPoints(state, 10.0, one);
     EXPECT_EQ(one.size(), 2u);
 }
 
 TEST(GenerateBorderStitches, ClosedSquareStartsAndEndsOnTheAnchors)
 {
-    const CPunchPointArray square = {Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE), Pp(1000, 1000, PP_LINE),
-                                     Pp(0, 1000, PP_LINE), Pp(0, 0, PP_CLOSING_LINE)};
+    const CPunchPointArray square = {BorderPp(0, 0, PP_START), BorderPp(1000, 0, PP_LINE),
+                                     BorderPp(1000, 1000, PP_LINE), BorderPp(0, 1000, PP_LINE),
+                                     BorderPp(0, 0, PP_CLOSING_LINE)};
     CGeneratorState state;
-    const CNeedlePointArray out = BorderOf(square, Border(), 0, &state);
+    const CNeedlePointArray out = BorderOf(square, BorderProperty(), 0, &state);
     ASSERT_TRUE(state.m_BorderClosed);
     // The right side of this square is its inside, the left its outside.
     EXPECT_EQ(CPoint(state.m_BorderAnchor2), CPoint(10, 10));
@@ -264,10 +268,10 @@ TEST(GenerateBorderStitches, ClosedSquareStartsAndEndsOnTheAnchors)
 TEST(GenerateBorderStitches, SharpClosingCornerIsBorderedAsAnOpenPath)
 {
     // 20 degrees at the first point, below the compensation of 30.
-    const CPunchPointArray triangle = {Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE), Pp(1000, 364, PP_LINE),
-                                       Pp(0, 0, PP_CLOSING_LINE)};
+    const CPunchPointArray triangle = {BorderPp(0, 0, PP_START), BorderPp(1000, 0, PP_LINE),
+                                       BorderPp(1000, 364, PP_LINE), BorderPp(0, 0, PP_CLOSING_LINE)};
     CGeneratorState state;
-    const CNeedlePointArray out = BorderOf(triangle, Border(), 0, &state);
+    const CNeedlePointArray out = BorderOf(triangle, BorderProperty(), 0, &state);
     EXPECT_FALSE(state.m_BorderClosed);
     EXPECT_EQ(CPoint(state.m_BorderAnchor1), CPoint(0, 0));
     ASSERT_GT(out.size(), 10u);
@@ -280,11 +284,11 @@ TEST(GenerateBorderStitches, ClosingCornerIsMeasuredFromTheLastVertexNotItsTange
 {
     // A line, a curve from (1000, 0) to (1000, 1000), and the closing line: the
     // closing corner at the first point is 45 degrees.
-    const CPunchPointArray path = {Pp(0, 0, PP_START),        Pp(1000, 0, PP_LINE),
-                                   Pp(0, 20000, PP_TANGENT),  Pp(1000, 1000, PP_CURVE),
-                                   Pp(-20000, 0, PP_TANGENT), Pp(0, 0, PP_CLOSING_LINE)};
+    const CPunchPointArray path = {BorderPp(0, 0, PP_START),        BorderPp(1000, 0, PP_LINE),
+                                   BorderPp(0, 20000, PP_TANGENT),  BorderPp(1000, 1000, PP_CURVE),
+                                   BorderPp(-20000, 0, PP_TANGENT), BorderPp(0, 0, PP_CLOSING_LINE)};
     for (int compensation : {40, 50}) {
-        CSewingProperty p = Border();
+        CSewingProperty p = BorderProperty();
         p.m_Compensation = static_cast<std::int16_t>(compensation);
         CGeneratorState state;
         BorderOf(path, p, 0, &state);
@@ -295,11 +299,11 @@ TEST(GenerateBorderStitches, ClosingCornerIsMeasuredFromTheLastVertexNotItsTange
 TEST(GenerateBorderStitches, ThreePointCircleBordersAsACentreCircle)
 {
     CGeneratorState state;
-    CPunchPointArray w = {Pp(300, 0, PP_CIRCLE_3POINT), Pp(0, 300, PP_CIRCLE_3POINT),
-                          Pp(-300, 0, PP_CIRCLE_3POINT)};
+    CPunchPointArray w = {BorderPp(300, 0, PP_CIRCLE_3POINT), BorderPp(0, 300, PP_CIRCLE_3POINT),
+                          BorderPp(-300, 0, PP_CIRCLE_3POINT)};
     CNeedlePointArray out;
     // The end index names the third point, which the centre circle no longer has.
-    ASSERT_EQ(GenerateBorderStitches(state, w, 0, 2, kColour, Border(), kMm, out), 0);
+    ASSERT_EQ(GenerateBorderStitches(state, w, 0, 2, kBorderColour, BorderProperty(), kBorderMm, out), 0);
     ASSERT_GT(out.size(), 100u);
     EXPECT_EQ(CPoint(out.front()), CPoint(310, 0));
     EXPECT_EQ(CPoint(out.back()), CPoint(out.front()));
@@ -308,8 +312,8 @@ TEST(GenerateBorderStitches, ThreePointCircleBordersAsACentreCircle)
 TEST(GenerateBorderStitches, FailuresEndInAResultNotALoop)
 {
     CGeneratorState state;
-    const CPunchPointArray line = {Pp(0, 0, PP_START), Pp(1000, 0, PP_LINE)};
-    const CPunchPointArray circle = {Pp(0, 0, PP_CIRCLE_CENTRE), Pp(300, 0, PP_CIRCLE_CENTRE)};
+    const CPunchPointArray line = {BorderPp(0, 0, PP_START), BorderPp(1000, 0, PP_LINE)};
+    const CPunchPointArray circle = {BorderPp(0, 0, PP_CIRCLE_CENTRE), BorderPp(300, 0, PP_CIRCLE_CENTRE)};
     struct Case
     {
         const char* name;
@@ -317,10 +321,11 @@ TEST(GenerateBorderStitches, FailuresEndInAResultNotALoop)
         CSewingProperty p;
         int start;
         int result;
-        double mm = kMm;
+        double mm = kBorderMm;
     };
-    CSewingProperty zeroPitch = Border(20, 0), negativePitch = Border(20, -10), noWidth = Border(0, 10);
-    CSewingProperty negativeWidth = Border(20, 10);
+    CSewingProperty zeroPitch = BorderProperty(20, 0), negativePitch = BorderProperty(20, -10),
+                    noWidth = BorderProperty(0, 10);
+    CSewingProperty negativeWidth = BorderProperty(20, 10);
     negativeWidth.m_BalancedWidth = 2;
     negativeWidth.m_LeftWidth = -5;
     const std::vector<Case> cases = {
@@ -331,28 +336,36 @@ TEST(GenerateBorderStitches, FailuresEndInAResultNotALoop)
         {"circle, zero pitch", circle, zeroPitch, 1, -1},
         {"circle, zero width", circle, noWidth, 1, -1},
         {"circle, rim on the centre",
-         {Pp(5, 5, PP_CIRCLE_CENTRE), Pp(5, 5, PP_CIRCLE_CENTRE)},
-         Border(),
+         {BorderPp(5, 5, PP_CIRCLE_CENTRE), BorderPp(5, 5, PP_CIRCLE_CENTRE)},
+         BorderProperty(),
          1,
          -1},
-        {"circle, start index outside", circle, Border(), 7, -1},
-        {"ellipse without its points", {Pp(0, 0, PP_START), Pp(100, 0, PP_ELLIPSE)}, Border(), 1, -1},
-        {"one point", {Pp(0, 0, PP_START)}, Border(), 0, -2},
-        {"no points", {}, Border(), 0, -2},
-        {"ill-formed path", {Pp(0, 0, PP_START), Pp(20000, 0, PP_TANGENT)}, Border(), 0, -2},
+        {"circle, start index outside", circle, BorderProperty(), 7, -1},
+        {"ellipse without its points",
+         {BorderPp(0, 0, PP_START), BorderPp(100, 0, PP_ELLIPSE)},
+         BorderProperty(),
+         1,
+         -1},
+        {"one point", {BorderPp(0, 0, PP_START)}, BorderProperty(), 0, -2},
+        {"no points", {}, BorderProperty(), 0, -2},
+        {"ill-formed path",
+         {BorderPp(0, 0, PP_START), BorderPp(20000, 0, PP_TANGENT)},
+         BorderProperty(),
+         0,
+         -2},
         {"three-point circle of two points",
-         {Pp(0, 0, PP_START), Pp(100, 0, PP_CIRCLE_3POINT)},
-         Border(),
+         {BorderPp(0, 0, PP_START), BorderPp(100, 0, PP_CIRCLE_3POINT)},
+         BorderProperty(),
          0,
          -2},
         // A pitch of 0.5 units would only pile needle points onto each other.
-        {"line, pitch below a unit", line, Border(20, 10), 0, -2, 2.0},
-        {"circle, pitch below a unit", circle, Border(20, 10), 1, -1, 2.0},
+        {"line, pitch below a unit", line, BorderProperty(20, 10), 0, -2, 2.0},
+        {"circle, pitch below a unit", circle, BorderProperty(20, 10), 1, -1, 2.0},
     };
     for (const Case& c : cases) {
         CPunchPointArray w = c.w;
         CNeedlePointArray out;
-        EXPECT_EQ(GenerateBorderStitches(state, w, c.start, c.start, kColour, c.p, c.mm, out), c.result)
+        EXPECT_EQ(GenerateBorderStitches(state, w, c.start, c.start, kBorderColour, c.p, c.mm, out), c.result)
             << c.name;
     }
 }
@@ -360,10 +373,10 @@ TEST(GenerateBorderStitches, FailuresEndInAResultNotALoop)
 TEST(GenerateBorderStitches, CollinearThreePointCircleIsAStraightRun)
 {
     CGeneratorState state;
-    CPunchPointArray w = {Pp(0, 0, PP_CIRCLE_3POINT), Pp(500, 0, PP_CIRCLE_3POINT),
-                          Pp(900, 0, PP_CIRCLE_3POINT)};
+    CPunchPointArray w = {BorderPp(0, 0, PP_CIRCLE_3POINT), BorderPp(500, 0, PP_CIRCLE_3POINT),
+                          BorderPp(900, 0, PP_CIRCLE_3POINT)};
     CNeedlePointArray out;
-    ASSERT_EQ(GenerateBorderStitches(state, w, 0, 2, kColour, Border(), kMm, out), 0);
+    ASSERT_EQ(GenerateBorderStitches(state, w, 0, 2, kBorderColour, BorderProperty(), kBorderMm, out), 0);
     // The run goes from the first to the second point.
     EXPECT_EQ(CPoint(out.front()), CPoint(0, 10));
     EXPECT_EQ(out.back().x, 500);

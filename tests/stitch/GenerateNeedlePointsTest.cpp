@@ -15,7 +15,7 @@ using namespace stitchtest;
 namespace {
 
 // With 0.01 mm per model unit a running pitch field of 10 (1.0 mm) is 100 units.
-constexpr double kMm = 0.01;
+constexpr double kNeedleMm = 0.01;
 
 CSewingProperty Running(std::int16_t pitchField, std::int16_t division = 0)
 {
@@ -34,7 +34,7 @@ struct Generated
 };
 
 Generated Generate(const CPunchPointArray& punches, const CSewingProperty& property, int start, int end,
-                   bool byCount = false, int count = 0, double mm = kMm, int reverse = 0)
+                   bool byCount = false, int count = 0, double mm = kNeedleMm, int reverse = 0)
 {
     Generated g;
     g.result = GenerateNeedlePoints(punches, reverse, static_cast<WORD>(start), static_cast<WORD>(end), 5,
@@ -46,7 +46,7 @@ Generated Generate(const CPunchPointArray& punches, const CSewingProperty& prope
 
 TEST(GenerateNeedlePoints, LineAtPitchWithEqualDivision)
 {
-    ASSERT_DOUBLE_EQ(Running(10).GetRunningPitch(kMm), 100.0);
+    ASSERT_DOUBLE_EQ(Running(10).GetRunningPitch(kNeedleMm), 100.0);
     const Generated g = Generate(Polyline({{0, 0}, {1000, 0}}), Running(10), 0, 1);
     ASSERT_EQ(g.result, kGenerateOk);
     ASSERT_EQ(g.needles.size(), 11u);
@@ -99,22 +99,24 @@ TEST(GenerateNeedlePoints, FailuresAndWhatTheyLeave)
     CSewingProperty badType = Running(10);
     badType.m_StitchType = 0;
     const Case cases[] = {
-        {"stitch type 0", line, badType, 0, 1, false, 0, kMm, kGenerateBadProperty, 0},
-        {"pitch 0", line, Running(0), 0, 1, false, 0, kMm, kGenerateBadProperty, 0},
-        {"negative pitch", line, Running(-10), 0, 1, false, 0, kMm, kGenerateBadProperty, 0},
+        {"stitch type 0", line, badType, 0, 1, false, 0, kNeedleMm, kGenerateBadProperty, 0},
+        {"pitch 0", line, Running(0), 0, 1, false, 0, kNeedleMm, kGenerateBadProperty, 0},
+        {"negative pitch", line, Running(-10), 0, 1, false, 0, kNeedleMm, kGenerateBadProperty, 0},
         {"scale 0", line, Running(10), 0, 1, false, 0, 0.0, kGenerateBadProperty, 0},
         {"negative scale", line, Running(10), 0, 1, false, 0, -0.01, kGenerateBadProperty, 0},
-        {"start index outside", line, Running(10), 2, 1, false, 0, kMm, kGenerateNothingLeft, 0},
-        {"end index negative", line, Running(10), 0, 0xFFFF, false, 0, kMm, kGenerateNothingLeft, 0},
-        {"no punch points", {}, Running(10), 0, 0, false, 0, kMm, kGenerateNothingLeft, 0},
-        {"one punch point", Polyline({{0, 0}}), Running(10), 0, 0, false, 0, kMm, kGenerateNothingLeft, 0},
-        {"zero-length line", Polyline({{5, 5}, {5, 5}}), Running(10), 0, 1, false, 0, kMm,
+        {"start index outside", line, Running(10), 2, 1, false, 0, kNeedleMm, kGenerateNothingLeft, 0},
+        {"end index negative", line, Running(10), 0, 0xFFFF, false, 0, kNeedleMm, kGenerateNothingLeft, 0},
+        {"no punch points", {}, Running(10), 0, 0, false, 0, kNeedleMm, kGenerateNothingLeft, 0},
+        {"one punch point", Polyline({{0, 0}}), Running(10), 0, 0, false, 0, kNeedleMm, kGenerateNothingLeft,
+         0},
+        {"zero-length line", Polyline({{5, 5}, {5, 5}}), Running(10), 0, 1, false, 0, kNeedleMm,
          kGenerateNothingLeft, 0},
-        {"count above the length", line, Running(10), 0, 1, true, 1001, kMm, kGenerateBadCount, 0},
-        {"count 0", line, Running(10), 0, 1, true, 0, kMm, kGenerateBadCount, 0},
-        {"negative count", line, Running(10), 0, 1, true, -3, kMm, kGenerateBadCount, 0},
-        {"flat ellipse", Ellipse({0, 0}, 500, 1), Running(10), 1, 1, false, 0, kMm, kGenerateShapeFailed, 1},
-        {"flat ellipse by count", Ellipse({0, 0}, 500, 1), Running(10), 1, 1, true, 10, kMm,
+        {"count above the length", line, Running(10), 0, 1, true, 1001, kNeedleMm, kGenerateBadCount, 0},
+        {"count 0", line, Running(10), 0, 1, true, 0, kNeedleMm, kGenerateBadCount, 0},
+        {"negative count", line, Running(10), 0, 1, true, -3, kNeedleMm, kGenerateBadCount, 0},
+        {"flat ellipse", Ellipse({0, 0}, 500, 1), Running(10), 1, 1, false, 0, kNeedleMm,
+         kGenerateShapeFailed, 1},
+        {"flat ellipse by count", Ellipse({0, 0}, 500, 1), Running(10), 1, 1, true, 10, kNeedleMm,
          kGenerateShapeFailed, 1},
     };
     for (const Case& c : cases) {
@@ -210,8 +212,8 @@ TEST(GenerateNeedlePoints, ThreeCollinearCirclePointsRunAsALine)
 TEST(GenerateNeedlePoints, TheReverseFlagHoldsForItsOwnCallOnly)
 {
     const CPunchPointArray circle = CentreCircle({0, 0}, {1000, 0});
-    const Generated reversed = Generate(circle, Running(10), 1, 1, false, 0, kMm, 1);
-    const Generated normal = Generate(circle, Running(10), 1, 1, false, 0, kMm, 0);
+    const Generated reversed = Generate(circle, Running(10), 1, 1, false, 0, kNeedleMm, 1);
+    const Generated normal = Generate(circle, Running(10), 1, 1, false, 0, kNeedleMm, 0);
     ASSERT_EQ(reversed.result, kGenerateOk);
     ASSERT_EQ(normal.result, kGenerateOk);
     ASSERT_EQ(normal.needles.size(), reversed.needles.size());
@@ -308,7 +310,7 @@ TEST(GenerateNeedlePoints, GenerationsOnTwoThreadsGiveWhatEachGivesAlone)
     };
     auto run = [](const Job& job) {
         return Generate(job.punches, job.property, job.start, static_cast<int>(job.punches.size()) - 1, false,
-                        0, kMm, job.reverse);
+                        0, kNeedleMm, job.reverse);
     };
     std::vector<Generated> alone;
     for (const Job& job : jobs)

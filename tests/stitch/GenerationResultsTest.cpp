@@ -18,9 +18,9 @@ using namespace stitchtest;
 namespace {
 
 // With 0.01 mm per model unit a pitch or width field of 10 (1.0 mm) is 100 units.
-constexpr double kMm = 0.01;
+constexpr double kResultsMm = 0.01;
 
-CSewingProperty Running(std::int16_t pitchField)
+CSewingProperty RunningProperty(std::int16_t pitchField)
 {
     CSewingProperty p;
     p.m_StitchType = CSewingProperty::kStitchTypeRunning;
@@ -40,19 +40,19 @@ CSewingProperty Border(std::int16_t zigzagPoint = 2)
     return p;
 }
 
-struct Generated
+struct GeneratedResults
 {
     short result = 0;
     CNeedlePointArray needles;
     double used = -1.0;
 };
 
-Generated Generate(const CPunchPointArray& punches, const CSewingProperty& property, int start, int end,
-                   bool byCount = false, int count = 0)
+GeneratedResults GenerateResults(const CPunchPointArray& punches, const CSewingProperty& property, int start,
+                                 int end, bool byCount = false, int count = 0)
 {
-    Generated g;
+    GeneratedResults g;
     g.result = GenerateNeedlePoints(punches, 0, static_cast<WORD>(start), static_cast<WORD>(end), 5, property,
-                                    byCount, count, 0.0, 0.0, kMm, g.needles, &g.used);
+                                    byCount, count, 0.0, 0.0, kResultsMm, g.needles, &g.used);
     return g;
 }
 
@@ -80,7 +80,7 @@ TEST(GenerationResults, EveryFailureHasItsOwnValue)
 TEST(GenerationResults, EachFailureComesWithItsDocumentedOutput)
 {
     const CPunchPointArray line = Polyline({{0, 0}, {1000, 0}});
-    CSewingProperty other = Running(10);
+    CSewingProperty other = RunningProperty(10);
     other.m_StitchType = 0;
     CSewingProperty noWidth = Border();
     noWidth.m_Width = 0;
@@ -99,12 +99,13 @@ TEST(GenerationResults, EachFailureComesWithItsDocumentedOutput)
         std::size_t needles;
     } cases[] = {
         {"stitch type 0", line, other, 0, 1, false, 0, kGenerateBadProperty, 0},
-        {"running pitch 0", line, Running(0), 0, 1, false, 0, kGenerateBadProperty, 0},
+        {"running pitch 0", line, RunningProperty(0), 0, 1, false, 0, kGenerateBadProperty, 0},
         {"border without width", line, noWidth, 0, 1, false, 0, kGenerateBorderFailed, 0},
-        {"count above the length", line, Running(10), 0, 1, true, 1001, kGenerateBadCount, 0},
-        {"only one position", Polyline({{7, 7}, {7, 7}}), Running(10), 0, 1, false, 0, kGenerateNothingLeft,
-         0},
-        {"ellipse of no size", Ellipse({0, 0}, 0, 0), Running(10), 1, 1, false, 0, kGenerateShapeFailed, 1},
+        {"count above the length", line, RunningProperty(10), 0, 1, true, 1001, kGenerateBadCount, 0},
+        {"only one position", Polyline({{7, 7}, {7, 7}}), RunningProperty(10), 0, 1, false, 0,
+         kGenerateNothingLeft, 0},
+        {"ellipse of no size", Ellipse({0, 0}, 0, 0), RunningProperty(10), 1, 1, false, 0,
+         kGenerateShapeFailed, 1},
         {"border of a circle without width", CentreCircle({0, 0}, {500, 0}), circleNoWidth, 1, 1, false, 0,
          kGenerateBorderShapeFailed, 0},
         {"zigzag point 5", line, Border(5), 0, 1, false, 0, kGenerateBadZigzagPoint, 0},
@@ -112,7 +113,7 @@ TEST(GenerationResults, EachFailureComesWithItsDocumentedOutput)
         {"border of no length", sameThree, Border(), 0, 2, false, 0, kGenerateNoLength, 0},
     };
     for (const Case& c : cases) {
-        const Generated g = Generate(c.punches, c.property, c.start, c.end, c.byCount, c.count);
+        const GeneratedResults g = GenerateResults(c.punches, c.property, c.start, c.end, c.byCount, c.count);
         EXPECT_EQ(g.result, c.result) << c.what;
         EXPECT_EQ(g.needles.size(), c.needles) << c.what;
     }
@@ -125,20 +126,20 @@ TEST(GenerationResults, ZigzagPointCountsAboveFourAreRefused)
 {
     const CPunchPointArray longLine = Polyline({{-30000, 0}, {30000, 0}});
     for (std::int16_t m : {5, 100, 32767}) {
-        const Generated g = Generate(longLine, Border(m), 0, 1);
+        const GeneratedResults g = GenerateResults(longLine, Border(m), 0, 1);
         EXPECT_EQ(g.result, kGenerateBadZigzagPoint) << m;
         EXPECT_TRUE(g.needles.empty()) << m;
     }
     const CPunchPointArray line = Polyline({{0, 0}, {1000, 0}});
-    const Generated two = Generate(line, Border(2), 0, 1);
+    const GeneratedResults two = GenerateResults(line, Border(2), 0, 1);
     ASSERT_EQ(two.result, kGenerateOk);
     // 2, 0, 1 and -1 leave the stitches whole; 3 splits each into two, 4 into three.
     for (std::int16_t m : {-1, 0, 1}) {
-        const Generated g = Generate(line, Border(m), 0, 1);
+        const GeneratedResults g = GenerateResults(line, Border(m), 0, 1);
         EXPECT_EQ(Positions(g.needles), Positions(two.needles)) << m;
     }
-    const Generated three = Generate(line, Border(3), 0, 1);
-    const Generated four = Generate(line, Border(4), 0, 1);
+    const GeneratedResults three = GenerateResults(line, Border(3), 0, 1);
+    const GeneratedResults four = GenerateResults(line, Border(4), 0, 1);
     ASSERT_EQ(three.result, kGenerateOk);
     ASSERT_EQ(four.result, kGenerateOk);
     EXPECT_GT(three.needles.size(), two.needles.size() + (two.needles.size() - 1) / 2);
@@ -155,7 +156,7 @@ TEST(GenerationResults, CountModeDoesNotReadTheRunningPitch)
 {
     const CPunchPointArray line = Polyline({{0, 0}, {1000, 0}});
     for (std::int16_t pitchField : {0, -5, 10}) {
-        const Generated g = Generate(line, Running(pitchField), 0, 1, true, 11);
+        const GeneratedResults g = GenerateResults(line, RunningProperty(pitchField), 0, 1, true, 11);
         ASSERT_EQ(g.result, kGenerateOk) << pitchField;
         std::vector<CPoint> expected;
         for (int x = 0; x <= 1000; x += 100)
@@ -163,7 +164,7 @@ TEST(GenerationResults, CountModeDoesNotReadTheRunningPitch)
         EXPECT_EQ(Positions(g.needles), expected) << pitchField;
         EXPECT_DOUBLE_EQ(g.used, 13000.0 / 121.0) << pitchField;
     }
-    EXPECT_EQ(Generate(line, Running(0), 0, 1).result, kGenerateBadProperty);
+    EXPECT_EQ(GenerateResults(line, RunningProperty(0), 0, 1).result, kGenerateBadProperty);
 }
 
 // A result with needle points outside -32768..32767 is refused, and the caller's
@@ -182,21 +183,22 @@ TEST(GenerationResults, NeedlePointsOutsideTheModelRangeAreRefused)
         // The border's sides lie 100 units either side: one at y = 32867.
         {"border along the bottom edge", Polyline({{-1000, 32767}, {1000, 32767}}), Border(), 0},
         {"very wide border", Polyline({{0, 0}, {1000, 0}}), wide, 0},
-        {"circle past the right edge", CentreCircle({30000, 0}, {30000, 5000}), Running(10), 1},
+        {"circle past the right edge", CentreCircle({30000, 0}, {30000, 5000}), RunningProperty(10), 1},
     };
     for (const Case& c : cases) {
         CNeedlePointArray out{Sentinel()};
         double used = 123.0;
         const short result = GenerateNeedlePoints(c.punches, 0, static_cast<WORD>(c.start),
                                                   static_cast<WORD>(c.punches.size() - 1), 5, c.property,
-                                                  false, 0, 0.0, 0.0, kMm, out, &used);
+                                                  false, 0, 0.0, 0.0, kResultsMm, out, &used);
         EXPECT_EQ(result, kGenerateOutOfRange) << c.what;
         ASSERT_EQ(out.size(), 1u) << c.what;
         EXPECT_EQ(out[0], Sentinel()) << c.what;
         EXPECT_EQ(used, 123.0) << c.what;
     }
     // The same border one pitch inside the edge is sewn.
-    const Generated inside = Generate(Polyline({{-1000, 32600}, {1000, 32600}}), Border(), 0, 1);
+    const GeneratedResults inside =
+        GenerateResults(Polyline({{-1000, 32600}, {1000, 32600}}), Border(), 0, 1);
     ASSERT_EQ(inside.result, kGenerateOk);
     for (const CNeedlePoint& n : inside.needles)
         EXPECT_LE(n.y, 32767);
@@ -216,8 +218,10 @@ TEST(GenerationResults, NeedlePointsOutsideTheModelRangeAreRefused)
 // divisions: an extra point at (152, 88).)
 TEST(GenerationResults, EqualDivisionGivesASegmentAndItsReverseTheSameStitches)
 {
-    const Generated forward = Generate(Polyline({{0, 0}, {303, 175}}), Running(32), 0, 1);
-    const Generated backward = Generate(Polyline({{303, 175}, {0, 0}}), Running(32), 0, 1);
+    const GeneratedResults forward =
+        GenerateResults(Polyline({{0, 0}, {303, 175}}), RunningProperty(32), 0, 1);
+    const GeneratedResults backward =
+        GenerateResults(Polyline({{303, 175}, {0, 0}}), RunningProperty(32), 0, 1);
     ASSERT_EQ(forward.result, kGenerateOk);
     ASSERT_EQ(backward.result, kGenerateOk);
     EXPECT_EQ(Positions(forward.needles), (std::vector<CPoint>{{0, 0}, {303, 175}}));

@@ -18,7 +18,7 @@ using namespace stitchtest;
 namespace {
 
 // With 0.01 mm per model unit a pitch or width field of 10 (1.0 mm) is 100 units.
-constexpr double kMm = 0.01;
+constexpr double kWalkMm = 0.01;
 
 // Generous for a loaded machine under the sanitizers; the walks that left the range
 // took minutes before they stopped at the first point outside it.
@@ -82,7 +82,7 @@ short GenerateInto(const CPunchPointArray& punches, const CSewingProperty& prope
                    CNeedlePointArray& out, double* used)
 {
     return GenerateNeedlePoints(punches, 0, 0, static_cast<WORD>(punches.size() - 1), 5, property, byCount,
-                                count, 0.0, 0.0, kMm, out, used);
+                                count, 0.0, 0.0, kWalkMm, out, used);
 }
 
 CNeedlePointArray Shifted(CNeedlePointArray needles, int dx)

@@ -256,7 +256,7 @@ TEST(OutlineInsertPunchPoint, CirclesAndStitchOnlyOutlinesAreRefused)
 
 namespace {
 
-CNeedlePoint Needle(int x, int y, int kind = kNeedleStitch, DWORD codes = 0)
+CNeedlePoint InsertionNeedle(int x, int y, int kind = kNeedleStitch, DWORD codes = 0)
 {
     CNeedlePoint p;
     p.x = x;
@@ -273,8 +273,8 @@ TEST(OutlineInsertNeedlePoint, AtTheMiddleOfAStitch)
 {
     COutline o;
     o.m_DataType = COutline::kDataStitchOnly;
-    o.m_NeedlePoints = {Needle(0, 0, kNeedleFeed), Needle(100, 0, kNeedleFeed, kCodeTrim), Needle(106, 0),
-                        Needle(111, 0)};
+    o.m_NeedlePoints = {InsertionNeedle(0, 0, kNeedleFeed), InsertionNeedle(100, 0, kNeedleFeed, kCodeTrim),
+                        InsertionNeedle(106, 0), InsertionNeedle(111, 0)};
     o.UpdateGeometry();
     // After point 0: the new point takes point 1's kind, colour and trim.
     ASSERT_TRUE(o.InsertNeedlePointAtMid(0, true));
@@ -306,8 +306,8 @@ TEST(OutlineInsertNeedlePoint, OnAClickedStitch)
 
     COutline o;
     o.m_DataType = COutline::kDataStitchOnly;
-    o.m_NeedlePoints = {Needle(0, 0, kNeedleStitch, kCodeTrim), Needle(200, 0, kNeedleFeed),
-                        Needle(200, 200)};
+    o.m_NeedlePoints = {InsertionNeedle(0, 0, kNeedleStitch, kCodeTrim), InsertionNeedle(200, 0, kNeedleFeed),
+                        InsertionNeedle(200, 200)};
     o.UpdateGeometry();
     // View (16434, 16390) is model (100, 12): the foot on the feed is (100, 0).
     ASSERT_TRUE(o.InsertNeedlePointOnStitch(&dc, CPoint(16434, 16390), true, true, 0));

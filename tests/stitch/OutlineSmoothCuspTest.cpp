@@ -20,7 +20,7 @@ COutline PathOutline(const CPunchPointArray& points, short kind = COutline::kKin
     return o;
 }
 
-std::vector<int> Codes(const COutline& o)
+std::vector<int> CuspCodes(const COutline& o)
 {
     std::vector<int> codes;
     for (const CPunchPoint& p : o.m_PunchPoints)
@@ -40,7 +40,7 @@ TEST(OutlineSmooth, MiddleOfAnOpenPolylineTurnsBothLinesIntoCurves)
     EXPECT_EQ(o.m_PunchPoints.size(), 3u);
     int index = 1;
     ASSERT_TRUE(o.Smooth(&index));
-    EXPECT_EQ(Codes(o), (std::vector<int>{0, 10, 6, 10, 6, 10}));
+    EXPECT_EQ(CuspCodes(o), (std::vector<int>{0, 10, 6, 10, 6, 10}));
     // Indices above the point move past the inserted tangents.
     EXPECT_EQ(o.m_StartIndex, 2);
     EXPECT_EQ(o.m_EndIndex, 4);
@@ -86,7 +86,7 @@ TEST(OutlineSmooth, RepeatedCornerPointMergesTheCorner)
     o.m_EndIndex = 6;
     int index = 4;
     ASSERT_TRUE(o.Smooth(&index));
-    EXPECT_EQ(Codes(o), (std::vector<int>{0, 10, 6, 10, 6, 10}));
+    EXPECT_EQ(CuspCodes(o), (std::vector<int>{0, 10, 6, 10, 6, 10}));
     EXPECT_EQ(CPoint(o.m_PunchPoints[2]), CPoint(100, 0));
     EXPECT_EQ(o.m_EndIndex, 4);
     // The merged point's tangent is the spline's through (0, 0), (100, 0), (200, 100):
@@ -108,7 +108,7 @@ TEST(OutlineSmooth, FirstPointOfAClosedOutlineAlsoCurvesTheClosingSegment)
     ASSERT_TRUE(o.Smooth(&index));
     // The first line and the closing line are curves; the closing curve leaves
     // (0, 100) along a tangent of its own.
-    EXPECT_EQ(Codes(o), (std::vector<int>{0, 10, 6, 10, 1, 1, 10, 8, 10}));
+    EXPECT_EQ(CuspCodes(o), (std::vector<int>{0, 10, 6, 10, 1, 1, 10, 8, 10}));
     EXPECT_EQ(o.m_StartIndex, 0);
 }
 
@@ -122,7 +122,7 @@ TEST(OutlineCusp, BetweenTwoCurvesLeavesTwoLines)
     index = 2;
     EXPECT_TRUE(o.CanMakeCusp(2));
     ASSERT_TRUE(o.MakeCusp(&index));
-    EXPECT_EQ(Codes(o), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(CuspCodes(o), (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(CPoint(o.m_PunchPoints[1]), CPoint(100, -100));
     EXPECT_EQ(CPoint(o.m_PunchPoints[2]), CPoint(200, 0));
     EXPECT_EQ(o.m_EndIndex, 2);

@@ -13,8 +13,8 @@ namespace {
 // View (16384, 16384) is the model origin.
 constexpr int kO = 16384;
 
-COutline PathOutline(const CPunchPointArray& points, const std::vector<CPoint>& needles = {},
-                     short kind = COutline::kKindOpen)
+COutline TransformPathOutline(const CPunchPointArray& points, const std::vector<CPoint>& needles = {},
+                              short kind = COutline::kKindOpen)
 {
     COutline o;
     o.m_Kind = kind;
@@ -49,10 +49,10 @@ void ExpectSame(const COutline& a, const COutline& b)
 
 TEST(OutlineMove, EveryStoredCoordinateMovesByTwiceTheViewOffset)
 {
-    COutline o =
-        PathOutline({Punch(100, 100, PP_START), Punch(20000, 0, PP_TANGENT), Punch(300, 100, PP_CURVE),
-                     Punch(0, 20000, PP_TANGENT), Punch(0, 0, PP_CLOSING_LINE)},
-                    {{100, 100}, {300, 100}}, COutline::kKindClosed);
+    COutline o = TransformPathOutline({Punch(100, 100, PP_START), Punch(20000, 0, PP_TANGENT),
+                                       Punch(300, 100, PP_CURVE), Punch(0, 20000, PP_TANGENT),
+                                       Punch(0, 0, PP_CLOSING_LINE)},
+                                      {{100, 100}, {300, 100}}, COutline::kKindClosed);
     EXPECT_TRUE(o.CanMoveBy(10, -5));
     EXPECT_TRUE(o.CanMoveByVector(0, 0, 10, -5));
     ASSERT_EQ(o.MoveBy(10, -5), COutline::kTransformOk);
@@ -66,7 +66,7 @@ TEST(OutlineMove, EveryStoredCoordinateMovesByTwiceTheViewOffset)
 TEST(OutlineMove, RefusedMovesChangeNothing)
 {
     // A needle point would reach 32768 though every punch point fits: -12.
-    COutline o = PathOutline(Polyline({{0, 0}, {32000, 0}}), {{0, 0}, {32760, 0}});
+    COutline o = TransformPathOutline(Polyline({{0, 0}, {32000, 0}}), {{0, 0}, {32760, 0}});
     const COutline before = o;
     EXPECT_FALSE(o.CanMoveBy(4, 0));
     EXPECT_EQ(o.MoveBy(4, 0), COutline::kTransformNeedleRefused);
@@ -74,7 +74,7 @@ TEST(OutlineMove, RefusedMovesChangeNothing)
     EXPECT_EQ(o.MoveBy(3, 0), COutline::kTransformOk);
 
     // A punch point leaving the range: -11.
-    o = PathOutline(Polyline({{-32760, 0}, {0, 0}}), {{0, 0}, {10, 0}});
+    o = TransformPathOutline(Polyline({{-32760, 0}, {0, 0}}), {{0, 0}, {10, 0}});
     EXPECT_EQ(o.MoveBy(-5, 0), COutline::kTransformPunchRefused);
     EXPECT_EQ(CPoint(o.m_PunchPoints[0]), CPoint(-32760, 0));
     EXPECT_EQ(o.MoveBy(-4, 0), COutline::kTransformOk);
@@ -85,7 +85,7 @@ TEST(OutlineMove, RefusedMovesChangeNothing)
 
 TEST(OutlineMove, StitchOnlyOutlinesTransformTheirNeedlePoints)
 {
-    COutline o = PathOutline({}, {{0, 0}, {100, 0}});
+    COutline o = TransformPathOutline({}, {{0, 0}, {100, 0}});
     o.m_DataType = COutline::kDataStitchOnly;
     o.UpdateGeometry();
     ASSERT_EQ(o.MoveBy(1, 2), COutline::kTransformOk);
@@ -103,9 +103,9 @@ TEST(OutlineMove, StitchOnlyOutlinesTransformTheirNeedlePoints)
 TEST(OutlineFlip, MirrorsPointsAndTurnsTangents)
 {
     // Tangent at 30 degrees: across a vertical line it points at 150 degrees.
-    COutline o = PathOutline({Punch(100, 100, PP_START), Punch(17320, 10000, PP_TANGENT),
-                              Punch(300, 200, PP_CURVE), Punch(20000, 0, PP_TANGENT)},
-                             {{100, 100}, {300, 200}});
+    COutline o = TransformPathOutline({Punch(100, 100, PP_START), Punch(17320, 10000, PP_TANGENT),
+                                       Punch(300, 200, PP_CURVE), Punch(20000, 0, PP_TANGENT)},
+                                      {{100, 100}, {300, 200}});
     ASSERT_EQ(o.FlipAboutLine(0, -100, 0, 100), COutline::kTransformOk);
     EXPECT_EQ(CPoint(o.m_PunchPoints[0]), CPoint(-100, 100));
     EXPECT_EQ(CPoint(o.m_PunchPoints[2]), CPoint(-300, 200));
@@ -130,10 +130,10 @@ TEST(OutlineFlip, MirrorsPointsAndTurnsTangents)
 
 TEST(OutlineFlip, CirclesAndEllipses)
 {
-    COutline circle = PathOutline(CentreCircle({100, 0}, {150, 0}), {}, COutline::kKindCircle);
+    COutline circle = TransformPathOutline(CentreCircle({100, 0}, {150, 0}), {}, COutline::kKindCircle);
     ASSERT_EQ(circle.FlipAboutLine(0, 0, 0, 10), COutline::kTransformOk);
     EXPECT_EQ(PunchPositions(circle), (std::vector<CPoint>{{-100, 0}, {-150, 0}}));
-    COutline ellipse = PathOutline(Ellipse({100, 0}, 40, 20), {}, COutline::kKindEllipse);
+    COutline ellipse = TransformPathOutline(Ellipse({100, 0}, 40, 20), {}, COutline::kKindEllipse);
     ellipse.m_Reverse = 1;
     ASSERT_EQ(ellipse.FlipAboutLine(0, 0, 10, 0), COutline::kTransformOk);
     EXPECT_EQ(PunchPositions(ellipse),
@@ -150,19 +150,19 @@ TEST(OutlineScale, CirclesTakeOneFactor)
     } cases[] = {
         {1.0, 1.5, {90, 120}}, {2.0, 1.5, {120, 160}}, {1.5, 2.0, {120, 160}}, {1.00001, 3.0, {180, 240}}};
     for (const auto& c : cases) {
-        COutline o = PathOutline(CentreCircle({0, 0}, {60, 80}), {}, COutline::kKindCircle);
+        COutline o = TransformPathOutline(CentreCircle({0, 0}, {60, 80}), {}, COutline::kKindCircle);
         ASSERT_EQ(o.Scale({kO, kO}, c.sx, c.sy, 0), COutline::kTransformOk) << c.sx << " " << c.sy;
         EXPECT_EQ(CPoint(o.m_PunchPoints[1]), c.rim) << c.sx << " " << c.sy;
     }
     // A path keeps its two factors, unless it holds an arc.
-    COutline path = PathOutline(Polyline({{0, 0}, {100, 100}}));
+    COutline path = TransformPathOutline(Polyline({{0, 0}, {100, 100}}));
     ASSERT_EQ(path.Scale({kO, kO}, 1.0, 1.5, 0), COutline::kTransformOk);
     EXPECT_EQ(CPoint(path.m_PunchPoints[1]), CPoint(100, 150));
-    COutline arc = PathOutline(Arc({0, 0}, {100, 100}, {200, 0}));
+    COutline arc = TransformPathOutline(Arc({0, 0}, {100, 100}, {200, 0}));
     ASSERT_EQ(arc.Scale({kO, kO}, 1.0, 1.5, 0), COutline::kTransformOk);
     EXPECT_EQ(CPoint(arc.m_PunchPoints[2]), CPoint(300, 0));
     // One axis only.
-    path = PathOutline(Polyline({{0, 0}, {100, 100}}));
+    path = TransformPathOutline(Polyline({{0, 0}, {100, 100}}));
     ASSERT_EQ(path.Scale({kO, kO}, 2.0, 3.0, -1), COutline::kTransformOk);
     EXPECT_EQ(CPoint(path.m_PunchPoints[1]), CPoint(200, 100));
     ASSERT_EQ(path.Scale({kO, kO}, 2.0, 3.0, 1), COutline::kTransformOk);
@@ -172,18 +172,18 @@ TEST(OutlineScale, CirclesTakeOneFactor)
 TEST(OutlineScale, KeepsAVisibleSize)
 {
     // A horizontal line 100 view units long: 49 units wide is refused, 50 accepted.
-    COutline o = PathOutline(Polyline({{0, 0}, {200, 0}}));
+    COutline o = TransformPathOutline(Polyline({{0, 0}, {200, 0}}));
     EXPECT_EQ(o.Scale({kO, kO}, 0.49, 1.0, 0), COutline::kTransformPunchRefused);
     EXPECT_EQ(CPoint(o.m_PunchPoints[1]), CPoint(200, 0));
     EXPECT_EQ(o.Scale({kO, kO}, 0.5, 1.0, 0), COutline::kTransformOk);
     EXPECT_EQ(CPoint(o.m_PunchPoints[1]), CPoint(100, 0));
 
     // A rectangle must keep both sides.
-    o = PathOutline(Polyline({{0, 0}, {200, 0}, {200, 200}}));
+    o = TransformPathOutline(Polyline({{0, 0}, {200, 0}, {200, 200}}));
     EXPECT_EQ(o.Scale({kO, kO}, 1.0, 0.49, 0), COutline::kTransformPunchRefused);
 
     // Needle points beyond the range after scaling: -12.
-    o = PathOutline(Polyline({{0, 0}, {200, 0}}), {{0, 0}, {20000, 0}});
+    o = TransformPathOutline(Polyline({{0, 0}, {200, 0}}), {{0, 0}, {20000, 0}});
     EXPECT_EQ(o.Scale({kO, kO}, 2.0, 1.0, 0), COutline::kTransformNeedleRefused);
     EXPECT_EQ(o.m_NeedlePoints[1].x, 20000);
 }
@@ -192,13 +192,13 @@ TEST(OutlineScale, BetweenRectanglesAboutTheUnchangedCorner)
 {
     const CPunchPointArray square = Polyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
     // View (16384, 16384, 16434, 16434) is the model square 0..100.
-    COutline o = PathOutline(square);
+    COutline o = TransformPathOutline(square);
     o.ScaleRectToRect(kO, kO, kO + 50, kO + 50, kO, kO, kO + 100, kO + 100);
     EXPECT_EQ(PunchPositions(o), (std::vector<CPoint>{{0, 0}, {200, 0}, {200, 200}, {0, 200}}));
-    o = PathOutline(square);
+    o = TransformPathOutline(square);
     o.ScaleRectToRect(kO, kO, kO + 50, kO + 50, kO - 50, kO - 50, kO + 50, kO + 50);
     EXPECT_EQ(PunchPositions(o), (std::vector<CPoint>{{-100, -100}, {100, -100}, {100, 100}, {-100, 100}}));
-    o = PathOutline(square);
+    o = TransformPathOutline(square);
     o.ScaleRectToRect(kO, kO, kO + 50, kO + 50, kO - 50, kO, kO + 50, kO + 100);
     EXPECT_EQ(PunchPositions(o), (std::vector<CPoint>{{-100, 0}, {100, 0}, {100, 200}, {-100, 200}}));
 }
@@ -206,7 +206,7 @@ TEST(OutlineScale, BetweenRectanglesAboutTheUnchangedCorner)
 TEST(OutlineRotate, AnglesAreNormalisedAndTurnedBack)
 {
     // -90 degrees applies 90: +x turns to +y (down the screen).
-    COutline o = PathOutline(Polyline({{0, 0}, {100, 0}}), {{0, 0}, {100, 0}});
+    COutline o = TransformPathOutline(Polyline({{0, 0}, {100, 0}}), {{0, 0}, {100, 0}});
     ASSERT_EQ(o.Rotate(kO, kO, -90.0), COutline::kTransformOk);
     EXPECT_EQ(CPoint(o.m_PunchPoints[1]), CPoint(0, 100));
     EXPECT_EQ(CPoint(o.m_NeedlePoints[1]), CPoint(0, 100));
@@ -221,10 +221,10 @@ TEST(OutlineRotate, AnglesAreNormalisedAndTurnedBack)
     EXPECT_EQ(CPoint(o.m_PunchPoints[0]), CPoint(200, 0));
 
     // Out of range after turning: refused on the punch points, or on the needle points.
-    o = PathOutline(Polyline({{0, 0}, {30000, 30000}}));
+    o = TransformPathOutline(Polyline({{0, 0}, {30000, 30000}}));
     EXPECT_EQ(o.Rotate(kO, kO, 45.0), COutline::kTransformPunchRefused);
     EXPECT_EQ(CPoint(o.m_PunchPoints[1]), CPoint(30000, 30000));
-    o = PathOutline(Polyline({{0, 0}, {100, 0}}), {{0, 0}, {30000, 30000}});
+    o = TransformPathOutline(Polyline({{0, 0}, {100, 0}}), {{0, 0}, {30000, 30000}});
     EXPECT_EQ(o.Rotate(kO, kO, 45.0), COutline::kTransformNeedleRefused);
     EXPECT_EQ(CPoint(o.m_NeedlePoints[1]), CPoint(30000, 30000));
 }

@@ -145,6 +145,29 @@ TEST_F(DxfReaderTest, VertexCountIsBoundedByWhatTheFileHolds)
     EXPECT_LE(p.vertices.size(), 6u); // the pairs left after the first, and the first
 }
 
+TEST_F(DxfReaderTest, VertexCountStopsExactlyAtThePairsLeft)
+{
+    // After the first vertex's pair, five pairs are left (20, 10, 20, then ENDSEC and
+    // EOF), so at most six vertices: the two present and four at (0, 0). A count is
+    // believed up to there, whether the lines ahead are looked at or all counted.
+    struct Case
+    {
+        const char* count;
+        std::size_t vertices;
+    } cases[] = {{"5", 5}, {"6", 6}, {"7", 6}, {"40", 6}, {"100", 6}, {"2147483647", 6}};
+    for (const Case& c : cases) {
+        CDXF d;
+        const QString path = WriteText(dir, QStringLiteral("count.dxf"),
+                                       Drawing(Pairs({"0", "LWPOLYLINE", "8", "0", "90", c.count, "10", "1",
+                                                      "20", "2", "10", "3", "20", "4"})));
+        ASSERT_EQ(d.ReadFile(path), 0) << c.count;
+        const auto& p = As<CDXF::CDXFPolyline>(*d.Entities()[0]);
+        ASSERT_EQ(p.vertices.size(), c.vertices) << c.count;
+        EXPECT_EQ(p.vertices[1].y, 4.0);
+        EXPECT_EQ(p.vertices.back().x, c.vertices > 2 ? 0.0 : 3.0);
+    }
+}
+
 TEST_F(DxfReaderTest, LightWeightPolylineWithWidthIsDropped)
 {
     EXPECT_EQ(Read(Drawing(Pairs({"0", "LWPOLYLINE", "8", "0", "90", "2", "10", "1", "20", "2", "40", "1",
@@ -316,6 +339,61 @@ TEST_F(DxfReaderTest, BlockKinds)
     CDXF noBlocks;
     EXPECT_EQ(noBlocks.ReadFile(WriteText(dir, QStringLiteral("n.dxf"), Drawing(Insert("B") + kLine))),
               CDXF::kWarnInsert);
+}
+
+TEST_F(DxfReaderTest, BlocksAreFoundByTheBytesOfTheirNames)
+{
+    // Names in the ANSI code page, not UTF-8: "BLÖCK" in Windows-1252 and "ブロック" in
+    // Shift-JIS, read under the English and the Japanese language. Last, two names that
+    // are no Shift-JIS text (both read as "A?"): each insertion still finds its own block.
+    struct RestoreLanguage
+    {
+        int language = GetLanguageIndex();
+        ~RestoreLanguage() { SetLanguageIndex(language); }
+    } restore;
+    const QByteArray circle = Pairs({"0", "CIRCLE", "8", "0", "10", "0", "20", "0", "40", "1"});
+    const char* const cp1252 = "BL\xD6"
+                               "CK";
+    const char* const shiftJis = "\x83u\x83\x8D\x83"
+                                 "b\x83N";
+    const QString umlaut = QString::fromUtf8("BL\xC3\x96"
+                                             "CK");
+    const QString katakana = QString::fromUtf8("\xE3\x83\x96\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF");
+    struct Case
+    {
+        int language;
+        const char* name;
+        QString text; // empty: not checked
+    } cases[] = {{1, cp1252, umlaut}, {2, shiftJis, katakana}, {1, shiftJis, {}}};
+    for (const Case& c : cases) {
+        SetLanguageIndex(c.language);
+        CDXF d;
+        const QString path =
+            WriteText(dir, QStringLiteral("ansi.dxf"),
+                      Drawing(Insert(c.name), Block("OTHER", kLine) + Block(c.name, circle)));
+        ASSERT_EQ(d.ReadFile(path), 0) << c.language;
+        ASSERT_EQ(d.Entities().size(), 1u);
+        const auto& block = As<CDXF::CDXFBlock>(*d.Entities()[0]);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(block.name, c.text);
+        }
+        ASSERT_EQ(block.entities.size(), 1u);
+        EXPECT_EQ(block.entities[0]->GetType(), 3);
+    }
+
+    SetLanguageIndex(2);
+    const QString path = WriteText(dir, QStringLiteral("alike.dxf"),
+                                   Drawing(Insert("A\xFF") + Insert("A\xFE") + Insert("A\xFF"),
+                                           Block("A\xFE", circle) + Block("A\xFF", kLine)));
+    ASSERT_EQ(dxf.ReadFile(path), 0);
+    ASSERT_EQ(dxf.Entities().size(), 3u);
+    const int kinds[] = {1, 3, 1};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& block = As<CDXF::CDXFBlock>(*dxf.Entities()[i]);
+        EXPECT_EQ(block.name, QStringLiteral("A?"));
+        ASSERT_EQ(block.entities.size(), 1u);
+        EXPECT_EQ(block.entities[0]->GetType(), kinds[i]) << i;
+    }
 }
 
 TEST_F(DxfReaderTest, LongLinesAreReadWhole)

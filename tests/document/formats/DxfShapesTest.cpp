@@ -15,7 +15,8 @@ std::string Text(const QByteArray& pairs)
     return pairs.toStdString();
 }
 
-std::string Drawing(const QByteArray& entities, const QByteArray& blocks = {}, const QByteArray& tables = {})
+std::string ShapesDrawing(const QByteArray& entities, const QByteArray& blocks = {},
+                          const QByteArray& tables = {})
 {
     QByteArray out;
     if (!tables.isEmpty())
@@ -93,10 +94,10 @@ TEST(DxfColourTest, ColourNumbers)
 TEST(DxfColourTest, EntityColourByLayerAndBlock)
 {
     CDXF dxf;
-    ASSERT_EQ(
-        dxf.ReadBytes(Drawing(Line("0", "0", "1", "1"), {},
-                              Layer("L", "1") + Layer("I", "5") + Layer("0", "3") + Layer("WIDE", "300"))),
-        0);
+    ASSERT_EQ(dxf.ReadBytes(
+                  ShapesDrawing(Line("0", "0", "1", "1"), {},
+                                Layer("L", "1") + Layer("I", "5") + Layer("0", "3") + Layer("WIDE", "300"))),
+              0);
     const QString L("L"), I("I"), zero("0"), none;
     struct Case
     {
@@ -128,7 +129,7 @@ TEST(DxfColourTest, EntityColourByLayerAndBlock)
 
     // Without a layer table: by layer is 7, anything else its own number.
     CDXF bare;
-    ASSERT_EQ(bare.ReadBytes(Drawing(Line("0", "0", "1", "1"))), 0);
+    ASSERT_EQ(bare.ReadBytes(ShapesDrawing(Line("0", "0", "1", "1"))), 0);
     EXPECT_EQ(bare.GetEntityColour(256, L, false, none), RGB(0, 0, 0));
     EXPECT_EQ(bare.GetEntityColour(3, L, false, none), RGB(0, 255, 0));
 }
@@ -136,16 +137,16 @@ TEST(DxfColourTest, EntityColourByLayerAndBlock)
 TEST(DxfShapesTest, LinesArcsCirclesAndTheirLeftOuts)
 {
     CShapeList shapes;
-    const std::string text =
-        Drawing(Line("0", "0", "0.004", "0") + Line("0", "0", "10", "5") +
-                Pairs({"0", "ARC", "8", "0", "10", "0", "20", "0", "40", "10", "50", "0", "51", "360"}) +
-                Pairs({"0", "ARC", "8", "0", "10", "0", "20", "0", "40", "10", "50", "350", "51", "10"}) +
-                Pairs({"0", "CIRCLE", "8", "0", "10", "1", "20", "1", "40", "-2"}) +
-                Pairs({"0", "CIRCLE", "8", "0", "10", "1", "20", "1", "40", "0"}) +
-                Pairs({"0", "ELLIPSE", "8", "0", "10", "0", "20", "0", "11", "4", "21", "0", "40", "0.5",
-                       "41", "0", "42", "3.14"}) +
-                Pairs({"0", "ELLIPSE", "8", "0", "10", "0", "20", "0", "11", "4", "21", "0", "40", "0.5",
-                       "41", "0", "42", "6.2831853"}));
+    const std::string text = ShapesDrawing(
+        Line("0", "0", "0.004", "0") + Line("0", "0", "10", "5") +
+        Pairs({"0", "ARC", "8", "0", "10", "0", "20", "0", "40", "10", "50", "0", "51", "360"}) +
+        Pairs({"0", "ARC", "8", "0", "10", "0", "20", "0", "40", "10", "50", "350", "51", "10"}) +
+        Pairs({"0", "CIRCLE", "8", "0", "10", "1", "20", "1", "40", "-2"}) +
+        Pairs({"0", "CIRCLE", "8", "0", "10", "1", "20", "1", "40", "0"}) +
+        Pairs({"0", "ELLIPSE", "8", "0", "10", "0", "20", "0", "11", "4", "21", "0", "40", "0.5", "41", "0",
+               "42", "3.14"}) +
+        Pairs({"0", "ELLIPSE", "8", "0", "10", "0", "20", "0", "11", "4", "21", "0", "40", "0.5", "41", "0",
+               "42", "6.2831853"}));
     EXPECT_EQ(Convert(text, shapes),
               CDXF::kWarnZeroLine | CDXF::kWarnArc | CDXF::kWarnCircle | CDXF::kWarnEllipse);
     ExpectShapes(shapes, {
@@ -163,7 +164,7 @@ TEST(DxfShapesTest, LinesArcsCirclesAndTheirLeftOuts)
 TEST(DxfShapesTest, ClosedPolylineIsARunWithATerminator)
 {
     CDXF dxf;
-    ASSERT_EQ(dxf.ReadBytes(Drawing(
+    ASSERT_EQ(dxf.ReadBytes(ShapesDrawing(
                   Pairs({"0",  "LWPOLYLINE", "8",  "0", "62", "1", "90", "4", "70", "1", "10", "0", "20", "0",
                          "10", "1",          "20", "0", "10", "1", "20", "1", "10", "0", "20", "1"}))),
               0);
@@ -189,7 +190,7 @@ TEST(DxfShapesTest, BulgesAndFittedVertices)
     // at (1, -1) in the drawing. A bulge of 0 is a straight segment. A fitted vertex
     // closes an arc through the vertex after it.
     CShapeList shapes;
-    EXPECT_EQ(Convert(Drawing(Pairs(
+    EXPECT_EQ(Convert(ShapesDrawing(Pairs(
                           {"0", "POLYLINE", "8",  "0", "70",     "0",  "0", "VERTEX", "10", "0",  "20",
                            "0", "42",       "1",  "0", "VERTEX", "10", "2", "20",     "0",  "42", "0",
                            "0", "VERTEX",   "10", "4", "20",     "0",  "0", "VERTEX", "10", "5",  "20",
@@ -215,9 +216,9 @@ TEST(DxfShapesTest, BulgesAndFittedVertices)
 TEST(DxfShapesTest, PolylineWithoutSegmentsWarnsAlone)
 {
     CShapeList shapes;
-    EXPECT_EQ(Convert(Drawing(Pairs({"0", "LWPOLYLINE", "8", "0", "90", "2", "10", "0", "20", "0", "10",
-                                     "0.001", "20", "0"}) +
-                              Line("0", "0", "1", "0")),
+    EXPECT_EQ(Convert(ShapesDrawing(Pairs({"0", "LWPOLYLINE", "8", "0", "90", "2", "10", "0", "20", "0", "10",
+                                           "0.001", "20", "0"}) +
+                                    Line("0", "0", "1", "0")),
                       shapes),
               CDXF::kWarnPolyline);
     EXPECT_EQ(shapes.size(), 1u);
@@ -233,7 +234,7 @@ TEST(DxfShapesTest, SmallDrawingsHalveTheUnit)
     } cases[] = {{"4", 0.003125, 1280}, {"10", 0.00625, 1600}};
     for (const Case& c : cases) {
         CDXF dxf;
-        ASSERT_EQ(dxf.ReadBytes(Drawing(Line("0", "0", c.size, c.size))), 0);
+        ASSERT_EQ(dxf.ReadBytes(ShapesDrawing(Line("0", "0", c.size, c.size))), 0);
         double unit = 0.0125;
         CShapeList shapes;
         EXPECT_EQ(dxf.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes), 0);
@@ -245,7 +246,7 @@ TEST(DxfShapesTest, SmallDrawingsHalveTheUnit)
 TEST(DxfShapesTest, FarDrawingIsCentred)
 {
     CDXF dxf;
-    ASSERT_EQ(dxf.ReadBytes(Drawing(Line("500", "0", "625", "0"))), 0);
+    ASSERT_EQ(dxf.ReadBytes(ShapesDrawing(Line("500", "0", "625", "0"))), 0);
     double unit = 0.0125;
     CShapeList shapes;
     EXPECT_EQ(dxf.ConvertToShapes(nullptr, nullptr, true, false, &unit, shapes), 0);
@@ -258,7 +259,7 @@ TEST(DxfShapesTest, LargeDrawingsFitOrFail)
     // 900 mm wide around the origin: 72000 model units, too wide to centre. Its
     // farthest corner alone would shrink the unit without end; the width sets it.
     CDXF dxf;
-    ASSERT_EQ(dxf.ReadBytes(Drawing(Line("-450", "0", "450", "1"))), 0);
+    ASSERT_EQ(dxf.ReadBytes(ShapesDrawing(Line("-450", "0", "450", "1"))), 0);
     double unit = 0.0125;
     CShapeList shapes;
     EXPECT_EQ(dxf.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes), 0);
@@ -272,7 +273,7 @@ TEST(DxfShapesTest, LargeDrawingsFitOrFail)
     EXPECT_EQ(fixed, 0.0125);
     // 100 m needs more than 0.5 mm per model unit.
     CDXF huge;
-    ASSERT_EQ(huge.ReadBytes(Drawing(Line("-50000", "0", "50000", "0"))), 0);
+    ASSERT_EQ(huge.ReadBytes(ShapesDrawing(Line("-50000", "0", "50000", "0"))), 0);
     double u = 0.0125;
     EXPECT_EQ(huge.ConvertToShapes(nullptr, nullptr, true, true, &u, shapes), CDXF::kDoesNotFit);
 }
@@ -280,10 +281,11 @@ TEST(DxfShapesTest, LargeDrawingsFitOrFail)
 TEST(DxfShapesTest, InchesAndColourChoice)
 {
     CShapeList shapes;
-    EXPECT_EQ(Convert(Drawing(Line("0", "0", "1", "0")), shapes, 0.0254, false), 0);
+    EXPECT_EQ(Convert(ShapesDrawing(Line("0", "0", "1", "0")), shapes, 0.0254, false), 0);
     ExpectShapes(shapes, {Shape(10, 10, {0, 0}, {1000, 0}, {}, RGB(0, 0, 0))});
 
-    const std::string two = Drawing(Line("0", "0", "1", "0", "0", "1") + Line("0", "1", "1", "1", "0", "5"));
+    const std::string two =
+        ShapesDrawing(Line("0", "0", "1", "0", "0", "1") + Line("0", "1", "1", "1", "0", "5"));
     const std::vector<DWORD> blue{RGB(0, 0, 255)};
     EXPECT_EQ(Convert(two, shapes, 0.0125, true, false, nullptr, &blue), 0);
     ExpectShapes(shapes, {Shape(10, 10, {0, -80}, {80, -80}, {}, RGB(0, 0, 255))});
@@ -303,9 +305,9 @@ TEST(DxfShapesTest, BlocksOffsetTheirEntitiesAndLendTheirLayer)
                               Line("1", "1", "3", "1") + Line("1", "1", "1", "3", "OWN") +
                               Pairs({"0", "ENDBLK"});
     const std::string text =
-        Drawing(Pairs({"0", "INSERT", "8", "INS", "2", "B", "10", "20", "20", "30"}) +
-                    Pairs({"0", "INSERT", "8", "INS", "2", "B", "10", "0", "20", "0", "41", "2"}),
-                blocks, Layer("INS", "5") + Layer("OWN", "1"));
+        ShapesDrawing(Pairs({"0", "INSERT", "8", "INS", "2", "B", "10", "20", "20", "30"}) +
+                          Pairs({"0", "INSERT", "8", "INS", "2", "B", "10", "0", "20", "0", "41", "2"}),
+                      blocks, Layer("INS", "5") + Layer("OWN", "1"));
     CShapeList shapes;
     const QStringList ins{QStringLiteral("INS")};
     EXPECT_EQ(Convert(text, shapes, 0.0125, true, false, &ins), CDXF::kWarnInsert);
@@ -390,8 +392,9 @@ d.saveas(sys.argv[1])
 TEST(DxfPreviewTest, DrawsTheDrawingFittedOnGrey)
 {
     QTemporaryDir dir;
-    const QString path = WriteText(dir, QStringLiteral("p.dxf"),
-                                   QByteArray::fromStdString(Drawing(Line("0", "0", "10", "0", "0", "1"))));
+    const QString path =
+        WriteText(dir, QStringLiteral("p.dxf"),
+                  QByteArray::fromStdString(ShapesDrawing(Line("0", "0", "10", "0", "0", "1"))));
     QImage image(40, 40, QImage::Format_RGB32);
     image.fill(Qt::white);
     {

@@ -39,7 +39,7 @@ std::vector<std::uint8_t> Write(const CNeedlePointArray& points)
     return out.Take();
 }
 
-CNeedlePointArray Read(const std::vector<std::uint8_t>& bytes, short* status = nullptr)
+CNeedlePointArray ReadSection(const std::vector<std::uint8_t>& bytes, short* status = nullptr)
 {
     CNeedlePointArray points;
     const short s = ReadEmbStitchData(bytes, 0, bytes.size(), 1000, points, nullptr, nullptr);
@@ -82,7 +82,7 @@ TEST(EmbStitchSection, StitchesThenFeedsShareTheBoundaryPoint)
     EXPECT_EQ(bytes[3], 0x20);
     EXPECT_EQ(bytes[26 + 3], 0x10);
     EXPECT_EQ(bytes[26 + 12], 4); // three points + marker
-    ExpectSameTrack(points, Read(bytes));
+    ExpectSameTrack(points, ReadSection(bytes));
 }
 
 TEST(EmbStitchSection, TrimmedPointHeadsAFeedGroupWithoutCodeRecords)
@@ -96,7 +96,7 @@ TEST(EmbStitchSection, TrimmedPointHeadsAFeedGroupWithoutCodeRecords)
     EXPECT_EQ(bytes[26 + 5], 0); // a2 = 0: its head point is trimmed
     EXPECT_EQ(bytes[52 + 3], 0x10);
     EXPECT_EQ(bytes[52 + 5], 1);
-    const auto read = Read(bytes);
+    const auto read = ReadSection(bytes);
     ExpectSameTrack(points, read);
     EXPECT_EQ(read[1].m_CodeFlags, kCodeTrim);
     EXPECT_EQ(read[0].m_CodeFlags | read[2].m_CodeFlags | read[3].m_CodeFlags, 0u);
@@ -110,7 +110,7 @@ TEST(EmbStitchSection, FirstPointStopNeedleIsACodeRecord)
     ASSERT_EQ(bytes.size(), 18u + 26u);
     const std::vector<std::uint8_t> record{0x0E, 2, 0, 5, 0, 1, 0, 0, 0, 0, 0, 0x00, 0x01, 0x00, 5, 0, 6, 0};
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 18), record);
-    EXPECT_EQ(Read(bytes)[0].m_CodeFlags, kCodeStopLower);
+    EXPECT_EQ(ReadSection(bytes)[0].m_CodeFlags, kCodeStopLower);
 }
 
 TEST(EmbStitchSection, TriggerGroupsComeBackInSlotOrder)
@@ -118,7 +118,7 @@ TEST(EmbStitchSection, TriggerGroupsComeBackInSlotOrder)
     CNeedlePointArray points{Pt(0, 0), Pt(10, 0), Pt(20, 0)};
     points[1].m_Triggers[0] = {1, 0, 5};
     points[1].m_Triggers[2] = {1, 0, 7};
-    const auto read = Read(Write(points));
+    const auto read = ReadSection(Write(points));
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[1].m_Triggers[0], (CTriggerGroup{1, 0, 5}));
     EXPECT_EQ(read[1].m_Triggers[1], (CTriggerGroup{1, 0, 7}));
@@ -132,7 +132,7 @@ TEST(EmbStitchSection, PresserFootBitZeroEndsTheGroupButIsNotStored)
     const auto bytes = Write(points);
     ASSERT_EQ(bytes.size(), 26u + 30u);
     EXPECT_EQ(bytes[26 + 7], 0); // a4 of the feed group it heads
-    EXPECT_EQ(Read(bytes)[1].m_PresserFoot, 0);
+    EXPECT_EQ(ReadSection(bytes)[1].m_PresserFoot, 0);
 }
 
 TEST(EmbStitchSection, BasteIsWrittenInTheFormTheReaderTakesBack)
@@ -143,7 +143,7 @@ TEST(EmbStitchSection, BasteIsWrittenInTheFormTheReaderTakesBack)
     ASSERT_EQ(bytes.size(), 26u + 18u + 26u);
     const std::vector<std::uint8_t> record{0x0E, 2, 0, 15, 0, 0, 0, 0, 3, 0, 0};
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 26, bytes.begin() + 37), record);
-    EXPECT_EQ(Read(bytes)[1].m_CodeFlags, kCodeBaste);
+    EXPECT_EQ(ReadSection(bytes)[1].m_CodeFlags, kCodeBaste);
 }
 
 TEST(EmbStitchSection, EveryCodeOfAnInnerPointRoundTrips)
@@ -163,7 +163,7 @@ TEST(EmbStitchSection, EveryCodeOfAnInnerPointRoundTrips)
     p.m_AbsTensionSet = 1;
     p.m_AbsTension = 300;
     p.m_Triggers[0] = {0, 1, 12};
-    const auto read = Read(Write(points));
+    const auto read = ReadSection(Write(points));
     ExpectSameTrack(points, read);
     const CNeedlePoint& q = read[1];
     EXPECT_EQ(q.m_CodeFlags, p.m_CodeFlags);
@@ -185,7 +185,7 @@ TEST(EmbStitchSection, LastPointCodesTravelInOnePointGroups)
     CNeedlePointArray points{Pt(0, 0), Pt(10, 0), Pt(20, 0)};
     points[2].m_CodeFlags = kCodeTrim;
     points[2].m_PresserFoot = 1u << 2;
-    const auto read = Read(Write(points));
+    const auto read = ReadSection(Write(points));
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[2].m_CodeFlags, kCodeTrim);
     EXPECT_EQ(read[2].m_PresserFoot, 1u << 2);
@@ -319,7 +319,7 @@ TEST(EmbStitchSection, LongRunsSplitEvery537Points)
     const auto bytes = Write(points);
     // 537 + 537 + 128 points in three groups sharing two boundary points.
     EXPECT_EQ(bytes.size(), 3u * 18u + 4u * (1200u + 2u));
-    ExpectSameTrack(points, Read(bytes));
+    ExpectSameTrack(points, ReadSection(bytes));
 }
 
 TEST(EmbStitchSection, ReaderStatuses)
@@ -341,7 +341,7 @@ TEST(EmbStitchSection, ReaderStatuses)
     };
     for (const Case& c : cases) {
         short status = 0;
-        Read(c.bytes, &status);
+        ReadSection(c.bytes, &status);
         EXPECT_EQ(status, c.status);
     }
 }

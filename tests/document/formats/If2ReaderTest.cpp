@@ -15,18 +15,18 @@
 namespace {
 
 // 0.0125 mm per model unit: 1 mm is 80 units, the default 2 mm pitch 160 units.
-constexpr double kScale = 0.0125;
+constexpr double kIf2Scale = 0.0125;
 
 CSatra Interpret(const std::string& program, short expected = 0)
 {
     CSatra reader;
     const short status = reader.ReadData(
-        std::span(reinterpret_cast<const std::uint8_t*>(program.data()), program.size()), kScale);
+        std::span(reinterpret_cast<const std::uint8_t*>(program.data()), program.size()), kIf2Scale);
     EXPECT_EQ(status, expected);
     return reader;
 }
 
-struct P
+struct If2Point
 {
     int x;
     int y;
@@ -34,7 +34,7 @@ struct P
     DWORD flags = 0;
 };
 
-void ExpectPoints(const CSatra& reader, const std::vector<P>& expected)
+void ExpectIf2Points(const CSatra& reader, const std::vector<If2Point>& expected)
 {
     const CNeedlePointArray& points = reader.GetNeedlePoints();
     ASSERT_EQ(points.size(), expected.size());
@@ -56,7 +56,7 @@ TEST(If2ReaderTest, StraightMovesAreDividedByThePitchAndEndOnTheirEndPoint)
     // The first rapid move only sets the origin; 10 mm at 160 units make five stitches and
     // one more at the end point.
     const CSatra reader = Interpret("%\nG0 X100 Y100\nG1 X100\n");
-    ExpectPoints(reader, {{160, 0, S}, {320, 0, S}, {480, 0, S}, {640, 0, S}, {800, 0, S}, {800, 0, S}});
+    ExpectIf2Points(reader, {{160, 0, S}, {320, 0, S}, {480, 0, S}, {640, 0, S}, {800, 0, S}, {800, 0, S}});
     EXPECT_EQ(reader.GetWidth(), 640);
     EXPECT_EQ(reader.GetHeight(), 0);
     EXPECT_EQ(reader.GetXOffset(), -160);
@@ -65,8 +65,8 @@ TEST(If2ReaderTest, StraightMovesAreDividedByThePitchAndEndOnTheirEndPoint)
 
 TEST(If2ReaderTest, TextBeforeTheFirstPercentLineIsIgnored)
 {
-    ExpectPoints(Interpret("G0 X10\nG48 X10\nO100 % start\nG0 X10\nG48 X10 Y-10\nM30\nG48 X10\n"),
-                 {{80, 80, S}}); // a program's -y runs down the model
+    ExpectIf2Points(Interpret("G0 X10\nG48 X10\nO100 % start\nG0 X10\nG48 X10 Y-10\nM30\nG48 X10\n"),
+                    {{80, 80, S}}); // a program's -y runs down the model
     Interpret("G0 X10\nG48 X10\n", kIf2IncorrectFile);
     Interpret("", kIf2IncorrectFile);
 }
@@ -74,40 +74,40 @@ TEST(If2ReaderTest, TextBeforeTheFirstPercentLineIsIgnored)
 TEST(If2ReaderTest, AbsoluteInchAndMoveWords)
 {
     // G90: G0 X5 moves to x = 5 mm, y = 0 mm, from (10 mm, 10 mm).
-    ExpectPoints(Interpret("%\nG0 X100 Y100\nG90\nG0 X5\n"), {{-400, 800, F}});
+    ExpectIf2Points(Interpret("%\nG0 X100 Y100\nG90\nG0 X5\n"), {{-400, 800, F}});
     // G70 G91 G1 X10: one inch (25.4 mm in single precision) is 2032 units; 13 stitches.
     const CSatra inch = Interpret("%\nG0 X0 Y0\nG70 G91\nG1 X10\n");
     ASSERT_EQ(inch.GetNeedlePoints().size(), 14u);
     EXPECT_EQ(inch.GetNeedlePoints()[12].x, 2032);
     EXPECT_EQ(inch.GetNeedlePoints()[13].x, 2032);
     // G71 switches inches off again; G48 makes one stitch.
-    ExpectPoints(Interpret("%\nG0 X0\nG70\nG71 G48 X10 Y10\n"), {{80, -80, S}});
+    ExpectIf2Points(Interpret("%\nG0 X0\nG70\nG71 G48 X10 Y10\n"), {{80, -80, S}});
     // G1.9 is G1; a G without a number is G0; lower-case words are not words.
-    ExpectPoints(Interpret("%\nG X10\ng1 x10\nG1.9 X10\n"), {{80, 0, S}, {80, 0, S}});
+    ExpectIf2Points(Interpret("%\nG X10\ng1 x10\nG1.9 X10\n"), {{80, 0, S}, {80, 0, S}});
     // A move with neither X nor Y does nothing, not even the origin.
-    ExpectPoints(Interpret("%\nG0\nG0 X10\nG0 Y10\n"), {{0, -80, F}});
+    ExpectIf2Points(Interpret("%\nG0\nG0 X10\nG0 Y10\n"), {{0, -80, F}});
 }
 
 TEST(If2ReaderTest, PitchWord)
 {
     // G99 X50 (incremental): 5 mm = 400 units, so 10 mm makes two stitches and the end.
-    ExpectPoints(Interpret("%\nG0 X0\nG99 X50\nG1 X100\n"), {{400, 0, S}, {800, 0, S}, {800, 0, S}});
+    ExpectIf2Points(Interpret("%\nG0 X0\nG99 X50\nG1 X100\n"), {{400, 0, S}, {800, 0, S}, {800, 0, S}});
     // G99 X1 is clamped to 0.3 mm (24 units): trunc(800 / 24 + 0.5) = 33 stitches.
     EXPECT_EQ(Interpret("%\nG0 X0\nG99 X1\nG1 X100\n").GetNeedlePoints().size(), 34u);
     // G90 G99 X20 is clamped to 12.7 mm (1016 units): 10 mm makes one stitch and the end.
-    ExpectPoints(Interpret("%\nG0 X0\nG90 G99 X20\nG1 X10\n"), {{800, 0, S}, {800, 0, S}});
+    ExpectIf2Points(Interpret("%\nG0 X0\nG90 G99 X20\nG1 X10\n"), {{800, 0, S}, {800, 0, S}});
     // X of 0 or less is ignored: the pitch stays 2 mm.
     EXPECT_EQ(Interpret("%\nG0 X0\nG99 X0\nG99 X-5\nG1 X100\n").GetNeedlePoints().size(), 6u);
     // A Y word is left for the rest of the line.
-    ExpectPoints(Interpret("%\nG0 X0\nG99 Y30 G48 X10\n"), {{80, 0, S}});
+    ExpectIf2Points(Interpret("%\nG0 X0\nG99 Y30 G48 X10\n"), {{80, 0, S}});
 }
 
 TEST(If2ReaderTest, TrimStopAndSpeedWords)
 {
     // M20 is consumed by the next feed, not by stitches.
-    ExpectPoints(Interpret("%\nG0 X0\nM20\nG48 X10\nG0 X10\n"), {{80, 0, S}, {160, 0, F, kCodeTrim}});
+    ExpectIf2Points(Interpret("%\nG0 X0\nM20\nG48 X10\nG0 X10\n"), {{80, 0, S}, {160, 0, F, kCodeTrim}});
     // An M20 between a move's coordinates is passed over.
-    ExpectPoints(Interpret("%\nG0 X0\nG48 X10 M20 Y5\nG0 X10\n"), {{80, -40, S}, {160, -40, F}});
+    ExpectIf2Points(Interpret("%\nG0 X0\nG48 X10 M20 Y5\nG0 X10\n"), {{80, -40, S}, {160, -40, F}});
     // L words before any needle point change nothing; after one they add their bits.
     const CSatra speed = Interpret("%\nL67\nG0 X0\nG48 X10\nL67 L68\nL71 L73\nL66\nL12\n");
     ASSERT_EQ(speed.GetNeedlePoints().size(), 1u);
@@ -115,9 +115,9 @@ TEST(If2ReaderTest, TrimStopAndSpeedWords)
     EXPECT_EQ(speed.GetNeedlePoints()[0].m_CodeFlags, kCodeOption1 | kCodeOption3);
     // M1 marks the last point; with none, a feed carrying the flag (and a pending trim) is
     // made twice.
-    ExpectPoints(Interpret("%\nG0 X0\nG48 X10\nM1\n"), {{80, 0, S, kCodeStopUpper}});
-    ExpectPoints(Interpret("%\nM20 M1\n"),
-                 {{0, 0, F, kCodeStopUpper | kCodeTrim}, {0, 0, F, kCodeStopUpper | kCodeTrim}});
+    ExpectIf2Points(Interpret("%\nG0 X0\nG48 X10\nM1\n"), {{80, 0, S, kCodeStopUpper}});
+    ExpectIf2Points(Interpret("%\nM20 M1\n"),
+                    {{0, 0, F, kCodeStopUpper | kCodeTrim}, {0, 0, F, kCodeStopUpper | kCodeTrim}});
 }
 
 TEST(If2ReaderTest, CurvesFollowTheSplineAtThePitch)
@@ -174,16 +174,16 @@ TEST(If2ReaderTest, CurveEdgeCases)
 TEST(If2ReaderTest, LongLinesAndNumbersAreReadWhole)
 {
     // Beyond any fixed buffer: the coordinate after 5000 blanks still belongs to the move.
-    ExpectPoints(Interpret("%\nG0 X0\nG48" + std::string(5000, ' ') + "X10\n"), {{80, 0, S}});
+    ExpectIf2Points(Interpret("%\nG0 X0\nG48" + std::string(5000, ' ') + "X10\n"), {{80, 0, S}});
     // A number of 200 digits with leading zeros is its value.
-    ExpectPoints(Interpret("%\nG0 X0\nG48 X" + std::string(200, '0') + "10\n"), {{80, 0, S}});
+    ExpectIf2Points(Interpret("%\nG0 X0\nG48 X" + std::string(200, '0') + "10\n"), {{80, 0, S}});
     // A number far too large for any design is read without overflow; its move is bounded.
     const CSatra huge =
         Interpret("%\nG0 X0\nG1 X" + std::string(400, '9') + "\nG48 Y-" + std::string(400, '9') + "\n");
     EXPECT_LE(huge.GetNeedlePoints().size(), static_cast<std::size_t>(kIf2MaxDivisions) + 2);
     EXPECT_FALSE(huge.GetNeedlePoints().empty());
     // CR LF line ends are line ends.
-    ExpectPoints(Interpret("%\r\nG0 X0\r\nG48 X10\r\n"), {{80, 0, S}});
+    ExpectIf2Points(Interpret("%\r\nG0 X0\r\nG48 X10\r\n"), {{80, 0, S}});
 }
 
 TEST(If2ReaderTest, MoveAndPitchWordsTakeTheCoordinatesOfTheRestOfTheLine)
@@ -262,11 +262,11 @@ protected:
 TEST_F(If2FileTest, ReadFileTakesRegularFilesOnly)
 {
     CSatra reader;
-    EXPECT_EQ(reader.ReadFile(Write("a.if2", "%\nG0 X0\nG48 X10\n"), kScale), 0);
+    EXPECT_EQ(reader.ReadFile(Write("a.if2", "%\nG0 X0\nG48 X10\n"), kIf2Scale), 0);
     EXPECT_EQ(reader.GetNeedlePoints().size(), 1u);
-    EXPECT_EQ(reader.ReadFile(m_dir.filePath("missing.if2"), kScale), kIf2IncorrectFile);
+    EXPECT_EQ(reader.ReadFile(m_dir.filePath("missing.if2"), kIf2Scale), kIf2IncorrectFile);
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.if2"));
-    EXPECT_EQ(reader.ReadFile(m_dir.filePath("folder.if2"), kScale), kIf2IncorrectFile);
+    EXPECT_EQ(reader.ReadFile(m_dir.filePath("folder.if2"), kIf2Scale), kIf2IncorrectFile);
 }
 
 TEST_F(If2FileTest, ThumbnailDrawsStitchesAsLinesAndFeedsAsMoves)
@@ -281,7 +281,7 @@ TEST_F(If2FileTest, ThumbnailDrawsStitchesAsLinesAndFeedsAsMoves)
     {
         CDC dc(image);
         CSatra reader;
-        reader.DrawThumbnail(path, kScale, &dc, palette.data(), 0, 0, 63, 63);
+        reader.DrawThumbnail(path, kIf2Scale, &dc, palette.data(), 0, 0, 63, 63);
         EXPECT_EQ(reader.GetWidth(), 800);
         EXPECT_EQ(reader.GetHeight(), 400);
     }

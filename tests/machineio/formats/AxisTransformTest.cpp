@@ -19,8 +19,8 @@ struct Move
 };
 
 // An ALL stream: 66-byte header, 12-byte records, an end record last.
-QByteArray Stream(double unit, int startX, int startY, const std::vector<Move>& moves, int left = -400,
-                  int top = -300, int right = 400, int bottom = 300)
+QByteArray AxisStream(double unit, int startX, int startY, const std::vector<Move>& moves, int left = -400,
+                      int top = -300, int right = 400, int bottom = 300)
 {
     QByteArray bytes(66, '\0');
     qToLittleEndian<std::uint16_t>(0xEFEB, bytes.data());
@@ -164,7 +164,7 @@ TEST(AxisStreams, ToStepsAndBackKeepsEveryPositionWithinAStep)
 {
     const std::vector<Move> moves{
         {0x00, 40, -60}, {0xC0, 25, 10}, {0xC0, -30, 45}, {0xC0, 0, 0}, {0x00, -200, 100}};
-    const QByteArray all = Stream(0.05, 100, 50, moves);
+    const QByteArray all = AxisStream(0.05, 100, 50, moves);
     for (const short code : {kAxisConverter989, kAxisConverter251, kAxisConverter250}) {
         QByteArray steps, back;
         ASSERT_EQ(TransformAllToMachineAxes(code, all, steps), kAxisDone) << code;
@@ -190,18 +190,18 @@ TEST(AxisStreams, ToStepsAndBackKeepsEveryPositionWithinAStep)
 
 TEST(AxisStreams, PointsOutOfReachStopTheTransform)
 {
-    const QByteArray far = Stream(0.05, 0, 0, {{0xC0, 0, -5000}});
+    const QByteArray far = AxisStream(0.05, 0, 0, {{0xC0, 0, -5000}});
     QByteArray out;
     EXPECT_EQ(TransformAllToMachineAxes(kAxisConverter989, far, out), kAxisOutOfRange);
     EXPECT_EQ(TransformAllToMachineAxes(kAxisConverter250, far, out), kAxisOutOfRange);
     EXPECT_EQ(TransformAllToMachineAxes(kAxisConverter989, far.left(30), out), kAxisStreamDamaged);
-    QByteArray zeroUnit = Stream(0.0, 0, 0, {});
+    QByteArray zeroUnit = AxisStream(0.0, 0, 0, {});
     EXPECT_EQ(TransformMachineAxesToAll(kAxisConverter989, zeroUnit, out), kAxisDegenerate);
 }
 
 TEST(PitchRounding, PitchEqualToTheUnitOnlyReexpressesTheStream)
 {
-    const QByteArray all = Stream(0.1, 13, -7, {{0xC0, 3, 4}, {0x00, -9, 2}});
+    const QByteArray all = AxisStream(0.1, 13, -7, {{0xC0, 3, 4}, {0x00, -9, 2}});
     QByteArray out;
     ASSERT_EQ(RoundAllToMachinePitch(all, out, 0.1), kAxisDone);
     EXPECT_EQ(out, all);
@@ -210,7 +210,7 @@ TEST(PitchRounding, PitchEqualToTheUnitOnlyReexpressesTheStream)
 // Unit 0.01 mm, pitch 0.1 mm: x = 5 lies half-way between grid lines 0 and 1.
 TEST(PitchRounding, HalfWayTakesTheCornerOrdersChoice)
 {
-    const QByteArray all = Stream(0.01, 5, -8, {{0xC0, 0, 8}, {0xC0, 23, -1}}, -1000, -500, 1000, 500);
+    const QByteArray all = AxisStream(0.01, 5, -8, {{0xC0, 0, 8}, {0xC0, 23, -1}}, -1000, -500, 1000, 500);
     QByteArray out;
     ASSERT_EQ(RoundAllToMachinePitch(all, out, 0.1), kAxisDone);
     EXPECT_EQ(Unit(out), 0.1);

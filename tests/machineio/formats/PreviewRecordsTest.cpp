@@ -41,7 +41,7 @@ std::vector<std::uint8_t> Zigzag(std::initializer_list<std::pair<int, int>> reco
 // percent and steps are the settings in tenths.
 constexpr int kLeft = -100, kTop = -200, kRight = 100, kBottom = 200;
 
-stAllHeader Header()
+stAllHeader PreviewHeader()
 {
     stAllHeader h;
     h.unitLength = 0.1; // one unit is a tenth of a millimetre
@@ -69,7 +69,7 @@ stV355NPreviewParam V355N(const std::vector<stAllRecord>& records, std::vector<s
     CIptEptCommonFun::SetDefaultOutputSettings(param);
     CDrawpattern draw;
     draw.Begin();
-    draw.DrawV355NPreview(Stream(Header(), records), param);
+    draw.DrawV355NPreview(Stream(PreviewHeader(), records), param);
     EXPECT_EQ(std::vector<std::int32_t>(draw.Words().begin(), draw.Words().begin() + 18), kFrame);
     words = After(draw, kFrame.size());
     return param;
@@ -285,7 +285,7 @@ TEST(V355NPreview, ResultFlagsAreClearedOrKept)
     param.outsideFrame = param.markClamped = 1;
     CDrawpattern draw;
     draw.Begin();
-    draw.DrawV355NPreview(Stream(Header(), {Stitch(0, -5), MakeAllEndRecord()}), param);
+    draw.DrawV355NPreview(Stream(PreviewHeader(), {Stitch(0, -5), MakeAllEndRecord()}), param);
     EXPECT_EQ(param.frameError + param.firstCutError + param.feedBetweenStitches, 0);
     EXPECT_EQ(param.outsideFrame + param.markClamped, 2);
 }

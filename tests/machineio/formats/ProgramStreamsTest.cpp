@@ -20,12 +20,12 @@ stAllHeader Header(double unitLength = 0.125, int startX = 0, int startY = 0)
     return h;
 }
 
-stAllRecord Stitch(int dx, int dy, int byte1 = 0, int options = 0)
+stAllRecord StreamStitch(int dx, int dy, int byte1 = 0, int options = 0)
 {
     return R({0xC0 | options, byte1}, dx, dy);
 }
 
-stAllRecord Feed(int dx, int dy, int options = 0)
+stAllRecord StreamFeed(int dx, int dy, int options = 0)
 {
     return R({options, kAllFeedNoTrim}, dx, dy);
 }
@@ -74,8 +74,9 @@ std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> a, const std::vector<
 TEST(ZigzagStream, PositionsArePercentOfTheWidthAboutItsCentre)
 {
     std::vector<std::uint8_t> program;
-    ASSERT_EQ(ConvertAllToV301(Stream(Header(), {Stitch(10, 5), Stitch(-10, 5), Stitch(10, 5), kEnd}),
-                               program, kDefaultZigzagSettings, Head()),
+    ASSERT_EQ(ConvertAllToV301(
+                  Stream(Header(), {StreamStitch(10, 5), StreamStitch(-10, 5), StreamStitch(10, 5), kEnd}),
+                  program, kDefaultZigzagSettings, Head()),
               kVrtOk);
     EXPECT_EQ(program, Concat(U8s({0xD3, 0x01, 0x00, 0x0A, 0x00, 0xCE, 0x00, 0x32, 0x00, 0xCE, 0x00, 0x32,
                                    0x20, 0x00}),
@@ -85,24 +86,27 @@ TEST(ZigzagStream, PositionsArePercentOfTheWidthAboutItsCentre)
 TEST(ZigzagStream, WriterEdgeCases)
 {
     // No width: every position 0.
-    EXPECT_EQ(ZigzagRecords({Stitch(0, 5), Stitch(0, 5), kEnd}), U8s({0, 0, 0, 0, 0, 0, 0x20, 0}));
+    EXPECT_EQ(ZigzagRecords({StreamStitch(0, 5), StreamStitch(0, 5), kEnd}),
+              U8s({0, 0, 0, 0, 0, 0, 0x20, 0}));
     // Beyond half the width after rounding with carry: limited to 50. Extents 0..3,
     // centre 1: -1 x 100/3 = -33 (carry -1/3), 2 x 100/3 - 1/3 = 66 -> 50.
-    EXPECT_EQ(ZigzagRecords({Stitch(3, 0), kEnd}), U8s({0x00, 0xDF, 0x00, 0x32, 0x20, 0x00}));
+    EXPECT_EQ(ZigzagRecords({StreamStitch(3, 0), kEnd}), U8s({0x00, 0xDF, 0x00, 0x32, 0x20, 0x00}));
     // Ending in two feeds back to within 1 of the first position: the last is left out.
-    EXPECT_EQ(ZigzagRecords({Stitch(10, 0), Feed(-10, 0), kEnd}), U8s({0x00, 0xCE, 0x01, 0x32, 0x20, 0x00}));
+    EXPECT_EQ(ZigzagRecords({StreamStitch(10, 0), StreamFeed(-10, 0), kEnd}),
+              U8s({0x00, 0xCE, 0x01, 0x32, 0x20, 0x00}));
     // Ending elsewhere: the last position is sewn.
-    EXPECT_EQ(ZigzagRecords({Stitch(10, 0), Feed(-5, 0), kEnd}),
+    EXPECT_EQ(ZigzagRecords({StreamStitch(10, 0), StreamFeed(-5, 0), kEnd}),
               U8s({0x00, 0xCE, 0x01, 0x32, 0x00, 0x00, 0x20, 0x00}));
     // The start point counts for the extents: moves right of a start at 0.
     // Extents -4..0, centre -2: positions -2, 2 and the final 0.
-    EXPECT_EQ(ZigzagRecords({Stitch(4, 0), Stitch(-2, 0), kEnd}, Header(0.125, -4)),
+    EXPECT_EQ(ZigzagRecords({StreamStitch(4, 0), StreamStitch(-2, 0), kEnd}, Header(0.125, -4)),
               U8s({0x00, 0xCE, 0x00, 0x32, 0x00, 0x00, 0x20, 0x00}));
 }
 
 TEST(ZigzagStream, TooLongAProgramIsRefused)
 {
-    const auto all = Stream(Header(), {Stitch(10, 0), Feed(-10, 0), kEnd}); // a record area of 6 bytes
+    const auto all =
+        Stream(Header(), {StreamStitch(10, 0), StreamFeed(-10, 0), kEnd}); // a record area of 6 bytes
     std::vector<std::uint8_t> program = U8s({1, 2, 3});
     EXPECT_EQ(ConvertAllToV301(all, program, kDefaultZigzagSettings, Head(5)), kStreamProgramTooLong);
     EXPECT_EQ(program, U8s({1, 2, 3}));
@@ -127,9 +131,9 @@ TEST(ZigzagStream, ReaderRebuildsMovesFromWidthAndStitchLength)
     ZigzagSettings settings{};
     ASSERT_EQ(ConvertV301ToAll(program, all, 0.05, settings, 0), kVrtOk);
     EXPECT_EQ(settings, kDefaultZigzagSettings);
-    const stAllRecord s = Stitch(0, 10);
-    EXPECT_EQ(Records(all),
-              (std::vector<stAllRecord>{s, Stitch(100, 10), Stitch(-100, 10), Stitch(100, 10), kEnd}));
+    const stAllRecord s = StreamStitch(0, 10);
+    EXPECT_EQ(Records(all), (std::vector<stAllRecord>{s, StreamStitch(100, 10), StreamStitch(-100, 10),
+                                                      StreamStitch(100, 10), kEnd}));
     ByteReader in(all);
     stAllHeader header;
     ASSERT_TRUE(ReadAllHeader(in, header));
@@ -150,7 +154,7 @@ TEST(ZigzagStream, ReaderRebuildsMovesFromWidthAndStitchLength)
     ASSERT_EQ(ConvertV301ToAll(jump, all, 0.05, settings, 1), kVrtOk);
     EXPECT_EQ(settings, wide);
     EXPECT_EQ(Records(all), (std::vector<stAllRecord>{R({0xC0, 0, 1}, 0, 8), R({0xC0, 0, 1}, 200, 8),
-                                                      Feed(-200, 8), kEnd}));
+                                                      StreamFeed(-200, 8), kEnd}));
 }
 
 TEST(ZigzagStream, ReaderErrorsAndMissingSettings)
@@ -166,27 +170,29 @@ TEST(ZigzagStream, ReaderErrorsAndMissingSettings)
     ASSERT_EQ(ConvertV301ToAll(U8s({0xD3, 0x01, 0x00, 0x04, 0x00, 0x05, 0x20, 0x00}), all, 0.05, settings, 0),
               kVrtOk);
     EXPECT_EQ(settings, kDefaultZigzagSettings);
-    EXPECT_EQ(Records(all), (std::vector<stAllRecord>{Stitch(0, 10), kEnd}));
+    EXPECT_EQ(Records(all), (std::vector<stAllRecord>{StreamStitch(0, 10), kEnd}));
 }
 
 TEST(ZigzagStream, WriteThenReadKeepsTheShape)
 {
-    const auto all =
-        Stream(Header(0.05), {Stitch(50, 10), Stitch(-50, 10), Stitch(50, 10), Feed(-50, 10), kEnd});
+    const auto all = Stream(Header(0.05), {StreamStitch(50, 10), StreamStitch(-50, 10), StreamStitch(50, 10),
+                                           StreamFeed(-50, 10), kEnd});
     std::vector<std::uint8_t> program;
     ASSERT_EQ(ConvertAllToV301(all, program, kDefaultZigzagSettings, Head()), kVrtOk);
     std::vector<std::uint8_t> back;
     ZigzagSettings settings{};
     ASSERT_EQ(ConvertV301ToAll(program, back, 0.05, settings, 0), kVrtOk);
     // The last feed returns to the first position: it is read back as the closing feed.
-    EXPECT_EQ(Records(back), (std::vector<stAllRecord>{Stitch(0, 10), Stitch(100, 10), Stitch(-100, 10),
-                                                       Stitch(100, 10), Feed(-100, 10), kEnd}));
+    EXPECT_EQ(Records(back),
+              (std::vector<stAllRecord>{StreamStitch(0, 10), StreamStitch(100, 10), StreamStitch(-100, 10),
+                                        StreamStitch(100, 10), StreamFeed(-100, 10), kEnd}));
 }
 
 TEST(V355NStream, WriterRecordsAndHeader)
 {
     std::vector<std::uint8_t> program;
-    const auto all = Stream(Header(), {Feed(5, -3, 0x05), Stitch(10, 20, 3), Stitch(-100, 0, 0x08), kEnd});
+    const auto all = Stream(
+        Header(), {StreamFeed(5, -3, 0x05), StreamStitch(10, 20, 3), StreamStitch(-100, 0, 0x08), kEnd});
     ASSERT_EQ(ConvertAllToV355N(all, program, Head(), 13.0), kVrtOk);
     std::vector<std::uint8_t> expected = U8s({0xD3, 0x55, 0x00, 0x01, 0x00, 0x82});
     expected.resize(16, 0);
@@ -200,7 +206,7 @@ TEST(V355NStream, WriterRecordsAndHeader)
     EXPECT_EQ(program, expected);
 
     // A default-speed stitch before any other takes speed 7.
-    ASSERT_EQ(ConvertAllToV355N(Stream(Header(), {Stitch(1, 1, 0x08), kEnd}), program, Head(), 13.25),
+    ASSERT_EQ(ConvertAllToV355N(Stream(Header(), {StreamStitch(1, 1, 0x08), kEnd}), program, Head(), 13.25),
               kVrtOk);
     EXPECT_EQ(program[5], 133); // 13.25 mm, rounded to tenths
     EXPECT_EQ(program[32], 0x47);
@@ -214,18 +220,18 @@ TEST(V355NStream, MovesTheRecordCannotHoldAreRefused)
         short status;
     };
     const Case cases[] = {
-        {Stitch(60, 120), kVrtOk},
-        {Stitch(-100, -500), kVrtOk}, // only the upper bounds of a stitch are the machine's
-        {Stitch(61, 0), kMaximumPitchOver},
-        {Stitch(0, 121), kMaximumPitchOver},
-        {Stitch(-129, 0), kMaximumPitchOver}, // would wrap to +127
-        {Stitch(0, -32768), kMaximumPitchOver},
-        {Feed(127, 30000), kVrtOk},
-        {Feed(-128, -32767), kVrtOk},
-        {Feed(0, -32768), kMaximumPitchOver},
-        {Feed(128, 0), kMaximumPitchOver},
-        {Feed(-129, 0), kMaximumPitchOver},
-        {Feed(0, 32769), kMaximumPitchOver},
+        {StreamStitch(60, 120), kVrtOk},
+        {StreamStitch(-100, -500), kVrtOk}, // only the upper bounds of a stitch are the machine's
+        {StreamStitch(61, 0), kMaximumPitchOver},
+        {StreamStitch(0, 121), kMaximumPitchOver},
+        {StreamStitch(-129, 0), kMaximumPitchOver}, // would wrap to +127
+        {StreamStitch(0, -32768), kMaximumPitchOver},
+        {StreamFeed(127, 30000), kVrtOk},
+        {StreamFeed(-128, -32767), kVrtOk},
+        {StreamFeed(0, -32768), kMaximumPitchOver},
+        {StreamFeed(128, 0), kMaximumPitchOver},
+        {StreamFeed(-129, 0), kMaximumPitchOver},
+        {StreamFeed(0, 32769), kMaximumPitchOver},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> program = U8s({7});
@@ -239,16 +245,16 @@ TEST(V355NStream, MovesTheRecordCannotHoldAreRefused)
 
 TEST(V355NStream, WriterLimitsAndInput)
 {
-    const auto all = Stream(Header(), {Stitch(1, 1), Stitch(1, 1), kEnd}); // 32 + 18 bytes
+    const auto all = Stream(Header(), {StreamStitch(1, 1), StreamStitch(1, 1), kEnd}); // 32 + 18 bytes
     std::vector<std::uint8_t> program;
     EXPECT_EQ(ConvertAllToV355N(all, program, Head(49), 13.0), kStreamProgramTooLong);
     EXPECT_EQ(ConvertAllToV355N(all, program, Head(50), 13.0), kVrtOk);
     EXPECT_EQ(ConvertAllToV355N({}, program, Head(), 13.0), kAllFileReadError);
     EXPECT_EQ(ConvertAllToV355N(all, program, Head(0xFFFF, 0.0f), 13.0), kParameterFileError);
     // Moves are scaled with carry to the machine's units, twice as long.
-    ASSERT_EQ(
-        ConvertAllToV355N(Stream(Header(0.0625), {Stitch(3, 0), Stitch(3, 0), kEnd}), program, Head(), 13.0),
-        kVrtOk);
+    ASSERT_EQ(ConvertAllToV355N(Stream(Header(0.0625), {StreamStitch(3, 0), StreamStitch(3, 0), kEnd}),
+                                program, Head(), 13.0),
+              kVrtOk);
     EXPECT_EQ(program[33], 2); // 1.5 -> 2, carry -0.5
     EXPECT_EQ(program[39], 1); // 1.5 - 0.5
 }
@@ -267,8 +273,9 @@ TEST(V355NStream, ReaderMarksDefaultSpeedUntilTheFirstOtherSpeed)
     std::vector<std::uint8_t> all;
     ASSERT_EQ(ConvertV355NToAll(program, all, Head(), 0.125, 0), kVrtOk);
     EXPECT_EQ(Records(all),
-              (std::vector<stAllRecord>{Stitch(5, -10, 0x08, 0x01), Stitch(0, -1, 0x08), Stitch(0, -1, 3),
-                                        Stitch(0, -1, 7), Feed(-5, 10, 0x02), R({0, 0}, 1, 0), kEnd}));
+              (std::vector<stAllRecord>{StreamStitch(5, -10, 0x08, 0x01), StreamStitch(0, -1, 0x08),
+                                        StreamStitch(0, -1, 3), StreamStitch(0, -1, 7),
+                                        StreamFeed(-5, 10, 0x02), R({0, 0}, 1, 0), kEnd}));
     ByteReader in(all);
     stAllHeader header;
     ASSERT_TRUE(ReadAllHeader(in, header));

@@ -16,13 +16,13 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
+QByteArray SRecordReadAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes)
+void SRecordWriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -86,10 +86,10 @@ TEST(SRecordText, FixedLinesAndTheWorkedDataLine)
 TEST_F(SRecordFiles, RangeFollowsTheRomTypeAndPadsWithFF)
 {
     const QString image = Path("ROM.BIN");
-    WriteAll(image, QByteArray(40 * 1024, '\0'));
+    SRecordWriteAll(image, QByteArray(40 * 1024, '\0'));
 
     ASSERT_EQ(ConvertBinToMot(image, 0x1000), kMotWritten);
-    QList<QByteArray> lines = Lines(ReadAll(Path("ROM.MOT")));
+    QList<QByteArray> lines = Lines(SRecordReadAll(Path("ROM.MOT")));
     ASSERT_EQ(lines.size(), 4096 + 2);
     EXPECT_TRUE(std::all_of(lines.begin() + 1, lines.end() - 1,
                             [](const QByteArray& l) { return l.startsWith("S113"); }));
@@ -99,7 +99,7 @@ TEST_F(SRecordFiles, RangeFollowsTheRomTypeAndPadsWithFF)
                                "5C\r");
 
     ASSERT_EQ(ConvertBinToMot(image, 0x1100), kMotWritten);
-    lines = Lines(ReadAll(Path("ROM.MOT")));
+    lines = Lines(SRecordReadAll(Path("ROM.MOT")));
     ASSERT_EQ(lines.size(), 8192 + 2);
     EXPECT_TRUE(lines[4096].startsWith("S113FFF0"));
     EXPECT_EQ(lines[4097], "S214010000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFA\r");
@@ -107,7 +107,7 @@ TEST_F(SRecordFiles, RangeFollowsTheRomTypeAndPadsWithFF)
                             [](const QByteArray& l) { return l.startsWith("S214"); }));
 
     ASSERT_EQ(ConvertBinToMot(image, 0x0F00), kMotWritten);
-    EXPECT_EQ(Lines(ReadAll(Path("ROM.MOT"))).size(), 16384 + 2);
+    EXPECT_EQ(Lines(SRecordReadAll(Path("ROM.MOT"))).size(), 16384 + 2);
 }
 
 // Our S-records, turned back into binary by both peers, give the image padded with
@@ -116,15 +116,15 @@ TEST_F(SRecordFiles, PeersReadOurOutputBackAsThePaddedImage)
 {
     for (const int romType : {0x1000, 0x1100, 0x0F00}) {
         const QByteArray image = RandomBytes(40 * 1024 + 7, 19);
-        WriteAll(Path("PEER.BIN"), image);
+        SRecordWriteAll(Path("PEER.BIN"), image);
         ASSERT_EQ(ConvertBinToMot(Path("PEER.BIN"), romType), kMotWritten);
         const QByteArray expected = image + QByteArray(SRecordRangeOf(romType) - image.size(), '\xFF');
 
         ASSERT_TRUE(RunPeer("srec_cat", {Path("PEER.MOT"), "-motorola", "-o", Path("srec.bin"), "-binary"}));
-        EXPECT_EQ(ReadAll(Path("srec.bin")), expected) << "srec_cat, ROM type " << romType;
+        EXPECT_EQ(SRecordReadAll(Path("srec.bin")), expected) << "srec_cat, ROM type " << romType;
         ASSERT_TRUE(
             RunPeer("objcopy", {"-I", "srec", "-O", "binary", Path("PEER.MOT"), Path("objcopy.bin")}));
-        EXPECT_EQ(ReadAll(Path("objcopy.bin")), expected) << "objcopy, ROM type " << romType;
+        EXPECT_EQ(SRecordReadAll(Path("objcopy.bin")), expected) << "objcopy, ROM type " << romType;
     }
 }
 
@@ -149,21 +149,21 @@ TEST_F(SRecordFiles, ImagesInDottedAndLongFoldersAreWrittenBesideThemselves)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString image = folder + "/ROM.BIN";
     ASSERT_GT(image.size(), 330);
-    WriteAll(image, RandomBytes(100, 3));
+    SRecordWriteAll(image, RandomBytes(100, 3));
     ASSERT_EQ(ConvertBinToMot(image, 0x1000), kMotWritten);
-    EXPECT_EQ(Lines(ReadAll(folder + "/ROM.MOT")).size(), 4098);
+    EXPECT_EQ(Lines(SRecordReadAll(folder + "/ROM.MOT")).size(), 4098);
 }
 
 TEST_F(SRecordFiles, ImagesLongerThanTheirRomTypeAreRefused)
 {
-    WriteAll(Path("BIG.BIN"), QByteArray(0x10001, 'x'));
+    SRecordWriteAll(Path("BIG.BIN"), QByteArray(0x10001, 'x'));
     EXPECT_EQ(ConvertBinToMot(Path("BIG.BIN"), 0x1000), kMotTooLong);
     EXPECT_EQ(ConvertBinToMot(Path("BIG.BIN"), 0x1100), kMotWritten);
-    WriteAll(Path("HUGE.BIN"), QByteArray(0x40001, 'x'));
+    SRecordWriteAll(Path("HUGE.BIN"), QByteArray(0x40001, 'x'));
     QFile::remove(Path("HUGE.MOT"));
     EXPECT_EQ(ConvertBinToMot(Path("HUGE.BIN"), 0x0F00), kMotTooLong);
     EXPECT_FALSE(QFile::exists(Path("HUGE.MOT")));
-    WriteAll(Path("EXACT.BIN"), QByteArray(0x10000, 'x'));
+    SRecordWriteAll(Path("EXACT.BIN"), QByteArray(0x10000, 'x'));
     EXPECT_EQ(ConvertBinToMot(Path("EXACT.BIN"), 0x1000), kMotWritten);
     EXPECT_EQ(ConvertBinToMot(Path("MISSING.BIN"), 0x1000), kMotCannotOpen);
 }
@@ -173,7 +173,7 @@ TEST_F(SRecordFiles, ImagesLongerThanTheirRomTypeAreRefused)
 TEST_F(SRecordFiles, SrecCatFilesOfEveryAddressFormBecomeImages)
 {
     const QByteArray data = RandomBytes(1000, 7);
-    WriteAll(Path("data.bin"), data);
+    SRecordWriteAll(Path("data.bin"), data);
     struct Case
     {
         QString name;
@@ -197,7 +197,7 @@ TEST_F(SRecordFiles, SrecCatFilesOfEveryAddressFormBecomeImages)
         EXPECT_EQ(status, kRomTextEnded);
         QByteArray expected(0x40000, '\xFF');
         expected.replace(c.offset, data.size(), data);
-        EXPECT_EQ(ReadAll(Path("out.bin")), expected) << c.name.toStdString();
+        EXPECT_EQ(SRecordReadAll(Path("out.bin")), expected) << c.name.toStdString();
     }
 }
 
@@ -280,17 +280,17 @@ TEST(SRecordInput, DamagedRecordsAreReported)
 
 TEST_F(SRecordFiles, FailedConversionsLeaveNoNewImage)
 {
-    WriteAll(Path("bad.mot"), "S1060100010203F2\n");
+    SRecordWriteAll(Path("bad.mot"), "S1060100010203F2\n");
     EXPECT_FALSE(ConvertRomTextToBin(Path("bad.mot"), Path("new.bin")));
     EXPECT_FALSE(QFile::exists(Path("new.bin")));
 
-    WriteAll(Path("old.bin"), "old image");
+    SRecordWriteAll(Path("old.bin"), "old image");
     int status = 0;
     EXPECT_FALSE(ConvertRomTextToBin(Path("bad.mot"), Path("old.bin"), &status));
     EXPECT_EQ(status, kRomTextNoEnd);
-    EXPECT_EQ(ReadAll(Path("old.bin")), "old image");
+    EXPECT_EQ(SRecordReadAll(Path("old.bin")), "old image");
 
-    WriteAll(Path("good.txt"), "S9030000FC\n");
+    SRecordWriteAll(Path("good.txt"), "S9030000FC\n");
     EXPECT_FALSE(ConvertRomTextToBin(Path("good.txt"), Path("new.bin")));
     EXPECT_FALSE(ConvertRomTextToBin(Path("none.hex"), Path("new.bin")));
     EXPECT_FALSE(QFile::exists(Path("new.bin")));
@@ -312,7 +312,7 @@ TEST(HexDigits, BothCasesAndWriting)
 TEST_F(SRecordFiles, WritingOneMebibyteIsNoSlowerThanSrecCat)
 {
     const QByteArray image = RandomBytes(1024 * 1024, 5);
-    WriteAll(Path("big.bin"), image);
+    SRecordWriteAll(Path("big.bin"), image);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(image.constData()),
                                               static_cast<std::size_t>(image.size()));
     qint64 ours = std::numeric_limits<qint64>::max();
@@ -331,7 +331,7 @@ TEST_F(SRecordFiles, WritingOneMebibyteIsNoSlowerThanSrecCat)
     RecordProperty("srec_cat_us", static_cast<int>(peer / 1000));
     EXPECT_LE(ours, peer * 3 / 2) << "ours " << ours / 1000 << " us, srec_cat " << peer / 1000 << " us";
     ASSERT_TRUE(RunPeer("srec_cat", {Path("ours.mot"), "-motorola", "-o", Path("back.bin"), "-binary"}));
-    EXPECT_EQ(ReadAll(Path("back.bin")), image);
+    EXPECT_EQ(SRecordReadAll(Path("back.bin")), image);
 }
 
 } // namespace

@@ -10,7 +10,7 @@ using namespace formattesting;
 
 namespace {
 
-stMachineParamHead Head(int typeCode, std::uint32_t maxProgram = 100000)
+stMachineParamHead V985Head(int typeCode, std::uint32_t maxProgram = 100000)
 {
     stMachineParamHead h{};
     h.typeCode = typeCode;
@@ -48,7 +48,7 @@ TEST(V985Stream, Type105RecordsAndHeader)
         Stream(AllHead(0.5, 10, -20, 3), {R({0x00, 0x80}, 300, 0), R({0xC1, 0}, 100, -100),
                                           R({0xC0, 1}, -5, 7), R({0xC0, 4}, 3, 3), R({0xC0, 0}, 0, 0), kEnd});
     std::vector<std::uint8_t> program;
-    ASSERT_EQ(ConvertAllToV985(all, program, Head(105)), kV985Done);
+    ASSERT_EQ(ConvertAllToV985(all, program, V985Head(105)), kV985Done);
     EXPECT_EQ(program, U8s({0xD9, 0xC7, 0x03, 0x00, 0x00, 0x0A, 0xFF, 0xEC,       // header
                             0x48, 0x0F, 0x00, 0x48, 0x03, 0x00, 0x48, 0x1C, 0x10, // feed 240 + 48 + 12
                             0xF1, 0x64, 0x64, // stitch (100, -100), option 1
@@ -57,7 +57,7 @@ TEST(V985Stream, Type105RecordsAndHeader)
                             0x20, 0x00, 0x00}));
 
     std::vector<std::uint8_t> back;
-    ASSERT_EQ(ConvertV985ToAll(program, back, Head(105), 0.5, 0), kV985Done);
+    ASSERT_EQ(ConvertV985ToAll(program, back, V985Head(105), 0.5, 0), kV985Done);
     ByteReader in(back);
     stAllHeader header;
     ASSERT_TRUE(ReadAllHeader(in, header));
@@ -73,7 +73,7 @@ TEST(V985Stream, SmallFeedGetsOneEmptyCoarsePart)
 {
     const auto all = Stream(AllHead(0.5, 0, 0), {R({0x00, 0x40}, -5, 3), kEnd});
     std::vector<std::uint8_t> program;
-    ASSERT_EQ(ConvertAllToV985(all, program, Head(105)), kV985Done);
+    ASSERT_EQ(ConvertAllToV985(all, program, V985Head(105)), kV985Done);
     EXPECT_EQ(std::vector<std::uint8_t>(program.begin() + 8, program.end()),
               U8s({0x00, 0x20, 0x00, 0x00, 0x35, 0x13, 0x20, 0x00, 0x00}));
 }
@@ -81,13 +81,15 @@ TEST(V985Stream, SmallFeedGetsOneEmptyCoarsePart)
 TEST(V985Stream, StitchesLongerThan100UnitsAreRefused)
 {
     std::vector<std::uint8_t> program;
-    EXPECT_EQ(ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0xC0}, -100, 100), kEnd}), program, Head(105)),
-              kV985Done);
+    EXPECT_EQ(
+        ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0xC0}, -100, 100), kEnd}), program, V985Head(105)),
+        kV985Done);
     program.clear();
-    EXPECT_EQ(ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0xC0}, 101, 0), kEnd}), program, Head(105)),
+    EXPECT_EQ(ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0xC0}, 101, 0), kEnd}), program, V985Head(105)),
               kV985PitchOver);
-    EXPECT_EQ(ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0xC0}, 0, -101), kEnd}), program, Head(105)),
-              kV985PitchOver);
+    EXPECT_EQ(
+        ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0xC0}, 0, -101), kEnd}), program, V985Head(105)),
+        kV985PitchOver);
 }
 
 TEST(V985Stream, TypesWithoutAConverterAreRefusedBeforeWriting)
@@ -95,7 +97,7 @@ TEST(V985Stream, TypesWithoutAConverterAreRefusedBeforeWriting)
     const auto all = Stream(AllHead(0.5, 0, 0), {R({0xC0}, 1, 1), kEnd});
     for (const int type : {104, 106, 109, 43}) {
         std::vector<std::uint8_t> program;
-        EXPECT_EQ(ConvertAllToV985(all, program, Head(type)), kV985TypeNotHandled) << type;
+        EXPECT_EQ(ConvertAllToV985(all, program, V985Head(type)), kV985TypeNotHandled) << type;
         EXPECT_TRUE(program.empty());
     }
 }
@@ -105,14 +107,14 @@ TEST(V985Stream, ProgramsLongerThanTheModelTakesAreRefused)
     // Header 8, one stitch 3, end 3: 14 bytes.
     const auto all = Stream(AllHead(0.5, 0, 0), {R({0xC0}, 1, 1), kEnd});
     std::vector<std::uint8_t> program;
-    EXPECT_EQ(ConvertAllToV985(all, program, Head(105, 14)), kV985Done);
+    EXPECT_EQ(ConvertAllToV985(all, program, V985Head(105, 14)), kV985Done);
     program.clear();
-    EXPECT_EQ(ConvertAllToV985(all, program, Head(105, 13)), kV985ProgramTooLong);
+    EXPECT_EQ(ConvertAllToV985(all, program, V985Head(105, 13)), kV985ProgramTooLong);
     EXPECT_EQ(program.size(), 14u) << "the program stays as written";
     // A feed too long for any program stops instead of filling memory.
     program.clear();
     EXPECT_EQ(ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0x00}, 2000000000, 0), kEnd}), program,
-                               Head(105, 1000)),
+                               V985Head(105, 1000)),
               kV985ProgramTooLong);
 }
 
@@ -133,7 +135,7 @@ TEST(V985Stream, HeaderMarkersOfOtherTypesAreRefused)
                           Case{101, U8s({0, 0, 0xD9, 0x85}), kV985ProgramReadError},
                           Case{101, U8s({}), kV985ProgramReadError}}) {
         std::vector<std::uint8_t> all;
-        EXPECT_EQ(ConvertV985ToAll(c.head, all, Head(c.type), 0.05, 0), c.result) << c.type;
+        EXPECT_EQ(ConvertV985ToAll(c.head, all, V985Head(c.type), 0.05, 0), c.result) << c.type;
     }
 }
 
@@ -147,12 +149,12 @@ TEST(V985Stream, AxisTypesComeBackWithinAStep)
     const std::uint8_t markers[][2] = {{0xD9, 0x85}, {0xD9, 0x89}, {0xD2, 0x50}};
     for (const int type : {101, 102, 103}) {
         std::vector<std::uint8_t> program;
-        ASSERT_EQ(ConvertAllToV985(all, program, Head(type)), kV985Done) << type;
+        ASSERT_EQ(ConvertAllToV985(all, program, V985Head(type)), kV985Done) << type;
         EXPECT_EQ(program[0], 0);
         EXPECT_EQ(program[2], markers[type - 101][0]);
         EXPECT_EQ(program[3], markers[type - 101][1]);
         std::vector<std::uint8_t> back;
-        ASSERT_EQ(ConvertV985ToAll(program, back, Head(type), 0.05, 0), kV985Done) << type;
+        ASSERT_EQ(ConvertV985ToAll(program, back, V985Head(type), 0.05, 0), kV985Done) << type;
         ByteReader in(back);
         stAllHeader header;
         ASSERT_TRUE(ReadAllHeader(in, header));
@@ -181,9 +183,9 @@ TEST(V985Stream, PointsOutOfTheMachinesReachStopTheExport)
 {
     const auto all = Stream(AllHead(0.05, 0, 0), {R({0x00, 0x80}, 0, -8000), kEnd});
     std::vector<std::uint8_t> program;
-    EXPECT_EQ(ConvertAllToV985(all, program, Head(102)), -774);
+    EXPECT_EQ(ConvertAllToV985(all, program, V985Head(102)), -774);
     program.clear();
-    EXPECT_EQ(ConvertAllToV985(all, program, Head(103)), -774);
+    EXPECT_EQ(ConvertAllToV985(all, program, V985Head(103)), -774);
 }
 
 } // namespace

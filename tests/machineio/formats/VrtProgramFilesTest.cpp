@@ -13,7 +13,7 @@ using namespace formattesting;
 namespace {
 
 // A machine at 0.5 mm per unit with the area (0, 0)-(1000, 600) and the origin (7, 9).
-stMachineParamHead Head(int typeCode)
+stMachineParamHead VrtHead(int typeCode)
 {
     stMachineParamHead head{};
     head.typeCode = typeCode;
@@ -57,7 +57,7 @@ std::vector<std::uint8_t> ToFloppy(int type, const std::vector<stAllRecord>& rec
                                    const stAllHeader& header = StreamHeader())
 {
     std::vector<std::uint8_t> program;
-    EXPECT_EQ(ConvertAllToVrtFloppy(Stream(header, records), program, Head(type)), expected);
+    EXPECT_EQ(ConvertAllToVrtFloppy(Stream(header, records), program, VrtHead(type)), expected);
     return program;
 }
 
@@ -65,7 +65,7 @@ std::vector<std::uint8_t> ToCf(int type, const std::vector<stAllRecord>& records
                                const stAllHeader& header = StreamHeader())
 {
     std::vector<std::uint8_t> program;
-    EXPECT_EQ(ConvertAllToVrtCf(Stream(header, records), program, Head(type)), expected);
+    EXPECT_EQ(ConvertAllToVrtCf(Stream(header, records), program, VrtHead(type)), expected);
     return program;
 }
 
@@ -140,7 +140,7 @@ TEST(FloppyProgramFile, RecordLimits)
     far.startX = 18018 + 32768 - 500 + 1; // 18018 - x below -32768
     ToFloppy(14, {MakeAllEndRecord()}, kExceedsFrameArea, far);
     std::vector<std::uint8_t> program;
-    EXPECT_EQ(ConvertAllToVrtFloppy(Stream(StreamHeader(), {}), program, Head(22)), kChangeTypeError);
+    EXPECT_EQ(ConvertAllToVrtFloppy(Stream(StreamHeader(), {}), program, VrtHead(22)), kChangeTypeError);
 }
 
 TEST(FloppyProgramFile, ZeroMovesAndOtherRecordsWriteNothing)
@@ -157,12 +157,12 @@ TEST(FloppyProgramFile, StreamWithoutEndGivesProgramWithoutEnd)
 TEST(FloppyProgramFile, DamagedStreamsAreRefused)
 {
     std::vector<std::uint8_t> program;
-    EXPECT_EQ(ConvertAllToVrtFloppy({}, program, Head(11)), kAllFileReadError);
+    EXPECT_EQ(ConvertAllToVrtFloppy({}, program, VrtHead(11)), kAllFileReadError);
     std::vector<std::uint8_t> all = Stream(StreamHeader(), {Stitch(1, 0), MakeAllEndRecord()});
-    EXPECT_EQ(ConvertAllToVrtFloppy(std::span(all).first(kAllHeaderSize - 1), program, Head(11)),
+    EXPECT_EQ(ConvertAllToVrtFloppy(std::span(all).first(kAllHeaderSize - 1), program, VrtHead(11)),
               kAllFileReadError);
     all.resize(all.size() - 3);
-    EXPECT_EQ(ConvertAllToVrtFloppy(all, program, Head(11)), kAllFileReadError);
+    EXPECT_EQ(ConvertAllToVrtFloppy(all, program, VrtHead(11)), kAllFileReadError);
 }
 
 TEST(FloppyProgramFile, ReadingFindsTheMarkerAfterStrayBytes)
@@ -170,7 +170,7 @@ TEST(FloppyProgramFile, ReadingFindsTheMarkerAfterStrayBytes)
     const std::vector<std::uint8_t> program =
         U8s({0x07, 0x04, 0x38, 0x60, 0xFE, 0x01, 0x18, 0x01, 0x70, 0x02, 0x00, 0x20, 0x00, 0x00});
     std::vector<std::uint8_t> all;
-    ASSERT_EQ(ConvertVrtFloppyToAll(program, all, Head(11), 0.25, 1), kVrtOk);
+    ASSERT_EQ(ConvertVrtFloppyToAll(program, all, VrtHead(11), 0.25, 1), kVrtOk);
     const stAllHeader h = HeaderOf(all);
     EXPECT_EQ(h.kindWord, 0x6038);
     EXPECT_EQ(h.version, 150);
@@ -191,18 +191,19 @@ TEST(FloppyProgramFile, ReadingFindsTheMarkerAfterStrayBytes)
 TEST(FloppyProgramFile, DamagedProgramsGiveTheirStatus)
 {
     std::vector<std::uint8_t> all;
-    EXPECT_EQ(ConvertVrtFloppyToAll({}, all, Head(11), 0.5, 1), kVrtFileReadError);
-    EXPECT_EQ(ConvertVrtFloppyToAll(std::vector<std::uint8_t>(100, 0), all, Head(11), 0.5, 1),
+    EXPECT_EQ(ConvertVrtFloppyToAll({}, all, VrtHead(11), 0.5, 1), kVrtFileReadError);
+    EXPECT_EQ(ConvertVrtFloppyToAll(std::vector<std::uint8_t>(100, 0), all, VrtHead(11), 0.5, 1),
               kVrtFileDataError);
-    EXPECT_EQ(ConvertVrtFloppyToAll(U8s({0, 0x38, 0x60, 1, 2}), all, Head(11), 0.5, 1), kVrtFileDataError);
-    EXPECT_EQ(ConvertVrtFloppyToAll(U8s({0, 0x38, 0x70, 1, 2, 3, 4}), all, Head(11), 0.5, 1), kKeywordError);
-    EXPECT_EQ(ConvertVrtFloppyToAll(U8s({0, 0x38, 0x60, 1, 2, 3, 4}), all, Head(3), 0.5, 1),
+    EXPECT_EQ(ConvertVrtFloppyToAll(U8s({0, 0x38, 0x60, 1, 2}), all, VrtHead(11), 0.5, 1), kVrtFileDataError);
+    EXPECT_EQ(ConvertVrtFloppyToAll(U8s({0, 0x38, 0x70, 1, 2, 3, 4}), all, VrtHead(11), 0.5, 1),
+              kKeywordError);
+    EXPECT_EQ(ConvertVrtFloppyToAll(U8s({0, 0x38, 0x60, 1, 2, 3, 4}), all, VrtHead(3), 0.5, 1),
               kChangeTypeError);
     // A record, or the second half of a feed, cut off by the end of the file.
-    EXPECT_EQ(ConvertVrtFloppyToAll(U8s({0, 0x38, 0x60, 1, 2, 3, 4, 0x70, 0x01}), all, Head(11), 0.5, 1),
+    EXPECT_EQ(ConvertVrtFloppyToAll(U8s({0, 0x38, 0x60, 1, 2, 3, 4, 0x70, 0x01}), all, VrtHead(11), 0.5, 1),
               kVrtFileDataError);
-    EXPECT_EQ(ConvertVrtFloppyToAll(U8s({0, 0xAB, 0xC1, 1, 2, 0xC1, 3, 4, 0xC0, 5, 0, 0xC0}), all, Head(13),
-                                    0.5, 1),
+    EXPECT_EQ(ConvertVrtFloppyToAll(U8s({0, 0xAB, 0xC1, 1, 2, 0xC1, 3, 4, 0xC0, 5, 0, 0xC0}), all,
+                                    VrtHead(13), 0.5, 1),
               kVrtFileDataError);
     // What was read before the damage stays in the stream.
     EXPECT_EQ(Records(all), (std::vector<stAllRecord>{}));
@@ -249,7 +250,7 @@ TEST(FloppyProgramFile, RoundTripsThroughEveryType)
         SCOPED_TRACE(c.type);
         const std::vector<std::uint8_t> program = ToFloppy(c.type, c.records);
         std::vector<std::uint8_t> all;
-        ASSERT_EQ(ConvertVrtFloppyToAll(program, all, Head(c.type), 0.5, 1), kVrtOk);
+        ASSERT_EQ(ConvertVrtFloppyToAll(program, all, VrtHead(c.type), 0.5, 1), kVrtOk);
         EXPECT_EQ(Records(all), c.readBack);
         const stAllHeader h = HeaderOf(all);
         EXPECT_EQ(h.startX, 10);
@@ -357,7 +358,7 @@ TEST(CfProgramFile, Type32And33Layouts)
 
     // Its import takes the area centre off the start point, unscaled.
     std::vector<std::uint8_t> all;
-    ASSERT_EQ(ConvertVrtCfToAll(program33, all, Head(33), 0.1, 0), kVrtOk);
+    ASSERT_EQ(ConvertVrtCfToAll(program33, all, VrtHead(33), 0.1, 0), kVrtOk);
     const stAllHeader read = HeaderOf(all);
     EXPECT_EQ(read.startX, 10 - 500);
     EXPECT_EQ(read.startY, -20 - 300);
@@ -391,7 +392,7 @@ TEST(CfProgramFile, RoundTripKeepsCodesOfEachType)
     for (int type : {31, 34}) {
         SCOPED_TRACE(type);
         std::vector<std::uint8_t> all;
-        ASSERT_EQ(ConvertVrtCfToAll(ToCf(type, records), all, Head(type), 0.5, 0), kVrtOk);
+        ASSERT_EQ(ConvertVrtCfToAll(ToCf(type, records), all, VrtHead(type), 0.5, 0), kVrtOk);
         EXPECT_EQ(Records(all), expected);
         EXPECT_EQ(HeaderOf(all).startX, 10);
         EXPECT_EQ(HeaderOf(all).startY, -20);
@@ -411,7 +412,7 @@ TEST(CfProgramFile, CutAfterANeedleStopStaysWithItsStitchAcrossChunks)
     const std::vector<std::uint8_t> program = ToCf(31, records);
     ASSERT_EQ(program[kCfHeaderSize + 500], 0x42);
     std::vector<std::uint8_t> all;
-    ASSERT_EQ(ConvertVrtCfToAll(program, all, Head(31), 0.5, 0), kVrtOk);
+    ASSERT_EQ(ConvertVrtCfToAll(program, all, VrtHead(31), 0.5, 0), kVrtOk);
     const std::vector<stAllRecord> read = Records(all);
     ASSERT_EQ(read.size(), records.size());
     EXPECT_EQ(read[123], Stitch(2, 0, 0x40, 0, 0x80, 0x20));
@@ -435,26 +436,26 @@ TEST(CfProgramFile, DamagedProgramsGiveTheirStatus)
 {
     const std::vector<std::uint8_t> good = ToCf(31, {Feed(10, 10), Stitch(1, 1), MakeAllEndRecord()});
     std::vector<std::uint8_t> all;
-    EXPECT_EQ(ConvertVrtCfToAll({}, all, Head(31), 0.5, 0), kVrtFileReadError);
-    EXPECT_EQ(ConvertVrtCfToAll(good, all, Head(32), 0.5, 0), kKeywordError);
-    EXPECT_EQ(ConvertVrtCfToAll(good, all, Head(30), 0.5, 0), kChangeTypeError);
-    EXPECT_EQ(ConvertVrtCfToAll(std::span(good).first(100), all, Head(31), 0.5, 0), kVrtFileDataError);
+    EXPECT_EQ(ConvertVrtCfToAll({}, all, VrtHead(31), 0.5, 0), kVrtFileReadError);
+    EXPECT_EQ(ConvertVrtCfToAll(good, all, VrtHead(32), 0.5, 0), kKeywordError);
+    EXPECT_EQ(ConvertVrtCfToAll(good, all, VrtHead(30), 0.5, 0), kChangeTypeError);
+    EXPECT_EQ(ConvertVrtCfToAll(std::span(good).first(100), all, VrtHead(31), 0.5, 0), kVrtFileDataError);
 
     std::vector<std::uint8_t> zeroLength = good;
     std::fill(zeroLength.begin() + kCfAreaLengthOffset, zeroLength.begin() + kCfAreaLengthOffset + 4, 0);
-    EXPECT_EQ(ConvertVrtCfToAll(zeroLength, all, Head(31), 0.5, 0), kVrtFileDataError);
+    EXPECT_EQ(ConvertVrtCfToAll(zeroLength, all, VrtHead(31), 0.5, 0), kVrtFileDataError);
     // An area said to run past the end of the file.
     std::vector<std::uint8_t> longArea = good;
     longArea[kCfAreaLengthOffset + 2] = 0x10;
-    EXPECT_EQ(ConvertVrtCfToAll(longArea, all, Head(31), 0.5, 0), kVrtFileDataError);
+    EXPECT_EQ(ConvertVrtCfToAll(longArea, all, VrtHead(31), 0.5, 0), kVrtFileDataError);
     // A program block placed beyond the file.
     std::vector<std::uint8_t> farBlock = good;
     farBlock[16] = 0x7F; // block-table entry 1
-    EXPECT_EQ(ConvertVrtCfToAll(farBlock, all, Head(31), 0.5, 0), kVrtFileDataError);
+    EXPECT_EQ(ConvertVrtCfToAll(farBlock, all, VrtHead(31), 0.5, 0), kVrtFileDataError);
     // A feed whose second half is cut off.
     std::vector<std::uint8_t> cutFeed(good.begin(), good.begin() + kCfHeaderSize + 4);
     cutFeed[kCfAreaLengthOffset + 3] = 4;
-    EXPECT_EQ(ConvertVrtCfToAll(cutFeed, all, Head(31), 0.5, 0), kVrtFileDataError);
+    EXPECT_EQ(ConvertVrtCfToAll(cutFeed, all, VrtHead(31), 0.5, 0), kVrtFileDataError);
 }
 
 // --- files ---
@@ -474,14 +475,14 @@ protected:
 TEST_F(VrtProgramFileIo, WritesAndReadsProgramFiles)
 {
     ASSERT_TRUE(Write("07.all", Stream(StreamHeader(), {Stitch(5, 5), MakeAllEndRecord()})));
-    ASSERT_EQ(ConvertAllFileToVrtCf(Path("07.all"), Path("VRT007.sew"), Head(31)), kVrtOk);
-    ASSERT_EQ(ConvertVrtCfFileToAll(Path("VRT007.sew"), Path("back.all"), Head(31), 0.5, 0), kVrtOk);
+    ASSERT_EQ(ConvertAllFileToVrtCf(Path("07.all"), Path("VRT007.sew"), VrtHead(31)), kVrtOk);
+    ASSERT_EQ(ConvertVrtCfFileToAll(Path("VRT007.sew"), Path("back.all"), VrtHead(31), 0.5, 0), kVrtOk);
     const std::optional<QByteArray> back = ReadRegularFile(Path("back.all"));
     ASSERT_TRUE(back);
     EXPECT_EQ(Records(FromQ(*back)), (std::vector<stAllRecord>{Stitch(5, 5), MakeAllEndRecord()}));
 
-    ASSERT_EQ(ConvertAllFileToVrtFloppy(Path("07.all"), Path("07.vrt"), Head(11)), kVrtOk);
-    ASSERT_EQ(ConvertVrtFloppyFileToAll(Path("07.vrt"), Path("back.all"), Head(11), 0.5, 1), kVrtOk);
+    ASSERT_EQ(ConvertAllFileToVrtFloppy(Path("07.all"), Path("07.vrt"), VrtHead(11)), kVrtOk);
+    ASSERT_EQ(ConvertVrtFloppyFileToAll(Path("07.vrt"), Path("back.all"), VrtHead(11), 0.5, 1), kVrtOk);
 }
 
 TEST_F(VrtProgramFileIo, StaleStreamIsNeverTakenForTheProgram)
@@ -489,11 +490,11 @@ TEST_F(VrtProgramFileIo, StaleStreamIsNeverTakenForTheProgram)
     const std::vector<std::uint8_t> stale = Stream(StreamHeader(), {Stitch(9, 9), MakeAllEndRecord()});
     ASSERT_TRUE(Write("07.all", stale));
     ASSERT_TRUE(Write("VRT007.sew", U8s({'V', 'U', 'I', 0, 0x00, 0xB0})));
-    EXPECT_EQ(ConvertVrtCfFileToAll(Path("VRT007.sew"), Path("07.all"), Head(31), 0.5, 0), kKeywordError);
+    EXPECT_EQ(ConvertVrtCfFileToAll(Path("VRT007.sew"), Path("07.all"), VrtHead(31), 0.5, 0), kKeywordError);
     EXPECT_FALSE(QFile::exists(Path("07.all")));
 
     ASSERT_TRUE(Write("07.all", stale));
-    EXPECT_EQ(ConvertVrtFloppyFileToAll(Path("missing.vrt"), Path("07.all"), Head(11), 0.5, 1),
+    EXPECT_EQ(ConvertVrtFloppyFileToAll(Path("missing.vrt"), Path("07.all"), VrtHead(11), 0.5, 1),
               kVrtFileOpenError);
     EXPECT_FALSE(QFile::exists(Path("07.all")));
 }
@@ -501,18 +502,18 @@ TEST_F(VrtProgramFileIo, StaleStreamIsNeverTakenForTheProgram)
 TEST_F(VrtProgramFileIo, ReadersTakeRegularFilesOnlyAndFailedWritesKeepTheOldFile)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.all"));
-    EXPECT_EQ(ConvertAllFileToVrtCf(Path("folder.all"), Path("out.sew"), Head(31)), kAllFileOpenError);
+    EXPECT_EQ(ConvertAllFileToVrtCf(Path("folder.all"), Path("out.sew"), VrtHead(31)), kAllFileOpenError);
     EXPECT_FALSE(QFile::exists(Path("out.sew")));
 
     ASSERT_TRUE(Write("old.sew", U8s({1, 2, 3})));
     ASSERT_TRUE(Write("long.all", Stream(StreamHeader(), {Stitch(300, 0), MakeAllEndRecord()})));
-    EXPECT_EQ(ConvertAllFileToVrtCf(Path("long.all"), Path("old.sew"), Head(31)), kMaximumPitchOver);
+    EXPECT_EQ(ConvertAllFileToVrtCf(Path("long.all"), Path("old.sew"), VrtHead(31)), kMaximumPitchOver);
     EXPECT_EQ(ReadRegularFile(Path("old.sew")), QByteArray("\x01\x02\x03"));
 
     // A link planted where the program goes is not written through.
     ASSERT_TRUE(Write("ok.all", Stream(StreamHeader(), {MakeAllEndRecord()})));
     ASSERT_TRUE(Write("target", U8s({9})));
     ASSERT_TRUE(QFile::link(Path("target"), Path("link.sew")));
-    EXPECT_EQ(ConvertAllFileToVrtCf(Path("ok.all"), Path("link.sew"), Head(31)), kVrtFileWriteError);
+    EXPECT_EQ(ConvertAllFileToVrtCf(Path("ok.all"), Path("link.sew"), VrtHead(31)), kVrtFileWriteError);
     EXPECT_EQ(ReadRegularFile(Path("target")), QByteArray("\x09"));
 }

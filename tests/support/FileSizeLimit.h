@@ -1,0 +1,10 @@
+#pragma once
+
+#include <functional>
+
+// For tests of writes that fail as on a full disk, without root: fn runs in a child
+// process (fork) whose files cannot grow past limit bytes (RLIMIT_FSIZE), with SIGXFSZ
+// ignored so that a write past the limit fails with EFBIG instead of ending the child.
+// True when the child ran fn to its end and fn returned true; false when fn returned
+// false. A child that crashes or hangs (past a few seconds) fails the test.
+bool RunUnderFileSizeLimit(long limit, const std::function<bool()>& fn);
