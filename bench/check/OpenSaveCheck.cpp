@@ -72,6 +72,7 @@ bool RunInChild(const std::function<void()>& prepare, const std::function<bool()
     }
     if (pid == 0) {
         close(fds[0]);
+        alarm(300); // a child that waits on a message box fails instead of hanging
         prepare();
         const double start = ProcessorSeconds();
         const bool ok = work();
@@ -109,9 +110,9 @@ bool Measure(const std::function<void()>& prepare, const std::function<bool()>& 
     return true;
 }
 
-// A DST of kStitches records: a meander of rows 1000 stitches long (30 file units a
-// stitch, 1 unit between rows) in three colours, with a trim (three jumps) every 50,000
-// stitches.
+// A DST of kStitches records: a meander of rows 1000 stitches long (3 file units, 0.3 mm,
+// a stitch, 1 unit between rows: 300 x 100 mm) in three colours, with a trim (three
+// jumps) every 50,000 stitches.
 std::vector<std::uint8_t> MakeDst()
 {
     std::vector<std::uint8_t> file(kDstHeaderBytes, 0x20);
@@ -130,10 +131,10 @@ std::vector<std::uint8_t> MakeDst()
         if (i % 50000 == 49999)
             for (int j = 0; j < 3; ++j)
                 put(0x01, 0x00, 0x83); // jump x +1
-        // 30 file units right (+27 +3) on even rows, left on odd ones; 1 down each row.
+        // 3 file units right on even rows, left on odd ones; 1 down each row.
         const bool left = (i / 1000) % 2 == 1;
         const std::uint8_t b0 = i % 1000 == 0 ? 0x40 : 0x00; // y -1
-        put(b0, left ? 0x0A : 0x05, 0x03);
+        put(b0, left ? 0x02 : 0x01, 0x03);
     }
     put(0x00, 0x00, 0xF3);
     return file;
