@@ -2,6 +2,7 @@
 
 #include "document/AppServices.h"
 #include "model/MachineSelecter.h"
+#include "model/PackedNeedlePoints.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
@@ -20,8 +21,9 @@ struct CImageRect
 };
 
 // One undo snapshot: deep copies of the design's outlines and image outlines and the
-// document values an edit can change. The end code, the design name, the display
-// switches and the picture itself are not kept (the picture reloads from its path).
+// document values an edit can change. The design's outlines are kept without their needle
+// points, which are held packed beside them (m_NeedlePoints[i] for m_Outlines[i]). The end code, the design
+// name, the display switches and the picture itself are not kept (the picture reloads from its path).
 class CDataStock
 {
 public:
@@ -44,5 +46,6 @@ public:
     double m_MinPitch = 0.0;
     double m_MaxLength = 0.0;
     COutlineArray m_Outlines;
+    std::vector<CPackedNeedlePoints> m_NeedlePoints;
     COutlineArray m_ImageOutlines;
 };

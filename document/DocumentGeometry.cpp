@@ -49,19 +49,20 @@ COutlineArray CloneOutlines(const COutlineArray& outlines)
         copies.push_back(std::make_unique<COutline>(*outline));
     return copies;
 }
-} // namespace
 
-void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
+// The pattern's points in sewing order with their connecting moves, before duplicates are
+// merged, given to out (empty, back and push_back as std::list has them). Only the code
+// flags of out.back() are changed after a point is given, never its position.
+template <typename Sink> void WalkNeedlePoints(const CQV518KDoc& doc, Sink& out)
 {
-    out.clear();
-    const double unit = m_Scale * 0.5;
-    const double minPitch = ModelLength(m_MinPitch, unit);
-    const double maxPitch = ModelLength(m_MaxPitch, unit);
-    const double maxLength = ModelLength(m_MaxLength, unit);
-    CPoint cur = ViewToModelPoint(m_StartPoint);
+    const double unit = doc.m_Scale * 0.5;
+    const double minPitch = ModelLength(doc.m_MinPitch, unit);
+    const double maxPitch = ModelLength(doc.m_MaxPitch, unit);
+    const double maxLength = ModelLength(doc.m_MaxLength, unit);
+    CPoint cur = ViewToModelPoint(doc.m_StartPoint);
     bool first = true;
 
-    for (const auto& outlinePtr : m_Outlines) {
+    for (const auto& outlinePtr : doc.m_Outlines) {
         const COutline& outline = *outlinePtr;
         if (outline.m_NeedlePoints.size() < 2)
             continue;
@@ -133,7 +134,36 @@ void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
         outline.GetSewingEndPoint(&end);
         cur = ViewToModelPoint(end);
     }
+}
 
+// Counts what WalkNeedlePoints gives as the merging of duplicates leaves it: a point at
+// the position of the point before it merges into that point.
+class NeedlePointCounter
+{
+public:
+    bool empty() const { return m_Given == 0; }
+    CNeedlePoint& back() { return m_Last; }
+    void push_back(const CNeedlePoint& point)
+    {
+        if (m_Given == 0 || static_cast<const CPoint&>(point) != static_cast<const CPoint&>(m_Last))
+            ++m_Kept;
+        m_Last = point;
+        ++m_Given;
+    }
+    std::size_t Kept() const { return m_Kept; }
+
+private:
+    CNeedlePoint m_Last;
+    std::size_t m_Given = 0;
+    std::size_t m_Kept = 0;
+};
+
+} // namespace
+
+void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
+{
+    out.clear();
+    WalkNeedlePoints(*this, out);
     RemoveDuplicateNeedlePointList(out);
 
     // The point before a colour change trims and stops with the needle up.
@@ -144,6 +174,13 @@ void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
         if (it->m_Color != before->m_Color)
             before->m_CodeFlags |= kCodeTrim | kCodeStopUpper;
     }
+}
+
+std::size_t CQV518KDoc::CountNeedlePoints() const
+{
+    NeedlePointCounter counter;
+    WalkNeedlePoints(*this, counter);
+    return counter.Kept();
 }
 
 bool CQV518KDoc::BuildStitchDataArray(CStitchDataArray& out) const

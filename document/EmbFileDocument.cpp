@@ -119,9 +119,7 @@ short CQV518KDoc::WriteEmbFile(const QString& path)
     head.endCode = m_EndCode;
     head.startPoint = m_StartPoint;
     head.endPoint = m_EndPoint;
-    std::list<CNeedlePoint> needles;
-    BuildNeedlePointList(needles);
-    input.needleCount = static_cast<DWORD>(needles.size());
+    input.needleCount = static_cast<DWORD>(CountNeedlePoints());
     CRect rect;
     GetOutlinesRect(rect);
     input.outlinesRect = rect;
@@ -269,9 +267,9 @@ bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
             ApplyConnection(o);
             from = CPoint(o.m_PunchPoints[static_cast<std::size_t>(o.m_EndIndex)]);
             if (intoArray)
-                array->push_back(std::make_unique<COutline>(o));
+                array->push_back(std::make_unique<COutline>(std::move(o)));
             else
-                AddOutline(o, false);
+                AddOutline(std::move(o), false);
         }
         if (next < 0 || next <= index)
             break;
@@ -284,12 +282,8 @@ bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
 void CQV518KDoc::BuildEmbStitchOutline(int version, const stEMBAREA_PTNHEADER& header,
                                        CNeedlePointArray& needles, bool intoArray, COutlineArray* array)
 {
-    int start = 0;
-    for (;;) {
-        CNeedlePointArray run;
-        const int next = ExtractNeedlePointGroup(needles, start, run);
-        if (run.size() < 2)
-            break;
+    // The runs take the record's points over rather than copy them.
+    for (CNeedlePointArray& run : SplitNeedlePointGroups(std::move(needles))) {
         COutline o;
         o.m_DataType = COutline::kDataStitchOnly;
         o.m_Color = run[1].m_Color;
@@ -299,12 +293,9 @@ void CQV518KDoc::BuildEmbStitchOutline(int version, const stEMBAREA_PTNHEADER& h
         o.UpdateGeometry();
         ApplyConnection(o);
         if (intoArray)
-            array->push_back(std::make_unique<COutline>(o));
+            array->push_back(std::make_unique<COutline>(std::move(o)));
         else
-            AddOutline(o, false);
-        if (next < 0 || next <= start)
-            break;
-        start = next;
+            AddOutline(std::move(o), false);
     }
     needles.clear();
 }

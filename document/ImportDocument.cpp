@@ -26,7 +26,7 @@ short ReadStitchDesign(CQV518KDoc& doc, OpenDesignFn open, const QString& path)
         return status;
     doc.m_Scale = scale;
     COutlineArray unused;
-    doc.AddStitchOutlines(points, false, unused);
+    doc.AddStitchOutlines(std::move(points), false, unused);
     return status;
 }
 
@@ -37,7 +37,7 @@ short ImportStitchDesign(CQV518KDoc& doc, ImportDesignFn import, const QString& 
     const short status = import(path, doc.m_Scale, &points);
     if (status < 0)
         return status;
-    doc.AddStitchOutlines(points, true, array);
+    doc.AddStitchOutlines(std::move(points), true, array);
     return status;
 }
 
@@ -122,13 +122,13 @@ void CQV518KDoc::AddStitchOutline(const CNeedlePointArray& points, WORD color, b
     AddOutline(outline, false);
 }
 
-void CQV518KDoc::AddStitchOutlines(const CNeedlePointArray& points, bool toArray, COutlineArray& array)
+void CQV518KDoc::AddStitchOutlines(CNeedlePointArray points, bool toArray, COutlineArray& array)
 {
-    for (COutline& outline : MakeStitchOnlyOutlines(points)) {
+    for (COutline& outline : MakeStitchOnlyOutlines(std::move(points))) {
         if (toArray)
             array.push_back(std::make_unique<COutline>(std::move(outline)));
         else
-            AddOutline(outline, false);
+            AddOutline(std::move(outline), false);
     }
 }
 

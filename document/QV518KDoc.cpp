@@ -19,13 +19,20 @@ std::set<QString>& AutosaveNamesInUse()
 }
 
 // A copy of an outline with every punch point and needle point unselected.
-std::unique_ptr<COutline> UnselectedCopy(const COutline& outline)
+// A copy of the outline with its punch points unselected and no needle points; the
+// outline's own needle points are set aside during the copy, so they are not copied.
+std::unique_ptr<COutline> UnselectedCopyWithoutNeedlePoints(COutline& outline)
 {
+    struct SetAside
+    {
+        COutline& outline;
+        CNeedlePointArray points;
+        ~SetAside() { outline.m_NeedlePoints = std::move(points); }
+    } aside{outline, std::move(outline.m_NeedlePoints)};
+    outline.m_NeedlePoints.clear();
     auto copy = std::make_unique<COutline>(outline);
     for (CPunchPoint& point : copy->m_PunchPoints)
         point.selected = 0;
-    for (CNeedlePoint& point : copy->m_NeedlePoints)
-        point.m_Selected = 0;
     return copy;
 }
 
@@ -57,12 +64,17 @@ CQV518KDoc::~CQV518KDoc()
 
 void CQV518KDoc::AddOutline(const COutline& outline, bool modified)
 {
+    AddOutline(COutline(outline), modified);
+}
+
+void CQV518KDoc::AddOutline(COutline&& outline, bool modified)
+{
     if (m_Outlines.empty()) {
         CPoint start;
         outline.GetSewingStartPoint(&start);
         m_StartPoint = start;
     }
-    m_Outlines.push_back(std::make_unique<COutline>(outline));
+    m_Outlines.push_back(std::make_unique<COutline>(std::move(outline)));
     SetModifiedFlag(modified);
 }
 
@@ -165,8 +177,13 @@ void CQV518KDoc::PushUndoStock()
     stock->m_Palette = m_Palette;
     stock->m_ViewOrigin = m_ViewOrigin;
     stock->m_Outlines.reserve(m_Outlines.size());
-    for (const auto& outline : m_Outlines)
-        stock->m_Outlines.push_back(UnselectedCopy(*outline));
+    stock->m_NeedlePoints.reserve(m_Outlines.size());
+    for (const auto& outline : m_Outlines) {
+        // The outline is copied without its needle points, which are kept packed: a
+        // snapshot of a large design then costs a fraction of the design.
+        stock->m_NeedlePoints.emplace_back(outline->m_NeedlePoints, true);
+        stock->m_Outlines.push_back(UnselectedCopyWithoutNeedlePoints(*outline));
+    }
     stock->m_EndPoint = m_EndPoint;
     stock->m_StartPoint = m_StartPoint;
     stock->m_DesignText = m_DesignText;
@@ -197,6 +214,8 @@ void CQV518KDoc::RestoreUndoStock(int n)
 
     DeleteAllOutlines();
     AppendCopies(stock.m_Outlines, m_Outlines);
+    for (std::size_t i = 0; i < m_Outlines.size() && i < stock.m_NeedlePoints.size(); ++i)
+        m_Outlines[i]->m_NeedlePoints = stock.m_NeedlePoints[i].Unpack();
 
     m_EndPoint = stock.m_EndPoint;
     m_StartPoint = stock.m_StartPoint;

@@ -52,9 +52,10 @@ public:
     ~CQV518KDoc() override;
 
     // --- the design's outlines ---
-    // Appends a copy; the first outline of a design sets the start point to its
-    // sewing start point.
+    // Appends a copy (or, moved in, the outline itself); the first outline of a design
+    // sets the start point to its sewing start point.
     void AddOutline(const COutline& outline, bool modified);
+    void AddOutline(COutline&& outline, bool modified);
     // Inserts a copy at index (0..count); the modified flag stays.
     void InsertOutline(int index, const COutline& outline);
     void DeleteAllOutlines();
@@ -149,8 +150,9 @@ public:
     // toArray, into the design (the first one setting the start point; the modified
     // flag cleared, as after reading a file). Nothing for an empty array.
     void AddStitchOutline(const CNeedlePointArray& points, WORD color, bool toArray, COutlineArray& array);
-    // One stitch-only outline per colour run, duplicates merged first.
-    void AddStitchOutlines(const CNeedlePointArray& points, bool toArray, COutlineArray& array);
+    // One stitch-only outline per colour run, duplicates merged first; points moved in
+    // become the outlines' own, not copied.
+    void AddStitchOutlines(CNeedlePointArray points, bool toArray, COutlineArray& array);
     // TRUE and the start point set when (x, y) lies in the view range.
     bool SetStartPoint(int x, int y);
     // DST, DSB and DSZ stitch files and IF2 programs: opened as the design (the scale
@@ -164,6 +166,8 @@ public:
     // --- geometry, scale and machine output ---
     // The pattern in sewing order with its connecting moves, model units.
     void BuildNeedlePointList(std::list<CNeedlePoint>& out) const;
+    // The number of points BuildNeedlePointList gives, without building the list.
+    std::size_t CountNeedlePoints() const;
     // The machine records of the pattern; false (array untouched) when there is
     // nothing to convert.
     bool BuildStitchDataArray(CStitchDataArray& out) const;

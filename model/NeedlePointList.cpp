@@ -1,6 +1,7 @@
 #include "model/NeedlePointList.h"
 
 #include "model/CheckedIndex.h"
+#include "model/PackedNeedlePoints.h"
 #include "model/PlaneGeometry.h"
 
 #include <algorithm>
@@ -174,24 +175,73 @@ void RemoveDuplicateNeedlePointList(std::list<CNeedlePoint>& points)
     points.insert(points.end(), array.begin(), array.end());
 }
 
-int ExtractNeedlePointGroup(const CNeedlePointArray& points, int start, CNeedlePointArray& run)
+int FindNeedlePointGroup(const CNeedlePointArray& points, int start, std::size_t* end)
 {
-    run.clear();
     if (start < 0)
         ThrowInvalidArgument("negative start of a needle-point run");
-    int result = -2;
-    for (int i = start; Index(i) < points.size(); ++i) {
-        const CNeedlePoint& p = points[Index(i)];
-        if (run.size() > 1 && p.m_Color != run.back().m_Color) {
-            result = i - 1;
-            break;
+    // A run holds at least two points; it ends before the first later point whose colour
+    // differs from the point before it.
+    for (std::size_t i = Index(start); i < points.size(); ++i) {
+        if (i >= Index(start) + 2 && points[i].m_Color != points[i - 1].m_Color) {
+            *end = i;
+            return static_cast<int>(i) - 1;
         }
-        run.push_back(p);
     }
+    *end = std::max(points.size(), Index(start));
+    return -2;
+}
+
+void FinishNeedlePointGroup(CNeedlePointArray& run)
+{
     if (run.size() > 1) {
         run.front().m_Color = run[1].m_Color;
         run.back().m_CodeFlags &= ~kCodeTrim;
     }
+}
+
+std::vector<CNeedlePointArray> SplitNeedlePointGroups(CNeedlePointArray points)
+{
+    struct Run
+    {
+        std::size_t first;
+        std::size_t end;
+    };
+    std::vector<Run> runs;
+    int start = 0;
+    while (start >= 0 && Index(start) < points.size()) {
+        std::size_t end = 0;
+        const int next = FindNeedlePointGroup(points, start, &end);
+        if (end - Index(start) < 2)
+            break;
+        runs.push_back(Run{Index(start), end});
+        start = next;
+    }
+    std::vector<CNeedlePointArray> groups;
+    groups.reserve(runs.size());
+    if (runs.size() == 1 && runs.front().first == 0 && runs.front().end == points.size()) {
+        groups.push_back(std::move(points));
+        FinishNeedlePointGroup(groups.back());
+        return groups;
+    }
+    // Neighbouring runs share their boundary point, so they cannot be cut in place.
+    const CPackedNeedlePoints packed(points);
+    CNeedlePointArray().swap(points);
+    for (const Run& run : runs) {
+        groups.emplace_back();
+        packed.AppendTo(run.first, run.end, groups.back());
+        FinishNeedlePointGroup(groups.back());
+    }
+    return groups;
+}
+
+int ExtractNeedlePointGroup(const CNeedlePointArray& points, int start, CNeedlePointArray& run)
+{
+    run.clear();
+    std::size_t end = 0;
+    const int result = FindNeedlePointGroup(points, start, &end);
+    if (Index(start) < end)
+        run.assign(points.begin() + start, points.begin() + static_cast<std::ptrdiff_t>(end));
+    FinishNeedlePointGroup(run);
     return result;
 }
 

@@ -2,7 +2,9 @@
 
 #include "model/NeedlePoint.h"
 
+#include <cstddef>
 #include <list>
+#include <vector>
 
 // Operations on whole arrays of needle points (an outline's stitches, a stitch file's
 // design, stitches read from a machine). Positions are model units. A point's kind
@@ -36,6 +38,21 @@ void RemoveDuplicateNeedlePointList(std::list<CNeedlePoint>& points);
 // Copies the run of one colour that begins at start into run. Returns the index of the
 // run's last point (where the next run begins) or -2 when the array is used up.
 int ExtractNeedlePointGroup(const CNeedlePointArray& points, int start, CNeedlePointArray& run);
+
+// The run ExtractNeedlePointGroup copies, found without copying: its points are
+// [start, *end), and the return is the same. Throws CInvalidArgumentException for a
+// negative start.
+int FindNeedlePointGroup(const CNeedlePointArray& points, int start, std::size_t* end);
+
+// What ExtractNeedlePointGroup makes of a run once copied: the first point takes the
+// colour of the second and the last loses its trim. Runs of fewer than two points stay.
+void FinishNeedlePointGroup(CNeedlePointArray& run);
+
+// Every run ExtractNeedlePointGroup gives from index 0 on, in order, up to the first of
+// fewer than two points. The points are taken over: one run is the array itself, and
+// several are cut from a packed copy after the array is let go, so the points are never
+// held twice in full.
+std::vector<CNeedlePointArray> SplitNeedlePointGroups(CNeedlePointArray points);
 
 // Index of the point nearest to (x, y), the first of equally near ones; 0 when the array is
 // empty or every point is 40000 or more away.

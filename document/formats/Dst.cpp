@@ -227,9 +227,8 @@ bool StitchFileKindOfPath(const QString& path, EStitchFileKind* kind)
     return true;
 }
 
-short CDst::ReadFile(const QString& path, BYTE jumpsForTrim, double mmPerModelUnit)
+short ReadStitchFileBytes(const QString& path, std::vector<std::uint8_t>& bytes, EStitchFileKind* kind)
 {
-    std::vector<std::uint8_t> bytes;
     bool tooLarge = false;
     if (!ReadWholeFile(path, bytes, &tooLarge))
         return kDstCannotOpen;
@@ -237,9 +236,17 @@ short CDst::ReadFile(const QString& path, BYTE jumpsForTrim, double mmPerModelUn
         return kDstIncorrectFile;
     if (!StartsWithMagic(bytes))
         return kDstIncorrectFile;
-    EStitchFileKind kind{};
-    if (!StitchFileKindOfPath(path, &kind))
+    if (!StitchFileKindOfPath(path, kind))
         return kDstIncorrectFile;
+    return kDstReadOk;
+}
+
+short CDst::ReadFile(const QString& path, BYTE jumpsForTrim, double mmPerModelUnit)
+{
+    std::vector<std::uint8_t> bytes;
+    EStitchFileKind kind{};
+    if (const short status = ReadStitchFileBytes(path, bytes, &kind); status < 0)
+        return status;
     return ReadData(bytes, kind, jumpsForTrim, mmPerModelUnit);
 }
 
@@ -369,7 +376,6 @@ short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, 
     start.y = m_YOffset;
     done.insert(done.begin(), start);
     m_NeedlePoints = std::move(done);
-    m_FileBytes.assign(bytes.begin(), bytes.end());
     return kDstReadOk;
 }
 

@@ -55,6 +55,11 @@ bool IsEqualToAnsiText(const QString& string, const char* text);
 // false for any other ending.
 bool StitchFileKindOfPath(const QString& path, EStitchFileKind* kind);
 
+// The bytes of a stitch file and its encoding by the path's ending, as CDst::ReadFile
+// takes them: 0, kDstCannotOpen, or kDstIncorrectFile for a file too large, without the
+// magic or of an unknown ending. Regular files only.
+short ReadStitchFileBytes(const QString& path, std::vector<std::uint8_t>& bytes, EStitchFileKind* kind);
+
 // Reader of DST, DSB and DSZ stitch files (a 512-byte header, then three-byte records) into
 // needle points in model units: runs of jumps become feeds and trims, colour changes count
 // up the colour index from 8. Also draws a line thumbnail of such a file.
@@ -90,7 +95,6 @@ public:
 
 private:
     CNeedlePointArray m_NeedlePoints;
-    std::vector<std::uint8_t> m_FileBytes;
     int m_Width = 0; // model units (file units after a thumbnail)
     int m_Height = 0;
     int m_XOffset = 0; // minus the smallest x: the start point's x in the result

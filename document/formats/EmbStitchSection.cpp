@@ -442,6 +442,26 @@ bool ReadEmbPointBlock(ByteReader& r, const std::array<std::uint8_t, 8>& a, unsi
     return r.Ok();
 }
 
+// The most needle points the point-list blocks in [start, end) can give: each holds its
+// points in the file, so the count never exceeds the bytes read. Reserving it keeps a
+// large outline from being copied as its array grows. Counting stops at the first block
+// that does not fit; reading reports it.
+std::size_t CountEmbBlockPoints(std::span<const std::uint8_t> file, std::size_t start, std::size_t end)
+{
+    ByteReader r(file);
+    r.Seek(start);
+    std::size_t count = 0;
+    while (r.Position() < end) {
+        const std::uint8_t tag = r.U8();
+        const unsigned u = r.U16();
+        if (!r.Ok() || !r.Skip(static_cast<std::size_t>(u) * 4))
+            break;
+        if (tag == kEmbTagPointList && u > 1)
+            count += u - 1;
+    }
+    return count;
+}
+
 } // namespace
 
 short ReadEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
@@ -456,6 +476,7 @@ short ReadEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, s
     ByteReader r(file);
     r.Seek(start);
     const std::size_t end = start + size;
+    points.reserve(CountEmbBlockPoints(file, start, end));
     EmbPendingCodes pending;
     bool hasPending = false;
     std::array<std::uint8_t, 8> group{};

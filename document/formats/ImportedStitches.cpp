@@ -118,13 +118,13 @@ bool MakeGeneratedPatternOutline(const header& head, const std::vector<EMBDATA>&
     return true;
 }
 
-COutline MakeStitchOnlyOutline(const CNeedlePointArray& points, WORD colour)
+COutline MakeStitchOnlyOutline(CNeedlePointArray points, WORD colour)
 {
     COutline outline;
     outline.m_DataType = COutline::kDataStitchOnly;
     outline.m_Color = colour;
     outline.m_Connection = COutline::kConnectStitch;
-    outline.m_NeedlePoints = points;
+    outline.m_NeedlePoints = std::move(points);
     if (!outline.m_NeedlePoints.empty())
         outline.m_NeedlePoints.front().m_StitchOrFeed = kNeedleStitch;
     outline.UpdateGeometry();
@@ -135,14 +135,9 @@ std::vector<COutline> MakeStitchOnlyOutlines(CNeedlePointArray points)
 {
     RemoveDuplicateNeedlePoints(points);
     std::vector<COutline> outlines;
-    CNeedlePointArray run;
-    int start = 0;
-    while (start >= 0 && static_cast<std::size_t>(start) < points.size()) {
-        const int next = ExtractNeedlePointGroup(points, start, run);
-        if (run.size() < 2)
-            break;
-        outlines.push_back(MakeStitchOnlyOutline(run, run[1].m_Color));
-        start = next;
+    for (CNeedlePointArray& run : SplitNeedlePointGroups(std::move(points))) {
+        const WORD colour = run[1].m_Color;
+        outlines.push_back(MakeStitchOnlyOutline(std::move(run), colour));
     }
     return outlines;
 }
@@ -228,13 +223,20 @@ short CheckImportRange(int width, int height, const CNeedlePointArray& points)
 
 short OpenDstDesign(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points)
 {
-    CDst first;
-    const short status = first.ReadFile(path, kJumpsForTrim, documentScale * 0.5);
-    if (status < 0)
+    std::vector<std::uint8_t> bytes;
+    EStitchFileKind kind{};
+    if (const short status = ReadStitchFileBytes(path, bytes, &kind); status < 0)
         return status;
-    const double scale = ScaleForPoints(first.GetNeedlePoints(), documentScale);
+    double scale = 0.0;
+    {
+        CDst first;
+        const short status = first.ReadData(bytes, kind, kJumpsForTrim, documentScale * 0.5);
+        if (status < 0)
+            return status;
+        scale = ScaleForPoints(first.GetNeedlePoints(), documentScale);
+    }
     CDst second;
-    const short again = second.ReadFile(path, kJumpsForTrim, scale * 0.5);
+    const short again = second.ReadData(bytes, kind, kJumpsForTrim, scale * 0.5);
     if (again < 0)
         return again;
     CNeedlePointArray read = second.TakeNeedlePoints();

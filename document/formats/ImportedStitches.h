@@ -30,12 +30,14 @@ bool MakeGeneratedNeedlePoint(const header& head, const EMBDATA& record, double 
 bool MakeGeneratedPatternOutline(const header& head, const std::vector<EMBDATA>& records, double designScale,
                                  COutline& outline);
 
-// One stitch-only outline of the colour from needle points: stitch connection, the first
-// point made a stitch, geometry updated.
-COutline MakeStitchOnlyOutline(const CNeedlePointArray& points, WORD colour);
+// One stitch-only outline of the colour from needle points (taken over, not copied, when
+// moved in): stitch connection, the first point made a stitch, geometry updated.
+COutline MakeStitchOnlyOutline(CNeedlePointArray points, WORD colour);
 
 // Stitch outlines, one per run of one colour, after duplicates are merged; neighbouring
-// runs share their boundary point and each takes the colour of its second point.
+// runs share their boundary point and each takes the colour of its second point. The
+// points moved in are the only full copy: a design of one run becomes its outline as it
+// is, and a design of several is held packed while its runs are made.
 std::vector<COutline> MakeStitchOnlyOutlines(CNeedlePointArray points);
 
 // Whether a read design of this extent, centred on the origin, lies in the model range:
@@ -55,10 +57,11 @@ bool AreCentredNeedlePointsInModelRange(const CNeedlePointArray& points);
 
 // Opening as a new design: read at half the document scale, let ChooseDesignScale pick the
 // scale that suits the design's size in millimetres, read again at half of that and centre
-// the points on the origin. The reader's negative status, or kImportOutOfRange when the
-// centred points still leave the model range (nothing is stored then, so nothing wraps);
-// otherwise 0 with *newScale and *points set. A stitch file that gives fewer than two points
-// (only its start feed) opens with 0 and no points.
+// the points on the origin. The file is read from disk once; its bytes are decoded at each
+// scale in turn, the first decoding dropped before the second is made. The reader's negative status, or
+// kImportOutOfRange when the centred points still leave the model range (nothing is stored then, so nothing
+// wraps); otherwise 0 with *newScale and *points set. A stitch file that gives fewer than two points (only
+// its start feed) opens with 0 and no points.
 short OpenDstDesign(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points);
 short OpenIf2Design(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points);
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <list>
 
 namespace {
@@ -377,4 +378,66 @@ TEST(EmbFileDocument, MachineAndHoopRoundTrip)
     EXPECT_FLOAT_EQ(static_cast<float>(read.m_MinPitch), 0.5f);
     EXPECT_FLOAT_EQ(static_cast<float>(read.m_MaxLength), 9.5f);
     g_MachineTable = saved;
+}
+
+// The needle count the writer stores is the length of the needle-point list, counted
+// without building it: connections of every kind, points that merge with the one
+// before them, a start point on the first outline's start, empty outlines.
+TEST(EmbFileDocument, NeedleCountIsTheLengthOfTheNeedlePointList)
+{
+    const auto listLength = [](const CQV518KDoc& doc) {
+        std::list<CNeedlePoint> list;
+        doc.BuildNeedlePointList(list);
+        return list.size();
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(CQV518KDoc&)> fill;
+    };
+    const std::vector<Case> cases = {
+        {"empty design", [](CQV518KDoc&) {}},
+        {"every kind of outline and connection", [](CQV518KDoc& doc) { FillDesign(doc); }},
+        {"repeated points and connections within the minimum pitch",
+         [](CQV518KDoc& doc) {
+             doc.AddOutline(MakeStitchOutline({{0, 0}, {0, 0}, {100, 0}, {100, 0}, {100, 0}, {200, 0}}, 8),
+                            false);
+             doc.AddOutline(MakeStitchOutline({{200, 0}, {200, 0}, {300, 0}}, 8, COutline::kConnectStitch),
+                            false);
+             doc.AddOutline(MakeStitchOutline({{301, 0}, {400, 0}}, 3, COutline::kConnectStitch), false);
+             doc.AddOutline(MakeStitchOutline({{5000, 0}}, 3), false); // a single point is skipped
+             doc.AddOutline(MakeStitchOutline({{9000, 900}, {9100, 900}}, 4, COutline::kConnectRunning),
+                            false);
+             doc.AddOutline(MakeStitchOutline({{9100, 900}, {9100, 1000}}, 4, COutline::kConnectBaste),
+                            false);
+         }},
+        {"start point on the first stitch",
+         [](CQV518KDoc& doc) {
+             doc.AddOutline(MakeStitchOutline({{0, 0}, {10, 10}, {20, 20}}, 8), false);
+             CPoint start;
+             doc.m_Outlines.front()->GetSewingStartPoint(&start);
+             doc.m_StartPoint = start;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQV518KDoc doc;
+        c.fill(doc);
+        EXPECT_EQ(doc.CountNeedlePoints(), listLength(doc));
+    }
+}
+
+// A design of several outlines of each kind, written whole, gives the bytes the writer
+// gave before the needle count stopped building the needle-point list.
+TEST(EmbFileDocument, WrittenDesignOfSeveralOutlinesMatchesItsFixture)
+{
+    CQV518KDoc doc;
+    FillDesign(doc);
+    ASSERT_GE(doc.m_Outlines.size(), 3u);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("design.emb");
+    ASSERT_EQ(doc.WriteEmbFile(path), 0);
+    const QByteArray expected = ReadAll(QStringLiteral(QV_TEST_DATA_DIR "/emb/several-outlines.emb"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(ReadAll(path) == expected);
 }

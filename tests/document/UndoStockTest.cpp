@@ -227,3 +227,30 @@ TEST(UndoStock, PictureReloadsFromTheStoredPath)
     EXPECT_FALSE(doc.m_Picture.IsLoaded());
     EXPECT_EQ(doc.m_ImageRect, (CImageRect{5, 5, 5, 5}));
 }
+
+// Needle points carrying every kind of code come back from a snapshot exactly, as do
+// the plain points around them, in every outline.
+TEST(UndoStock, NeedlePointsWithEveryCodeComeBackExactly)
+{
+    CQV518KDoc doc;
+    COutline coded = MakeStitchOutline({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}});
+    coded.m_NeedlePoints[1].m_Triggers[3] = CTriggerGroup{0, 1, 40};
+    coded.m_NeedlePoints[2].m_PresserHeightSet = 1;
+    coded.m_NeedlePoints[2].m_PresserHeight = -3;
+    coded.m_NeedlePoints[3].m_SewingSpeedSet = 1;
+    coded.m_NeedlePoints[3].m_SewingSpeed = 1800;
+    coded.m_NeedlePoints[3].m_Tension = 1u << 4;
+    coded.m_NeedlePoints[4].m_AbsTension = 33;
+    coded.m_NeedlePoints[4].m_BasteConnection = 1;
+    coded.m_NeedlePoints[5].m_CodeFlags = kCodeCutterOn | kCodeTrim;
+    doc.AddOutline(coded, false);
+    doc.AddOutline(MakeStitchOutline({{100, 100}, {200, 200}}, 3, COutline::kConnectStitch), false);
+    const DocState before = Capture(doc);
+    doc.PushUndoStock();
+    doc.m_Outlines[0]->m_NeedlePoints[1].m_Triggers[3].value = 41;
+    doc.m_Outlines[0]->m_NeedlePoints.pop_back();
+    doc.m_Outlines[1]->m_NeedlePoints[0].m_Speed = 1u << 1;
+    doc.RestoreUndoStock(1);
+    ExpectState(before, doc);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints, coded.m_NeedlePoints);
+}

@@ -391,3 +391,63 @@ TEST(SegmentTests, EndsAskTheNeighbouringMoveInsideEitherPoint)
     EXPECT_THROW(IsFeedSegmentAt(kinds({S, S}), 2), CInvalidArgumentException);
     EXPECT_THROW(IsStitchSegmentAt(kinds({}), 0), CInvalidArgumentException);
 }
+
+// The runs the caller loop of ExtractNeedlePointGroup visits, taken over from the array.
+TEST(SplitNeedlePointGroups, GivesTheRunsTheExtractLoopGives)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> colors;
+        std::vector<std::vector<int>> runColors;
+        std::vector<std::vector<int>> runXs;
+    };
+    const std::vector<Case> cases = {
+        {"four runs sharing their ends",
+         {1, 1, 2, 2, 2, 3, 1, 1},
+         {{1, 1}, {2, 2, 2, 2}, {3, 3}, {1, 1, 1}},
+         {{0, 1}, {1, 2, 3, 4}, {4, 5}, {5, 6, 7}}},
+        {"a change right after the start stays in the first run",
+         {1, 2, 2, 5},
+         {{2, 2, 2}, {5, 5}},
+         {{0, 1, 2}, {2, 3}}},
+        {"one colour", {4, 4, 4}, {{4, 4, 4}}, {{0, 1, 2}}},
+        {"one point", {4}, {}, {}},
+        {"no points", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNeedlePointArray points;
+        for (std::size_t i = 0; i < c.colors.size(); ++i)
+            points.push_back(
+                Pt(static_cast<int>(i), 0, kNeedleStitch, static_cast<WORD>(c.colors[i]), kCodeTrim));
+        if (points.size() > 3)
+            points[3].m_Triggers[2] = CTriggerGroup{1, 0, 9}; // a point the split holds packed
+        const CNeedlePointArray source = points;
+        const std::vector<CNeedlePointArray> runs = SplitNeedlePointGroups(std::move(points));
+        std::vector<std::vector<int>> colors;
+        std::vector<std::vector<int>> xs;
+        for (const CNeedlePointArray& run : runs) {
+            colors.push_back(Colors(run));
+            xs.emplace_back();
+            for (const CNeedlePoint& p : run)
+                xs.back().push_back(p.x);
+            // Every point as in the source but for the run's first colour and last trim.
+            for (std::size_t i = 1; i + 1 < run.size(); ++i)
+                EXPECT_EQ(run[i], source[static_cast<std::size_t>(run[i].x)]);
+            EXPECT_EQ(run.back().m_CodeFlags, 0u);
+        }
+        EXPECT_EQ(colors, c.runColors);
+        EXPECT_EQ(xs, c.runXs);
+    }
+}
+
+TEST(SplitNeedlePointGroups, OneRunIsTheArrayItself)
+{
+    CNeedlePointArray points = {Pt(0, 0, kNeedleFeed, 8), Pt(5, 0, kNeedleStitch, 8),
+                                Pt(9, 0, kNeedleStitch, 8)};
+    const CNeedlePoint* storage = points.data();
+    const std::vector<CNeedlePointArray> runs = SplitNeedlePointGroups(std::move(points));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].data(), storage);
+}

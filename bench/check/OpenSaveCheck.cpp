@@ -1,0 +1,359 @@
+#include "document/QV518KDoc.h"
+#include "document/formats/Dst.h"
+#include "document/formats/EmbFile.h"
+#include "model/NeedlePoint.h"
+#include "view/QV518KView.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+// Opening and saving a design of 1,000,000 stitches against the bare work they cannot
+// avoid, each measured in the same run:
+// - opening a DST or ".emb" as a design (document and view created, the file read, the
+//   view's first update) within 5 times reading the file and decoding its records into
+//   a plain array, and with a peak memory of at most 1.5 times the needle points' own
+//   size (points x sizeof(CNeedlePoint)) above the empty editor (document and view
+//   created, nothing open);
+// - writing the design as an ".emb" within 3 times writing, syncing and renaming a file
+//   of the same size.
+// Every run is a child process of its own (fork), so its peak resident size is its own;
+// time is the child's processor time, best of several runs, so a loaded machine does not
+// fail the check. Exit status 0 when every figure holds, 1 otherwise.
+
+namespace {
+
+constexpr int kStitches = 1000000;
+constexpr int kRuns = 5;
+
+double ProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct ChildFigure
+{
+    double seconds = 0; // processor time of the measured step
+    long peakKiB = 0;   // peak resident size of the whole child
+};
+
+// Runs prepare() then, timed, work() in a child; false when the child fails.
+bool RunInChild(const std::function<void()>& prepare, const std::function<bool()>& work, ChildFigure& figure)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        alarm(300); // a child that waits on a message box fails instead of hanging
+        prepare();
+        const double start = ProcessorSeconds();
+        const bool ok = work();
+        const double took = ProcessorSeconds() - start;
+        const ssize_t written = write(fds[1], &took, sizeof took);
+        _exit(ok && written == static_cast<ssize_t>(sizeof took) ? 0 : 1);
+    }
+    close(fds[1]);
+    double took = -1;
+    const ssize_t got = read(fds[0], &took, sizeof took);
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return false;
+    if (got != static_cast<ssize_t>(sizeof took) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    figure.seconds = took;
+    figure.peakKiB = usage.ru_maxrss;
+    return true;
+}
+
+// Best time and largest peak of kRuns children.
+bool Measure(const std::function<void()>& prepare, const std::function<bool()>& work, ChildFigure& best)
+{
+    best.seconds = std::numeric_limits<double>::infinity();
+    best.peakKiB = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        ChildFigure figure;
+        if (!RunInChild(prepare, work, figure))
+            return false;
+        best.seconds = std::min(best.seconds, figure.seconds);
+        best.peakKiB = std::max(best.peakKiB, figure.peakKiB);
+    }
+    return true;
+}
+
+// A DST of kStitches records: a meander of rows 1000 stitches long (3 file units, 0.3 mm,
+// a stitch, 1 unit between rows: 300 x 100 mm) in three colours, with a trim (three
+// jumps) every 50,000 stitches.
+std::vector<std::uint8_t> MakeDst()
+{
+    std::vector<std::uint8_t> file(kDstHeaderBytes, 0x20);
+    file[0] = 0x4C;
+    file[1] = 0x41;
+    file[2] = 0x3A;
+    file.reserve(kDstHeaderBytes + 3 * static_cast<std::size_t>(kStitches + 100));
+    auto put = [&](std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
+        file.push_back(b0);
+        file.push_back(b1);
+        file.push_back(b2);
+    };
+    for (int i = 0; i < kStitches; ++i) {
+        if (i == kStitches / 3 || i == 2 * kStitches / 3)
+            put(0x00, 0x00, 0xC3); // colour change
+        if (i % 50000 == 49999)
+            for (int j = 0; j < 3; ++j)
+                put(0x01, 0x00, 0x83); // jump x +1
+        // 3 file units right on even rows, left on odd ones; 1 down each row.
+        const bool left = (i / 1000) % 2 == 1;
+        const std::uint8_t b0 = i % 1000 == 0 ? 0x40 : 0x00; // y -1
+        put(b0, left ? 0x02 : 0x01, 0x03);
+    }
+    put(0x00, 0x00, 0xF3);
+    return file;
+}
+
+bool WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+               static_cast<qint64>(bytes.size());
+}
+
+// The editor of a child: application, document and view, nothing open.
+struct Editor
+{
+    Editor()
+    {
+        static int argc = 1;
+        static char name[] = "qv_open_save_check";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+        doc = std::make_unique<CQV518KDoc>();
+        doc->OnNewDocument();
+        view = std::make_unique<CQV518KView>(*doc);
+        view->resize(1280, 800);
+        view->OnInitialUpdate();
+    }
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<CQV518KDoc> doc;
+    std::unique_ptr<CQV518KView> view;
+};
+
+std::unique_ptr<Editor>& ChildEditor()
+{
+    static std::unique_ptr<Editor> editor;
+    return editor;
+}
+
+void MakeEditor()
+{
+    ChildEditor() = std::make_unique<Editor>();
+}
+
+// The editor's open: the document reads the file, the view makes its first update.
+bool OpenInEditor(const QString& path)
+{
+    Editor& editor = *ChildEditor();
+    if (!editor.doc->OnOpenDocument(path))
+        return false;
+    editor.view->OnInitialUpdate();
+    return editor.doc->HasOutlines();
+}
+
+std::size_t CountNeedlePoints(const CQV518KDoc& doc)
+{
+    std::size_t points = 0;
+    for (const auto& outline : doc.m_Outlines)
+        points += outline->m_NeedlePoints.size();
+    return points;
+}
+
+// The yardstick of opening a DST: the file read and its records decoded into the
+// reader's array of needle points, once.
+bool ReadDstPlain(const QString& path)
+{
+    CDst dst;
+    return dst.ReadFile(path, 3, 0.0125) == 0 && dst.GetNeedlePoints().size() > 1;
+}
+
+// The yardstick of opening an ".emb": the file read and its outline section's records
+// decoded into plain arrays.
+bool ReadEmbPlain(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const std::span data(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                         static_cast<std::size_t>(bytes.size()));
+    int version = 0;
+    EmbSections sections;
+    EmbDesignHead head;
+    if (ReadEmbHeads(data, version, sections, head) < 0)
+        return false;
+    std::vector<EmbFileRecord> records;
+    return ReadEmbOutlineSection(data, version, sections, 255, records) >= 0 && !records.empty();
+}
+
+// The yardstick of writing: bytes of the same size written beside the target, synced
+// and renamed over it.
+bool WriteSyncRename(const std::string& path, const std::vector<char>& bytes)
+{
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+bool Report(const char* what, double ratio, double limit)
+{
+    const bool ok = ratio <= limit;
+    std::printf("%s: ratio %.2f (limit %.2f)%s\n", what, ratio, limit, ok ? "" : "  FAILED");
+    std::fflush(stdout);
+    return ok;
+}
+
+// Opening `path` in the editor against `plain` reading it, time and memory.
+bool CheckOpen(const char* kind, const QString& path, const std::function<bool(const QString&)>& plain,
+               std::size_t points)
+{
+    ChildFigure empty;
+    ChildFigure yardstick;
+    ChildFigure open;
+    if (!Measure(
+            MakeEditor, [] { return true; }, empty) ||
+        !Measure(
+            MakeEditor, [&] { return plain(path); }, yardstick) ||
+        !Measure(
+            MakeEditor, [&] { return OpenInEditor(path); }, open)) {
+        std::printf("open %s: a child process failed\n", kind);
+        return false;
+    }
+    const double pointsKiB = static_cast<double>(points * sizeof(CNeedlePoint)) / 1024.0;
+    const long aboveKiB = std::max(0L, open.peakKiB - empty.peakKiB);
+    std::printf("open %s of %zu points: %.3f s, plain read %.3f s; peak %ld KiB above the empty editor "
+                "(%ld KiB), points %.0f KiB\n",
+                kind, points, open.seconds, yardstick.seconds, aboveKiB, empty.peakKiB, pointsKiB);
+    const bool time =
+        Report("  time against the plain read", open.seconds / std::max(yardstick.seconds, 1e-3), 5.0);
+    const bool memory =
+        Report("  memory against the points' size", static_cast<double>(aboveKiB) / pointsKiB, 1.5);
+    return time && memory;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    const QString dstPath = dir.filePath("design.dst");
+    const QString embPath = dir.filePath("design.emb");
+    const QString savePath = dir.filePath("saved.emb");
+    const std::string yardstickPath = dir.filePath("yardstick.emb").toStdString();
+    if (!WriteBytes(dstPath, MakeDst()))
+        return 1;
+
+    // The ".emb" of the same design, and the number of its needle points, from a child.
+    ChildFigure made;
+    if (!RunInChild(
+            MakeEditor,
+            [&] {
+                return OpenInEditor(dstPath) && ChildEditor()->doc->WriteEmbFile(embPath) == 0 &&
+                       CountNeedlePoints(*ChildEditor()->doc) >= static_cast<std::size_t>(kStitches);
+            },
+            made)) {
+        std::printf("the design could not be made\n");
+        return 1;
+    }
+    std::size_t points = 0;
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return 1;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(pipeFds[0]);
+            MakeEditor();
+            std::size_t n = OpenInEditor(embPath) ? CountNeedlePoints(*ChildEditor()->doc) : 0;
+            _exit(write(pipeFds[1], &n, sizeof n) == static_cast<ssize_t>(sizeof n) ? 0 : 1);
+        }
+        close(pipeFds[1]);
+        if (read(pipeFds[0], &points, sizeof points) != static_cast<ssize_t>(sizeof points))
+            points = 0;
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    if (points == 0) {
+        std::printf("the saved design could not be opened\n");
+        return 1;
+    }
+
+    bool ok = true;
+    const bool onlyWrite = argc > 1 && std::string(argv[1]) == "write";
+    if (!onlyWrite) {
+        ok = CheckOpen("DST", dstPath, ReadDstPlain, points) && ok;
+        ok = CheckOpen(".emb", embPath, ReadEmbPlain, points) && ok;
+    }
+
+    // Writing: the design open in the editor, then saved; against the plain write.
+    const qint64 size = QFileInfo(embPath).size();
+    const std::vector<char> bytes(static_cast<std::size_t>(size), 'x');
+    ChildFigure write;
+    ChildFigure yardstick;
+    if (!Measure(
+            [&] {
+                MakeEditor();
+                OpenInEditor(embPath);
+            },
+            [&] { return ChildEditor()->doc->WriteEmbFile(savePath) == 0; }, write) ||
+        !Measure([] {}, [&] { return WriteSyncRename(yardstickPath, bytes); }, yardstick)) {
+        std::printf("write .emb: a child process failed\n");
+        return 1;
+    }
+    std::printf("write .emb of %lld bytes: %.3f s, plain write, sync and rename %.3f s\n",
+                static_cast<long long>(size), write.seconds, yardstick.seconds);
+    ok = Report("  time against the plain write", write.seconds / std::max(yardstick.seconds, 1e-3), 3.0) &&
+         ok;
+    return ok ? 0 : 1;
+}

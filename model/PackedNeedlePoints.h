@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/NeedlePoint.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+// Needle points held compactly and given back exactly: position, kind, colour and code
+// flags take 20 bytes a point, and a point with any other value set is kept whole beside
+// them. Most points of a design carry nothing else, so a stored copy (an undo snapshot,
+// the design between reading and splitting it into outlines) costs about a sixth of the
+// array it came from.
+class CPackedNeedlePoints
+{
+public:
+    CPackedNeedlePoints() = default;
+    // Packs the points [first, last) of points; with unselect, every point is kept as
+    // if its selection mark were cleared.
+    CPackedNeedlePoints(const CNeedlePointArray& points, std::size_t first, std::size_t last, bool unselect);
+    explicit CPackedNeedlePoints(const CNeedlePointArray& points, bool unselect = false)
+        : CPackedNeedlePoints(points, 0, points.size(), unselect)
+    {}
+
+    std::size_t size() const { return m_Plain.size(); }
+
+    // Appends the packed points [first, last) to out, each equal to the point packed.
+    void AppendTo(std::size_t first, std::size_t last, CNeedlePointArray& out) const;
+    // All the points, equal to the array packed.
+    CNeedlePointArray Unpack() const;
+
+private:
+    struct Plain
+    {
+        int x = 0;
+        int y = 0;
+        int kind = kNeedleStitch;
+        DWORD codeFlags = 0;
+        WORD color = 0;
+    };
+    std::vector<Plain> m_Plain;
+    // The points that carry more than Plain holds, by index, in ascending order.
+    std::vector<std::pair<std::size_t, CNeedlePoint>> m_Whole;
+};
