@@ -116,9 +116,21 @@ function(qv_add_tests folder)
   string(REPLACE "/" "_" tname "tests_${folder}")
   add_executable(${tname} ${srcs})
   target_link_libraries(${tname} PRIVATE ${ARG_DEPS} qv_testsupport GTest::gtest GTest::gmock)
-  qv_precompile_common_headers(${tname})
+  # The test programs share one precompiled header: a unity build leaves too few sources
+  # in each to pay for its own. It is made by qv_test_pch, an empty library compiled with
+  # only what every test program has (Qt Widgets and GoogleTest), since GCC refuses a
+  # header made with a macro that its user does not define.
   if(QV_PCH)
-    target_precompile_headers(${tname} PRIVATE <gtest/gtest.h>)
+    if(NOT TARGET qv_test_pch)
+      set(empty ${CMAKE_BINARY_DIR}/qv_test_pch.cpp)
+      file(WRITE ${empty} "")
+      add_library(qv_test_pch STATIC ${empty})
+      target_link_libraries(qv_test_pch PRIVATE Qt6::Widgets GTest::gtest)
+      set_target_properties(qv_test_pch PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+      qv_precompile_common_headers(qv_test_pch)
+      target_precompile_headers(qv_test_pch PRIVATE <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${tname} REUSE_FROM qv_test_pch)
   endif()
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${tname} PRIVATE

@@ -6,9 +6,11 @@ bash tools/deps.sh
 bash tools/check-format.sh
 bash tools/check-layers.sh
 # Line tables (-g1) are all the sanitizers' reports need; full debug information would
-# be most of the build's output and a good part of its time.
+# be most of the build's output and a good part of its time. lld links the large
+# instrumented programs in about half the time of the default linker.
+lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_WERROR=ON -DQV_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS_DEBUG=-g1
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${lld[@]}"
 cmake --build build/test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
@@ -25,7 +27,7 @@ if [ -z "${QV_FUZZ_SECONDS:-}" ]; then
 fi
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_FUZZ=ON "${lld[@]}" \
     -DQV_FUZZ_SECONDS="${QV_FUZZ_SECONDS}"
 cmake --build build/fuzz --target qv_fuzzers -j"$(nproc)"
 ctest --test-dir build/fuzz --output-on-failure --timeout 600 -j"$(nproc)"
