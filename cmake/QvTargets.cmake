@@ -137,9 +137,21 @@ function(qv_add_tests folder)
     QV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     QV_BUILD_DIR="${CMAKE_BINARY_DIR}")
   # Every test has a time limit, so a hang fails instead of stalling the run.
-  gtest_discover_tests(${tname}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
-    DISCOVERY_TIMEOUT 60)
+  if(QV_TEST_SHARDS GREATER 0)
+    # GoogleTest's own sharding: shard i runs the cases whose index is i modulo the
+    # count, in their usual order, and a failing case is named in the shard's output.
+    math(EXPR last "${QV_TEST_SHARDS} - 1")
+    string(REPLACE "/" "." label "${folder}")
+    foreach(i RANGE ${last})
+      add_test(NAME ${label}.shard${i} COMMAND ${tname})
+      set_tests_properties(${label}.shard${i} PROPERTIES TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${i}")
+    endforeach()
+  else()
+    gtest_discover_tests(${tname}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # A libFuzzer target for a reader of outside bytes: tests/fuzz/<name>.cpp defines

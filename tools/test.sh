@@ -7,9 +7,13 @@ bash tools/check-format.sh
 bash tools/check-layers.sh
 # Line tables (-g1) are all the sanitizers' reports need; full debug information would
 # be most of the build's output and a good part of its time. lld links the large
-# instrumented programs in about half the time of the default linker.
+# instrumented programs in about half the time of the default linker. Each test program
+# runs as four processes (GoogleTest shards) rather than one per case: starting an
+# instrumented program costs more than most cases. To run one case:
+#   build/test/tests_<folder> --gtest_filter=Suite.Case
 lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_WERROR=ON -DQV_BENCH=OFF \
+    -DQV_TEST_SHARDS=4 \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${lld[@]}"
 cmake --build build/test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
