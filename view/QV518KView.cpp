@@ -67,6 +67,8 @@ void CQV518KView::CopyDisplayFlags()
 void CQV518KView::OnInitialUpdate(const CViewSettings& settings)
 {
     m_Settings = settings;
+    m_Rubberband.SetDocument(&m_Document);
+    m_Rubberband.SetOwnerView(this);
     SetZoomSizes(32767, 32767, 100, 100, 30, 30);
     CenterOnLogicalPoint(16384, 16384);
     CopyDisplayFlags();
@@ -238,6 +240,11 @@ void CQV518KView::OnDraw(CDC* dc)
     if (m_ShowSewingArea)
         m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
     DrawDesign(dc);
+    // The rubber bands' feedback over the design, as it was before the repaint: each
+    // draws only what it has on screen, so a later exclusive-or move removes it exactly.
+    m_Rubberband.RedrawFeedback(dc, kRubberbandColor, R2_XORPEN);
+    m_MirrorRubberband.RedrawFeedback(dc, kRubberbandColor, R2_XORPEN);
+    m_AxisRubberband.RedrawFeedback(dc, kRubberbandColor, R2_XORPEN);
     // On top: the selection's tracker in the select modes, the measuring line.
     if (!m_Selecter.m_aSelection.empty() && (m_ToolMode == 1 || m_ToolMode == 9 || m_ToolMode == 21 ||
                                              m_ToolMode == 6 || m_ToolMode == 7 || m_ToolMode == 12))

@@ -7,6 +7,7 @@
 #include "view/IconMarks.h"
 #include "view/MeasureTool.h"
 #include "view/MyTracker.h"
+#include "view/Rubberband.h"
 #include "view/ZoomView.h"
 
 #include <QBasicTimer>
@@ -114,6 +115,16 @@ public:
     bool m_MeasureActive = false;
     CMyTracker m_Tracker;
     CDragIcon m_DragIcon;
+
+    // The colour every rubber-band call is given: blue, shown by exclusive-or drawing.
+    static constexpr COLORREF kRubberbandColor = 0xFF0000;
+    // The drawing input with the place, rotate and tangent feedback; the mirrored input
+    // of Symmetry; the Symmetry axis and the picking loops' rubber line. Each draws its
+    // feedback between BeginFeedback and EndFeedback; the paint handler draws what they
+    // show again after the design.
+    CRubberband m_Rubberband;
+    CRubberband m_MirrorRubberband;
+    CRubberband m_AxisRubberband;
 
     // CFeedbackWindow
     void InvalidateRect(const CRect& rect, bool erase) override;
