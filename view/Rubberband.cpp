@@ -116,16 +116,6 @@ int RoundToInt(double v)
     return static_cast<int>(RoundHalfAway(v));
 }
 
-// The third point of the circle with a-c as its diameter: at the radius from the
-// centre along (centre - a) turned by -90 degrees, rounded once. Worked here in
-// doubles: the integer midpoint of model/ rounds an exact negative midpoint up by one.
-CPoint DiameterCirclePoint(CPoint a, CPoint c)
-{
-    const double mx = (static_cast<double>(a.x) + c.x) / 2.0;
-    const double my = (static_cast<double>(a.y) + c.y) / 2.0;
-    return CPoint(RoundToInt(mx + (my - a.y)), RoundToInt(my - (mx - a.x)));
-}
-
 } // namespace
 
 CRubberband::CRubberband()
@@ -599,7 +589,7 @@ bool CRubberband::AddCirclePoint(CPoint click)
     CPoint b = ToModel(m_CurrentPoint);
     const CPoint c = ToModel(click);
     if (b == c)
-        b = DiameterCirclePoint(a, c);
+        CalcCircleByDiameter(a, c, &b);
     CPoint centre;
     UINT radius = 0;
     if (CalcCircleFrom3Points(a, b, c, &centre, &radius) != kCircleFound)
@@ -732,7 +722,7 @@ void CRubberband::BuildRubber(CPoint p, bool orthogonal, bool angleSnap, COLORRE
         CPoint b = ToModel(current);
         const CPoint c = ToModel(p);
         if (b == c)
-            b = DiameterCirclePoint(a, c);
+            CalcCircleByDiameter(a, c, &b);
         *first = MakeShape(CShape::kCircle3Points, colour, a, b, c);
         break;
     }

@@ -162,7 +162,7 @@ struct DiameterRow
 // clang-format off
 // sympy:diameter begin
 const DiameterRow kDiameterRows[] = {
-    {1000, 1000, 1200, 1000, 1100, 900},
+    {1000, 1000, 1200, 1000, 1101, 900},
     {1000, 1000, 1000, 1300, 1150, 1150},
     {3001, 2000, 3100, 2203, 3152, 2052},
 };

@@ -81,13 +81,20 @@ def smooth_arc_middle(ps, pm, pe, ne):
 
 def circle_by_diameter(a, c):
     """The third point the Circle tool takes when its third click repeats the second:
-    on the circle with a-c as diameter, at the radius from the centre along
-    (centre - a) turned by -90 degrees (angles grow from +x toward +y), in model units."""
+    on the circle with a-c as diameter, in model units. The centre is the midpoint by
+    the geometry's midpoint rule, trunc((a + c) / 2 + 0.5) toward zero; the rim point
+    lies at half of |c - a| from the centre along (centre - a) turned by -90 degrees
+    (angles grow from +x toward +y), rounded half away from zero."""
     ma, mc = to_model(a), to_model(c)
-    centre = (ma + mc) / 2
-    d = centre - ma
-    turned = sp.Point(d.y, -d.x)  # -90 degrees
-    rim = centre + turned
+
+    def midpoint(u, v):
+        return int(sp.N((u + v) * sp.Rational(1, 2) + sp.Rational(1, 2), 50))  # toward zero
+
+    centre = sp.Point(midpoint(ma.x, mc.x), midpoint(ma.y, mc.y))
+    r = ma.distance(mc) / 2
+    d = sp.Point(centre.y - ma.y, ma.x - centre.x)  # (centre - a) turned by -90 degrees
+    length = sp.sqrt(d.x**2 + d.y**2)
+    rim = centre + d * (r / length)
     return to_view((round_half_away(rim.x), round_half_away(rim.y)))
 
 
