@@ -71,9 +71,9 @@ void CQV518KView::OnInitialUpdate(const CViewSettings& settings)
     m_CommandStates[ID_VIEW_GRIDLINES] = SButtonFlag{static_cast<BYTE>(settings.showGrid ? 1 : 0), TRUE};
     SetZoomSizes(32767, 32767, 100, 100, 30, 30);
     CenterOnLogicalPoint(16384, 16384);
-    // Generate All starts on: new and edited outlines get their stitches.
     m_SetState.m_pView = this;
     m_SetState.Update(0);
+    // Generate All starts on: new and edited outlines get their stitches.
     m_SetState.ToggleCheck(ID_STITCH_GENERATE_ALL);
     m_SetState.UpdateToolChecks(ID_TOOL_SELECT);
     m_ToolState.m_ToolMode = CToolState::kModeSelect;
