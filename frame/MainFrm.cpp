@@ -23,6 +23,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 // The message for a design whose file name an open design already has.
@@ -48,6 +49,10 @@ CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), 
         UpdateCommandUI();
         UpdateZoomPane();
     });
+    m_IdleUpdate = new QTimer(this);
+    m_IdleUpdate->setSingleShot(true);
+    m_IdleUpdate->setInterval(0);
+    connect(m_IdleUpdate, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
     resize(1024, 768);
     UpdateCommandUI();
 }
@@ -107,6 +112,10 @@ void CMainFrame::BuildMenus()
                        [this, id] {
                            const CQV518KView* v = ActiveView();
                            return v != nullptr && v->IsCommandEnabled(id);
+                       },
+                       [this, id] {
+                           const CQV518KView* v = ActiveView();
+                           return v != nullptr && v->IsCommandChecked(id);
                        }};
     };
     AddCommand(view, CQV518KView::ID_VIEW_ZOOMIN, QStringLiteral("Zoom &In"), QKeySequence::ZoomIn,
@@ -146,8 +155,21 @@ bool CMainFrame::OnCommand(int id)
 
 void CMainFrame::UpdateCommandUI()
 {
-    for (const auto& [id, command] : m_Commands)
-        m_Actions[id]->setEnabled(command.enabled());
+    if (CQV518KView* view = ActiveView())
+        view->PrepareCommandUI();
+    for (const auto& [id, command] : m_Commands) {
+        QAction* action = m_Actions[id];
+        action->setEnabled(command.enabled());
+        // Checkable only while checked: an unchecked command shows no box, as a plain
+        // menu item.
+        if (command.checked && command.checked()) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        } else {
+            action->setChecked(false);
+            action->setCheckable(false);
+        }
+    }
 }
 
 CChildFrame* CMainFrame::ActiveChild() const
@@ -179,6 +201,7 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     child->show();
     CQV518KView* view = child->GetView();
     connect(view, &CQV518KView::ZoomPercentChanged, this, [this] { UpdateZoomPane(); });
+    connect(view, &CQV518KView::CommandStatesChanged, m_IdleUpdate, qOverload<>(&QTimer::start));
     CViewSettings settings;
     settings.autosaveMinutes = m_App.m_AutoTime;
     settings.showGrid = m_App.m_ShowGrid;

@@ -14,11 +14,13 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QTimer;
 
 // The main window: menus, the MDI area of design windows and the status bar. Every
 // command is a numbered id: one table maps an id to its handler and one place
-// (UpdateCommandUI) enables and checks them, before a menu shows and after each
-// command.
+// (UpdateCommandUI) enables and checks them, before a menu shows, after each command,
+// when the active window changes and, once idle, after the view's command states
+// changed.
 class CMainFrame : public QMainWindow
 {
     Q_OBJECT
@@ -42,6 +44,8 @@ public:
     bool OpenDocumentFile(const QString& path);
     // Runs a command by its id; false when no handler takes it.
     bool OnCommand(int id);
+    // The update pass: every command's action is enabled and checked as its test says;
+    // an action shows a check mark only while checked.
     void UpdateCommandUI();
     CQV518KView* ActiveView() const;
     QMdiArea* MdiArea() const { return m_Mdi; }
@@ -62,6 +66,8 @@ private:
     {
         std::function<void()> run;
         std::function<bool()> enabled;
+        // Empty for a command that never carries a check mark.
+        std::function<bool()> checked = {};
     };
     void AddCommand(QMenu* menu, int id, const QString& text, QKeySequence key, Command command);
     void BuildMenus();
@@ -75,6 +81,9 @@ private:
     CQV518KApp& m_App;
     QMdiArea* m_Mdi = nullptr;
     QLabel* m_ZoomPane = nullptr;
+    // Single shot, 0 ms: one update pass when the event loop is next idle, however many
+    // state changes asked for it.
+    QTimer* m_IdleUpdate = nullptr;
     std::map<int, Command> m_Commands;
     std::map<int, QAction*> m_Actions;
 };

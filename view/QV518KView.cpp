@@ -4,6 +4,7 @@
 #include "model/Outline.h"
 #include "model/PlaneGeometry.h"
 #include "platform/GdiObjects.h"
+#include "view/CommandIds.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -69,8 +70,16 @@ void CQV518KView::OnInitialUpdate(const CViewSettings& settings)
     m_Settings = settings;
     m_Rubberband.SetDocument(&m_Document);
     m_Rubberband.SetOwnerView(this);
+    m_CommandStates[ID_VIEW_GRIDLINES] = SButtonFlag{static_cast<BYTE>(settings.showGrid ? 1 : 0), TRUE};
     SetZoomSizes(32767, 32767, 100, 100, 30, 30);
     CenterOnLogicalPoint(16384, 16384);
+    m_SetState.m_pView = this;
+    m_SetState.Update(0);
+    // Generate All starts on: new and edited outlines get their stitches.
+    m_SetState.ToggleCheck(ID_STITCH_GENERATE_ALL);
+    m_SetState.UpdateToolChecks(ID_TOOL_SELECT);
+    m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    m_ToolState.m_ZoomArm = CToolState::kZoomNone;
     CopyDisplayFlags();
     m_AutosaveMinutes = settings.autosaveMinutes;
     m_Initializing = false;
@@ -146,18 +155,41 @@ bool CQV518KView::OnCommand(int id)
 
 bool CQV518KView::IsCommandEnabled(int id) const
 {
+    // Whether the view can run the command now; nothing for a command it does not run.
+    std::optional<bool> runs;
     switch (id) {
     case ID_VIEW_ZOOMIN:
-        return GetZoomState() != kAtMaximum;
+        runs = GetZoomState() != kAtMaximum;
+        break;
     case ID_VIEW_ZOOMOUT:
-        return GetZoomState() != kAtMinimum;
+        runs = GetZoomState() != kAtMinimum;
+        break;
     case ID_VIEW_ACTUALSIZE:
-        return true;
+        runs = true;
+        break;
     case ID_VIEW_FITWINDOW:
-        return m_Document.HasOutlines();
+        runs = m_Document.HasOutlines();
+        break;
     default:
-        return false;
+        break;
     }
+    const std::optional<bool> stored = m_SetState.GetCommandUI(static_cast<UINT>(id)).enable;
+    if (stored && runs)
+        return *stored && *runs;
+    return stored ? *stored : runs.value_or(false);
+}
+
+bool CQV518KView::IsCommandChecked(int id) const
+{
+    return m_SetState.GetCommandUI(static_cast<UINT>(id)).check.value_or(false);
+}
+
+void CQV518KView::PrepareCommandUI()
+{
+    if (!m_SetState.MustEndMeasure())
+        return;
+    DrawOnClient([this](CDC& dc) { m_Measure.End(this, &dc); });
+    m_MeasureActive = false;
 }
 
 void CQV518KView::timerEvent(QTimerEvent* event)
@@ -246,17 +278,18 @@ void CQV518KView::OnDraw(CDC* dc)
     m_MirrorRubberband.RedrawFeedback(dc, kRubberbandColor, R2_XORPEN);
     m_AxisRubberband.RedrawFeedback(dc, kRubberbandColor, R2_XORPEN);
     // On top: the selection's tracker in the select modes, the measuring line.
-    if (!m_Selecter.m_aSelection.empty() && (m_ToolMode == 1 || m_ToolMode == 9 || m_ToolMode == 21 ||
-                                             m_ToolMode == 6 || m_ToolMode == 7 || m_ToolMode == 12))
+    const int mode = m_ToolState.m_ToolMode;
+    if (!m_Selecter.m_aSelection.empty() &&
+        (mode == 1 || mode == 9 || mode == 21 || mode == 6 || mode == 7 || mode == 12))
         m_Tracker.Draw(dc);
-    if (m_MeasureActive && m_ToolMode >= 1 && m_ToolMode <= 3)
+    if (m_MeasureActive && m_ToolState.IsSelectFamily())
         m_Measure.Draw(this, dc, nullptr, false, false);
     m_Painting = false;
 }
 
 bool CQV518KView::ChoosePointCandidate(int n)
 {
-    if (n < 0 || (m_ToolMode != 2 && m_ToolMode != 3))
+    if (n < 0 || (m_ToolState.m_ToolMode != 2 && m_ToolState.m_ToolMode != 3))
         return false;
     int count = 0;
     for (const CSelectObject& candidate : m_Selecter.m_aCandidates) {
@@ -277,6 +310,7 @@ bool CQV518KView::ChoosePointCandidate(int n)
                      index < outline.m_NeedlePoints.size())
                 outline.m_NeedlePoints[index].m_Selected = 1;
             m_Selecter.m_aSelection.push_back(std::move(entry));
+            m_SetState.Update(candidate.m_nKind == CSelectObject::kPunchPoints ? 2 : 3);
             UpdateSelectionCommands();
             UpdateFrameAndToolWindows();
             Invalidate();
@@ -345,7 +379,8 @@ void CQV518KView::UpdateFrameAndToolWindows()
 
 void CQV518KView::UpdateSelectionCommands()
 {
-    emit FrameUpdateRequested();
+    m_SetState.UpdateModifyCommands();
+    m_SetState.UpdateEditCommands();
 }
 
 void CQV518KView::DrawDesign(CDC* dc) const

@@ -8,6 +8,8 @@
 #include "view/MeasureTool.h"
 #include "view/MyTracker.h"
 #include "view/Rubberband.h"
+#include "view/SetState.h"
+#include "view/ToolState.h"
 #include "view/ZoomView.h"
 
 #include <QBasicTimer>
@@ -65,8 +67,14 @@ public:
 
     // Runs a view command; false when the id is not one of the view's.
     bool OnCommand(int id);
-    // Whether a command of the view is enabled now.
+    // Whether a command is enabled and checked now, as its update handler sets it from
+    // the command states (m_SetState); a command the states leave alone is enabled when
+    // the view runs it. The zoom steps also stop at the zoom limits.
     bool IsCommandEnabled(int id) const;
+    bool IsCommandChecked(int id) const;
+    // Run by the frame's update pass before it asks: what the update handlers do
+    // besides answering (an active measurement ends where Measure is off).
+    void PrepareCommandUI();
 
     // The first zoom: the outlines' rectangle grown 1.5 times about its centre fills
     // the window, or without outlines a quarter of the zoom.
@@ -108,8 +116,18 @@ public:
     // chosen; command ids are never read as candidates. False when there is no n-th.
     bool ChoosePointCandidate(int n);
 
-    // The tool mode (1 Select, 2 Select Punch Point, 3 Select Point, ...).
-    int m_ToolMode = 1;
+    // The tool: mode, armed zoom, input and shape kind.
+    CToolState m_ToolState;
+    // The shape being drawn is left open (Close unchecked); Continue is on (the drawing
+    // mode stays after a shape is committed); Baste is on (feeds without trims).
+    bool m_OpenOutline = true;
+    bool m_ContinueDrawing = false;
+    bool m_Baste = false;
+    // Points picked so far by a two-click tool.
+    int m_ClickCount = 0;
+    // The command states and their calculator.
+    CButtonFlagMap m_CommandStates;
+    CSetState m_SetState;
     CDataSelecter m_Selecter;
     CMeasure m_Measure;
     bool m_MeasureActive = false;
@@ -135,7 +153,7 @@ public:
     void ReleaseCapture() override;
     // CSelectionHost
     CQV518KDoc* GetDocument() const override { return &m_Document; }
-    int GetToolMode() const override { return m_ToolMode; }
+    int GetToolMode() const override { return m_ToolState.m_ToolMode; }
     CShowFlags GetShowFlags() const override;
     CMyTracker& GetTracker() override { return m_Tracker; }
     void DrawOnClient(const std::function<void(CDC&)>& draw) override;
@@ -146,6 +164,8 @@ public:
 signals:
     // The selection or the view changed what the frame shows of it.
     void FrameUpdateRequested();
+    // The command states changed: the frame updates its commands when idle.
+    void CommandStatesChanged();
     void ZoomPercentChanged(int percent);
 
 protected:

@@ -277,7 +277,7 @@ TEST_F(ViewFixture, PointCandidatesAreChosenOnlyFromTheirMenu)
 {
     doc.AddOutline(StitchLine(-2000, 0, 2000, 0, 3), false);
     auto view = MakeView(doc);
-    view->m_ToolMode = 3;
+    view->m_ToolState.m_ToolMode = 3;
     CSelectObject candidates(CSelectObject::kNeedlePoints, 0);
     candidates.m_pIndices = CUIntArray{4, 7};
     view->m_Selecter.m_aCandidates.push_back(candidates);
@@ -295,7 +295,7 @@ TEST_F(ViewFixture, PointCandidatesAreChosenOnlyFromTheirMenu)
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[4].m_Selected, 0);
     EXPECT_FALSE(view->ChoosePointCandidate(2)) << "only two candidates";
 
-    view->m_ToolMode = 1;
+    view->m_ToolState.m_ToolMode = 1;
     EXPECT_FALSE(view->ChoosePointCandidate(0)) << "not a select-point mode";
 }
 
