@@ -2,17 +2,19 @@
 #include "model/Shape.h"
 #include "platform/DC.h"
 #include "platform/GdiObjects.h"
+#include "support/ChildCost.h"
 #include "support/PlatformSandbox.h"
 #include "view/QV518KView.h"
 #include "view/Rubberband.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <set>
@@ -757,33 +759,46 @@ TEST(RubberbandDrag, HostileOffsetsStayInRange)
     EXPECT_EQ(scene.canvas.image, DragDesign());
 }
 
-TEST(RubberbandDrag, LargeSelectionsCostTheirSize)
+// Drags over scale x 25,000 needle points with every other one selected (a run each)
+// and scale x 8,000 selected line vertices, then erases; 0 when the design is back.
+int DragLargeSelection(int scale)
 {
-    // 300,000 needle points with every other one selected (150,000 runs) and a path
-    // of 100,000 line vertices all selected: each move stays linear.
-    CNeedlePointArray needles(300000);
+    CNeedlePointArray needles(static_cast<std::size_t>(scale) * 25000);
     for (std::size_t i = 0; i < needles.size(); ++i) {
         needles[i].x = DragModel(20 + static_cast<int>(i % 360));
         needles[i].y = DragModel(20 + static_cast<int>((i / 360) % 360));
         needles[i].m_Selected = static_cast<int>(i % 2);
     }
     CPunchPointArray path;
-    path.reserve(100000);
     path.push_back(DragRecord(20, 20, PP_START));
-    for (int i = 1; i < 100000; ++i)
+    for (int i = 1; i < scale * 8000; ++i)
         path.push_back(DragRecord(20 + i % 350, 20 + (i / 350) % 350, PP_LINE));
     for (CPunchPoint& p : path)
         p.selected = 1;
     DragCanvas canvas;
     canvas.Needles({&needles});
     canvas.Punch({&path});
-    QElapsedTimer timer;
-    timer.start();
     canvas.Drag(3, 4);
     canvas.Drag(-5, 2);
     canvas.rb.EraseFeedback(canvas.dc.get(), kDragBlue);
-    EXPECT_LT(timer.elapsed(), 8000);
-    EXPECT_EQ(canvas.image, DragDesign());
+    return canvas.image == DragDesign() ? 0 : 1;
+}
+
+TEST(RubberbandDrag, LargeSelectionsCostTheirSize)
+{
+    // 8x the points may take at most 20x the time and 12x the memory of 1x (linear is
+    // 8x, quadratic 64x), and under 8 s; small figures count as 50 ms and 16 MiB.
+    int one = -1, eight = -1;
+    const ChildCost cost1 = MeasureInChild([] { return DragLargeSelection(1); }, &one);
+    const ChildCost cost8 = MeasureInChild([] { return DragLargeSelection(8); }, &eight);
+    ASSERT_TRUE(cost1.ok && cost8.ok);
+    EXPECT_EQ(one, 0);
+    EXPECT_EQ(eight, 0);
+    std::printf("drag: 1x %.3f s %ld KiB, 8x %.3f s %ld KiB\n", cost1.seconds, cost1.peakGrowthKiB,
+                cost8.seconds, cost8.peakGrowthKiB);
+    EXPECT_LE(cost8.seconds, 20.0 * std::max(cost1.seconds, 0.05));
+    EXPECT_LE(cost8.peakGrowthKiB, 12 * std::max(cost1.peakGrowthKiB, 16L * 1024));
+    EXPECT_LT(cost8.seconds, 8.0);
 }
 
 // ---- in the view ---------------------------------------------------------------------------
