@@ -152,7 +152,11 @@ public:
     void SetMovingNeedleArrays(const std::vector<const CNeedlePointArray*>& arrays);
     // The feedback at (dx, dy) view units from the drag start, the one shown removed
     // first. The offset is (2 dx, 2 dy) model units, constrained (ConstrainMoveOffset)
-    // when constrain is set.
+    // when constrain is set. A path shows each element with a selected position or
+    // tangent record (a curve corner and its repeat are one point); a centre circle only
+    // when its rim is selected, the centre staying; a three-point circle when any point
+    // is; an ellipse when one end of an axis is, that end sliding along its axis. A
+    // needle array shows each selected run with the segments into and out of it.
     void DrawMoveFeedback(CDC* dc, COLORREF colour, int dx, int dy, bool constrain);
     // With constrain set and one reference point (exactly one selected punch point;
     // when the punch arrays have not exactly one, exactly one selected needle point) the
