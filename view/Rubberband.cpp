@@ -3,14 +3,18 @@
 #include "document/QV518KDoc.h"
 #include "model/Curves.h"
 #include "model/Outline.h"
+#include "model/OutlineElements.h"
 #include "model/OutlineShapes.h"
 #include "model/PlaneGeometry.h"
+#include "model/PunchPointTransforms.h"
 #include "model/StitchDrawing.h"
+#include "model/StraightLine.h"
 #include "platform/DC.h"
 #include "platform/GdiObjects.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -278,6 +282,12 @@ void CRubberband::Reset()
     m_StitchRubberEnd = CPoint(0, 0);
     m_StitchRubberStyle = PS_SOLID;
     m_BasteMode = false;
+    m_MovingPunchArrays.clear();
+    m_MovingNeedleArrays.clear();
+    m_MoveOffset = CSize(0, 0);
+    m_MoveFeedbackDrawn = false;
+    m_MoveShapes.clear();
+    m_MoveStitches.clear();
 }
 
 CPoint CRubberband::GetCurrentPoint(CPoint& out) const
@@ -863,6 +873,8 @@ void CRubberband::RedrawFeedback(CDC* dc, COLORREF colour, int rop)
         DrawStitchPoints(dc, colour, rop);
     if (m_StitchRubberDrawn)
         DrawStoredStitchRubber(dc, colour);
+    if (m_MoveFeedbackDrawn)
+        DrawStoredMoveFeedback(dc);
 }
 
 void CRubberband::EraseFeedback(CDC* dc, COLORREF colour)
@@ -874,6 +886,7 @@ void CRubberband::EraseFeedback(CDC* dc, COLORREF colour)
         if (m_StitchesDrawn)
             DrawStitchPoints(dc, colour, R2_XORPEN);
         RemoveStitchRubber(dc, colour);
+        RemoveMoveFeedback(dc);
     }
     Reset();
 }
@@ -1037,6 +1050,7 @@ void CRubberband::TakePunchPoints(CDC* dc, COLORREF colour, bool leaveOpen, CPun
             DrawPath(dc, colour, R2_XORPEN, m_PathShown);
         RemoveRubber(dc);
         RemoveStitchRubber(dc, colour);
+        RemoveMoveFeedback(dc);
     }
     m_PathDrawn = false;
     if (IsPathTool(m_Tool)) {
@@ -1317,6 +1331,7 @@ void CRubberband::TakeNeedlePoints(CDC* dc, COLORREF colour, CNeedlePointArray& 
         if (m_PathDrawn)
             DrawPath(dc, colour, R2_XORPEN, m_PathShown);
         RemoveRubber(dc);
+        RemoveMoveFeedback(dc);
     }
     out.clear();
     out.reserve(m_NeedlePoints.size());
@@ -1330,4 +1345,353 @@ void CRubberband::TakeNeedlePoints(CDC* dc, COLORREF colour, CNeedlePointArray& 
     Reset();
     if (keep)
         StartStitchInput(end.x, end.y);
+}
+
+// ---- point-drag feedback ----------------------------------------------------------
+
+namespace {
+
+// Whether record i moves with the drag. A curve corner is stored as (P, 7), its
+// incoming tangent, then (P, 6) with its outgoing one; the selection marks only the
+// repeat, and moving either moves both, so the two count as one point.
+bool IsDragSelected(const CPunchPointArray& path, std::size_t i)
+{
+    if (path[i].selected != 0)
+        return true;
+    if (path[i].attribute == PP_CURVE_CORNER && i + 2 < path.size())
+        return path[i + 2].selected != 0;
+    if (path[i].attribute == PP_CURVE && i >= 2 && path[i - 2].attribute == PP_CURVE_CORNER)
+        return path[i - 2].selected != 0;
+    return false;
+}
+
+// Record i's position with the drag applied; tangent and closing records hold none.
+CPoint DraggedPosition(const CPunchPointArray& path, std::size_t i, CSize offset)
+{
+    CPoint p = path[i];
+    if (IsMovingPunchPoint(path[i].attribute) && IsDragSelected(path, i)) {
+        p.x += offset.cx;
+        p.y += offset.cy;
+    }
+    return p;
+}
+
+CShape DragShape(BYTE type, COLORREF colour, CPoint p1, CPoint p2, CPoint p3 = CPoint(), CPoint p4 = CPoint())
+{
+    CShape s;
+    s.type = type;
+    s.colour = colour;
+    s.p1 = p1;
+    s.p2 = p2;
+    s.p3 = p3;
+    s.p4 = p4;
+    return s;
+}
+
+// The elements of a path that touch a selected record (a position, or a tangent record
+// of the element), with the selected positions displaced. Closing records stand for
+// record 0. An ill-formed path gives nothing.
+void CollectDraggedPath(const CPunchPointArray& path, CSize offset, COLORREF colour, std::vector<CShape>& out)
+{
+    const std::size_t n = path.size();
+    if (n < 2 ||
+        std::none_of(path.begin(), path.end(), [](const CPunchPoint& p) { return p.selected != 0; }) ||
+        !IsValidPunchPointPath(path))
+        return;
+    const auto touched = [&](std::size_t i) { return IsDragSelected(path, i); };
+    const auto at = [&](std::size_t i) { return DraggedPosition(path, i, offset); };
+    const auto isClosing = [&](std::size_t i) {
+        const int a = path[i].attribute;
+        return a == PP_CLOSING_LINE || a == PP_CLOSING_ARC || a == PP_CLOSING_CURVE;
+    };
+    std::size_t vertex = 0; // where the next element starts
+    std::size_t i = 1;
+    while (i < n) {
+        switch (path[i].attribute) {
+        case PP_LINE:
+        case PP_CLOSING_LINE: {
+            const std::size_t end = isClosing(i) ? 0 : i;
+            if (touched(vertex) || touched(i) || touched(end))
+                out.push_back(DragShape(CShape::kLine, colour, at(vertex), at(end)));
+            vertex = i;
+            ++i;
+            break;
+        }
+        case PP_ARC_MIDDLE: {
+            if (i + 1 >= n)
+                return;
+            const std::size_t endRecord = i + 1;
+            const std::size_t end = isClosing(endRecord) ? 0 : endRecord;
+            if (touched(vertex) || touched(i) || touched(endRecord) || touched(end))
+                out.push_back(DragShape(CShape::kArc, colour, at(vertex), at(i), at(end)));
+            vertex = endRecord;
+            i = endRecord + 1;
+            break;
+        }
+        case PP_CURVE:
+        case PP_CURVE_CORNER:
+        case PP_CLOSING_CURVE: {
+            const std::size_t startTangent = vertex + 1;
+            const std::size_t endTangent = i + 1;
+            if (endTangent >= n || path[startTangent].attribute != PP_TANGENT ||
+                path[endTangent].attribute != PP_TANGENT)
+                return;
+            const std::size_t end = isClosing(i) ? 0 : i;
+            if (touched(vertex) || touched(startTangent) || touched(i) || touched(endTangent) || touched(end))
+                out.push_back(DragShape(CShape::kCurve, colour, at(vertex), path[startTangent], at(end),
+                                        path[endTangent]));
+            if (path[i].attribute == PP_CURVE_CORNER) {
+                // The repeat two records on starts the next segment; it ends none.
+                vertex = i + 2;
+                i += 3;
+            } else {
+                vertex = i;
+                i += 2;
+            }
+            break;
+        }
+        default:
+            ++i; // a tangent record, read with its vertex
+            break;
+        }
+    }
+}
+
+// A centre circle follows its rim point only: the centre stays, the radius reaches the
+// displaced rim, rounded half away from zero.
+void CollectDraggedCentreCircle(const CPunchPointArray& circle, CSize offset, COLORREF colour,
+                                std::vector<CShape>& out)
+{
+    if (circle[1].selected == 0)
+        return;
+    const CPoint centre = circle[0];
+    const CPoint rim(circle[1].x + offset.cx, circle[1].y + offset.cy);
+    const int r = static_cast<int>(RoundHalfAway(CalcDistance(centre, rim)));
+    out.push_back(DragShape(CShape::kCircle, colour, centre, CPoint(centre.x + r, centre.y)));
+}
+
+void CollectDraggedCircle3(const CPunchPointArray& circle, CSize offset, COLORREF colour,
+                           std::vector<CShape>& out)
+{
+    if (circle.size() < 3 || std::none_of(circle.begin(), circle.begin() + 3,
+                                          [](const CPunchPoint& p) { return p.selected != 0; }))
+        return;
+    CPoint p[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        p[i] = circle[i];
+        if (circle[i].selected != 0) {
+            p[i].x += offset.cx;
+            p[i].y += offset.cy;
+        }
+    }
+    out.push_back(DragShape(CShape::kCircle3Points, colour, p[0], p[1], p[2]));
+}
+
+// Centre, axis end A, axis end B, A's mirror, B's mirror. A dragged end (or mirror end)
+// slides along its axis to the foot of the perpendicular from where the mouse took it:
+// the axis keeps its direction and changes its length. Both ends of one axis selected,
+// or none at all, show nothing.
+void CollectDraggedEllipse(const CPunchPointArray& ellipse, CSize offset, COLORREF colour,
+                           std::vector<CShape>& out)
+{
+    if (ellipse.size() < 5)
+        return;
+    const auto sel = [&](std::size_t i) { return ellipse[i].selected != 0; };
+    if (!(sel(1) || sel(2) || sel(3) || sel(4)) || (sel(1) && sel(3)) || (sel(2) && sel(4)))
+        return;
+    const CPoint centre = ellipse[0];
+    const auto axisEnd = [&](std::size_t end, std::size_t mirror) {
+        const std::size_t moved = sel(end) ? end : sel(mirror) ? mirror : 0;
+        if (moved == 0)
+            return static_cast<CPoint>(ellipse[end]);
+        const CStraightLine axis(centre.x, centre.y, ellipse[moved].x, ellipse[moved].y);
+        CPoint foot;
+        // The foot on the whole line, whichever side of the old end it falls.
+        axis.GetPerpendicularFoot(ellipse[moved].x + offset.cx, ellipse[moved].y + offset.cy, &foot);
+        return foot;
+    };
+    CPoint a1 = axisEnd(1, 3);
+    CPoint a2 = axisEnd(2, 4);
+    NormalizeEllipseAxes(centre, &a1, &a2);
+    out.push_back(DragShape(CShape::kEllipse, colour, centre, a1, a2));
+}
+
+// The points of a needle array with the drag applied, in view units.
+CPoint DraggedNeedleView(const CNeedlePoint& p, CSize offset)
+{
+    CPoint v = p;
+    if (p.m_Selected != 0) {
+        v.x += offset.cx;
+        v.y += offset.cy;
+    }
+    ModelToView(&v);
+    return v;
+}
+
+int CountSelectedPunchPoints(const std::vector<const CPunchPointArray*>& arrays, int limit)
+{
+    int count = 0;
+    for (const CPunchPointArray* array : arrays) {
+        if (array == nullptr)
+            continue;
+        for (const CPunchPoint& p : *array)
+            if (p.selected != 0 && ++count >= limit)
+                return count;
+    }
+    return count;
+}
+
+int CountSelectedNeedlePoints(const std::vector<const CNeedlePointArray*>& arrays, int limit)
+{
+    int count = 0;
+    for (const CNeedlePointArray* array : arrays) {
+        if (array == nullptr)
+            continue;
+        for (const CNeedlePoint& p : *array)
+            if (p.m_Selected != 0 && ++count >= limit)
+                return count;
+    }
+    return count;
+}
+
+int ClampDragDelta(std::int64_t d)
+{
+    return static_cast<int>(
+        std::clamp<std::int64_t>(d, -CRubberband::kMaxDragDelta, CRubberband::kMaxDragDelta));
+}
+
+} // namespace
+
+void CRubberband::SetMovingPunchArrays(const std::vector<const CPunchPointArray*>& arrays)
+{
+    m_MovingPunchArrays.assign(arrays.begin(), arrays.end());
+}
+
+void CRubberband::SetMovingNeedleArrays(const std::vector<const CNeedlePointArray*>& arrays)
+{
+    m_MovingNeedleArrays.assign(arrays.begin(), arrays.end());
+}
+
+void CRubberband::ConstrainMoveOffset(bool constrain, CSize& offset) const
+{
+    if (!constrain)
+        return;
+    // The reference is the one selected punch point, else the one selected needle point.
+    if (CountSelectedPunchPoints(m_MovingPunchArrays, 2) != 1 &&
+        CountSelectedNeedlePoints(m_MovingNeedleArrays, 2) != 1)
+        return;
+    const int a = WholeDegrees(CPoint(0, 0), CPoint(offset.cx, offset.cy));
+    if ((a >= 45 && a <= 134) || (a >= 225 && a <= 314))
+        offset.cx = 0;
+    else
+        offset.cy = 0;
+}
+
+CPoint& CRubberband::ConstrainDragDelta(CPoint& out, int fromX, int fromY, int toX, int toY,
+                                        bool constrain) const
+{
+    const int dx = ClampDragDelta(std::int64_t(toX) - fromX);
+    const int dy = ClampDragDelta(std::int64_t(toY) - fromY);
+    CSize offset(2 * dx, 2 * dy);
+    ConstrainMoveOffset(constrain, offset);
+    out = CPoint(offset.cx / 2, offset.cy / 2);
+    return out;
+}
+
+void CRubberband::BuildMoveFeedback(COLORREF colour, CSize offset)
+{
+    m_MoveShapes.clear();
+    m_MoveStitches.clear();
+    const COLORREF xorColour = colour ^ 0xFFFFFF;
+    for (const CPunchPointArray* array : m_MovingPunchArrays) {
+        if (array == nullptr || array->size() < 2)
+            continue;
+        switch (array->front().attribute) {
+        case PP_START:
+            CollectDraggedPath(*array, offset, xorColour, m_MoveShapes);
+            break;
+        case PP_CIRCLE_CENTRE:
+            CollectDraggedCentreCircle(*array, offset, xorColour, m_MoveShapes);
+            break;
+        case PP_CIRCLE_3POINT:
+            CollectDraggedCircle3(*array, offset, xorColour, m_MoveShapes);
+            break;
+        case PP_ELLIPSE:
+            CollectDraggedEllipse(*array, offset, xorColour, m_MoveShapes);
+            break;
+        default:
+            break;
+        }
+    }
+    // Each run of selected needle points with the unselected point on either side: the
+    // segments into, through and out of the run, each in the pen of its end point.
+    m_MoveStitchColour = colour;
+    for (const CNeedlePointArray* array : m_MovingNeedleArrays) {
+        if (array == nullptr)
+            continue;
+        const CNeedlePointArray& points = *array;
+        const std::size_t n = points.size();
+        std::size_t i = 0;
+        while (i < n) {
+            if (points[i].m_Selected == 0) {
+                ++i;
+                continue;
+            }
+            const std::size_t first = i;
+            while (i < n && points[i].m_Selected != 0)
+                ++i;
+            const std::size_t from = first > 0 ? first - 1 : first;
+            const std::size_t to = i < n ? i : n - 1;
+            CPoint previous = DraggedNeedleView(points[from], offset);
+            for (std::size_t k = from + 1; k <= to; ++k) {
+                const CPoint next = DraggedNeedleView(points[k], offset);
+                m_MoveStitches.push_back(
+                    {previous, next, points[k].m_StitchOrFeed == kNeedleFeed ? PS_DOT : PS_SOLID});
+                previous = next;
+            }
+        }
+    }
+}
+
+void CRubberband::DrawStoredMoveFeedback(CDC* dc) const
+{
+    if (dc == nullptr)
+        return;
+    for (const CShape& shape : m_MoveShapes)
+        shape.Draw(dc, R2_XORPEN);
+    if (m_MoveStitches.empty())
+        return;
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    const CPen oldPen = dc->SelectObject(CPen(PS_SOLID, 0, m_MoveStitchColour));
+    int style = PS_SOLID;
+    for (const SMoveStitch& s : m_MoveStitches) {
+        if (s.style != style) {
+            style = s.style;
+            dc->SelectObject(CPen(style, 0, m_MoveStitchColour));
+        }
+        // Each segment starts its own dash pattern, as a stitch drawn alone does.
+        dc->MoveTo(s.from);
+        dc->LineTo(s.to);
+    }
+    dc->SelectObject(oldPen);
+    dc->SetROP2(oldRop);
+}
+
+void CRubberband::RemoveMoveFeedback(CDC* dc)
+{
+    if (!m_MoveFeedbackDrawn)
+        return;
+    DrawStoredMoveFeedback(dc);
+    m_MoveFeedbackDrawn = false;
+}
+
+void CRubberband::DrawMoveFeedback(CDC* dc, COLORREF colour, int dx, int dy, bool constrain)
+{
+    CSize offset(2 * ClampDragDelta(dx), 2 * ClampDragDelta(dy));
+    ConstrainMoveOffset(constrain, offset);
+    RemoveMoveFeedback(dc);
+    BuildMoveFeedback(colour, offset);
+    DrawStoredMoveFeedback(dc);
+    m_MoveOffset = offset;
+    m_MoveFeedbackDrawn = true;
 }

@@ -89,8 +89,8 @@ public:
     // path closed unless leaveOpen. Then resets; with Continue the next input starts at
     // the end point of the outline just handed over.
     void TakePunchPoints(CDC* dc, COLORREF colour, bool leaveOpen, CPunchPointArray& out);
-    // Clears all input and feedback state (nothing is drawn); keeps the tool, the
-    // Continue and Smooth Arc switches and the links.
+    // Clears all input and feedback state (nothing is drawn), the drag's arrays
+    // included; keeps the tool, the Continue and Smooth Arc switches and the links.
     void Reset();
 
     // --- feedback ---
@@ -139,6 +139,40 @@ public:
     void DrawLastStitchSegment(CDC* dc, COLORREF colour, int rop);
     // All needle points, then the Trim icons.
     void DrawStitchPoints(CDC* dc, COLORREF colour, int rop);
+
+    // --- point-drag feedback ---
+    // While selected punch or needle points are dragged, the outline elements and stitch
+    // segments that touch a selected point are shown with the selected points displaced
+    // (nothing else is drawn): elements as shapes in c ^ 0xFFFFFF with R2_XORPEN,
+    // stitches in c with R2_NOTXORPEN. The arrays (model units, selected flags set) are
+    // the view's: they must stay alive and unchanged while the feedback is shown. What
+    // is drawn is kept, and removing draws that again, so a repaint, a move or an erase
+    // never leaves a stray pixel. Null entries are passed over.
+    void SetMovingPunchArrays(const std::vector<const CPunchPointArray*>& arrays);
+    void SetMovingNeedleArrays(const std::vector<const CNeedlePointArray*>& arrays);
+    // The feedback at (dx, dy) view units from the drag start, the one shown removed
+    // first. The offset is (2 dx, 2 dy) model units, constrained (ConstrainMoveOffset)
+    // when constrain is set. A path shows each element with a selected position or
+    // tangent record (a curve corner and its repeat are one point); a centre circle only
+    // when its rim is selected, the centre staying; a three-point circle when any point
+    // is; an ellipse when one end of an axis is, that end sliding along its axis. A
+    // needle array shows each selected run with the segments into and out of it.
+    void DrawMoveFeedback(CDC* dc, COLORREF colour, int dx, int dy, bool constrain);
+    // With constrain set and one reference point (exactly one selected punch point;
+    // when the punch arrays have not exactly one, exactly one selected needle point) the
+    // offset (model units) becomes vertical when its direction in whole degrees, rounded
+    // half away from zero, is 45..134 or 225..314, horizontal otherwise. Else it stays.
+    void ConstrainMoveOffset(bool constrain, CSize& offset) const;
+    // The view-unit delta from (fromX, fromY) to (toX, toY), constrained as the drawn
+    // offset is: doubled to model units, constrained, halved again toward zero.
+    CPoint& ConstrainDragDelta(CPoint& out, int fromX, int fromY, int toX, int toY, bool constrain) const;
+    // The offset last drawn (model units) and whether the drag feedback is on screen.
+    CSize GetMoveOffset() const { return m_MoveOffset; }
+    bool IsMoveFeedbackDrawn() const { return m_MoveFeedbackDrawn; }
+    // A drag delta is clamped to this many view units on each axis, far beyond any
+    // delta in the view's 0..32767, so the model-unit offset and every displaced point
+    // stay well inside int.
+    static constexpr int kMaxDragDelta = 65535;
 
     // --- switches ---
     // Continue: new input starts at the end point of the document's last outline. Set
@@ -216,6 +250,18 @@ private:
     int LastPositionalIndex() const;
     void DrawTrimMarks(CDC* dc, const CNeedlePoint& point);
 
+    // One stitch segment of the drag feedback, view units, drawn with its pen style.
+    struct SMoveStitch
+    {
+        CPoint from;
+        CPoint to;
+        int style = 0;
+    };
+    // The figures of the moving arrays at the offset (model units), not drawn.
+    void BuildMoveFeedback(COLORREF colour, CSize offset);
+    void DrawStoredMoveFeedback(CDC* dc) const;
+    void RemoveMoveFeedback(CDC* dc);
+
     CQV518KDoc* m_pDocument = nullptr;
     CFeedbackWindow* m_pOwnerView = nullptr;
 
@@ -258,4 +304,14 @@ private:
     int m_StitchRubberStyle = 0;
     bool m_BasteMode = false;
     bool m_OpaqueMarksDrawn = false;
+
+    // Point-drag feedback: the arrays being moved (not owned), the offset last drawn
+    // and the figures drawn for it.
+    std::vector<const CPunchPointArray*> m_MovingPunchArrays;
+    std::vector<const CNeedlePointArray*> m_MovingNeedleArrays;
+    CSize m_MoveOffset;
+    bool m_MoveFeedbackDrawn = false;
+    std::vector<CShape> m_MoveShapes;
+    std::vector<SMoveStitch> m_MoveStitches;
+    COLORREF m_MoveStitchColour = 0;
 };
