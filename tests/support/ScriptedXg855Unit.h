@@ -12,15 +12,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 // The scripted floppy-disk unit (tests/machineio/devices/xg855_unit.py) on one side of
 // a socat pseudo-terminal pair; the link under test opens the other side. Both
@@ -102,7 +100,10 @@ public:
     }
 
 private:
-    static pid_t Spawn(const QStringList& args)
+    // Starts the program with its output in the log folder; it is ended by the kernel
+    // should this test program end without its destructor (a crash), so it never
+    // outlives the run or holds the run's output open.
+    pid_t Spawn(const QStringList& args) const
     {
         std::vector<std::string> storage;
         for (const QString& a : args)
@@ -111,13 +112,21 @@ private:
         for (std::string& s : storage)
             argv.push_back(s.data());
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        const std::string output = (m_dir.path() + "/output.txt").toStdString();
+        const pid_t parent = ::getpid();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(127);
+            const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (out >= 0) {
+                ::dup2(out, STDOUT_FILENO);
+                ::dup2(out, STDERR_FILENO);
+            }
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
         return pid;
     }
 
