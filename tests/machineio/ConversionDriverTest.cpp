@@ -6,11 +6,14 @@
 #include "machineio/formats/IptEptCommonFun.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "support/FifoTesting.h"
+#include "support/FileSizeLimit.h"
 #include "support/PlatformSandbox.h"
 #include "support/ScriptedXg855Unit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -291,6 +294,40 @@ TEST_F(ConversionDriverTest, FloppyWorkFileThatCannotBeMadeFailsTheImport)
     EXPECT_FALSE(common.ImportData(Card(), "", "07", &read, &warning));
     EXPECT_TRUE(read.empty());
     EXPECT_EQ(Shown(), std::vector<QString>{Text(kStrFileOpenError)});
+}
+
+TEST_F(ConversionDriverTest, FifosInPlaceOfProgramFilesAreNeverWaitedOn)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadModel("CARD31", kCfModel));
+    ASSERT_TRUE(QDir().mkpath(Card()));
+    const QString cardFifo = Card() + "VRT007.sew";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cardFifo).constData(), 0600), 0);
+    CStitchDataArray read;
+    ExpectPrompt([&] { EXPECT_FALSE(common.ImportData(Card(), "", "07", &read, &warning)); }, {cardFifo},
+                 "card import from a FIFO");
+    EXPECT_TRUE(read.empty());
+    CStitchDataArray design = kDesign;
+    ExpectPrompt([&] { EXPECT_FALSE(common.ExportData(Card(), "", "07", &design, &warning)); }, {cardFifo},
+                 "card export onto a FIFO");
+    EXPECT_EQ(Shown(), (std::vector<QString>{Text(kStrFileOpenError), Text(kStrFileOpenError)}));
+    // The FIFO stays as it was.
+    EXPECT_TRUE(QFileInfo(cardFifo).exists());
+    EXPECT_FALSE(QFileInfo(cardFifo).isFile());
+}
+
+TEST_F(ConversionDriverTest, CardThatFillsUpShows41457AndKeepsNoProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadModel("CARD31", kCfModel));
+    ASSERT_TRUE(QDir().mkpath(Card()));
+    // The stream (66 + 7 x 12 bytes) fits; the card program (176 bytes of header and
+    // more) does not.
+    const bool ok = RunUnderFileSizeLimit(170, [&] {
+        CStitchDataArray design = kDesign;
+        const bool exported = common.ExportData(Card(), "", "07", &design, &warning);
+        return !exported && Shown() == std::vector<QString>{Text(kStrFileOpenError)} &&
+               QFile::exists(Work("07.all")) && !QFile::exists(Card() + "VRT007.sew");
+    });
+    EXPECT_TRUE(ok);
 }
 
 TEST_F(ConversionDriverTest, UnitPortThatDoesNotOpenShows41459)
