@@ -130,11 +130,11 @@ bool CIptEptCommonFun::ImportData(const QString& mediaFolder, const QString& fil
         return false;
     }
     const QString allPath = m_strWorkFolder + numberText + ".all";
+    // Every file the conversion could not open or create has been reported; a stream
+    // missing now is one a converter stopped before writing, whose status was shown.
     const std::optional<QByteArray> stream = ReadRegularFile(allPath);
-    if (!stream) {
-        ShowLibraryMessage(kStrFileOpenError);
+    if (!stream)
         return false;
-    }
     ByteReader in(*stream);
     UINT message = 0;
     if (!ReadAllHeaderInfo(in, &message)) {

@@ -51,6 +51,12 @@ bool CSerialPort::IsOpen() const
     return m_port && m_port->isOpen();
 }
 
+void CSerialPort::Purge()
+{
+    if (IsOpen())
+        m_port->clear(QSerialPort::AllDirections);
+}
+
 void CSerialPort::Close()
 {
     if (!m_port)

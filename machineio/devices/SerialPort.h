@@ -53,7 +53,9 @@ public:
     // opened or does not take the baud rate and frame settings.
     bool Open(const QString& device, SerialTimeouts timeouts = {});
     bool IsOpen() const;
-    // Drops what is waiting in both directions and closes the device.
+    // Drops what is waiting in both directions.
+    void Purge();
+    // Drops what is waiting and closes the device.
     void Close();
 
     std::size_t Write(std::span<const std::uint8_t> bytes) override;

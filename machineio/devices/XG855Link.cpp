@@ -523,6 +523,7 @@ void XG855ClosePort()
     LibraryLink& lib = Library();
     if (!lib.port.IsOpen())
         return;
+    lib.port.Purge();
     lib.link.Pause();
     lib.port.Close();
 }

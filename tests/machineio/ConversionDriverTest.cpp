@@ -360,6 +360,25 @@ TEST_F(ConversionDriverTest, UnitFaultIsShownAndWarned)
     EXPECT_EQ(Shown(), std::vector<QString>{"Disk of XG855 is write-protected."});
 }
 
+TEST_F(ConversionDriverTest, ProgramTheConverterRefusesIsShownOnceAndWarned)
+{
+    ScriptedXg855Unit unit({}, QV_XG855_UNIT_SCRIPT);
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_TRUE(WriteProfileString("Serial Ports", "COM3", unit.HostDevice()));
+    ASSERT_NO_FATAL_FAILURE(LoadModel("FLOPPY11", kFloppyModel));
+    // Program 7 on the disk is not a program file.
+    ASSERT_TRUE(XG855OpenPort(3, 9600));
+    CXG855MemorySource garbage(QByteArray(300, '\x33'));
+    ASSERT_EQ(XG855WriteFile(garbage, 7, common.m_head, common.m_floppy), 0);
+    XG855ClosePort();
+
+    CStitchDataArray read;
+    EXPECT_FALSE(common.ImportData(Card(), "", "07", &read, &warning));
+    EXPECT_TRUE(read.empty());
+    EXPECT_EQ(warning, 1);
+    EXPECT_EQ(Shown(), std::vector<QString>{"VRT file data error."});
+}
+
 TEST_F(ConversionDriverTest, TypeCodeWithoutARouteIsReported)
 {
     ASSERT_NO_FATAL_FAILURE(LoadModel("ROM115", kUnroutedModel));
