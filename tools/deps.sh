@@ -7,7 +7,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       clang libclang-rt-14-dev lld
-      socat srecord binutils python3-ezdxf python3-sympy fonts-dejavu-core fonts-wqy-microhei poppler-utils
+      socat python3-serial srecord binutils python3-ezdxf python3-sympy fonts-dejavu-core fonts-wqy-microhei poppler-utils
       python3-venv xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do

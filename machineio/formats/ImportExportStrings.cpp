@@ -65,6 +65,28 @@ const StringResource kEnglish[] = {
     {193, "The file version is mismatched. Can not read this file."},
     {194, "These are feed data between stitch and stitch, can not export this data."},
     {41457, "File open error. The file does not exist or access forbidden or there is no media. "},
+    {41459, "Can not use the XG855 unit. Please check it. "},
+    {41469, "Stitch over! Can not export this data"},
+    {41472, "This data exceeds frame area! Do you really want to export this data?"},
+    {41475,
+     "There are some stitches which is less than the minimum stitch.\nDo you want to cancel exporting this "
+     "data?"},
+    {kStrModelCannotBeConverted, "The data of this machine model cannot be converted."},
+};
+
+// The library's texts that are this system's own have their translations here; the
+// other ids fall back to English.
+const StringResource kChinese[] = {
+    {kStrModelCannotBeConverted, "无法转换此机型的数据。"},
+};
+const StringResource kJapanese[] = {
+    {kStrModelCannotBeConverted, "この機種のデータは変換できません。"},
+};
+const StringResource kFrench[] = {
+    {kStrModelCannotBeConverted, "Les données de ce modèle de machine ne peuvent pas être converties."},
+};
+const StringResource kSpanish[] = {
+    {kStrModelCannotBeConverted, "Los datos de este modelo de máquina no se pueden convertir."},
 };
 
 struct StatusText
@@ -102,7 +124,12 @@ void RegisterImportExportStrings()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        RegisterStringTable(QString::fromLatin1(kModuleMachineImportExport), kLanguageEnglish, kEnglish);
+        const QString module = QString::fromLatin1(kModuleMachineImportExport);
+        RegisterStringTable(module, kLanguageEnglish, kEnglish);
+        RegisterStringTable(module, kLanguageChinese, kChinese);
+        RegisterStringTable(module, kLanguageJapanese, kJapanese);
+        RegisterStringTable(module, kLanguageFrench, kFrench);
+        RegisterStringTable(module, kLanguageSpanish, kSpanish);
     });
 }
 

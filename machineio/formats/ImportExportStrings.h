@@ -9,7 +9,17 @@
 // device statuses.
 
 // Message ids the conversions show besides the status texts.
-inline constexpr UINT kStrFileVersionMismatch = 193; // "The file version is mismatched. ..."
+inline constexpr UINT kStrFileVersionMismatch = 193;  // "The file version is mismatched. ..."
+inline constexpr UINT kStrNoSewingData = 143;         // "There is no sewing data. Cannot export it."
+inline constexpr UINT kStrMaximumPitchOver = 185;     // "Maximum pitch over error. ..."
+inline constexpr UINT kStrFileOpenError = 41457;      // "File open error. ..."
+inline constexpr UINT kStrCannotUseXG855 = 41459;     // "Can not use the XG855 unit. Please check it. "
+inline constexpr UINT kStrStitchOver = 41469;         // "Stitch over! Can not export this data"
+inline constexpr UINT kStrExceedsFrameArea = 41472;   // "This data exceeds frame area! ..." (Yes/No)
+inline constexpr UINT kStrBelowMinimumStitch = 41475; // "There are some stitches ... cancel ...?" (Yes/No)
+// A model whose type code has no conversion route; the only text of the library with
+// its own translations in every language.
+inline constexpr UINT kStrModelCannotBeConverted = 41800;
 
 // Registers the English table of the library module; safe to call more than once.
 void RegisterImportExportStrings();

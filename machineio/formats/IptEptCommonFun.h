@@ -126,6 +126,33 @@ public:
     // folder whose head name is the given name; the name itself when none is.
     static QString FindModelPrmPath(QString name);
 
+    // --- conversion driver: defined in the library's entry layer
+    // (machineio/ConversionDriver.cpp), which stands on the devices ---
+    // The program number text ("00" to "99") names the work files: number + ".all"
+    // (the stream, deleted after success, kept after a failure) and number + ".vrt"
+    // (the machine program). Failures are shown in boxes; *warning becomes 1 when a
+    // step reported an error but the operation still ended. A file that cannot be
+    // opened or created is message 41457 and a failure; a floppy unit whose port does
+    // not open is message 41459 and a failure; a type code without a route is the
+    // model's "cannot be converted" message and a failure.
+    //
+    // Writes the records: refused with a message for an empty array (143), more
+    // stitches than the model takes (41469), a stitch longer than the maximum (185,
+    // in hundredths of a millimetre after adding 0.001; feeds are not measured); asks
+    // once about stitches below the minimum (41475: Yes cancels) and about a design
+    // leaving the hoop (41472: No cancels; not for type codes 42 and 120).
+    bool ExportData(const QString& mediaFolder, const QString& fileName, const QString& numberText,
+                    CStitchDataArray* records, int* warning);
+    // Reads the program into the records (appended); a failed import appends none.
+    bool ImportData(const QString& mediaFolder, const QString& fileName, const QString& numberText,
+                    CStitchDataArray* records, int* warning);
+    // Converts between the stream and the medium by the model's type code: below 31
+    // through the floppy-disk unit, 31 to 100 a program file "VRT0" + number + ".sew"
+    // on the medium (media class 1; "VRT" + number + ".sew" for class 3). After a
+    // reverse conversion the stream's end code is kept and written to "endcode.txt".
+    bool ConvertMachineData(int read, const QString& numberText, const QString& fileName,
+                            const QString& mediaFolder, int* warning);
+
     // --- output settings ---
     // Loads the output settings of the current model's type code from the work
     // folder: for 120 and 42 the defaults and the lines of "V301N_Setting.txt"; for 130
@@ -141,6 +168,10 @@ public:
     static void SetDefaultOutputSettings(stV355NPreviewParam& param);
 
 private:
+    bool ConvertFloppy(bool read, int program, const QString& allPath, const QString& programPath,
+                       int* warning);
+    bool ConvertCf(bool read, const QString& allPath, const QString& programPath, int* warning);
+    void ReadEndCode(const QString& allPath);
     struct AllWriterState;
     void EncodeAllRecord(ByteWriter& out, AllWriterState& state);
     QString LastSettingsPath(const QString& model, bool import) const;

@@ -1,0 +1,302 @@
+// The conversion driver: stitch records to a machine's medium and back, through the
+// intermediate stream and the machine family's program file, by the floppy-disk unit
+// or straight onto a card or folder.
+#include "machineio/devices/XG855Link.h"
+#include "machineio/formats/ImportExportStrings.h"
+#include "machineio/formats/IptEptCommonFun.h"
+#include "machineio/formats/MachineDataFiles.h"
+#include "machineio/formats/VrtProgramFiles.h"
+#include "platform/ByteBuffer.h"
+#include "platform/MessageBox.h"
+
+#include <cmath>
+
+namespace {
+
+int ShowLibraryMessage(UINT id, UINT type = MB_OK)
+{
+    return AfxMessageBox(LoadImportExportString(id), type);
+}
+
+void ShowStatus(short status)
+{
+    AfxMessageBox(ConvertErrorText(status), MB_OK);
+}
+
+// Hundredths of a millimetre, as the limits are compared.
+int Hundredths(double millimetres)
+{
+    return static_cast<int>(millimetres * 100 + 0.001);
+}
+
+// The file converters' statuses that mean a file could not be opened or created.
+bool IsFileFailure(short status)
+{
+    return status == kVrtFileOpenError || status == kVrtFileWriteError || status == kAllFileOpenError ||
+           status == kAllFileWriteError;
+}
+
+// A type code that has a conversion route: floppy (below 31), CF and UTP (31 to 100),
+// the V985 family (101 to 109), the zigzag (120) and the V355N (130) machines.
+bool HasRoute(int type)
+{
+    return type <= 109 || type == 120 || type == 130;
+}
+
+} // namespace
+
+bool CIptEptCommonFun::ExportData(const QString& mediaFolder, const QString& fileName,
+                                  const QString& numberText, CStitchDataArray* records, int* warning)
+{
+    *warning = 0;
+    if (!records || records->empty()) {
+        ShowLibraryMessage(kStrNoSewingData);
+        return false;
+    }
+    if (m_param.m_nStitchCount > m_head.maxStitchCount) {
+        ShowLibraryMessage(kStrStitchOver);
+        return false;
+    }
+    const int maximum = Hundredths(m_param.m_dMaxStitch);
+    const int minimum = Hundredths(m_param.m_dMinStitch);
+    bool askedMinimum = false;
+    for (const stStitchData& r : *records) {
+        if (r.code != kStitchCodeStitch)
+            continue;
+        const double dx = r.dx, dy = r.dy;
+        const int length = Hundredths(std::sqrt(dx * dx + dy * dy) * m_param.m_dScale);
+        if (length > maximum) {
+            ShowLibraryMessage(kStrMaximumPitchOver);
+            return false;
+        }
+        if (length < minimum && !askedMinimum) {
+            askedMinimum = true;
+            if (ShowLibraryMessage(kStrBelowMinimumStitch, MB_YESNO) == IDYES)
+                return false;
+        }
+    }
+    const int type = GetTypeCode();
+    if (type != 120 && type != 42) {
+        const CRect hoop = m_param.m_hoop.GetRect();
+        CRect both;
+        both.UnionRect(hoop, m_param.m_rcExtent);
+        if ((both.IsRectEmpty() || both != hoop) &&
+            ShowLibraryMessage(kStrExceedsFrameArea, MB_YESNO) == IDNO)
+            return false;
+    }
+    if (type == 130) {
+        const CPoint origin(m_param.m_hoop.m_HomeX, m_param.m_hoop.m_HomeY);
+        if (m_param.m_ptStart != origin) {
+            stStitchData feed;
+            feed.code = kStitchCodeFeed;
+            feed.dx = m_param.m_ptStart.x - origin.x;
+            feed.dy = m_param.m_ptStart.y - origin.y;
+            records->insert(records->begin(), feed);
+            m_param.m_ptStart = origin;
+        }
+    } else if (type == 120) {
+        m_param.m_ptStart = CPoint(0, 0);
+    }
+    if (m_nMediaClass == kMediaClassUtp)
+        return false; // the UTP machines take their own route, not this driver's
+
+    if (m_strWorkFolder.isEmpty())
+        GetTempFolder();
+    const QString allPath = m_strWorkFolder + numberText + ".all";
+    ByteWriter out;
+    WriteAllStartHeader(out);
+    WriteAllFile(out, *records);
+    const std::vector<std::uint8_t> stream = out.Take();
+    if (m_strWorkFolder.isEmpty() ||
+        !SaveFileAtomically(allPath, QByteArray(reinterpret_cast<const char*>(stream.data()),
+                                                static_cast<qsizetype>(stream.size())))) {
+        ShowLibraryMessage(kStrFileOpenError);
+        return false;
+    }
+    if (!ConvertMachineData(0, numberText, fileName, mediaFolder, warning))
+        return false;
+    RemoveWorkFile(allPath);
+    return true;
+}
+
+bool CIptEptCommonFun::ImportData(const QString& mediaFolder, const QString& fileName,
+                                  const QString& numberText, CStitchDataArray* records, int* warning)
+{
+    *warning = 0;
+    if (m_nMediaClass == kMediaClassUtp)
+        return false; // the UTP machines take their own route, not this driver's
+    if (!ConvertMachineData(1, numberText, fileName, mediaFolder, warning)) {
+        *warning = 1;
+        return false;
+    }
+    const QString allPath = m_strWorkFolder + numberText + ".all";
+    // Every file the conversion could not open or create has been reported; a stream
+    // missing now is one a converter stopped before writing, whose status was shown.
+    const std::optional<QByteArray> stream = ReadRegularFile(allPath);
+    if (!stream)
+        return false;
+    ByteReader in(*stream);
+    UINT message = 0;
+    if (!ReadAllHeaderInfo(in, &message)) {
+        if (message != 0)
+            ShowLibraryMessage(message);
+        return false;
+    }
+    CStitchDataArray read;
+    if (!ReadAllFile(in, read))
+        return false;
+    if (GetTypeCode() == 120 && !read.empty()) {
+        m_param.m_ptStart = CPoint(read.front().dx, read.front().dy);
+        read.erase(read.begin());
+    }
+    records->insert(records->end(), read.begin(), read.end());
+    RemoveWorkFile(allPath);
+    return true;
+}
+
+bool CIptEptCommonFun::ConvertMachineData(int read, const QString& numberText, const QString& /*fileName*/,
+                                          const QString& mediaFolder, int* warning)
+{
+    *warning = 0;
+    if (m_strWorkFolder.isEmpty())
+        GetTempFolder();
+    if (m_strWorkFolder.isEmpty()) {
+        ShowLibraryMessage(kStrFileOpenError);
+        return false;
+    }
+    const QString allPath = m_strWorkFolder + numberText + ".all";
+    const QString programPath = m_strWorkFolder + numberText + ".vrt";
+    const int type = GetTypeCode();
+    if (type < 31)
+        return ConvertFloppy(read != 0, static_cast<std::int16_t>(numberText.toInt()), allPath, programPath,
+                             warning);
+    if (type <= 100) {
+        QString mediaPath;
+        if (m_nMediaClass == kMediaClassCf)
+            mediaPath = mediaFolder + "VRT0" + numberText + ".sew";
+        else if (m_nMediaClass == kMediaClassUtp)
+            mediaPath = mediaFolder + "VRT" + numberText + ".sew";
+        return ConvertCf(read != 0, allPath, mediaPath, warning);
+    }
+    if (!HasRoute(type)) {
+        ShowLibraryMessage(kStrModelCannotBeConverted);
+        return false;
+    }
+    // The ROM machines' routes go through the ROM images, not this driver.
+    return false;
+}
+
+bool CIptEptCommonFun::ConvertFloppy(bool read, int program, const QString& allPath,
+                                     const QString& programPath, int* warning)
+{
+    if (read) {
+        // The program file is made before the unit is asked, so a work folder that
+        // cannot take it is found before anything is sent.
+        if (!SaveFileAtomically(programPath, QByteArray())) {
+            ShowLibraryMessage(kStrFileOpenError);
+            return false;
+        }
+        if (!XG855OpenPort(m_param.m_wFloppyPort, 9600)) {
+            ShowLibraryMessage(kStrCannotUseXG855);
+            return false;
+        }
+        CXG855MemorySink sink;
+        const short status = XG855ReadFile(sink, program, m_head, m_floppy);
+        XG855ClosePort();
+        if (status != 0) {
+            ShowStatus(status);
+            return false;
+        }
+        if (!SaveFileAtomically(programPath, sink.Bytes())) {
+            ShowLibraryMessage(kStrFileOpenError);
+            return false;
+        }
+        const short converted = ConvertVrtFloppyFileToAll(programPath, allPath, m_head, m_param.m_dScale, 1);
+        if (IsFileFailure(converted)) {
+            ShowLibraryMessage(kStrFileOpenError);
+            return false;
+        }
+        if (converted != 0) {
+            ShowStatus(converted);
+            *warning = 1;
+        }
+        ReadEndCode(allPath);
+        return true;
+    }
+
+    const short converted = ConvertAllFileToVrtFloppy(allPath, programPath, m_head);
+    if (IsFileFailure(converted)) {
+        ShowLibraryMessage(kStrFileOpenError);
+        return false;
+    }
+    if (converted != 0) {
+        ShowStatus(converted);
+        *warning = 1;
+        return true;
+    }
+    const std::optional<QByteArray> bytes = ReadRegularFile(programPath);
+    if (!bytes) {
+        ShowLibraryMessage(kStrFileOpenError);
+        return false;
+    }
+    if (!XG855OpenPort(m_param.m_wFloppyPort, 9600)) {
+        ShowLibraryMessage(kStrCannotUseXG855);
+        return false;
+    }
+    CXG855MemorySource source(*bytes);
+    const short status = XG855WriteFile(source, program, m_head, m_floppy);
+    if (status != 0) {
+        ShowStatus(status);
+        *warning = 1;
+    }
+    XG855ClosePort();
+    return true;
+}
+
+bool CIptEptCommonFun::ConvertCf(bool read, const QString& allPath, const QString& programPath, int* warning)
+{
+    *warning = 0;
+    if (read) {
+        const short status = programPath.isEmpty()
+                                 ? kVrtFileOpenError
+                                 : ConvertVrtCfFileToAll(programPath, allPath, m_head, m_param.m_dScale, 0);
+        if (IsFileFailure(status)) {
+            ShowLibraryMessage(kStrFileOpenError);
+            return false;
+        }
+        ReadEndCode(allPath);
+        if (status != 0) {
+            ShowStatus(status);
+            return false;
+        }
+        return true;
+    }
+    // The program file is made anew on the medium before converting, as the machine
+    // would otherwise find the old program under this number.
+    if (!ReadRegularFile(allPath) || programPath.isEmpty() ||
+        !SaveFileAtomically(programPath, QByteArray())) {
+        ShowLibraryMessage(kStrFileOpenError);
+        return false;
+    }
+    const short status = ConvertAllFileToVrtCf(allPath, programPath, m_head);
+    if (status != 0) {
+        RemoveWorkFile(programPath);
+        if (IsFileFailure(status))
+            ShowLibraryMessage(kStrFileOpenError);
+        else
+            ShowStatus(status);
+        return false;
+    }
+    return true;
+}
+
+void CIptEptCommonFun::ReadEndCode(const QString& allPath)
+{
+    const std::optional<QByteArray> stream = ReadRegularFile(allPath);
+    if (!stream || stream->size() < 66)
+        return;
+    ByteReader in(*stream);
+    in.Skip(44);
+    m_nLastEndCode = in.U16();
+    SaveFileAtomically(m_strWorkFolder + "endcode.txt", QByteArray::number(m_nLastEndCode) + "\r\n");
+}
