@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 CPoint ViewToModelPoint(CPoint p)
@@ -50,9 +51,20 @@ COutlineArray CloneOutlines(const COutlineArray& outlines)
     return copies;
 }
 
+// Gives the points of run to out as they stand, but for the basting mark, which only
+// the joining of outlines sets.
+void GiveRun(std::span<const CNeedlePoint> run, std::list<CNeedlePoint>& out)
+{
+    for (const CNeedlePoint& point : run) {
+        out.push_back(point);
+        out.back().m_BasteConnection = 0;
+    }
+}
+
 // The pattern's points in sewing order with their connecting moves, before duplicates are
-// merged, given to out (empty, back and push_back as std::list has them). Only the code
-// flags of out.back() are changed after a point is given, never its position.
+// merged, given to out (empty, back and push_back as std::list has them; GiveRun for the
+// points given as they stand). Only the code flags of out.back() are changed after a
+// point is given, never its position.
 template <typename Sink> void WalkNeedlePoints(const CQV518KDoc& doc, Sink& out)
 {
     const double unit = doc.m_Scale * 0.5;
@@ -67,8 +79,12 @@ template <typename Sink> void WalkNeedlePoints(const CQV518KDoc& doc, Sink& out)
         if (outline.m_NeedlePoints.size() < 2)
             continue;
         bool merged = false;
-        for (std::size_t i = 0; i < outline.m_NeedlePoints.size(); ++i) {
-            CNeedlePoint np = outline.m_NeedlePoints[i];
+        const CNeedlePointArray& points = outline.m_NeedlePoints;
+        // Only the first point, and the second after a merge, take part in the joining;
+        // every later point is given as it stands, as one run.
+        std::size_t i = 0;
+        for (; i < points.size() && (i == 0 || (i == 1 && merged)); ++i) {
+            CNeedlePoint np = points[i];
             np.m_BasteConnection = 0;
             bool mergedAway = false;
             if (i == 0) {
@@ -130,6 +146,10 @@ template <typename Sink> void WalkNeedlePoints(const CQV518KDoc& doc, Sink& out)
                 first = false;
             }
         }
+        if (i < points.size()) {
+            GiveRun(std::span(points).subspan(i), out);
+            first = false;
+        }
         CPoint end;
         outline.GetSewingEndPoint(&end);
         cur = ViewToModelPoint(end);
@@ -137,26 +157,42 @@ template <typename Sink> void WalkNeedlePoints(const CQV518KDoc& doc, Sink& out)
 }
 
 // Counts what WalkNeedlePoints gives as the merging of duplicates leaves it: a point at
-// the position of the point before it merges into that point.
+// the position of the point before it merges into that point. Only positions are
+// compared, so a run is counted without copying its points.
 class NeedlePointCounter
 {
 public:
     bool empty() const { return m_Given == 0; }
+    // Stands for the last point given. The walker reads only its position, which is
+    // the last point's; codes it adds to it change no count.
     CNeedlePoint& back() { return m_Last; }
-    void push_back(const CNeedlePoint& point)
+    void push_back(const CNeedlePoint& point) { Give(point); }
+    void GiveRun(std::span<const CNeedlePoint> run)
     {
-        if (m_Given == 0 || static_cast<const CPoint&>(point) != static_cast<const CPoint&>(m_Last))
-            ++m_Kept;
-        m_Last = point;
-        ++m_Given;
+        for (const CNeedlePoint& point : run)
+            Give(point);
     }
     std::size_t Kept() const { return m_Kept; }
 
 private:
+    void Give(const CPoint& point)
+    {
+        if (m_Given == 0 || point.x != m_Last.x || point.y != m_Last.y)
+            ++m_Kept;
+        m_Last.x = point.x;
+        m_Last.y = point.y;
+        ++m_Given;
+    }
+
     CNeedlePoint m_Last;
     std::size_t m_Given = 0;
     std::size_t m_Kept = 0;
 };
+
+void GiveRun(std::span<const CNeedlePoint> run, NeedlePointCounter& out)
+{
+    out.GiveRun(run);
+}
 
 } // namespace
 
