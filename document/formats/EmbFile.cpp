@@ -182,7 +182,8 @@ std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input)
         recordSizes[i] = kEmbRecordHeaderSize + GetEmbRecordBodySize(*outlines[i]);
         outlineSize += recordSizes[i];
     }
-    ByteWriter file(kEmbSectionsOffset + outlineSize + StitchSectionEstimate(outlines));
+    ByteWriter file;
+    file.ReserveLarge(kEmbSectionsOffset + outlineSize + StitchSectionEstimate(outlines));
     file.Zeros(kEmbFileHeaderSize); // the file header, filled in when the sizes are known
     BuildEmbDesignInfo(input.head, file);
     BuildEmbCounts(outlines, input.needleCount, file);
