@@ -51,11 +51,12 @@ COutlineArray CloneOutlines(const COutlineArray& outlines)
     return copies;
 }
 
-// Gives the points of run to out as they stand, but for the basting mark, which only
-// the joining of outlines sets.
-void GiveRun(std::span<const CNeedlePoint> run, std::list<CNeedlePoint>& out)
+// Gives the points of the outline (the outline-th of the document) from start on to out
+// as they stand, but for the basting mark, which only the joining of outlines sets.
+void GiveRun(std::size_t /*outline*/, const CNeedlePointArray& points, std::size_t start,
+             std::list<CNeedlePoint>& out)
 {
-    for (const CNeedlePoint& point : run) {
+    for (const CNeedlePoint& point : std::span(points).subspan(start)) {
         out.push_back(point);
         out.back().m_BasteConnection = 0;
     }
@@ -74,8 +75,8 @@ template <typename Sink> void WalkNeedlePoints(const CQV518KDoc& doc, Sink& out)
     CPoint cur = ViewToModelPoint(doc.m_StartPoint);
     bool first = true;
 
-    for (const auto& outlinePtr : doc.m_Outlines) {
-        const COutline& outline = *outlinePtr;
+    for (std::size_t index = 0; index < doc.m_Outlines.size(); ++index) {
+        const COutline& outline = *doc.m_Outlines[index];
         if (outline.m_NeedlePoints.size() < 2)
             continue;
         bool merged = false;
@@ -147,7 +148,7 @@ template <typename Sink> void WalkNeedlePoints(const CQV518KDoc& doc, Sink& out)
             }
         }
         if (i < points.size()) {
-            GiveRun(std::span(points).subspan(i), out);
+            GiveRun(index, points, i, out);
             first = false;
         }
         CPoint end;
@@ -156,42 +157,66 @@ template <typename Sink> void WalkNeedlePoints(const CQV518KDoc& doc, Sink& out)
     }
 }
 
+bool SamePlace(const CPoint& a, const CPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
 // Counts what WalkNeedlePoints gives as the merging of duplicates leaves it: a point at
 // the position of the point before it merges into that point. Only positions are
-// compared, so a run is counted without copying its points.
+// compared, so a run is counted without copying its points; with each outline's count
+// of position changes given, a run is not read beyond its first and last points.
 class NeedlePointCounter
 {
 public:
+    explicit NeedlePointCounter(std::span<const std::size_t> positionChanges = {})
+        : m_PositionChanges(positionChanges)
+    {}
     bool empty() const { return m_Given == 0; }
     // Stands for the last point given. The walker reads only its position, which is
     // the last point's; codes it adds to it change no count.
     CNeedlePoint& back() { return m_Last; }
     void push_back(const CNeedlePoint& point) { Give(point); }
-    void GiveRun(std::span<const CNeedlePoint> run)
+    void GiveRun(std::size_t outline, const CNeedlePointArray& points, std::size_t start)
     {
-        for (const CNeedlePoint& point : run)
-            Give(point);
+        if (outline >= m_PositionChanges.size() || m_PositionChanges[outline] >= points.size()) {
+            for (std::size_t i = start; i < points.size(); ++i)
+                Give(points[i]);
+            return;
+        }
+        // The run's first point joins what came before; each later point is kept when
+        // it changes place, which the outline's count holds but for the changes into
+        // the points before the run.
+        Give(points[start]);
+        std::size_t changesBefore = 0;
+        for (std::size_t i = 1; i <= start; ++i)
+            changesBefore += SamePlace(points[i], points[i - 1]) ? 0 : 1;
+        m_Kept += m_PositionChanges[outline] - changesBefore;
+        m_Given += points.size() - start - 1;
+        m_Last.x = points.back().x;
+        m_Last.y = points.back().y;
     }
     std::size_t Kept() const { return m_Kept; }
 
 private:
     void Give(const CPoint& point)
     {
-        if (m_Given == 0 || point.x != m_Last.x || point.y != m_Last.y)
+        if (m_Given == 0 || !SamePlace(point, m_Last))
             ++m_Kept;
         m_Last.x = point.x;
         m_Last.y = point.y;
         ++m_Given;
     }
 
+    std::span<const std::size_t> m_PositionChanges;
     CNeedlePoint m_Last;
     std::size_t m_Given = 0;
     std::size_t m_Kept = 0;
 };
 
-void GiveRun(std::span<const CNeedlePoint> run, NeedlePointCounter& out)
+void GiveRun(std::size_t outline, const CNeedlePointArray& points, std::size_t start, NeedlePointCounter& out)
 {
-    out.GiveRun(run);
+    out.GiveRun(outline, points, start);
 }
 
 } // namespace
@@ -215,6 +240,15 @@ void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
 std::size_t CQV518KDoc::CountNeedlePoints() const
 {
     NeedlePointCounter counter;
+    WalkNeedlePoints(*this, counter);
+    return counter.Kept();
+}
+
+std::size_t CQV518KDoc::CountNeedlePoints(std::span<const std::size_t> positionChanges) const
+{
+    if (positionChanges.size() != m_Outlines.size())
+        return CountNeedlePoints();
+    NeedlePointCounter counter(positionChanges);
     WalkNeedlePoints(*this, counter);
     return counter.Kept();
 }

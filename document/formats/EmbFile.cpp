@@ -174,7 +174,7 @@ std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input)
     // The whole file goes into one buffer reserved up front, and the needle points are
     // read once: the outline section is laid out from the geometry alone, then the
     // stitch data follows it and each record's stitch range (and a stitch-only head's
-    // counts) is filled in as its data is written.
+    // counts) is filled in as its data is written, and the needle count last.
     const std::vector<const COutline*>& outlines = input.outlines;
     std::vector<std::size_t> recordSizes(outlines.size());
     std::size_t outlineSize = 0;
@@ -186,6 +186,7 @@ std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input)
     file.ReserveLarge(kEmbSectionsOffset + outlineSize + StitchSectionEstimate(outlines));
     file.Zeros(kEmbFileHeaderSize); // the file header, filled in when the sizes are known
     BuildEmbDesignInfo(input.head, file);
+    const std::size_t countsAt = file.Size();
     BuildEmbCounts(outlines, input.needleCount, file);
     BuildEmbBoundingRect(input.outlinesRect, file);
     BuildEmbStartEnd(input.head, file);
@@ -210,6 +211,7 @@ std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input)
     }
 
     const std::size_t stitchStart = file.Size();
+    std::vector<std::size_t> positionChanges(outlines.size());
     for (std::size_t i = 0; i < outlines.size(); ++i) {
         const COutline& o = *outlines[i];
         const std::size_t start = file.Size();
@@ -218,6 +220,7 @@ std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input)
             WriteEmbStitchData(o.m_NeedlePoints, &file, &counts);
         else
             o.CountStitchesFeedsCodes(&counts.stitches, &counts.feeds, &counts.codePoints);
+        positionChanges[i] = counts.positionChanges;
         stEMBAREA_PTNHEADER& h = headers[i];
         h.stitchOffset = static_cast<DWORD>(start - stitchStart);
         h.stitchSize = static_cast<DWORD>(file.Size() - start);
@@ -226,6 +229,12 @@ std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input)
         if (o.m_DataType == COutline::kDataStitchOnly)
             WriteEmbStitchOnlyHead(counts, record);
         file.PatchBytes(recordAt[i], record.Data());
+    }
+
+    if (input.needleCountFrom) {
+        ByteWriter counts(kEmbCountsSize);
+        BuildEmbCounts(outlines, input.needleCountFrom(positionChanges), counts);
+        file.PatchBytes(countsAt, counts.Data());
     }
 
     ByteWriter header(kEmbFileHeaderSize);

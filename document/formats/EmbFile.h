@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct EmbWriteInput
     EmbDesignHead head;
     std::vector<const COutline*> outlines;
     DWORD needleCount = 0;
+    // When set, gives the needle count instead, from each outline's count of position
+    // changes (EmbStitchCounts), which the writer takes in its one walk of the points.
+    std::function<DWORD(std::span<const std::size_t> positionChanges)> needleCountFrom;
     CRect outlinesRect;
     EmbThumbnail thumbnail{};
 };

@@ -251,6 +251,8 @@ int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStit
             ++counted.feeds;
         if (codes)
             ++counted.codePoints;
+        if (i >= 1 && (cur.x != points[i - 1].x || cur.y != points[i - 1].y))
+            ++counted.positionChanges;
         if (codes || HasTrimStopOrPresserCode(cur)) {
             close(i, codes);
             size += WriteHeadCodes(points, i - 1, out);

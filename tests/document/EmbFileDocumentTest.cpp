@@ -5,6 +5,7 @@
 #include "model/Hoop.h"
 #include "model/MachineFiles.h"
 #include "model/MachineTable.h"
+#include "platform/ByteBuffer.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 
@@ -382,7 +383,8 @@ TEST(EmbFileDocument, MachineAndHoopRoundTrip)
 
 // The needle count the writer stores is the length of the needle-point list, counted
 // without building it: connections of every kind, points that merge with the one
-// before them, a start point on the first outline's start, empty outlines.
+// before them, a start point on the first outline's start, empty outlines. The saved
+// file stores the same count, taken from the writer's own walk of the points.
 TEST(EmbFileDocument, NeedleCountIsTheLengthOfTheNeedlePointList)
 {
     const auto listLength = [](const CQV518KDoc& doc) {
@@ -411,6 +413,15 @@ TEST(EmbFileDocument, NeedleCountIsTheLengthOfTheNeedlePointList)
              doc.AddOutline(MakeStitchOutline({{9100, 900}, {9100, 1000}}, 4, COutline::kConnectBaste),
                             false);
          }},
+        {"a merged first point with repeats after it",
+         [](CQV518KDoc& doc) {
+             doc.AddOutline(MakeStitchOutline({{0, 0}, {400, 0}}, 8), false);
+             doc.AddOutline(MakeStitchOutline({{401, 0}, {401, 0}, {401, 0}, {500, 0}, {500, 0}}, 8,
+                                              COutline::kConnectStitch),
+                            false);
+             doc.AddOutline(MakeStitchOutline({{500, 0}, {500, 0}, {600, 0}}, 8, COutline::kConnectStitch),
+                            false);
+         }},
         {"start point on the first stitch",
          [](CQV518KDoc& doc) {
              doc.AddOutline(MakeStitchOutline({{0, 0}, {10, 10}, {20, 20}}, 8), false);
@@ -419,11 +430,25 @@ TEST(EmbFileDocument, NeedleCountIsTheLengthOfTheNeedlePointList)
              doc.m_StartPoint = start;
          }},
     };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("count.emb");
+    constexpr qsizetype kNeedleCountAt = kEmbFileHeaderSize + kEmbDesignInfoSize + 8;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CQV518KDoc doc;
         c.fill(doc);
-        EXPECT_EQ(doc.CountNeedlePoints(), listLength(doc));
+        const std::size_t length = listLength(doc);
+        EXPECT_EQ(doc.CountNeedlePoints(), length);
+        // The saved file counts from the writer's changes of place within each outline.
+        ASSERT_EQ(doc.WriteEmbFile(path), 0);
+        const QByteArray bytes = ReadAll(path);
+        ASSERT_GE(bytes.size(), kNeedleCountAt + 4);
+        ByteReader r(bytes);
+        r.Seek(static_cast<std::size_t>(kNeedleCountAt));
+        EXPECT_EQ(r.U32(), length);
+        // Entries that do not match the outlines are not taken.
+        const std::vector<std::size_t> tooFew(doc.m_Outlines.empty() ? 1 : doc.m_Outlines.size() - 1, 0);
+        EXPECT_EQ(doc.CountNeedlePoints(tooFew), length);
     }
 }
 
