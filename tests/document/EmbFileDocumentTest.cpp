@@ -150,6 +150,64 @@ TEST(EmbFileDocument, GoldenFilesByteForByte)
     }
 }
 
+// A design of several outlines with codes, byte for byte against a file made by hand
+// from the layout (codes-and-outlines.emb): stitch groups closed by codes, kinds and
+// trims, code records, a last point's codes, stitch-only heads counted in the writer's
+// walk, an outline without stitch data, and the needle count from that walk.
+TEST(EmbFileDocument, DesignOfSeveralOutlinesWithCodesByteForByte)
+{
+    using emb_golden::N;
+    CQV518KDoc doc;
+    COutline a;
+    a.m_DataType = COutline::kDataStitchOnly;
+    a.m_Color = 1;
+    a.m_NeedlePoints = {N(0, 0, kNeedleFeed, 1),    N(10, 0, kNeedleStitch, 1), N(20, 0, kNeedleStitch, 1),
+                        N(30, 0, kNeedleStitch, 1), N(30, 10, kNeedleFeed, 1),  N(30, 20, kNeedleFeed, 1)};
+    a.m_NeedlePoints[2].m_Speed = 1u << 2;
+    a.UpdateGeometry();
+    doc.AddOutline(a, false);
+
+    COutline b;
+    b.m_Kind = COutline::kKindClosed;
+    b.m_Color = 2;
+    b.m_Connection = COutline::kConnectStitch;
+    b.m_PunchPoints = {emb_golden::P(100, 0, PP_START), emb_golden::P(200, 0, PP_LINE),
+                       emb_golden::P(200, 100, PP_LINE), emb_golden::P(100, 0, PP_CLOSING_LINE)};
+    b.m_NeedlePoints = {N(100, 0, kNeedleStitch, 2), N(200, 0, kNeedleStitch, 2),
+                        N(200, 100, kNeedleStitch, 2), N(100, 0, kNeedleStitch, 2)};
+    b.m_NeedlePoints[1].m_CodeFlags = kCodeTrim;
+    b.m_NeedlePoints[3].m_CodeFlags = kCodeStopUpper;
+    b.UpdateGeometry();
+    doc.AddOutline(b, false);
+
+    COutline c;
+    c.m_DataType = COutline::kDataStitchOnly;
+    c.m_Color = 3;
+    c.m_NeedlePoints = {N(5000, 0, kNeedleStitch, 3)};
+    c.m_NeedlePoints[0].m_Deceleration = 1u << 1;
+    c.UpdateGeometry();
+    doc.AddOutline(c, false);
+
+    EmbWriteInput input;
+    input.head = emb_golden::DefaultHead();
+    doc.m_StartPoint = input.head.startPoint;
+    doc.m_EndPoint = input.head.endPoint;
+    for (const auto& o : doc.m_Outlines)
+        input.outlines.push_back(o.get());
+    input.needleCountFrom = [&doc](std::span<const std::size_t> positionChanges) {
+        return static_cast<DWORD>(doc.CountNeedlePoints(positionChanges));
+    };
+    CRect rect;
+    doc.GetOutlinesRect(rect);
+    input.outlinesRect = rect;
+    const std::vector<std::uint8_t> bytes = BuildEmbFile(input);
+    const std::vector<std::uint8_t> expected = emb_golden::LoadFixture("codes-and-outlines.emb");
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(bytes.size(), expected.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(bytes[i], expected[i]) << "byte " << i;
+}
+
 TEST(EmbFileDocument, EmptyDesignWritesTheHeadOnly)
 {
     QTemporaryDir dir;
