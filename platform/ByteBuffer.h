@@ -95,10 +95,10 @@ public:
     explicit ByteWriter(std::size_t reserve) { m_data.reserve(reserve); }
 
     // Reserves room for n bytes of a large output (a whole design file) on huge pages
-    // where the system offers them. Fresh memory costs a fault at the first touch of
-    // each 4 KiB page, which for a buffer of megabytes costs as much as writing the
-    // bytes to a file; a 2 MiB page takes one. Elsewhere it reserves as usual. The
-    // bytes written are the same either way.
+    // where the system offers them, mapped before the first byte is written. Fresh
+    // memory costs a fault at the first touch of each 4 KiB page, which for a buffer of
+    // megabytes costs as much as writing the bytes to a file; a 2 MiB page takes one.
+    // Elsewhere it reserves as usual. The bytes written are the same either way.
     void ReserveLarge(std::size_t n);
 
     std::size_t Size() const { return m_data.size(); }
