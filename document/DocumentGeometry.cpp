@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 CPoint ViewToModelPoint(CPoint p)
@@ -50,9 +51,21 @@ COutlineArray CloneOutlines(const COutlineArray& outlines)
     return copies;
 }
 
+// Gives the points of the outline (the outline-th of the document) from start on to out
+// as they stand, but for the basting mark, which only the joining of outlines sets.
+void GiveRun(std::size_t /*outline*/, const CNeedlePointArray& points, std::size_t start,
+             std::list<CNeedlePoint>& out)
+{
+    for (const CNeedlePoint& point : std::span(points).subspan(start)) {
+        out.push_back(point);
+        out.back().m_BasteConnection = 0;
+    }
+}
+
 // The pattern's points in sewing order with their connecting moves, before duplicates are
-// merged, given to out (empty, back and push_back as std::list has them). Only the code
-// flags of out.back() are changed after a point is given, never its position.
+// merged, given to out (empty, back and push_back as std::list has them; GiveRun for the
+// points given as they stand). Only the code flags of out.back() are changed after a
+// point is given, never its position.
 template <typename Sink> void WalkNeedlePoints(const CQV518KDoc& doc, Sink& out)
 {
     const double unit = doc.m_Scale * 0.5;
@@ -62,13 +75,17 @@ template <typename Sink> void WalkNeedlePoints(const CQV518KDoc& doc, Sink& out)
     CPoint cur = ViewToModelPoint(doc.m_StartPoint);
     bool first = true;
 
-    for (const auto& outlinePtr : doc.m_Outlines) {
-        const COutline& outline = *outlinePtr;
+    for (std::size_t index = 0; index < doc.m_Outlines.size(); ++index) {
+        const COutline& outline = *doc.m_Outlines[index];
         if (outline.m_NeedlePoints.size() < 2)
             continue;
         bool merged = false;
-        for (std::size_t i = 0; i < outline.m_NeedlePoints.size(); ++i) {
-            CNeedlePoint np = outline.m_NeedlePoints[i];
+        const CNeedlePointArray& points = outline.m_NeedlePoints;
+        // Only the first point, and the second after a merge, take part in the joining;
+        // every later point is given as it stands, as one run.
+        std::size_t i = 0;
+        for (; i < points.size() && (i == 0 || (i == 1 && merged)); ++i) {
+            CNeedlePoint np = points[i];
             np.m_BasteConnection = 0;
             bool mergedAway = false;
             if (i == 0) {
@@ -130,33 +147,77 @@ template <typename Sink> void WalkNeedlePoints(const CQV518KDoc& doc, Sink& out)
                 first = false;
             }
         }
+        if (i < points.size()) {
+            GiveRun(index, points, i, out);
+            first = false;
+        }
         CPoint end;
         outline.GetSewingEndPoint(&end);
         cur = ViewToModelPoint(end);
     }
 }
 
+bool SamePlace(const CPoint& a, const CPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
 // Counts what WalkNeedlePoints gives as the merging of duplicates leaves it: a point at
-// the position of the point before it merges into that point.
+// the position of the point before it merges into that point. Only positions are
+// compared, so a run is counted without copying its points; with each outline's count
+// of position changes given, a run is not read beyond its first and last points.
 class NeedlePointCounter
 {
 public:
+    explicit NeedlePointCounter(std::span<const std::size_t> positionChanges = {})
+        : m_PositionChanges(positionChanges)
+    {}
     bool empty() const { return m_Given == 0; }
+    // Stands for the last point given. The walker reads only its position, which is
+    // the last point's; codes it adds to it change no count.
     CNeedlePoint& back() { return m_Last; }
-    void push_back(const CNeedlePoint& point)
+    void push_back(const CNeedlePoint& point) { Give(point); }
+    void GiveRun(std::size_t outline, const CNeedlePointArray& points, std::size_t start)
     {
-        if (m_Given == 0 || static_cast<const CPoint&>(point) != static_cast<const CPoint&>(m_Last))
-            ++m_Kept;
-        m_Last = point;
-        ++m_Given;
+        if (outline >= m_PositionChanges.size() || m_PositionChanges[outline] >= points.size()) {
+            for (std::size_t i = start; i < points.size(); ++i)
+                Give(points[i]);
+            return;
+        }
+        // The run's first point joins what came before; each later point is kept when
+        // it changes place, which the outline's count holds but for the changes into
+        // the points before the run.
+        Give(points[start]);
+        std::size_t changesBefore = 0;
+        for (std::size_t i = 1; i <= start; ++i)
+            changesBefore += SamePlace(points[i], points[i - 1]) ? 0 : 1;
+        m_Kept += m_PositionChanges[outline] - changesBefore;
+        m_Given += points.size() - start - 1;
+        m_Last.x = points.back().x;
+        m_Last.y = points.back().y;
     }
     std::size_t Kept() const { return m_Kept; }
 
 private:
+    void Give(const CPoint& point)
+    {
+        if (m_Given == 0 || !SamePlace(point, m_Last))
+            ++m_Kept;
+        m_Last.x = point.x;
+        m_Last.y = point.y;
+        ++m_Given;
+    }
+
+    std::span<const std::size_t> m_PositionChanges;
     CNeedlePoint m_Last;
     std::size_t m_Given = 0;
     std::size_t m_Kept = 0;
 };
+
+void GiveRun(std::size_t outline, const CNeedlePointArray& points, std::size_t start, NeedlePointCounter& out)
+{
+    out.GiveRun(outline, points, start);
+}
 
 } // namespace
 
@@ -179,6 +240,15 @@ void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
 std::size_t CQV518KDoc::CountNeedlePoints() const
 {
     NeedlePointCounter counter;
+    WalkNeedlePoints(*this, counter);
+    return counter.Kept();
+}
+
+std::size_t CQV518KDoc::CountNeedlePoints(std::span<const std::size_t> positionChanges) const
+{
+    if (positionChanges.size() != m_Outlines.size())
+        return CountNeedlePoints();
+    NeedlePointCounter counter(positionChanges);
     WalkNeedlePoints(*this, counter);
     return counter.Kept();
 }

@@ -119,7 +119,10 @@ short CQV518KDoc::WriteEmbFile(const QString& path)
     head.endCode = m_EndCode;
     head.startPoint = m_StartPoint;
     head.endPoint = m_EndPoint;
-    input.needleCount = static_cast<DWORD>(CountNeedlePoints());
+    // The needle count comes from the writer's own walk of the points.
+    input.needleCountFrom = [this](std::span<const std::size_t> positionChanges) {
+        return static_cast<DWORD>(CountNeedlePoints(positionChanges));
+    };
     CRect rect;
     GetOutlinesRect(rect);
     input.outlinesRect = rect;

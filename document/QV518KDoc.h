@@ -168,6 +168,11 @@ public:
     void BuildNeedlePointList(std::list<CNeedlePoint>& out) const;
     // The number of points BuildNeedlePointList gives, without building the list.
     std::size_t CountNeedlePoints() const;
+    // The same number from each outline's count of position changes (points at another
+    // place than the point before them, one entry per outline of m_Outlines, as the
+    // design file writer counts them while it writes), so only the joins between
+    // outlines are walked. Counts as above when the entries do not match the outlines.
+    std::size_t CountNeedlePoints(std::span<const std::size_t> positionChanges) const;
     // The machine records of the pattern; false (array untouched) when there is
     // nothing to convert.
     bool BuildStitchDataArray(CStitchDataArray& out) const;

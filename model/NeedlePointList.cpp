@@ -259,25 +259,6 @@ int FindNearestNeedlePoint(const CNeedlePointArray& points, int x, int y)
     return bestIndex;
 }
 
-bool HasTrimStopOrPresserCode(CNeedlePoint point)
-{
-    return (point.m_CodeFlags & (kCodeTrim | kCodeStopUpper | kCodeStopLower)) != 0 ||
-           (point.m_PresserFoot & kLevelMask) != 0;
-}
-
-bool HasAnyFunctionCode(CNeedlePoint point)
-{
-    if ((point.m_Deceleration & kLevelMask) || (point.m_Speed & kLevelMask))
-        return true;
-    if (point.m_CodeFlags & (0x1F00u | 0x9Eu | 0x60u))
-        return true;
-    for (const CTriggerGroup& g : point.m_Triggers)
-        if (g.on || g.off)
-            return true;
-    return (point.m_Tension & kTensionLevelMask) || point.m_PresserHeightSet || point.m_SewingSpeedSet ||
-           point.m_AbsTensionSet;
-}
-
 bool IsFeedSegmentAt(const CNeedlePointArray& points, int index)
 {
     return IsSegmentOfKindAt(points, index, kNeedleFeed);

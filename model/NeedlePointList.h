@@ -58,10 +58,27 @@ std::vector<CNeedlePointArray> SplitNeedlePointGroups(CNeedlePointArray points);
 // empty or every point is 40000 or more away.
 int FindNearestNeedlePoint(const CNeedlePointArray& points, int x, int y);
 
-// Trim, stop needle or a presser-foot level.
-bool HasTrimStopOrPresserCode(CNeedlePoint point);
+// Trim, stop needle or a presser-foot level. Both tests are inline and take the point by
+// reference: writers and counters ask them of every point of a design.
+inline bool HasTrimStopOrPresserCode(const CNeedlePoint& point)
+{
+    return (point.m_CodeFlags & (kCodeTrim | kCodeStopUpper | kCodeStopLower)) != 0 ||
+           (point.m_PresserFoot & kLevelMask) != 0;
+}
+
 // Any code except trim and the presser-foot level.
-bool HasAnyFunctionCode(CNeedlePoint point);
+inline bool HasAnyFunctionCode(const CNeedlePoint& point)
+{
+    if ((point.m_Deceleration & kLevelMask) || (point.m_Speed & kLevelMask))
+        return true;
+    if (point.m_CodeFlags & (0x1F00u | 0x9Eu | 0x60u))
+        return true;
+    for (const CTriggerGroup& g : point.m_Triggers)
+        if (g.on || g.off)
+            return true;
+    return (point.m_Tension & kTensionLevelMask) || point.m_PresserHeightSet || point.m_SewingSpeedSet ||
+           point.m_AbsTensionSet;
+}
 
 // Whether a move next to the point at index is a feed / a stitch. A lone point has no move.
 // Throw CInvalidArgumentException for an index outside the array.

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -220,6 +222,34 @@ bool ByteReader::Seek(std::size_t pos)
 QByteArray ByteWriter::ToQByteArray() const
 {
     return QByteArray(reinterpret_cast<const char*>(m_data.data()), static_cast<qsizetype>(m_data.size()));
+}
+
+void ByteWriter::ReserveLarge(std::size_t n)
+{
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    constexpr std::uintptr_t kPage = 4096;
+    if (n < kHugePage || m_data.capacity() >= n) {
+        m_data.reserve(n);
+        return;
+    }
+    // One huge page more than asked, so that the 2 MiB-aligned span inside the buffer
+    // covers all n bytes; the spare room is never touched, so it takes no memory but
+    // address space. The part before the first 2 MiB boundary cannot take huge pages;
+    // its pages, and the huge ones, are then mapped in one call, which costs far less
+    // than a fault at each first touch. Both are only advice: where the system does
+    // not take it, pages are small and fault as usual.
+    m_data.reserve(n + kHugePage);
+    const auto begin = reinterpret_cast<std::uintptr_t>(m_data.data());
+    const std::uintptr_t aligned = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (begin + m_data.capacity()) & ~(kHugePage - 1);
+#ifdef MADV_HUGEPAGE
+    if (end > aligned)
+        ::madvise(reinterpret_cast<void*>(aligned), end - aligned, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t first = begin & ~(kPage - 1);
+    ::madvise(reinterpret_cast<void*>(first), begin + n - first, MADV_POPULATE_WRITE);
+#endif
 }
 
 template <class T> void ByteWriter::WriteLE(T v)

@@ -94,6 +94,13 @@ public:
     ByteWriter() = default;
     explicit ByteWriter(std::size_t reserve) { m_data.reserve(reserve); }
 
+    // Reserves room for n bytes of a large output (a whole design file) on huge pages
+    // where the system offers them, mapped before the first byte is written. Fresh
+    // memory costs a fault at the first touch of each 4 KiB page, which for a buffer of
+    // megabytes costs as much as writing the bytes to a file; a 2 MiB page takes one.
+    // Elsewhere it reserves as usual. The bytes written are the same either way.
+    void ReserveLarge(std::size_t n);
+
     std::size_t Size() const { return m_data.size(); }
     const std::vector<std::uint8_t>& Data() const { return m_data; }
     std::vector<std::uint8_t> Take() { return std::move(m_data); }

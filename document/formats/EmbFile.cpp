@@ -151,52 +151,95 @@ void BuildEmbStartEnd(const EmbDesignHead& head, ByteWriter& out)
     WritePoint(out, ToModel(head.endPoint));
 }
 
-void BuildEmbSections(const std::vector<const COutline*>& outlines, CPoint startPoint, ByteWriter& outlineOut,
-                      ByteWriter& stitchOut)
+namespace {
+
+// Room for the stitch section of the outlines: four bytes a point with a group's head
+// for every few hundred points and a little more for code records. A design heavy in
+// codes outgrows it, and the buffer then grows as any vector does.
+std::size_t StitchSectionEstimate(const std::vector<const COutline*>& outlines)
 {
-    std::vector<stEMBAREA_PTNHEADER> headers;
-    headers.reserve(outlines.size());
-    DWORD stitchOffset = 0;
+    std::size_t bytes = 0;
     for (const COutline* o : outlines) {
-        int body = 0;
-        int stitch = 0;
-        GetEmbRecordSizes(*o, &body, &stitch);
-        stEMBAREA_PTNHEADER h;
-        h.type = o->m_DataType;
-        h.recordSize = static_cast<DWORD>(body) + kEmbRecordHeaderSize;
-        h.stitchOffset = stitchOffset;
-        h.stitchSize = static_cast<DWORD>(stitch);
-        h.connection = static_cast<std::uint8_t>(o->m_Connection);
-        h.stitchesEdited = o->m_StitchesEdited ? 1 : 0;
-        stitchOffset += static_cast<DWORD>(stitch);
-        headers.push_back(h);
+        const std::size_t n = o->m_NeedlePoints.size();
+        if (n >= 2)
+            bytes += 4 * n + n / 8 + 64;
     }
-    CPoint prev = ToModel(startPoint);
-    for (std::size_t i = 0; i < outlines.size(); ++i) {
-        const COutline& o = *outlines[i];
-        WriteEmbRecordHeader(headers[i], outlineOut);
-        WriteEmbRecord(o, prev.x, prev.y, outlineOut, stitchOut);
-        if (o.m_NeedlePoints.size() >= 2)
-            prev = o.m_NeedlePoints.back();
-    }
+    return bytes;
 }
+
+} // namespace
 
 std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input)
 {
-    ByteWriter outlineSection;
-    ByteWriter stitchSection;
-    BuildEmbSections(input.outlines, input.head.startPoint, outlineSection, stitchSection);
-    ByteWriter head(kEmbHeadBlocksSize);
-    BuildEmbDesignInfo(input.head, head);
-    BuildEmbCounts(input.outlines, input.needleCount, head);
-    BuildEmbBoundingRect(input.outlinesRect, head);
-    BuildEmbStartEnd(input.head, head);
-    head.Bytes(input.thumbnail);
-    ByteWriter file(kEmbFileHeaderSize + head.Size() + outlineSection.Size() + stitchSection.Size());
-    BuildEmbFileHeader(file, head.Size(), outlineSection.Size(), stitchSection.Size());
-    file.Bytes(head.Data());
-    file.Bytes(outlineSection.Data());
-    file.Bytes(stitchSection.Data());
+    // The whole file goes into one buffer reserved up front, and the needle points are
+    // read once: the outline section is laid out from the geometry alone, then the
+    // stitch data follows it and each record's stitch range (and a stitch-only head's
+    // counts) is filled in as its data is written, and the needle count last.
+    const std::vector<const COutline*>& outlines = input.outlines;
+    std::vector<std::size_t> recordSizes(outlines.size());
+    std::size_t outlineSize = 0;
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        recordSizes[i] = kEmbRecordHeaderSize + GetEmbRecordBodySize(*outlines[i]);
+        outlineSize += recordSizes[i];
+    }
+    ByteWriter file;
+    file.ReserveLarge(kEmbSectionsOffset + outlineSize + StitchSectionEstimate(outlines));
+    file.Zeros(kEmbFileHeaderSize); // the file header, filled in when the sizes are known
+    BuildEmbDesignInfo(input.head, file);
+    const std::size_t countsAt = file.Size();
+    BuildEmbCounts(outlines, input.needleCount, file);
+    BuildEmbBoundingRect(input.outlinesRect, file);
+    BuildEmbStartEnd(input.head, file);
+    file.Bytes(input.thumbnail);
+    const std::size_t headBlocksSize = file.Size() - kEmbFileHeaderSize;
+
+    std::vector<stEMBAREA_PTNHEADER> headers(outlines.size());
+    std::vector<std::size_t> recordAt(outlines.size());
+    CPoint prev = ToModel(input.head.startPoint);
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const COutline& o = *outlines[i];
+        stEMBAREA_PTNHEADER& h = headers[i];
+        h.type = o.m_DataType;
+        h.recordSize = static_cast<DWORD>(recordSizes[i]);
+        h.connection = static_cast<std::uint8_t>(o.m_Connection);
+        h.stitchesEdited = o.m_StitchesEdited ? 1 : 0;
+        recordAt[i] = file.Size();
+        WriteEmbRecordHeader(h, file);
+        WriteEmbRecordBody(o, prev.x, prev.y, EmbStitchCounts{}, file);
+        if (o.m_NeedlePoints.size() >= 2)
+            prev = o.m_NeedlePoints.back();
+    }
+
+    const std::size_t stitchStart = file.Size();
+    std::vector<std::size_t> positionChanges(outlines.size());
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const COutline& o = *outlines[i];
+        const std::size_t start = file.Size();
+        EmbStitchCounts counts;
+        if (o.m_NeedlePoints.size() >= 2)
+            WriteEmbStitchData(o.m_NeedlePoints, &file, &counts);
+        else
+            o.CountStitchesFeedsCodes(&counts.stitches, &counts.feeds, &counts.codePoints);
+        positionChanges[i] = counts.positionChanges;
+        stEMBAREA_PTNHEADER& h = headers[i];
+        h.stitchOffset = static_cast<DWORD>(start - stitchStart);
+        h.stitchSize = static_cast<DWORD>(file.Size() - start);
+        ByteWriter record(kEmbRecordHeaderSize + kEmbStitchOnlyBodySize);
+        WriteEmbRecordHeader(h, record);
+        if (o.m_DataType == COutline::kDataStitchOnly)
+            WriteEmbStitchOnlyHead(counts, record);
+        file.PatchBytes(recordAt[i], record.Data());
+    }
+
+    if (input.needleCountFrom) {
+        ByteWriter counts(kEmbCountsSize);
+        BuildEmbCounts(outlines, input.needleCountFrom(positionChanges), counts);
+        file.PatchBytes(countsAt, counts.Data());
+    }
+
+    ByteWriter header(kEmbFileHeaderSize);
+    BuildEmbFileHeader(header, headBlocksSize, outlineSize, file.Size() - stitchStart);
+    file.PatchBytes(0, header.Data());
     return file.Take();
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct EmbWriteInput
     EmbDesignHead head;
     std::vector<const COutline*> outlines;
     DWORD needleCount = 0;
+    // When set, gives the needle count instead, from each outline's count of position
+    // changes (EmbStitchCounts), which the writer takes in its one walk of the points.
+    std::function<DWORD(std::span<const std::size_t> positionChanges)> needleCountFrom;
     CRect outlinesRect;
     EmbThumbnail thumbnail{};
 };
@@ -72,10 +76,8 @@ void BuildEmbDesignInfo(const EmbDesignHead& head, ByteWriter& out);
 void BuildEmbCounts(const std::vector<const COutline*>& outlines, DWORD needleCount, ByteWriter& out);
 void BuildEmbBoundingRect(const CRect& viewRect, ByteWriter& out);
 void BuildEmbStartEnd(const EmbDesignHead& head, ByteWriter& out);
-// Both sections; the previous point starts at the design start point (view units).
-void BuildEmbSections(const std::vector<const COutline*>& outlines, CPoint startPoint, ByteWriter& outlineOut,
-                      ByteWriter& stitchOut);
-// The whole file.
+// The whole file, in one buffer: the outline section's previous point starts at the
+// design start point (view units); each outline's needle points are read once.
 std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input);
 
 // The thumbnail: the outlines' shapes and needle points fitted from the design

@@ -117,17 +117,13 @@ void WriteEmbOutlineHead(const COutline& o, int prevX, int prevY, ByteWriter& ou
     out.U8(0);
 }
 
-void WriteEmbStitchOnlyHead(const COutline& o, ByteWriter& out)
+void WriteEmbStitchOnlyHead(const EmbStitchCounts& counts, ByteWriter& out)
 {
-    int stitches = 0;
-    int feeds = 0;
-    int codes = 0;
-    o.CountStitchesFeedsCodes(&stitches, &feeds, &codes);
-    out.U32(static_cast<std::uint32_t>(stitches + feeds + codes));
+    out.U32(static_cast<std::uint32_t>(counts.stitches + counts.feeds + counts.codePoints));
     out.Zeros(8);
-    out.U32(static_cast<std::uint32_t>(feeds));
-    out.U32(static_cast<std::uint32_t>(stitches));
-    out.U32(static_cast<std::uint32_t>(codes));
+    out.U32(static_cast<std::uint32_t>(counts.feeds));
+    out.U32(static_cast<std::uint32_t>(counts.stitches));
+    out.U32(static_cast<std::uint32_t>(counts.codePoints));
     out.Zeros(8);
 }
 
@@ -228,28 +224,24 @@ int WriteEmbGeometry(const COutline& o, ByteWriter* out)
     return size + 1;
 }
 
-void GetEmbRecordSizes(const COutline& o, int* bodySize, int* stitchSize)
+std::size_t GetEmbRecordBodySize(const COutline& o)
 {
     if (o.m_DataType == COutline::kDataOutline)
-        *bodySize = static_cast<int>(kEmbOutlineHeadSize) + WriteEmbGeometry(o, nullptr);
-    else if (o.m_DataType == COutline::kDataStitchOnly)
-        *bodySize = static_cast<int>(kEmbStitchOnlyBodySize);
-    else
-        *bodySize = 0;
-    *stitchSize = o.m_NeedlePoints.size() >= 2 ? WriteEmbStitchData(o.m_NeedlePoints, nullptr) : 0;
+        return kEmbOutlineHeadSize + static_cast<std::size_t>(WriteEmbGeometry(o, nullptr));
+    if (o.m_DataType == COutline::kDataStitchOnly)
+        return kEmbStitchOnlyBodySize;
+    return 0;
 }
 
-WORD WriteEmbRecord(const COutline& o, int prevX, int prevY, ByteWriter& outlineOut, ByteWriter& stitchOut)
+void WriteEmbRecordBody(const COutline& o, int prevX, int prevY, const EmbStitchCounts& counts,
+                        ByteWriter& out)
 {
     if (o.m_DataType == COutline::kDataOutline) {
-        WriteEmbOutlineHead(o, prevX, prevY, outlineOut);
-        WriteEmbGeometry(o, &outlineOut);
+        WriteEmbOutlineHead(o, prevX, prevY, out);
+        WriteEmbGeometry(o, &out);
     } else if (o.m_DataType == COutline::kDataStitchOnly) {
-        WriteEmbStitchOnlyHead(o, outlineOut);
+        WriteEmbStitchOnlyHead(counts, out);
     }
-    if (o.m_NeedlePoints.size() >= 2)
-        WriteEmbStitchData(o.m_NeedlePoints, &stitchOut);
-    return o.m_DataType;
 }
 
 bool ReadEmbRecordHeader(std::span<const std::uint8_t> data, int version, std::size_t pos,

@@ -31,11 +31,18 @@ struct stEMBAREA_PTNHEADER
     std::uint8_t stitchesEdited = 0;
 };
 
-// Writing. Sizes first (GetEmbRecordSizes), then each record at the end of the buffers.
-void GetEmbRecordSizes(const COutline& outline, int* bodySize, int* stitchSize);
+// Writing. A record's body size comes from its outline's geometry alone, so the whole
+// outline section is laid out before any stitch data is written; the stitch range of
+// each record header, and the counts of a stitch-only head, are filled in once the
+// stitch data is written (BuildEmbFile).
+std::size_t GetEmbRecordBodySize(const COutline& outline);
 void WriteEmbRecordHeader(const stEMBAREA_PTNHEADER& header, ByteWriter& out);
 void WriteEmbOutlineHead(const COutline& outline, int prevX, int prevY, ByteWriter& out);
-void WriteEmbStitchOnlyHead(const COutline& outline, ByteWriter& out);
+void WriteEmbStitchOnlyHead(const EmbStitchCounts& counts, ByteWriter& out);
+// The body: outline head and geometry for an outline drawn from punch points, the
+// head with the given counts for a stitch-only one, nothing for other data types.
+void WriteEmbRecordBody(const COutline& outline, int prevX, int prevY, const EmbStitchCounts& counts,
+                        ByteWriter& out);
 // The geometry blocks and the end byte; count-only with out == nullptr.
 int WriteEmbGeometry(const COutline& outline, ByteWriter* out);
 int WriteEmbPathBlocks(const COutline& outline, ByteWriter* out);
@@ -43,9 +50,6 @@ int WriteEmbLineBlock(std::uint8_t tag, const CPunchPointArray& element, ByteWri
 int WriteEmbArcBlock(const CPunchPointArray& element, ByteWriter* out);
 int WriteEmbCircleBlock(const COutline& outline, ByteWriter* out);
 int WriteEmbEllipseBlock(const COutline& outline, ByteWriter* out);
-// Body into outlineOut, stitch data (two or more needle points) into stitchOut.
-WORD WriteEmbRecord(const COutline& outline, int prevX, int prevY, ByteWriter& outlineOut,
-                    ByteWriter& stitchOut);
 
 // Reading.
 

@@ -3,6 +3,8 @@
 #include "model/NeedlePointList.h"
 #include "platform/ByteBuffer.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kAttributeBlockSize = 11;
@@ -55,6 +57,30 @@ void WriteCodeRecord(ByteWriter* out, const std::array<std::uint8_t, 8>& a, cons
     WriteStitchPoint(*out, p);
 }
 
+// The points of a group as the file stores them, each as the low 16 bits of x and of y,
+// little-endian. A group's points go to the buffer in blocks rather than one value at a
+// time: the point lists are nearly all of a design file.
+void WriteStitchPoints(ByteWriter& out, std::span<const CNeedlePoint> points)
+{
+    constexpr std::size_t kBlockPoints = 64;
+    std::array<std::uint8_t, 4 * kBlockPoints> block;
+    while (!points.empty()) {
+        const std::size_t n = std::min(points.size(), kBlockPoints);
+        std::uint8_t* at = block.data();
+        for (const CNeedlePoint& p : points.first(n)) {
+            const auto x = static_cast<std::uint16_t>(p.x);
+            const auto y = static_cast<std::uint16_t>(p.y);
+            at[0] = static_cast<std::uint8_t>(x);
+            at[1] = static_cast<std::uint8_t>(x >> 8);
+            at[2] = static_cast<std::uint8_t>(y);
+            at[3] = static_cast<std::uint8_t>(y >> 8);
+            at += 4;
+        }
+        out.Bytes(std::span(block).first(4 * n));
+        points = points.subspan(n);
+    }
+}
+
 int WriteGroup(std::span<const CNeedlePoint> group, const std::array<std::uint8_t, 8>& a, WORD marker,
                ByteWriter* out)
 {
@@ -65,8 +91,7 @@ int WriteGroup(std::span<const CNeedlePoint> group, const std::array<std::uint8_
         out->U16(static_cast<std::uint16_t>(n + 1));
         out->U16(0);
         out->U16(marker);
-        for (const CNeedlePoint& p : group)
-            WriteStitchPoint(*out, p);
+        WriteStitchPoints(*out, group);
     }
     return 18 + 4 * n;
 }
@@ -179,12 +204,13 @@ int WriteHeadCodes(const CNeedlePointArray& points, std::size_t c, ByteWriter* o
 
 } // namespace
 
-int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out)
+int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStitchCounts* counts)
 {
     // A group is always a run of consecutive points, so it is kept as a first index and
     // a count instead of copies.
     const std::size_t n = points.size();
     int size = 0;
+    EmbStitchCounts counted;
     std::size_t groupStart = 0;
     std::size_t groupCount = 0;
     const CNeedlePoint none;
@@ -214,10 +240,19 @@ int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out)
             close(i - 1, false);
             continue;
         }
+        // Every point passes here exactly once, so it is counted here.
         if (groupCount == 0)
             groupStart = i;
         ++groupCount;
         const bool codes = HasAnyFunctionCode(cur);
+        if (i >= 1 && cur.m_StitchOrFeed == kNeedleStitch)
+            ++counted.stitches;
+        if (i >= 1 && cur.m_StitchOrFeed == kNeedleFeed)
+            ++counted.feeds;
+        if (codes)
+            ++counted.codePoints;
+        if (i >= 1 && (cur.x != points[i - 1].x || cur.y != points[i - 1].y))
+            ++counted.positionChanges;
         if (codes || HasTrimStopOrPresserCode(cur)) {
             close(i, codes);
             size += WriteHeadCodes(points, i - 1, out);
@@ -231,6 +266,8 @@ int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out)
         prev = &cur;
         ++i;
     }
+    if (counts)
+        *counts = counted;
     if (n == 0)
         return 0;
     writeGroup(n - 1);

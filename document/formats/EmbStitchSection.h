@@ -39,8 +39,22 @@ inline constexpr short kEmbWarnRegularPolyline = 0x80;
 
 inline constexpr short kEmbErrorIncorrect = -4;
 
+// What the head of a stitch-only record counts of its needle points: stitches and
+// feeds (the moves into points 1 on) and the points with any function code
+// (HasAnyFunctionCode), as COutline::CountStitchesFeedsCodes counts them; and, for the
+// design's needle count, the points at another place than the point before them.
+struct EmbStitchCounts
+{
+    int stitches = 0;
+    int feeds = 0;
+    int codePoints = 0;
+    std::size_t positionChanges = 0;
+};
+
 // Writers: in count-only mode (out == nullptr) they return the size they would write.
-int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out);
+// WriteEmbStitchData also counts the points into *counts when given, in the same walk,
+// so a writer need not read the points twice.
+int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStitchCounts* counts = nullptr);
 int WriteEmbStitchGroup(std::span<const CNeedlePoint> group, ByteWriter* out);
 int WriteEmbFeedGroup(std::span<const CNeedlePoint> group, ByteWriter* out);
 // The point's code records; index is its place in the outline. The stop needle goes in

@@ -5,6 +5,7 @@
 #include "model/Hoop.h"
 #include "model/MachineFiles.h"
 #include "model/MachineTable.h"
+#include "platform/ByteBuffer.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 
@@ -147,6 +148,64 @@ TEST(EmbFileDocument, GoldenFilesByteForByte)
         for (std::size_t i = 0; i < bytes.size(); ++i)
             ASSERT_EQ(bytes[i], expected[i]) << g.file << " byte " << i;
     }
+}
+
+// A design of several outlines with codes, byte for byte against a file made by hand
+// from the layout (codes-and-outlines.emb): stitch groups closed by codes, kinds and
+// trims, code records, a last point's codes, stitch-only heads counted in the writer's
+// walk, an outline without stitch data, and the needle count from that walk.
+TEST(EmbFileDocument, DesignOfSeveralOutlinesWithCodesByteForByte)
+{
+    using emb_golden::N;
+    CQV518KDoc doc;
+    COutline a;
+    a.m_DataType = COutline::kDataStitchOnly;
+    a.m_Color = 1;
+    a.m_NeedlePoints = {N(0, 0, kNeedleFeed, 1),    N(10, 0, kNeedleStitch, 1), N(20, 0, kNeedleStitch, 1),
+                        N(30, 0, kNeedleStitch, 1), N(30, 10, kNeedleFeed, 1),  N(30, 20, kNeedleFeed, 1)};
+    a.m_NeedlePoints[2].m_Speed = 1u << 2;
+    a.UpdateGeometry();
+    doc.AddOutline(a, false);
+
+    COutline b;
+    b.m_Kind = COutline::kKindClosed;
+    b.m_Color = 2;
+    b.m_Connection = COutline::kConnectStitch;
+    b.m_PunchPoints = {emb_golden::P(100, 0, PP_START), emb_golden::P(200, 0, PP_LINE),
+                       emb_golden::P(200, 100, PP_LINE), emb_golden::P(100, 0, PP_CLOSING_LINE)};
+    b.m_NeedlePoints = {N(100, 0, kNeedleStitch, 2), N(200, 0, kNeedleStitch, 2),
+                        N(200, 100, kNeedleStitch, 2), N(100, 0, kNeedleStitch, 2)};
+    b.m_NeedlePoints[1].m_CodeFlags = kCodeTrim;
+    b.m_NeedlePoints[3].m_CodeFlags = kCodeStopUpper;
+    b.UpdateGeometry();
+    doc.AddOutline(b, false);
+
+    COutline c;
+    c.m_DataType = COutline::kDataStitchOnly;
+    c.m_Color = 3;
+    c.m_NeedlePoints = {N(5000, 0, kNeedleStitch, 3)};
+    c.m_NeedlePoints[0].m_Deceleration = 1u << 1;
+    c.UpdateGeometry();
+    doc.AddOutline(c, false);
+
+    EmbWriteInput input;
+    input.head = emb_golden::DefaultHead();
+    doc.m_StartPoint = input.head.startPoint;
+    doc.m_EndPoint = input.head.endPoint;
+    for (const auto& o : doc.m_Outlines)
+        input.outlines.push_back(o.get());
+    input.needleCountFrom = [&doc](std::span<const std::size_t> positionChanges) {
+        return static_cast<DWORD>(doc.CountNeedlePoints(positionChanges));
+    };
+    CRect rect;
+    doc.GetOutlinesRect(rect);
+    input.outlinesRect = rect;
+    const std::vector<std::uint8_t> bytes = BuildEmbFile(input);
+    const std::vector<std::uint8_t> expected = emb_golden::LoadFixture("codes-and-outlines.emb");
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(bytes.size(), expected.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(bytes[i], expected[i]) << "byte " << i;
 }
 
 TEST(EmbFileDocument, EmptyDesignWritesTheHeadOnly)
@@ -382,7 +441,8 @@ TEST(EmbFileDocument, MachineAndHoopRoundTrip)
 
 // The needle count the writer stores is the length of the needle-point list, counted
 // without building it: connections of every kind, points that merge with the one
-// before them, a start point on the first outline's start, empty outlines.
+// before them, a start point on the first outline's start, empty outlines. The saved
+// file stores the same count, taken from the writer's own walk of the points.
 TEST(EmbFileDocument, NeedleCountIsTheLengthOfTheNeedlePointList)
 {
     const auto listLength = [](const CQV518KDoc& doc) {
@@ -411,6 +471,15 @@ TEST(EmbFileDocument, NeedleCountIsTheLengthOfTheNeedlePointList)
              doc.AddOutline(MakeStitchOutline({{9100, 900}, {9100, 1000}}, 4, COutline::kConnectBaste),
                             false);
          }},
+        {"a merged first point with repeats after it",
+         [](CQV518KDoc& doc) {
+             doc.AddOutline(MakeStitchOutline({{0, 0}, {400, 0}}, 8), false);
+             doc.AddOutline(MakeStitchOutline({{401, 0}, {401, 0}, {401, 0}, {500, 0}, {500, 0}}, 8,
+                                              COutline::kConnectStitch),
+                            false);
+             doc.AddOutline(MakeStitchOutline({{500, 0}, {500, 0}, {600, 0}}, 8, COutline::kConnectStitch),
+                            false);
+         }},
         {"start point on the first stitch",
          [](CQV518KDoc& doc) {
              doc.AddOutline(MakeStitchOutline({{0, 0}, {10, 10}, {20, 20}}, 8), false);
@@ -419,11 +488,25 @@ TEST(EmbFileDocument, NeedleCountIsTheLengthOfTheNeedlePointList)
              doc.m_StartPoint = start;
          }},
     };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("count.emb");
+    constexpr qsizetype kNeedleCountAt = kEmbFileHeaderSize + kEmbDesignInfoSize + 8;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CQV518KDoc doc;
         c.fill(doc);
-        EXPECT_EQ(doc.CountNeedlePoints(), listLength(doc));
+        const std::size_t length = listLength(doc);
+        EXPECT_EQ(doc.CountNeedlePoints(), length);
+        // The saved file counts from the writer's changes of place within each outline.
+        ASSERT_EQ(doc.WriteEmbFile(path), 0);
+        const QByteArray bytes = ReadAll(path);
+        ASSERT_GE(bytes.size(), kNeedleCountAt + 4);
+        ByteReader r(bytes);
+        r.Seek(static_cast<std::size_t>(kNeedleCountAt));
+        EXPECT_EQ(r.U32(), length);
+        // Entries that do not match the outlines are not taken.
+        const std::vector<std::size_t> tooFew(doc.m_Outlines.empty() ? 1 : doc.m_Outlines.size() - 1, 0);
+        EXPECT_EQ(doc.CountNeedlePoints(tooFew), length);
     }
 }
 

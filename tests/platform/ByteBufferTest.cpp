@@ -5,8 +5,14 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 TEST(ByteReader, ReadsLittleAndBigEndianValues)
 {
@@ -165,4 +171,61 @@ TEST(ByteWriter, FixedFieldsPaddingAndPatches)
     EXPECT_THROW(w.PatchU32(13, 1), std::out_of_range);
     EXPECT_THROW(w.PatchU8(16, 1), std::out_of_range);
     EXPECT_EQ(w.ToQByteArray().size(), 16);
+}
+
+namespace {
+
+// The VmFlags line of the mapping that holds address, from /proc/self/smaps; empty
+// when no mapping holds it.
+std::string VmFlagsOf(std::uintptr_t address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        std::uintptr_t from = 0;
+        std::uintptr_t to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> from >> dash >> to && dash == '-' && line.find(' ') != std::string::npos &&
+            line.find(':') > line.find(' '))
+            inside = address >= from && address < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line;
+    }
+    return {};
+}
+
+} // namespace
+
+// A large reserve writes the same bytes as any writer, keeps what was written before
+// it, and asks for huge pages on the 2 MiB-aligned part of its buffer.
+TEST(ByteWriter, LargeReserveWritesTheSameBytesOnHugePages)
+{
+    constexpr std::size_t kSize = std::size_t{6} << 20;
+    ByteWriter plain;
+    ByteWriter large;
+    large.U16(0xBEEF);
+    large.ReserveLarge(kSize);
+    plain.U16(0xBEEF);
+    for (std::size_t i = 0; i < kSize / 4; ++i) {
+        plain.U32(static_cast<std::uint32_t>(i * 2654435761u));
+        large.U32(static_cast<std::uint32_t>(i * 2654435761u));
+    }
+    EXPECT_EQ(large.Data(), plain.Data());
+    EXPECT_GE(large.Data().capacity(), kSize);
+
+    ByteWriter small;
+    small.ReserveLarge(100);
+    small.U8(7);
+    EXPECT_EQ(small.Data(), std::vector<std::uint8_t>{7});
+
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "no huge pages on this system";
+    const auto begin = reinterpret_cast<std::uintptr_t>(large.Data().data());
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const std::uintptr_t aligned = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::string flags = VmFlagsOf(aligned);
+    ASSERT_FALSE(flags.empty());
+    EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
 }

@@ -113,3 +113,40 @@ write('ellipse.emb', emb_file(record_header(1, len(body), 0, 0, 1) + body, b'', 
 body = d(2) + bytes(8) + d(0) + d(2) + d(0) + bytes(8)
 stitch = group(0x20, 3, [(0, 0), (10, 0), (20, 0)])
 write('stitchonly.emb', emb_file(record_header(4, len(body), 0, len(stitch), 4, 1) + body, stitch, (0, 1), 3, (0, 0, 20, 0)))
+
+# Several outlines with codes, in sewing order (start point (0,0)):
+# A, stitch-only, colour 1, connection 1: (0,0) feed, (10,0), (20,0) with speed level
+#   bit 2, (30,0) stitches, (30,10), (30,20) feeds. The speed code closes the first
+#   stitch group at (20,0) and follows it as a general record of kind 1, value 2; the
+#   kind change closes the next group at (30,0); the feeds end the outline in a feed
+#   group whose head (30,0) is not trimmed (a2 = 1). Head counts: 3 stitches, 2 feeds,
+#   1 code point (6 in all).
+stitch_a = (group(0x20, 1, [(0, 0), (10, 0), (20, 0)]) +
+            bytes([14]) + w(2) + bytes([15, 0, 0, 0, 0, 1, 0, 2]) + bytes([0]) + w(1) + pt(20, 0) +
+            group(0x20, 1, [(20, 0), (30, 0)]) +
+            group(0x10, 1, [(30, 0), (30, 10), (30, 20)], a2=1))
+body_a = d(6) + bytes(8) + d(2) + d(3) + d(1) + bytes(8)
+# B, the closed triangle (100,0) (200,0) (200,100) closing, colour 2, connection 2, its
+#   previous point A's last needle point (30,20): stitches (100,0), (200,0) trimmed,
+#   (200,100), (100,0) with the needle stopped up. The trim closes a group and, as a
+#   stitch follows, goes as a trim record; the stitch after a trim starts a new group;
+#   the stop ends the last group (a3 = 1) and, on the last point, goes again as a
+#   one-point feed group (a2 = 1: not trimmed, a3 = 1: stop up).
+geometry_b = block(0, [(100, 0), (200, 0), (200, 100), (100, 0)]) + b'\xff'
+body_b = outline_head(2, 2, (30, 20), 1, (100, 0), (100, 0)) + geometry_b
+stitch_b = (group(0x20, 2, [(100, 0), (200, 0)]) +
+            bytes([14]) + w(2) + bytes([1, 0, 0, 0, 0, 0, 0, 0]) + bytes([0]) + w(1) + pt(200, 0) +
+            group(0x20, 2, [(200, 0), (200, 100)]) +
+            group(0x20, 2, [(200, 100), (100, 0)], a3=1) +
+            group(0x10, 2, [(100, 0)], a2=1, a3=1))
+# C, stitch-only, one point (5000,0) of colour 3 with a deceleration level: no stitch
+#   data (its range starts where B's ends, empty), head counts 1 code point.
+body_c = d(1) + bytes(8) + d(0) + d(0) + d(1) + bytes(8)
+assert len(stitch_a) == 104 and len(stitch_b) == 118 and len(body_b) == 144
+records = (record_header(4, len(body_a), 0, len(stitch_a), 1) + body_a +
+           record_header(1, len(body_b), len(stitch_a), len(stitch_b), 2) + body_b +
+           record_header(4, len(body_c), len(stitch_a) + len(stitch_b), 0, 1) + body_c)
+# Needle count 10: the feed from the start point merges with A's first point (the same
+# place), A's five other points, B's four points; C's lone point is not sewn.
+# Rectangle (0,0)-(200,100): A's and B's boxes (C's lone point has none).
+write('codes-and-outlines.emb', emb_file(records, stitch_a + stitch_b, (1, 2), 10, (0, 0, 200, 100)))

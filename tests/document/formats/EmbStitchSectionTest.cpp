@@ -1,4 +1,5 @@
 #include "document/formats/EmbStitchSection.h"
+#include "model/Outline.h"
 #include "platform/ByteBuffer.h"
 
 #include <gtest/gtest.h>
@@ -375,4 +376,74 @@ TEST(EmbStitchSection, AbsoluteTensionAboveTheMachineMaximumIsDropped)
     AddEmbCodeRecord({6, 0, 0x2C, 0x01}, 300, pending);
     EXPECT_TRUE(pending.absTensionSet);
     EXPECT_EQ(pending.absTension, 300);
+}
+
+// The writer counts stitches, feeds and code points in its one walk; a stitch-only head
+// stores them, so they must be what the outline itself counts, whichever way the walk
+// closes its groups (kind and colour changes, codes, trims, the 537-point split). The
+// changes of place it counts too, for the design's needle count.
+TEST(EmbStitchSection, CountsOfTheWalkAreTheOutlinesOwn)
+{
+    struct Case
+    {
+        const char* name;
+        CNeedlePointArray points;
+        EmbStitchCounts expected; // worked by hand
+    };
+    std::vector<Case> cases;
+    cases.push_back({"two stitches", {Pt(0, 0), Pt(10, 0)}, {1, 0, 0, 1}});
+    cases.push_back({"repeated places",
+                     {Pt(0, 0), Pt(0, 0), Pt(5, 0), Pt(5, 0, kNeedleFeed), Pt(5, 0), Pt(0, 0)},
+                     {4, 1, 0, 2}});
+    {
+        // A feed first (not a move), a colour change, a feed run, a point of an unknown kind.
+        CNeedlePointArray p{Pt(0, 0, kNeedleFeed),       Pt(10, 0),
+                            Pt(20, 0, kNeedleStitch, 3), Pt(30, 0, kNeedleFeed),
+                            Pt(40, 0, kNeedleFeed),      Pt(50, 0, 2)};
+        cases.push_back({"kinds and colours", p, {2, 2, 0, 5}});
+    }
+    {
+        // Codes on the first, an inner and the last point; a trim and a presser-foot
+        // level are not function codes.
+        CNeedlePointArray p{Pt(0, 0), Pt(10, 0), Pt(20, 0), Pt(30, 0, kNeedleFeed), Pt(40, 0)};
+        p[0].m_Speed = 1u << 3;
+        p[1].m_CodeFlags = kCodeTrim;
+        p[2].m_Triggers[4] = {0, 1, 9};
+        p[2].m_PresserFoot = 1u << 2;
+        p[3].m_PresserFoot = 1u << 1;
+        p[4].m_AbsTensionSet = 1;
+        p[4].m_CodeFlags = kCodeStopLower;
+        cases.push_back({"codes", p, {3, 1, 3, 4}});
+    }
+    {
+        CNeedlePointArray p;
+        for (int i = 0; i < 1200; ++i)
+            p.push_back(Pt(i, 0, i % 400 == 399 ? kNeedleFeed : kNeedleStitch));
+        p[700].m_Deceleration = 1u << 1;
+        cases.push_back({"long runs split", p, {1196, 3, 1, 1199}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COutline outline;
+        outline.m_DataType = COutline::kDataStitchOnly;
+        outline.m_NeedlePoints = c.points;
+        EmbStitchCounts own;
+        outline.CountStitchesFeedsCodes(&own.stitches, &own.feeds, &own.codePoints);
+        EXPECT_EQ(own.stitches, c.expected.stitches);
+        EXPECT_EQ(own.feeds, c.expected.feeds);
+        EXPECT_EQ(own.codePoints, c.expected.codePoints);
+        ByteWriter out;
+        EmbStitchCounts walked{-1, -1, -1, 99};
+        WriteEmbStitchData(c.points, &out, &walked);
+        EXPECT_EQ(walked.stitches, c.expected.stitches);
+        EXPECT_EQ(walked.feeds, c.expected.feeds);
+        EXPECT_EQ(walked.codePoints, c.expected.codePoints);
+        EXPECT_EQ(walked.positionChanges, c.expected.positionChanges);
+        EmbStitchCounts sized{-1, -1, -1, 99}; // count-only: no bytes, the same counts
+        WriteEmbStitchData(c.points, nullptr, &sized);
+        EXPECT_EQ(sized.stitches, c.expected.stitches);
+        EXPECT_EQ(sized.feeds, c.expected.feeds);
+        EXPECT_EQ(sized.codePoints, c.expected.codePoints);
+        EXPECT_EQ(sized.positionChanges, c.expected.positionChanges);
+    }
 }
