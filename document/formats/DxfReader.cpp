@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,10 @@
 #include <limits>
 #include <new>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -30,9 +35,11 @@ enum ESection
     kObjects,
 };
 
+// Space, tab, line feed, vertical tab, form feed, carriage return: the C runtime's
+// white space in the "C" locale.
 bool IsSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 std::string_view Trim(std::string_view s)
@@ -70,13 +77,56 @@ int ToInt(std::string_view s)
     return static_cast<int>(value);
 }
 
+// A plain decimal, an optional minus and digits with at most one point and nothing
+// else, whose digits make an integer m of at most 2^53 with f of them after the point,
+// f <= 22: m and 10^f are exact doubles, so m / 10^f is the one correctly rounded
+// result, which every exact conversion gives. Anything else is not taken.
+std::optional<double> PlainDecimal(std::string_view s)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = s.data();
+    const char* end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t m = 0;
+    int digits = 0;   // counted from the first that is not a leading zero
+    int fraction = 0; // digits after the point
+    bool any = false, point = false;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (m != 0 || c != '0')
+                ++digits;
+            if (digits > 19)
+                return std::nullopt;
+            m = m * 10 + static_cast<std::uint64_t>(c - '0');
+            fraction += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!any || m > (std::uint64_t{1} << 53) || fraction > 22)
+        return std::nullopt;
+    const double value = static_cast<double>(m) / kPowers[fraction];
+    return negative ? -value : value;
+}
+
 // The C runtime's decimal conversion in the "C" locale whatever the user's: the
 // leading number, 0 when there is none. A value that is not finite reads as 0, so
-// no infinity reaches the geometry.
+// no infinity reaches the geometry. Most values are plain decimals of a few digits,
+// taken directly.
 double ToDouble(std::string_view s)
 {
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
+    if (const std::optional<double> plain = PlainDecimal(s))
+        return *plain;
     double value = 0.0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
     (void)end;
@@ -94,18 +144,80 @@ QString ToText(std::string_view s)
     return DecodeAnsi(bytes.toByteArray());
 }
 
+// A group code: its line trimmed, read as ToInt reads it, kept to 16 bits. Codes are
+// mostly a few digits after some spaces, which are read here directly; anything else
+// (other white space or a sign first, more digits than an int is sure to hold) goes
+// the general way, so every line gives the same code either way.
+std::uint16_t ToCode(const char* begin, const char* end)
+{
+    const char* p = begin;
+    while (p != end && *p == ' ')
+        ++p;
+    const char* digits = p;
+    unsigned value = 0;
+    for (; p != end && p - digits < 9; ++p) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+        if (digit > 9)
+            break;
+        value = value * 10 + digit;
+    }
+    if (p != digits && (p == end || static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0' > 9))
+        return static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(
+        ToInt(Trim(std::string_view(begin, static_cast<std::size_t>(end - begin)))));
+}
+
+// The newlines among the 64 bytes at p, one bit each, the first byte's lowest.
+std::uint64_t NewlinesIn64(const char* p)
+{
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        mask |= static_cast<std::uint64_t>(
+                    static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))))
+                << (16 * i);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= std::uint64_t{p[i] == '\n'} << i;
+    return mask;
+#endif
+}
+
 // Where the line beginning at `begin` ends: its newline, or the end of the text. Lines
-// are mostly a few characters, so those are looked at directly before asking memchr.
+// are mostly a few characters, so the first words are looked at eight bytes at a time
+// (a byte equal to the newline is a zero byte of the word XOR newlines) before asking
+// memchr.
 const char* LineEnd(const char* begin, const char* end)
 {
-    const char* stop = end - begin > 16 ? begin + 16 : end;
-    for (const char* p = begin; p != stop; ++p) {
-        if (*p == '\n')
-            return p;
+    const char* p = begin;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+        constexpr std::uint64_t kNewlines = kOnes * static_cast<unsigned char>('\n');
+        for (int word = 0; word < 4 && end - p >= 8; ++word, p += 8) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, p, sizeof bytes);
+            const std::uint64_t x = bytes ^ kNewlines;
+            // The lowest flagged byte is the first newline; flags above it may be false.
+            const std::uint64_t flags = (x - kOnes) & ~x & kHighs;
+            if (flags != 0)
+                return p + (std::countr_zero(flags) / 8);
+        }
+    } else {
+        const char* stop = end - p > 32 ? p + 32 : end;
+        for (; p != stop; ++p) {
+            if (*p == '\n')
+                return p;
+        }
     }
-    if (stop == end)
+    if (p == end)
         return end;
-    const void* newline = std::memchr(stop, '\n', static_cast<std::size_t>(end - stop));
+    const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
     return newline != nullptr ? static_cast<const char*>(newline) : end;
 }
 
@@ -152,6 +264,7 @@ short CDXF::ReadText(std::string_view text)
         ~ForgetText()
         {
             self->m_Text = {};
+            self->m_NewlineBlockSet = false;
             self->m_LineCount = 0;
             self->m_LinesCounted = false;
             self->m_BlockLines.clear();
@@ -160,6 +273,7 @@ short CDXF::ReadText(std::string_view text)
         }
     } forget{this};
     m_Text = text;
+    m_NewlineBlockSet = false;
     m_Cursor = LinePos();
 
     const short sections = ScanSections();
@@ -187,6 +301,7 @@ void CDXF::Clear()
 {
     m_Entities.clear();
     m_Text = {};
+    m_NewlineBlockSet = false;
     m_LineCount = 0;
     m_LinesCounted = false;
     m_BlockLines.clear();
@@ -211,37 +326,58 @@ const QString& CDXF::LayerName(std::string_view name)
     return m_LayerNameCache.emplace(name, ToText(name)).first->second;
 }
 
-// The trimmed line at the cursor, which moves past it; the caller knows one is left.
-// Every line is taken whole, however long, so a value never runs into the next: a line
-// ends at its newline, and a last line without one counts too.
-std::string_view CDXF::NextLine()
+// The first newline at or after p, or the end of the text. The text is looked at in
+// blocks of 64 bytes from its start, the newlines of the last block looked at kept as
+// bits: a pair is ten bytes or so, so each block serves several.
+inline const char* CDXF::NextNewline(const char* p)
 {
-    const char* begin = m_Text.data() + m_Cursor.offset;
-    const char* end = m_Text.data() + m_Text.size();
-    const char* lineEnd = LineEnd(begin, end);
-    m_Cursor.offset = static_cast<std::size_t>(lineEnd - m_Text.data()) + (lineEnd != end ? 1 : 0);
-    ++m_Cursor.line;
-    return Trim(std::string_view(begin, static_cast<std::size_t>(lineEnd - begin)));
+    const char* text = m_Text.data();
+    const char* end = text + m_Text.size();
+    for (;;) {
+        const std::size_t offset = static_cast<std::size_t>(p - text);
+        const std::size_t base = offset & ~std::size_t{63};
+        if (base != m_NewlineBlock || !m_NewlineBlockSet) {
+            if (m_Text.size() - base < 64)
+                return LineEnd(p, end);
+            m_NewlineBlock = base;
+            m_NewlineBlockSet = true;
+            m_NewlineBits = NewlinesIn64(text + base);
+        }
+        const std::uint64_t ahead = m_NewlineBits >> (offset - base);
+        if (ahead != 0)
+            return p + std::countr_zero(ahead);
+        p = text + base + 64;
+        if (p == end)
+            return end;
+    }
 }
 
-short CDXF::ReadPair(Pair* pair)
+// The pair at the cursor, which moves past it. Every line is taken whole, however long,
+// so a value never runs into the next: a line ends at its newline, and a last line
+// without one counts too. Both lines are trimmed.
+inline short CDXF::ReadPair(Pair* pair)
 {
-    // A pair needs a line for its value after the line of its code.
     const char* begin = m_Text.data() + m_Cursor.offset;
     const char* end = m_Text.data() + m_Text.size();
+    // A pair needs a line for its value after the line of its code.
     if (begin == end)
         return kBadData;
-    const char* codeEnd = LineEnd(begin, end);
+    const char* codeEnd = NextNewline(begin);
     if (codeEnd == end || codeEnd + 1 == end)
         return kBadData;
+    const char* valueEnd = NextNewline(codeEnd + 1);
     m_LastCodeLine = m_Cursor;
     if (m_BlockReadDepth > 0)
         ++m_BlockPairs;
-    pair->code = static_cast<std::uint16_t>(
-        ToInt(Trim(std::string_view(begin, static_cast<std::size_t>(codeEnd - begin)))));
-    m_Cursor.offset = static_cast<std::size_t>(codeEnd + 1 - m_Text.data());
-    ++m_Cursor.line;
-    pair->value = NextLine();
+    pair->code = ToCode(begin, codeEnd);
+    m_Cursor.offset = static_cast<std::size_t>(valueEnd - m_Text.data()) + (valueEnd != end ? 1 : 0);
+    m_Cursor.line += 2;
+    const char* valueBegin = codeEnd + 1;
+    while (valueBegin != valueEnd && IsSpace(*valueBegin))
+        ++valueBegin;
+    while (valueEnd != valueBegin && IsSpace(valueEnd[-1]))
+        --valueEnd;
+    pair->value = std::string_view(valueBegin, static_cast<std::size_t>(valueEnd - valueBegin));
     return 0;
 }
 
