@@ -222,7 +222,6 @@ private:
     };
     short ReadText(std::string_view text);
     std::size_t LinesAhead(std::size_t enough);
-    const char* NextNewline(const char* p);
     short ReadPair(Pair* pair);
     short ScanSections();
     short ReadTables();
@@ -265,10 +264,6 @@ private:
     // without an index, so reading takes little memory beyond the file's own bytes;
     // every view into it is dropped when the read ends.
     std::string_view m_Text;
-    // The newlines of one block of 64 bytes of the text, from the byte at m_NewlineBlock.
-    std::size_t m_NewlineBlock = 0;
-    bool m_NewlineBlockSet = false;
-    std::uint64_t m_NewlineBits = 0;
     std::size_t m_LineCount = 0; // of the whole text, once counted
     bool m_LinesCounted = false;
     std::vector<std::string> m_WrittenLines; // the writer's lines

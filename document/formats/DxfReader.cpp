@@ -167,27 +167,6 @@ std::uint16_t ToCode(const char* begin, const char* end)
         ToInt(Trim(std::string_view(begin, static_cast<std::size_t>(end - begin)))));
 }
 
-// The newlines among the 64 bytes at p, one bit each, the first byte's lowest.
-std::uint64_t NewlinesIn64(const char* p)
-{
-#if defined(__SSE2__)
-    const __m128i newline = _mm_set1_epi8('\n');
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        mask |= static_cast<std::uint64_t>(
-                    static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))))
-                << (16 * i);
-    }
-    return mask;
-#else
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i)
-        mask |= std::uint64_t{p[i] == '\n'} << i;
-    return mask;
-#endif
-}
-
 // Where the line beginning at `begin` ends: its newline, or the end of the text. Lines
 // are mostly a few characters, so the first words are looked at eight bytes at a time
 // (a byte equal to the newline is a zero byte of the word XOR newlines) before asking
@@ -264,7 +243,6 @@ short CDXF::ReadText(std::string_view text)
         ~ForgetText()
         {
             self->m_Text = {};
-            self->m_NewlineBlockSet = false;
             self->m_LineCount = 0;
             self->m_LinesCounted = false;
             self->m_BlockLines.clear();
@@ -273,7 +251,6 @@ short CDXF::ReadText(std::string_view text)
         }
     } forget{this};
     m_Text = text;
-    m_NewlineBlockSet = false;
     m_Cursor = LinePos();
 
     const short sections = ScanSections();
@@ -301,7 +278,6 @@ void CDXF::Clear()
 {
     m_Entities.clear();
     m_Text = {};
-    m_NewlineBlockSet = false;
     m_LineCount = 0;
     m_LinesCounted = false;
     m_BlockLines.clear();
@@ -326,53 +302,66 @@ const QString& CDXF::LayerName(std::string_view name)
     return m_LayerNameCache.emplace(name, ToText(name)).first->second;
 }
 
-// The first newline at or after p, or the end of the text. The text is looked at in
-// blocks of 64 bytes from its start, the newlines of the last block looked at kept as
-// bits: a pair is ten bytes or so, so each block serves several.
-inline const char* CDXF::NextNewline(const char* p)
-{
-    const char* text = m_Text.data();
-    const char* end = text + m_Text.size();
-    for (;;) {
-        const std::size_t offset = static_cast<std::size_t>(p - text);
-        const std::size_t base = offset & ~std::size_t{63};
-        if (base != m_NewlineBlock || !m_NewlineBlockSet) {
-            if (m_Text.size() - base < 64)
-                return LineEnd(p, end);
-            m_NewlineBlock = base;
-            m_NewlineBlockSet = true;
-            m_NewlineBits = NewlinesIn64(text + base);
-        }
-        const std::uint64_t ahead = m_NewlineBits >> (offset - base);
-        if (ahead != 0)
-            return p + std::countr_zero(ahead);
-        p = text + base + 64;
-        if (p == end)
-            return end;
-    }
-}
-
 // The pair at the cursor, which moves past it. Every line is taken whole, however long,
 // so a value never runs into the next: a line ends at its newline, and a last line
-// without one counts too. Both lines are trimmed.
+// without one counts too. Both lines are trimmed. A code line is mostly some spaces
+// and a few digits, read as its end is sought; any other goes the general way.
 inline short CDXF::ReadPair(Pair* pair)
 {
-    const char* begin = m_Text.data() + m_Cursor.offset;
-    const char* end = m_Text.data() + m_Text.size();
+    const char* text = m_Text.data();
+    const char* begin = text + m_Cursor.offset;
+    const char* end = text + m_Text.size();
     // A pair needs a line for its value after the line of its code.
     if (begin == end)
         return kBadData;
-    const char* codeEnd = NextNewline(begin);
-    if (codeEnd == end || codeEnd + 1 == end)
+    // The usual code line, up to three spaces and up to four digits, looked at without
+    // bounds checks when the text is long enough to hold it.
+    const char* codeEnd = nullptr;
+    unsigned code = 0;
+    if (end - begin >= 16) {
+        const char* p = begin;
+        p += *p == ' ';
+        p += *p == ' ';
+        p += *p == ' ';
+        auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
+        if (digit(*p) <= 9) {
+            code = digit(*p++);
+            for (int i = 0; i < 3 && digit(*p) <= 9; ++i)
+                code = code * 10 + digit(*p++);
+            if (*p == '\n')
+                codeEnd = p;
+            else if (*p == '\r' && p[1] == '\n')
+                codeEnd = p + 1;
+        }
+    }
+    if (codeEnd == nullptr) {
+        codeEnd = LineEnd(begin, end);
+        if (codeEnd == end)
+            return kBadData;
+        code = ToCode(begin, codeEnd);
+    }
+    if (codeEnd + 1 == end)
         return kBadData;
-    const char* valueEnd = NextNewline(codeEnd + 1);
+    const char* valueBegin = codeEnd + 1;
+    const char* valueEnd = nullptr;
+#if defined(__SSE2__)
+    if (end - valueBegin >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(valueBegin));
+        const unsigned newlines =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+        valueEnd = newlines != 0 ? valueBegin + std::countr_zero(newlines) : LineEnd(valueBegin + 16, end);
+    } else {
+        valueEnd = LineEnd(valueBegin, end);
+    }
+#else
+    valueEnd = LineEnd(valueBegin, end);
+#endif
     m_LastCodeLine = m_Cursor;
     if (m_BlockReadDepth > 0)
         ++m_BlockPairs;
-    pair->code = ToCode(begin, codeEnd);
-    m_Cursor.offset = static_cast<std::size_t>(valueEnd - m_Text.data()) + (valueEnd != end ? 1 : 0);
+    pair->code = static_cast<std::uint16_t>(code);
+    m_Cursor.offset = static_cast<std::size_t>(valueEnd - text) + (valueEnd != end ? 1 : 0);
     m_Cursor.line += 2;
-    const char* valueBegin = codeEnd + 1;
     while (valueBegin != valueEnd && IsSpace(*valueBegin))
         ++valueBegin;
     while (valueEnd != valueBegin && IsSpace(valueEnd[-1]))
