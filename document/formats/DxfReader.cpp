@@ -200,6 +200,70 @@ const char* LineEnd(const char* begin, const char* end)
     return newline != nullptr ? static_cast<const char*>(newline) : end;
 }
 
+// Where the lines of the pair at `begin` end, its code line's at its newline, its value
+// line's at its newline or at the end of the text, and its code; false when the text
+// ends before a line for the value. A code line is mostly some spaces and a few digits,
+// read as its end is sought; any other goes the general way.
+struct PairLines
+{
+    const char* codeEnd = nullptr;
+    const char* valueEnd = nullptr;
+    std::uint16_t code = 0;
+};
+
+inline bool SplitPair(const char* begin, const char* end, PairLines* pair)
+{
+    // A pair needs a line for its value after the line of its code.
+    if (begin == end)
+        return false;
+    // The usual code line, up to three spaces and up to four digits, looked at without
+    // bounds checks when the text is long enough to hold it.
+    const char* codeEnd = nullptr;
+    unsigned code = 0;
+    if (end - begin >= 16) {
+        const char* p = begin;
+        p += *p == ' ';
+        p += *p == ' ';
+        p += *p == ' ';
+        auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
+        if (digit(*p) <= 9) {
+            code = digit(*p++);
+            for (int i = 0; i < 3 && digit(*p) <= 9; ++i)
+                code = code * 10 + digit(*p++);
+            if (*p == '\n')
+                codeEnd = p;
+            else if (*p == '\r' && p[1] == '\n')
+                codeEnd = p + 1;
+        }
+    }
+    if (codeEnd == nullptr) {
+        codeEnd = LineEnd(begin, end);
+        if (codeEnd == end)
+            return false;
+        code = ToCode(begin, codeEnd);
+    }
+    if (codeEnd + 1 == end)
+        return false;
+    const char* valueBegin = codeEnd + 1;
+    const char* valueEnd = nullptr;
+#if defined(__SSE2__)
+    if (end - valueBegin >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(valueBegin));
+        const unsigned newlines =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+        valueEnd = newlines != 0 ? valueBegin + std::countr_zero(newlines) : LineEnd(valueBegin + 16, end);
+    } else {
+        valueEnd = LineEnd(valueBegin, end);
+    }
+#else
+    valueEnd = LineEnd(valueBegin, end);
+#endif
+    pair->codeEnd = codeEnd;
+    pair->valueEnd = valueEnd;
+    pair->code = static_cast<std::uint16_t>(code);
+    return true;
+}
+
 } // namespace
 
 CDXF::CDXFBlock::CDXFBlock(const CDXFBlock& other)
@@ -217,15 +281,15 @@ short CDXF::ReadFile(const QString& path)
     if (path.size() < 3 || path.right(3).toUpper() != QStringLiteral("DXF"))
         return kBadExtension;
     // Regular files only, so a pipe or device never blocks the read.
-    std::optional<QByteArray> bytes;
+    std::optional<platform::FileBytes> bytes;
     try {
-        bytes = platform::ReadRegularFile(path, kLargestDrawing);
+        bytes = platform::ReadRegularFileBytes(path, kLargestDrawing);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
     if (!bytes)
         return kCannotOpen;
-    return ReadText(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    return ReadText(bytes->View());
 }
 
 short CDXF::ReadBytes(std::string bytes)
@@ -304,62 +368,20 @@ const QString& CDXF::LayerName(std::string_view name)
 
 // The pair at the cursor, which moves past it. Every line is taken whole, however long,
 // so a value never runs into the next: a line ends at its newline, and a last line
-// without one counts too. Both lines are trimmed. A code line is mostly some spaces
-// and a few digits, read as its end is sought; any other goes the general way.
+// without one counts too. Both lines are trimmed.
 inline short CDXF::ReadPair(Pair* pair)
 {
     const char* text = m_Text.data();
-    const char* begin = text + m_Cursor.offset;
     const char* end = text + m_Text.size();
-    // A pair needs a line for its value after the line of its code.
-    if (begin == end)
+    PairLines lines;
+    if (!SplitPair(text + m_Cursor.offset, end, &lines))
         return kBadData;
-    // The usual code line, up to three spaces and up to four digits, looked at without
-    // bounds checks when the text is long enough to hold it.
-    const char* codeEnd = nullptr;
-    unsigned code = 0;
-    if (end - begin >= 16) {
-        const char* p = begin;
-        p += *p == ' ';
-        p += *p == ' ';
-        p += *p == ' ';
-        auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
-        if (digit(*p) <= 9) {
-            code = digit(*p++);
-            for (int i = 0; i < 3 && digit(*p) <= 9; ++i)
-                code = code * 10 + digit(*p++);
-            if (*p == '\n')
-                codeEnd = p;
-            else if (*p == '\r' && p[1] == '\n')
-                codeEnd = p + 1;
-        }
-    }
-    if (codeEnd == nullptr) {
-        codeEnd = LineEnd(begin, end);
-        if (codeEnd == end)
-            return kBadData;
-        code = ToCode(begin, codeEnd);
-    }
-    if (codeEnd + 1 == end)
-        return kBadData;
-    const char* valueBegin = codeEnd + 1;
-    const char* valueEnd = nullptr;
-#if defined(__SSE2__)
-    if (end - valueBegin >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(valueBegin));
-        const unsigned newlines =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-        valueEnd = newlines != 0 ? valueBegin + std::countr_zero(newlines) : LineEnd(valueBegin + 16, end);
-    } else {
-        valueEnd = LineEnd(valueBegin, end);
-    }
-#else
-    valueEnd = LineEnd(valueBegin, end);
-#endif
+    const char* valueBegin = lines.codeEnd + 1;
+    const char* valueEnd = lines.valueEnd;
     m_LastCodeLine = m_Cursor;
     if (m_BlockReadDepth > 0)
         ++m_BlockPairs;
-    pair->code = static_cast<std::uint16_t>(code);
+    pair->code = lines.code;
     m_Cursor.offset = static_cast<std::size_t>(valueEnd - text) + (valueEnd != end ? 1 : 0);
     m_Cursor.line += 2;
     while (valueBegin != valueEnd && IsSpace(*valueBegin))
@@ -392,25 +414,46 @@ std::size_t CDXF::LinesAhead(std::size_t enough)
     return lines;
 }
 
+// Walks every pair to the "EOF" with no more than finding its lines, noting where each
+// section's name pair is; the value of a pair with code 0 or a section's name is
+// trimmed and compared, no other.
 short CDXF::ScanSections()
 {
     static constexpr std::array<std::string_view, 6> kNames = {"HEADER", "CLASSES",  "TABLES",
                                                                "BLOCKS", "ENTITIES", "OBJECTS"};
-    m_Cursor = LinePos();
-    Pair pair;
+    const char* text = m_Text.data();
+    const char* end = text + m_Text.size();
+    LinePos at;
+    PairLines lines;
+    // Reads the pair at `at` and moves past it; false when the text ends before it.
+    auto next = [&]() {
+        if (at.offset == m_Text.size() || !SplitPair(text + at.offset, end, &lines))
+            return false;
+        m_LastCodeLine = at;
+        at.offset = static_cast<std::size_t>(lines.valueEnd - text) + (lines.valueEnd != end ? 1 : 0);
+        at.line += 2;
+        m_Cursor = at;
+        return true;
+    };
+    auto value = [&]() {
+        return Trim(std::string_view(lines.codeEnd + 1,
+                                     static_cast<std::size_t>(lines.valueEnd - lines.codeEnd - 1)));
+    };
     for (;;) {
-        if (ReadPair(&pair) < 0)
+        if (!next())
             return kBadData;
-        if (pair.code != 0)
+        if (lines.code != 0)
             continue;
-        if (pair.value == "EOF")
+        const std::string_view kind = value();
+        if (kind == "EOF")
             return 0;
-        if (pair.value != "SECTION")
+        if (kind != "SECTION")
             continue;
-        if (ReadPair(&pair) < 0 || pair.code != 2)
+        if (!next() || lines.code != 2)
             return kBadData;
+        const std::string_view name = value();
         for (std::size_t i = 0; i < kNames.size(); ++i) {
-            if (pair.value == kNames[i])
+            if (name == kNames[i])
                 m_SectionLines[i] = m_LastCodeLine;
         }
     }
