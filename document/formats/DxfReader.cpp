@@ -216,26 +216,40 @@ inline bool SplitPair(const char* begin, const char* end, PairLines* pair)
     // A pair needs a line for its value after the line of its code.
     if (begin == end)
         return false;
-    // The usual code line, up to three spaces and up to four digits, looked at without
-    // bounds checks when the text is long enough to hold it.
     const char* codeEnd = nullptr;
+    const char* valueEnd = nullptr;
     unsigned code = 0;
+#if defined(__SSE2__)
+    // The usual code line, some spaces, one to nine digits, a carriage return perhaps and
+    // its newline, within the 16 bytes at its start: their kinds taken at once, and the
+    // value's newline too when it lies among them.
     if (end - begin >= 16) {
-        const char* p = begin;
-        p += *p == ' ';
-        p += *p == ' ';
-        p += *p == ' ';
-        auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
-        if (digit(*p) <= 9) {
-            code = digit(*p++);
-            for (int i = 0; i < 3 && digit(*p) <= 9; ++i)
-                code = code * 10 + digit(*p++);
-            if (*p == '\n')
-                codeEnd = p;
-            else if (*p == '\r' && p[1] == '\n')
-                codeEnd = p + 1;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        const auto mask = [&](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+        const unsigned spaces = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
+        const unsigned newlines = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        const unsigned digits = mask(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                                   _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1))));
+        const unsigned returns = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+        if (newlines != 0) {
+            const int newline = std::countr_zero(newlines);
+            const int first = std::countr_zero(~spaces); // the first that is no space
+            int last = newline;                          // past the digits
+            if (last > 0 && (returns >> (last - 1) & 1u) != 0)
+                --last;
+            const int count = last - first;
+            const unsigned wanted = count > 0 ? ((1u << count) - 1) << first : 0;
+            if (count > 0 && count <= 9 && (digits & wanted) == wanted) {
+                for (const char* p = begin + first; p != begin + last; ++p)
+                    code = code * 10 + static_cast<unsigned>(*p - '0');
+                codeEnd = begin + newline;
+                const unsigned after = newlines & (newlines - 1);
+                if (after != 0)
+                    valueEnd = begin + std::countr_zero(after);
+            }
         }
     }
+#endif
     if (codeEnd == nullptr) {
         codeEnd = LineEnd(begin, end);
         if (codeEnd == end)
@@ -244,20 +258,22 @@ inline bool SplitPair(const char* begin, const char* end, PairLines* pair)
     }
     if (codeEnd + 1 == end)
         return false;
-    const char* valueBegin = codeEnd + 1;
-    const char* valueEnd = nullptr;
+    if (valueEnd == nullptr) {
+        const char* valueBegin = codeEnd + 1;
 #if defined(__SSE2__)
-    if (end - valueBegin >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(valueBegin));
-        const unsigned newlines =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-        valueEnd = newlines != 0 ? valueBegin + std::countr_zero(newlines) : LineEnd(valueBegin + 16, end);
-    } else {
-        valueEnd = LineEnd(valueBegin, end);
-    }
+        if (end - valueBegin >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(valueBegin));
+            const unsigned newlines =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+            valueEnd =
+                newlines != 0 ? valueBegin + std::countr_zero(newlines) : LineEnd(valueBegin + 16, end);
+        } else {
+            valueEnd = LineEnd(valueBegin, end);
+        }
 #else
-    valueEnd = LineEnd(valueBegin, end);
+        valueEnd = LineEnd(valueBegin, end);
 #endif
+    }
     pair->codeEnd = codeEnd;
     pair->valueEnd = valueEnd;
     pair->code = static_cast<std::uint16_t>(code);
