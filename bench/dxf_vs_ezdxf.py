@@ -10,7 +10,7 @@ wall or processor time, or its memory passes 3 times the file's size.
 
     /usr/bin/python3 bench/dxf_vs_ezdxf.py [path/to/qv_dxf_read_to_shapes] [runs]
 
-The default program is build/rel/bench/qv_dxf_read_to_shapes (a build with
+The default program is build/rel/qv_dxf_read_to_shapes (a build with
 -DQV_BENCH=ON). ezdxf is Debian's python3-ezdxf, hence /usr/bin/python3.
 """
 import math
@@ -84,7 +84,7 @@ def best_of(runs, command):
 
 
 def main():
-    program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else 'build/rel/bench/qv_dxf_read_to_shapes')
+    program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else 'build/rel/qv_dxf_read_to_shapes')
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     core = str(min(os.sched_getaffinity(0)))
     pin = ['taskset', '-c', core]

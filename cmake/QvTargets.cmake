@@ -6,10 +6,12 @@ function(qv_add_program_part target)
 endfunction()
 
 # One library per source folder, static unless SHARED is given; sources are picked up
-# from the folder so adding a class never needs an edit here.
+# from the folder so adding a class never needs an edit here. SOURCES names files
+# instead, for a folder whose files are split between two libraries; CORE_ONLY marks a
+# library that has Qt Core and no Qt GUI.
 function(qv_add_library name)
-  cmake_parse_arguments(ARG "SHARED" "" "DIRS;DEPS;EXTRA" ${ARGN})
-  set(srcs)
+  cmake_parse_arguments(ARG "SHARED;CORE_ONLY" "" "DIRS;SOURCES;DEPS;EXTRA" ${ARGN})
+  set(srcs ${ARG_SOURCES})
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
@@ -28,15 +30,25 @@ function(qv_add_library name)
   add_library(${name} ${kind} ${srcs} ${ARG_EXTRA})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  qv_precompile_common_headers(${name})
+  if(ARG_CORE_ONLY)
+    qv_precompile_common_headers(${name} CORE_ONLY)
+  else()
+    qv_precompile_common_headers(${name})
+  endif()
 endfunction()
 
 # Qt's and the standard library's headers that nearly every source includes, compiled
-# once per target: they are most of each file's compile time.
+# once per target: they are most of each file's compile time. With CORE_ONLY, Qt GUI's
+# are left out.
 function(qv_precompile_common_headers target)
+  cmake_parse_arguments(ARG "CORE_ONLY" "" "" ${ARGN})
   if(QV_PCH)
+    set(gui_headers <QImage> <QPainter>)
+    if(ARG_CORE_ONLY)
+      set(gui_headers)
+    endif()
     target_precompile_headers(${target} PRIVATE
-      <QString> <QByteArray> <QStringList> <QImage> <QPainter>
+      <QString> <QByteArray> <QStringList> ${gui_headers}
       <algorithm> <cmath> <cstdint> <memory> <optional> <span> <string> <vector>)
   endif()
 endfunction()

@@ -1,10 +1,8 @@
 #include "model/Shape.h"
 
-#include "model/CurveDrawing.h"
 #include "model/Curves.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
-#include "platform/DC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,21 +24,6 @@ void Include(CRect* r, CPoint p)
 }
 
 } // namespace
-
-bool CShape::Draw(CDC* dc, int drawMode) const
-{
-    if (type == kNone)
-        return true;
-    CPoint v1 = p1, v2 = p2, v3 = p3, v4 = p4;
-    ModelToView(&v1);
-    ModelToView(&v3);
-    // A curve's second and fourth points are tangents, not positions.
-    if (type != kCurve) {
-        ModelToView(&v2);
-        ModelToView(&v4);
-    }
-    return DrawShapeSegment(dc, type, v1, v2, v3, v4, colour, drawMode);
-}
 
 CRect CShape::GetBoundingRect(bool precise) const
 {

@@ -38,6 +38,7 @@ public:
     CShape() = default;
 
     // Draws in view units through the device context; type 0 draws nothing and is TRUE.
+    // (ShapeDraw.cpp: the rest of the shape needs no Qt GUI.)
     bool Draw(CDC* dc, int drawMode) const;
     // The bounding rectangle in model units; curves are exact when precise, else the
     // box of their Bezier control points. Three collinear points (types 20 and 40)

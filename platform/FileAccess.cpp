@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +31,22 @@ constexpr qint64 kFirstReadSize = 4096;
 
 // Largest single write handed to the system; a longer one goes in several.
 constexpr qsizetype kLargestWrite = qsizetype{1} << 30;
+
+// Asks the system to back the part of a large buffer not yet written with large pages
+// where it can: reading a file of tens of megabytes into small pages takes one page
+// fault each 4 KiB, which costs more than the copying. Nothing changes in what is read.
+void AskForLargePages(char* data, qsizetype size)
+{
+    constexpr qsizetype kLargePage = qsizetype{2} << 20;
+    if (size < 2 * kLargePage)
+        return;
+    const auto first =
+        (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(data) + static_cast<std::uintptr_t>(size)) &
+                      ~std::uintptr_t(kLargePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 // Writes all the bytes; false on any error, or on a write that makes no progress.
 bool WriteAll(int fd, const char* data, qsizetype size)
@@ -107,6 +128,7 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit, boo
             // The size the file had when opened, and one more byte to see its end.
             bytes.resize(
                 static_cast<qsizetype>(std::min(cap, std::max({size + 1, 2 * done, kFirstReadSize}))));
+            AskForLargePages(bytes.data() + done, bytes.size() - done);
         }
         const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
         if (got < 0)
@@ -116,6 +138,98 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit, boo
         done += got;
     }
     bytes.truncate(static_cast<qsizetype>(done));
+    return bytes;
+}
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : m_Data(std::exchange(other.m_Data, nullptr)), m_Size(std::exchange(other.m_Size, 0)),
+      m_Capacity(std::exchange(other.m_Capacity, 0)), m_Mapping(std::exchange(other.m_Mapping, nullptr)),
+      m_MappingSize(std::exchange(other.m_MappingSize, 0))
+{}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept
+{
+    if (this != &other) {
+        FileBytes old(std::move(*this));
+        m_Data = std::exchange(other.m_Data, nullptr);
+        m_Size = std::exchange(other.m_Size, 0);
+        m_Capacity = std::exchange(other.m_Capacity, 0);
+        m_Mapping = std::exchange(other.m_Mapping, nullptr);
+        m_MappingSize = std::exchange(other.m_MappingSize, 0);
+    }
+    return *this;
+}
+
+FileBytes::~FileBytes()
+{
+    if (m_Mapping != nullptr)
+        ::munmap(m_Mapping, m_MappingSize);
+}
+
+void FileBytes::Reserve(std::size_t capacity)
+{
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    constexpr std::size_t kPage = 4096;
+    if (capacity <= m_Capacity)
+        return;
+    // A file of a megabyte or more gets whole large pages, aligned: one fault each 2 MiB.
+    const bool large = capacity >= kLargePage / 2;
+    const std::size_t rounded = large ? (capacity + kLargePage - 1) / kLargePage * kLargePage
+                                      : (capacity + kPage - 1) / kPage * kPage;
+    if (rounded < capacity)
+        throw std::bad_alloc();
+    const std::size_t mapped = large ? rounded + kLargePage : rounded;
+    void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        throw std::bad_alloc();
+    char* data = static_cast<char*>(mapping);
+    if (large) {
+        const auto at = reinterpret_cast<std::uintptr_t>(mapping);
+        const auto aligned = (at + kLargePage - 1) & ~std::uintptr_t{kLargePage - 1};
+        data = reinterpret_cast<char*>(aligned);
+        ::madvise(data, rounded, MADV_HUGEPAGE);
+    }
+    if (m_Size != 0)
+        std::memcpy(data, m_Data, m_Size);
+    if (m_Mapping != nullptr)
+        ::munmap(m_Mapping, m_MappingSize);
+    m_Mapping = mapping;
+    m_MappingSize = mapped;
+    m_Data = data;
+    m_Capacity = rounded;
+}
+
+std::optional<FileBytes> ReadRegularFileBytes(const QString& path, qint64 limit, bool followLinks)
+{
+    QFile file;
+    if (limit < 0 || !OpenRegularFileForReading(path, file, followLinks))
+        return std::nullopt;
+    const qint64 size = file.size();
+    if (size > limit)
+        return std::nullopt;
+    // One byte past the limit is enough to tell a file that grew too large.
+    const qint64 cap = limit < std::numeric_limits<qsizetype>::max() ? limit + 1 : limit;
+    FileBytes bytes;
+    qint64 done = 0;
+    for (;;) {
+        if (static_cast<std::size_t>(done) == bytes.m_Capacity) {
+            if (done > limit)
+                return std::nullopt;
+            // The size the file had when opened, and one more byte to see its end.
+            bytes.Reserve(static_cast<std::size_t>(
+                std::min(cap, std::max({size + 1, 2 * done, kFirstReadSize, done + 1}))));
+        }
+        const qint64 room = std::min<qint64>(static_cast<qint64>(bytes.m_Capacity), cap) - done;
+        const qint64 got = file.read(bytes.m_Data + done, room);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        done += got;
+        bytes.m_Size = static_cast<std::size_t>(done);
+        if (done >= cap && done > limit)
+            return std::nullopt;
+    }
     return bytes;
 }
 

@@ -6,7 +6,9 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 class QFile;
 
@@ -28,6 +30,41 @@ QV_PLATFORM_EXPORT bool OpenRegularFileForReading(const QString& path, QFile& fi
 // read run on.
 QV_PLATFORM_EXPORT std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit,
                                                              bool followLinks = true);
+
+// A file's bytes in memory of their own, freed with the object. Memory for a large file
+// is mapped aligned to the system's large pages and asks for them: in a new process a
+// page fault each 4 KiB costs more than the reading itself.
+class QV_PLATFORM_EXPORT FileBytes
+{
+public:
+    FileBytes() = default;
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes();
+
+    std::string_view View() const { return {m_Data, m_Size}; }
+    std::size_t Size() const { return m_Size; }
+
+private:
+    friend QV_PLATFORM_EXPORT std::optional<FileBytes> ReadRegularFileBytes(const QString& path, qint64 limit,
+                                                                            bool followLinks);
+    // Room for capacity bytes, keeping those held; throws std::bad_alloc when the
+    // system has no memory for it.
+    void Reserve(std::size_t capacity);
+
+    char* m_Data = nullptr;
+    std::size_t m_Size = 0;
+    std::size_t m_Capacity = 0;
+    void* m_Mapping = nullptr;
+    std::size_t m_MappingSize = 0;
+};
+
+// ReadRegularFile into FileBytes: the same files are read or refused, the same bytes
+// given. Throws std::bad_alloc when there is no memory for the file.
+QV_PLATFORM_EXPORT std::optional<FileBytes> ReadRegularFileBytes(const QString& path, qint64 limit,
+                                                                 bool followLinks = true);
 
 // Replaces the file with the bytes: written beside it ("<name>.<six letters>") and
 // renamed over it, so a failure keeps the old file byte for byte. Every step is

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,14 +21,17 @@ class CDC;
 
 // One DXF drawing: read as text lines into its layer table and the entities the
 // editor uses (DxfReader.cpp), converted into shapes in model units
-// (DxfShapes.cpp), and the writer of a needle-point list as a drawing
+// (DxfShapes.cpp; the preview drawn from them in DxfPreview.cpp, so reading and
+// converting need no Qt GUI), and the writer of a needle-point list as a drawing
 // (DxfWriter.cpp). Drawing coordinates are doubles in drawing units with y up;
 // model units have y down.
 //
-// Reading takes a regular file whole as trimmed lines of any length; a block is found
-// by the name in its own BLOCK head (indexed once), and a vertex count is bounded by
-// the pairs left in the file. The conversion applies the colour table, the layer
-// choice, bulges and unit fitting (each pass enlarges a unit that does not fit, at
+// Reading takes a regular file whole (platform::ReadRegularFileBytes) as trimmed lines
+// of any length; pairs are walked twice, once for the sections, once for the entities,
+// and a number is its value's leading decimal after one '+' at most, correctly
+// rounded whatever the locale. A block is found by the name in its own BLOCK head
+// (indexed once), and a vertex count is bounded by the pairs left in the file. The conversion applies the
+// colour table, the layer choice, bulges and unit fitting (each pass enlarges a unit that does not fit, at
 // most 64 passes); ellipse extents are in closed form. The writer puts the needle
 // points out as POLYLINEs through platform::SaveFileAtomically.
 //
@@ -220,7 +224,6 @@ private:
         std::size_t line = 0;
     };
     short ReadText(std::string_view text);
-    std::string_view NextLine();
     std::size_t LinesAhead(std::size_t enough);
     short ReadPair(Pair* pair);
     short ScanSections();

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,10 @@
 #include <limits>
 #include <new>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -30,9 +35,11 @@ enum ESection
     kObjects,
 };
 
+// Space, tab, line feed, vertical tab, form feed, carriage return: the C runtime's
+// white space in the "C" locale.
 bool IsSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 std::string_view Trim(std::string_view s)
@@ -70,13 +77,56 @@ int ToInt(std::string_view s)
     return static_cast<int>(value);
 }
 
+// A plain decimal, an optional minus and digits with at most one point and nothing
+// else, whose digits make an integer m of at most 2^53 with f of them after the point,
+// f <= 22: m and 10^f are exact doubles, so m / 10^f is the one correctly rounded
+// result, which every exact conversion gives. Anything else is not taken.
+std::optional<double> PlainDecimal(std::string_view s)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = s.data();
+    const char* end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t m = 0;
+    int digits = 0;   // counted from the first that is not a leading zero
+    int fraction = 0; // digits after the point
+    bool any = false, point = false;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (m != 0 || c != '0')
+                ++digits;
+            if (digits > 19)
+                return std::nullopt;
+            m = m * 10 + static_cast<std::uint64_t>(c - '0');
+            fraction += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!any || m > (std::uint64_t{1} << 53) || fraction > 22)
+        return std::nullopt;
+    const double value = static_cast<double>(m) / kPowers[fraction];
+    return negative ? -value : value;
+}
+
 // The C runtime's decimal conversion in the "C" locale whatever the user's: the
 // leading number, 0 when there is none. A value that is not finite reads as 0, so
-// no infinity reaches the geometry.
+// no infinity reaches the geometry. Most values are plain decimals of a few digits,
+// taken directly.
 double ToDouble(std::string_view s)
 {
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
+    if (const std::optional<double> plain = PlainDecimal(s))
+        return *plain;
     double value = 0.0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
     (void)end;
@@ -94,19 +144,140 @@ QString ToText(std::string_view s)
     return DecodeAnsi(bytes.toByteArray());
 }
 
+// A group code: its line trimmed, read as ToInt reads it, kept to 16 bits. Codes are
+// mostly a few digits after some spaces, which are read here directly; anything else
+// (other white space or a sign first, more digits than an int is sure to hold) goes
+// the general way, so every line gives the same code either way.
+std::uint16_t ToCode(const char* begin, const char* end)
+{
+    const char* p = begin;
+    while (p != end && *p == ' ')
+        ++p;
+    const char* digits = p;
+    unsigned value = 0;
+    for (; p != end && p - digits < 9; ++p) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+        if (digit > 9)
+            break;
+        value = value * 10 + digit;
+    }
+    if (p != digits && (p == end || static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0' > 9))
+        return static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(
+        ToInt(Trim(std::string_view(begin, static_cast<std::size_t>(end - begin)))));
+}
+
 // Where the line beginning at `begin` ends: its newline, or the end of the text. Lines
-// are mostly a few characters, so those are looked at directly before asking memchr.
+// are mostly a few characters, so the first words are looked at eight bytes at a time
+// (a byte equal to the newline is a zero byte of the word XOR newlines) before asking
+// memchr.
 const char* LineEnd(const char* begin, const char* end)
 {
-    const char* stop = end - begin > 16 ? begin + 16 : end;
-    for (const char* p = begin; p != stop; ++p) {
-        if (*p == '\n')
-            return p;
+    const char* p = begin;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+        constexpr std::uint64_t kNewlines = kOnes * static_cast<unsigned char>('\n');
+        for (int word = 0; word < 4 && end - p >= 8; ++word, p += 8) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, p, sizeof bytes);
+            const std::uint64_t x = bytes ^ kNewlines;
+            // The lowest flagged byte is the first newline; flags above it may be false.
+            const std::uint64_t flags = (x - kOnes) & ~x & kHighs;
+            if (flags != 0)
+                return p + (std::countr_zero(flags) / 8);
+        }
+    } else {
+        const char* stop = end - p > 32 ? p + 32 : end;
+        for (; p != stop; ++p) {
+            if (*p == '\n')
+                return p;
+        }
     }
-    if (stop == end)
+    if (p == end)
         return end;
-    const void* newline = std::memchr(stop, '\n', static_cast<std::size_t>(end - stop));
+    const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
     return newline != nullptr ? static_cast<const char*>(newline) : end;
+}
+
+// Where the lines of the pair at `begin` end, its code line's at its newline, its value
+// line's at its newline or at the end of the text, and its code; false when the text
+// ends before a line for the value. A code line is mostly some spaces and a few digits,
+// read as its end is sought; any other goes the general way.
+struct PairLines
+{
+    const char* codeEnd = nullptr;
+    const char* valueEnd = nullptr;
+    std::uint16_t code = 0;
+};
+
+inline bool SplitPair(const char* begin, const char* end, PairLines* pair)
+{
+    // A pair needs a line for its value after the line of its code.
+    if (begin == end)
+        return false;
+    const char* codeEnd = nullptr;
+    const char* valueEnd = nullptr;
+    unsigned code = 0;
+#if defined(__SSE2__)
+    // The usual code line, some spaces, one to nine digits, a carriage return perhaps and
+    // its newline, within the 16 bytes at its start: their kinds taken at once, and the
+    // value's newline too when it lies among them.
+    if (end - begin >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        const auto mask = [&](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+        const unsigned spaces = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
+        const unsigned newlines = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        const unsigned digits = mask(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                                   _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1))));
+        const unsigned returns = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+        if (newlines != 0) {
+            const int newline = std::countr_zero(newlines);
+            const int first = std::countr_zero(~spaces); // the first that is no space
+            int last = newline;                          // past the digits
+            if (last > 0 && (returns >> (last - 1) & 1u) != 0)
+                --last;
+            const int count = last - first;
+            const unsigned wanted = count > 0 ? ((1u << count) - 1) << first : 0;
+            if (count > 0 && count <= 9 && (digits & wanted) == wanted) {
+                for (const char* p = begin + first; p != begin + last; ++p)
+                    code = code * 10 + static_cast<unsigned>(*p - '0');
+                codeEnd = begin + newline;
+                const unsigned after = newlines & (newlines - 1);
+                if (after != 0)
+                    valueEnd = begin + std::countr_zero(after);
+            }
+        }
+    }
+#endif
+    if (codeEnd == nullptr) {
+        codeEnd = LineEnd(begin, end);
+        if (codeEnd == end)
+            return false;
+        code = ToCode(begin, codeEnd);
+    }
+    if (codeEnd + 1 == end)
+        return false;
+    if (valueEnd == nullptr) {
+        const char* valueBegin = codeEnd + 1;
+#if defined(__SSE2__)
+        if (end - valueBegin >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(valueBegin));
+            const unsigned newlines =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+            valueEnd =
+                newlines != 0 ? valueBegin + std::countr_zero(newlines) : LineEnd(valueBegin + 16, end);
+        } else {
+            valueEnd = LineEnd(valueBegin, end);
+        }
+#else
+        valueEnd = LineEnd(valueBegin, end);
+#endif
+    }
+    pair->codeEnd = codeEnd;
+    pair->valueEnd = valueEnd;
+    pair->code = static_cast<std::uint16_t>(code);
+    return true;
 }
 
 } // namespace
@@ -126,15 +297,15 @@ short CDXF::ReadFile(const QString& path)
     if (path.size() < 3 || path.right(3).toUpper() != QStringLiteral("DXF"))
         return kBadExtension;
     // Regular files only, so a pipe or device never blocks the read.
-    std::optional<QByteArray> bytes;
+    std::optional<platform::FileBytes> bytes;
     try {
-        bytes = platform::ReadRegularFile(path, kLargestDrawing);
+        bytes = platform::ReadRegularFileBytes(path, kLargestDrawing);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
     if (!bytes)
         return kCannotOpen;
-    return ReadText(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    return ReadText(bytes->View());
 }
 
 short CDXF::ReadBytes(std::string bytes)
@@ -211,37 +382,29 @@ const QString& CDXF::LayerName(std::string_view name)
     return m_LayerNameCache.emplace(name, ToText(name)).first->second;
 }
 
-// The trimmed line at the cursor, which moves past it; the caller knows one is left.
-// Every line is taken whole, however long, so a value never runs into the next: a line
-// ends at its newline, and a last line without one counts too.
-std::string_view CDXF::NextLine()
+// The pair at the cursor, which moves past it. Every line is taken whole, however long,
+// so a value never runs into the next: a line ends at its newline, and a last line
+// without one counts too. Both lines are trimmed.
+inline short CDXF::ReadPair(Pair* pair)
 {
-    const char* begin = m_Text.data() + m_Cursor.offset;
-    const char* end = m_Text.data() + m_Text.size();
-    const char* lineEnd = LineEnd(begin, end);
-    m_Cursor.offset = static_cast<std::size_t>(lineEnd - m_Text.data()) + (lineEnd != end ? 1 : 0);
-    ++m_Cursor.line;
-    return Trim(std::string_view(begin, static_cast<std::size_t>(lineEnd - begin)));
-}
-
-short CDXF::ReadPair(Pair* pair)
-{
-    // A pair needs a line for its value after the line of its code.
-    const char* begin = m_Text.data() + m_Cursor.offset;
-    const char* end = m_Text.data() + m_Text.size();
-    if (begin == end)
+    const char* text = m_Text.data();
+    const char* end = text + m_Text.size();
+    PairLines lines;
+    if (!SplitPair(text + m_Cursor.offset, end, &lines))
         return kBadData;
-    const char* codeEnd = LineEnd(begin, end);
-    if (codeEnd == end || codeEnd + 1 == end)
-        return kBadData;
+    const char* valueBegin = lines.codeEnd + 1;
+    const char* valueEnd = lines.valueEnd;
     m_LastCodeLine = m_Cursor;
     if (m_BlockReadDepth > 0)
         ++m_BlockPairs;
-    pair->code = static_cast<std::uint16_t>(
-        ToInt(Trim(std::string_view(begin, static_cast<std::size_t>(codeEnd - begin)))));
-    m_Cursor.offset = static_cast<std::size_t>(codeEnd + 1 - m_Text.data());
-    ++m_Cursor.line;
-    pair->value = NextLine();
+    pair->code = lines.code;
+    m_Cursor.offset = static_cast<std::size_t>(valueEnd - text) + (valueEnd != end ? 1 : 0);
+    m_Cursor.line += 2;
+    while (valueBegin != valueEnd && IsSpace(*valueBegin))
+        ++valueBegin;
+    while (valueEnd != valueBegin && IsSpace(valueEnd[-1]))
+        --valueEnd;
+    pair->value = std::string_view(valueBegin, static_cast<std::size_t>(valueEnd - valueBegin));
     return 0;
 }
 
@@ -267,25 +430,46 @@ std::size_t CDXF::LinesAhead(std::size_t enough)
     return lines;
 }
 
+// Walks every pair to the "EOF" with no more than finding its lines, noting where each
+// section's name pair is; the value of a pair with code 0 or a section's name is
+// trimmed and compared, no other.
 short CDXF::ScanSections()
 {
     static constexpr std::array<std::string_view, 6> kNames = {"HEADER", "CLASSES",  "TABLES",
                                                                "BLOCKS", "ENTITIES", "OBJECTS"};
-    m_Cursor = LinePos();
-    Pair pair;
+    const char* text = m_Text.data();
+    const char* end = text + m_Text.size();
+    LinePos at;
+    PairLines lines;
+    // Reads the pair at `at` and moves past it; false when the text ends before it.
+    auto next = [&]() {
+        if (at.offset == m_Text.size() || !SplitPair(text + at.offset, end, &lines))
+            return false;
+        m_LastCodeLine = at;
+        at.offset = static_cast<std::size_t>(lines.valueEnd - text) + (lines.valueEnd != end ? 1 : 0);
+        at.line += 2;
+        m_Cursor = at;
+        return true;
+    };
+    auto value = [&]() {
+        return Trim(std::string_view(lines.codeEnd + 1,
+                                     static_cast<std::size_t>(lines.valueEnd - lines.codeEnd - 1)));
+    };
     for (;;) {
-        if (ReadPair(&pair) < 0)
+        if (!next())
             return kBadData;
-        if (pair.code != 0)
+        if (lines.code != 0)
             continue;
-        if (pair.value == "EOF")
+        const std::string_view kind = value();
+        if (kind == "EOF")
             return 0;
-        if (pair.value != "SECTION")
+        if (kind != "SECTION")
             continue;
-        if (ReadPair(&pair) < 0 || pair.code != 2)
+        if (!next() || lines.code != 2)
             return kBadData;
+        const std::string_view name = value();
         for (std::size_t i = 0; i < kNames.size(); ++i) {
-            if (pair.value == kNames[i])
+            if (name == kNames[i])
                 m_SectionLines[i] = m_LastCodeLine;
         }
     }

@@ -2,8 +2,6 @@
 
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
-#include "model/ScaledPreview.h"
-#include "platform/DC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -550,19 +548,4 @@ bool CDXF::GetShapeColours(std::vector<DWORD>& out)
             out.push_back(s.colour);
     }
     return true;
-}
-
-int CDXF::DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy)
-{
-    CDXF drawing;
-    if (drawing.ReadFile(path) < 0)
-        return 0;
-    CRect frame(x, y, x + cx, y + cy);
-    dc->FillSolidRect(frame, RGB(210, 210, 210));
-    frame = CRect(frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1);
-    double unit = 0.05;
-    CShapeList shapes;
-    if (drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes) < 0 || shapes.empty())
-        return 0;
-    return DrawShapeListScaled(dc, shapes, frame, GetShapesRect(shapes));
 }

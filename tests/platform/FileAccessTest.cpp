@@ -132,6 +132,63 @@ TEST_F(FileAccessTest, FilesOfUnknownSizeAreReadToTheirEnd)
     EXPECT_EQ(platform::ReadRegularFile(maps, 100), std::nullopt);
 }
 
+// ReadRegularFileBytes reads and refuses what ReadRegularFile does, in memory of its
+// own: small files, and large ones whose memory is mapped in large pages.
+TEST_F(FileAccessTest, FileBytesHoldWhatReadRegularFileReads)
+{
+    auto read = [](const QString& path, qint64 limit, bool followLinks = true) -> std::optional<QByteArray> {
+        const std::optional<platform::FileBytes> bytes =
+            platform::ReadRegularFileBytes(path, limit, followLinks);
+        if (!bytes)
+            return std::nullopt;
+        return QByteArray(bytes->View().data(), static_cast<qsizetype>(bytes->Size()));
+    };
+    EXPECT_EQ(read(Path("file.bin"), 9), QByteArray("old bytes"));
+    EXPECT_EQ(read(Path("file.bin"), 8), std::nullopt);
+    EXPECT_EQ(read(Path("file.bin"), -1), std::nullopt);
+    ASSERT_TRUE(Write("empty.bin", {}));
+    EXPECT_EQ(read(Path("empty.bin"), 0), QByteArray());
+    EXPECT_EQ(read(Path("link.bin"), 100), QByteArray("old bytes"));
+    EXPECT_EQ(read(Path("link.bin"), 100, false), std::nullopt);
+    for (const char* name : {"dangling.bin", "missing.bin", "folder", "fifo"}) {
+        SCOPED_TRACE(name);
+        std::optional<QByteArray> bytes = QByteArray("not read");
+        ExpectPrompt([&] { bytes = read(Path(name), 100); }, "reading");
+        EXPECT_EQ(bytes, std::nullopt);
+    }
+    // Sizes about a page and about the 1 MiB from which large pages are used, every
+    // byte value in each.
+    for (const qsizetype size : {qsizetype{4095}, qsizetype{4096}, qsizetype{4097}, qsizetype{(1 << 20) - 1},
+                                 qsizetype{1 << 20}, qsizetype{(3 << 20) + 17}}) {
+        SCOPED_TRACE(size);
+        QByteArray bytes(size, '\0');
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 7 + i / 256);
+        ASSERT_TRUE(Write("sized.bin", bytes));
+        EXPECT_EQ(read(Path("sized.bin"), size), bytes);
+        EXPECT_EQ(read(Path("sized.bin"), size - 1), std::nullopt);
+        // Moved, the bytes stay where they are and are freed once.
+        std::optional<platform::FileBytes> first = platform::ReadRegularFileBytes(Path("sized.bin"), size);
+        ASSERT_TRUE(first);
+        const char* data = first->View().data();
+        platform::FileBytes moved = std::move(*first);
+        EXPECT_EQ(moved.View().data(), data);
+        EXPECT_EQ(first->Size(), 0u);
+        platform::FileBytes assigned;
+        assigned = std::move(moved);
+        EXPECT_EQ(QByteArray(assigned.View().data(), static_cast<qsizetype>(assigned.Size())), bytes);
+    }
+    // A file that gives its size as 0 grows its memory as it is read.
+    const QString maps = QStringLiteral("/proc/self/maps");
+    if (QFileInfo(maps).isFile() && QFileInfo(maps).size() == 0) {
+        const std::optional<QByteArray> bytes = read(maps, 16 << 20);
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(bytes->contains("[stack]"));
+        EXPECT_TRUE(bytes->endsWith('\n'));
+        EXPECT_EQ(read(maps, 100), std::nullopt);
+    }
+}
+
 TEST_F(FileAccessTest, SavesReplaceTheFileWhole)
 {
     bool made = false;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace dxftesting;
 
@@ -569,3 +570,123 @@ d.saveas(sys.argv[1])
 }
 
 } // namespace
+
+TEST_F(DxfReaderTest, NumbersAreReadAsTheCRuntimeReadsThem)
+{
+    // One leading '+' is dropped, then the leading decimal number is read: expected
+    // values as Python's float() rounds that number (correctly), 0 for none, for a
+    // value that is not finite or out of range.
+    struct Case
+    {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1.5", 1.5},
+        {"+1.5", 1.5},
+        {"  2.25\t", 2.25},
+        {"-0.0", -0.0},
+        {"0.1", 0x1.999999999999ap-4},
+        {"-3.4", -0x1.b333333333333p+1},
+        {"0.39999999999999997", 0x1.9999999999999p-2},
+        {"0.30000000000000004", 0x1.3333333333334p-2},
+        {"9007199254740992", 0x1p+53},
+        {"9007199254740993", 0x1p+53},
+        {"900719925474099.3", 0x1.999999999999ap+49},
+        {"123456789012345678901234", 0x1.a249b1f10a06dp+76},
+        {"0.0000000000000000000001", 0x1.e392010175ee6p-74},
+        {"0.00000000000000000000001", 0x1.82db34012b251p-77},
+        {"00000000000000000000000000012.5", 12.5},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1E2", 100.0},
+        {"2.5e-3", 0x1.47ae147ae147bp-9},
+        {"12abc", 12.0},
+        {"1.2.3", 0x1.3333333333333p+0},
+        {"1e", 1.0},
+        {"0x10", 0.0},
+        {"1e400", 0.0},
+        {"inf", 0.0},
+        {"nan", 0.0},
+        {"-", 0.0},
+        {"+-5", -5.0},
+        {"++5", 0.0},
+        {".", 0.0},
+        {"", 0.0},
+    };
+    QByteArray entities;
+    for (const Case& c : cases)
+        entities += Pairs({"0", "LINE", "8", "0", "10", c.text, "20", "0", "11", "0", "21", "0"});
+    ASSERT_EQ(Read(Drawing(entities)), 0);
+    ASSERT_EQ(dxf.Entities().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const double x = As<CDXF::CDXFLine>(*dxf.Entities()[i]).x1;
+        EXPECT_EQ(x, cases[i].value) << '"' << cases[i].text << '"';
+        EXPECT_EQ(std::signbit(x), std::signbit(cases[i].value)) << '"' << cases[i].text << '"';
+    }
+}
+
+TEST_F(DxfReaderTest, GroupCodesAreReadAsTheCRuntimeReadsThem)
+{
+    // A code is the line's leading integer (sign, digits, saturated to an int) kept to
+    // 16 bits. The case's code comes where the last required code of a LINE, 21, is
+    // due: read as 21 it ends the line with y2 = 7, otherwise the later 21 gives 4.
+    struct Case
+    {
+        const char* code;
+        bool is21;
+    } cases[] = {
+        {"21", true},          {"  21", true},
+        {" \t21 \t", true},    {"+21", true},
+        {"0021", true},        {"21abc", true},
+        {"65557", true},       {"-65515", true},
+        {"00000000021", true}, {"000000000065557", true},
+        {"-21", false},        {"+ 21", false},
+        {"4294967317", false}, {"2147483669", false},
+        {"", false},           {"x21", false},
+    };
+    QByteArray entities;
+    for (const Case& c : cases)
+        entities += Pairs({"0", "LINE", "8", "0", "10", "1", "20", "2", "11", "3", c.code, "7", "21", "4"});
+    ASSERT_EQ(Read(Drawing(entities)), 0);
+    ASSERT_EQ(dxf.Entities().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(As<CDXF::CDXFLine>(*dxf.Entities()[i]).y2, cases[i].is21 ? 7.0 : 4.0)
+            << '"' << cases[i].code << '"';
+    }
+}
+
+TEST_F(DxfReaderTest, PairsAreReadAlikeWhereverTheirLinesFall)
+{
+    // A comment of every length before a line, so that each of its pairs begins at every
+    // place relative to any block of bytes the reader looks at together, with either
+    // line end, and with the last line ending the file with or without its newline.
+    for (const char* newline : {"\n", "\r\n"}) {
+        for (int pad = 0; pad <= 70; ++pad) {
+            for (const bool lastNewline : {true, false}) {
+                QByteArray text;
+                auto add = [&](std::initializer_list<const char*> items) {
+                    for (const char* item : items)
+                        text += QByteArray(item) + newline;
+                };
+                add({"0", "SECTION", "2", "ENTITIES", "999"});
+                text += QByteArray(pad, 'c') + newline;
+                add({"0", "LINE", "8", "L", "10", "1.25", "20", "-2", "11", "300000.125", "21", "4", "0",
+                     "ENDSEC"});
+                text += QByteArray("  0") + newline + "EOF" + (lastNewline ? newline : "");
+                CDXF d;
+                ASSERT_EQ(d.ReadBytes(text.toStdString()), 0) << pad;
+                ASSERT_EQ(d.Entities().size(), 1u) << pad;
+                const auto& line = As<CDXF::CDXFLine>(*d.Entities()[0]);
+                EXPECT_EQ(line.m_Layer, QStringLiteral("L")) << pad;
+                EXPECT_EQ(line.x1, 1.25) << pad;
+                EXPECT_EQ(line.y1, -2.0) << pad;
+                EXPECT_EQ(line.x2, 300000.125) << pad;
+                EXPECT_EQ(line.y2, 4.0) << pad;
+                // The same text cut inside its last pair has no "EOF" and is bad.
+                text.chop(lastNewline ? 4 + static_cast<int>(std::strlen(newline)) : 4);
+                CDXF cut;
+                EXPECT_EQ(cut.ReadBytes(text.toStdString()), CDXF::kBadData) << pad;
+            }
+        }
+    }
+}
