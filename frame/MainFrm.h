@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/FrameServices.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -21,7 +23,11 @@ class QTimer;
 // (UpdateCommandUI) enables and checks them, before a menu shows, after each command,
 // when the active window changes and, once idle, after the view's command states
 // changed.
-class CMainFrame : public QMainWindow
+//
+// It is each view's CFrameServices: the tool windows and dialogs the views call on. None
+// of the tool windows exists yet, so each answers as never shown, and the commands
+// that open them are not in the menus.
+class CMainFrame : public QMainWindow, public CFrameServices
 {
     Q_OBJECT
 

@@ -1,0 +1,274 @@
+#include "ToolViewFixture.h"
+
+#include <QWheelEvent>
+
+#include <cmath>
+
+// The tool state machine driven by real mouse events on the view's window: the points
+// expected are the clicked pixels through the view's mapping, the shapes' records the
+// drawing rules worked by hand.
+
+namespace {
+
+using MouseTools = ToolViewFixture;
+
+struct MouseRec
+{
+    int x;
+    int y;
+    int attribute;
+    friend bool operator==(const MouseRec&, const MouseRec&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const MouseRec& r)
+{
+    return os << "(" << r.x << "," << r.y << "," << r.attribute << ")";
+}
+
+std::vector<MouseRec> MouseRecords(const CPunchPointArray& points)
+{
+    std::vector<MouseRec> out;
+    for (const CPunchPoint& p : points)
+        out.push_back({p.x, p.y, p.attribute});
+    return out;
+}
+
+TEST_F(MouseTools, RectangleCommitsOnTheButtonUpOfItsSecondClick)
+{
+    Run(ID_SHAPE_RECTANGLE);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeDrawing);
+    const QPoint a(100, 80);
+    const QPoint b(220, 160);
+    Click(a);
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, b);
+    EXPECT_EQ(Outlines(), 0u) << "points are taken on the button-up";
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, b);
+    ASSERT_EQ(Outlines(), 1u);
+    const COutline& r = *doc.m_Outlines[0];
+    const CPoint pa = Model(a);
+    const CPoint pb = Model(b);
+    EXPECT_EQ(MouseRecords(r.m_PunchPoints), (std::vector<MouseRec>{{pa.x, pa.y, PP_START},
+                                                                    {pb.x, pa.y, PP_LINE},
+                                                                    {pb.x, pb.y, PP_LINE},
+                                                                    {pa.x, pb.y, PP_LINE},
+                                                                    {0, 0, PP_CLOSING_LINE}}));
+    EXPECT_EQ(r.m_Kind, COutline::kKindClosed);
+    EXPECT_EQ(r.m_DataType, COutline::kDataOutline);
+    EXPECT_GT(r.m_NeedlePoints.size(), 4u) << "Generate All is on";
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect) << "without Continue the tool ends";
+    EXPECT_TRUE(doc.IsModified());
+}
+
+// With Continue the view stays in drawing mode after a commit; the next shape starts
+// where the last outline ended (on an empty design, at the first click).
+TEST_F(MouseTools, WithContinueTheViewStaysInDrawingMode)
+{
+    Run(ID_TOOL_CONTINUE);
+    EXPECT_TRUE(view->m_ContinueDrawing);
+    EXPECT_TRUE(view->IsCommandChecked(static_cast<int>(ID_TOOL_CONTINUE)));
+    Run(ID_SHAPE_RECTANGLE);
+    Click(QPoint(50, 50));
+    Click(QPoint(90, 100));
+    ASSERT_EQ(Outlines(), 1u);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeDrawing);
+    EXPECT_EQ(view->m_Rubberband.GetClickCount(), 1) << "the next rectangle has its first corner";
+    Click(QPoint(250, 200));
+    ASSERT_EQ(Outlines(), 2u);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeDrawing);
+    const CPunchPointArray& second = doc.m_Outlines[1]->m_PunchPoints;
+    EXPECT_EQ(CPoint(second[2].x, second[2].y), Model(QPoint(250, 200)));
+    // Continue off ends the tool.
+    Run(ID_TOOL_CONTINUE);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    EXPECT_FALSE(view->IsCommandChecked(static_cast<int>(ID_TOOL_CONTINUE)));
+}
+
+// Shift keeps a line horizontal below 45 degrees, Ctrl snaps to 15 degrees; both
+// together switch both off, so the point is taken as clicked.
+TEST_F(MouseTools, ShiftAndCtrlTogetherGiveAnUnconstrainedPoint)
+{
+    struct Row
+    {
+        Qt::KeyboardModifiers keys;
+        bool keepsY;
+        bool exact;
+    };
+    const Row rows[] = {
+        {Qt::NoModifier, false, true},
+        {Qt::ShiftModifier, true, false},
+        {Qt::ShiftModifier | Qt::ControlModifier, false, true},
+    };
+    for (const Row& row : rows) {
+        Run(ID_SHAPE_STRAIGHT_LINE);
+        const QPoint a(100, 150);
+        const QPoint b(200, 110); // about 22 degrees up from a
+        Click(a);
+        Click(b, row.keys);
+        const CPunchPointArray& points = view->m_Rubberband.GetPunchPoints();
+        ASSERT_EQ(points.size(), 2u);
+        const CPoint ua = Units(a);
+        const CPoint ub = Units(b);
+        if (row.exact) {
+            EXPECT_EQ(CPoint(points[1].x, points[1].y), ub);
+        }
+        if (row.keepsY) {
+            EXPECT_EQ(points[1].y, ua.y);
+            EXPECT_EQ(points[1].x, ub.x);
+        }
+        Run(ID_TOOL_SELECT); // leaves the open line as an outline
+    }
+    EXPECT_EQ(Outlines(), 3u);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+}
+
+TEST_F(MouseTools, ZoomOutArmedZoomsAboutTheCentreOnEveryClickAndStaysArmed)
+{
+    Run(ID_VIEW_ZOOM_OUT);
+    EXPECT_EQ(view->m_ToolState.m_ZoomArm, CToolState::kZoomOutArmed);
+    EXPECT_TRUE(view->IsCommandChecked(static_cast<int>(ID_VIEW_ZOOM_OUT)));
+    EXPECT_FALSE(view->IsCommandEnabled(static_cast<int>(ID_VIEW_ZOOM_IN)))
+        << "disabled while Zoom Out is armed";
+    CPoint centre;
+    view->GetClientCenter(centre);
+    double scale = view->GetZoomScale();
+    for (QPoint at : {QPoint(10, 10), QPoint(380, 280), QPoint(200, 20)}) {
+        Click(at);
+        EXPECT_DOUBLE_EQ(view->GetZoomScale(), scale / 1.25);
+        scale = view->GetZoomScale();
+        CPoint now;
+        view->GetClientCenter(now);
+        // Within a device pixel.
+        EXPECT_NEAR(now.x, centre.x, 1 / scale + 1);
+        EXPECT_NEAR(now.y, centre.y, 1 / scale + 1);
+        EXPECT_EQ(view->m_ToolState.m_ZoomArm, CToolState::kZoomOutArmed);
+    }
+    // A press outside the client area (a captured mouse, or on a scroll bar) does nothing.
+    view->OnLButtonDown(0, CPoint(-5, 40));
+    view->OnLButtonDown(0, CPoint(Port()->width(), 40));
+    EXPECT_DOUBLE_EQ(view->GetZoomScale(), scale);
+    // Tool commands disarm.
+    Run(ID_SHAPE_ELLIPSE);
+    EXPECT_EQ(view->m_ToolState.m_ZoomArm, CToolState::kZoomNone);
+    EXPECT_FALSE(view->IsCommandChecked(static_cast<int>(ID_VIEW_ZOOM_OUT)));
+}
+
+TEST_F(MouseTools, TheWheelZoomsAboutTheCursorAndADeltaOfZeroZoomsIn)
+{
+    const QPoint at(100, 70);
+    struct Row
+    {
+        int delta;
+        double factor;
+    };
+    for (const Row row : {Row{0, 1.25}, Row{120, 1.25}, Row{-120, 1 / 1.25}}) {
+        const double before = view->GetZoomScale();
+        const CPoint under = Units(at);
+        QWheelEvent wheel(QPointF(at), QPointF(Port()->mapToGlobal(at)), QPoint(), QPoint(0, row.delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Port(), &wheel);
+        EXPECT_NEAR(view->GetZoomScale() / before, row.factor, 0.01) << row.delta;
+        // The design point under the cursor stays under it.
+        const CPoint after = Units(at);
+        EXPECT_NEAR(after.x, under.x, 2.0 / view->GetZoomScale() + 1) << row.delta;
+        EXPECT_NEAR(after.y, under.y, 2.0 / view->GetZoomScale() + 1) << row.delta;
+    }
+}
+
+TEST_F(MouseTools, SelectOutlinesByIndexWorksOnlyInSelect)
+{
+    for (int i = 0; i < 4; ++i)
+        doc.AddOutline(ToolPath({{i * 1000, 0}, {i * 1000 + 500, 0}}, false, doc), false);
+    const int picks[] = {1, 3};
+    view->m_ToolState.m_ToolMode = CToolState::kModeDrawing;
+    view->m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, 0);
+    EXPECT_FALSE(view->SelectOutlinesByIndex(picks, 2));
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u) << "left untouched";
+    EXPECT_EQ(view->m_Selecter.m_aSelection[0].m_nOutline, 0);
+
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    EXPECT_TRUE(view->SelectOutlinesByIndex(picks, 2));
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 2u);
+    EXPECT_EQ(view->m_Selecter.m_aSelection[0].m_nOutline, 1);
+    EXPECT_EQ(view->m_Selecter.m_aSelection[1].m_nOutline, 3);
+    EXPECT_EQ(view->m_Selecter.m_aSelection[1].m_nKind, CSelectObject::kOutline);
+    EXPECT_FALSE(view->SelectOutlinesByIndex(picks, 0)) << "an empty list";
+    EXPECT_TRUE(view->m_Selecter.m_aSelection.empty());
+    EXPECT_TRUE(view->SelectOutlineByIndex(2));
+    // Hidden outlines may not be selected: the answer is the last index's.
+    view->m_ShowOutlines = false;
+    view->m_ShowStitches = false;
+    view->m_ShowFeeds = false;
+    EXPECT_FALSE(view->SelectOutlineByIndex(2));
+}
+
+// Changing among Straight Line, Spline and Arc goes on with the same path; another
+// command commits a complete path left open.
+TEST_F(MouseTools, FinishToolKeepsAPathAcrossLineToolsAndCommitsItOnSelect)
+{
+    Run(ID_SHAPE_STRAIGHT_LINE);
+    Click(QPoint(50, 50));
+    Click(QPoint(150, 50));
+    Run(ID_SHAPE_SPLINE);
+    EXPECT_EQ(Outlines(), 0u);
+    EXPECT_EQ(view->m_ToolState.m_ShapeKind, CToolState::kShapeSpline);
+    EXPECT_EQ(view->m_Rubberband.GetPunchPoints().size(), 2u) << "the path goes on";
+    Run(ID_TOOL_SELECT);
+    ASSERT_EQ(Outlines(), 1u);
+    const COutline& line = *doc.m_Outlines[0];
+    EXPECT_EQ(line.m_Kind, COutline::kKindOpen);
+    EXPECT_EQ(line.m_StartIndex, 0);
+    EXPECT_EQ(line.m_EndIndex, 1);
+    EXPECT_EQ(CPoint(line.m_PunchPoints[1].x, line.m_PunchPoints[1].y), Model(QPoint(150, 50)));
+    // A lone point is dropped.
+    Run(ID_SHAPE_STRAIGHT_LINE);
+    Click(QPoint(70, 70));
+    Run(ID_TOOL_SELECT);
+    EXPECT_EQ(Outlines(), 1u);
+    EXPECT_TRUE(view->m_Rubberband.GetPunchPoints().empty());
+}
+
+// Stitch input commits through FinishTool as stitch data; the mouse moves draw the
+// rubber line only outside preview.
+TEST_F(MouseTools, ManualStitchesBecomeStitchDataWhenTheToolEnds)
+{
+    Run(ID_TOOL_STITCH);
+    EXPECT_EQ(view->m_ToolState.m_InputKind, CToolState::kInputStitches);
+    Click(QPoint(40, 40));
+    QTest::mouseMove(Port(), QPoint(80, 60));
+    EXPECT_TRUE(view->m_Rubberband.IsRubberDrawn() || !view->m_Rubberband.GetNeedlePoints().empty());
+    Click(QPoint(80, 60));
+    Click(QPoint(120, 40));
+    Run(ID_TOOL_SELECT);
+    ASSERT_EQ(Outlines(), 1u);
+    const COutline& run = *doc.m_Outlines[0];
+    EXPECT_EQ(run.m_DataType, COutline::kDataStitchOnly);
+    ASSERT_EQ(run.m_NeedlePoints.size(), 3u);
+    EXPECT_EQ(CPoint(run.m_NeedlePoints[2].x, run.m_NeedlePoints[2].y), Model(QPoint(120, 40)));
+}
+
+// Symmetry: two clicks give the axis, then every point is mirrored; the end joins both
+// sides into one path out and back.
+TEST_F(MouseTools, SymmetryJoinsTheDrawnAndTheMirroredSide)
+{
+    Run(ID_TOOL_SYMMETRY);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSymmetry);
+    Click(QPoint(200, 20)); // a vertical axis at x = 200
+    Click(QPoint(200, 280));
+    EXPECT_EQ(view->m_DataEditor.m_ClickCount, 2);
+    Click(QPoint(150, 100));
+    Click(QPoint(120, 200));
+    EXPECT_EQ(view->m_MirrorRubberband.GetPunchPoints().size(), 2u);
+    Run(ID_TOOL_SELECT);
+    ASSERT_EQ(Outlines(), 1u);
+    const CPunchPointArray& path = doc.m_Outlines[0]->m_PunchPoints;
+    ASSERT_GE(path.size(), 4u);
+    const CPoint axis = Model(QPoint(200, 20));
+    const CPoint first = Model(QPoint(150, 100));
+    EXPECT_EQ(CPoint(path.front().x, path.front().y), first);
+    // The last record is the first point mirrored across the axis.
+    EXPECT_NEAR(path.back().x, 2 * axis.x - first.x, 2);
+    EXPECT_EQ(path.back().y, first.y);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+}
+
+} // namespace
