@@ -574,8 +574,8 @@ void CQV518KView::MeasureSegment(int x1, int y1, int x2, int y2, double* length,
     ViewToModel(&a);
     ViewToModel(&b);
     *length = CalcDistance(a, b) * f;
-    *dx = (x2 - x1) * f;
-    *dy = -(y2 - y1) * f;
+    *dx = (b.x - a.x) * f;
+    *dy = -(b.y - a.y) * f;
     *angle = CalcLineAngle(a, b) * 180.0 / std::numbers::pi;
 }
 
