@@ -393,3 +393,22 @@ bool CMainFrame::PrintToPdf(const QString& path)
     }
     return !buffer.data().isEmpty() && platform::SaveFileAtomically(path, buffer.data());
 }
+
+void CMainFrame::SaveMachineLimits(double minPitch, double maxPitch, double maxLength)
+{
+    CAppServices& services = m_App.Services();
+    services.m_MinPitch = minPitch;
+    services.m_MaxPitch = maxPitch;
+    services.m_MaxLength = maxLength;
+    m_App.SaveSettings(7);
+}
+
+void CMainFrame::SaveDisplayColours(COLORREF background, COLORREF hoop, COLORREF centreLine,
+                                    COLORREF machineStart)
+{
+    m_App.m_BackgroundColor = background;
+    m_App.m_HoopColor = hoop;
+    m_App.m_CenterLineColor = centreLine;
+    m_App.m_MachineStartColor = machineStart;
+    m_App.SaveSettings(5);
+}

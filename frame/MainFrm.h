@@ -63,6 +63,11 @@ public:
     // the file cannot be written whole; an old file then stays as it was.
     bool PrintToPdf(const QString& path);
 
+    // CFrameServices: the application's settings the views change.
+    void SaveMachineLimits(double minPitch, double maxPitch, double maxLength) override;
+    void SaveDisplayColours(COLORREF background, COLORREF hoop, COLORREF centreLine,
+                            COLORREF machineStart) override;
+
 protected:
     // Exit: every changed design is asked about first; Cancel on any keeps them all.
     void closeEvent(QCloseEvent* event) override;

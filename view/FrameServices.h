@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WinTypes.h"
+
 class CQV518KView;
 
 // What the editor view asks of its main frame: the frame's tool windows and the
@@ -34,4 +36,12 @@ public:
     virtual void UpdateToolWindows(CQV518KView* /*view*/) {}
     // The Code Setting window lists the codes of the view's machine again.
     virtual void UpdateCodeLists(CQV518KView* /*view*/) {}
+    // A machine was placed: its stitch limits (millimetres) become the application's
+    // "Minimum Pitch", "Maximum Pitch" and "Maximum Length", and the display colours the
+    // application's colour settings (background, hoop, centre line, machine start point);
+    // both groups are saved.
+    virtual void SaveMachineLimits(double /*minPitch*/, double /*maxPitch*/, double /*maxLength*/) {}
+    virtual void SaveDisplayColours(COLORREF /*background*/, COLORREF /*hoop*/, COLORREF /*centreLine*/,
+                                    COLORREF /*machineStart*/)
+    {}
 };

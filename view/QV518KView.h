@@ -176,6 +176,11 @@ public:
     // let be selected). The answer for the last index; false outside Select or for none.
     bool SelectOutlineByIndex(int index);
     bool SelectOutlinesByIndex(const int* indices, int count);
+    // Mode 10's click: the chosen machine's hoop placed with its upper-left corner at the
+    // placing origin of the reference point. Accepted, it becomes the document's machine
+    // with its stitch limits and the chosen colours, the tool ends and the change is
+    // committed; refused (the hoop would leave the model range), nothing changes.
+    void PlaceHoop(CPoint reference);
     // The armed Zoom In's press: zooms in by 1.25 about the press (device pixels).
     void TrackZoomRect(int x, int y);
     // Zooms about (x, y) in view units by 1.25, the point under the cursor kept.
@@ -229,6 +234,12 @@ public:
     CPoint m_DragStartPoint;
     bool m_RotateDragging = false;
     CRect m_PrevTrackerRect{-100, -100, -100, -100};
+    // Placing the sewing area (mode 10): the machine chosen when it began, and the four
+    // display colours chosen with it (background, hoop, centre line, machine start).
+    int m_HoopMachineIndex = 0;
+    COLORREF m_ChosenColours[4] = {RGB(200, 200, 200), RGB(255, 255, 255), RGB(0, 255, 0), RGB(255, 0, 0)};
+    // The trace tool's pitch, millimetres.
+    double m_TracePitch = 2.0;
     // Snap switches: grid, points, outlines (the Snap Setting window sets them).
     bool m_SnapGrid = false;
     bool m_SnapPoint = false;
@@ -278,8 +289,6 @@ protected:
     virtual void MoveTangentFeedback(CPoint /*p*/) {}
     // Takes back a rubber band's last shape point; false when it holds none.
     virtual bool UndoLastShapePoint(CRubberband& /*band*/) { return false; }
-    // The hoop placed with its reference point (mode 10's click).
-    virtual void PlaceHoop(CPoint /*reference*/) {}
     // The trace tool: a click, a move, the end.
     virtual void TraceClick(CPoint /*p*/, bool /*free*/) {}
     virtual void TraceTrack(CPoint /*p*/, bool /*free*/) {}

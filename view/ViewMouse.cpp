@@ -488,6 +488,41 @@ void CQV518KView::OnMouseMove(UINT flags, CPoint point)
     UpdateStatusBar();
 }
 
+void CQV518KView::PlaceHoop(CPoint reference)
+{
+    CMachineSelecter scratch;
+    scratch.SelectMachine(m_HoopMachineIndex, m_Document.m_Scale);
+    const CPoint origin = GetPlacingOrigin(reference);
+    // A position the machine selection refuses changes nothing; the user clicks again.
+    if (!scratch.MoveHoopTo(origin.x, origin.y, kHoopRefUpperLeft))
+        return;
+    m_Document.m_MachineSelecter = scratch;
+    m_Document.m_MaxPitch = scratch.GetMaxStitchLength();
+    m_Document.m_MinPitch = scratch.GetMinStitchLength();
+    m_Document.m_MaxLength = m_Document.m_MaxPitch;
+    // Compared in hundredths, as the settings keep them.
+    if (static_cast<long long>(m_TracePitch * 100) > static_cast<long long>(m_Document.m_MaxPitch * 100))
+        m_TracePitch = m_Document.m_MaxPitch;
+    GetMainFrame().SaveMachineLimits(m_Document.m_MinPitch, m_Document.m_MaxPitch, m_Document.m_MaxLength);
+    m_Settings.background = m_ChosenColours[0];
+    m_Settings.hoop = m_ChosenColours[1];
+    m_Settings.centerLine = m_ChosenColours[2];
+    m_Settings.machineStart = m_ChosenColours[3];
+    GetMainFrame().SaveDisplayColours(m_ChosenColours[0], m_ChosenColours[1], m_ChosenColours[2],
+                                      m_ChosenColours[3]);
+    m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    m_SetState.UpdateToolChecks(ID_TOOL_SELECT);
+    FinishTool(0, 0);
+    Invalidate();
+    GetMainFrame().UpdateCodeLists(this);
+    UpdateFrameAndToolWindows();
+    m_Document.PushUndoStock();
+    m_Document.SetModifiedFlag(true);
+    if (!m_Selecter.m_aSelection.empty() &&
+        m_Selecter.m_aSelection.front().m_nKind == CSelectObject::kSewingArea)
+        m_Selecter.ClearSelection(false);
+}
+
 bool CQV518KView::OnMouseWheel(UINT /*flags*/, short delta, CPoint point)
 {
     const CPoint p = ToViewUnits(point);

@@ -1,5 +1,7 @@
 #include "ToolViewFixture.h"
 
+#include "model/MachineTable.h"
+
 #include <QWheelEvent>
 
 #include <cmath>
@@ -269,6 +271,94 @@ TEST_F(MouseTools, SymmetryJoinsTheDrawnAndTheMirroredSide)
     EXPECT_NEAR(path.back().x, 2 * axis.x - first.x, 2);
     EXPECT_EQ(path.back().y, first.y);
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+}
+
+} // namespace
+
+namespace {
+
+// Frame services that keep what the placed machine hands on.
+struct HoopFrame : ScriptedFrame
+{
+    void SaveMachineLimits(double minPitch, double maxPitch, double maxLength) override
+    {
+        limits = {minPitch, maxPitch, maxLength};
+    }
+    void SaveDisplayColours(COLORREF a, COLORREF b, COLORREF c, COLORREF d) override
+    {
+        colours = {a, b, c, d};
+    }
+    void UpdateCodeLists(CQV518KView*) override { ++codeLists; }
+    std::vector<double> limits;
+    std::vector<COLORREF> colours;
+    int codeLists = 0;
+};
+
+// A click in mode 10 places the chosen machine's sewing area with its upper-left corner
+// on the click; a place outside the model range is refused and changes nothing.
+TEST_F(MouseTools, PlacingTheSewingAreaTakesTheMachinesLimitsAndColours)
+{
+    HoopFrame hoopFrame;
+    view->SetFrameServices(&hoopFrame);
+    // A catalogue of one machine with a 100 x 50 mm area and its stitch limits.
+    const CMachineArray savedTable = g_MachineTable;
+    g_MachineTable.assign(1, CMachine());
+    CMachine machine;
+    machine.m_Head.scaleX = 0.1f;
+    machine.m_Head.scaleY = 0.1f;
+    machine.m_Head.areaLeft = -500;
+    machine.m_Head.areaTop = -250;
+    machine.m_Head.areaRight = 500;
+    machine.m_Head.areaBottom = 250;
+    machine.m_Head.maxStitchLength = 1.5f;
+    machine.m_Head.minStitchLength = 0.25f;
+    g_MachineTable.push_back(machine);
+
+    view->m_HoopMachineIndex = 1;
+    view->m_TracePitch = 2.0;
+    view->m_ChosenColours[1] = RGB(1, 2, 3);
+    view->m_ToolState.m_ToolMode = CToolState::kModePlaceHoop;
+    const size_t before = Snapshots();
+    // Far right the area would pass 32767: refused.
+    view->PlaceHoop(CPoint(32700, 100));
+    EXPECT_FALSE(doc.m_MachineSelecter.IsMachineSelected());
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModePlaceHoop);
+    EXPECT_EQ(Snapshots(), before);
+
+    const QPoint at(100, 60);
+    Click(at);
+    const bool placed = doc.m_MachineSelecter.IsMachineSelected();
+    const CRect area = doc.m_MachineSelecter.m_Hoop.GetRect();
+    g_MachineTable = savedTable;
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(CPoint(area.left, area.top), Units(at));
+    EXPECT_FLOAT_EQ(float(doc.m_MaxPitch), 1.5f);
+    EXPECT_FLOAT_EQ(float(doc.m_MinPitch), 0.25f);
+    EXPECT_FLOAT_EQ(float(doc.m_MaxLength), 1.5f);
+    EXPECT_FLOAT_EQ(float(view->m_TracePitch), 1.5f) << "the trace pitch is held to the new maximum";
+    ASSERT_EQ(hoopFrame.limits.size(), 3u);
+    EXPECT_FLOAT_EQ(float(hoopFrame.limits[1]), 1.5f);
+    ASSERT_EQ(hoopFrame.colours.size(), 4u);
+    EXPECT_EQ(hoopFrame.colours[1], RGB(1, 2, 3));
+    EXPECT_EQ(hoopFrame.codeLists, 1);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    EXPECT_EQ(Snapshots(), before + 1);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+// The tools' cursors are the view's own artwork, with their hot spots.
+TEST_F(MouseTools, ToolsShowTheirCursors)
+{
+    Run(ID_SHAPE_RECTANGLE);
+    const QCursor rectangle = Port()->cursor();
+    EXPECT_FALSE(rectangle.pixmap().isNull());
+    EXPECT_EQ(rectangle.hotSpot(), QPoint(15, 15));
+    Run(ID_VIEW_ZOOM_IN);
+    EXPECT_EQ(Port()->cursor().hotSpot(), QPoint(11, 11));
+    Run(ID_TOOL_SELECT);
+    EXPECT_EQ(Port()->cursor().hotSpot(), QPoint(11, 11)) << "Select leaves an armed zoom alone";
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_EQ(Port()->cursor().hotSpot(), QPoint(1, 1)) << "the select arrow";
 }
 
 } // namespace
