@@ -362,3 +362,41 @@ TEST_F(MouseTools, ToolsShowTheirCursors)
 }
 
 } // namespace
+
+namespace {
+
+// A press within 10 pixels of the pattern start point in Select drags its marker; the
+// release sets the start point there and commits.
+TEST_F(MouseTools, DraggingTheStartPointMarkerMovesTheStartPoint)
+{
+    doc.AddOutline(ToolPath({{-2000, 0}, {2000, 0}}, true, doc), false);
+    view->FitToWindow();
+    const CPoint start = doc.m_StartPoint;
+    QImage probe(1, 1, QImage::Format_RGB32);
+    CDC dc(probe);
+    view->OnPrepareDC(&dc);
+    CPoint device = start;
+    dc.LPtoDP(&device);
+    const QPoint grab(device.x + 6, device.y); // within 10 pixels
+    const QPoint drop(60, 40);
+    const size_t before = Snapshots();
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, grab);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeDragStartMarker);
+    EXPECT_TRUE(view->m_Selecter.m_bDragging);
+    EXPECT_EQ(view->m_DragStartPoint, start);
+    QTest::mouseMove(Port(), drop);
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, drop);
+    EXPECT_EQ(doc.m_StartPoint, Units(drop));
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    EXPECT_FALSE(view->m_Selecter.m_bDragging);
+    EXPECT_EQ(Snapshots(), before + 1);
+
+    // Eleven pixels away the press selects instead.
+    device = doc.m_StartPoint;
+    dc.LPtoDP(&device);
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(device.x + 11, device.y));
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(device.x + 11, device.y));
+}
+
+} // namespace
