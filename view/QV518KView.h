@@ -160,9 +160,10 @@ public:
     void OnMouseMove(UINT flags, CPoint point);
     // Zooms in by 1.25 about the cursor for a delta of 0 or more, out otherwise.
     bool OnMouseWheel(UINT flags, short delta, CPoint point);
-    // Sets the cursor of the tool state (CSetState::UpdateCursor's choice), or the
-    // tracker's over the selection frame's handles in Select.
-    void OnSetCursor();
+    // Sets the cursor of the tool state (CSetState::UpdateCursor's choice); in Select
+    // with no zoom armed, over the selection frame at the device point, the tracker's:
+    // a resize arrow on a handle, the move cross inside.
+    void OnSetCursor(const CPoint* device = nullptr);
     // Commits what the current tool holds when it is complete, else drops it; (0, 0)
     // leaves the tool, the shape commands pass the kinds they switch to (a path goes on
     // across Straight Line, Spline and Arc). Every command calls it before it acts.

@@ -530,8 +530,31 @@ bool CQV518KView::OnMouseWheel(UINT /*flags*/, short delta, CPoint point)
     return true;
 }
 
-void CQV518KView::OnSetCursor()
+void CQV518KView::OnSetCursor(const CPoint* device)
 {
+    if (device != nullptr && m_ToolState.m_ZoomArm == CToolState::kZoomNone &&
+        m_ToolState.m_ToolMode == CToolState::kModeSelect) {
+        CRect frame = m_Tracker.m_rect;
+        frame.NormalizeRect();
+        int hit = -1;
+        const UINT mask = m_Tracker.GetHandleMask();
+        for (int handle = 0; handle < 8 && hit < 0; ++handle) {
+            CRect box;
+            m_Tracker.GetHandleRect(handle, &box);
+            if ((mask & (1u << handle)) != 0 && box.PtInRect(*device))
+                hit = m_Tracker.NormalizeHit(handle);
+        }
+        if (hit < 0 && !frame.IsRectEmpty() && frame.PtInRect(*device))
+            hit = 8;
+        if (hit >= 0) {
+            static constexpr Qt::CursorShape kShapes[] = {
+                Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
+                Qt::SizeBDiagCursor, Qt::SizeVerCursor,   Qt::SizeHorCursor,
+                Qt::SizeVerCursor,   Qt::SizeHorCursor,   Qt::SizeAllCursor};
+            viewport()->setCursor(kShapes[hit]);
+            return;
+        }
+    }
     const UINT id = m_SetState.GetCursor();
     if (id != 0)
         viewport()->setCursor(LoadCursorResource(id));
@@ -595,7 +618,10 @@ void CQV518KView::mouseReleaseEvent(QMouseEvent* event)
 
 void CQV518KView::mouseMoveEvent(QMouseEvent* event)
 {
-    OnMouseMove(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
+    const CPoint point(int(event->position().x()), int(event->position().y()));
+    OnMouseMove(FlagsOf(event), point);
+    // The cursor follows every move, as over the selection frame it changes with the place.
+    OnSetCursor(&point);
     event->accept();
 }
 

@@ -400,3 +400,34 @@ TEST_F(MouseTools, DraggingTheStartPointMarkerMovesTheStartPoint)
 }
 
 } // namespace
+
+namespace {
+
+// In Select the selection frame's handles show resize arrows and its inside the move
+// cross; elsewhere the select arrow.
+TEST_F(MouseTools, TheSelectionFrameShowsTheTrackersCursors)
+{
+    view->m_Tracker.m_rect = CRect(100, 80, 220, 180);
+    CRect corner;
+    view->m_Tracker.GetHandleRect(CRectTracker::hitTopLeft, &corner);
+    CRect right;
+    view->m_Tracker.GetHandleRect(CRectTracker::hitRight, &right);
+    struct Row
+    {
+        QPoint at;
+        Qt::CursorShape shape;
+    };
+    const Row rows[] = {
+        {QPoint(corner.left + 1, corner.top + 1), Qt::SizeFDiagCursor},
+        {QPoint(right.left + 1, right.top + 1), Qt::SizeHorCursor},
+        {QPoint(160, 130), Qt::SizeAllCursor},
+        {QPoint(300, 250), Qt::BitmapCursor},
+    };
+    for (const Row& row : rows) {
+        QTest::mouseMove(Port(), row.at);
+        EXPECT_EQ(Port()->cursor().shape(), row.shape) << row.at.x() << "," << row.at.y();
+    }
+    EXPECT_EQ(Port()->cursor().hotSpot(), QPoint(1, 1)) << "the select arrow";
+}
+
+} // namespace
