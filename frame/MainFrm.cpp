@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "view/CommandIds.h"
 #include "view/QV518KView.h"
 
 #include <QAction>
@@ -127,12 +128,53 @@ void CMainFrame::BuildMenus()
     AddCommand(view, CQV518KView::ID_VIEW_FITWINDOW, QStringLiteral("&Fit to Window"), QKeySequence(),
                viewCommand(CQV518KView::ID_VIEW_FITWINDOW));
 
+    // The drawing tools. Trace, Code, Select Punch Point and Select Point wait for their
+    // tools and windows.
+    QMenu* shape = menuBar()->addMenu(QStringLiteral("&Shape"));
+    shape->setObjectName(QStringLiteral("Shape"));
+    const std::pair<UINT, const char*> shapeItems[] = {
+        {ID_TOOL_SELECT, "&Select"},
+        {0, nullptr},
+        {ID_TOOL_CONTINUE, "Co&ntinue"},
+        {ID_TOOL_SYMMETRY, "S&ymmetry"},
+        {ID_SHAPE_CLOSE, "Cl&ose Outline"},
+        {ID_SHAPE_SMOOTH_ARC, "Smoot&h Arc"},
+        {ID_SHAPE_BASTE, "&Baste"},
+        {0, nullptr},
+        {ID_TOOL_STITCH, "S&titch"},
+        {ID_TOOL_FEED, "&Feed"},
+        {0, nullptr},
+        {ID_SHAPE_STRAIGHT_LINE, "Straight &Line"},
+        {ID_SHAPE_SPLINE, "S&pline"},
+        {ID_SHAPE_ARC, "&Arc"},
+        {ID_SHAPE_RECTANGLE, "&Rectangle"},
+        {ID_SHAPE_POLYGON, "Poly&gon"},
+        {ID_SHAPE_CIRCLE, "&Circle"},
+        {ID_SHAPE_CENTER_CIRCLE, "Center C&ircle"},
+        {ID_SHAPE_ELLIPSE, "&Ellipse"},
+    };
+    for (const auto& [id, text] : shapeItems) {
+        if (id == 0)
+            shape->addSeparator();
+        else
+            AddCommand(shape, int(id), QString::fromLatin1(text), QKeySequence(), viewCommand(int(id)));
+    }
+    QMenu* stitch = menuBar()->addMenu(QStringLiteral("Stitc&h"));
+    stitch->setObjectName(QStringLiteral("Stitch"));
+    const std::pair<UINT, const char*> stitchItems[] = {
+        {ID_STITCH_GENERATE_ALL, "Generate &All"},   {ID_STITCH_GENERATE_SELECT, "Generate &Select"},
+        {ID_STITCH_CLEAR_ALL, "&Clear All"},         {ID_STITCH_CLEAR_STITCH, "Clear S&titch"},
+        {ID_STITCH_CLEAR_OUTLINE, "Clear &Outline"},
+    };
+    for (const auto& [id, text] : stitchItems)
+        AddCommand(stitch, int(id), QString::fromLatin1(text), QKeySequence(), viewCommand(int(id)));
+
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     window->setObjectName(QStringLiteral("Window"));
     window->addAction(QStringLiteral("&Cascade"), m_Mdi, &QMdiArea::cascadeSubWindows);
     window->addAction(QStringLiteral("&Tile"), m_Mdi, &QMdiArea::tileSubWindows);
 
-    for (QMenu* menu : {file, view, window})
+    for (QMenu* menu : {file, view, shape, stitch, window})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
 
@@ -200,6 +242,7 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     m_Mdi->addSubWindow(child);
     child->show();
     CQV518KView* view = child->GetView();
+    view->SetFrameServices(this);
     connect(view, &CQV518KView::ZoomPercentChanged, this, [this] { UpdateZoomPane(); });
     connect(view, &CQV518KView::CommandStatesChanged, m_IdleUpdate, qOverload<>(&QTimer::start));
     CViewSettings settings;
@@ -349,4 +392,23 @@ bool CMainFrame::PrintToPdf(const QString& path)
         view->PrintPage(writer);
     }
     return !buffer.data().isEmpty() && platform::SaveFileAtomically(path, buffer.data());
+}
+
+void CMainFrame::SaveMachineLimits(double minPitch, double maxPitch, double maxLength)
+{
+    CAppServices& services = m_App.Services();
+    services.m_MinPitch = minPitch;
+    services.m_MaxPitch = maxPitch;
+    services.m_MaxLength = maxLength;
+    m_App.SaveSettings(7);
+}
+
+void CMainFrame::SaveDisplayColours(COLORREF background, COLORREF hoop, COLORREF centreLine,
+                                    COLORREF machineStart)
+{
+    m_App.m_BackgroundColor = background;
+    m_App.m_HoopColor = hoop;
+    m_App.m_CenterLineColor = centreLine;
+    m_App.m_MachineStartColor = machineStart;
+    m_App.SaveSettings(5);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/FrameServices.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -21,7 +23,11 @@ class QTimer;
 // (UpdateCommandUI) enables and checks them, before a menu shows, after each command,
 // when the active window changes and, once idle, after the view's command states
 // changed.
-class CMainFrame : public QMainWindow
+//
+// It is each view's CFrameServices: the tool windows and dialogs the views call on. None
+// of the tool windows exists yet, so each answers as never shown, and the commands
+// that open them are not in the menus.
+class CMainFrame : public QMainWindow, public CFrameServices
 {
     Q_OBJECT
 
@@ -56,6 +62,11 @@ public:
     // the file whole (platform::SaveFileAtomically). False when no view is active or
     // the file cannot be written whole; an old file then stays as it was.
     bool PrintToPdf(const QString& path);
+
+    // CFrameServices: the application's settings the views change.
+    void SaveMachineLimits(double minPitch, double maxPitch, double maxLength) override;
+    void SaveDisplayColours(COLORREF background, COLORREF hoop, COLORREF centreLine,
+                            COLORREF machineStart) override;
 
 protected:
     // Exit: every changed design is asked about first; Cancel on any keeps them all.

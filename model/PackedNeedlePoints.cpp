@@ -1,6 +1,7 @@
 #include "model/PackedNeedlePoints.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -10,18 +11,35 @@ const CNeedlePoint& DefaultPoint()
     return point;
 }
 
-// Whether the point equals a default point once its packed values are taken from it.
-bool IsPlain(const CNeedlePoint& point)
+// Whether the point equals a default point once its packed values (position, kind, code
+// flags, colour) are taken from it, and with unselect its selection mark. Compared
+// field by field on the point itself: a snapshot packs every needle point of the design,
+// so this runs once a point on every commit.
+bool IsPlain(const CNeedlePoint& point, bool unselect)
 {
     const CNeedlePoint& base = DefaultPoint();
-    CNeedlePoint rest = point;
-    rest.x = base.x;
-    rest.y = base.y;
-    rest.m_StitchOrFeed = base.m_StitchOrFeed;
-    rest.m_CodeFlags = base.m_CodeFlags;
-    rest.m_Color = base.m_Color;
-    return rest == base;
+    // Fast path: every byte from the first unpacked member on equals the default
+    // point's. Bytes equal means members equal; padding that differs only sends the
+    // point to the comparison of its members below.
+    const auto* p = reinterpret_cast<const unsigned char*>(&point);
+    const auto* b = reinterpret_cast<const unsigned char*>(&base);
+    const std::size_t tail =
+        static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&base.m_Deceleration) - b);
+    if (std::memcmp(p + tail, b + tail, sizeof(CNeedlePoint) - tail) == 0)
+        return true;
+    return point.m_Deceleration == base.m_Deceleration && point.m_Speed == base.m_Speed &&
+           point.m_PresserFoot == base.m_PresserFoot && point.m_Tension == base.m_Tension &&
+           point.m_PresserHeightSet == base.m_PresserHeightSet &&
+           point.m_PresserHeight == base.m_PresserHeight && point.m_Triggers == base.m_Triggers &&
+           point.m_SewingSpeedSet == base.m_SewingSpeedSet && point.m_SewingSpeed == base.m_SewingSpeed &&
+           point.m_AbsTensionSet == base.m_AbsTensionSet && point.m_AbsTension == base.m_AbsTension &&
+           (unselect || point.m_Selected == base.m_Selected) &&
+           point.m_BasteConnection == base.m_BasteConnection;
 }
+
+// The fields IsPlain compares are the point's members other than the packed ones; a
+// member added to CNeedlePoint changes its size and must be added there.
+static_assert(sizeof(CNeedlePoint) == 120, "a member was added to CNeedlePoint: compare it in IsPlain");
 
 } // namespace
 
@@ -33,12 +51,14 @@ CPackedNeedlePoints::CPackedNeedlePoints(const CNeedlePointArray& points, std::s
         return;
     m_Plain.reserve(last - first);
     for (std::size_t i = first; i < last; ++i) {
-        CNeedlePoint point = points[i];
-        if (unselect)
-            point.m_Selected = 0;
+        const CNeedlePoint& point = points[i];
         m_Plain.push_back(Plain{point.x, point.y, point.m_StitchOrFeed, point.m_CodeFlags, point.m_Color});
-        if (!IsPlain(point))
-            m_Whole.emplace_back(i - first, point);
+        if (!IsPlain(point, unselect)) {
+            CNeedlePoint whole = point;
+            if (unselect)
+                whole.m_Selected = 0;
+            m_Whole.emplace_back(i - first, whole);
+        }
     }
 }
 

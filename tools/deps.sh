@@ -8,7 +8,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       clang libclang-rt-14-dev lld
       socat python3-serial srecord binutils python3-ezdxf python3-sympy fonts-dejavu-core fonts-wqy-microhei poppler-utils
-      python3-venv xvfb xauth)
+      python3-venv xvfb xauth xdotool)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -11,7 +11,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTimerEvent>
-#include <QWheelEvent>
 
 #include <cmath>
 
@@ -37,6 +36,9 @@ CQV518KView::CQV518KView(CQV518KDoc& document, QWidget* parent) : CZoomView(pare
 {
     m_Document.AddView(this);
     m_Selecter.m_pView = this;
+    m_DataEditor.m_pView = this;
+    // The drawing tools' rubber lines follow the mouse with no button held.
+    viewport()->setMouseTracking(true);
 }
 
 CQV518KView::~CQV518KView()
@@ -68,8 +70,12 @@ void CQV518KView::CopyDisplayFlags()
 void CQV518KView::OnInitialUpdate(const CViewSettings& settings)
 {
     m_Settings = settings;
-    m_Rubberband.SetDocument(&m_Document);
-    m_Rubberband.SetOwnerView(this);
+    for (CRubberband* band : {&m_Rubberband, &m_MirrorRubberband, &m_AxisRubberband}) {
+        band->SetDocument(&m_Document);
+        band->SetOwnerView(this);
+    }
+    m_DataEditor.m_pView = this;
+    m_DataEditor.m_ClickCount = 0;
     m_CommandStates[ID_VIEW_GRIDLINES] = SButtonFlag{static_cast<BYTE>(settings.showGrid ? 1 : 0), TRUE};
     SetZoomSizes(32767, 32767, 100, 100, 30, 30);
     CenterOnLogicalPoint(16384, 16384);
@@ -139,14 +145,83 @@ bool CQV518KView::OnCommand(int id)
 {
     switch (id) {
     case ID_VIEW_ZOOMIN:
-        return ZoomIn(nullptr, 2.0);
+        OnZoomArm(CToolState::kZoomInArmed);
+        return true;
     case ID_VIEW_ZOOMOUT:
-        return ZoomOut(nullptr, 2.0);
+        OnZoomArm(CToolState::kZoomOutArmed);
+        return true;
     case ID_VIEW_ACTUALSIZE:
         ZoomActualSize(m_Document.m_Scale);
         return true;
     case ID_VIEW_FITWINDOW:
         FitToWindow();
+        return true;
+    case ID_TOOL_SELECT:
+        OnShapeSelect(ID_TOOL_SELECT, CToolState::kModeSelect);
+        return true;
+    case ID_TOOL_SELECT_PUNCH_POINT:
+        OnShapeSelect(ID_TOOL_SELECT_PUNCH_POINT, CToolState::kModeSelectPunchPoint);
+        return true;
+    case ID_TOOL_SELECT_POINT:
+        OnShapeSelect(ID_TOOL_SELECT_POINT, CToolState::kModeSelectPoint);
+        return true;
+    case ID_TOOL_CONTINUE:
+        OnShapeContinue();
+        return true;
+    case ID_TOOL_SYMMETRY:
+        OnShapeSymmetry();
+        return true;
+    case ID_SHAPE_CLOSE:
+        OnShapeCloseOutline();
+        return true;
+    case ID_SHAPE_SMOOTH_ARC:
+        OnShapeSmoothArc();
+        return true;
+    case ID_SHAPE_BASTE:
+        OnShapeBaste();
+        return true;
+    case ID_TOOL_STITCH:
+        OnShapeStitchOrFeed(false);
+        return true;
+    case ID_TOOL_FEED:
+        OnShapeStitchOrFeed(true);
+        return true;
+    case ID_SHAPE_STRAIGHT_LINE:
+        OnShapeTool(ID_SHAPE_STRAIGHT_LINE, CToolState::kShapeStraightLine);
+        return true;
+    case ID_SHAPE_SPLINE:
+        OnShapeTool(ID_SHAPE_SPLINE, CToolState::kShapeSpline);
+        return true;
+    case ID_SHAPE_ARC:
+        OnShapeTool(ID_SHAPE_ARC, CToolState::kShapeArc);
+        return true;
+    case ID_SHAPE_RECTANGLE:
+        OnShapeTool(ID_SHAPE_RECTANGLE, CToolState::kShapeRectangle);
+        return true;
+    case ID_SHAPE_POLYGON:
+        OnShapeTool(ID_SHAPE_POLYGON, CToolState::kShapePolygon);
+        return true;
+    case ID_SHAPE_CIRCLE:
+        OnShapeTool(ID_SHAPE_CIRCLE, CToolState::kShapeCircle);
+        return true;
+    case ID_SHAPE_CENTER_CIRCLE:
+        OnShapeTool(ID_SHAPE_CENTER_CIRCLE, CToolState::kShapeCenterCircle);
+        return true;
+    case ID_SHAPE_ELLIPSE:
+        OnShapeTool(ID_SHAPE_ELLIPSE, CToolState::kShapeEllipse);
+        return true;
+    case ID_TOOL_TRACE:
+        OnShapeTrace();
+        return true;
+    case ID_VIEW_CODE:
+        GetMainFrame().ToggleCodeSettingWindow(this);
+        return true;
+    case ID_STITCH_GENERATE_ALL:
+    case ID_STITCH_GENERATE_SELECT:
+    case ID_STITCH_CLEAR_ALL:
+    case ID_STITCH_CLEAR_STITCH:
+    case ID_STITCH_CLEAR_OUTLINE:
+        OnStitchCommand(static_cast<UINT>(id));
         return true;
     default:
         return false;
@@ -169,6 +244,32 @@ bool CQV518KView::IsCommandEnabled(int id) const
         break;
     case ID_VIEW_FITWINDOW:
         runs = m_Document.HasOutlines();
+        break;
+    case ID_TOOL_SELECT:
+    case ID_TOOL_SELECT_PUNCH_POINT:
+    case ID_TOOL_SELECT_POINT:
+    case ID_TOOL_CONTINUE:
+    case ID_TOOL_SYMMETRY:
+    case ID_SHAPE_CLOSE:
+    case ID_SHAPE_SMOOTH_ARC:
+    case ID_SHAPE_BASTE:
+    case ID_TOOL_STITCH:
+    case ID_TOOL_FEED:
+    case ID_SHAPE_STRAIGHT_LINE:
+    case ID_SHAPE_SPLINE:
+    case ID_SHAPE_ARC:
+    case ID_SHAPE_RECTANGLE:
+    case ID_SHAPE_POLYGON:
+    case ID_SHAPE_CIRCLE:
+    case ID_SHAPE_CENTER_CIRCLE:
+    case ID_SHAPE_ELLIPSE:
+    case ID_TOOL_TRACE:
+    case ID_STITCH_GENERATE_ALL:
+    case ID_STITCH_GENERATE_SELECT:
+    case ID_STITCH_CLEAR_ALL:
+    case ID_STITCH_CLEAR_STITCH:
+    case ID_STITCH_CLEAR_OUTLINE:
+        runs = true;
         break;
     default:
         break;
@@ -223,24 +324,6 @@ void CQV518KView::OnAutosaveTick()
 void CQV518KView::ZoomChanged()
 {
     emit ZoomPercentChanged(GetZoomPercent(m_Document.m_Scale));
-}
-
-void CQV518KView::wheelEvent(QWheelEvent* event)
-{
-    if (event->modifiers() & Qt::ControlModifier) {
-        QImage probe(1, 1, QImage::Format_RGB32);
-        CDC dc(probe);
-        OnPrepareDC(&dc);
-        CPoint at(int(event->position().x()), int(event->position().y()));
-        dc.DPtoLP(&at);
-        if (event->angleDelta().y() > 0)
-            ZoomIn(&at, 2.0);
-        else if (event->angleDelta().y() < 0)
-            ZoomOut(&at, 2.0);
-        event->accept();
-        return;
-    }
-    CZoomView::wheelEvent(event);
 }
 
 void CQV518KView::OnDraw(CDC* dc)

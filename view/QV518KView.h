@@ -1,9 +1,13 @@
 #pragma once
 
+#include "model/Outline.h"
+#include "model/StraightLine.h"
 #include "platform/DC.h"
 #include "platform/Document.h"
+#include "view/DataEditor.h"
 #include "view/DataSelecter.h"
 #include "view/FeedbackWindow.h"
+#include "view/FrameServices.h"
 #include "view/IconMarks.h"
 #include "view/MeasureTool.h"
 #include "view/MyTracker.h"
@@ -15,8 +19,11 @@
 #include <QBasicTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CQV518KDoc;
+class QMouseEvent;
 class QPaintDevice;
 
 // What the view copies of the application's settings at its initial update; the
@@ -43,9 +50,8 @@ class CQV518KView : public CZoomView, public CDocumentView, public CFeedbackWind
     Q_OBJECT
 
 public:
-    // Command ids of the view's commands.
-    // Zoom In and Zoom Out step by 2 about the window's centre until the zoom tool's
-    // click-or-drag form takes these ids over.
+    // Command ids of the view's commands. Zoom In and Zoom Out arm the zoom of the next
+    // click (m_ToolState.m_ZoomArm).
     static constexpr int ID_VIEW_ZOOMIN = 32845;
     static constexpr int ID_VIEW_ZOOMOUT = 32781;
     static constexpr int ID_VIEW_ACTUALSIZE = 32783;
@@ -123,8 +129,6 @@ public:
     bool m_OpenOutline = true;
     bool m_ContinueDrawing = false;
     bool m_Baste = false;
-    // Points picked so far by a two-click tool.
-    int m_ClickCount = 0;
     // The command states and their calculator.
     CButtonFlagMap m_CommandStates;
     CSetState m_SetState;
@@ -144,6 +148,104 @@ public:
     CRubberband m_MirrorRubberband;
     CRubberband m_AxisRubberband;
 
+    // --- tool state and mouse input ---
+    // The mouse handlers' flags: the left button and the keys held with the event.
+    static constexpr UINT MK_LBUTTON = 0x0001;
+    static constexpr UINT MK_SHIFT = 0x0004;
+    static constexpr UINT MK_CONTROL = 0x0008;
+    // The left button, moves and the wheel, dispatched on the tool state; the point is
+    // the client point in device pixels. The Qt mouse events call these.
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    // Zooms in by 1.25 about the cursor for a delta of 0 or more, out otherwise.
+    bool OnMouseWheel(UINT flags, short delta, CPoint point);
+    // Sets the cursor of the tool state (CSetState::UpdateCursor's choice); in Select
+    // with no zoom armed, over the selection frame at the device point, the tracker's:
+    // a resize arrow on a handle, the move cross inside.
+    void OnSetCursor(const CPoint* device = nullptr);
+    // Commits what the current tool holds when it is complete, else drops it; (0, 0)
+    // leaves the tool, the shape commands pass the kinds they switch to (a path goes on
+    // across Straight Line, Spline and Arc). Every command calls it before it acts.
+    void FinishTool(BYTE inputKind, BYTE shapeKind);
+    // The end of Symmetry: both sides, complete, become one outline running out along
+    // the drawn side and back along the mirrored one; otherwise all feedback goes.
+    void FinishSymmetry();
+    // Clears the selected flag of every punch and needle point of every outline.
+    void ClearPointMarks();
+    // In Select only: the outlines by index become the selection (those the show flags
+    // let be selected). The answer for the last index; false outside Select or for none.
+    bool SelectOutlineByIndex(int index);
+    bool SelectOutlinesByIndex(const int* indices, int count);
+    // Mode 10's click: the chosen machine's hoop placed with its upper-left corner at the
+    // placing origin of the reference point. Accepted, it becomes the document's machine
+    // with its stitch limits and the chosen colours, the tool ends and the change is
+    // committed; refused (the hoop would leave the model range), nothing changes.
+    void PlaceHoop(CPoint reference);
+    // The armed Zoom In's press: zooms in by 1.25 about the press (device pixels).
+    void TrackZoomRect(int x, int y);
+    // Zooms about (x, y) in view units by 1.25, the point under the cursor kept.
+    void ZoomAtCursor(int x, int y, bool zoomIn);
+    // The device point as view units under the view's mapping.
+    CPoint ToViewUnits(CPoint device) const;
+
+    // --- shape and stitch tools ---
+    // Turn the rubber band's hand-over into a new outline of the document through the
+    // drawing template, with its stitches when Generate All is on, drawn at once, then
+    // commit. A shape under 50 view units (an ellipse in either direction) or outside
+    // 0..32767 is refused with a beep and resets the template.
+    void CommitShapePoints(CPunchPointArray& points);
+    void CommitStitchPoints(CNeedlePointArray& points);
+    // Moves every pending outline by (x2 - x1, y2 - y1), or none when one would leave
+    // the model range (false).
+    bool MovePendingOutlines(int x1, int y1, int x2, int y2);
+    // index >= 0: the pending outlines themselves go in before index and are selected;
+    // index < 0: copies are appended, the last selected. The list empties, mode Select.
+    void InsertPendingOutlines(int index);
+    void DeletePendingOutlines();
+    // The upper-left corner of the pending outlines' common rectangle, view units.
+    CPoint GetPendingOutlinesOrigin() const;
+    bool IsStartPointAtSewingStart() const;
+    bool ReapplyStartPoint();
+    // The segment in millimetres (dy positive upward) and its direction in degrees 0..360.
+    void MeasureSegment(int x1, int y1, int x2, int y2, double* length, double* dx, double* dy,
+                        double* angle) const;
+    // A tool window reports its own closing: the frame hides it when it shows it.
+    void HidePropertyWindow();
+    void HideCodeSettingWindow();
+    void HideReferenceWindow();
+    void HideSequenceWindow();
+    void HideSnapSettingWindow();
+    void SetFrameServices(CFrameServices* frame) { m_pFrame = frame != nullptr ? frame : &m_NoFrame; }
+    CFrameServices& GetMainFrame() const { return *m_pFrame; }
+
+    // The editing engine.
+    CDataEditor m_DataEditor;
+    // The template of every new outline: colour, connection and sewing property are the
+    // current defaults; a commit fills its points, copies it into the document and
+    // empties it again.
+    COutline m_DrawTemplate;
+    // Generate All: new and edited outlines get their stitches at once.
+    bool m_AutoGenerate = true;
+    // A dialog previews in the drawing template: commits stop before the document.
+    bool m_PreviewOnly = false;
+    // Outlines waiting to be placed by the next click (modes 20 and 35).
+    std::vector<std::unique_ptr<COutline>> m_PendingOutlines;
+    CStraightLine m_SymmetryAxis;
+    CPoint m_DragStartPoint;
+    bool m_RotateDragging = false;
+    CRect m_PrevTrackerRect{-100, -100, -100, -100};
+    // Placing the sewing area (mode 10): the machine chosen when it began, and the four
+    // display colours chosen with it (background, hoop, centre line, machine start).
+    int m_HoopMachineIndex = 0;
+    COLORREF m_ChosenColours[4] = {RGB(200, 200, 200), RGB(255, 255, 255), RGB(0, 255, 0), RGB(255, 0, 0)};
+    // The trace tool's pitch, millimetres.
+    double m_TracePitch = 2.0;
+    // Snap switches: grid, points, outlines (the Snap Setting window sets them).
+    bool m_SnapGrid = false;
+    bool m_SnapPoint = false;
+    bool m_SnapOutline = false;
+
     // CFeedbackWindow
     void InvalidateRect(const CRect& rect, bool erase) override;
     void ValidateRect(const CRect& rect) override;
@@ -159,7 +261,7 @@ public:
     void DrawOnClient(const std::function<void(CDC&)>& draw) override;
     void UpdateFrameAndToolWindows() override;
     void UpdateSelectionCommands() override;
-    void ClearSearchResults() override {}
+    void ClearSearchResults() override { m_DataEditor.ClearSearchResults(); }
 
 signals:
     // The selection or the view changed what the frame shows of it.
@@ -169,15 +271,85 @@ signals:
     void ZoomPercentChanged(int percent);
 
 protected:
+    // --- work of later parts, reached through these until it is built; each does
+    // nothing visible yet ---
+    // Selecting with the mouse in the select modes (the press in device pixels).
+    virtual void TrackSelectWithMouse(BYTE /*mode*/, CPoint /*device*/) {}
+    // Rotate, tangent and placing feedback of m_Rubberband.
+    virtual bool HitRotationHandle(CPoint /*p*/) { return false; }
+    virtual void StartRotate(CPoint /*centre*/) {}
+    virtual double GetRotateAngle(CPoint /*p*/, bool /*shift*/, bool /*ctrl*/, CPoint /*centre*/)
+    {
+        return 0.0;
+    }
+    virtual void DrawRotateFeedback(CPoint /*p*/, bool /*shift*/, bool /*ctrl*/) {}
+    // The placing frame's upper-left corner for a reference point.
+    virtual CPoint GetPlacingOrigin(CPoint reference) { return reference; }
+    virtual void DrawPlacingRect(CPoint /*reference*/) {}
+    virtual double GetTangentAngle(CPoint /*p*/) { return 0.0; }
+    virtual void MoveTangentFeedback(CPoint /*p*/) {}
+    // Takes back a rubber band's last shape point; false when it holds none.
+    virtual bool UndoLastShapePoint(CRubberband& /*band*/) { return false; }
+    // The trace tool: a click, a move, the end.
+    virtual void TraceClick(CPoint /*p*/, bool /*free*/) {}
+    virtual void TraceTrack(CPoint /*p*/, bool /*free*/) {}
+    virtual void EndTrace() {}
+    // The rulers get the scroll position (and the cursor's device point).
+    virtual void UpdateRulers(bool /*withCursor*/, CPoint /*device*/) {}
+    virtual void UpdateStatusBar() {}
+
     void OnDraw(CDC* dc) override;
     void ZoomChanged() override;
     void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // The 4.111 command handlers.
+    void OnShapeSelect(UINT id, BYTE mode);
+    void OnShapeTool(UINT id, BYTE shapeKind);
+    void OnShapeStitchOrFeed(bool feed);
+    void OnShapeBaste();
+    void OnShapeCloseOutline();
+    void OnShapeSmoothArc();
+    void OnShapeContinue();
+    void OnShapeSymmetry();
+    void OnShapeTrace();
+    void OnStitchCommand(UINT id);
+    void OnZoomArm(BYTE arm);
+    // Common steps of the tool commands.
+    void DisarmZoom();
+    void LeaveSelections();
+    void ClearMarksInPivot();
+    // The modifier keys of a handler's flags: Shift, Ctrl, and both (which switches
+    // constraints and snapping off).
+    struct SKeys
+    {
+        bool shift = false;
+        bool ctrl = false;
+        bool both = false;
+    };
+    static SKeys KeysOf(UINT flags);
+    // The point snapped when a snap switch is on and the keys allow it.
+    CPoint Snapped(CPoint p, const SKeys& keys, bool measuring);
+    // The reference point of the placing modes 10, 20, 35 and 21.
+    CPoint PlacingReference(CPoint p, const SKeys& keys);
+    // Takes the punch points of m_Rubberband and commits them.
+    void TakeAndCommitShape(bool leaveOpen);
+    void TakeAndCommitStitches();
+    // Draws a newly added outline at once (steps of CommitShapePoints' display).
+    void DrawNewOutline(const COutline& outline, bool shapeSteps);
+    void ResetTemplatePoints();
+    void RepaintAfterFeedback(CRubberband& band);
+    static UINT FlagsOf(const QMouseEvent* event);
+
     void CopyDisplayFlags();
     void DrawDesign(CDC* dc) const;
 
+    CFrameServices m_NoFrame;
+    CFrameServices* m_pFrame = &m_NoFrame;
     CQV518KDoc& m_Document;
     bool m_Initializing = true;
     bool m_Painting = false;

@@ -713,9 +713,9 @@ UINT CSetState::UpdateCursor()
             break;
         case CToolState::kModeRotateByPoint:
             // The first click gives the centre, the drag after it rotates.
-            if (m_pView->m_ClickCount == 0)
+            if (m_pView->m_DataEditor.m_ClickCount == 0)
                 cursor = IDC_ROTATE_CENTER;
-            else if (m_pView->m_ClickCount == 1)
+            else if (m_pView->m_DataEditor.m_ClickCount == 1)
                 cursor = IDC_ROTATE;
             break;
         case CToolState::kModeSymmetry:

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -46,11 +47,45 @@ QStringList MenuTexts(const CMainFrame& frame)
 
 TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
 {
-    const QStringList expected{
-        "&File",       "  &Open...",       "  &Close",         "  &Save", "  Save &As...",
-        "  &Print...", "  Print Pre&view", "  E&xit",          "&View",   "  Zoom &In",
-        "  Zoom &Out", "  &Actual Size",   "  &Fit to Window", "&Window", "  &Cascade",
-        "  &Tile"};
+    const QStringList expected{"&File",
+                               "  &Open...",
+                               "  &Close",
+                               "  &Save",
+                               "  Save &As...",
+                               "  &Print...",
+                               "  Print Pre&view",
+                               "  E&xit",
+                               "&View",
+                               "  Zoom &In",
+                               "  Zoom &Out",
+                               "  &Actual Size",
+                               "  &Fit to Window",
+                               "&Shape",
+                               "  &Select",
+                               "  Co&ntinue",
+                               "  S&ymmetry",
+                               "  Cl&ose Outline",
+                               "  Smoot&h Arc",
+                               "  &Baste",
+                               "  S&titch",
+                               "  &Feed",
+                               "  Straight &Line",
+                               "  S&pline",
+                               "  &Arc",
+                               "  &Rectangle",
+                               "  Poly&gon",
+                               "  &Circle",
+                               "  Center C&ircle",
+                               "  &Ellipse",
+                               "Stitc&h",
+                               "  Generate &All",
+                               "  Generate &Select",
+                               "  &Clear All",
+                               "  Clear S&titch",
+                               "  Clear &Outline",
+                               "&Window",
+                               "  &Cascade",
+                               "  &Tile"};
     EXPECT_EQ(MenuTexts(frame), expected);
     // Without a design only Open and Exit are enabled.
     frame.UpdateCommandUI();
@@ -78,11 +113,20 @@ TEST_F(MainFrameTest, OpensADesignAndRunsTheViewCommandsThroughTheTable)
     EXPECT_EQ(view->GetDocument()->GetTitle(), QStringLiteral("corner"));
     EXPECT_FALSE(view->GetDocument()->IsModified());
 
+    // Zoom In and Zoom Out arm the zoom of the next click; they zoom nothing themselves.
     const double before = view->GetZoomScale();
     EXPECT_TRUE(frame.OnCommand(CQV518KView::ID_VIEW_ZOOMIN));
-    EXPECT_DOUBLE_EQ(view->GetZoomScale(), std::min(before * 2, 25.0));
-    EXPECT_TRUE(frame.OnCommand(CQV518KView::ID_VIEW_ZOOMOUT));
     EXPECT_DOUBLE_EQ(view->GetZoomScale(), before);
+    EXPECT_TRUE(frame.CommandAction(CQV518KView::ID_VIEW_ZOOMIN)->isChecked());
+    EXPECT_FALSE(frame.OnCommand(CQV518KView::ID_VIEW_ZOOMOUT)) << "not while Zoom In is armed";
+    // The right button disarms.
+    QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    frame.UpdateCommandUI();
+    EXPECT_FALSE(frame.CommandAction(CQV518KView::ID_VIEW_ZOOMIN)->isChecked());
+    EXPECT_TRUE(frame.OnCommand(CQV518KView::ID_VIEW_ZOOMOUT));
+    EXPECT_TRUE(frame.CommandAction(CQV518KView::ID_VIEW_ZOOMOUT)->isChecked());
+    view->OnLButtonDown(0, CPoint(5, 5));
+    EXPECT_DOUBLE_EQ(view->GetZoomScale(), before / 1.25);
 
     EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_CLOSE));
     QCoreApplication::processEvents();

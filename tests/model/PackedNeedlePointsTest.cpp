@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 CNeedlePoint Pt(int x, int y, int kind, WORD color, DWORD flags = 0)
@@ -89,4 +91,40 @@ TEST(PackedNeedlePoints, UnselectClearsOnlyTheSelectionMark)
     for (CNeedlePoint& p : points)
         p.m_Selected = 0;
     EXPECT_EQ(unpacked, points);
+}
+
+// Points whose padding bytes hold something else (a byte-wise copy of any memory) still
+// pack by their members: each comes back equal, plain or whole.
+TEST(PackedNeedlePoints, PaddingBytesDoNotChangeWhatComesBack)
+{
+    CNeedlePointArray points = MixedPoints();
+    for (CNeedlePoint& p : points) {
+        const CNeedlePoint members = p;
+        std::memset(static_cast<void*>(&p), 0xAB, sizeof p);
+        // Every member written back; only the padding keeps 0xAB.
+        p.x = members.x;
+        p.y = members.y;
+        p.m_StitchOrFeed = members.m_StitchOrFeed;
+        p.m_Color = members.m_Color;
+        p.m_CodeFlags = members.m_CodeFlags;
+        p.m_Deceleration = members.m_Deceleration;
+        p.m_Speed = members.m_Speed;
+        p.m_PresserFoot = members.m_PresserFoot;
+        p.m_Tension = members.m_Tension;
+        p.m_PresserHeightSet = members.m_PresserHeightSet;
+        p.m_PresserHeight = members.m_PresserHeight;
+        p.m_Triggers = members.m_Triggers;
+        p.m_SewingSpeedSet = members.m_SewingSpeedSet;
+        p.m_SewingSpeed = members.m_SewingSpeed;
+        p.m_AbsTensionSet = members.m_AbsTensionSet;
+        p.m_AbsTension = members.m_AbsTension;
+        p.m_Selected = members.m_Selected;
+        p.m_BasteConnection = members.m_BasteConnection;
+        ASSERT_EQ(p, members);
+    }
+    EXPECT_EQ(CPackedNeedlePoints(points).Unpack(), MixedPoints());
+    CNeedlePointArray unselected = MixedPoints();
+    for (CNeedlePoint& p : unselected)
+        p.m_Selected = 0;
+    EXPECT_EQ(CPackedNeedlePoints(points, true).Unpack(), unselected);
 }

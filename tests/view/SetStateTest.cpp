@@ -730,7 +730,7 @@ TEST_F(SetStateFixture, CursorPerToolState)
         SCOPED_TRACE(row.name);
         view->m_ToolState = CToolState{row.mode, row.zoom, row.input, row.shape};
         view->m_MeasureActive = row.measuring;
-        view->m_ClickCount = row.clicks;
+        view->m_DataEditor.m_ClickCount = row.clicks;
         EXPECT_EQ(view->m_SetState.UpdateCursor(), row.cursor);
         EXPECT_EQ(view->m_SetState.GetCursor(), row.cursor);
     }
@@ -747,7 +747,7 @@ TEST_F(SetStateFixture, CursorPerToolState)
         view->m_ToolState = CToolState{1, 0, 0, 0};
         view->m_SetState.UpdateCursor();
         view->m_ToolState = CToolState{row.mode, 0, row.input, row.shape};
-        view->m_ClickCount = row.clicks;
+        view->m_DataEditor.m_ClickCount = row.clicks;
         EXPECT_EQ(view->m_SetState.UpdateCursor(), 0u);
         EXPECT_EQ(view->m_SetState.GetCursor(), IDC_SELECT);
     }

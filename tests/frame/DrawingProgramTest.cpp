@@ -1,0 +1,119 @@
+#include "document/QV518KDoc.h"
+#include "model/Outline.h"
+#include "support/PlatformSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+struct DrawClick
+{
+    int x;
+    int y;
+};
+
+// The clicks of the run below, in screen pixels (the main window fills the screen at
+// its top-left corner, so they land in the design window's drawing area).
+constexpr DrawClick kRectangle[] = {{300, 300}, {500, 450}};
+constexpr DrawClick kPolyline[] = {{350, 350}, {450, 380}, {420, 420}};
+
+// The real program under a virtual X server, driven by xdotool: a click to take the
+// keyboard, the Rectangle tool
+// from the Shape menu's keys, two clicks; Straight Line, three clicks, Select (which
+// leaves the open line as an outline); Ctrl+S. The saved design, read back with the
+// design reader, holds both outlines. The view maps a pixel to model units by one
+// scale on both axes and an offset: fitted on the rectangle's corners, the same
+// mapping gives every other punch point from its clicked pixel.
+TEST(DrawingProgram, DrawsARectangleAndAPolylineAndSavesThem)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    // An empty design file opens as a new design under its name.
+    const QString design = dir.filePath(QStringLiteral("drawn.emb"));
+    {
+        QFile empty(design);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    QString clicks;
+    const auto click = [&](DrawClick c) {
+        clicks += QStringLiteral("xdotool mousemove %1 %2 click 1; sleep 0.3; ").arg(c.x).arg(c.y);
+    };
+    const QString menu = QStringLiteral("xdotool key alt+s; sleep 0.4; xdotool key %1; sleep 0.4; ");
+    // A first click in Select gives the window the keyboard (there is no window manager).
+    QString steps =
+        QStringLiteral("xdotool mousemove 700 600 click 1; sleep 0.3; ") + menu.arg(QStringLiteral("r"));
+    clicks.clear();
+    for (DrawClick c : kRectangle)
+        click(c);
+    steps += clicks + menu.arg(QStringLiteral("l"));
+    clicks.clear();
+    for (DrawClick c : kPolyline)
+        click(c);
+    steps += clicks + menu.arg(QStringLiteral("s")) + QStringLiteral("xdotool key ctrl+s; sleep 1.5; ");
+    const QString script = QStringLiteral("\"$1\" \"$2\" & pid=$!; "
+                                          "xdotool search --sync --name '^QV518K' >/dev/null; sleep 1.5; ") +
+                           steps + QStringLiteral("kill $pid; wait $pid; exit 0");
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    run.setProcessEnvironment(env);
+    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                        QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+                        QStringLiteral(QV518K_PROGRAM), design});
+    const bool ended = run.waitForFinished(60000);
+    if (!ended)
+        run.kill();
+    ASSERT_TRUE(ended) << "the program did not end";
+
+    CQV518KDoc doc;
+    ASSERT_EQ(doc.ReadEmbFile(design), 0) << run.readAllStandardError().toStdString();
+    ASSERT_EQ(doc.m_Outlines.size(), 2u);
+    const COutline& rect = *doc.m_Outlines[0];
+    const COutline& line = *doc.m_Outlines[1];
+    EXPECT_EQ(rect.m_Kind, COutline::kKindClosed);
+    EXPECT_EQ(line.m_Kind, COutline::kKindOpen);
+    ASSERT_EQ(rect.m_PunchPoints.size(), 5u);
+    ASSERT_EQ(line.m_PunchPoints.size(), 3u);
+    EXPECT_GT(rect.m_NeedlePoints.size(), 4u) << "Generate All is on";
+    EXPECT_GT(line.m_NeedlePoints.size(), 2u);
+
+    // The mapping from the rectangle's corners.
+    const CPunchPoint& a = rect.m_PunchPoints[0];
+    const CPunchPoint& c = rect.m_PunchPoints[2];
+    const double sx = double(c.x - a.x) / (kRectangle[1].x - kRectangle[0].x);
+    const double sy = double(c.y - a.y) / (kRectangle[1].y - kRectangle[0].y);
+    ASSERT_GT(sx, 0.0);
+    EXPECT_NEAR(sx, sy, 0.05) << "one scale on both axes";
+    const auto expected = [&](DrawClick p) {
+        return CPoint(int(std::lround(a.x + (p.x - kRectangle[0].x) * sx)),
+                      int(std::lround(a.y + (p.y - kRectangle[0].y) * sx)));
+    };
+    // The other two corners are the rectangle rule's: exact.
+    EXPECT_EQ(CPoint(rect.m_PunchPoints[1].x, rect.m_PunchPoints[1].y), CPoint(c.x, a.y));
+    EXPECT_EQ(CPoint(rect.m_PunchPoints[3].x, rect.m_PunchPoints[3].y), CPoint(a.x, c.y));
+    EXPECT_EQ(rect.m_PunchPoints[4].attribute, PP_CLOSING_LINE);
+    // Each polyline point within rounding (a view unit is two model units; the fitted
+    // scale adds at most a unit or two over these distances).
+    for (size_t i = 0; i < 3; ++i) {
+        const CPoint want = expected(kPolyline[i]);
+        EXPECT_NEAR(line.m_PunchPoints[i].x, want.x, 6) << i;
+        EXPECT_NEAR(line.m_PunchPoints[i].y, want.y, 6) << i;
+    }
+    EXPECT_EQ(line.m_StartIndex, 0);
+    EXPECT_EQ(line.m_EndIndex, 2);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/WinTypes.h"
+#include "view/DataSelecter.h"
+
+#include <vector>
+
+class CQV518KView;
+
+// One hit list of a search: kind 0 for a stitch, feed or length search, 2 for a code
+// search; the outline's index and its needle-point indices in ascending order.
+struct CSearchResult
+{
+    int kind = 0;
+    WORD outline = 0;
+    CUIntArray indices;
+};
+
+// The editing engine of the editor view: it carries out the Edit, Modify and Stitch
+// commands on the document's outlines, the selection's points and the picture. The view
+// owns one by value and sets m_pView at its initial update; everything the engine does
+// goes through the view (document, selection, device context, flags). It never decides
+// which command was chosen.
+//
+// Rules every operation keeps:
+// - Start-point glue: an operation that changes geometry or stitches first asks whether
+//   the pattern start point sits on the start of the sewing (IsStartPointAtSewingStart)
+//   and, when it did, puts it on the new first stitch on every way out after the change
+//   (ReapplyStartPoint). A start point the user placed elsewhere stays.
+// - Commit: SetModifiedFlag, the document's undo snapshot of the state after the change,
+//   then the view's frame and tool-window refresh. The Stitch commands commit
+//   themselves; every other operation returns whether it changed anything and leaves
+//   the commit to its caller.
+// - Hand edits: punch-point edits regenerate an outline's stitches with Generate All
+//   on, asking first (message 41446) when its stitches were edited by hand; with
+//   Generate All off they remove its stitches (AfterPunchPointEdit).
+class CDataEditor
+{
+public:
+    CDataEditor() = default;
+    virtual ~CDataEditor() = default;
+    CDataEditor(const CDataEditor&) = delete;
+    CDataEditor& operator=(const CDataEditor&) = delete;
+
+    // The bounding rectangle in view units (device pixels with bDevice) of the selected
+    // outlines and image (bSelectedOnly; an image entry replaces what came before it) or
+    // of all outlines; (0, 0, 0, 0) when there is nothing. Also stored in rect.
+    CRect& GetSelectionRect(CRect& rect, bool bSelectedOnly, bool bDevice) const;
+    // The tracker's rectangle becomes the previous one and the whole view is redrawn.
+    bool ResetTrackerAndRedraw();
+    // Generates the stitches of the entry's outline with the document's limits; a
+    // failure shows "Failed to generate stitches." and keeps what the generator left.
+    void RegenerateOutline(CSelectObject entry);
+    // The hand-edit rule for an outline whose punch points an operation changed; called
+    // once per changed outline, in the operation's order.
+    void AfterPunchPointEdit(WORD outline);
+    // Generate All (bAll) and Generate Select: with a selected hand-edited outline the
+    // question 41446 is asked once, No changes nothing. bCommit also takes the snapshot.
+    void GenerateStitches(bool bAll, bool bCommit);
+    // Clear All (bAll: every outline of punch points, the selection cleared) and Clear
+    // Stitch (the selected entries' outlines); stitch data keep their points.
+    void ClearStitches(bool bAll);
+    // Clear Outline: in Select mode with an outline entry first, after an OK, the
+    // selected outlines with stitches become stitch data; the commit follows always.
+    void ClearOutline();
+    // The view's commit of a change (SetModifiedFlag, snapshot, frame refresh).
+    void Commit();
+
+    // --- operations of the later groups, reached through these until they are built:
+    // each changes nothing and reports no change ---
+    // The snapped cursor (grid, points, outlines); false when nothing was near.
+    virtual bool SnapPoint(CPoint* /*point*/, bool /*gridToo*/) { return false; }
+    virtual bool MoveSelection(CPoint /*from*/, CPoint /*to*/) { return false; }
+    virtual bool FlipByReferenceLine(CPoint /*first*/, CPoint /*second*/) { return false; }
+    virtual bool MirrorCopy(CPoint /*first*/, CPoint /*second*/) { return false; }
+    virtual bool RotateSelection(CPoint /*centre*/, double /*degrees*/) { return false; }
+    virtual bool RotateTangent(double /*degrees*/) { return false; }
+    // Drops the search results and their marks.
+    void ClearSearchResults();
+
+    std::vector<CSearchResult> m_SearchResults;
+    std::vector<CPoint> m_MarkPoints;
+    int m_CurResult = -1;
+    int m_CurIndex = -1;
+    bool m_SearchActive = false;
+    CQV518KView* m_pView = nullptr;
+    // The two-click modes' points (6, 7, 9, 12, 13), view units; the view's input
+    // handlers read and write them.
+    int m_ClickCount = 0;
+    CPoint m_ClickPoint1;
+    CPoint m_ClickPoint2;
+    // Insert began with the start point on the start of the sewing: the placing click
+    // puts it back there.
+    bool m_InsertStartFlag = false;
+};

@@ -1,0 +1,610 @@
+// The editor view's Shape and Stitch commands, the commits that turn rubber-band input
+// into outlines, placing pending outlines, the start-point helpers and the tool-window
+// close notices.
+#include "document/QV518KDoc.h"
+#include "model/PlaneGeometry.h"
+#include "platform/DC.h"
+#include "platform/MessageBox.h"
+#include "view/CommandIds.h"
+#include "view/QV518KView.h"
+#include "view/ViewStrings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The shortest side a new shape may have, view units.
+constexpr int kMinShapeSize = 50;
+
+int RubberToolOf(BYTE shapeKind)
+{
+    switch (shapeKind) {
+    case CToolState::kShapeStraightLine:
+        return CRubberband::kStraightLine;
+    case CToolState::kShapeSpline:
+        return CRubberband::kSpline;
+    case CToolState::kShapeArc:
+        return CRubberband::kArc;
+    case CToolState::kShapeRectangle:
+        return CRubberband::kRectangle;
+    case CToolState::kShapePolygon:
+        return CRubberband::kPolygon;
+    case CToolState::kShapeCircle:
+        return CRubberband::kCircle;
+    case CToolState::kShapeCenterCircle:
+        return CRubberband::kCenterCircle;
+    case CToolState::kShapeEllipse:
+        return CRubberband::kEllipse;
+    default:
+        return CRubberband::kNone;
+    }
+}
+
+CColorArray DocumentPalette(const CQV518KDoc& doc)
+{
+    return CColorArray(doc.m_Palette.begin(), doc.m_Palette.end());
+}
+
+} // namespace
+
+// --- common steps ---
+
+void CQV518KView::DisarmZoom()
+{
+    const UINT id = m_ToolState.m_ZoomArm == CToolState::kZoomInArmed ? ID_VIEW_ZOOM_IN : ID_VIEW_ZOOM_OUT;
+    m_CommandStates[id] = SButtonFlag{0, TRUE};
+    m_ToolState.m_ZoomArm = CToolState::kZoomNone;
+}
+
+void CQV518KView::LeaveSelections()
+{
+    m_Selecter.ClearSelection(false);
+    m_DataEditor.ClearSearchResults();
+}
+
+void CQV518KView::ClearMarksInPivot()
+{
+    if (m_ToolState.m_ToolMode == CToolState::kModePivot)
+        ClearPointMarks();
+}
+
+void CQV518KView::RepaintAfterFeedback(CRubberband& band)
+{
+    // Trim marks are opaque icons: once their feedback went, only a repaint removes them.
+    if (band.TakeRepaintNeed())
+        Invalidate();
+}
+
+void CQV518KView::OnZoomArm(BYTE arm)
+{
+    m_CommandStates[ID_TOOL_MEASURE] = SButtonFlag{0, TRUE};
+    if (m_MeasureActive) {
+        DrawOnClient([&](CDC& dc) { m_Measure.End(this, &dc); });
+        m_MeasureActive = false;
+    }
+    const BYTE other = arm == CToolState::kZoomInArmed ? CToolState::kZoomOutArmed : CToolState::kZoomInArmed;
+    if (m_ToolState.m_ZoomArm == other)
+        m_CommandStates[arm == CToolState::kZoomInArmed ? ID_VIEW_ZOOM_OUT : ID_VIEW_ZOOM_IN] =
+            SButtonFlag{0, TRUE};
+    m_ToolState.m_ZoomArm = arm;
+    m_CommandStates[arm == CToolState::kZoomInArmed ? ID_VIEW_ZOOM_IN : ID_VIEW_ZOOM_OUT] =
+        SButtonFlag{1, TRUE};
+    m_SetState.UpdateCursor();
+    OnSetCursor();
+    emit CommandStatesChanged();
+}
+
+// --- the drawing tools ---
+
+void CQV518KView::OnShapeTool(UINT id, BYTE shapeKind)
+{
+    const BYTE mode = m_ToolState.m_ToolMode;
+    const bool path = shapeKind <= CToolState::kShapeArc;
+    const bool symmetry = path && mode == CToolState::kModeSymmetry;
+    ClearMarksInPivot();
+    if (mode != CToolState::kModeDrawing)
+        Invalidate();
+    LeaveSelections();
+    DisarmZoom();
+    if (!(path && (mode == CToolState::kModeSymmetry || mode == CToolState::kModeTrace)))
+        FinishTool(CToolState::kInputShape, shapeKind);
+    if (shapeKind == CToolState::kShapeArc &&
+        (mode == CToolState::kModeConnectPunchPoint || mode == CToolState::kModeConnectPoint))
+        DrawOnClient([&](CDC& dc) { m_AxisRubberband.EraseFeedback(&dc, kRubberbandColor); });
+    DrawOnClient([&](CDC& dc) {
+        m_Rubberband.SetTool(&dc, kRubberbandColor, RubberToolOf(shapeKind));
+        if (symmetry)
+            m_MirrorRubberband.SetTool(&dc, kRubberbandColor, RubberToolOf(shapeKind));
+    });
+    if (shapeKind == CToolState::kShapeArc) {
+        m_Rubberband.SetSmoothArc(false);
+        if (symmetry)
+            m_MirrorRubberband.SetSmoothArc(false);
+    }
+    // The closed shapes are committed closed.
+    if (shapeKind == CToolState::kShapeRectangle || shapeKind == CToolState::kShapePolygon ||
+        shapeKind == CToolState::kShapeEllipse)
+        m_OpenOutline = false;
+    m_ToolState.m_ToolMode = symmetry ? CToolState::kModeSymmetry : CToolState::kModeDrawing;
+    m_ToolState.m_InputKind = CToolState::kInputShape;
+    m_ToolState.m_ShapeKind = shapeKind;
+    m_SetState.UpdateShapeCommands();
+    m_SetState.UpdateShapeToolChecks();
+    const bool checksTool = shapeKind != CToolState::kShapeRectangle &&
+                            shapeKind != CToolState::kShapePolygon && shapeKind != CToolState::kShapeEllipse;
+    if (checksTool)
+        m_SetState.UpdateToolChecks(id);
+    m_SetState.UpdateCursor();
+    OnSetCursor();
+    m_SetState.UpdateModifyCommands();
+}
+
+void CQV518KView::OnShapeStitchOrFeed(bool feed)
+{
+    if (m_MeasureActive) {
+        DrawOnClient([&](CDC& dc) { m_Measure.End(this, &dc); });
+        m_MeasureActive = false;
+    }
+    ClearMarksInPivot();
+    DisarmZoom();
+    FinishTool(feed ? CToolState::kInputFeeds : CToolState::kInputStitches, CToolState::kShapeStraightLine);
+    DrawOnClient([&](CDC& dc) {
+        m_Rubberband.SetTool(&dc, kRubberbandColor, feed ? CRubberband::kFeed : CRubberband::kStitch);
+    });
+    if (!feed)
+        m_Rubberband.SetBasteMode(false);
+    if (m_ToolState.m_ToolMode != CToolState::kModeDrawing)
+        Invalidate();
+    m_ToolState.m_ToolMode = CToolState::kModeDrawing;
+    m_ToolState.m_InputKind = feed ? CToolState::kInputFeeds : CToolState::kInputStitches;
+    LeaveSelections();
+    m_SetState.UpdateShapeCommands();
+    m_SetState.UpdateToolChecks(feed ? ID_TOOL_FEED : ID_TOOL_STITCH);
+    m_SetState.UpdateCursor();
+    OnSetCursor();
+    m_SetState.UpdateModifyCommands();
+}
+
+void CQV518KView::OnShapeBaste()
+{
+    m_Baste = !m_Baste;
+    m_CommandStates[ID_SHAPE_BASTE] = SButtonFlag{static_cast<BYTE>(m_Baste ? 1 : 0), TRUE};
+    m_Rubberband.SetBasteMode(m_Baste);
+    emit CommandStatesChanged();
+}
+
+void CQV518KView::OnShapeCloseOutline()
+{
+    const auto it = m_CommandStates.find(ID_SHAPE_CLOSE);
+    if (it != m_CommandStates.end() && it->second.enable)
+        m_OpenOutline = it->second.check != 0;
+    m_SetState.ToggleCheck(ID_SHAPE_CLOSE);
+}
+
+void CQV518KView::OnShapeSmoothArc()
+{
+    if (m_ToolState.m_ToolMode != CToolState::kModeDrawing)
+        Invalidate();
+    m_ToolState.m_InputKind = CToolState::kInputShape;
+    m_ToolState.m_ShapeKind = CToolState::kShapeArc;
+    m_SetState.UpdateShapeToolChecks();
+    bool on = false;
+    const auto it = m_CommandStates.find(ID_SHAPE_SMOOTH_ARC);
+    if (it != m_CommandStates.end() && it->second.enable) {
+        it->second.check = it->second.check ? 0 : 1;
+        on = it->second.check != 0;
+    }
+    m_Rubberband.SetSmoothArc(on);
+    if (m_ToolState.m_ToolMode == CToolState::kModeSymmetry)
+        m_MirrorRubberband.SetSmoothArc(on);
+    emit CommandStatesChanged();
+}
+
+void CQV518KView::OnShapeContinue()
+{
+    if (m_ContinueDrawing) {
+        m_ContinueDrawing = false;
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_SetState.Update(ID_TOOL_SELECT);
+        FinishTool(0, 0);
+    } else {
+        m_ContinueDrawing = true;
+    }
+    DrawOnClient([&](CDC& dc) { m_Rubberband.SetContinue(&dc, kRubberbandColor, m_ContinueDrawing); });
+    // Written inverted, then flipped: the check shows the new value.
+    SButtonFlag& entry = m_CommandStates[ID_TOOL_CONTINUE];
+    entry.check = m_ContinueDrawing ? 0 : 1;
+    m_SetState.ToggleCheck(ID_TOOL_CONTINUE);
+}
+
+void CQV518KView::OnShapeSymmetry()
+{
+    DisarmZoom();
+    ClearMarksInPivot();
+    FinishTool(0, 0);
+    LeaveSelections();
+    Invalidate();
+    m_ToolState.m_ToolMode = CToolState::kModeSymmetry;
+    m_ToolState.m_InputKind = CToolState::kInputShape;
+    m_ToolState.m_ShapeKind = CToolState::kShapeStraightLine;
+    m_DataEditor.m_ClickCount = 0;
+    m_SetState.UpdateShapeCommands();
+    m_SetState.UpdateToolChecks(ID_TOOL_SYMMETRY);
+    m_SetState.UpdateShapeToolChecks();
+    m_SetState.UpdateModifyCommands();
+    DrawOnClient([&](CDC& dc) {
+        m_AxisRubberband.SetTool(&dc, kRubberbandColor, CRubberband::kStraightLine);
+        m_Rubberband.SetTool(&dc, kRubberbandColor, CRubberband::kStraightLine);
+        m_MirrorRubberband.SetTool(&dc, kRubberbandColor, CRubberband::kStraightLine);
+    });
+}
+
+void CQV518KView::OnShapeTrace()
+{
+    DisarmZoom();
+    ClearMarksInPivot();
+    FinishTool(0, 0);
+    m_Selecter.ClearSelection(false);
+    SButtonFlag& entry = m_CommandStates[ID_TOOL_TRACE];
+    entry.check = entry.check ? 0 : 1;
+    if (entry.check) {
+        m_ToolState.m_ToolMode = CToolState::kModeTrace;
+        m_SetState.UpdateShapeCommands();
+        m_SetState.UpdateToolChecks(ID_TOOL_TRACE);
+        m_SetState.UpdateModifyCommands();
+    } else {
+        EndTrace();
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_SetState.UpdateStitchCommands();
+        m_SetState.UpdateShapeCommands();
+        m_SetState.UpdateToolChecks(ID_TOOL_SELECT);
+        m_SetState.UpdateCursor();
+        OnSetCursor();
+        m_SetState.UpdateModifyCommands();
+    }
+    Invalidate();
+}
+
+void CQV518KView::OnShapeSelect(UINT id, BYTE mode)
+{
+    FinishTool(0, 0);
+    if (m_ToolState.m_ToolMode == mode)
+        return;
+    ClearMarksInPivot();
+    LeaveSelections();
+    m_ToolState.m_ToolMode = mode;
+    m_SetState.UpdateStitchCommands();
+    m_SetState.UpdateShapeCommands();
+    m_SetState.UpdateToolChecks(id);
+    m_SetState.UpdateCursor();
+    OnSetCursor();
+    m_SetState.UpdateModifyCommands();
+    Invalidate();
+}
+
+void CQV518KView::OnStitchCommand(UINT id)
+{
+    FinishTool(0, 0);
+    switch (id) {
+    case ID_STITCH_GENERATE_ALL:
+        m_AutoGenerate = !m_AutoGenerate;
+        if (m_AutoGenerate) {
+            m_DataEditor.GenerateStitches(true, true);
+            Invalidate();
+        }
+        m_CommandStates[ID_STITCH_GENERATE_ALL] =
+            SButtonFlag{static_cast<BYTE>(m_AutoGenerate ? 1 : 0), TRUE};
+        m_SetState.Update(0);
+        break;
+    case ID_STITCH_GENERATE_SELECT:
+        m_DataEditor.GenerateStitches(false, true);
+        Invalidate();
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_SetState.Update(ID_TOOL_SELECT);
+        break;
+    case ID_STITCH_CLEAR_ALL:
+        m_AutoGenerate = false;
+        m_CommandStates[ID_STITCH_GENERATE_ALL] = SButtonFlag{0, TRUE};
+        m_DataEditor.ClearStitches(true);
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_SetState.Update(ID_TOOL_SELECT);
+        Invalidate();
+        break;
+    case ID_STITCH_CLEAR_STITCH:
+    case ID_STITCH_CLEAR_OUTLINE:
+        m_Selecter.SortAndMerge();
+        if (id == ID_STITCH_CLEAR_STITCH)
+            m_DataEditor.ClearStitches(false);
+        else
+            m_DataEditor.ClearOutline();
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_SetState.Update(ID_TOOL_SELECT);
+        Invalidate();
+        break;
+    default:
+        return;
+    }
+    GetMainFrame().UpdateToolWindows(this);
+}
+
+// --- committing ---
+
+void CQV518KView::TakeAndCommitShape(bool leaveOpen)
+{
+    CPunchPointArray points;
+    DrawOnClient([&](CDC& dc) { m_Rubberband.TakePunchPoints(&dc, kRubberbandColor, leaveOpen, points); });
+    CommitShapePoints(points);
+}
+
+void CQV518KView::TakeAndCommitStitches()
+{
+    CNeedlePointArray points;
+    DrawOnClient([&](CDC& dc) { m_Rubberband.TakeNeedlePoints(&dc, kRubberbandColor, points); });
+    RepaintAfterFeedback(m_Rubberband);
+    CommitStitchPoints(points);
+}
+
+void CQV518KView::ResetTemplatePoints()
+{
+    m_DrawTemplate.m_DataType = COutline::kDataOutline;
+    m_DrawTemplate.m_Kind = COutline::kKindOpen;
+    m_DrawTemplate.m_PunchPoints.clear();
+    m_DrawTemplate.m_NeedlePoints.clear();
+}
+
+void CQV518KView::CommitShapePoints(CPunchPointArray& points)
+{
+    COutline& t = m_DrawTemplate;
+    t.m_PunchPoints.clear();
+    t.m_NeedlePoints.clear();
+    t.m_DataType = COutline::kDataOutline;
+    if (m_OpenOutline) {
+        t.m_Kind = COutline::kKindOpen;
+    } else {
+        switch (m_ToolState.m_ShapeKind) {
+        case CToolState::kShapeCircle:
+            t.m_Kind = COutline::kKindCircle3Points;
+            break;
+        case CToolState::kShapeCenterCircle:
+            t.m_Kind = COutline::kKindCircle;
+            break;
+        case CToolState::kShapeEllipse:
+            t.m_Kind = COutline::kKindEllipse;
+            break;
+        default:
+            t.m_Kind = COutline::kKindClosed;
+            break;
+        }
+    }
+    t.m_PunchPoints = points;
+    const int n = static_cast<int>(points.size());
+    switch (t.m_Kind) {
+    case COutline::kKindOpen:
+        t.m_StartIndex = 0;
+        t.m_EndIndex = static_cast<short>(n - (n > 0 && points.back().attribute == PP_TANGENT ? 2 : 1));
+        break;
+    case COutline::kKindCircle:
+    case COutline::kKindEllipse:
+        t.m_StartIndex = 1;
+        t.m_EndIndex = 1;
+        break;
+    default:
+        t.m_StartIndex = 0;
+        t.m_EndIndex = 0;
+        break;
+    }
+    t.UpdateGeometry();
+    RECT r;
+    t.GetViewRect(&r, true);
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    const bool bigEnough = t.m_Kind == COutline::kKindEllipse ? (w >= kMinShapeSize && h >= kMinShapeSize)
+                                                              : (w >= kMinShapeSize || h >= kMinShapeSize);
+    const bool inRange = IsViewValueInRange(r.left) && IsViewValueInRange(r.top) &&
+                         IsViewValueInRange(r.right) && IsViewValueInRange(r.bottom);
+    if (!bigEnough || !inRange) {
+        // The template's colour, connection and property go back to their defaults too.
+        MessageBeep(MB_ICONEXCLAMATION);
+        t.Init();
+        m_SetState.Update(0);
+        return;
+    }
+    if (m_AutoGenerate) {
+        if (t.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale) < 0)
+            AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
+        t.UpdateGeometry();
+    }
+    const bool hadOutlines = m_Document.HasOutlines();
+    if (m_PreviewOnly)
+        return;
+    m_Document.AddOutline(t, true);
+    if (!hadOutlines)
+        Invalidate();
+    else
+        DrawNewOutline(*m_Document.m_Outlines.back(), true);
+    ResetTemplatePoints();
+    m_Document.PushUndoStock();
+    m_Document.SetModifiedFlag(true);
+    GetMainFrame().UpdateToolWindows(this);
+}
+
+void CQV518KView::CommitStitchPoints(CNeedlePointArray& points)
+{
+    COutline& t = m_DrawTemplate;
+    t.m_PunchPoints.clear();
+    t.m_DataType = COutline::kDataStitchOnly;
+    t.m_NeedlePoints = points;
+    for (CNeedlePoint& point : t.m_NeedlePoints)
+        point.m_Color = t.m_Color;
+    if (!t.m_NeedlePoints.empty()) {
+        switch (t.m_Connection) {
+        case COutline::kConnectStitch:
+        case COutline::kConnectRunning:
+            t.m_NeedlePoints.front().m_StitchOrFeed = kNeedleStitch;
+            break;
+        case COutline::kConnectFeed:
+        case COutline::kConnectBaste:
+            t.m_NeedlePoints.front().m_StitchOrFeed = kNeedleFeed;
+            break;
+        default:
+            break;
+        }
+    }
+    t.UpdateGeometry();
+    const bool hadOutlines = m_Document.HasOutlines();
+    if (m_PreviewOnly)
+        return;
+    m_Document.AddOutline(t, true);
+    if (!hadOutlines || !m_ShowCodes)
+        Invalidate();
+    else
+        DrawNewOutline(*m_Document.m_Outlines.back(), false);
+    ResetTemplatePoints();
+    m_Document.PushUndoStock();
+    m_Document.SetModifiedFlag(true);
+    GetMainFrame().UpdateToolWindows(this);
+}
+
+void CQV518KView::DrawNewOutline(const COutline& outline, bool shapeSteps)
+{
+    const CColorArray palette = DocumentPalette(m_Document);
+    const double half = m_Document.m_Scale / 2;
+    DrawOnClient([&](CDC& dc) {
+        if (shapeSteps && !m_ShowOutlines)
+            outline.DrawOutlineEx(&dc, RGB(0xAA, 0xAA, 0xAA), R2_COPYPEN);
+        if (!m_ShowStitches || !m_ShowFeeds)
+            outline.DrawStitchesAndFeeds(&dc, m_ShowStitches, m_ShowFeeds);
+        if (shapeSteps && m_ShowOutlines)
+            outline.DrawOutline(&dc, palette);
+        outline.DrawSewingData(&dc, palette, m_Document.m_MaxPitch / half, m_Document.m_MinPitch / half,
+                               m_ShowStitches, m_ShowFeeds, m_ShowCodes);
+        if (m_ShowStartEnd) {
+            if (m_ShowOutlines)
+                outline.DrawStartEndPunchMarks(&dc);
+            if (m_ShowStitches || m_ShowFeeds)
+                outline.DrawStartEndNeedleMarks(&dc);
+        }
+    });
+}
+
+// --- pending outlines ---
+
+bool CQV518KView::MovePendingOutlines(int x1, int y1, int x2, int y2)
+{
+    for (const auto& outline : m_PendingOutlines) {
+        if (!outline->CanMoveByVector(x1, y1, x2, y2))
+            return false;
+    }
+    for (const auto& outline : m_PendingOutlines)
+        outline->MoveByVector(x1, y1, x2, y2);
+    return true;
+}
+
+CPoint CQV518KView::GetPendingOutlinesOrigin() const
+{
+    CRect all(0, 0, 0, 0);
+    bool first = true;
+    for (const auto& outline : m_PendingOutlines) {
+        RECT r;
+        outline->GetViewRect(&r, true);
+        if (first) {
+            all = r;
+            first = false;
+        } else {
+            all.left = std::min(all.left, r.left);
+            all.top = std::min(all.top, r.top);
+        }
+    }
+    return CPoint(all.left, all.top);
+}
+
+void CQV518KView::InsertPendingOutlines(int index)
+{
+    m_Selecter.ClearSelection(false);
+    COutlineArray& outlines = m_Document.m_Outlines;
+    if (index >= 0) {
+        // The pending outlines themselves become the document's, in their order.
+        size_t at = std::min(static_cast<size_t>(index), outlines.size());
+        for (auto& outline : m_PendingOutlines) {
+            outlines.insert(outlines.begin() + static_cast<std::ptrdiff_t>(at), std::move(outline));
+            m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, static_cast<WORD>(at));
+            ++at;
+        }
+    } else {
+        for (const auto& outline : m_PendingOutlines)
+            m_Document.AddOutline(*outline, true);
+        if (!m_PendingOutlines.empty())
+            m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline,
+                                                 static_cast<WORD>(outlines.size() - 1));
+    }
+    m_PendingOutlines.clear();
+    m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    m_SetState.Update(ID_TOOL_SELECT);
+}
+
+void CQV518KView::DeletePendingOutlines()
+{
+    m_PendingOutlines.clear();
+}
+
+// --- start point, measuring, tool windows ---
+
+bool CQV518KView::IsStartPointAtSewingStart() const
+{
+    CPoint start;
+    m_Document.GetSewingStartPoint(start);
+    return m_Document.m_StartPoint == start;
+}
+
+bool CQV518KView::ReapplyStartPoint()
+{
+    CPoint start;
+    m_Document.GetSewingStartPoint(start);
+    return m_Document.SetStartPoint(start.x, start.y);
+}
+
+void CQV518KView::MeasureSegment(int x1, int y1, int x2, int y2, double* length, double* dx, double* dy,
+                                 double* angle) const
+{
+    const double f = m_Document.m_Scale * 0.5;
+    CPoint a(x1, y1);
+    CPoint b(x2, y2);
+    ViewToModel(&a);
+    ViewToModel(&b);
+    *length = CalcDistance(a, b) * f;
+    *dx = (b.x - a.x) * f;
+    *dy = -(b.y - a.y) * f;
+    *angle = CalcLineAngle(a, b) * 180.0 / std::numbers::pi;
+}
+
+void CQV518KView::HidePropertyWindow()
+{
+    if (GetMainFrame().IsPropertyWindowShown())
+        GetMainFrame().TogglePropertyWindow(this);
+}
+
+void CQV518KView::HideCodeSettingWindow()
+{
+    if (GetMainFrame().IsCodeSettingWindowShown())
+        GetMainFrame().ToggleCodeSettingWindow(this);
+}
+
+void CQV518KView::HideReferenceWindow()
+{
+    if (GetMainFrame().IsReferenceWindowShown())
+        GetMainFrame().ToggleReferenceWindow(this);
+}
+
+void CQV518KView::HideSequenceWindow()
+{
+    if (GetMainFrame().IsSequenceWindowShown())
+        GetMainFrame().ToggleSequenceWindow(this);
+}
+
+void CQV518KView::HideSnapSettingWindow()
+{
+    if (GetMainFrame().IsSnapSettingWindowShown())
+        GetMainFrame().ToggleSnapSettingWindow(this);
+}
