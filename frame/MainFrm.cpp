@@ -83,6 +83,8 @@ void CMainFrame::BuildMenus()
     const auto hasView = [this] { return ActiveView() != nullptr; };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File"));
+    AddCommand(file, ID_FILE_NEW, QStringLiteral("&New"), QKeySequence::New,
+               {[this] { OnFileNew(); }, always});
     AddCommand(file, ID_FILE_OPEN, QStringLiteral("&Open..."), QKeySequence::Open,
                {[this] { OnFileOpen(); }, always});
     AddCommand(file, ID_FILE_CLOSE, QStringLiteral("&Close"), QKeySequence(),
@@ -285,6 +287,17 @@ bool CMainFrame::OpenDocumentFile(const QString& path)
     doc->SetModifiedFlag(false);
     AddDocumentWindow(std::move(doc));
     return true;
+}
+
+void CMainFrame::OnFileNew()
+{
+    auto doc = std::make_unique<CQV518KDoc>();
+    if (!doc->OnNewDocument())
+        return;
+    // Each new design has a title of its own, so two never share an autosave copy.
+    doc->SetTitle(QStringLiteral("QV518K%1").arg(++m_UntitledCount));
+    doc->SetModifiedFlag(false);
+    AddDocumentWindow(std::move(doc));
 }
 
 void CMainFrame::OnFileOpen()

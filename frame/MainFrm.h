@@ -32,6 +32,7 @@ class CMainFrame : public QMainWindow, public CFrameServices
     Q_OBJECT
 
 public:
+    static constexpr int ID_FILE_NEW = 57600;
     static constexpr int ID_FILE_OPEN = 57601;
     static constexpr int ID_FILE_CLOSE = 57602;
     static constexpr int ID_FILE_SAVE = 57603;
@@ -58,6 +59,7 @@ public:
     QAction* CommandAction(int id) const;
     // Opens a window on a document the caller made (it is owned by the window).
     CQV518KView* AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc);
+    int m_UntitledCount = 0;
     // Prints the active view to a PDF file (print to file without a dialog), replacing
     // the file whole (platform::SaveFileAtomically). False when no view is active or
     // the file cannot be written whole; an old file then stays as it was.
@@ -82,6 +84,9 @@ private:
     };
     void AddCommand(QMenu* menu, int id, const QString& text, QKeySequence key, Command command);
     void BuildMenus();
+    // A new, empty design in a window of its own, titled as the class library titles
+    // new documents: the program's name and a number counted from 1 per run.
+    void OnFileNew();
     void OnFileOpen();
     void OnFileSave(bool saveAs);
     CChildFrame* ActiveChild() const;

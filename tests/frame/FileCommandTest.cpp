@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -213,6 +214,32 @@ TEST_F(FileCommandTest, SaveAsWritesTheNewFileAndRetitlesTheWindow)
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->GetTitle(), QStringLiteral("renamed"));
     EXPECT_EQ(frame.MdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("renamed"));
+}
+
+TEST_F(FileCommandTest, NewOpensEmptyDesignsTitledInTurnAndSaveOnAnUntitledOneAsksForAName)
+{
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_NEW));
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_NEW));
+    ASSERT_EQ(frame.MdiArea()->subWindowList().size(), 2);
+    CQV518KDoc* doc = frame.ActiveView()->GetDocument();
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("QV518K2"));
+    EXPECT_EQ(frame.MdiArea()->subWindowList().front()->windowTitle(), QStringLiteral("QV518K1"));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->m_Outlines.empty());
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+
+    // A design that has no file yet is saved through Save As.
+    const QString named = dir.filePath(QStringLiteral("drawn.emb"));
+    app.Services().m_EmbFolder = dir.path();
+    AnswerNextDialog<CFileDlgEx>([&](CFileDlgEx& dialog) {
+        dialog.SetFilterIndex(1);
+        dialog.SetFileNameText(QStringLiteral("drawn"));
+        dialog.accept();
+    });
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_SAVE));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(QFileInfo(named).isFile());
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("drawn"));
 }
 
 TEST_F(FileCommandTest, ClosingAChangedDesignAsksFirst)
