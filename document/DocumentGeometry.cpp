@@ -16,12 +16,6 @@
 #include <span>
 
 namespace {
-CPoint ViewToModelPoint(CPoint p)
-{
-    ViewToModel(&p);
-    return p;
-}
-
 // A view point scaled by ratio through model units (rounded half away from zero).
 CPoint ScaleViewPoint(CPoint p, double ratio)
 {

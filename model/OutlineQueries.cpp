@@ -59,12 +59,6 @@ CPoint ViewToDevice(const CDC* dc, CPoint q)
     return q;
 }
 
-CPoint ModelToViewPoint(CPoint p)
-{
-    ModelToView(&p);
-    return p;
-}
-
 double DeviceDistance(CPoint a, CPoint b)
 {
     return CalcDistance(a.x, a.y, b.x, b.y);

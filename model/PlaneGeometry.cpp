@@ -92,6 +92,18 @@ void ModelToView(CPoint* p)
     p->y = ModelToViewValue(p->y);
 }
 
+CPoint ModelToViewPoint(CPoint p)
+{
+    ModelToView(&p);
+    return p;
+}
+
+CPoint ViewToModelPoint(CPoint p)
+{
+    ViewToModel(&p);
+    return p;
+}
+
 void ModelToViewRect(RECT* r)
 {
     r->left = ModelToViewValue(r->left);

@@ -29,6 +29,9 @@ void ModelToView(CPoint* p);
 void ModelToViewRect(RECT* r);
 void ViewToModel(CPoint* p);
 void ViewToModelRect(RECT* r);
+// The same conversions of one point, returning the converted copy.
+CPoint ModelToViewPoint(CPoint p);
+CPoint ViewToModelPoint(CPoint p);
 bool IsViewPointInRange(int x, int y);
 bool IsViewValueInRange(int v);
 bool IsModelPointInRange(int x, int y);

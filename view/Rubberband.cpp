@@ -18,21 +18,9 @@
 
 namespace {
 
-CPoint ToModel(CPoint p)
-{
-    ViewToModel(&p);
-    return p;
-}
-
-CPoint ToView(CPoint p)
-{
-    ModelToView(&p);
-    return p;
-}
-
 bool IsViewPointInModel(CPoint p)
 {
-    const CPoint m = ToModel(p);
+    const CPoint m = ViewToModelPoint(p);
     return IsModelPointInRange(m.x, m.y);
 }
 
@@ -456,7 +444,8 @@ bool CRubberband::AddArcPoint(CDC* dc, COLORREF colour, CPoint click)
         if (!LastPositions(m_PunchPoints, 3, prev) ||
             !CalcSmoothArcMiddle(prev[0], prev[1], prev[2], click, &middle) || !IsViewPointInModel(middle))
             return false;
-        const CShape arc = MakeShape(CShape::kArc, 0, ToModel(prev[2]), ToModel(middle), ToModel(click));
+        const CShape arc = MakeShape(CShape::kArc, 0, ViewToModelPoint(prev[2]), ViewToModelPoint(middle),
+                                     ViewToModelPoint(click));
         if (!IsRectInModelRange(arc.GetBoundingRect(true)))
             return false;
         m_PunchPoints.emplace_back(middle.x, middle.y, PP_ARC_MIDDLE);
@@ -478,8 +467,8 @@ bool CRubberband::AddArcPoint(CDC* dc, COLORREF colour, CPoint click)
     }
     if (click == static_cast<CPoint>(m_PreviousPoint))
         return false;
-    const CShape arc =
-        MakeShape(CShape::kArc, 0, ToModel(m_PreviousPoint), ToModel(m_CurrentPoint), ToModel(click));
+    const CShape arc = MakeShape(CShape::kArc, 0, ViewToModelPoint(m_PreviousPoint),
+                                 ViewToModelPoint(m_CurrentPoint), ViewToModelPoint(click));
     if (!IsRectInModelRange(arc.GetBoundingRect(true)))
         return false;
     if (m_PunchPoints.empty())
@@ -500,8 +489,8 @@ bool CRubberband::BuildCurveShapes(const std::vector<CPoint>& curve, CShape* las
     if (n < 2)
         return false;
     const auto segment = [&](std::size_t i) {
-        return MakeShape(CShape::kCurve, 0, ToModel(curve[2 * i]), curve[2 * i + 1],
-                         ToModel(curve[2 * i + 2]), curve[2 * i + 3]);
+        return MakeShape(CShape::kCurve, 0, ViewToModelPoint(curve[2 * i]), curve[2 * i + 1],
+                         ViewToModelPoint(curve[2 * i + 2]), curve[2 * i + 3]);
     };
     *last = segment(n - 2);
     *before = n >= 3 ? segment(n - 3) : CShape();
@@ -577,8 +566,8 @@ bool CRubberband::AddRectanglePoint(CPoint click, bool orthogonal)
 
 bool CRubberband::AddCenterCirclePoint(CPoint click)
 {
-    const CPoint c = ToModel(m_CurrentPoint);
-    const int r = RoundToInt(CalcDistance(c, ToModel(click)));
+    const CPoint c = ViewToModelPoint(m_CurrentPoint);
+    const int r = RoundToInt(CalcDistance(c, ViewToModelPoint(click)));
     if (!IsModelPointInRange(c.x - r, c.y - r) || !IsModelPointInRange(c.x + r, c.y + r))
         return false;
     m_ShapeComplete = true;
@@ -595,9 +584,9 @@ bool CRubberband::AddCirclePoint(CPoint click)
         m_CurrentPoint = CPunchPoint(click.x, click.y, PP_CIRCLE_3POINT);
         return true;
     }
-    const CPoint a = ToModel(m_PreviousPoint);
-    CPoint b = ToModel(m_CurrentPoint);
-    const CPoint c = ToModel(click);
+    const CPoint a = ViewToModelPoint(m_PreviousPoint);
+    CPoint b = ViewToModelPoint(m_CurrentPoint);
+    const CPoint c = ViewToModelPoint(click);
     if (b == c)
         CalcCircleByDiameter(a, c, &b);
     CPoint centre;
@@ -608,7 +597,7 @@ bool CRubberband::AddCirclePoint(CPoint click)
     if (!IsModelPointInRange(centre.x - r, centre.y - r) || !IsModelPointInRange(centre.x + r, centre.y + r))
         return false;
     m_ShapeComplete = true;
-    const CPoint bv = ToView(b);
+    const CPoint bv = ModelToViewPoint(b);
     m_PunchPoints.emplace_back(m_PreviousPoint.x, m_PreviousPoint.y, PP_CIRCLE_3POINT);
     m_PunchPoints.emplace_back(bv.x, bv.y, PP_CIRCLE_3POINT);
     m_PunchPoints.emplace_back(click.x, click.y, PP_CIRCLE_3POINT);
@@ -632,8 +621,8 @@ bool CRubberband::AddEllipsePoint(CPoint click, bool orthogonal, bool angleSnap)
     if (2.0 * CalcDistance(centre, first) < kMinEllipseAxis ||
         2.0 * CalcDistance(centre, q) < kMinEllipseAxis)
         return false;
-    CPoint a1 = ToModel(first), a2 = ToModel(q);
-    const CPoint mc = ToModel(centre);
+    CPoint a1 = ViewToModelPoint(first), a2 = ViewToModelPoint(q);
+    const CPoint mc = ViewToModelPoint(centre);
     if (!NormalizeEllipseAxes(mc, &a1, &a2))
         return false;
     const CShape ellipse = MakeShape(CShape::kEllipse, 0, mc, a1, a2);
@@ -668,7 +657,7 @@ void CRubberband::BuildRubber(CPoint p, bool orthogonal, bool angleSnap, COLORRE
     *rect = CRect(0, 0, 0, 0);
     const CPoint current = m_CurrentPoint;
     const auto line = [&](CPoint from, CPoint to) {
-        return MakeShape(CShape::kLine, colour, ToModel(from), ToModel(to));
+        return MakeShape(CShape::kLine, colour, ViewToModelPoint(from), ViewToModelPoint(to));
     };
     switch (m_Tool) {
     case kStraightLine:
@@ -686,9 +675,11 @@ void CRubberband::BuildRubber(CPoint p, bool orthogonal, bool angleSnap, COLORRE
         CPoint middle;
         if (smooth && LastPositions(m_PunchPoints, 3, prev) &&
             CalcSmoothArcMiddle(prev[0], prev[1], prev[2], p, &middle))
-            *first = MakeShape(CShape::kArc, colour, ToModel(current), ToModel(middle), ToModel(p));
+            *first = MakeShape(CShape::kArc, colour, ViewToModelPoint(current), ViewToModelPoint(middle),
+                               ViewToModelPoint(p));
         else if (m_Pending)
-            *first = MakeShape(CShape::kArc, colour, ToModel(m_PreviousPoint), ToModel(current), ToModel(p));
+            *first = MakeShape(CShape::kArc, colour, ViewToModelPoint(m_PreviousPoint),
+                               ViewToModelPoint(current), ViewToModelPoint(p));
         else
             *first = line(current, p);
         break;
@@ -718,8 +709,8 @@ void CRubberband::BuildRubber(CPoint p, bool orthogonal, bool angleSnap, COLORRE
         break;
     }
     case kCenterCircle: {
-        const CPoint c = ToModel(m_AnchorPoint);
-        const int r = RoundToInt(CalcDistance(c, ToModel(p)));
+        const CPoint c = ViewToModelPoint(m_AnchorPoint);
+        const int r = RoundToInt(CalcDistance(c, ViewToModelPoint(p)));
         *first = MakeShape(CShape::kCircle, colour, c, CPoint(c.x + r, c.y));
         break;
     }
@@ -728,9 +719,9 @@ void CRubberband::BuildRubber(CPoint p, bool orthogonal, bool angleSnap, COLORRE
             *first = line(current, p);
             break;
         }
-        const CPoint a = ToModel(m_PreviousPoint);
-        CPoint b = ToModel(current);
-        const CPoint c = ToModel(p);
+        const CPoint a = ViewToModelPoint(m_PreviousPoint);
+        CPoint b = ViewToModelPoint(current);
+        const CPoint c = ViewToModelPoint(p);
         if (b == c)
             CalcCircleByDiameter(a, c, &b);
         *first = MakeShape(CShape::kCircle3Points, colour, a, b, c);
@@ -744,8 +735,8 @@ void CRubberband::BuildRubber(CPoint p, bool orthogonal, bool angleSnap, COLORRE
         }
         CPoint centre, q;
         CalcEllipseSecondAxis(m_PreviousPoint, current, p, &centre, &q);
-        CPoint a1 = ToModel(m_PreviousPoint), a2 = ToModel(q);
-        const CPoint mc = ToModel(centre);
+        CPoint a1 = ViewToModelPoint(m_PreviousPoint), a2 = ViewToModelPoint(q);
+        const CPoint mc = ViewToModelPoint(centre);
         NormalizeEllipseAxes(mc, &a1, &a2);
         *first = MakeShape(CShape::kEllipse, colour, mc, a1, a2);
         break;
@@ -811,21 +802,22 @@ void CRubberband::DrawLastPathSegment(CDC* dc, COLORREF colour, int rop) const
         const int from = at(n - 2).attribute == PP_TANGENT ? n - 3 : n - 2;
         if (from < 0)
             return;
-        shape = MakeShape(CShape::kLine, colour, ToModel(at(from)), ToModel(at(n - 1)));
+        shape = MakeShape(CShape::kLine, colour, ViewToModelPoint(at(from)), ViewToModelPoint(at(n - 1)));
         break;
     }
     case PP_ARC_END: {
         if (n < 3)
             return;
         const int start = n >= 4 && at(n - 3).attribute == PP_TANGENT ? n - 4 : n - 3;
-        shape = MakeShape(CShape::kArc, colour, ToModel(at(start)), ToModel(at(n - 2)), ToModel(at(n - 1)));
+        shape = MakeShape(CShape::kArc, colour, ViewToModelPoint(at(start)), ViewToModelPoint(at(n - 2)),
+                          ViewToModelPoint(at(n - 1)));
         break;
     }
     case PP_TANGENT:
         if (n < 4)
             return;
-        shape =
-            MakeShape(CShape::kCurve, colour, ToModel(at(n - 4)), at(n - 3), ToModel(at(n - 2)), at(n - 1));
+        shape = MakeShape(CShape::kCurve, colour, ViewToModelPoint(at(n - 4)), at(n - 3),
+                          ViewToModelPoint(at(n - 2)), at(n - 1));
         break;
     default:
         return;

@@ -13,18 +13,6 @@
 
 namespace {
 
-CPoint ToModel(CPoint p)
-{
-    ViewToModel(&p);
-    return p;
-}
-
-CPoint ToView(CPoint p)
-{
-    ModelToView(&p);
-    return p;
-}
-
 void WritePoint(ByteWriter& out, CPoint p)
 {
     out.U16(static_cast<std::uint16_t>(p.x));
@@ -103,7 +91,7 @@ void BuildEmbDesignInfo(const EmbDesignHead& head, ByteWriter& out)
     }
     out.Double(head.scale * 0.5);
     out.Double(head.viewZoom * 2.0);
-    WritePoint(out, ToModel(head.viewOrigin));
+    WritePoint(out, ViewToModelPoint(head.viewOrigin));
     RECT area{head.sewingArea.left, head.sewingArea.top, head.sewingArea.right, head.sewingArea.bottom};
     ViewToModelRect(&area);
     out.U16(static_cast<std::uint16_t>(area.left));
@@ -113,9 +101,9 @@ void BuildEmbDesignInfo(const EmbDesignHead& head, ByteWriter& out)
     out.Zeros(8);
     out.Bytes(EncodeAnsiField(head.machineName.left(10), 10));
     out.Zeros(6);
-    WritePoint(out, ToModel(head.hoopHome));
-    WritePoint(out, ToModel(CPoint(head.imageX, head.imageY)));
-    WritePoint(out, ToModel(CPoint(head.imageX + head.imageWidth, head.imageY + head.imageHeight)));
+    WritePoint(out, ViewToModelPoint(head.hoopHome));
+    WritePoint(out, ViewToModelPoint(CPoint(head.imageX, head.imageY)));
+    WritePoint(out, ViewToModelPoint(CPoint(head.imageX + head.imageWidth, head.imageY + head.imageHeight)));
     out.U16(head.endCode);
     out.U16(0);
 }
@@ -146,9 +134,9 @@ void BuildEmbBoundingRect(const CRect& viewRect, ByteWriter& out)
 void BuildEmbStartEnd(const EmbDesignHead& head, ByteWriter& out)
 {
     out.U16(1);
-    WritePoint(out, ToModel(head.startPoint));
+    WritePoint(out, ViewToModelPoint(head.startPoint));
     out.U16(1);
-    WritePoint(out, ToModel(head.endPoint));
+    WritePoint(out, ViewToModelPoint(head.endPoint));
 }
 
 namespace {
@@ -195,7 +183,7 @@ std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input)
 
     std::vector<stEMBAREA_PTNHEADER> headers(outlines.size());
     std::vector<std::size_t> recordAt(outlines.size());
-    CPoint prev = ToModel(input.head.startPoint);
+    CPoint prev = ViewToModelPoint(input.head.startPoint);
     for (std::size_t i = 0; i < outlines.size(); ++i) {
         const COutline& o = *outlines[i];
         stEMBAREA_PTNHEADER& h = headers[i];
@@ -363,15 +351,15 @@ short ReadEmbDesignInfo(std::span<const std::uint8_t> data, int version, EmbDesi
     r.Skip(48);
     head.scale = r.Double() * 2.0;
     head.viewZoom = r.Double() * 0.5;
-    head.viewOrigin = ToView(ReadPoint(r));
+    head.viewOrigin = ModelToViewPoint(ReadPoint(r));
     r.Skip(16);
     if (version >= 200) {
         head.machineName = ReadAnsiField(r, 10);
         r.Skip(6);
-        head.hoopHome = ToView(ReadPoint(r));
+        head.hoopHome = ModelToViewPoint(ReadPoint(r));
         if (version >= 230) {
-            const CPoint a = ToView(ReadPoint(r));
-            const CPoint b = ToView(ReadPoint(r));
+            const CPoint a = ModelToViewPoint(ReadPoint(r));
+            const CPoint b = ModelToViewPoint(ReadPoint(r));
             head.imageX = a.x;
             head.imageY = a.y;
             head.imageWidth = b.x - a.x;
@@ -399,7 +387,7 @@ short ReadEmbStartEnd(std::span<const std::uint8_t> data, std::size_t pos, EmbDe
     r.Seek(pos);
     for (int i = 0; i < 2; ++i) {
         const WORD flag = r.U16();
-        const CPoint p = ToView(ReadPoint(r));
+        const CPoint p = ModelToViewPoint(ReadPoint(r));
         if (flag == 1 && r.Ok()) {
             (i == 0 ? head.startPoint : head.endPoint) = p;
             (i == 0 ? head.startPointRead : head.endPointRead) = true;
