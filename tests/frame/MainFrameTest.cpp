@@ -48,6 +48,7 @@ QStringList MenuTexts(const CMainFrame& frame)
 TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
 {
     const QStringList expected{"&File",
+                               "  &New",
                                "  &Open...",
                                "  &Close",
                                "  &Save",
