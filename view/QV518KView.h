@@ -275,9 +275,6 @@ protected:
     // nothing visible yet ---
     // Selecting with the mouse in the select modes (the press in device pixels).
     virtual void TrackSelectWithMouse(BYTE /*mode*/, CPoint /*device*/) {}
-    // Tangent feedback of m_Rubberband.
-    virtual double GetTangentAngle(CPoint /*p*/) { return 0.0; }
-    virtual void MoveTangentFeedback(CPoint /*p*/) {}
     // Takes back a rubber band's last shape point; false when it holds none.
     virtual bool UndoLastShapePoint(CRubberband& /*band*/) { return false; }
     // The trace tool: a click, a move, the end.
@@ -336,6 +333,10 @@ private:
     // The placing frame's upper-left corner for a reference point.
     CPoint GetPlacingOrigin(CPoint reference) const;
     void DrawPlacingRect(CPoint reference);
+    // The tangent drag: the turn for the release at p (the feedback removed), and the
+    // feedback for a mouse point.
+    double GetTangentAngle(CPoint p);
+    void MoveTangentFeedback(CPoint p);
     // The reference point of the placing modes 10, 20, 35 and 21.
     CPoint PlacingReference(CPoint p, const SKeys& keys);
     // Takes the punch points of m_Rubberband and commits them.

@@ -225,6 +225,23 @@ public:
     CPoint* GetPlacingOrigin(CPoint* out, int x, int y) const;
     bool IsPlacingDrawn() const { return m_PlacingDrawn; }
 
+    // Tangent drag: the first moving punch array holds the outline whose selected
+    // tangent record is turned. GetTangentIndex copies the records the turn changes
+    // into work: the tangent's curve point and tangent with the curve points before
+    // and after it that the curve segments need (the first record made a start, runs
+    // joined, a closing curve put at the path's first point). It returns the
+    // tangent's index in work, negated when its own point starts a curve run or
+    // closes the curve; 0, work empty, when there is no selected tangent.
+    static int GetTangentIndex(const CPunchPointArray& path, CPunchPointArray& work);
+    // The changed curve (c, R2_XORPEN) and the handle 60 pixels from the curve point
+    // along the turned tangent (handleColour, R2_NOTXORPEN) for the mouse at (x, y);
+    // MoveTangentFeedback removes the one shown first. The view passes red and blue.
+    void DrawTangentFeedback(CDC* dc, COLORREF handleColour, COLORREF colour, int x, int y) const;
+    void MoveTangentFeedback(CDC* dc, COLORREF handleColour, COLORREF colour, int x, int y);
+    // The turn of the tangent toward (x, y), degrees in [0, 360), clockwise on screen.
+    double GetTangentAngle(int x, int y) const;
+    bool IsTangentFeedbackDrawn() const { return m_TangentDrawn; }
+
     // The start marker, two small squares with lines down to (x, y), in c with
     // R2_NOTXORPEN in device pixels; MoveStartMarker removes the one shown first.
     void DrawStartMarker(CDC* dc, COLORREF colour, int x, int y) const;
@@ -398,6 +415,11 @@ private:
     CRect m_PlacingShown;
     bool m_PlacingDrawn = false;
     COLORREF m_PlacingColour = 0;
+
+    // Tangent drag.
+    bool m_TangentDrawn = false;
+    COLORREF m_TangentHandleColour = 0;
+    COLORREF m_TangentColour = 0;
 
     // Start marker.
     CPoint m_MarkerPoint{-100, -100};

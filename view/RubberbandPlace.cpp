@@ -1,5 +1,6 @@
 // The rubber band's feedback for the view's modal operations: Rotate By Drag with its
-// handle and angle label, the placing rectangle and the start marker. Every figure is
+// handle and angle label, the tangent drag, the placing rectangle and the start
+// marker. Every figure is
 // drawn in an exclusive-or mode and kept with a flag, so drawing it again removes it
 // and the paint handler can show it once more after the design.
 
@@ -299,6 +300,129 @@ void CRubberband::DrawPlacingRect(CDC* dc, COLORREF colour, int x, int y)
     m_PlacingDrawn = true;
 }
 
+// ---- tangent drag --------------------------------------------------------------
+
+int CRubberband::GetTangentIndex(const CPunchPointArray& path, CPunchPointArray& work)
+{
+    work.clear();
+    const int n = static_cast<int>(path.size());
+    int i = 1;
+    while (i < n && !(path[static_cast<std::size_t>(i)].attribute == PP_TANGENT &&
+                      path[static_cast<std::size_t>(i)].selected != 0))
+        ++i;
+    if (i >= n)
+        return 0;
+    const auto at = [&path](int k) { return path[static_cast<std::size_t>(k)].attribute; };
+    int from = i - 1;
+    int to = i;
+    if (i == 1) {
+        from = 0;
+        to = std::min(3, n - 1);
+    } else if (i == n - 1) {
+        from = std::max(0, n - 4);
+        to = n - 1;
+    } else {
+        if (i >= 3 && at(i - 2) == PP_TANGENT && at(i - 3) != PP_CURVE_CORNER)
+            from = i - 3;
+        const int next = at(i + 1);
+        if (i + 2 < n && (next == PP_CURVE || next == PP_CURVE_CORNER || next == PP_CLOSING_CURVE) &&
+            at(i - 1) != PP_CURVE_CORNER)
+            to = i + 2;
+    }
+    work.assign(path.begin() + from, path.begin() + to + 1);
+    work.front().attribute = PP_START;
+    for (std::size_t k = 1; k < work.size(); ++k) {
+        if (work[k].attribute == PP_CURVE_CORNER) {
+            work[k].attribute = PP_CURVE;
+        } else if (work[k].attribute == PP_CLOSING_CURVE) {
+            work[k].attribute = PP_CURVE;
+            work[k].x = path.front().x;
+            work[k].y = path.front().y;
+        }
+    }
+    const int index = i - from;
+    const int own = at(i - 1);
+    return own == PP_CURVE_CORNER || own == PP_CLOSING_CURVE ? -index : index;
+}
+
+namespace {
+
+// The turn (radians, [0, 2 pi)) that points the tangent from its curve point toward
+// the mouse (model units).
+double TangentTurn(const CPunchPoint& point, const CPunchPoint& tangent, CPoint mouse)
+{
+    const double old = CalcVectorAngleInt(tangent.x, tangent.y);
+    double now = CalcLineAngle(CPoint(point.x, point.y), mouse);
+    if (now < old)
+        now += kTwoPi;
+    return std::fmod(now - old, kTwoPi);
+}
+
+} // namespace
+
+void CRubberband::DrawTangentFeedback(CDC* dc, COLORREF handleColour, COLORREF colour, int x, int y) const
+{
+    if (dc == nullptr || m_MovingPunchArrays.empty() || m_MovingPunchArrays.front() == nullptr)
+        return;
+    CPunchPointArray work;
+    const int signedIndex = GetTangentIndex(*m_MovingPunchArrays.front(), work);
+    if (signedIndex == 0)
+        return;
+    const std::size_t index = static_cast<std::size_t>(std::abs(signedIndex));
+    const CPunchPoint point = work[index - 1];
+    const double turn = TangentTurn(point, work[index], ViewToModelPoint(CPoint(x, y)));
+    RotateTangent(turn * 180.0 / kPi, &work[index]);
+    DrawOutlinePunchPoints(dc, colour, R2_XORPEN, false, work);
+
+    // A tangent whose point starts a run or closes the curve shows its handle inverted,
+    // unless the path's start is selected without a tangent of its own.
+    COLORREF handle = handleColour;
+    if (signedIndex < 0 && !(work[0].selected != 0 && work[1].attribute != PP_TANGENT))
+        handle = colour ^ 0xFFFFFF;
+    CPunchPoint tip = work[index];
+    TangentToHandlePoint(dc, 60, point.x, point.y, &tip);
+    CPoint from = ModelToViewPoint(CPoint(point.x, point.y));
+    CPoint to = ModelToViewPoint(CPoint(tip.x, tip.y));
+    dc->LPtoDP(&from);
+    dc->LPtoDP(&to);
+    InDevicePixels(dc, [&] {
+        const CPen oldPen = dc->SelectObject(CPen(PS_SOLID, 0, handle));
+        const CGdiObject oldBrush = dc->SelectStockObject(WHITE_BRUSH);
+        const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+        dc->MoveTo(from);
+        dc->LineTo(to);
+        dc->Rectangle(to.x - 4, to.y - 4, to.x + 4, to.y + 4);
+        dc->SetROP2(oldRop);
+        dc->SelectObject(oldBrush);
+        dc->SelectObject(oldPen);
+    });
+}
+
+void CRubberband::MoveTangentFeedback(CDC* dc, COLORREF handleColour, COLORREF colour, int x, int y)
+{
+    if (dc == nullptr)
+        return;
+    if (m_TangentDrawn)
+        DrawTangentFeedback(dc, m_TangentHandleColour, m_TangentColour, m_MousePoint.x, m_MousePoint.y);
+    DrawTangentFeedback(dc, handleColour, colour, x, y);
+    m_MousePoint = CPoint(x, y);
+    m_TangentHandleColour = handleColour;
+    m_TangentColour = colour;
+    m_TangentDrawn = true;
+}
+
+double CRubberband::GetTangentAngle(int x, int y) const
+{
+    if (m_MovingPunchArrays.empty() || m_MovingPunchArrays.front() == nullptr)
+        return 0.0;
+    CPunchPointArray work;
+    const int signedIndex = GetTangentIndex(*m_MovingPunchArrays.front(), work);
+    if (signedIndex == 0)
+        return 0.0;
+    const std::size_t index = static_cast<std::size_t>(std::abs(signedIndex));
+    return TangentTurn(work[index - 1], work[index], ViewToModelPoint(CPoint(x, y))) * 180.0 / kPi;
+}
+
 // ---- start marker -------------------------------------------------------------
 
 void CRubberband::DrawStartMarker(CDC* dc, COLORREF colour, int x, int y) const
@@ -359,6 +483,8 @@ void CRubberband::RedrawPlaceFeedback(CDC* dc, COLORREF colour, int rop)
         DrawPlacingFigure(dc, m_PlacingColour, m_PlacingShown);
     if (m_MarkerShown)
         DrawStartMarker(dc, m_MarkerColour, m_MarkerPoint.x, m_MarkerPoint.y);
+    if (m_TangentDrawn)
+        DrawTangentFeedback(dc, m_TangentHandleColour, m_TangentColour, m_MousePoint.x, m_MousePoint.y);
 }
 
 void CRubberband::ErasePlaceFeedback(CDC* dc, COLORREF colour)
@@ -381,6 +507,8 @@ void CRubberband::ErasePlaceFeedback(CDC* dc, COLORREF colour)
             DrawPlacingFigure(dc, m_PlacingColour, m_PlacingShown);
         if (m_MarkerShown)
             DrawStartMarker(dc, m_MarkerColour, m_MarkerPoint.x, m_MarkerPoint.y);
+        if (m_TangentDrawn)
+            DrawTangentFeedback(dc, m_TangentHandleColour, m_TangentColour, m_MousePoint.x, m_MousePoint.y);
     }
     m_AngleLabel.Erase(m_pOwnerView);
 }
@@ -399,4 +527,5 @@ void CRubberband::ResetPlaceFeedback()
     m_PlacingDrawn = false;
     m_MarkerPoint = CPoint(-100, -100);
     m_MarkerShown = false;
+    m_TangentDrawn = false;
 }

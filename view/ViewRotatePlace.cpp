@@ -1,5 +1,5 @@
-// The view's side of Rotate By Drag and placing: what it hands m_Rubberband and reads
-// back from it.
+// The view's side of Rotate By Drag, the tangent drag and placing: what it hands
+// m_Rubberband and reads back from it.
 
 #include "view/QV518KView.h"
 
@@ -66,4 +66,18 @@ void CQV518KView::DrawPlacingRect(CPoint reference)
 {
     DrawOnClient(
         [&](CDC& dc) { m_Rubberband.DrawPlacingRect(&dc, kRubberbandColor, reference.x, reference.y); });
+}
+
+double CQV518KView::GetTangentAngle(CPoint p)
+{
+    const double angle = m_Rubberband.GetTangentAngle(p.x, p.y);
+    DrawOnClient([&](CDC& dc) { m_Rubberband.EraseFeedback(&dc, kRubberbandColor); });
+    return angle;
+}
+
+void CQV518KView::MoveTangentFeedback(CPoint p)
+{
+    // The handle red, the curve in the feedback colour.
+    DrawOnClient(
+        [&](CDC& dc) { m_Rubberband.MoveTangentFeedback(&dc, 0x0000FF, kRubberbandColor, p.x, p.y); });
 }

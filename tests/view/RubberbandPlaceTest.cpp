@@ -301,6 +301,122 @@ TEST(RubberbandPlace, OpaqueHandleErasedAsksForRepaint)
     EXPECT_TRUE(setup.canvas.rb.TakeRepaintNeed());
 }
 
+// A punch record at a view position; tangents and closing records as stored.
+CPunchPoint PlaceRecord(int vx, int vy, int attribute, bool selected = false)
+{
+    const bool raw = attribute == PP_TANGENT || attribute == PP_CLOSING_CURVE;
+    CPunchPoint p(raw ? vx : PlaceModel(vx), raw ? vy : PlaceModel(vy), attribute);
+    p.selected = selected ? 1 : 0;
+    return p;
+}
+
+// A spline: start, then three curve points, each position followed by its tangent
+// (directions of length 20000: the one after point 2 given).
+CPunchPointArray PlaceSpline(int selectedTangent, CPoint tangent2 = CPoint(20000, 0))
+{
+    CPunchPointArray path = {PlaceRecord(40, 300, PP_START),  PlaceRecord(20000, 0, PP_TANGENT),
+                             PlaceRecord(140, 250, PP_CURVE), PlaceRecord(tangent2.x, tangent2.y, PP_TANGENT),
+                             PlaceRecord(230, 320, PP_CURVE), PlaceRecord(20000, 0, PP_TANGENT),
+                             PlaceRecord(330, 280, PP_CURVE), PlaceRecord(0, -20000, PP_TANGENT)};
+    path[static_cast<std::size_t>(selectedTangent)].selected = 1;
+    return path;
+}
+
+TEST(RubberbandPlace, TangentWorkArrayByPosition)
+{
+    struct Case
+    {
+        const char* name;
+        CPunchPointArray path;
+        int index;
+        std::vector<int> copied;     // indices of the path copied, in order
+        std::vector<int> attributes; // the work array's attributes
+    };
+    const CPunchPointArray closing = {
+        PlaceRecord(100, 100, PP_START),     PlaceRecord(20000, 0, PP_TANGENT),
+        PlaceRecord(300, 150, PP_CURVE),     PlaceRecord(0, 20000, PP_TANGENT),
+        PlaceRecord(0, 0, PP_CLOSING_CURVE), PlaceRecord(0, -20000, PP_TANGENT, true)};
+    CPunchPointArray corner = {PlaceRecord(40, 150, PP_START),         PlaceRecord(20000, 0, PP_TANGENT),
+                               PlaceRecord(180, 200, PP_CURVE_CORNER), PlaceRecord(0, 20000, PP_TANGENT),
+                               PlaceRecord(180, 200, PP_CURVE),        PlaceRecord(20000, 0, PP_TANGENT),
+                               PlaceRecord(320, 140, PP_CURVE),        PlaceRecord(0, -20000, PP_TANGENT)};
+    CPunchPointArray cornerOwn = corner;
+    cornerOwn[3].selected = 1;
+    CPunchPointArray cornerNext = corner;
+    cornerNext[5].selected = 1;
+    const Case cases[] = {
+        {"first tangent", PlaceSpline(1), 1, {0, 1, 2, 3}, {0, 10, 6, 10}},
+        {"middle tangent", PlaceSpline(3), 3, {0, 1, 2, 3, 4, 5}, {0, 10, 6, 10, 6, 10}},
+        {"third tangent", PlaceSpline(5), 3, {2, 3, 4, 5, 6, 7}, {0, 10, 6, 10, 6, 10}},
+        {"last tangent", PlaceSpline(7), 3, {4, 5, 6, 7}, {0, 10, 6, 10}},
+        {"closing curve's tangent", closing, -3, {2, 3, 4, 5}, {0, 10, 6, 10}},
+        {"run start's tangent", cornerOwn, -3, {0, 1, 2, 3}, {0, 10, 6, 10}},
+        {"after a run start", cornerNext, 1, {4, 5, 6, 7}, {0, 10, 6, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPunchPointArray work;
+        EXPECT_EQ(CRubberband::GetTangentIndex(c.path, work), c.index);
+        ASSERT_EQ(work.size(), c.copied.size());
+        for (std::size_t k = 0; k < work.size(); ++k) {
+            EXPECT_EQ(work[k].attribute, c.attributes[k]) << k;
+            const CPunchPoint& source = c.path[static_cast<std::size_t>(c.copied[k])];
+            // The closing curve stands at the path's first point.
+            const CPoint expected = source.attribute == PP_CLOSING_CURVE ? CPoint(c.path[0].x, c.path[0].y)
+                                                                         : CPoint(source.x, source.y);
+            EXPECT_EQ(CPoint(work[k].x, work[k].y), expected) << k;
+        }
+    }
+    CPunchPointArray work = {PlaceRecord(1, 1, PP_START)};
+    EXPECT_EQ(CRubberband::GetTangentIndex(corner, work), 0);
+    EXPECT_TRUE(work.empty());
+}
+
+TEST(RubberbandPlace, TangentTurnTowardTheMouse)
+{
+    struct Case
+    {
+        CPoint tangent;
+        CPoint mouse;
+        double turn;
+    };
+    // The curve point is (140, 250); angles grow clockwise on screen (y down).
+    const Case cases[] = {
+        {CPoint(20000, 0), CPoint(190, 250), 0.0},   {CPoint(20000, 0), CPoint(140, 300), 90.0},
+        {CPoint(20000, 0), CPoint(90, 250), 180.0},  {CPoint(20000, 0), CPoint(140, 200), 270.0},
+        {CPoint(0, 20000), CPoint(190, 250), 270.0}, {CPoint(0, 20000), CPoint(190, 300), 315.0},
+    };
+    for (const Case& c : cases) {
+        const CPunchPointArray path = PlaceSpline(3, c.tangent);
+        CRubberband rb;
+        rb.SetMovingPunchArrays({&path});
+        EXPECT_NEAR(rb.GetTangentAngle(c.mouse.x, c.mouse.y), c.turn, 1e-9) << c.mouse.x << "," << c.mouse.y;
+    }
+    CRubberband none;
+    EXPECT_EQ(none.GetTangentAngle(10, 10), 0.0);
+}
+
+TEST(RubberbandPlace, TangentFeedbackDrawnTwiceLeavesEveryPixel)
+{
+    for (const int selected : {1, 3, 7}) {
+        SCOPED_TRACE(selected);
+        const CPunchPointArray path = PlaceSpline(selected);
+        PlaceCanvas canvas;
+        const QImage design = PlaceDesign();
+        canvas.rb.SetMovingPunchArrays({&path});
+        for (const CPoint& p : {CPoint(200, 200), CPoint(150, 330), CPoint(60, 240)})
+            canvas.rb.MoveTangentFeedback(canvas.dc.get(), 0x0000FF, kPlaceBlue, p.x, p.y);
+        EXPECT_TRUE(canvas.rb.IsTangentFeedbackDrawn());
+        const QImage shown = canvas.Snapshot();
+        EXPECT_GT(PlaceDiffering(shown, design), 0);
+        canvas.Repaint();
+        EXPECT_EQ(PlaceDiffering(canvas.Snapshot(), shown), 0);
+        canvas.rb.EraseFeedback(canvas.dc.get(), kPlaceBlue);
+        EXPECT_EQ(PlaceDiffering(canvas.Snapshot(), design), 0);
+        EXPECT_FALSE(canvas.rb.IsTangentFeedbackDrawn());
+    }
+}
+
 TEST(RubberbandPlace, StartMarkerFollowsTheMouse)
 {
     PlaceCanvas canvas(true);
