@@ -214,7 +214,7 @@ public:
     // Placing: a rectangle the size of data (view units) follows the mouse. The anchor
     // kind says where (x, y) lies on it: 1 the centre, 2 upper-left, 3 lower-left, 4
     // upper-right, 5 lower-right corner, 6 the anchor point (taken relative to data's
-    // centre). SetPlacingRect starts it drawn at (x, y).
+    // centre). Any other kind is taken as 1. SetPlacingRect starts it drawn at (x, y).
     void SetPlacingRect(CDC* dc, COLORREF colour, int x, int y, CRect data, int anchorKind, int anchorX,
                         int anchorY);
     // The rectangle moved to (x, y), the one shown removed first: R2_XORPEN in

@@ -70,10 +70,10 @@ void CRubberband::StartRotate(CDC* dc, COLORREF colour, int cx, int cy, int left
     SetMovingNeedleArrays(needleArrays);
     m_RotateColour = colour;
     m_RotateDrawn = false;
-    if (dc != nullptr) {
-        DrawRotationHandle(dc, colour, R2_COPYPEN);
-        m_HandleOpaque = true;
-    }
+    // Opaque, or not drawn at all without a context: either way only a repaint brings
+    // the screen in step, and the repaint shows it in exclusive-or.
+    DrawRotationHandle(dc, colour, R2_COPYPEN);
+    m_HandleOpaque = true;
     m_HandleShown = true;
 }
 
