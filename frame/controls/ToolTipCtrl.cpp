@@ -10,6 +10,15 @@ bool CToolTipCtrl::Create(QWidget* parent, DWORD /*style*/)
     return parent != nullptr;
 }
 
+void CToolTipCtrl::Activate(bool active)
+{
+    m_bActive = active;
+    if (!active && m_bShowing) {
+        QToolTip::hideText();
+        m_bShowing = false;
+    }
+}
+
 void CToolTipCtrl::AddTool(UINT id, const QRect& area)
 {
     m_tools.push_back({id, area, {}});
@@ -53,10 +62,12 @@ bool CToolTipCtrl::RelayEvent(QEvent* event)
         for (const Tool& tool : m_tools) {
             if (tool.area.contains(help->pos()) && !tool.text.isEmpty()) {
                 QToolTip::showText(help->globalPos(), tool.text, m_pParent, tool.area);
+                m_bShowing = true;
                 return true;
             }
         }
     }
     QToolTip::hideText();
+    m_bShowing = false;
     return true;
 }

@@ -20,7 +20,8 @@ public:
     bool Create(QWidget* parent, DWORD style = 0);
     bool HasWindow() const { return m_pParent != nullptr; }
 
-    void Activate(bool active) { m_bActive = active; }
+    // Turning the tool tip off hides a tip it shows.
+    void Activate(bool active);
     bool IsActive() const { return m_bActive; }
 
     int GetToolCount() const { return static_cast<int>(m_tools.size()); }
@@ -46,5 +47,6 @@ private:
 
     QWidget* m_pParent = nullptr;
     bool m_bActive = false;
+    bool m_bShowing = false; // the last tool-tip event showed a tip
     std::vector<Tool> m_tools;
 };

@@ -160,7 +160,10 @@ TEST(ToolTipEditTip, ShowsTheLastRangeOverTheFirstArea)
     EXPECT_EQ(TipShownAt(edit, QPoint(10, 10)), second);
     EXPECT_EQ(TipShownAt(edit, QPoint(100, 10)), QString());
 
+    // Turning the tip off hides the one showing and shows no other.
+    EXPECT_EQ(TipShownAt(edit, QPoint(10, 10)), second);
     edit.SetToolTipText(&second, FALSE);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
     EXPECT_EQ(TipShownAt(edit, QPoint(10, 10)), QString());
     QToolTip::hideText();
 }
