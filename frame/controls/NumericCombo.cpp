@@ -19,6 +19,8 @@ CNumericCombo::CNumericCombo(QWidget* parent) : CIMELockCombo(parent)
     m_ime.SetOwner(this);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // A drop-down combo box of the dialogs completes nothing from its list.
+    setCompleter(nullptr);
     WatchEditField();
 }
 
@@ -94,10 +96,12 @@ bool CNumericCombo::FilterEditEvent(QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         // Keys sent to the edit field itself; the combo's own keys reach it unwatched.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (PreTranslateMessage(event) || key->matches(QKeySequence::Paste)) {
-            if (key->matches(QKeySequence::Paste))
-                OnPaste();
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+            OnPaste();
+            event->accept();
+            return true;
+        }
+        if (PreTranslateMessage(event)) {
             event->accept();
             return true;
         }

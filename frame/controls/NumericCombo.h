@@ -15,8 +15,9 @@ class QMenu;
 // and paste of CNumericEdit on its own locale record. It is editable and does not add
 // typed text to its list. The paste is filtered wherever it comes from: the paste keys
 // on the combo or its edit field, and the edit field's context menu; the middle button's
-// selection paste and drops are not taken. No input method while it has the focus, as
-// in an input method's commit the filter would be bypassed.
+// selection paste and drops are not taken. It completes nothing from its list. No input
+// method while it has the focus, as in an input method's commit the filter would be
+// bypassed.
 class CNumericCombo : public CIMELockCombo
 {
 public:

@@ -30,7 +30,6 @@ inline constexpr UINT VK_NUMPAD0 = 0x60;
 inline constexpr UINT VK_NUMPAD9 = 0x69;
 inline constexpr UINT VK_MULTIPLY = 0x6A;
 inline constexpr UINT VK_ADD = 0x6B;
-inline constexpr UINT VK_SEPARATOR = 0x6C;
 inline constexpr UINT VK_SUBTRACT = 0x6D;
 inline constexpr UINT VK_DECIMAL = 0x6E;
 inline constexpr UINT VK_DIVIDE = 0x6F;

@@ -4,8 +4,10 @@
 #include "frame/controls/NumericCombo.h"
 #include "platform/MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
@@ -76,13 +78,24 @@ TEST(NumericComboKeys, FilterTheEditField)
     }
 }
 
-TEST(NumericComboKeys, TypedTextIsNoNewItem)
+// The edit field takes what is typed and nothing more: no completion from the list, no
+// new item on Enter.
+TEST(NumericComboKeys, TypedTextIsNeitherCompletedNorAdded)
 {
     CNumericCombo combo;
-    combo.addItem(QStringLiteral("1"));
-    SetTextAndSel(*combo.lineEdit(), QStringLiteral("25"), 2, 2);
+    combo.addItems({QStringLiteral("125"), QStringLiteral("250")});
+    combo.show();
+    combo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&combo));
+    combo.setFocus();
+    combo.lineEdit()->clear();
+    QTest::keyClicks(&combo, QStringLiteral("12"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo.lineEdit()->text(), QStringLiteral("12"));
+    EXPECT_FALSE(combo.lineEdit()->hasSelectedText());
+    EXPECT_TRUE(!combo.completer() || !combo.completer()->popup()->isVisible());
     QTest::keyClick(&combo, Qt::Key_Return);
-    EXPECT_EQ(combo.count(), 1);
-    EXPECT_EQ(combo.lineEdit()->text(), QStringLiteral("25"));
+    EXPECT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.lineEdit()->text(), QStringLiteral("12"));
 }
 } // namespace
