@@ -4,12 +4,12 @@
 # texts of the editor and the navigator show as text, not as boxes. The numeric edit
 # controls' tests run a second time under a comma locale, fr_FR.UTF-8, generated here.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config
+pkgs=(cmake ninja-build g++ pkg-config locales
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       clang libclang-rt-14-dev lld
       socat python3-serial srecord binutils python3-ezdxf python3-sympy fonts-dejavu-core fonts-wqy-microhei poppler-utils
-      python3-venv xvfb xauth locales)
+      python3-venv xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
