@@ -220,6 +220,35 @@ TEST_F(ClipboardCommands, DuplicateTwicePutsTheSecondSetEightyViewUnitsRightAndD
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
 }
 
+// Absolute: the centre of the selection's rectangle goes to the point. The path spans
+// view x 14384..18384 and y 16384..16884 (model / 2 + 16384), centre (16384, 16634);
+// (20000, 20000) is (3616, 3366) view units away, (7232, 6732) model units.
+TEST_F(ClipboardCommands, PastingAtAPointMovesTheSelectionCentreThereAndPastesTheClipboardAgain)
+{
+    doc.AddOutline(ToolPath({{-4000, 0}, {4000, 1000}}, true, doc), false);
+    const COutline original = *doc.m_Outlines[0];
+    view->SetZoomScale(16384, 16384, 1.0, false);
+    Mode(CToolState::kModeSelect);
+    Select({CSelectObject(CSelectObject::kOutline, 0)});
+    Editor().CopySelection();
+    const COutlineArray before = Baseline();
+    const int base = doc.m_UndoIndex;
+    ASSERT_TRUE(Editor().PasteClipboardAt(20000, 20000, false));
+    Editor().Commit();
+    ASSERT_EQ(Outlines(), 2u);
+    EXPECT_TRUE(SameOutline(*doc.m_Outlines[1], ClipShifted(original, 7232, 6732)));
+    ExpectUndoRedo(before, base);
+    // The clipboard is only copied out of: a second paste gives another copy.
+    ASSERT_TRUE(Editor().PasteClipboardAt(-100, 0, true));
+    ASSERT_EQ(Outlines(), 3u);
+    EXPECT_TRUE(SameOutline(*doc.m_Outlines[2], ClipShifted(original, -200, 0)));
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+    EXPECT_EQ(view->m_Selecter.m_aSelection[0].m_nOutline, 2);
+    GetAppServices().m_Clipboard.clear();
+    EXPECT_FALSE(Editor().PasteClipboardAt(0, 0, true)) << "empty clipboard";
+    EXPECT_EQ(Outlines(), 3u);
+}
+
 TEST_F(ClipboardCommands, DuplicateAtTheEdgeDropsWhatLeavesTheRangeAndCommitsOnlyWithACopy)
 {
     // Model x 32760 is 4 view units from the edge: 40 to the right cannot fit.
@@ -247,18 +276,18 @@ TEST_F(ClipboardCommands, DuplicateAtTheEdgeDropsWhatLeavesTheRangeAndCommitsOnl
 
 TEST_F(ClipboardCommands, DeletingPunchPointsWorksFromTheHighestOutlineAndACirclePointTakesTheCircle)
 {
-    doc.AddOutline(ToolPath({{-4000, 0}, {-2000, 1000}, {0, 0}, {2000, 1000}}, true, doc), false);
     doc.AddOutline(ClipCircle({0, 3000}, 1000, doc), false);
-    doc.AddOutline(ToolPath({{0, -3000}, {1000, -3000}}, true, doc), false);
+    doc.AddOutline(ToolPath({{-4000, 0}, {-2000, 1000}, {0, 0}, {2000, 1000}}, true, doc), false);
+    doc.AddOutline(ToolPath({{0, -3000}, {1000, -3000}, {2000, -2000}}, true, doc), false);
     const COutline expectedPath = ToolPath({{-4000, 0}, {0, 0}, {2000, 1000}}, true, doc);
     const COutline last = *doc.m_Outlines[2];
     const COutlineArray before = Baseline();
     const int base = doc.m_UndoIndex;
     Mode(CToolState::kModeSelectPunchPoint);
-    doc.m_Outlines[0]->m_PunchPoints[1].selected = 1;
-    doc.m_Outlines[1]->m_PunchPoints[0].selected = 1;
-    // Out of outline order, as picked.
-    Select({Points(CSelectObject::kPunchPoints, 1, {0}), Points(CSelectObject::kPunchPoints, 0, {1})});
+    doc.m_Outlines[0]->m_PunchPoints[0].selected = 1;
+    doc.m_Outlines[1]->m_PunchPoints[1].selected = 1;
+    // As picked, the circle last: removed first, it would shift the path's index.
+    Select({Points(CSelectObject::kPunchPoints, 1, {1}), Points(CSelectObject::kPunchPoints, 0, {0})});
     EXPECT_TRUE(Editor().DeleteSelection());
     Editor().Commit();
     ASSERT_EQ(Outlines(), 2u) << "the circle is gone";
@@ -314,6 +343,27 @@ TEST_F(ClipboardCommands, DeleteActsOnlyInTheSelectModes)
     Mode(CToolState::kModeSelect);
     Select({});
     EXPECT_FALSE(Editor().DeleteSelection());
+}
+
+// The start point on the first stitch follows the new first stitch: model (0, 2000) is
+// view (16384, 17384). One placed elsewhere stays.
+TEST_F(ClipboardCommands, DeletingTheFirstOutlineMovesAStartPointThatSatOnItsFirstStitch)
+{
+    for (bool onFirstStitch : {true, false}) {
+        doc.DeleteAllOutlines();
+        doc.AddOutline(ToolPath({{-4000, 0}, {0, 0}}, true, doc), false);
+        doc.AddOutline(ToolPath({{0, 2000}, {4000, 2000}}, true, doc), false);
+        const CPoint placed(16000, 16000);
+        if (onFirstStitch)
+            ASSERT_EQ(doc.m_StartPoint, CPoint(14384, 16384));
+        else
+            doc.m_StartPoint = placed;
+        Mode(CToolState::kModeSelect);
+        Select({CSelectObject(CSelectObject::kOutline, 0)});
+        EXPECT_TRUE(Editor().DeleteSelection());
+        ASSERT_EQ(Outlines(), 1u);
+        EXPECT_EQ(doc.m_StartPoint, onFirstStitch ? CPoint(16384, 17384) : placed);
+    }
 }
 
 TEST_F(ClipboardCommands, CutCopiesDeletesAndAlwaysCommits)
