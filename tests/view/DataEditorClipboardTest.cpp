@@ -272,6 +272,13 @@ TEST_F(ClipboardCommands, DuplicateAtTheEdgeDropsWhatLeavesTheRangeAndCommitsOnl
     ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
     EXPECT_EQ(view->m_Selecter.m_aSelection[0].m_nOutline, 2);
     ExpectUndoRedo(before, base);
+
+    // The rotate modes duplicate nothing.
+    for (BYTE mode : {CToolState::kModeRotateByDrag, CToolState::kModeRotateByPoint}) {
+        Mode(mode);
+        EXPECT_FALSE(Editor().Duplicate());
+        EXPECT_EQ(Outlines(), 3u);
+    }
 }
 
 TEST_F(ClipboardCommands, DeletingPunchPointsWorksFromTheHighestOutlineAndACirclePointTakesTheCircle)
