@@ -67,6 +67,39 @@ public:
     // The view's commit of a change (SetModifiedFlag, snapshot, frame refresh).
     void Commit();
 
+    // --- the outline clipboard and deletion (DataEditorClipboard.cpp) ---
+    // The clipboard is the application's (CAppServices::m_Clipboard), so one design's
+    // copies paste into another. Pasting only copies out of it.
+    // Copy: in modes 1, 2, 3 and 7 with a selection, the clipboard is emptied and gets a
+    // deep copy of every selected whole outline and, for every needle-point entry of two
+    // or more points, one stitch-only outline of those points in the entry's order (the
+    // source's colour, selected flags cleared). Single needle points, punch points and
+    // the image give nothing; the document is not changed.
+    void CopySelection();
+    // Appends copies of the clipboard moved by (x, y) (bRelative) or with the centre of
+    // the selection's rectangle moved to (x, y); a copy that would leave the coordinate
+    // range is dropped without a word. The copies become the selection, the mode Select.
+    // True when at least one was added; the caller commits.
+    bool PasteClipboardAt(int x, int y, bool bRelative);
+    // Paste: copies of the clipboard become the view's pending outlines and follow the
+    // cursor (mode 20) until a click appends them. Nothing with an empty clipboard.
+    void BeginPaste();
+    // Insert: as Paste in mode 35, the click putting them in front of the first selected
+    // outline. Nothing unless the clipboard has outlines and the selection, sorted and
+    // merged, starts with a whole outline. Takes the start-point flag for the click.
+    void BeginInsert();
+    // Delete: in modes 1, 2 and 3, every selected outline, punch points (the whole
+    // outline when its shape cannot do without them; else the hand-edit rule), needle
+    // points (a stitch-only outline that loses its last one goes) and the picture with
+    // its image outlines. Works from the highest outline index down. The selection ends
+    // empty; true when there was a selection to delete. The caller commits.
+    bool DeleteSelection();
+    // Cut: Copy, Delete, then the commit, always (also with nothing selected).
+    void Cut();
+    // Duplicate (not in modes 11 and 12): Copy, then the copies pasted 40 view units
+    // right and down; the clipboard keeps the originals. Commits when a copy was added.
+    bool Duplicate();
+
     // --- operations of the later groups, reached through these until they are built:
     // each changes nothing and reports no change ---
     // The snapped cursor (grid, points, outlines); false when nothing was near.
@@ -93,4 +126,9 @@ public:
     // Insert began with the start point on the start of the sewing: the placing click
     // puts it back there.
     bool m_InsertStartFlag = false;
+
+protected:
+    // Starts the placing rectangle of the view's main rubber band at the cursor (view
+    // units) for pending outlines bounded by data, anchored at their centre.
+    virtual void StartPlacingFeedback(CPoint /*cursor*/, const CRect& /*data*/) {}
 };
