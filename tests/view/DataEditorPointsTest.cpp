@@ -322,12 +322,183 @@ TEST_F(PointEditing, SwapStartEndWithNeedlePointsSelectedReversesEveryOutline)
     doc.AddOutline(ToolPath({{0, 0}, {1000, 0}}, true, doc), false);
     doc.AddOutline(ToolPath({{0, 2000}, {1000, 2000}, {1000, 3000}}, true, doc), false);
     view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kNeedlePoints, 0, {0})};
+    CPoint start;
+    doc.GetSewingStartPoint(start);
+    ASSERT_EQ(doc.m_StartPoint, start);
     UndoRedoProbe probe(doc);
     view->m_DataEditor.SwapStartEnd();
     view->m_DataEditor.Commit();
+    CPoint reversed;
+    doc.GetSewingStartPoint(reversed);
+    EXPECT_NE(reversed, start);
+    EXPECT_EQ(doc.m_StartPoint, reversed) << "the start point follows the first stitch";
     EXPECT_EQ(NeedlePositions(*doc.m_Outlines[0]).front(), (std::pair<int, int>{1000, 0}));
     EXPECT_EQ(NeedlePositions(*doc.m_Outlines[1]).front(), (std::pair<int, int>{1000, 3000}));
     EXPECT_EQ(NeedlePositions(*doc.m_Outlines[1]).back(), (std::pair<int, int>{0, 2000}));
+    probe.Verify();
+}
+
+TEST_F(PointEditing, ChangeDataTypeWorksFromTheHighestIndexDown)
+{
+    // A feed of 1000 units, then a stitch of 2000 units.
+    COutline data = MakeStitchOutline({{0, 0}, {1000, 0}, {3000, 0}});
+    data.m_NeedlePoints[1].m_StitchOrFeed = kNeedleFeed;
+    doc.AddOutline(data, false);
+    view->m_DrawTemplate.m_Property.m_RunningPitch = 25; // 2.5 mm: 200 model units at scale 0.025
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+    view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kNeedlePoints, 0, {1, 0})};
+    UndoRedoProbe probe(doc);
+    EXPECT_TRUE(view->m_DataEditor.ChangeDataType());
+    view->m_DataEditor.Commit();
+    const CNeedlePointArray& needles = doc.m_Outlines[0]->m_NeedlePoints;
+    // The feed became stitches of at most 200 units; the stitch after it a feed with a
+    // trim before it. Worked lowest first, the second toggle would hit a new stitch.
+    ASSERT_GE(needles.size(), 7u);
+    EXPECT_EQ(NeedlePositions(*doc.m_Outlines[0]).back(), (std::pair<int, int>{3000, 0}));
+    EXPECT_EQ(needles.back().m_StitchOrFeed, kNeedleFeed);
+    const CNeedlePoint& corner = needles[needles.size() - 2];
+    EXPECT_EQ(corner.x, 1000);
+    EXPECT_NE(corner.m_CodeFlags & kCodeTrim, 0u);
+    for (size_t i = 1; i + 1 < needles.size(); ++i) {
+        EXPECT_EQ(needles[i].m_StitchOrFeed, kNeedleStitch) << i;
+        EXPECT_EQ(needles[i].y, 0);
+        EXPECT_GT(needles[i].x, needles[i - 1].x);
+        EXPECT_LE(needles[i].x - needles[i - 1].x, 200);
+    }
+    EXPECT_TRUE(doc.m_Outlines[0]->m_StitchesEdited);
+    EXPECT_TRUE(view->m_Selecter.m_aSelection.empty());
+    probe.Verify();
+
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kNeedlePoints, 0, {0})};
+    EXPECT_FALSE(view->m_DataEditor.ChangeDataType()) << "only in Select Point";
+}
+
+TEST_F(PointEditing, SmoothWithGenerateAllOffKeepsTheOldStitchesAndCuspRegenerates)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {2000, 0}, {4000, 2000}}, true, doc), false);
+    const CNeedlePointArray old = doc.m_Outlines[0]->m_NeedlePoints;
+    view->m_AutoGenerate = false;
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kPunchPoints, 0, {1})};
+    doc.m_Outlines[0]->m_PunchPoints[1].selected = 1; // as the selection marks it
+    UndoRedoProbe smoothed(doc);
+    EXPECT_TRUE(view->m_DataEditor.SmoothPoints());
+    view->m_DataEditor.Commit();
+    COutline* outline = doc.m_Outlines[0].get();
+    EXPECT_TRUE(std::any_of(outline->m_PunchPoints.begin(), outline->m_PunchPoints.end(),
+                            [](const CPunchPoint& p) { return p.attribute == PP_TANGENT; }));
+    EXPECT_EQ(outline->m_NeedlePoints, old) << "Generate All off: the old stitches stay";
+    const UINT at = view->m_Selecter.m_aSelection.at(0).m_pIndices->front();
+    ASSERT_LT(at, outline->m_PunchPoints.size());
+    EXPECT_EQ(outline->m_PunchPoints[at].x, 2000) << "the entry follows the smoothed point";
+    smoothed.Verify();
+
+    view->m_AutoGenerate = true;
+    outline = doc.m_Outlines[0].get(); // the redo rebuilt it
+    outline->m_PunchPoints[at].selected = 1;
+    UndoRedoProbe cusp(doc);
+    EXPECT_TRUE(view->m_DataEditor.MakeCusp());
+    view->m_DataEditor.Commit();
+    EXPECT_EQ(PunchPositions(*outline), (Pts{{0, 0}, {2000, 0}, {4000, 2000}}));
+    EXPECT_EQ(NeedlePositions(*outline),
+              NeedlePositions(ToolPath({{0, 0}, {2000, 0}, {4000, 2000}}, true, doc)));
+    cusp.Verify();
+}
+
+TEST_F(PointEditing, ConnectGivesStitchDataToTheOutlineWithPunchPoints)
+{
+    // Either way round the outline with punch points receives and the stitch data goes.
+    for (const bool fromStitchData : {true, false}) {
+        doc.DeleteAllOutlines();
+        doc.AddOutline(MakeStitchOutline({{0, 0}, {1000, 0}}), false);
+        doc.AddOutline(ToolPath({{2000, 0}, {3000, 0}}, true, doc), false);
+        const Pts own = NeedlePositions(*doc.m_Outlines[1]);
+        view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+        UndoRedoProbe probe(doc);
+        if (fromStitchData) {
+            view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kNeedlePoints, 0, {1})};
+            EXPECT_TRUE(view->m_DataEditor.ConnectPoints(1, 0));
+        } else {
+            view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kNeedlePoints, 1, {0})};
+            EXPECT_TRUE(view->m_DataEditor.ConnectPoints(0, 1));
+        }
+        view->m_DataEditor.Commit();
+        ASSERT_EQ(Outlines(), 1u) << fromStitchData;
+        const COutline& joined = *doc.m_Outlines[0];
+        EXPECT_EQ(joined.m_DataType, COutline::kDataOutline);
+        Pts expected{{0, 0}, {1000, 0}};
+        expected.insert(expected.end(), own.begin(), own.end());
+        EXPECT_EQ(NeedlePositions(joined), expected);
+        EXPECT_TRUE(joined.m_StitchesEdited);
+        EXPECT_TRUE(view->m_Selecter.m_aSelection.empty());
+        probe.Verify();
+    }
+}
+
+TEST_F(PointEditing, DivideOfAHandEditedOutlineAnsweredNoDividesNothing)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {1000, 0}, {2000, 0}}, true, doc), false);
+    doc.m_Outlines[0]->m_StitchesEdited = true;
+    const COutlineArray before = UnselectedCopies(doc.m_Outlines);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kPunchPoints, 0, {1})};
+    boxes.Reply(IDNO);
+    view->m_DataEditor.DividePoint();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadViewString(kIdsRegenerateEdited));
+    EXPECT_TRUE(SameOutlines(UnselectedCopies(doc.m_Outlines), before));
+}
+
+TEST_F(PointEditing, SetStartPointAtCommitsTheNewSewingStart)
+{
+    doc.AddOutline(PointsSquare(doc), false);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+    CPoint click(1990, 2010); // model units, nearest the corner (2000, 2000)
+    ModelToView(&click);
+    UndoRedoProbe probe(doc);
+    view->m_DataEditor.SetStartPointAt(click.x, click.y);
+    ASSERT_FALSE(doc.m_Outlines[0]->m_NeedlePoints.empty());
+    EXPECT_EQ(NeedlePositions(*doc.m_Outlines[0]).front(), (std::pair<int, int>{2000, 2000}));
+    EXPECT_TRUE(doc.IsModified());
+    CPoint start;
+    doc.GetSewingStartPoint(start);
+    EXPECT_EQ(doc.m_StartPoint, start) << "the start point was on the first stitch and follows it";
+    probe.Verify();
+}
+
+TEST_F(PointEditing, RotateTangentTurnsOnlyASelectedTangentRecord)
+{
+    COutline curve = ToolPath({{0, 0}, {2000, 0}, {4000, 2000}}, false, doc);
+    curve.m_PunchPoints[1].selected = 1;
+    int at = 1;
+    ASSERT_TRUE(curve.Smooth(&at));
+    for (CPunchPoint& p : curve.m_PunchPoints)
+        p.selected = 0;
+    curve.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
+    doc.AddOutline(curve, false);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kPunchPoints, 0, {0})};
+    EXPECT_FALSE(view->m_DataEditor.RotateTangent(30.0)) << "no tangent record selected";
+
+    COutline& outline = *doc.m_Outlines[0];
+    const auto tangent = std::find_if(outline.m_PunchPoints.begin(), outline.m_PunchPoints.end(),
+                                      [](const CPunchPoint& p) { return p.attribute == PP_TANGENT; });
+    ASSERT_NE(tangent, outline.m_PunchPoints.end());
+    const size_t index = static_cast<size_t>(tangent - outline.m_PunchPoints.begin());
+    const CPunchPoint old = *tangent;
+    tangent->selected = 1;
+    COutline expected = outline;
+    ASSERT_EQ(expected.RotatePunchPoint(30.0, static_cast<int>(index)), COutline::kTransformOk);
+    expected.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
+    UndoRedoProbe probe(doc);
+    EXPECT_TRUE(view->m_DataEditor.RotateTangent(30.0));
+    view->m_DataEditor.Commit();
+    const COutline& turned = *doc.m_Outlines[0];
+    EXPECT_FALSE(turned.m_PunchPoints[index].x == old.x && turned.m_PunchPoints[index].y == old.y);
+    EXPECT_EQ(turned.m_PunchPoints[index].selected, 0);
+    EXPECT_EQ(PunchPositions(turned), PunchPositions(expected));
+    EXPECT_EQ(NeedlePositions(turned), NeedlePositions(expected)) << "Generate All on regenerates";
     probe.Verify();
 }
 
