@@ -502,4 +502,20 @@ TEST_F(PointEditing, RotateTangentTurnsOnlyASelectedTangentRecord)
     probe.Verify();
 }
 
+TEST_F(PointEditing, ConcatenateOfStitchDataJoinsTheNeedlePoints)
+{
+    doc.AddOutline(MakeStitchOutline({{0, 0}, {1000, 0}}), false);
+    doc.AddOutline(MakeStitchOutline({{2000, 0}, {3000, 0}}), false);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0),
+                                     CSelectObject(CSelectObject::kOutline, 1)};
+    UndoRedoProbe probe(doc);
+    view->m_DataEditor.Concatenate();
+    ASSERT_EQ(Outlines(), 1u);
+    const COutline& joined = *doc.m_Outlines[0];
+    EXPECT_EQ(joined.m_DataType, COutline::kDataStitchOnly);
+    EXPECT_EQ(NeedlePositions(joined), (Pts{{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}}));
+    EXPECT_EQ(joined.m_NeedlePoints[2].m_StitchOrFeed, kNeedleStitch) << "stitches on both sides of the join";
+    probe.Verify();
+}
+
 } // namespace
