@@ -108,9 +108,49 @@ public:
     virtual bool FlipByReferenceLine(CPoint /*first*/, CPoint /*second*/) { return false; }
     virtual bool MirrorCopy(CPoint /*first*/, CPoint /*second*/) { return false; }
     virtual bool RotateSelection(CPoint /*centre*/, double /*degrees*/) { return false; }
-    virtual bool RotateTangent(double /*degrees*/) { return false; }
     // Drops the search results and their marks.
     void ClearSearchResults();
+
+    // --- outline and point editing (DataEditorPoints.cpp) ---
+    // The outline's own operations do the geometry; these choose the outline and point
+    // from the selection, keep the selection on the right point, put new outlines right
+    // after their source in the sewing order and keep the shared rules. Unless said,
+    // they return whether anything changed and the caller commits.
+    // Adds a punch point after the one selected point (modes 2 and 3; one entry of one
+    // index), the entry then naming the edited record; on a needle point, a needle
+    // point in the middle of the stitch after it. A refused insertion beeps.
+    bool AddPunchPoint();
+    // Mode 3: each selected needle point's move to the next point turns from feed into
+    // stitches at the drawing template's running pitch, or back; the selection empties.
+    bool ChangeDataType();
+    // Each entry's first point made a corner or smoothed; Generate All off keeps the
+    // old stitches.
+    bool MakeCusp();
+    bool SmoothPoints();
+    // Divides the first entry's outline at its first point: a closed outline opens
+    // there, an open one (or a needle sequence) is cut in two, the second part inserted
+    // right after it. The caller commits always.
+    void DividePoint();
+    // Joins the first entry's outline at its first point to (outline, point): the same
+    // outline closes, another one is appended to the target and removed. Needle points
+    // go to the outline that has punch points. FALSE when the user keeps hand edits.
+    bool ConnectPoints(int outline, int point);
+    // Mode 1: the selected outlines, in order, joined into the first one (or one open
+    // outline of three or more points closed), then selected and committed.
+    void Concatenate();
+    // Reverses the selected outlines (all of them without an outline selection).
+    void SwapStartEnd();
+    // The first entry's circle sews from its point nearest (x, y) (view units); commits.
+    void SetStartPointAt(int x, int y);
+    // Turns the first entry's first selected tangent record; TRUE when turned.
+    bool RotateTangent(double degrees);
+    // Sews the first entry's outline between punch points first and second with count
+    // stitches; the rest become outlines sewn on from it by stitch connections without
+    // tacks at the joins. Commits.
+    void GenerateByStitchNumber(int first, int second, int count);
+    // The two cases of GenerateByStitchNumber; false when a generation failed.
+    bool SplitOpenByStitchNumber(WORD outline, int first, int second, int count);
+    bool SplitClosedByStitchNumber(WORD outline, int first, int second, int count);
 
     std::vector<CSearchResult> m_SearchResults;
     std::vector<CPoint> m_MarkPoints;
@@ -131,4 +171,8 @@ protected:
     // Starts the placing rectangle of the view's main rubber band at the cursor (view
     // units) for pending outlines bounded by data, anchored at their centre.
     virtual void StartPlacingFeedback(CPoint /*cursor*/, const CRect& /*data*/) {}
+
+private:
+    // Cusp (cusp) or Smooth at each punch-point entry's first point.
+    bool EditFirstPoints(bool cusp);
 };
