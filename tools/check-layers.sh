@@ -6,7 +6,8 @@
 # the rest of document) < view < frame. The machine import/export library's formats
 # lie below its devices and dialogs, and its entry (machineio/ itself) above them. The
 # frame's edit controls (frame/controls) stand on platform, model and stitch only,
-# since both libraries compile them in and their dialogs use them. The view calls the
+# since both libraries compile them in and their dialogs use them; the view creates
+# and reads them on its tool bar. The view calls the
 # libraries through their entries only. The pattern library and the navigator stand on
 # platform, model and stitch; the document takes the pattern library's result records
 # (header and stitch records) when it adds a generated pattern. Resources are data and include nothing; tests/, tools/
@@ -22,7 +23,7 @@ declare -A allowed=(
     [stitch]="$chain"
     [document/formats]="$chain document/formats patterns"
     [document]="$chain document/formats document patterns"
-    [view]="$chain document/formats document view machineio patterns"
+    [view]="$chain document/formats document view frame/controls machineio patterns"
     [frame/controls]="$chain frame/controls"
     [frame]="$chain document/formats document view frame/controls frame machineio patterns"
     [machineio/formats]="$chain machineio/formats"

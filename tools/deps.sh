@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the programs need, when any is
 # missing. fonts-wqy-microhei is a small CJK font (1.6 MB), so the Chinese and Japanese
-# texts of the editor and the navigator show as text, not as boxes.
+# texts of the editor and the navigator show as text, not as boxes. The numeric edit
+# controls' tests run a second time under a comma locale, fr_FR.UTF-8, generated here.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config
+pkgs=(cmake ninja-build g++ pkg-config locales
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       clang libclang-rt-14-dev lld
@@ -19,4 +20,13 @@ if ((${#missing[@]})); then
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"
     $SUDO apt-get update
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
+fi
+
+# The comma locale of the numeric controls' tests, made once (localedef writes it into
+# the system's locale archive, so later runs find it listed).
+if ! locale -a 2>/dev/null | grep -qix 'fr_FR.utf8'; then
+    echo "Generating the locale fr_FR.UTF-8"
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO localedef -i fr_FR -c -f UTF-8 -A /usr/share/locale/locale.alias fr_FR.UTF-8
 fi

@@ -67,6 +67,39 @@ public:
     // The view's commit of a change (SetModifiedFlag, snapshot, frame refresh).
     void Commit();
 
+    // --- the outline clipboard and deletion (DataEditorClipboard.cpp) ---
+    // The clipboard is the application's (CAppServices::m_Clipboard), so one design's
+    // copies paste into another. Pasting only copies out of it.
+    // Copy: in modes 1, 2, 3 and 7 with a selection, the clipboard is emptied and gets a
+    // deep copy of every selected whole outline and, for every needle-point entry of two
+    // or more points, one stitch-only outline of those points in the entry's order (the
+    // source's colour, selected flags cleared). Single needle points, punch points and
+    // the image give nothing; the document is not changed.
+    void CopySelection();
+    // Appends copies of the clipboard moved by (x, y) (bRelative) or with the centre of
+    // the selection's rectangle moved to (x, y); a copy that would leave the coordinate
+    // range is dropped without a word. The copies become the selection, the mode Select.
+    // True when at least one was added; the caller commits.
+    bool PasteClipboardAt(int x, int y, bool bRelative);
+    // Paste: copies of the clipboard become the view's pending outlines and follow the
+    // cursor (mode 20) until a click appends them. Nothing with an empty clipboard.
+    void BeginPaste();
+    // Insert: as Paste in mode 35, the click putting them in front of the first selected
+    // outline. Nothing unless the clipboard has outlines and the selection, sorted and
+    // merged, starts with a whole outline. Takes the start-point flag for the click.
+    void BeginInsert();
+    // Delete: in modes 1, 2 and 3, every selected outline, punch points (the whole
+    // outline when its shape cannot do without them; else the hand-edit rule), needle
+    // points (a stitch-only outline that loses its last one goes) and the picture with
+    // its image outlines. Works from the highest outline index down. The selection ends
+    // empty; true when there was a selection to delete. The caller commits.
+    bool DeleteSelection();
+    // Cut: Copy, Delete, then the commit, always (also with nothing selected).
+    void Cut();
+    // Duplicate (not in modes 11 and 12): Copy, then the copies pasted 40 view units
+    // right and down; the clipboard keeps the originals. Commits when a copy was added.
+    bool Duplicate();
+
     // --- operations of the later groups, reached through these until they are built:
     // each changes nothing and reports no change ---
     // The snapped cursor (grid, points, outlines); false when nothing was near.
@@ -75,9 +108,49 @@ public:
     virtual bool FlipByReferenceLine(CPoint /*first*/, CPoint /*second*/) { return false; }
     virtual bool MirrorCopy(CPoint /*first*/, CPoint /*second*/) { return false; }
     virtual bool RotateSelection(CPoint /*centre*/, double /*degrees*/) { return false; }
-    virtual bool RotateTangent(double /*degrees*/) { return false; }
     // Drops the search results and their marks.
     void ClearSearchResults();
+
+    // --- outline and point editing (DataEditorPoints.cpp) ---
+    // The outline's own operations do the geometry; these choose the outline and point
+    // from the selection, keep the selection on the right point, put new outlines right
+    // after their source in the sewing order and keep the shared rules. Unless said,
+    // they return whether anything changed and the caller commits.
+    // Adds a punch point after the one selected point (modes 2 and 3; one entry of one
+    // index), the entry then naming the edited record; on a needle point, a needle
+    // point in the middle of the stitch after it. A refused insertion beeps.
+    bool AddPunchPoint();
+    // Mode 3: each selected needle point's move to the next point turns from feed into
+    // stitches at the drawing template's running pitch, or back; the selection empties.
+    bool ChangeDataType();
+    // Each entry's first point made a corner or smoothed; Generate All off keeps the
+    // old stitches.
+    bool MakeCusp();
+    bool SmoothPoints();
+    // Divides the first entry's outline at its first point: a closed outline opens
+    // there, an open one (or a needle sequence) is cut in two, the second part inserted
+    // right after it. The caller commits always.
+    void DividePoint();
+    // Joins the first entry's outline at its first point to (outline, point): the same
+    // outline closes, another one is appended to the target and removed. Needle points
+    // go to the outline that has punch points. FALSE when the user keeps hand edits.
+    bool ConnectPoints(int outline, int point);
+    // Mode 1: the selected outlines, in order, joined into the first one (or one open
+    // outline of three or more points closed), then selected and committed.
+    void Concatenate();
+    // Reverses the selected outlines (all of them without an outline selection).
+    void SwapStartEnd();
+    // The first entry's circle sews from its point nearest (x, y) (view units); commits.
+    void SetStartPointAt(int x, int y);
+    // Turns the first entry's first selected tangent record; TRUE when turned.
+    bool RotateTangent(double degrees);
+    // Sews the first entry's outline between punch points first and second with count
+    // stitches; the rest become outlines sewn on from it by stitch connections without
+    // tacks at the joins. Commits.
+    void GenerateByStitchNumber(int first, int second, int count);
+    // The two cases of GenerateByStitchNumber; false when a generation failed.
+    bool SplitOpenByStitchNumber(WORD outline, int first, int second, int count);
+    bool SplitClosedByStitchNumber(WORD outline, int first, int second, int count);
 
     std::vector<CSearchResult> m_SearchResults;
     std::vector<CPoint> m_MarkPoints;
@@ -93,4 +166,13 @@ public:
     // Insert began with the start point on the start of the sewing: the placing click
     // puts it back there.
     bool m_InsertStartFlag = false;
+
+protected:
+    // Starts the placing rectangle of the view's main rubber band at the cursor (view
+    // units) for pending outlines bounded by data, anchored at their centre.
+    virtual void StartPlacingFeedback(CPoint /*cursor*/, const CRect& /*data*/) {}
+
+private:
+    // Cusp (cusp) or Smooth at each punch-point entry's first point.
+    bool EditFirstPoints(bool cusp);
 };

@@ -9,6 +9,7 @@
 inline constexpr UINT kIdsRegenerateEdited = 41446;
 inline constexpr UINT kIdsGenerateFailed = 41619;
 inline constexpr UINT kIdsAngleLabel = 41597;
+inline constexpr UINT kIdsConcatenateMixed = 41704;
 
 QString LoadViewString(UINT id);
 

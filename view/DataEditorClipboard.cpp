@@ -1,0 +1,225 @@
+// The editing engine's outline clipboard and deletion: Copy, Cut, Paste, Insert,
+// Duplicate and Delete. The clipboard belongs to the application, so a copy made in one
+// design can be pasted into another; pasting only copies out of it.
+
+#include "document/AppServices.h"
+#include "document/QV518KDoc.h"
+#include "model/Outline.h"
+#include "platform/DC.h"
+#include "view/CommandIds.h"
+#include "view/DataEditor.h"
+#include "view/QV518KView.h"
+
+#include <QCursor>
+#include <QImage>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The common rectangle of the pending outlines (punch and needle points), view units;
+// empty when there are none.
+CRect PendingOutlinesRect(const CQV518KView& view)
+{
+    CRect all(0, 0, 0, 0);
+    bool first = true;
+    for (const auto& outline : view.m_PendingOutlines) {
+        RECT r;
+        outline->GetViewRect(&r, true);
+        if (first) {
+            all = r;
+            first = false;
+            continue;
+        }
+        all.left = std::min(all.left, r.left);
+        all.top = std::min(all.top, r.top);
+        all.right = std::max(all.right, r.right);
+        all.bottom = std::max(all.bottom, r.bottom);
+    }
+    return all;
+}
+
+} // namespace
+
+void CDataEditor::CopySelection()
+{
+    const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
+    const BYTE mode = m_pView->m_ToolState.m_ToolMode;
+    if (selection.empty() || !(m_pView->m_ToolState.IsSelectFamily() || mode == CToolState::kModeMirrorCopy))
+        return;
+    CQV518KDoc& doc = m_pView->Document();
+    COutlineArray& clipboard = GetAppServices().m_Clipboard;
+    clipboard.clear();
+    for (const CSelectObject& entry : selection) {
+        if (entry.m_nKind != CSelectObject::kOutline && entry.m_nKind != CSelectObject::kNeedlePoints)
+            continue;
+        if (entry.m_nOutline >= doc.m_Outlines.size())
+            continue;
+        const COutline& source = *doc.m_Outlines[entry.m_nOutline];
+        if (entry.m_nKind == CSelectObject::kOutline) {
+            clipboard.push_back(std::make_unique<COutline>(source));
+            continue;
+        }
+        // A single needle point makes no stitch.
+        if (!entry.m_pIndices || entry.m_pIndices->size() < 2)
+            continue;
+        CNeedlePointArray points;
+        points.reserve(entry.m_pIndices->size());
+        for (UINT index : *entry.m_pIndices) {
+            if (index >= source.m_NeedlePoints.size())
+                continue;
+            points.push_back(source.m_NeedlePoints[index]);
+            points.back().m_Selected = 0;
+        }
+        doc.AddStitchOutline(points, source.m_Color, true, clipboard);
+    }
+}
+
+bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative)
+{
+    const COutlineArray& clipboard = GetAppServices().m_Clipboard;
+    if (clipboard.empty())
+        return false;
+    CQV518KDoc& doc = m_pView->Document();
+    CDataSelecter& selecter = m_pView->m_Selecter;
+    // The selection's rectangle goes through device pixels and back, as the tracker
+    // frames it.
+    CRect rect;
+    GetSelectionRect(rect, true, true);
+    {
+        QImage probe(1, 1, QImage::Format_RGB32);
+        CDC dc(probe);
+        m_pView->OnPrepareDC(&dc);
+        CPoint corners[2] = {CPoint(rect.left, rect.top), CPoint(rect.right, rect.bottom)};
+        dc.DPtoLP(corners, 2);
+        rect = CRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+    }
+    selecter.ClearSelection(false);
+    const int centreX = (rect.left + rect.right) / 2;
+    const int centreY = (rect.top + rect.bottom) / 2;
+    bool added = false;
+    for (const auto& outline : clipboard) {
+        COutline copy(*outline);
+        const int moved = bRelative ? copy.MoveBy(x, y) : copy.MoveByVector(centreX, centreY, x, y);
+        // A copy that would leave the coordinate range is left out.
+        if (moved != COutline::kTransformOk)
+            continue;
+        doc.AddOutline(std::move(copy), false);
+        selecter.m_aSelection.emplace_back(CSelectObject::kOutline,
+                                           static_cast<WORD>(doc.m_Outlines.size() - 1));
+        added = true;
+    }
+    m_pView->m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    m_pView->m_SetState.Update(ID_TOOL_SELECT);
+    return added;
+}
+
+void CDataEditor::BeginPaste()
+{
+    const COutlineArray& clipboard = GetAppServices().m_Clipboard;
+    if (clipboard.empty())
+        return;
+    m_pView->m_PendingOutlines.clear();
+    for (const auto& outline : clipboard)
+        m_pView->m_PendingOutlines.push_back(std::make_unique<COutline>(*outline));
+    m_pView->m_ToolState.m_ToolMode = CToolState::kModePlacePending;
+    const QPoint client = m_pView->viewport()->mapFromGlobal(QCursor::pos());
+    StartPlacingFeedback(m_pView->ToViewUnits(CPoint(client.x(), client.y())), PendingOutlinesRect(*m_pView));
+}
+
+void CDataEditor::BeginInsert()
+{
+    CDataSelecter& selecter = m_pView->m_Selecter;
+    if (selecter.m_aSelection.empty() || GetAppServices().m_Clipboard.empty())
+        return;
+    selecter.SortAndMerge();
+    if (selecter.m_aSelection.front().m_nKind != CSelectObject::kOutline)
+        return;
+    m_InsertStartFlag = m_pView->IsStartPointAtSewingStart();
+    BeginPaste();
+    m_pView->m_ToolState.m_ToolMode = CToolState::kModeInsertPending;
+}
+
+bool CDataEditor::DeleteSelection()
+{
+    CDataSelecter& selecter = m_pView->m_Selecter;
+    CSelectArray& selection = selecter.m_aSelection;
+    if (selection.empty() || !m_pView->m_ToolState.IsSelectFamily())
+        return false;
+    CQV518KDoc& doc = m_pView->Document();
+    const bool glue = m_pView->IsStartPointAtSewingStart();
+    // Outline order, so that working from the last entry down never shifts the index
+    // of an entry still to come.
+    for (size_t i = 0; i < selection.size(); ++i)
+        for (size_t j = i + 1; j < selection.size(); ++j)
+            if (selection[j].m_nOutline < selection[i].m_nOutline)
+                std::swap(selection[i], selection[j]);
+    selecter.SortAndMerge();
+    const auto removeOutline = [&doc](WORD index) {
+        if (index < doc.m_Outlines.size())
+            doc.m_Outlines.erase(doc.m_Outlines.begin() + index);
+    };
+    for (int i = static_cast<int>(selection.size()) - 1; i >= 0; --i) {
+        const CSelectObject entry = selection[static_cast<size_t>(i)];
+        selecter.DeselectAt(i);
+        const bool known = entry.m_nOutline < doc.m_Outlines.size();
+        switch (entry.m_nKind) {
+        case CSelectObject::kOutline:
+            removeOutline(entry.m_nOutline);
+            break;
+        case CSelectObject::kPunchPoints: {
+            if (!known || !entry.m_pIndices)
+                break;
+            CUIntArray indices = *entry.m_pIndices;
+            const COutline::DeletePointsResult result =
+                doc.m_Outlines[entry.m_nOutline]->DeletePunchPoints(indices);
+            if (result == COutline::DeletePointsResult::WholeOutline)
+                removeOutline(entry.m_nOutline);
+            else if (result == COutline::DeletePointsResult::Done)
+                AfterPunchPointEdit(entry.m_nOutline);
+            break;
+        }
+        case CSelectObject::kNeedlePoints: {
+            if (!known || !entry.m_pIndices)
+                break;
+            CUIntArray indices = *entry.m_pIndices;
+            if (doc.m_Outlines[entry.m_nOutline]->DeleteNeedlePoints(indices))
+                removeOutline(entry.m_nOutline);
+            break;
+        }
+        case CSelectObject::kImage:
+            doc.m_Picture.Release();
+            doc.m_ImageRect = CImageRect{};
+            doc.m_ImagePath.clear();
+            doc.DeleteImageOutlines();
+            break;
+        default:
+            break;
+        }
+    }
+    m_pView->m_Tracker.m_rect.SetRect(-100, -100, -100, -100);
+    if (glue)
+        m_pView->ReapplyStartPoint();
+    return true;
+}
+
+void CDataEditor::Cut()
+{
+    CopySelection();
+    DeleteSelection();
+    // Committed whether or not anything was cut.
+    Commit();
+}
+
+bool CDataEditor::Duplicate()
+{
+    const BYTE mode = m_pView->m_ToolState.m_ToolMode;
+    if (mode == CToolState::kModeRotateByDrag || mode == CToolState::kModeRotateByPoint)
+        return false;
+    CopySelection();
+    if (!PasteClipboardAt(40, 40, true))
+        return false;
+    Commit();
+    return true;
+}

@@ -1,0 +1,552 @@
+// The editing engine's outline and point editing: adding points, corners and
+// smoothing, feeds and stitches, dividing, connecting and concatenating, the sewing
+// direction and start, tangent turns and sewing a section with a given number of
+// stitches. The outline operations (stitch/) do the geometry; here the outline and
+// point come from the selection, new outlines go right after their source in the
+// sewing order, and the shared rules of the engine are kept.
+
+#include "document/QV518KDoc.h"
+#include "model/Outline.h"
+#include "platform/MessageBox.h"
+#include "view/DataEditor.h"
+#include "view/QV518KView.h"
+#include "view/ViewStrings.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The last point that has a position of its own: the last record, or the one before
+// it when the last record is a tangent.
+int LastPositionalPoint(const CPunchPointArray& points)
+{
+    const int last = static_cast<int>(points.size()) - 1;
+    if (last > 0 && points.back().attribute == PP_TANGENT)
+        return last - 1;
+    return last;
+}
+
+bool AskRegenerateEdited()
+{
+    return AfxMessageBox(LoadViewString(kIdsRegenerateEdited), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
+void ShowGenerateFailed()
+{
+    AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
+}
+
+// An outline like source made of the punch points cut off it: sewn from its first to
+// its last point, without stitches yet.
+COutline MakePiece(const COutline& source, CPunchPointArray&& points)
+{
+    COutline piece = source;
+    piece.m_PunchPoints = std::move(points);
+    piece.m_StartIndex = 0;
+    piece.m_EndIndex = static_cast<short>(LastPositionalPoint(piece.m_PunchPoints));
+    piece.m_NeedlePoints.clear();
+    piece.m_StitchesEdited = false;
+    piece.UpdateGeometry();
+    return piece;
+}
+
+// A piece sewn on from the outline before it: reached by a stitch, no starting tack.
+void MakeSewnOn(COutline& piece)
+{
+    piece.m_Connection = COutline::kConnectStitch;
+    piece.m_Property.m_StartTackMethod = 0;
+}
+
+// The first index of a point entry, when it has one.
+bool FirstIndex(const CSelectObject& entry, int* index)
+{
+    if (!entry.m_pIndices || entry.m_pIndices->empty())
+        return false;
+    *index = static_cast<int>(entry.m_pIndices->front());
+    return true;
+}
+
+} // namespace
+
+bool CDataEditor::AddPunchPoint()
+{
+    const BYTE mode = m_pView->m_ToolState.m_ToolMode;
+    CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
+    if ((mode != CToolState::kModeSelectPunchPoint && mode != CToolState::kModeSelectPoint) ||
+        selection.size() != 1 || !selection[0].m_pIndices || selection[0].m_pIndices->size() != 1)
+        return false;
+    CQV518KDoc& doc = m_pView->Document();
+    const bool glue = m_pView->IsStartPointAtSewingStart();
+    m_pView->m_Selecter.SortAndMerge();
+    CSelectObject& entry = selection[0];
+    if (entry.m_nOutline >= doc.m_Outlines.size())
+        return false;
+    COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+    const int index = static_cast<int>(entry.m_pIndices->front());
+    bool changed = false;
+    if (entry.m_nKind == CSelectObject::kPunchPoints) {
+        if (index >= static_cast<int>(outline.m_PunchPoints.size()))
+            return false;
+        const int result = outline.InsertPunchPoint(index, true);
+        if (result >= 0) {
+            entry.m_pIndices->front() = static_cast<UINT>(result);
+            AfterPunchPointEdit(entry.m_nOutline);
+            changed = true;
+        } else {
+            MessageBeep(MB_ICONEXCLAMATION);
+        }
+    } else if (entry.m_nKind == CSelectObject::kNeedlePoints) {
+        if (index < static_cast<int>(outline.m_NeedlePoints.size()) &&
+            outline.InsertNeedlePointAtMid(index, true)) {
+            outline.m_StitchesEdited = true;
+            changed = true;
+        }
+    }
+    if (glue)
+        m_pView->ReapplyStartPoint();
+    return changed;
+}
+
+bool CDataEditor::ChangeDataType()
+{
+    if (m_pView->m_ToolState.m_ToolMode != CToolState::kModeSelectPoint)
+        return false;
+    CQV518KDoc& doc = m_pView->Document();
+    const double pitch = m_pView->m_DrawTemplate.m_Property.m_RunningPitch / 10.0;
+    m_pView->m_Selecter.SortAndMerge();
+    const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
+    if (selection.empty()) {
+        m_pView->m_Selecter.ClearSelection(false);
+        return false;
+    }
+    bool changed = false;
+    for (const CSelectObject& entry : selection) {
+        if (entry.m_nKind != CSelectObject::kNeedlePoints || !entry.m_pIndices ||
+            entry.m_nOutline >= doc.m_Outlines.size())
+            continue;
+        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+        // From the highest index down: stitches put in do not move the indices to come.
+        for (auto it = entry.m_pIndices->rbegin(); it != entry.m_pIndices->rend(); ++it) {
+            const int index = static_cast<int>(*it);
+            if (index >= static_cast<int>(outline.m_NeedlePoints.size()))
+                continue;
+            outline.m_NeedlePoints[static_cast<size_t>(index)].m_Selected = 0;
+            if (outline.ChangeDataType(index, pitch, doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale))
+                changed = true;
+        }
+        outline.m_StitchesEdited = true;
+    }
+    m_pView->m_Selecter.ClearSelection(false);
+    return changed;
+}
+
+bool CDataEditor::MakeCusp()
+{
+    return EditFirstPoints(true);
+}
+
+bool CDataEditor::SmoothPoints()
+{
+    return EditFirstPoints(false);
+}
+
+bool CDataEditor::EditFirstPoints(bool cusp)
+{
+    CQV518KDoc& doc = m_pView->Document();
+    const bool glue = m_pView->IsStartPointAtSewingStart();
+    m_pView->m_Selecter.SortAndMerge();
+    CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
+    if (selection.empty())
+        return false;
+    bool changed = false;
+    for (CSelectObject& entry : selection) {
+        int index = 0;
+        if (entry.m_nKind != CSelectObject::kPunchPoints || !FirstIndex(entry, &index) ||
+            entry.m_nOutline >= doc.m_Outlines.size())
+            continue;
+        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+        if (index >= static_cast<int>(outline.m_PunchPoints.size()) ||
+            !(cusp ? outline.MakeCusp(&index) : outline.Smooth(&index)))
+            continue;
+        entry.m_pIndices->front() = static_cast<UINT>(index);
+        // Generate All off keeps the old stitches here, unlike the other point edits.
+        if (m_pView->m_AutoGenerate)
+            AfterPunchPointEdit(entry.m_nOutline);
+        changed = true;
+    }
+    if (glue)
+        m_pView->ReapplyStartPoint();
+    return changed;
+}
+
+void CDataEditor::DividePoint()
+{
+    CQV518KDoc& doc = m_pView->Document();
+    const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
+    if (selection.empty())
+        return;
+    const CSelectObject entry = selection.front();
+    int index = 0;
+    if (!FirstIndex(entry, &index) || entry.m_nOutline >= doc.m_Outlines.size())
+        return;
+    const bool glue = m_pView->IsStartPointAtSewingStart();
+    m_pView->m_Selecter.ClearSelection(false);
+    COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+    if (entry.m_nKind == CSelectObject::kPunchPoints) {
+        // Asked whatever Generate All says: the division drops the hand edits.
+        if (outline.m_StitchesEdited && !AskRegenerateEdited())
+            return;
+        CPunchPointArray tail;
+        const int result = outline.SplitPunchPointsAt(index, tail);
+        if (result >= 0) {
+            outline.m_NeedlePoints.clear();
+            if (m_pView->m_AutoGenerate)
+                RegenerateOutline(CSelectObject(CSelectObject::kOutline, entry.m_nOutline));
+            outline.UpdateGeometry();
+            if (result == 1) {
+                // The cut-off part always gets stitches, whatever Generate All says.
+                COutline piece = MakePiece(outline, std::move(tail));
+                if (piece.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale) < 0)
+                    ShowGenerateFailed();
+                piece.UpdateGeometry();
+                doc.InsertOutline(entry.m_nOutline + 1, piece);
+            }
+        }
+    } else if (entry.m_nKind == CSelectObject::kNeedlePoints) {
+        CNeedlePointArray tail;
+        const bool split = index < static_cast<int>(outline.m_NeedlePoints.size()) &&
+                           outline.SplitNeedlePointsAt(index, tail);
+        outline.UpdateGeometry();
+        if (split) {
+            outline.m_StitchesEdited = true;
+            COutlineArray scratch;
+            doc.AddStitchOutline(tail, outline.m_Color, true, scratch);
+            if (!scratch.empty())
+                doc.InsertOutline(entry.m_nOutline + 1, *scratch.front());
+        }
+    }
+    if (glue)
+        m_pView->ReapplyStartPoint();
+    m_pView->Invalidate();
+}
+
+bool CDataEditor::ConnectPoints(int outline, int point)
+{
+    CQV518KDoc& doc = m_pView->Document();
+    const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
+    if (selection.empty())
+        return false;
+    const CSelectObject entry = selection.front();
+    const int count = static_cast<int>(doc.m_Outlines.size());
+    int picked = 0;
+    if (!FirstIndex(entry, &picked) || entry.m_nOutline >= count || outline < 0 || outline >= count)
+        return false;
+    const bool glue = m_pView->IsStartPointAtSewingStart();
+    const int moving = entry.m_nOutline;
+    if (entry.m_nKind == CSelectObject::kPunchPoints) {
+        COutline& a = *doc.m_Outlines[static_cast<size_t>(moving)];
+        COutline& b = *doc.m_Outlines[static_cast<size_t>(outline)];
+        if ((a.m_StitchesEdited || b.m_StitchesEdited) && !AskRegenerateEdited())
+            return false;
+        int target = outline;
+        if (moving == outline) {
+            if (!b.CloseOutline())
+                return false;
+            m_pView->m_Selecter.ClearSelection(false);
+        } else {
+            bool after = false;
+            bool atStart = false;
+            if (!b.IsConnectToPunchPoint(point, &after) || !a.IsConnectFromPunchPoint(picked, &atStart))
+                return false;
+            CPunchPointArray points = a.m_PunchPoints;
+            if (!b.JoinPunchPoints(points, after, atStart))
+                return false;
+            m_pView->m_Selecter.ClearSelection(false);
+            doc.m_Outlines.erase(doc.m_Outlines.begin() + moving);
+            if (target > moving)
+                --target;
+        }
+        COutline& joined = *doc.m_Outlines[static_cast<size_t>(target)];
+        if (joined.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale) < 0)
+            ShowGenerateFailed();
+        joined.UpdateGeometry();
+    } else if (entry.m_nKind == CSelectObject::kNeedlePoints) {
+        if (moving == outline)
+            return false;
+        // The outline with punch points receives.
+        int receiver = outline;
+        int receiverPoint = point;
+        int giver = moving;
+        int giverPoint = picked;
+        if (doc.m_Outlines[static_cast<size_t>(outline)]->m_DataType == COutline::kDataStitchOnly &&
+            doc.m_Outlines[static_cast<size_t>(moving)]->m_DataType == COutline::kDataOutline) {
+            std::swap(receiver, giver);
+            std::swap(receiverPoint, giverPoint);
+        }
+        COutline& r = *doc.m_Outlines[static_cast<size_t>(receiver)];
+        COutline& g = *doc.m_Outlines[static_cast<size_t>(giver)];
+        bool after = false;
+        bool atStart = false;
+        if (!r.IsConnectToNeedlePoint(receiverPoint, &after) ||
+            !g.IsConnectFromNeedlePoint(giverPoint, &atStart))
+            return false;
+        CNeedlePointArray points = g.m_NeedlePoints;
+        if (!r.JoinNeedlePoints(points, after, atStart))
+            return false;
+        m_pView->m_Selecter.ClearSelection(false);
+        r.UpdateGeometry();
+        if (r.m_DataType == COutline::kDataOutline)
+            r.m_StitchesEdited = true;
+        if (g.m_DataType == COutline::kDataOutline) {
+            // A giver with punch points keeps them and is left without stitches.
+            g.m_NeedlePoints.clear();
+            g.m_StitchesEdited = false;
+            g.UpdateGeometry();
+        } else {
+            doc.m_Outlines.erase(doc.m_Outlines.begin() + giver);
+        }
+    } else {
+        return false;
+    }
+    if (glue)
+        m_pView->ReapplyStartPoint();
+    m_pView->Invalidate();
+    return true;
+}
+
+void CDataEditor::Concatenate()
+{
+    CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
+    if (m_pView->m_ToolState.m_ToolMode != CToolState::kModeSelect || selection.empty())
+        return;
+    CQV518KDoc& doc = m_pView->Document();
+    m_pView->m_Selecter.SortAndMerge();
+    const CSelectArray entries = selection;
+    for (const CSelectObject& entry : entries) {
+        if (entry.m_nOutline >= doc.m_Outlines.size())
+            return;
+    }
+    const COutline& first = *doc.m_Outlines[entries.front().m_nOutline];
+    if (entries.size() == 1) {
+        // One open outline of three or more points closes.
+        if (first.m_DataType != COutline::kDataOutline || first.m_PunchPoints.size() < 3)
+            return;
+        CSelectObject last(CSelectObject::kPunchPoints, entries.front().m_nOutline);
+        last.m_pIndices = CUIntArray{static_cast<UINT>(LastPositionalPoint(first.m_PunchPoints))};
+        selection = {last};
+        if (!ConnectPoints(entries.front().m_nOutline, 0)) {
+            selection = entries;
+            return;
+        }
+    } else {
+        const WORD type = first.m_DataType;
+        for (const CSelectObject& entry : entries) {
+            if (doc.m_Outlines[entry.m_nOutline]->m_DataType != type) {
+                AfxMessageBox(LoadViewString(kIdsConcatenateMixed), MB_OK);
+                return;
+            }
+        }
+        if (type == COutline::kDataOutline) {
+            const bool edited = std::any_of(entries.begin(), entries.end(), [&](const CSelectObject& entry) {
+                return doc.m_Outlines[entry.m_nOutline]->m_StitchesEdited;
+            });
+            if (edited) {
+                if (!AskRegenerateEdited())
+                    return;
+                for (const CSelectObject& entry : entries)
+                    doc.m_Outlines[entry.m_nOutline]->m_StitchesEdited = false;
+            }
+        }
+        // From the last down: every join removes an outline after the ones still to come.
+        for (size_t k = entries.size() - 1; k >= 1; --k) {
+            const BYTE kind =
+                type == COutline::kDataOutline ? CSelectObject::kPunchPoints : CSelectObject::kNeedlePoints;
+            CSelectObject moving(kind, entries[k].m_nOutline);
+            moving.m_pIndices = CUIntArray{0};
+            selection = {moving};
+            const COutline& previous = *doc.m_Outlines[entries[k - 1].m_nOutline];
+            const int point = type == COutline::kDataOutline
+                                  ? LastPositionalPoint(previous.m_PunchPoints)
+                                  : static_cast<int>(previous.m_NeedlePoints.size()) - 1;
+            ConnectPoints(entries[k - 1].m_nOutline, point);
+        }
+    }
+    m_pView->SelectOutlineByIndex(entries.front().m_nOutline);
+    Commit();
+}
+
+void CDataEditor::SwapStartEnd()
+{
+    CQV518KDoc& doc = m_pView->Document();
+    const bool glue = m_pView->IsStartPointAtSewingStart();
+    const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
+    std::vector<size_t> concerned;
+    const bool outlinesOnly =
+        !selection.empty() && std::all_of(selection.begin(), selection.end(), [](const CSelectObject& entry) {
+            return entry.m_nKind == CSelectObject::kOutline;
+        });
+    if (outlinesOnly) {
+        for (const CSelectObject& entry : selection) {
+            if (entry.m_nOutline < doc.m_Outlines.size())
+                concerned.push_back(entry.m_nOutline);
+        }
+    } else {
+        for (size_t i = 0; i < doc.m_Outlines.size(); ++i)
+            concerned.push_back(i);
+    }
+    bool regenerate = m_pView->m_AutoGenerate;
+    if (regenerate && std::any_of(concerned.begin(), concerned.end(), [&](size_t i) {
+            return doc.m_Outlines[i]->m_DataType == COutline::kDataOutline &&
+                   doc.m_Outlines[i]->m_StitchesEdited;
+        }))
+        regenerate = AskRegenerateEdited();
+    for (size_t i : concerned) {
+        COutline& outline = *doc.m_Outlines[i];
+        outline.ReverseDirection();
+        if (regenerate && !outline.m_NeedlePoints.empty())
+            RegenerateOutline(CSelectObject(CSelectObject::kOutline, static_cast<WORD>(i)));
+    }
+    if (glue)
+        m_pView->ReapplyStartPoint();
+}
+
+void CDataEditor::SetStartPointAt(int x, int y)
+{
+    CQV518KDoc& doc = m_pView->Document();
+    const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
+    if (selection.empty() || selection.front().m_nOutline >= doc.m_Outlines.size())
+        return;
+    const bool glue = m_pView->IsStartPointAtSewingStart();
+    COutline& outline = *doc.m_Outlines[selection.front().m_nOutline];
+    if (outline.RegenerateFromPoint(x, y, doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale) < 0) {
+        ShowGenerateFailed();
+        return;
+    }
+    if (glue)
+        m_pView->ReapplyStartPoint();
+    Commit();
+}
+
+bool CDataEditor::RotateTangent(double degrees)
+{
+    CQV518KDoc& doc = m_pView->Document();
+    const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
+    if (selection.empty() || selection.front().m_nOutline >= doc.m_Outlines.size())
+        return false;
+    const WORD index = selection.front().m_nOutline;
+    const bool glue = m_pView->IsStartPointAtSewingStart();
+    COutline& outline = *doc.m_Outlines[index];
+    const auto& points = outline.m_PunchPoints;
+    const auto tangent = std::find_if(points.begin(), points.end(), [](const CPunchPoint& p) {
+        return p.selected != 0 && p.attribute == PP_TANGENT;
+    });
+    if (tangent == points.end())
+        return false;
+    const bool turned = outline.RotatePunchPoint(degrees, static_cast<int>(tangent - points.begin())) ==
+                        COutline::kTransformOk;
+    // Generate All off leaves the stitches as they were.
+    if (turned && m_pView->m_AutoGenerate)
+        AfterPunchPointEdit(index);
+    if (glue)
+        m_pView->ReapplyStartPoint();
+    return turned;
+}
+
+void CDataEditor::GenerateByStitchNumber(int first, int second, int count)
+{
+    CQV518KDoc& doc = m_pView->Document();
+    const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
+    if (selection.empty() || selection.front().m_nOutline >= doc.m_Outlines.size())
+        return;
+    const WORD index = selection.front().m_nOutline;
+    const bool glue = m_pView->IsStartPointAtSewingStart();
+    COutline& outline = *doc.m_Outlines[index];
+    outline.m_NeedlePoints.clear();
+    const bool generated = outline.m_Kind == COutline::kKindOpen
+                               ? SplitOpenByStitchNumber(index, first, second, count)
+                               : SplitClosedByStitchNumber(index, first, second, count);
+    if (!generated)
+        ShowGenerateFailed();
+    if (glue)
+        m_pView->ReapplyStartPoint();
+    Commit();
+}
+
+bool CDataEditor::SplitOpenByStitchNumber(WORD index, int first, int second, int count)
+{
+    CQV518KDoc& doc = m_pView->Document();
+    COutline& outline = *doc.m_Outlines[index];
+    const double maxPitch = doc.m_MaxPitch, minPitch = doc.m_MinPitch, scale = doc.m_Scale;
+    if (first > second)
+        std::swap(first, second);
+    bool ok = true;
+    bool cutAfter = false;
+    if (second != LastPositionalPoint(outline.m_PunchPoints)) {
+        CPunchPointArray tail;
+        if (outline.SplitPunchPointsAt(second, tail) == 1) {
+            COutline piece = MakePiece(outline, std::move(tail));
+            MakeSewnOn(piece);
+            ok = piece.GenerateStitches(maxPitch, minPitch, scale) >= 0 && ok;
+            doc.InsertOutline(index + 1, piece);
+            cutAfter = true;
+        }
+    }
+    CPunchPointArray section;
+    if (first != 0 && outline.SplitPunchPointsAt(first, section) == 1) {
+        COutline piece = MakePiece(outline, std::move(section));
+        MakeSewnOn(piece);
+        if (cutAfter)
+            piece.m_Property.m_EndTackMethod = 0;
+        ok = piece.GenerateStitchesByCount(maxPitch, minPitch, scale, count) >= 0 && ok;
+        doc.InsertOutline(index + 1, piece);
+        outline.m_Property.m_EndTackMethod = 0;
+        outline.m_NeedlePoints.clear();
+        ok = outline.GenerateStitches(maxPitch, minPitch, scale) >= 0 && ok;
+    } else {
+        // The outline itself is the section.
+        if (cutAfter)
+            outline.m_Property.m_EndTackMethod = 0;
+        outline.m_NeedlePoints.clear();
+        ok = outline.GenerateStitchesByCount(maxPitch, minPitch, scale, count) >= 0 && ok;
+    }
+    return ok;
+}
+
+bool CDataEditor::SplitClosedByStitchNumber(WORD index, int first, int second, int count)
+{
+    CQV518KDoc& doc = m_pView->Document();
+    COutline& outline = *doc.m_Outlines[index];
+    const double maxPitch = doc.m_MaxPitch, minPitch = doc.m_MinPitch, scale = doc.m_Scale;
+    const int records = static_cast<int>(outline.m_PunchPoints.size());
+    if (first < 0 || first >= records || second < 0 || second >= records)
+        return outline.GenerateStitchesByCount(maxPitch, minPitch, scale, count) >= 0;
+    const int atFirst = outline.m_PunchPoints[static_cast<size_t>(first)].attribute;
+    const int twoBefore = first >= 2 ? outline.m_PunchPoints[static_cast<size_t>(first) - 2].attribute : -1;
+    CPunchPointArray unused;
+    if (outline.SplitPunchPointsAt(first, unused) < 0 || first == second)
+        return outline.GenerateStitchesByCount(maxPitch, minPitch, scale, count) >= 0;
+    // Where the second pick lies in the opened outline: the opening splits an arc's
+    // middle point in two and drops a curve corner's repeat.
+    const int split = atFirst == PP_ARC_MIDDLE ? 1 : 0;
+    int k = 0;
+    if (second > first) {
+        k = second - first + split;
+    } else {
+        int d = first - second + split;
+        if (atFirst == PP_CURVE && twoBefore == PP_CURVE_CORNER)
+            d -= 2;
+        k = LastPositionalPoint(outline.m_PunchPoints) - d;
+    }
+    bool ok = true;
+    CPunchPointArray tail;
+    if (outline.SplitPunchPointsAt(k, tail) == 1) {
+        COutline piece = MakePiece(outline, std::move(tail));
+        MakeSewnOn(piece);
+        ok = piece.GenerateStitches(maxPitch, minPitch, scale) >= 0;
+        doc.InsertOutline(index + 1, piece);
+        outline.m_Property.m_EndTackMethod = 0;
+    }
+    outline.m_NeedlePoints.clear();
+    return outline.GenerateStitchesByCount(maxPitch, minPitch, scale, count) >= 0 && ok;
+}
