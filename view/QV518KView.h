@@ -275,19 +275,6 @@ protected:
     // nothing visible yet ---
     // Selecting with the mouse in the select modes (the press in device pixels).
     virtual void TrackSelectWithMouse(BYTE /*mode*/, CPoint /*device*/) {}
-    // Rotate, tangent and placing feedback of m_Rubberband.
-    virtual bool HitRotationHandle(CPoint /*p*/) { return false; }
-    virtual void StartRotate(CPoint /*centre*/) {}
-    virtual double GetRotateAngle(CPoint /*p*/, bool /*shift*/, bool /*ctrl*/, CPoint /*centre*/)
-    {
-        return 0.0;
-    }
-    virtual void DrawRotateFeedback(CPoint /*p*/, bool /*shift*/, bool /*ctrl*/) {}
-    // The placing frame's upper-left corner for a reference point.
-    virtual CPoint GetPlacingOrigin(CPoint reference) { return reference; }
-    virtual void DrawPlacingRect(CPoint /*reference*/) {}
-    virtual double GetTangentAngle(CPoint /*p*/) { return 0.0; }
-    virtual void MoveTangentFeedback(CPoint /*p*/) {}
     // Takes back a rubber band's last shape point; false when it holds none.
     virtual bool UndoLastShapePoint(CRubberband& /*band*/) { return false; }
     // The trace tool: a click, a move, the end.
@@ -334,6 +321,22 @@ private:
     static SKeys KeysOf(UINT flags);
     // The point snapped when a snap switch is on and the keys allow it.
     CPoint Snapped(CPoint p, const SKeys& keys, bool measuring);
+    // Rotate and placing feedback of m_Rubberband (view units, Shift and Ctrl held).
+    // Whether p lies on the rotation handle's radius line.
+    bool HitRotationHandle(CPoint p);
+    // Rotate By Drag about centre for the selected outlines' points and stitches.
+    void StartRotate(CPoint centre);
+    // The rotation for the release at p; removes the rotate feedback. The rubber
+    // band's centre is the one it was started with; centre is the view's own.
+    double GetRotateAngle(CPoint p, bool shift, bool ctrl, CPoint centre);
+    void DrawRotateFeedback(CPoint p, bool shift, bool ctrl);
+    // The placing frame's upper-left corner for a reference point.
+    CPoint GetPlacingOrigin(CPoint reference) const;
+    void DrawPlacingRect(CPoint reference);
+    // The tangent drag: the turn for the release at p (the feedback removed), and the
+    // feedback for a mouse point.
+    double GetTangentAngle(CPoint p);
+    void MoveTangentFeedback(CPoint p);
     // The reference point of the placing modes 10, 20, 35 and 21.
     CPoint PlacingReference(CPoint p, const SKeys& keys);
     // Takes the punch points of m_Rubberband and commits them.

@@ -276,6 +276,7 @@ void CRubberband::Reset()
     m_MoveFeedbackDrawn = false;
     m_MoveShapes.clear();
     m_MoveStitches.clear();
+    ResetPlaceFeedback();
 }
 
 CPoint CRubberband::GetCurrentPoint(CPoint& out) const
@@ -867,6 +868,7 @@ void CRubberband::RedrawFeedback(CDC* dc, COLORREF colour, int rop)
         DrawStoredStitchRubber(dc, colour);
     if (m_MoveFeedbackDrawn)
         DrawStoredMoveFeedback(dc);
+    RedrawPlaceFeedback(dc, colour, rop);
 }
 
 void CRubberband::EraseFeedback(CDC* dc, COLORREF colour)
@@ -880,6 +882,7 @@ void CRubberband::EraseFeedback(CDC* dc, COLORREF colour)
         RemoveStitchRubber(dc, colour);
         RemoveMoveFeedback(dc);
     }
+    ErasePlaceFeedback(dc, colour);
     Reset();
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "model/Hitline.h"
 #include "model/NeedlePoint.h"
 #include "model/PunchPoint.h"
 #include "model/Shape.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
+#include "view/ViewToolTip.h"
+
+#include <QString>
 
 #include <list>
 #include <vector>
@@ -174,6 +178,76 @@ public:
     // stay well inside int.
     static constexpr int kMaxDragDelta = 65535;
 
+    // --- rotate, place and start-marker feedback ---
+    // Rotate By Drag about (cx, cy) of the elements whose bounding rectangle is given
+    // (view units): the handle lies straight above the centre at the largest distance
+    // to a corner (rounded half away from zero); the arrays (model units, not owned)
+    // are the ones whose rotated copies follow the handle. The handle is drawn opaque:
+    // the view repaints at once, and the paint draws it again in exclusive-or.
+    void StartRotate(CDC* dc, COLORREF colour, int cx, int cy, int left, int top, int right, int bottom,
+                     const std::vector<const CPunchPointArray*>& punchArrays,
+                     const std::vector<const CNeedlePointArray*>& needleArrays);
+    // Whether (x, y) (view units) lies within 15 device pixels of the radius line.
+    bool HitRotationHandle(CDC* dc, int x, int y) const;
+    // The circle through the handle, the radius line and a dot at centre and handle,
+    // in device pixels. R2_XORPEN draws in c ^ 0xFFFFFF with 0xFFFF00 dots (red on
+    // white); any other rop copies c with red dots.
+    void DrawRotationHandle(CDC* dc, COLORREF colour, int rop) const;
+    // The mouse at (x, y): the radius line turned toward it (quarter: to the nearest
+    // quarter; angleSnap: to 15 degrees), the selection's rotated copies and the angle
+    // label at the centre. The feedback shown is removed first.
+    void DrawRotateFeedback(CDC* dc, COLORREF colour, int x, int y, bool quarter, bool angleSnap);
+    // The rotation (degrees, (0, 360], 360 for no turn) the engine gets for the release
+    // at (x, y); removes the rotate feedback and gives the centre in view units.
+    double GetRotateAngle(CDC* dc, COLORREF colour, int x, int y, bool quarter, bool angleSnap,
+                          CPoint* centre);
+    // p turned about centre, its distance kept: quarter to 0, 90, 180 or 270 degrees by
+    // 45-degree sectors of the whole-degree direction (rounded half away from zero),
+    // else angleSnap to 15 degrees (a remainder below 7 down, else up).
+    static void ConstrainRotation(CPoint centre, bool quarter, bool angleSnap, CPoint* p);
+    // "Angle: " and the angle with one decimal, the number right-aligned in 7 places.
+    static QString FormatAngleLabel(double degrees);
+    const CTooltip& GetAngleLabel() const { return m_AngleLabel; }
+    bool IsRotationHandleShown() const { return m_HandleShown; }
+    bool IsRotateFeedbackDrawn() const { return m_RotateDrawn; }
+
+    // Placing: a rectangle the size of data (view units) follows the mouse. The anchor
+    // kind says where (x, y) lies on it: 1 the centre, 2 upper-left, 3 lower-left, 4
+    // upper-right, 5 lower-right corner, 6 the anchor point (taken relative to data's
+    // centre). Any other kind is taken as 1. SetPlacingRect starts it drawn at (x, y).
+    void SetPlacingRect(CDC* dc, COLORREF colour, int x, int y, CRect data, int anchorKind, int anchorX,
+                        int anchorY);
+    // The rectangle moved to (x, y), the one shown removed first: R2_XORPEN in
+    // c ^ 0xFFFFFF, a rectangle of zero width or height as a line.
+    void DrawPlacingRect(CDC* dc, COLORREF colour, int x, int y);
+    // The rectangle placed at (x, y) by the anchor kind, and its (left, top).
+    CRect PlacingRectAt(int x, int y) const;
+    CPoint* GetPlacingOrigin(CPoint* out, int x, int y) const;
+    bool IsPlacingDrawn() const { return m_PlacingDrawn; }
+
+    // Tangent drag: the first moving punch array holds the outline whose selected
+    // tangent record is turned. GetTangentIndex copies the records the turn changes
+    // into work: the tangent's curve point and tangent with the curve points before
+    // and after it that the curve segments need (the first record made a start, runs
+    // joined, a closing curve put at the path's first point). It returns the
+    // tangent's index in work, negated when its own point starts a curve run or
+    // closes the curve; 0, work empty, when there is no selected tangent.
+    static int GetTangentIndex(const CPunchPointArray& path, CPunchPointArray& work);
+    // The changed curve (c, R2_XORPEN) and the handle 60 pixels from the curve point
+    // along the turned tangent (handleColour, R2_NOTXORPEN) for the mouse at (x, y);
+    // MoveTangentFeedback removes the one shown first. The view passes red and blue.
+    void DrawTangentFeedback(CDC* dc, COLORREF handleColour, COLORREF colour, int x, int y) const;
+    void MoveTangentFeedback(CDC* dc, COLORREF handleColour, COLORREF colour, int x, int y);
+    // The turn of the tangent toward (x, y), degrees in [0, 360), clockwise on screen.
+    double GetTangentAngle(int x, int y) const;
+    bool IsTangentFeedbackDrawn() const { return m_TangentDrawn; }
+
+    // The start marker, two small squares with lines down to (x, y), in c with
+    // R2_NOTXORPEN in device pixels; MoveStartMarker removes the one shown first.
+    void DrawStartMarker(CDC* dc, COLORREF colour, int x, int y) const;
+    void MoveStartMarker(CDC* dc, COLORREF colour, int x, int y);
+    bool IsStartMarkerShown() const { return m_MarkerShown; }
+
     // --- switches ---
     // Continue: new input starts at the end point of the document's last outline. Set
     // with no click yet, it starts there at once; cleared with only that start point,
@@ -262,6 +336,17 @@ private:
     void DrawStoredMoveFeedback(CDC* dc) const;
     void RemoveMoveFeedback(CDC* dc);
 
+    // The rotated copies of the moving arrays for a mouse point (view units).
+    void DrawRotatedCopies(CDC* dc, COLORREF colour, CPoint mouse) const;
+    void DrawRotateRadius(CDC* dc, COLORREF colour, CPoint centre, CPoint mouse) const;
+    // Every rotate, place and marker figure on screen drawn once more (rop as in
+    // RedrawFeedback), or removed and flagged off; both at the end of the file's
+    // RedrawFeedback and EraseFeedback.
+    void RedrawPlaceFeedback(CDC* dc, COLORREF colour, int rop);
+    void ErasePlaceFeedback(CDC* dc, COLORREF colour);
+    void ResetPlaceFeedback();
+    void DrawPlacingFigure(CDC* dc, COLORREF colour, const CRect& r) const;
+
     CQV518KDoc* m_pDocument = nullptr;
     CFeedbackWindow* m_pOwnerView = nullptr;
 
@@ -314,4 +399,30 @@ private:
     std::vector<CShape> m_MoveShapes;
     std::vector<SMoveStitch> m_MoveStitches;
     COLORREF m_MoveStitchColour = 0;
+
+    // Rotate By Drag: centre (first point) and handle (second), model units.
+    CHitline m_Rotation;
+    bool m_HandleShown = false;
+    bool m_HandleOpaque = false; // drawn with R2_COPYPEN: only a repaint removes it
+    bool m_RotateDrawn = false;
+    COLORREF m_RotateColour = 0;
+    CTooltip m_AngleLabel;
+
+    // Placing.
+    CRect m_PlacingData;
+    int m_AnchorKind = 1;
+    CPoint m_PlacingAnchor;
+    CRect m_PlacingShown;
+    bool m_PlacingDrawn = false;
+    COLORREF m_PlacingColour = 0;
+
+    // Tangent drag.
+    bool m_TangentDrawn = false;
+    COLORREF m_TangentHandleColour = 0;
+    COLORREF m_TangentColour = 0;
+
+    // Start marker.
+    CPoint m_MarkerPoint{-100, -100};
+    bool m_MarkerShown = false;
+    COLORREF m_MarkerColour = 0;
 };

@@ -12,6 +12,7 @@ constexpr std::array kViewEnglish = {
                    "Do you want to generate the stitches again?\n"
                    "If you choose \"Yes\", stitches and codes which you have edited will be cleared."},
     StringResource{kIdsGenerateFailed, "Failed to generate stitches."},
+    StringResource{kIdsAngleLabel, "Angle: "},
     StringResource{kIdsConcatenateMixed,
                    "Normal outlines and outlines including manual stitches/feeds can not be concatenated."},
 };

@@ -8,6 +8,7 @@
 // with the editor's string table; a language library's table takes their place.
 inline constexpr UINT kIdsRegenerateEdited = 41446;
 inline constexpr UINT kIdsGenerateFailed = 41619;
+inline constexpr UINT kIdsAngleLabel = 41597;
 inline constexpr UINT kIdsConcatenateMixed = 41704;
 
 QString LoadViewString(UINT id);
