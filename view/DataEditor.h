@@ -167,12 +167,11 @@ public:
     // puts it back there.
     bool m_InsertStartFlag = false;
 
-protected:
+private:
     // Starts the placing rectangle of the view's main rubber band at the cursor (view
     // units) for pending outlines bounded by data, anchored at their centre.
-    virtual void StartPlacingFeedback(CPoint /*cursor*/, const CRect& /*data*/) {}
+    void StartPlacingFeedback(CPoint cursor, const CRect& data);
 
-private:
     // Cusp (cusp) or Smooth at each punch-point entry's first point.
     bool EditFirstPoints(bool cusp);
 };

@@ -115,6 +115,14 @@ bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative)
     return added;
 }
 
+void CDataEditor::StartPlacingFeedback(CPoint cursor, const CRect& data)
+{
+    m_pView->DrawOnClient([&](CDC& dc) {
+        m_pView->m_Rubberband.SetPlacingRect(&dc, CQV518KView::kRubberbandColor, cursor.x, cursor.y, data, 1,
+                                             0, 0);
+    });
+}
+
 void CDataEditor::BeginPaste()
 {
     const COutlineArray& clipboard = GetAppServices().m_Clipboard;

@@ -411,6 +411,7 @@ TEST_F(ClipboardCommands, PasteAndInsertStartPlacingCopiesOfTheClipboard)
     ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
     EXPECT_TRUE(SameOutline(*view->m_PendingOutlines[0], *Clipboard()[0]));
     EXPECT_NE(view->m_PendingOutlines[0].get(), Clipboard()[0].get()) << "a copy";
+    EXPECT_TRUE(view->m_Rubberband.IsPlacingDrawn()) << "the placing rectangle follows the mouse";
     view->DeletePendingOutlines();
 
     // Insert: only with an outline entry first after sorting.
