@@ -96,6 +96,23 @@ public:
     // byVector: by (x2 - x1, y2 - y1); relative: by (x2, y2); otherwise the selection's
     // centre goes to (x2, y2).
     bool MoveSelection(bool byVector, bool relative, int x1, int y1, int x2, int y2);
+    // Moves the selected punch and needle points by (dx, dy); a needle point moved marks
+    // its outline's stitches as edited, an outline whose punch points moved follows the
+    // hand-edit rule. A point refused (or an entry of another kind) gives one beep at
+    // the end. The Modify, File and Edit command states are recomputed.
+    bool MovePointsBy(int dx, int dy);
+    // Scales the selected outlines: byFactors about the tracker's centre by (sx, sy),
+    // otherwise from the previous tracker rectangle onto the present one (a tracker
+    // drag). maintainPitch then regenerates (Generate All on, hand-edit rule) or removes
+    // the stitches of outlines of punch points; without it the stitches scale along.
+    bool ResizeSelection(bool byFactors, bool maintainPitch, double sx, double sy);
+    // Scales about the tracker's centre, then divides each scaled outline again at the
+    // pitch (mm). Asks first when codes would be lost (No changes nothing); one message
+    // when some division failed. True when anything was scaled.
+    bool ResizeSelectionWithPitch(double pitch, double sx, double sy);
+    // Scales the picture's rectangle about its centre, rounding half away from zero;
+    // false, and nothing changed, when a corner would leave the view range.
+    bool ResizeImage(double sx, double sy);
     // Rotate (degrees as the outline takes them) with a selection in mode 1 (each
     // outline about its own centre), 11 or 12 (all about m_ClickPoint1).
     bool RotateSelection(double degrees);

@@ -5,12 +5,15 @@
 
 #include "document/AppServices.h"
 #include "document/QV518KDoc.h"
+#include "model/NeedlePointList.h"
 #include "model/Outline.h"
 #include "model/PlaneGeometry.h"
 #include "platform/DC.h"
+#include "platform/MessageBox.h"
 #include "view/CommandIds.h"
 #include "view/DataEditor.h"
 #include "view/QV518KView.h"
+#include "view/ViewStrings.h"
 
 #include <QImage>
 
@@ -344,4 +347,174 @@ CPoint CDataEditor::SnapPoint(int x, int y, bool allowGrid)
                 return p;
     }
     return p;
+}
+
+namespace {
+
+// The rectangle of the tracker (device pixels) in view units.
+CRect TrackerToView(CQV518KView& view, const CRect& device)
+{
+    SPreparedProbe probe(view);
+    CPoint corners[2] = {CPoint(device.left, device.top), CPoint(device.right, device.bottom)};
+    probe.dc.DPtoLP(corners, 2);
+    return CRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+}
+
+bool SamePoints(const COutline& a, const COutline& b)
+{
+    if (a.m_PunchPoints.size() != b.m_PunchPoints.size() || !(a.m_NeedlePoints == b.m_NeedlePoints))
+        return false;
+    for (size_t i = 0; i < a.m_PunchPoints.size(); ++i)
+        if (CPoint(a.m_PunchPoints[i]) != CPoint(b.m_PunchPoints[i]))
+            return false;
+    return true;
+}
+
+const char kCodesLostWarning[] = "Added codes will be deleted when this function is used.\nOkay to continue?";
+
+} // namespace
+
+bool CDataEditor::MovePointsBy(int dx, int dy)
+{
+    CQV518KView& view = *m_pView;
+    CQV518KDoc& doc = view.Document();
+    const bool glue = view.IsStartPointAtSewingStart();
+    bool moved = false;
+    bool missed = false;
+    // A copy: the hand-edit question must not see the list change under it.
+    const CSelectArray entries = view.m_Selecter.m_aSelection;
+    for (const CSelectObject& entry : entries) {
+        const bool punch = entry.m_nKind == CSelectObject::kPunchPoints;
+        if ((!punch && entry.m_nKind != CSelectObject::kNeedlePoints) || !NamesOutline(entry, doc) ||
+            !entry.m_pIndices) {
+            missed = true;
+            continue;
+        }
+        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+        for (UINT i : *entry.m_pIndices) {
+            const int index = static_cast<int>(i);
+            const bool ok =
+                punch ? outline.MovePunchPointBy(dx, dy, index) : outline.MoveNeedlePointBy(dx, dy, index);
+            if (!ok) {
+                missed = true;
+                continue;
+            }
+            moved = true;
+            if (!punch)
+                outline.m_StitchesEdited = true;
+        }
+        if (punch)
+            AfterPunchPointEdit(entry.m_nOutline);
+    }
+    if (missed)
+        MessageBeep(MB_ICONEXCLAMATION);
+    view.m_SetState.UpdateModifyCommands();
+    view.m_SetState.UpdateFileCommands();
+    view.m_SetState.UpdateEditCommands();
+    if (glue)
+        view.ReapplyStartPoint();
+    return moved;
+}
+
+bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx, double sy)
+{
+    CQV518KView& view = *m_pView;
+    CQV518KDoc& doc = view.Document();
+    const bool glue = view.IsStartPointAtSewingStart();
+    const CRect t = TrackerToView(view, view.m_Tracker.m_rect);
+    const CRect p = TrackerToView(view, view.m_PrevTrackerRect);
+    const CSelectArray entries = view.m_Selecter.m_aSelection;
+    bool changed = false;
+    bool withPunchPoints = false;
+    for (const CSelectObject& entry : entries) {
+        if (!NamesOutline(entry, doc))
+            continue;
+        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+        withPunchPoints = withPunchPoints || outline.m_DataType == COutline::kDataOutline;
+        if (byFactors) {
+            changed = outline.Scale(CentreOf(t), sx, sy, 0) == COutline::kTransformOk || changed;
+        } else {
+            // The drag maps one rectangle onto the other; it reports nothing itself.
+            const COutline before = outline;
+            outline.ScaleRectToRect(p.left, p.top, p.right, p.bottom, t.left, t.top, t.right, t.bottom);
+            changed = !SamePoints(before, outline) || changed;
+        }
+    }
+    if (maintainPitch && withPunchPoints) {
+        // Stitch data have no punch points to generate from: they keep their stitches.
+        for (const CSelectObject& entry : entries)
+            if (NamesOutline(entry, doc) &&
+                doc.m_Outlines[entry.m_nOutline]->m_DataType == COutline::kDataOutline)
+                AfterPunchPointEdit(entry.m_nOutline);
+    }
+    if (glue)
+        view.ReapplyStartPoint();
+    return changed;
+}
+
+bool CDataEditor::ResizeSelectionWithPitch(double pitch, double sx, double sy)
+{
+    CQV518KView& view = *m_pView;
+    CQV518KDoc& doc = view.Document();
+    const CSelectArray entries = view.m_Selecter.m_aSelection;
+    // Codes are lost by stitch data that carry any, or by the first outline of punch
+    // points when its stitches were edited; that first outline ends the look.
+    bool warn = false;
+    for (const CSelectObject& entry : entries) {
+        if (!NamesOutline(entry, doc))
+            continue;
+        const COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+        if (outline.m_DataType == COutline::kDataOutline) {
+            warn = warn || outline.m_StitchesEdited;
+            break;
+        }
+        if (outline.m_DataType == COutline::kDataStitchOnly) {
+            for (const CNeedlePoint& point : outline.m_NeedlePoints)
+                warn = warn || HasAnyFunctionCode(point) || HasTrimStopOrPresserCode(point);
+        }
+    }
+    if (warn && AfxMessageBox(QString::fromLatin1(kCodesLostWarning), MB_YESNO) != IDYES)
+        return false;
+    const bool glue = view.IsStartPointAtSewingStart();
+    const CPoint centre = CentreOf(TrackerToView(view, view.m_Tracker.m_rect));
+    bool scaled = false;
+    bool failed = false;
+    for (const CSelectObject& entry : entries) {
+        if (!NamesOutline(entry, doc))
+            continue;
+        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+        if (outline.Scale(centre, sx, sy, 0) != COutline::kTransformOk)
+            continue;
+        scaled = true;
+        if (outline.ChangePitch(pitch, doc.m_Scale) < 0)
+            failed = true;
+    }
+    if (failed)
+        AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
+    if (glue)
+        view.ReapplyStartPoint();
+    return scaled;
+}
+
+bool CDataEditor::ResizeImage(double sx, double sy)
+{
+    CImageRect& image = m_pView->Document().m_ImageRect;
+    // About the rectangle's centre: moved to (0, 0), scaled, moved back.
+    const double cx = (image.x + (image.x + image.width)) / 2;
+    const double cy = (image.y + (image.y + image.height)) / 2;
+    const auto scale = [](double v, double centre, double factor) {
+        return RoundHalfAway((v - centre) * factor) + centre;
+    };
+    const double left = scale(image.x, cx, sx);
+    const double top = scale(image.y, cy, sy);
+    const double right = scale(image.x + image.width, cx, sx);
+    const double bottom = scale(image.y + image.height, cy, sy);
+    const auto inRange = [](double x, double y) { return x >= 0 && x <= 32767 && y >= 0 && y <= 32767; };
+    if (!inRange(left, top) || !inRange(right, bottom))
+        return false;
+    image.x = static_cast<int>(left);
+    image.y = static_cast<int>(top);
+    image.width = static_cast<int>(right - left);
+    image.height = static_cast<int>(bottom - top);
+    return true;
 }

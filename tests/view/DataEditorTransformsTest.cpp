@@ -379,3 +379,137 @@ TEST_F(Transforms, SnapPointTakesTheGridThenPointsThenOutlines)
     // Far away: unchanged.
     EXPECT_EQ(ed.SnapPoint(5000, 5000, true), CPoint(5000, 5000));
 }
+
+namespace {
+
+// A stitch-only outline of needle points (model units), the first a feed.
+COutline TransformStitchData(std::vector<CPoint> points)
+{
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    for (size_t i = 0; i < points.size(); ++i) {
+        CNeedlePoint p;
+        p.x = points[i].x;
+        p.y = points[i].y;
+        p.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
+        outline.m_NeedlePoints.push_back(p);
+    }
+    outline.UpdateGeometry();
+    return outline;
+}
+
+std::vector<CPoint> NeedlePositions(const COutline& outline)
+{
+    std::vector<CPoint> out;
+    for (const CNeedlePoint& p : outline.m_NeedlePoints)
+        out.emplace_back(p.x, p.y);
+    return out;
+}
+
+} // namespace
+
+TEST_F(Transforms, ResizeByFactorsKeepingPitchWithGenerateAllOffDropsOnlyOutlineStitches)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {2000, 0}, {2000, 1000}}, true, doc), false);
+    doc.AddOutline(TransformStitchData({{-1000, -1000}, {-1000, 0}, {0, 500}}), false);
+    ASSERT_FALSE(doc.m_Outlines[0]->m_NeedlePoints.empty());
+    doc.PushUndoStock();
+    const TransformState before(doc);
+    SelectOutlines(*view, {0, 1});
+    view->m_AutoGenerate = false;
+    // The tracker's centre, through the view's own mapping, is the fixed point.
+    view->m_Tracker.m_rect = CRect(100, 80, 300, 220);
+    const CPoint fixed = Model(QPoint(200, 150));
+    const auto scaled = [&](CPoint p) { return CPoint(2 * p.x - fixed.x, 2 * p.y - fixed.y); };
+    ASSERT_TRUE(view->m_DataEditor.ResizeSelection(true, true, 2.0, 2.0));
+    EXPECT_EQ(PunchPositions(*doc.m_Outlines[0]),
+              (std::vector<CPoint>{scaled({0, 0}), scaled({2000, 0}), scaled({2000, 1000})}));
+    EXPECT_TRUE(doc.m_Outlines[0]->m_NeedlePoints.empty()) << "Generate All off removes them";
+    EXPECT_EQ(NeedlePositions(*doc.m_Outlines[1]),
+              (std::vector<CPoint>{scaled({-1000, -1000}), scaled({-1000, 0}), scaled({0, 500})}));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    view->m_DataEditor.Commit();
+    ExpectUndoRedoExact(doc, before);
+}
+
+TEST_F(Transforms, ResizeByTrackerDragMapsThePreviousRectangleOntoTheNew)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {2000, 1000}}, false, doc), false);
+    SelectOutlines(*view, {0});
+    CRect device;
+    view->m_DataEditor.GetSelectionRect(device, true, true);
+    view->m_PrevTrackerRect = device;
+    view->m_Tracker.m_rect = CRect(device.left, device.top, device.right + device.Width(), device.bottom);
+    ASSERT_TRUE(view->m_DataEditor.ResizeSelection(false, false, 1.0, 1.0));
+    // The top-left corner stays, the width doubles.
+    const std::vector<CPoint> after = PunchPositions(*doc.m_Outlines[0]);
+    EXPECT_EQ(after[1].y - after[0].y, 1000);
+    EXPECT_NEAR(after[1].x - after[0].x, 4000, 8);
+    // The same rectangle again: nothing changes, nothing reported.
+    view->m_PrevTrackerRect = view->m_Tracker.m_rect;
+    EXPECT_FALSE(view->m_DataEditor.ResizeSelection(false, false, 1.0, 1.0));
+}
+
+TEST_F(Transforms, ResizeWithPitchAsksOnlyByTheFirstOutlineOfPunchPoints)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {4000, 0}}, true, doc), false);
+    doc.AddOutline(ToolPath({{0, 2000}, {4000, 2000}}, true, doc), false);
+    doc.m_Outlines[1]->m_StitchesEdited = true;
+    view->m_Tracker.m_rect = CRect(100, 80, 300, 220);
+    CDataEditor& ed = view->m_DataEditor;
+    // First the unedited one: no question, even with the edited one after it.
+    SelectOutlines(*view, {0, 1});
+    EXPECT_TRUE(ed.ResizeSelectionWithPitch(1.0, 1.5, 1.5));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    // 1 mm pitch at 0.025 mm per view unit is 80 model units: a 6000-unit line gives
+    // 75 stitches after its first point.
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), 76u);
+    // The edited one first: the warning; No changes nothing. (The division above took
+    // the edited mark away.)
+    doc.m_Outlines[1]->m_StitchesEdited = true;
+    const TransformState before(doc);
+    SelectOutlines(*view, {1, 0});
+    boxes.Reply(IDNO);
+    EXPECT_FALSE(ed.ResizeSelectionWithPitch(1.0, 1.5, 1.5));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("Added codes will be deleted when this function is used.\nOkay to continue?"));
+    EXPECT_TRUE(before.Matches(doc));
+}
+
+TEST_F(Transforms, MovePointsByMovesPunchAndNeedlePointsAndBeepsAtAMiss)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {2000, 0}}, true, doc), false);
+    doc.AddOutline(TransformStitchData({{0, 1000}, {32760, 1000}}), false);
+    doc.PushUndoStock();
+    const TransformState before(doc);
+    view->m_AutoGenerate = false;
+    CSelectObject punch(CSelectObject::kPunchPoints, 0);
+    punch.m_pIndices = CUIntArray{1};
+    CSelectObject needles(CSelectObject::kNeedlePoints, 1);
+    needles.m_pIndices = CUIntArray{0, 1}; // the second would leave the range
+    view->m_Selecter.m_aSelection = {punch, needles};
+    ASSERT_TRUE(view->m_DataEditor.MovePointsBy(10, -5));
+    EXPECT_EQ(PunchPositions(*doc.m_Outlines[0]), (std::vector<CPoint>{{0, 0}, {2020, -10}}));
+    EXPECT_TRUE(doc.m_Outlines[0]->m_NeedlePoints.empty()) << "hand-edit rule, Generate All off";
+    EXPECT_EQ(NeedlePositions(*doc.m_Outlines[1]), (std::vector<CPoint>{{20, 990}, {32760, 1000}}));
+    EXPECT_TRUE(doc.m_Outlines[1]->m_StitchesEdited);
+    EXPECT_EQ(boxes.Beeps().size(), 1u);
+    view->m_DataEditor.Commit();
+    ExpectUndoRedoExact(doc, before);
+}
+
+TEST_F(Transforms, ResizeImageAboutItsCentreAndRefusedOutOfRange)
+{
+    doc.m_ImageRect = CImageRect{1000, 1000, 201, 100};
+    // Centre (1100, 1050): -100 -> -200, +101 -> +202 (x); -50 -> -100, +50 -> +100 (y).
+    EXPECT_TRUE(view->m_DataEditor.ResizeImage(2.0, 2.0));
+    EXPECT_EQ(doc.m_ImageRect, (CImageRect{900, 950, 402, 200}));
+    // Halves about centre 1201: -201 * 0.5 = -100.5 rounds away to -101, +201 to +101.
+    doc.m_ImageRect = CImageRect{1000, 1000, 402, 100};
+    EXPECT_TRUE(view->m_DataEditor.ResizeImage(0.5, 1.0));
+    EXPECT_EQ(doc.m_ImageRect, (CImageRect{1100, 1000, 202, 100}));
+    doc.m_ImageRect = CImageRect{0, 0, 100, 100};
+    EXPECT_FALSE(view->m_DataEditor.ResizeImage(2.0, 2.0));
+    EXPECT_EQ(doc.m_ImageRect, (CImageRect{0, 0, 100, 100}));
+}
