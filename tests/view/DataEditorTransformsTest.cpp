@@ -513,3 +513,29 @@ TEST_F(Transforms, ResizeImageAboutItsCentreAndRefusedOutOfRange)
     EXPECT_FALSE(view->m_DataEditor.ResizeImage(2.0, 2.0));
     EXPECT_EQ(doc.m_ImageRect, (CImageRect{0, 0, 100, 100}));
 }
+
+TEST_F(Transforms, SnapToleranceIsTwentyPixelsOrFortyWithTheDoubleSwitch)
+{
+    doc.AddOutline(ToolPath({{100, 100}, {100, 4000}}, false, doc), false);
+    view->m_SnapPoint = true;
+    // The first punch point (view 16434, 16434, off the grid lines) on the screen, and a point 30 pixels to
+    // its left, beyond 20 but within 40.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    CDC dc(probe);
+    view->OnPrepareDC(&dc);
+    CPoint device(16434, 16434);
+    dc.LPtoDP(&device);
+    CPoint query(device.x - 30, device.y);
+    dc.DPtoLP(&query);
+    CDataEditor& ed = view->m_DataEditor;
+    EXPECT_EQ(ed.SnapPoint(query.x, query.y, true), query);
+    view->m_SnapX2 = true;
+    EXPECT_EQ(ed.SnapPoint(query.x, query.y, true), CPoint(16434, 16434));
+    // The grid first when it is on; while measuring it is never taken.
+    view->m_SnapGrid = true;
+    const CPoint onGrid = ed.SnapPoint(query.x, query.y, true);
+    EXPECT_EQ((onGrid.x - 16384) % 400, 0);
+    EXPECT_EQ((onGrid.y - 16384) % 400, 0);
+    view->m_MeasureActive = true;
+    EXPECT_EQ(ed.SnapPoint(query.x, query.y, true), CPoint(16434, 16434));
+}
