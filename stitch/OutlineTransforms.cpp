@@ -5,11 +5,13 @@
 
 #include "model/NeedlePointList.h"
 #include "model/Outline.h"
+#include "model/OutlineShapes.h"
 #include "model/PlaneGeometry.h"
 #include "model/PunchPointTransforms.h"
 #include "model/SafeConvert.h"
 #include "model/StraightLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -72,16 +74,82 @@ bool COutline::OffsetNeedlePointsOf(int dx, int dy, COutline* target) const
 
 int COutline::MoveBy(int dx, int dy)
 {
-    COutline copy = *this;
     // A view distance of more than the whole view range cannot fit; saturating
     // keeps the doubled offset defined and still refused.
     const int mdx = SaturateToInt(2 * static_cast<std::int64_t>(dx));
     const int mdy = SaturateToInt(2 * static_cast<std::int64_t>(dy));
-    if (m_DataType == kDataOutline && !OffsetPunchPointsOf(mdx, mdy, &copy))
-        return kTransformPunchRefused;
-    if (!OffsetNeedlePointsOf(mdx, mdy, &copy))
+    // Moving touches the points only, so it is made in place rather than on a copy of
+    // the whole outline (a design of many stitches is moved by every arrow key and
+    // tracker drag); a refusal puts back exactly what was there.
+    CPunchPointArray punches;
+    if (m_DataType == kDataOutline) {
+        COutline moved;
+        moved.m_PunchPoints = m_PunchPoints;
+        if (!OffsetPunchPointsOf(mdx, mdy, &moved))
+            return kTransformPunchRefused;
+        punches = std::move(moved.m_PunchPoints);
+    }
+    // One pass offsets, checks and measures the needle points (the bounds that
+    // RecalcBounds would find: nothing for fewer than two points).
+    size_t done = 0;
+    CRect needleRect(0, 0, 0, 0);
+    if (!m_NeedlePoints.empty()) {
+        const int fx = SaturateToInt(static_cast<std::int64_t>(m_NeedlePoints.front().x) + mdx);
+        const int fy = SaturateToInt(static_cast<std::int64_t>(m_NeedlePoints.front().y) + mdy);
+        needleRect = CRect(fx, fy, fx, fy);
+    }
+    for (; done < m_NeedlePoints.size(); ++done) {
+        CNeedlePoint& p = m_NeedlePoints[done];
+        const std::int64_t x = static_cast<std::int64_t>(p.x) + mdx;
+        const std::int64_t y = static_cast<std::int64_t>(p.y) + mdy;
+        if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+            break;
+        p.x = static_cast<int>(x);
+        p.y = static_cast<int>(y);
+        needleRect.left = std::min(needleRect.left, p.x);
+        needleRect.top = std::min(needleRect.top, p.y);
+        needleRect.right = std::max(needleRect.right, p.x);
+        needleRect.bottom = std::max(needleRect.bottom, p.y);
+    }
+    const auto restoreNeedles = [&] {
+        for (size_t i = 0; i < done; ++i) {
+            m_NeedlePoints[i].x -= mdx;
+            m_NeedlePoints[i].y -= mdy;
+        }
+    };
+    if (done < m_NeedlePoints.size()) {
+        restoreNeedles();
         return kTransformNeedleRefused;
-    return CommitTransformed(copy);
+    }
+    if (m_NeedlePoints.size() < 2)
+        needleRect = CRect(0, 0, 0, 0);
+
+    // The bounds and the range test of CommitTransformed, the needle points' own part
+    // done above: every one was checked as it moved.
+    CRect precise, control;
+    std::list<CHitline> hitlines;
+    if (m_DataType == kDataOutline) {
+        precise = GetOutlineBoundingRect(punches, true);
+        control = GetOutlineBoundingRect(punches, false);
+    }
+    RECT u;
+    UnionRectNonEmpty(&u, control, needleRect);
+    const auto fits = [](const CPoint& p) { return IsModelPointInRange(p.x, p.y); };
+    const CPunchPointArray& stored = m_DataType == kDataOutline ? punches : m_PunchPoints;
+    if (!(IsModelValueInRange(u.left) && IsModelValueInRange(u.top) && IsModelValueInRange(u.right) &&
+          IsModelValueInRange(u.bottom)) ||
+        !std::all_of(stored.begin(), stored.end(), fits)) {
+        restoreNeedles();
+        return kTransformPunchRefused;
+    }
+    if (m_DataType == kDataOutline) {
+        m_PunchPoints.swap(punches);
+        RebuildHitLines();
+    }
+    m_PunchRectPrecise = precise;
+    m_PunchRectControl = control;
+    m_NeedleRect = needleRect;
+    return kTransformOk;
 }
 
 int COutline::MoveByVector(int x1, int y1, int x2, int y2)

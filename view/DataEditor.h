@@ -100,14 +100,60 @@ public:
     // right and down; the clipboard keeps the originals. Commits when a copy was added.
     bool Duplicate();
 
-    // --- operations of the later groups, reached through these until they are built:
-    // each changes nothing and reports no change ---
-    // The snapped cursor (grid, points, outlines); false when nothing was near.
-    virtual bool SnapPoint(CPoint* /*point*/, bool /*gridToo*/) { return false; }
-    virtual bool MoveSelection(CPoint /*from*/, CPoint /*to*/) { return false; }
-    virtual bool FlipByReferenceLine(CPoint /*first*/, CPoint /*second*/) { return false; }
-    virtual bool MirrorCopy(CPoint /*first*/, CPoint /*second*/) { return false; }
-    virtual bool RotateSelection(CPoint /*centre*/, double /*degrees*/) { return false; }
+    // --- geometric transforms and snapping (DataEditorTransforms.cpp) ---
+    // Each outline changes by its own all-or-nothing transform: a refused one (a point
+    // would leave the model range) stays as it was and the others go on. All but
+    // MirrorCopy report whether anything changed and leave the commit and the tracker
+    // reset to the caller. Positions are view units; centres of rectangles truncate.
+    //
+    // Align the selected entries' outlines, how 0 left, 1 right, 2 top, 3 bottom,
+    // 4 centre, 5 sewing-area centre (one vector; only with a machine), 6 the model
+    // origin. Each item is measured by what is shown: both layers its union rectangle,
+    // outlines only its punch points, stitches only its needle points; with both hidden
+    // nothing is measured and nothing moves. Reports true once any move succeeded,
+    // also a move by (0, 0). The tracker then frames the selection.
+    bool Align(int how);
+    // how 0 left-right about the centre of the selected outlines' box, 1 top-bottom,
+    // 2 across the view line (x1, y1)-(x2, y2). Only whole-outline entries turn.
+    // 0 none refused, 1 some refused and some flipped, -1 all refused (and how 2 with
+    // two equal points).
+    int Flip(int how, int x1, int y1, int x2, int y2);
+    // Mode 6's end: flips across the line from m_ClickPoint1 to the main rubber band's
+    // current point, then ends the two-click input (count 0, feedback erased, Select
+    // mode, the command unchecked). True when something flipped.
+    bool FlipByReferenceLine();
+    // Mode 7's end: copies of the selection (through the outline clipboard, which they
+    // replace) are flipped across the same line and become the selection; when any copy
+    // is refused every copy is dropped again. True when the copies were added.
+    bool MirrorCopy();
+    // byVector: by (x2 - x1, y2 - y1); relative: by (x2, y2); otherwise the selection's
+    // centre goes to (x2, y2).
+    bool MoveSelection(bool byVector, bool relative, int x1, int y1, int x2, int y2);
+    // Moves the selected punch and needle points by (dx, dy); a needle point moved marks
+    // its outline's stitches as edited, an outline whose punch points moved follows the
+    // hand-edit rule. A point refused (or an entry of another kind) gives one beep at
+    // the end. The Modify, File and Edit command states are recomputed.
+    bool MovePointsBy(int dx, int dy);
+    // Scales the selected outlines: byFactors about the tracker's centre by (sx, sy),
+    // otherwise from the previous tracker rectangle onto the present one (a tracker
+    // drag). maintainPitch then regenerates (Generate All on, hand-edit rule) or removes
+    // the stitches of outlines of punch points; without it the stitches scale along.
+    bool ResizeSelection(bool byFactors, bool maintainPitch, double sx, double sy);
+    // Scales about the tracker's centre, then divides each scaled outline again at the
+    // pitch (mm). Asks first when codes would be lost (No changes nothing); one message
+    // when some division failed. True when anything was scaled.
+    bool ResizeSelectionWithPitch(double pitch, double sx, double sy);
+    // Scales the picture's rectangle about its centre, rounding half away from zero;
+    // false, and nothing changed, when a corner would leave the view range.
+    bool ResizeImage(double sx, double sy);
+    // Rotate (degrees as the outline takes them) with a selection in mode 1 (each
+    // outline about its own centre), 11 or 12 (all about m_ClickPoint1).
+    bool RotateSelection(double degrees);
+    // The snapped cursor: the grid (allowGrid, its switch on, gridlines shown, not
+    // measuring), else the first punch point, needle point, or outline line within
+    // 20 device pixels (40 with the "x 2" switch); else the point itself.
+    CPoint SnapPoint(int x, int y, bool allowGrid);
+
     // Drops the search results and their marks.
     void ClearSearchResults();
 
@@ -174,4 +220,8 @@ private:
 
     // Cusp (cusp) or Smooth at each punch-point entry's first point.
     bool EditFirstPoints(bool cusp);
+
+    // Ends a reference-line input: no points, feedback erased, Select mode, the
+    // command unchecked and enabled, the tracker reset and the view repainted.
+    void EndReferenceLine(UINT command);
 };

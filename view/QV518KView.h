@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Grid.h"
 #include "model/Outline.h"
 #include "model/StraightLine.h"
 #include "platform/DC.h"
@@ -245,6 +246,10 @@ public:
     bool m_SnapGrid = false;
     bool m_SnapPoint = false;
     bool m_SnapOutline = false;
+    // The "x 2" snap switch: doubles the snapping tolerance.
+    bool m_SnapX2 = false;
+    // The gridlines' lattice (spacing and scale as last drawn); the grid snap uses it.
+    CGrid m_Grid;
 
     // CFeedbackWindow
     void InvalidateRect(const CRect& rect, bool erase) override;

@@ -54,7 +54,7 @@ CPoint CQV518KView::Snapped(CPoint p, const SKeys& keys, bool measuring)
     // The measuring tool snaps to points and outlines, never to the grid.
     const bool on = measuring ? (m_SnapPoint || m_SnapOutline) : (m_SnapGrid || m_SnapPoint || m_SnapOutline);
     if (on)
-        m_DataEditor.SnapPoint(&p, !measuring && m_SnapGrid);
+        p = m_DataEditor.SnapPoint(p.x, p.y, !measuring);
     return p;
 }
 
@@ -330,7 +330,8 @@ void CQV518KView::OnLButtonUp(UINT flags, CPoint point)
     case CToolState::kModePivot: {
         if (ed.m_ClickCount < 2)
             return;
-        const bool moved = ed.MoveSelection(ed.m_ClickPoint1, ed.m_ClickPoint2);
+        const bool moved = ed.MoveSelection(true, false, ed.m_ClickPoint1.x, ed.m_ClickPoint1.y,
+                                            ed.m_ClickPoint2.x, ed.m_ClickPoint2.y);
         ClearPointMarks();
         ed.m_ClickCount = 0;
         m_ToolState.m_ToolMode = CToolState::kModeSelect;
@@ -344,13 +345,10 @@ void CQV518KView::OnLButtonUp(UINT flags, CPoint point)
     case CToolState::kModeMirrorCopy: {
         if (ed.m_ClickCount < 2)
             return;
-        CPoint second;
-        m_Rubberband.GetCurrentPoint(second);
+        // The engine ends the input itself (feedback, count, mode, command check).
         const bool changed = m_ToolState.m_ToolMode == CToolState::kModeFlipByReferenceLine
-                                 ? ed.FlipByReferenceLine(ed.m_ClickPoint1, second)
-                                 : ed.MirrorCopy(ed.m_ClickPoint1, second);
-        DrawOnClient([&](CDC& dc) { m_Rubberband.EraseFeedback(&dc, kRubberbandColor); });
-        ed.m_ClickCount = 0;
+                                 ? ed.FlipByReferenceLine()
+                                 : ed.MirrorCopy();
         if (changed)
             ed.Commit();
         m_ToolState.m_ToolMode = CToolState::kModeSelect;
@@ -361,14 +359,14 @@ void CQV518KView::OnLButtonUp(UINT flags, CPoint point)
     case CToolState::kModeRotateByPoint: {
         const bool byPoint = m_ToolState.m_ToolMode == CToolState::kModeRotateByPoint;
         if (m_RotateDragging && (!byPoint || ed.m_ClickCount == 1)) {
-            CPoint centre = ed.m_ClickPoint1;
             if (!byPoint) {
+                // Rotate By Drag turns about the selection's centre.
                 CRect r;
                 ed.GetSelectionRect(r, true, false);
-                centre = CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                ed.m_ClickPoint1 = CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
             }
-            const double angle = GetRotateAngle(p, keys.shift, keys.ctrl, centre);
-            if (ed.RotateSelection(centre, angle))
+            const double angle = GetRotateAngle(p, keys.shift, keys.ctrl, ed.m_ClickPoint1);
+            if (ed.RotateSelection(angle))
                 ed.Commit();
             m_RotateDragging = false;
             ed.ResetTrackerAndRedraw();

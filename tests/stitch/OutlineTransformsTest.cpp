@@ -83,6 +83,44 @@ TEST(OutlineMove, RefusedMovesChangeNothing)
     EXPECT_EQ(o.MoveBy(2000000000, 0), COutline::kTransformPunchRefused);
 }
 
+// A move is made in place: what it leaves equals the moved points with their bounds and
+// hit lines worked afresh, and a needle point refused part way puts back the ones
+// already moved.
+TEST(OutlineMove, InPlaceMoveLeavesWhatRecomputingGives)
+{
+    COutline o = TransformPathOutline({Punch(100, 100, PP_START), Punch(20000, 0, PP_TANGENT),
+                                       Punch(300, 100, PP_CURVE), Punch(0, 20000, PP_TANGENT),
+                                       Punch(0, 0, PP_CLOSING_LINE)},
+                                      {{100, 100}, {300, 100}, {200, -400}}, COutline::kKindClosed);
+    ASSERT_EQ(o.MoveBy(-70, 45), COutline::kTransformOk);
+    COutline fresh = o;
+    fresh.UpdateGeometry();
+    ExpectSame(o, fresh);
+    EXPECT_EQ(o.m_PunchRectPrecise, fresh.m_PunchRectPrecise);
+    ASSERT_EQ(o.m_Hitlines.size(), fresh.m_Hitlines.size());
+    auto h = fresh.m_Hitlines.begin();
+    for (const CHitline& g : o.m_Hitlines) {
+        EXPECT_TRUE(g.type == h->type && g.x1 == h->x1 && g.y1 == h->y1 && g.x2 == h->x2 && g.y2 == h->y2 &&
+                    g.x3 == h->x3 && g.y3 == h->y3);
+        ++h;
+    }
+    // The middle needle point of three would leave the range: the first, already moved,
+    // goes back.
+    COutline s = TransformPathOutline({}, {{0, 0}, {32700, 0}, {10, 10}});
+    s.m_DataType = COutline::kDataStitchOnly;
+    s.UpdateGeometry();
+    const COutline before = s;
+    EXPECT_EQ(s.MoveBy(50, 0), COutline::kTransformNeedleRefused);
+    ExpectSame(s, before);
+    // A lone needle point has no bounds, moved or not.
+    COutline lone = TransformPathOutline({}, {{5, 5}});
+    lone.m_DataType = COutline::kDataStitchOnly;
+    lone.UpdateGeometry();
+    ASSERT_EQ(lone.MoveBy(1, 1), COutline::kTransformOk);
+    EXPECT_EQ(lone.m_NeedleRect, CRect(0, 0, 0, 0));
+    EXPECT_EQ(Positions(lone.m_NeedlePoints), (std::vector<CPoint>{{7, 7}}));
+}
+
 TEST(OutlineMove, StitchOnlyOutlinesTransformTheirNeedlePoints)
 {
     COutline o = TransformPathOutline({}, {{0, 0}, {100, 0}});
