@@ -43,63 +43,6 @@ struct SPreparedProbe
     CDC dc;
 };
 
-// Fills the outline clipboard from the selection as Copy does: whole outlines as deep
-// copies, runs of two or more needle points as stitch-only outlines in the order of
-// their list. The clipboard is replaced.
-void CopySelectionToClipboard(CQV518KView& view)
-{
-    const BYTE mode = view.m_ToolState.m_ToolMode;
-    const CSelectArray& selection = view.m_Selecter.m_aSelection;
-    if (selection.empty() || (mode != CToolState::kModeSelect && mode != CToolState::kModeSelectPunchPoint &&
-                              mode != CToolState::kModeSelectPoint && mode != CToolState::kModeMirrorCopy))
-        return;
-    CQV518KDoc& doc = view.Document();
-    COutlineArray& clipboard = GetAppServices().m_Clipboard;
-    clipboard.clear();
-    for (const CSelectObject& entry : selection) {
-        if (!NamesOutline(entry, doc))
-            continue;
-        const COutline& source = *doc.m_Outlines[entry.m_nOutline];
-        if (entry.m_nKind == CSelectObject::kOutline) {
-            clipboard.push_back(std::make_unique<COutline>(source));
-        } else if (entry.m_nKind == CSelectObject::kNeedlePoints && entry.m_pIndices &&
-                   entry.m_pIndices->size() > 1) {
-            CNeedlePointArray points;
-            for (UINT i : *entry.m_pIndices) {
-                if (i >= source.m_NeedlePoints.size())
-                    continue;
-                points.push_back(source.m_NeedlePoints[i]);
-                points.back().m_Selected = false;
-            }
-            doc.AddStitchOutline(points, source.m_Color, true, clipboard);
-        }
-    }
-}
-
-// Appends copies of the clipboard where the originals lie and makes them the selection;
-// a copy that cannot stay in range is dropped. Returns how many were appended.
-size_t PasteClipboardInPlace(CQV518KView& view)
-{
-    const COutlineArray& clipboard = GetAppServices().m_Clipboard;
-    if (clipboard.empty())
-        return 0;
-    CQV518KDoc& doc = view.Document();
-    view.m_Selecter.ClearSelection(true);
-    size_t added = 0;
-    for (const auto& outline : clipboard) {
-        COutline copy = *outline;
-        if (copy.MoveBy(0, 0) != COutline::kTransformOk)
-            continue;
-        doc.AddOutline(std::move(copy), false);
-        view.m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline,
-                                                  static_cast<WORD>(doc.m_Outlines.size() - 1));
-        ++added;
-    }
-    view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
-    view.m_SetState.Update(ID_TOOL_SELECT);
-    return added;
-}
-
 } // namespace
 
 bool CDataEditor::Align(int how)
@@ -220,8 +163,11 @@ bool CDataEditor::MirrorCopy()
     CQV518KView& view = *m_pView;
     CPoint second;
     view.m_Rubberband.GetCurrentPoint(second);
-    CopySelectionToClipboard(view);
-    const size_t added = PasteClipboardInPlace(view);
+    // Copy and Paste where the originals lie: the copies replace the clipboard.
+    CopySelection();
+    const size_t before = view.Document().m_Outlines.size();
+    PasteClipboardAt(0, 0, true);
+    const size_t added = view.Document().m_Outlines.size() - before;
     bool made = false;
     if (added > 0) {
         // All copies or none: a refused flip drops every copy again.
