@@ -56,11 +56,23 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Print...",
                                "  Print Pre&view",
                                "  E&xit",
+                               "&Edit",
+                               "  &Undo",
+                               "  &Redo",
+                               "  Cu&t",
+                               "  &Copy",
+                               "  &Paste",
+                               "  &Insert",
+                               "  &Delete",
+                               "  D&uplicate",
+                               "  Select &All",
                                "&View",
                                "  Zoom &In",
                                "  Zoom &Out",
                                "  &Actual Size",
                                "  &Fit to Window",
+                               "  Fit Sewing Area To Window ",
+                               "  &Gridlines",
                                "&Shape",
                                "  &Select",
                                "  Co&ntinue",
@@ -86,7 +98,9 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  Clear &Outline",
                                "&Window",
                                "  &Cascade",
-                               "  &Tile"};
+                               "  &Tile",
+                               "&Help",
+                               "  &Help..."};
     EXPECT_EQ(MenuTexts(frame), expected);
     // Without a design only Open and Exit are enabled.
     frame.UpdateCommandUI();
