@@ -287,8 +287,8 @@ bool CQV518KView::IsCommandEnabled(int id) const
         runs = true;
         break;
     case ID_VIEW_FIT_SEWING_AREA:
-        runs = m_ShowSewingArea && m_Document.m_MachineSelecter.GetMachineIndex() != 0 &&
-               !m_Document.m_MachineSelecter.GetSewingRect().IsRectEmpty();
+        runs = m_ShowSewingArea && !m_Document.m_MachineSelecter.m_NoHoop &&
+               m_Document.m_MachineSelecter.IsMachineSelected();
         break;
     default:
         break;

@@ -248,10 +248,10 @@ void CQV518KView::OnEditSelectAll()
 
 void CQV518KView::OnViewFitSewingArea()
 {
-    const CRect r = m_Document.m_MachineSelecter.GetSewingRect();
-    if (!m_ShowSewingArea || m_Document.m_MachineSelecter.GetMachineIndex() == 0 || r.Width() <= 0 ||
-        r.Height() <= 0)
+    const CMachineSelecter& machine = m_Document.m_MachineSelecter;
+    if (!m_ShowSewingArea || machine.m_NoHoop || !machine.IsMachineSelected())
         return;
+    const CRect r = machine.GetSewingRect();
     const double cx = (r.left + r.right) / 2.0;
     const double cy = (r.top + r.bottom) / 2.0;
     const auto away = [](double v, double c) {

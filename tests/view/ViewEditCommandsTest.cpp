@@ -324,3 +324,48 @@ TEST_F(EditCommands, EnabledStatesFollowTheCommandStates)
          {ID_VIEW_REFERENCE_WINDOW, ID_VIEW_SEQUENCE_WINDOW, ID_VIEW_SNAP_SETTING, ID_VIEW_PROPERTY})
         EXPECT_TRUE(view->IsCommandChecked(id)) << id;
 }
+
+TEST_F(EditCommands, FitSewingAreaShowsTheAreaWithATenthToSpare)
+{
+    const double zoom = view->GetZoomScale();
+    Run(ID_VIEW_FIT_SEWING_AREA); // no machine: nothing
+    EXPECT_DOUBLE_EQ(view->GetZoomScale(), zoom);
+
+    // A catalogue of one machine of a 100 x 50 mm area, for this test only.
+    struct TableGuard
+    {
+        CMachineArray saved = g_MachineTable;
+        ~TableGuard() { g_MachineTable = saved; }
+    } guard;
+    g_MachineTable.assign(1, CMachine());
+    CMachine machine;
+    machine.m_Head.scaleX = 0.1f;
+    machine.m_Head.scaleY = 0.1f;
+    machine.m_Head.areaLeft = -500;
+    machine.m_Head.areaTop = -250;
+    machine.m_Head.areaRight = 500;
+    machine.m_Head.areaBottom = 250;
+    machine.m_ModelName = QStringLiteral("AREA-1");
+    g_MachineTable.push_back(machine);
+    doc.m_MachineSelecter.SelectMachine(1, doc.m_Scale);
+    ASSERT_FALSE(doc.m_MachineSelecter.m_NoHoop);
+    ASSERT_TRUE(doc.m_MachineSelecter.MoveHoopTo(16000, 15000, kHoopRefCentre));
+    const CRect area = doc.m_MachineSelecter.GetSewingRect();
+    ASSERT_FALSE(area.IsRectEmpty());
+    ASSERT_TRUE(Enabled(ID_VIEW_FIT_SEWING_AREA));
+    Run(ID_VIEW_FIT_SEWING_AREA);
+    QImage probe(1, 1, QImage::Format_RGB32);
+    CDC dc(probe);
+    view->OnPrepareDC(&dc);
+    CRect device = area;
+    dc.LPtoDP(&device);
+    device.NormalizeRect();
+    const double width = Port()->width();
+    const double height = Port()->height();
+    // The area's centre at the window's centre; the tighter side fills 1 / 1.1 of it.
+    EXPECT_NEAR((device.left + device.right) / 2.0, width / 2, 1.5);
+    EXPECT_NEAR((device.top + device.bottom) / 2.0, height / 2, 1.5);
+    const double fill = std::max(device.Width() / width, device.Height() / height);
+    EXPECT_NEAR(fill, 1 / 1.1, 0.01);
+    view.reset(); // no paint of the machine after the catalogue is restored
+}
