@@ -26,6 +26,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <tuple>
+
 namespace {
 // The message for a design whose file name an open design already has.
 constexpr char kSameNameOpen[] = "File with a same name as \"%1!s!\" is already opened.\n"
@@ -105,8 +107,6 @@ void CMainFrame::BuildMenus()
     file->addSeparator();
     AddCommand(file, ID_APP_EXIT, QStringLiteral("E&xit"), QKeySequence::Quit, {[this] { close(); }, always});
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    view->setObjectName(QStringLiteral("View"));
     const auto viewCommand = [this](int id) {
         return Command{[this, id] {
                            if (CQV518KView* v = ActiveView())
@@ -121,6 +121,32 @@ void CMainFrame::BuildMenus()
                            return v != nullptr && v->IsCommandChecked(id);
                        }};
     };
+    // The Edit commands of the view. Search waits for its dialog.
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("Edit"));
+    const std::tuple<UINT, const char*, QKeySequence> editItems[] = {
+        {ID_EDIT_UNDO, "&Undo", QKeySequence::Undo},
+        {ID_EDIT_REDO, "&Redo", QKeySequence::Redo},
+        {0, nullptr, QKeySequence()},
+        {ID_EDIT_CUT, "Cu&t", QKeySequence::Cut},
+        {ID_EDIT_COPY, "&Copy", QKeySequence::Copy},
+        {ID_EDIT_PASTE, "&Paste", QKeySequence::Paste},
+        {ID_EDIT_INSERT, "&Insert", QKeySequence()},
+        {ID_EDIT_DELETE, "&Delete", QKeySequence::Delete},
+        {ID_EDIT_DUPLICATE, "D&uplicate", QKeySequence()},
+        {0, nullptr, QKeySequence()},
+        {ID_EDIT_SELECT_ALL, "Select &All", QKeySequence::SelectAll},
+    };
+    for (const auto& [id, text, key] : editItems) {
+        if (id == 0)
+            edit->addSeparator();
+        else
+            AddCommand(edit, int(id), QString::fromLatin1(text), key, viewCommand(int(id)));
+    }
+
+    // The tool-window toggles and Show/Hide wait for their windows and dialog.
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("View"));
     AddCommand(view, CQV518KView::ID_VIEW_ZOOMIN, QStringLiteral("Zoom &In"), QKeySequence::ZoomIn,
                viewCommand(CQV518KView::ID_VIEW_ZOOMIN));
     AddCommand(view, CQV518KView::ID_VIEW_ZOOMOUT, QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut,
@@ -129,6 +155,11 @@ void CMainFrame::BuildMenus()
                viewCommand(CQV518KView::ID_VIEW_ACTUALSIZE));
     AddCommand(view, CQV518KView::ID_VIEW_FITWINDOW, QStringLiteral("&Fit to Window"), QKeySequence(),
                viewCommand(CQV518KView::ID_VIEW_FITWINDOW));
+    AddCommand(view, ID_VIEW_FIT_SEWING_AREA, QStringLiteral("Fit Sewing Area To Window "), QKeySequence(),
+               viewCommand(ID_VIEW_FIT_SEWING_AREA));
+    view->addSeparator();
+    AddCommand(view, ID_VIEW_GRIDLINES, QStringLiteral("&Gridlines"), QKeySequence(),
+               viewCommand(ID_VIEW_GRIDLINES));
 
     // The drawing tools. Trace, Code, Select Punch Point and Select Point wait for their
     // tools and windows.
@@ -176,7 +207,12 @@ void CMainFrame::BuildMenus()
     window->addAction(QStringLiteral("&Cascade"), m_Mdi, &QMdiArea::cascadeSubWindows);
     window->addAction(QStringLiteral("&Tile"), m_Mdi, &QMdiArea::tileSubWindows);
 
-    for (QMenu* menu : {file, view, shape, stitch, window})
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help"));
+    AddCommand(help, ID_HELP_HELP, QStringLiteral("&Help..."), QKeySequence::HelpContents,
+               viewCommand(ID_HELP_HELP));
+
+    for (QMenu* menu : {file, edit, view, shape, stitch, window, help})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
 
@@ -254,6 +290,10 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     settings.hoop = m_App.m_HoopColor;
     settings.centerLine = m_App.m_CenterLineColor;
     settings.machineStart = m_App.m_MachineStartColor;
+    settings.gridlineColor = m_App.m_GridlineColor;
+    settings.gridHorizontal = m_App.m_GridHorizontal;
+    settings.gridVertical = m_App.m_GridVertical;
+    settings.language = m_App.m_Language;
     view->OnInitialUpdate(settings);
     m_Mdi->setActiveSubWindow(child);
     UpdateCommandUI();
@@ -405,6 +445,12 @@ bool CMainFrame::PrintToPdf(const QString& path)
         view->PrintPage(writer);
     }
     return !buffer.data().isEmpty() && platform::SaveFileAtomically(path, buffer.data());
+}
+
+void CMainFrame::SaveShowGrid(bool show)
+{
+    m_App.m_ShowGrid = show;
+    m_App.SaveSettings(3);
 }
 
 void CMainFrame::SaveMachineLimits(double minPitch, double maxPitch, double maxLength)

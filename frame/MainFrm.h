@@ -66,6 +66,7 @@ public:
     bool PrintToPdf(const QString& path);
 
     // CFrameServices: the application's settings the views change.
+    void SaveShowGrid(bool show) override;
     void SaveMachineLimits(double minPitch, double maxPitch, double maxLength) override;
     void SaveDisplayColours(COLORREF background, COLORREF hoop, COLORREF centreLine,
                             COLORREF machineStart) override;

@@ -33,6 +33,9 @@ inline constexpr UINT ID_VIEW_PROPERTY = 32792;
 inline constexpr UINT ID_VIEW_CODE = 32811;
 inline constexpr UINT ID_VIEW_SEQUENCE_WINDOW = 32846;
 
+// Help.
+inline constexpr UINT ID_HELP_HELP = 32875;
+
 // File commands of the view.
 inline constexpr UINT ID_FILE_WRITE_MACHINE_MEDIA = 32773;
 inline constexpr UINT ID_FILE_WRITE_ROM = 32775;

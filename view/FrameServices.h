@@ -40,6 +40,9 @@ public:
     // "Minimum Pitch", "Maximum Pitch" and "Maximum Length", and the display colours the
     // application's colour settings (background, hoop, centre line, machine start point);
     // both groups are saved.
+    // The grid was shown or hidden: the application's "Show Grid" setting follows and
+    // its group (Snap Set) is saved.
+    virtual void SaveShowGrid(bool /*show*/) {}
     virtual void SaveMachineLimits(double /*minPitch*/, double /*maxPitch*/, double /*maxLength*/) {}
     virtual void SaveDisplayColours(COLORREF /*background*/, COLORREF /*hoop*/, COLORREF /*centreLine*/,
                                     COLORREF /*machineStart*/)

@@ -224,7 +224,7 @@ bool CQV518KView::OnCommand(int id)
         OnStitchCommand(static_cast<UINT>(id));
         return true;
     default:
-        return false;
+        return OnEditViewCommand(id);
     }
 }
 
@@ -269,7 +269,26 @@ bool CQV518KView::IsCommandEnabled(int id) const
     case ID_STITCH_CLEAR_ALL:
     case ID_STITCH_CLEAR_STITCH:
     case ID_STITCH_CLEAR_OUTLINE:
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_INSERT:
+    case ID_EDIT_DELETE:
+    case ID_EDIT_DUPLICATE:
+    case ID_EDIT_SELECT_ALL:
+    case ID_VIEW_GRIDLINES:
+    case ID_VIEW_REFERENCE_WINDOW:
+    case ID_VIEW_SEQUENCE_WINDOW:
+    case ID_VIEW_SNAP_SETTING:
+    case ID_VIEW_PROPERTY:
+    case ID_HELP_HELP:
         runs = true;
+        break;
+    case ID_VIEW_FIT_SEWING_AREA:
+        runs = m_ShowSewingArea && !m_Document.m_MachineSelecter.m_NoHoop &&
+               m_Document.m_MachineSelecter.IsMachineSelected();
         break;
     default:
         break;
@@ -282,6 +301,19 @@ bool CQV518KView::IsCommandEnabled(int id) const
 
 bool CQV518KView::IsCommandChecked(int id) const
 {
+    // The tool windows' checks are the frame's shown flags.
+    switch (id) {
+    case ID_VIEW_PROPERTY:
+        return GetMainFrame().IsPropertyWindowShown();
+    case ID_VIEW_REFERENCE_WINDOW:
+        return GetMainFrame().IsReferenceWindowShown();
+    case ID_VIEW_SEQUENCE_WINDOW:
+        return GetMainFrame().IsSequenceWindowShown();
+    case ID_VIEW_SNAP_SETTING:
+        return GetMainFrame().IsSnapSettingWindowShown();
+    default:
+        break;
+    }
     return m_SetState.GetCommandUI(static_cast<UINT>(id)).check.value_or(false);
 }
 
@@ -352,6 +384,10 @@ void CQV518KView::OnDraw(CDC* dc)
         }
         m_Document.DrawImageOutlines(dc);
     }
+    // The grid under the hoop marks and the design, at the settings' spacing.
+    if (IsGridShown())
+        m_Grid.Draw(dc, m_Settings.gridHorizontal, m_Settings.gridVertical, m_Document.m_Scale,
+                    m_Settings.gridlineColor);
     if (m_ShowSewingArea)
         m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
     DrawDesign(dc);

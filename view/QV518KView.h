@@ -38,6 +38,13 @@ struct CViewSettings
     COLORREF hoop = RGB(255, 255, 255);
     COLORREF centerLine = RGB(0, 255, 0);
     COLORREF machineStart = RGB(255, 0, 0);
+    // The grid: line colour and spacing in millimetres (horizontal, vertical).
+    COLORREF gridlineColor = RGB(170, 170, 170);
+    double gridHorizontal = 10.0;
+    double gridVertical = 10.0;
+    // The interface language index (0 Chinese, 2 Japanese, others English): picks the
+    // help file.
+    int language = 1;
 };
 
 // The editor view: one design of a document inside an MDI child frame. It zooms and
@@ -61,6 +68,8 @@ public:
 
     // Writes a document to a file in the native format; the result is not examined.
     using AutosaveWriter = std::function<bool(CQV518KDoc&, const QString&)>;
+    // Opens a file with the desktop's handler; a failure is not reported.
+    using HelpOpener = std::function<void(const QString&)>;
 
     explicit CQV518KView(CQV518KDoc& document, QWidget* parent = nullptr);
     ~CQV518KView() override;
@@ -97,6 +106,50 @@ public:
     void SetAutosaveMinutes(int minutes) { m_AutosaveMinutes = minutes; }
     int GetAutosaveMinutes() const { return m_AutosaveMinutes; }
     static void SetAutosaveWriter(AutosaveWriter writer);
+
+    // --- Edit, View and Help commands (ViewEditCommands.cpp) ---
+    // Runs one of these commands; false when the id is none of them.
+    bool OnEditViewCommand(int id);
+    // Undo and Redo: the measurement ends, the selection and search results go, the
+    // tool is finished, and the document steps one snapshot back or forward.
+    void OnEditUndo();
+    void OnEditRedo();
+    // The clipboard and deletion commands; Copy, Delete, Duplicate, Insert and Paste do
+    // nothing while a rotation is being set (modes 11 and 12). Cut, Delete and a
+    // successful Duplicate commit.
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnEditInsert();
+    void OnEditDelete();
+    void OnEditDuplicate();
+    // In the select modes only: every outline the show flags allow becomes selected.
+    void OnEditSelectAll();
+    // Fit Sewing Area: the sewing rectangle grown 1.1 times about its centre fills the
+    // window, when the sewing area is shown and a machine is selected.
+    void OnViewFitSewingArea();
+    // Gridlines: flips the grid's check; the application's Show Grid setting follows.
+    void OnViewGridlines();
+    // The tool windows: the frame shows or closes its window for this view.
+    void OnViewReferenceWindow();
+    void OnViewSequenceWindow();
+    void OnViewSnapSetting();
+    void OnViewProperty();
+    // Help: opens the help file of the view's language in the program's folder.
+    void OnHelpHelp();
+    // The help file's name for a language index: "QV518KCHS.chm" for 0, "QV518KJPN.chm"
+    // for 2, "QV518KENU.chm" for every other.
+    static QString HelpFileName(int language);
+    // Tests put a recorder in the desktop's place; an empty one restores it.
+    static void SetHelpOpener(HelpOpener opener);
+    // Whether the grid is drawn (the Gridlines check).
+    bool IsGridShown() const;
+    // The grid the paint handler draws; it keeps the spacing and colour of the last draw.
+    CGrid m_Grid;
+    // The sequence most commands begin with: point marks cleared in Pivot, the zoom
+    // disarmed, the selection and search results dropped, the tool finished, mode
+    // Select.
+    void LeaveToolForCommand();
 
     // Printing: the header and content flags and the scale mode.
     int m_PrintHeader = 15;

@@ -3,6 +3,7 @@
 #include "frame/QV518KApp.h"
 #include "platform/MessageBox.h"
 #include "support/PlatformSandbox.h"
+#include "view/CommandIds.h"
 #include "view/QV518KView.h"
 
 #include <gtest/gtest.h>
@@ -56,11 +57,23 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Print...",
                                "  Print Pre&view",
                                "  E&xit",
+                               "&Edit",
+                               "  &Undo",
+                               "  &Redo",
+                               "  Cu&t",
+                               "  &Copy",
+                               "  &Paste",
+                               "  &Insert",
+                               "  &Delete",
+                               "  D&uplicate",
+                               "  Select &All",
                                "&View",
                                "  Zoom &In",
                                "  Zoom &Out",
                                "  &Actual Size",
                                "  &Fit to Window",
+                               "  Fit Sewing Area To Window ",
+                               "  &Gridlines",
                                "&Shape",
                                "  &Select",
                                "  Co&ntinue",
@@ -86,7 +99,9 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  Clear &Outline",
                                "&Window",
                                "  &Cascade",
-                               "  &Tile"};
+                               "  &Tile",
+                               "&Help",
+                               "  &Help..."};
     EXPECT_EQ(MenuTexts(frame), expected);
     // Without a design only Open and Exit are enabled.
     frame.UpdateCommandUI();
@@ -132,6 +147,44 @@ TEST_F(MainFrameTest, OpensADesignAndRunsTheViewCommandsThroughTheTable)
     EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_CLOSE));
     QCoreApplication::processEvents();
     EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainFrameTest, EditAndGridCommandsRunThroughTheMenus)
+{
+    const QString path = dir.filePath(QStringLiteral("corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(path));
+    frame.show();
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_NE(view, nullptr);
+    CQV518KDoc& doc = *view->GetDocument();
+    EXPECT_FALSE(frame.CommandAction(ID_EDIT_UNDO)->isEnabled());
+    EXPECT_FALSE(frame.OnCommand(ID_EDIT_DELETE)) << "nothing selected";
+
+    // Select All, Delete, Undo, Redo by the menu's commands.
+    EXPECT_TRUE(frame.OnCommand(ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(view->m_Selecter.m_aSelection.size(), 2u);
+    EXPECT_TRUE(frame.CommandAction(ID_EDIT_DELETE)->isEnabled());
+    EXPECT_TRUE(frame.OnCommand(ID_EDIT_DELETE));
+    EXPECT_TRUE(doc.m_Outlines.empty());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(frame.OnCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(doc.m_Outlines.size(), 2u);
+    EXPECT_TRUE(frame.OnCommand(ID_EDIT_REDO));
+    EXPECT_TRUE(doc.m_Outlines.empty());
+    EXPECT_FALSE(frame.CommandAction(ID_EDIT_REDO)->isEnabled());
+
+    // Gridlines: the check follows, and the application's Show Grid is saved.
+    ASSERT_TRUE(app.m_ShowGrid);
+    EXPECT_TRUE(frame.CommandAction(ID_VIEW_GRIDLINES)->isChecked());
+    EXPECT_TRUE(frame.OnCommand(ID_VIEW_GRIDLINES));
+    EXPECT_FALSE(frame.CommandAction(ID_VIEW_GRIDLINES)->isChecked());
+    EXPECT_FALSE(app.m_ShowGrid);
+    EXPECT_FALSE(CQV518KApp().m_ShowGrid) << "saved with the Snap Set group";
+    EXPECT_TRUE(frame.OnCommand(ID_VIEW_GRIDLINES));
+    EXPECT_TRUE(app.m_ShowGrid);
+    EXPECT_TRUE(CQV518KApp().m_ShowGrid);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(MainFrameTest, UnreadableFilesAreReportedAndOpenNothing)

@@ -139,8 +139,9 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
     // The vertical line ends one length below the corner: stitches just above that (above the end mark's
     // stem), the background just below.
     EXPECT_EQ(screen.pixel(corner, row + length - 30), colour(2));
-    // The design has no machine: the window is all hoop colour (white).
-    EXPECT_EQ(screen.pixel(corner, row + length + 20), qRgb(255, 255, 255));
+    // The design has no machine: the window is all hoop colour (white), but for the grid,
+    // one of whose columns (model 0) runs through the corner.
+    EXPECT_EQ(screen.pixel(corner + 2, row + length + 20), qRgb(255, 255, 255));
     EXPECT_EQ(screen.pixel(corner - length / 2, row), colour(1));
 }
 

@@ -137,8 +137,9 @@ TEST_F(ViewFixture, StitchesAreDrawnAtTheDevicePixelsOfTheMapping)
     const int mid = (x0 + x1) / 2;
     EXPECT_EQ(image.pixel(mid, y), line) << mid << "," << y;
     EXPECT_EQ(image.pixel(x0 + 5, y), line);
-    // A document without a machine: the whole window in the hoop colour (white).
-    EXPECT_EQ(image.pixel(mid, y - 6), qRgb(255, 255, 255));
+    // A document without a machine: the whole window in the hoop colour (white), but for
+    // the grid, whose centre column (view 16384) runs through mid.
+    EXPECT_EQ(image.pixel(mid + 2, y - 6), qRgb(255, 255, 255));
     EXPECT_NE(image.pixel(x0 - 6, y), line);
 }
 
@@ -258,10 +259,16 @@ TEST_F(ViewFixture, CommandsFrom32865UpKeepTheirOwnMeaning)
     doc.AddOutline(StitchLine(-2000, 0, 2000, 0, 3), false);
     auto view = MakeView(doc);
     const double zoom = view->GetZoomScale();
-    for (int id : {32865, 32868, 32875, 32900}) {
+    for (int id : {32865, 32868, 32900}) {
         EXPECT_FALSE(view->OnCommand(id)) << id;
         EXPECT_FALSE(view->IsCommandEnabled(id)) << id;
     }
+    // 32875 is Help: it opens the help file and changes nothing else.
+    QStringList opened;
+    CQV518KView::SetHelpOpener([&opened](const QString& path) { opened << path; });
+    EXPECT_TRUE(view->OnCommand(32875));
+    CQV518KView::SetHelpOpener(nullptr);
+    EXPECT_EQ(opened.size(), 1);
     EXPECT_DOUBLE_EQ(view->GetZoomScale(), zoom);
     EXPECT_FALSE(doc.IsModified());
 }

@@ -1,0 +1,298 @@
+// The editor view's Edit, View and Help commands: undo and redo, the outline clipboard
+// and deletion, Select All, the sewing-area fit, the grid, the tool-window toggles and
+// the help file. Each handler leaves the current tool where needed, calls the editing
+// engine or the document, commits a change and refreshes the command states.
+
+#include "document/QV518KDoc.h"
+#include "platform/Folders.h"
+#include "view/CommandIds.h"
+#include "view/QV518KView.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+CQV518KView::HelpOpener& Opener()
+{
+    // The desktop's handler; tests record the path in its place.
+    static CQV518KView::HelpOpener opener = [](const QString& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    return opener;
+}
+
+bool IsRotating(const CToolState& tool)
+{
+    return tool.m_ToolMode == CToolState::kModeRotateByDrag ||
+           tool.m_ToolMode == CToolState::kModeRotateByPoint;
+}
+
+} // namespace
+
+void CQV518KView::SetHelpOpener(HelpOpener opener)
+{
+    if (!opener)
+        opener = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    Opener() = std::move(opener);
+}
+
+QString CQV518KView::HelpFileName(int language)
+{
+    switch (language) {
+    case 0:
+        return QStringLiteral("QV518KCHS.chm");
+    case 2:
+        return QStringLiteral("QV518KJPN.chm");
+    default:
+        return QStringLiteral("QV518KENU.chm");
+    }
+}
+
+bool CQV518KView::IsGridShown() const
+{
+    const auto it = m_CommandStates.find(ID_VIEW_GRIDLINES);
+    return it != m_CommandStates.end() && it->second.check != 0;
+}
+
+void CQV518KView::LeaveToolForCommand()
+{
+    ClearMarksInPivot();
+    DisarmZoom();
+    m_Selecter.ClearSelection(false);
+    if (m_ToolState.m_ToolMode == CToolState::kModeSearchResult)
+        m_DataEditor.ClearSearchResults();
+    FinishTool(0, 0);
+    m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    m_SetState.Update(ID_TOOL_SELECT);
+}
+
+bool CQV518KView::OnEditViewCommand(int id)
+{
+    switch (id) {
+    case ID_EDIT_UNDO:
+        OnEditUndo();
+        return true;
+    case ID_EDIT_REDO:
+        OnEditRedo();
+        return true;
+    case ID_EDIT_CUT:
+        OnEditCut();
+        return true;
+    case ID_EDIT_COPY:
+        OnEditCopy();
+        return true;
+    case ID_EDIT_PASTE:
+        OnEditPaste();
+        return true;
+    case ID_EDIT_INSERT:
+        OnEditInsert();
+        return true;
+    case ID_EDIT_DELETE:
+        OnEditDelete();
+        return true;
+    case ID_EDIT_DUPLICATE:
+        OnEditDuplicate();
+        return true;
+    case ID_EDIT_SELECT_ALL:
+        OnEditSelectAll();
+        return true;
+    case ID_VIEW_FIT_SEWING_AREA:
+        OnViewFitSewingArea();
+        return true;
+    case ID_VIEW_GRIDLINES:
+        OnViewGridlines();
+        return true;
+    case ID_VIEW_REFERENCE_WINDOW:
+        OnViewReferenceWindow();
+        return true;
+    case ID_VIEW_SEQUENCE_WINDOW:
+        OnViewSequenceWindow();
+        return true;
+    case ID_VIEW_SNAP_SETTING:
+        OnViewSnapSetting();
+        return true;
+    case ID_VIEW_PROPERTY:
+        OnViewProperty();
+        return true;
+    case ID_VIEW_PSEUDO_3D:
+        // A tool-bar button without an action.
+        return true;
+    case ID_HELP_HELP:
+        OnHelpHelp();
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// The Select command of the select modes; any other mode goes back to Select.
+UINT SelectCommandOf(CToolState& tool)
+{
+    if (tool.m_ToolMode == CToolState::kModeSelectPunchPoint)
+        return ID_TOOL_SELECT_PUNCH_POINT;
+    if (tool.m_ToolMode == CToolState::kModeSelectPoint)
+        return ID_TOOL_SELECT_POINT;
+    tool.m_ToolMode = CToolState::kModeSelect;
+    return ID_TOOL_SELECT;
+}
+
+} // namespace
+
+void CQV518KView::OnEditUndo()
+{
+    // Enabled only where a step back exists; the menu and the keys may still ask.
+    if (!IsCommandEnabled(ID_EDIT_UNDO))
+        return;
+    if (m_MeasureActive) {
+        DrawOnClient([this](CDC& dc) { m_Measure.End(this, &dc); });
+        m_MeasureActive = false;
+    }
+    m_Selecter.ClearSelection(false);
+    if (m_ToolState.m_ToolMode == CToolState::kModeSearchResult)
+        m_DataEditor.ClearSearchResults();
+    FinishTool(0, 0);
+    --m_Document.m_UndoIndex;
+    m_Document.RestoreUndoStock(m_Document.m_UndoIndex);
+    m_SetState.Update(SelectCommandOf(m_ToolState));
+    UpdateRulers(false, CPoint());
+    Invalidate();
+    UpdateFrameAndToolWindows();
+}
+
+void CQV518KView::OnEditRedo()
+{
+    if (!IsCommandEnabled(ID_EDIT_REDO))
+        return;
+    if (m_MeasureActive) {
+        DrawOnClient([this](CDC& dc) { m_Measure.End(this, &dc); });
+        m_MeasureActive = false;
+    }
+    m_Selecter.ClearSelection(false);
+    if (m_ToolState.m_ToolMode == CToolState::kModeSearchResult)
+        m_DataEditor.ClearSearchResults();
+    FinishTool(0, 0);
+    ++m_Document.m_UndoIndex;
+    m_Document.RestoreUndoStock(m_Document.m_UndoIndex);
+    m_SetState.Update(SelectCommandOf(m_ToolState));
+    UpdateRulers(false, CPoint());
+    Invalidate();
+    UpdateFrameAndToolWindows();
+}
+
+void CQV518KView::OnEditCopy()
+{
+    if (IsRotating(m_ToolState))
+        return;
+    m_DataEditor.CopySelection();
+    m_SetState.Update(ID_EDIT_COPY);
+    Invalidate();
+}
+
+void CQV518KView::OnEditCut()
+{
+    // Cut commits whether or not anything was cut.
+    m_DataEditor.Cut();
+    m_SetState.Update(ID_EDIT_CUT);
+    Invalidate();
+}
+
+void CQV518KView::OnEditDelete()
+{
+    if (IsRotating(m_ToolState))
+        return;
+    m_DataEditor.DeleteSelection();
+    m_DataEditor.Commit();
+    m_SetState.Update(SelectCommandOf(m_ToolState));
+    Invalidate();
+}
+
+void CQV518KView::OnEditDuplicate()
+{
+    if (IsRotating(m_ToolState))
+        return;
+    // The engine commits when a copy was added.
+    m_DataEditor.Duplicate();
+    m_SetState.Update(ID_EDIT_DUPLICATE);
+    Invalidate();
+}
+
+void CQV518KView::OnEditInsert()
+{
+    if (IsRotating(m_ToolState))
+        return;
+    m_DataEditor.BeginInsert();
+    m_SetState.Update(ID_EDIT_INSERT);
+    Invalidate();
+}
+
+void CQV518KView::OnEditPaste()
+{
+    if (IsRotating(m_ToolState))
+        return;
+    m_DataEditor.BeginPaste();
+}
+
+void CQV518KView::OnEditSelectAll()
+{
+    if (!m_ToolState.IsSelectFamily())
+        return;
+    FinishTool(0, 0);
+    m_Selecter.SelectAll();
+    UpdateFrameAndToolWindows();
+    m_SetState.Update(SelectCommandOf(m_ToolState));
+    Invalidate();
+}
+
+void CQV518KView::OnViewFitSewingArea()
+{
+    const CMachineSelecter& machine = m_Document.m_MachineSelecter;
+    if (!m_ShowSewingArea || machine.m_NoHoop || !machine.IsMachineSelected())
+        return;
+    const CRect r = machine.GetSewingRect();
+    const double cx = (r.left + r.right) / 2.0;
+    const double cy = (r.top + r.bottom) / 2.0;
+    const auto away = [](double v, double c) {
+        const double d = c + (v - c) * 1.1;
+        return static_cast<int>(d >= 0 ? d + 0.5 : d - 0.5);
+    };
+    ZoomToRect(CRect(away(r.left, cx), away(r.top, cy), away(r.right, cx), away(r.bottom, cy)));
+    UpdateRulers(false, CPoint());
+}
+
+void CQV518KView::OnViewGridlines()
+{
+    m_SetState.ToggleCheck(ID_VIEW_GRIDLINES);
+    const bool shown = IsGridShown();
+    m_Settings.showGrid = shown;
+    GetMainFrame().SaveShowGrid(shown);
+    Invalidate();
+}
+
+void CQV518KView::OnViewReferenceWindow()
+{
+    GetMainFrame().ToggleReferenceWindow(this);
+}
+
+void CQV518KView::OnViewSequenceWindow()
+{
+    GetMainFrame().ToggleSequenceWindow(this);
+}
+
+void CQV518KView::OnViewSnapSetting()
+{
+    GetMainFrame().ToggleSnapSettingWindow(this);
+}
+
+void CQV518KView::OnViewProperty()
+{
+    GetMainFrame().TogglePropertyWindow(this);
+}
+
+void CQV518KView::OnHelpHelp()
+{
+    // The help files lie beside the program; a missing one is not reported.
+    Opener()(platform::ProgramFolder() + HelpFileName(m_Settings.language));
+}
