@@ -144,7 +144,8 @@ public:
     static void SetHelpOpener(HelpOpener opener);
     // Whether the grid is drawn (the Gridlines check).
     bool IsGridShown() const;
-    // The grid the paint handler draws; it keeps the spacing and colour of the last draw.
+    // The grid the paint handler draws; it keeps the spacing, scale and colour of the
+    // last draw, and the grid snap uses that lattice.
     CGrid m_Grid;
     // The sequence most commands begin with: point marks cleared in Pivot, the zoom
     // disarmed, the selection and search results dropped, the tool finished, mode
@@ -301,8 +302,6 @@ public:
     bool m_SnapOutline = false;
     // The "x 2" snap switch: doubles the snapping tolerance.
     bool m_SnapX2 = false;
-    // The gridlines' lattice (spacing and scale as last drawn); the grid snap uses it.
-    CGrid m_Grid;
 
     // CFeedbackWindow
     void InvalidateRect(const CRect& rect, bool erase) override;
