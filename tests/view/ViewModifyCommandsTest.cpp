@@ -487,3 +487,119 @@ TEST_F(ModifyCommands, OffsetStoppedByAFailedCopyCommitsTheCopiesMadeBefore)
     EXPECT_EQ(Outlines(), 4u);
     EXPECT_EQ(Snapshots(), snapshots);
 }
+
+TEST_F(ModifyCommands, OffsetKeepingTheStitchNumberRepitchesTowardTheSourceCount)
+{
+    // A closed 4000 square grown 400 units all round is a fifth longer: at the same
+    // pitch it would have more stitches, so the copy's running pitch grows.
+    COutline square;
+    square.m_Kind = COutline::kKindClosed;
+    square.m_Property.m_StitchType = CSewingProperty::kStitchTypeRunning;
+    square.m_PunchPoints = {CPunchPoint(0, 0, PP_START), CPunchPoint(4000, 0, PP_LINE),
+                            CPunchPoint(4000, 4000, PP_LINE), CPunchPoint(0, 4000, PP_LINE),
+                            CPunchPoint(0, 0, PP_CLOSING_LINE)};
+    square.UpdateGeometry();
+    square.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
+    const std::int16_t pitch = square.m_Property.m_RunningPitch;
+    const size_t sourceCount = square.m_NeedlePoints.size();
+    doc.AddOutline(std::move(square), false);
+    doc.PushUndoStock();
+    Select({0});
+    for (bool outward : {false, true}) {
+        modify.offset = OffsetAnswer(false);
+        modify.offset->outward = outward;
+        Run(ID_MODIFY_OFFSET);
+    }
+    ASSERT_EQ(Outlines(), 3u);
+    // The larger of the two copies at the same pitch.
+    const size_t larger = Points(1)[1].x > Points(2)[1].x ? 1 : 2;
+    const size_t samePitchCount = doc.m_Outlines[larger]->m_NeedlePoints.size();
+    ASSERT_GT(samePitchCount, sourceCount);
+    EXPECT_EQ(doc.m_Outlines[larger]->m_Property.m_RunningPitch, pitch) << "Maintain Pitch";
+
+    modify.offset = OffsetAnswer(true);
+    modify.offset->outward = larger == 1 ? false : true;
+    const ModifyState before(doc);
+    const size_t snapshots = Snapshots();
+    Run(ID_MODIFY_OFFSET);
+    ASSERT_EQ(Outlines(), 4u);
+    const COutline& kept = *doc.m_Outlines[3];
+    EXPECT_GT(kept.m_Property.m_RunningPitch, pitch);
+    const auto distance = [&](size_t n) { return n > sourceCount ? n - sourceCount : sourceCount - n; };
+    EXPECT_LT(distance(kept.m_NeedlePoints.size()), distance(samePitchCount));
+    ExpectModifyUndoRedo(doc, before, snapshots);
+}
+
+TEST_F(ModifyCommands, PointAndOrderCommandsCommitOnceAndUndoExactly)
+{
+    const auto openPath = [this](std::vector<CPoint> points) {
+        return ToolPath(std::move(points), true, doc);
+    };
+    const auto punchEntry = [](WORD outline, UINT point) {
+        CSelectObject entry(CSelectObject::kPunchPoints, outline);
+        entry.m_pIndices = CUIntArray{point};
+        return entry;
+    };
+    const struct
+    {
+        const char* name;
+        UINT id;
+        BYTE mode;
+        bool twoOutlines;
+        bool pointEntry;
+        size_t outlinesAfter;
+    } rows[] = {
+        {"swap", ID_MODIFY_SWAP_START_END, CToolState::kModeSelect, false, false, 1},
+        {"divide an open path", ID_MODIFY_DIVIDE, CToolState::kModeSelectPunchPoint, false, true, 2},
+        {"smooth a corner", ID_MODIFY_SMOOTH, CToolState::kModeSelectPunchPoint, false, true, 1},
+        {"add punch point", ID_MODIFY_ADD_PUNCH_POINT, CToolState::kModeSelectPunchPoint, false, true, 1},
+        {"concatenate", ID_MODIFY_CONCATENATE, CToolState::kModeSelect, true, false, 1},
+        {"align right", ID_MODIFY_ALIGN_RIGHT, CToolState::kModeSelect, true, false, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        doc.m_Outlines.clear();
+        doc.AddOutline(openPath({{0, 0}, {2000, 0}, {2000, 1000}}), false);
+        if (row.twoOutlines)
+            doc.AddOutline(openPath({{3000, 3000}, {6000, 3000}}), false);
+        doc.PushUndoStock();
+        doc.SetModifiedFlag(false);
+        view->m_ToolState.m_ToolMode = row.mode;
+        if (row.pointEntry) {
+            view->m_Selecter.m_aSelection = {punchEntry(0, 1)};
+        } else if (row.twoOutlines) {
+            Select({0, 1});
+        } else {
+            Select({0});
+        }
+        const ModifyState before(doc);
+        const size_t snapshots = Snapshots();
+        Run(row.id);
+        EXPECT_EQ(Outlines(), row.outlinesAfter);
+        ExpectModifyUndoRedo(doc, before, snapshots);
+    }
+    // Swap reversed the path, worked by hand.
+    doc.m_Outlines.clear();
+    doc.AddOutline(openPath({{0, 0}, {2000, 0}, {2000, 1000}}), false);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    Select({0});
+    Run(ID_MODIFY_SWAP_START_END);
+    EXPECT_EQ(Points(0), (std::vector<CPoint>{{2000, 1000}, {2000, 0}, {0, 0}}));
+}
+
+TEST_F(ModifyCommands, ResizeOfTheImageScalesItsRectangleAboutItsCentre)
+{
+    // 200 x 100 at (1000, 1000), centre (1100, 1050), doubled: (900, 950), 400 x 200.
+    doc.m_ImageRect = CImageRect{1000, 1000, 200, 100};
+    doc.PushUndoStock();
+    doc.SetModifiedFlag(false);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kImage, 0)};
+    modify.resize = CFrameServices::SResize{true, false, 0.0, 2.0, 2.0, false};
+    const ModifyState before(doc);
+    const size_t snapshots = Snapshots();
+    Run(ID_MODIFY_RESIZE);
+    EXPECT_EQ(modify.resizeAsked, 1);
+    EXPECT_DOUBLE_EQ(modify.shownWidth, 200 * doc.m_Scale);
+    EXPECT_EQ(doc.m_ImageRect, (CImageRect{900, 950, 400, 200}));
+    ExpectModifyUndoRedo(doc, before, snapshots);
+}
