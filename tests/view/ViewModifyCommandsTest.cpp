@@ -378,7 +378,7 @@ TEST_F(ModifyCommands, ReferenceLineAndPivotCommandsEnterTheirModesChecked)
 namespace {
 
 // Offset answers: 5 mm is 5 / (0.025 x 0.5) = 400 model units.
-CFrameServices::SOffset OffsetAnswer(bool keepCount)
+CFrameServices::SOffset ModifyOffsetAnswer(bool keepCount)
 {
     CFrameServices::SOffset answer;
     answer.distanceMm = 5.0;
@@ -397,7 +397,7 @@ TEST_F(ModifyCommands, OffsetOfAnOpenPathAddsAParallelCopy)
     Run(ID_MODIFY_OFFSET);
     EXPECT_EQ(modify.offsetAsked, 1);
     EXPECT_EQ(Outlines(), 1u) << "cancelled";
-    modify.offset = OffsetAnswer(false);
+    modify.offset = ModifyOffsetAnswer(false);
     const ModifyState before(doc);
     const size_t snapshots = Snapshots();
     Run(ID_MODIFY_OFFSET);
@@ -425,7 +425,7 @@ TEST_F(ModifyCommands, OffsetOfABorderOutlineGeneratesOnceWhateverMaintainSays)
     doc.AddOutline(std::move(border), false);
     doc.PushUndoStock();
     Select({0});
-    modify.offset = OffsetAnswer(true);
+    modify.offset = ModifyOffsetAnswer(true);
     const ModifyState before(doc);
     const size_t snapshots = Snapshots();
     Run(ID_MODIFY_OFFSET);
@@ -445,7 +445,7 @@ TEST_F(ModifyCommands, OffsetKeepingTheStitchNumberOfASourceWithoutStitchesKeeps
     doc.PushUndoStock();
     const std::int16_t pitch = doc.m_Outlines[0]->m_Property.m_RunningPitch;
     Select({0});
-    modify.offset = OffsetAnswer(true);
+    modify.offset = ModifyOffsetAnswer(true);
     const ModifyState before(doc);
     const size_t snapshots = Snapshots();
     Run(ID_MODIFY_OFFSET);
@@ -472,7 +472,7 @@ TEST_F(ModifyCommands, OffsetStoppedByAFailedCopyCommitsTheCopiesMadeBefore)
     doc.PushUndoStock();
     doc.SetModifiedFlag(false);
     Select({0, 1, 2});
-    modify.offset = OffsetAnswer(false);
+    modify.offset = ModifyOffsetAnswer(false);
     modify.offset->outward = false;
     const ModifyState before(doc);
     size_t snapshots = Snapshots();
@@ -506,7 +506,7 @@ TEST_F(ModifyCommands, OffsetKeepingTheStitchNumberRepitchesTowardTheSourceCount
     doc.PushUndoStock();
     Select({0});
     for (bool outward : {false, true}) {
-        modify.offset = OffsetAnswer(false);
+        modify.offset = ModifyOffsetAnswer(false);
         modify.offset->outward = outward;
         Run(ID_MODIFY_OFFSET);
     }
@@ -517,7 +517,7 @@ TEST_F(ModifyCommands, OffsetKeepingTheStitchNumberRepitchesTowardTheSourceCount
     ASSERT_GT(samePitchCount, sourceCount);
     EXPECT_EQ(doc.m_Outlines[larger]->m_Property.m_RunningPitch, pitch) << "Maintain Pitch";
 
-    modify.offset = OffsetAnswer(true);
+    modify.offset = ModifyOffsetAnswer(true);
     modify.offset->outward = larger == 1 ? false : true;
     const ModifyState before(doc);
     const size_t snapshots = Snapshots();
@@ -602,4 +602,16 @@ TEST_F(ModifyCommands, ResizeOfTheImageScalesItsRectangleAboutItsCentre)
     EXPECT_DOUBLE_EQ(modify.shownWidth, 200 * doc.m_Scale);
     EXPECT_EQ(doc.m_ImageRect, (CImageRect{900, 950, 400, 200}));
     ExpectModifyUndoRedo(doc, before, snapshots);
+}
+
+TEST_F(ModifyCommands, RotateByDragTurnsAboutTheSelectionCentre)
+{
+    // View (16384, 16384)-(17384, 17384): the centre (16884, 16884).
+    doc.AddOutline(ToolPath({{0, 0}, {2000, 2000}}, false, doc), false);
+    Select({0});
+    Run(ID_MODIFY_ROTATE_BY_DRAG);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeRotateByDrag);
+    EXPECT_TRUE(view->IsCommandChecked(static_cast<int>(ID_MODIFY_ROTATE_BY_DRAG)));
+    EXPECT_EQ(view->m_DataEditor.m_ClickPoint1, CPoint(16884, 16884));
+    EXPECT_EQ(Points(0), (std::vector<CPoint>{{0, 0}, {2000, 2000}})) << "nothing turns before the drag";
 }
