@@ -161,6 +161,56 @@ void CMainFrame::BuildMenus()
     AddCommand(view, ID_VIEW_GRIDLINES, QStringLiteral("&Gridlines"), QKeySequence(),
                viewCommand(ID_VIEW_GRIDLINES));
 
+    // The Modify menu. Add Point, Generate By Stitch Number, Connect and Set Start/End
+    // Point wait for their picking loops; Resize, Rotate Other, Offset, Copy To and Move
+    // To for their dialogs.
+    QMenu* modify = menuBar()->addMenu(QStringLiteral("&Modify"));
+    modify->setObjectName(QStringLiteral("Modify"));
+    const auto addModifyItems = [&](QMenu* menu, std::initializer_list<std::pair<UINT, const char*>> items) {
+        for (const auto& [id, text] : items) {
+            if (id == 0)
+                menu->addSeparator();
+            else
+                AddCommand(menu, int(id), QString::fromLatin1(text), QKeySequence(), viewCommand(int(id)));
+        }
+    };
+    addModifyItems(modify, {{ID_MODIFY_CHANGE_DATA_TYPE, "Change &Data Type"},
+                            {ID_MODIFY_ADD_PUNCH_POINT, "Add &Punch Point"},
+                            {ID_MODIFY_DIVIDE, "Di&vide"},
+                            {ID_MODIFY_SMOOTH, "&Smooth"},
+                            {ID_MODIFY_CUSP, "C&usp"},
+                            {0, nullptr}});
+    QMenu* flip = modify->addMenu(QStringLiteral("&Flip"));
+    addModifyItems(flip, {{ID_MODIFY_FLIP_VERTICALLY, "Flip &Vertically"},
+                          {ID_MODIFY_FLIP_HORIZONTALLY, "Flip &Horizontally"},
+                          {ID_MODIFY_FLIP_BY_REFERENCE_LINE, "Flip By &Reference Line"}});
+    QMenu* rotate = modify->addMenu(QStringLiteral("&Rotate"));
+    addModifyItems(rotate, {{ID_MODIFY_ROTATE_P30, "+30"},
+                            {ID_MODIFY_ROTATE_P45, "+45"},
+                            {ID_MODIFY_ROTATE_P60, "+60"},
+                            {ID_MODIFY_ROTATE_P90, "+90"},
+                            {ID_MODIFY_ROTATE_P180, "+180"},
+                            {ID_MODIFY_ROTATE_M30, "-30"},
+                            {ID_MODIFY_ROTATE_M45, "-45"},
+                            {ID_MODIFY_ROTATE_M60, "-60"},
+                            {ID_MODIFY_ROTATE_M90, "-90"},
+                            {ID_MODIFY_ROTATE_M180, "-180"},
+                            {0, nullptr},
+                            {ID_MODIFY_ROTATE_BY_DRAG, "Rotate By &Drag"},
+                            {ID_MODIFY_ROTATE_BY_POINT, "Rotate By &Point"}});
+    addModifyItems(modify, {{ID_MODIFY_MIRROR_COPY, "&Mirror Copy"},
+                            {ID_MODIFY_PIVOT, "Pi&vot"},
+                            {ID_MODIFY_SWAP_START_END, "S&wap Start/End Point"},
+                            {ID_MODIFY_CONCATENATE, "Co&ncatenate"}});
+    QMenu* align = modify->addMenu(QStringLiteral("&Alignment"));
+    addModifyItems(align, {{ID_MODIFY_ALIGN_LEFT, "Align To &Left"},
+                           {ID_MODIFY_ALIGN_RIGHT, "Align To &Right"},
+                           {ID_MODIFY_ALIGN_TOP, "Align To &Top"},
+                           {ID_MODIFY_ALIGN_BOTTOM, "Align To &Bottom"},
+                           {ID_MODIFY_ALIGN_CENTER, "Align To &Center"},
+                           {ID_MODIFY_ALIGN_SEWING_AREA_CENTER, "Align To &Sewing Area Center"},
+                           {ID_MODIFY_ALIGN_ORIGIN, "Align To The &Origin Of The Coordinate"}});
+
     // The drawing tools. Trace, Code, Select Punch Point and Select Point wait for their
     // tools and windows.
     QMenu* shape = menuBar()->addMenu(QStringLiteral("&Shape"));
@@ -212,7 +262,7 @@ void CMainFrame::BuildMenus()
     AddCommand(help, ID_HELP_HELP, QStringLiteral("&Help..."), QKeySequence::HelpContents,
                viewCommand(ID_HELP_HELP));
 
-    for (QMenu* menu : {file, edit, view, shape, stitch, window, help})
+    for (QMenu* menu : {file, edit, view, modify, flip, rotate, align, shape, stitch, window, help})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
 

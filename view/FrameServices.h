@@ -2,6 +2,8 @@
 
 #include "platform/WinTypes.h"
 
+#include <optional>
+
 class CQV518KView;
 
 // What the editor view asks of its main frame: the frame's tool windows and the
@@ -47,4 +49,51 @@ public:
     virtual void SaveDisplayColours(COLORREF /*background*/, COLORREF /*hoop*/, COLORREF /*centreLine*/,
                                     COLORREF /*machineStart*/)
     {}
+    // The dialogs of the Modify commands. Each returns the values the user confirmed
+    // with OK, or nothing when the dialog was cancelled (or does not exist yet).
+    //
+    // Input Point (Move To, Copy To): the entered point in view units, converted from
+    // millimetres with the document scale given; kind 0.
+    struct SInputPoint
+    {
+        int x = 0;
+        int y = 0;
+        bool relative = false; // Relative Coordinate: a vector, not a position
+    };
+    virtual std::optional<SInputPoint> AskInputPoint(CQV518KView* /*view*/, double /*scale*/, int /*kind*/)
+    {
+        return std::nullopt;
+    }
+    // Rotate (Other...): the angle as the engine takes it (a clockwise entry comes back
+    // as 360 minus the entry) and whether Apply already turned the selection by it.
+    struct SRotate
+    {
+        double degrees = 0.0;
+        bool applied = false;
+    };
+    virtual std::optional<SRotate> AskRotate(CQV518KView* /*view*/) { return std::nullopt; }
+    // Resize: shown with the selection's size in millimetres; its Apply resizes through
+    // the view itself. pending: OK left a change not yet applied.
+    struct SResize
+    {
+        bool pending = true;
+        bool specifyPitch = false;
+        double pitch = 0.0; // millimetres, with specifyPitch
+        double sx = 1.0;
+        double sy = 1.0;
+        bool maintainPitch = false; // false: Maintain Stitch Number
+    };
+    virtual std::optional<SResize> AskResize(CQV518KView* /*view*/, double /*widthMm*/, double /*heightMm*/)
+    {
+        return std::nullopt;
+    }
+    // Offset: the distance in millimetres (the dialog's default 5.0), the side and what
+    // the copies keep.
+    struct SOffset
+    {
+        double distanceMm = 5.0;
+        bool outward = false;              // Right(Out); false Left(In)
+        bool maintainStitchNumber = false; // false: Maintain Pitch
+    };
+    virtual std::optional<SOffset> AskOffset(CQV518KView* /*view*/) { return std::nullopt; }
 };

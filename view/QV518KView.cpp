@@ -224,7 +224,7 @@ bool CQV518KView::OnCommand(int id)
         OnStitchCommand(static_cast<UINT>(id));
         return true;
     default:
-        return OnEditViewCommand(id);
+        return OnEditViewCommand(id) || OnModifyCommand(static_cast<UINT>(id));
     }
 }
 

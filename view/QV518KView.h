@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CQV518KDoc;
@@ -83,6 +84,8 @@ public:
 
     // Runs a view command; false when the id is not one of the view's.
     bool OnCommand(int id);
+    // The angle a fixed Rotate command gives the engine, nothing for another id.
+    static std::optional<double> FixedRotationAngle(UINT id);
     // Whether a command is enabled and checked now, as its update handler sets it from
     // the command states (m_SetState); a command the states leave alone is enabled when
     // the view runs it. The zoom steps also stop at the zoom limits.
@@ -363,6 +366,26 @@ private:
     void OnShapeTrace();
     void OnStitchCommand(UINT id);
     void OnZoomArm(BYTE arm);
+    // The Modify command handlers (ViewModifyCommands.cpp); false for another id.
+    bool OnModifyCommand(UINT id);
+    void OnModifyChangeDataType();
+    void OnModifyAddPunchPoint();
+    void OnModifyDivide();
+    void OnModifySmoothOrCusp(bool cusp);
+    void OnModifyFlip(int how);
+    void OnModifyRotate(double degrees);
+    void OnModifyRotateOther();
+    void OnModifyRotateByDrag();
+    void OnModifyRotateByPoint();
+    void OnModifyReferenceLineTool(UINT id, BYTE mode);
+    void OnModifyPivot();
+    void OnModifyResize();
+    void OnModifyOffset();
+    void OnModifyCopyTo();
+    void OnModifyMoveTo();
+    void OnModifySwapStartEnd();
+    void OnModifyConcatenate();
+    void OnModifyAlign(int how);
     // Common steps of the tool commands.
     void DisarmZoom();
     void LeaveSelections();

@@ -3,6 +3,7 @@
 
 #include "view/QV518KView.h"
 
+#include "document/QV518KDoc.h"
 #include "platform/DC.h"
 
 #include <algorithm>

@@ -74,6 +74,19 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Fit to Window",
                                "  Fit Sewing Area To Window ",
                                "  &Gridlines",
+                               "&Modify",
+                               "  Change &Data Type",
+                               "  Add &Punch Point",
+                               "  Di&vide",
+                               "  &Smooth",
+                               "  C&usp",
+                               "  &Flip",
+                               "  &Rotate",
+                               "  &Mirror Copy",
+                               "  Pi&vot",
+                               "  S&wap Start/End Point",
+                               "  Co&ncatenate",
+                               "  &Alignment",
                                "&Shape",
                                "  &Select",
                                "  Co&ntinue",
@@ -113,7 +126,8 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
     EXPECT_FALSE(frame.OnCommand(CMainFrame::ID_FILE_SAVE));
     EXPECT_FALSE(frame.CommandAction(CQV518KView::ID_VIEW_ZOOMIN)->isEnabled());
     EXPECT_FALSE(frame.OnCommand(CQV518KView::ID_VIEW_ZOOMIN));
-    EXPECT_FALSE(frame.OnCommand(32868)) << "an id without a handler does nothing";
+    EXPECT_FALSE(frame.OnCommand(32865)) << "an id without a handler does nothing";
+    EXPECT_FALSE(frame.OnCommand(static_cast<int>(ID_MODIFY_ROTATE_P45))) << "no design to turn";
 }
 
 TEST_F(MainFrameTest, OpensADesignAndRunsTheViewCommandsThroughTheTable)
@@ -185,6 +199,63 @@ TEST_F(MainFrameTest, EditAndGridCommandsRunThroughTheMenus)
     EXPECT_TRUE(app.m_ShowGrid);
     EXPECT_TRUE(CQV518KApp().m_ShowGrid);
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(MainFrameTest, ModifySubmenusRunTheViewsCommands)
+{
+    QStringList texts;
+    for (const char* name : {"Modify"}) {
+        const QMenu* modify = frame.menuBar()->findChild<QMenu*>(QString::fromLatin1(name));
+        ASSERT_NE(modify, nullptr);
+        for (QAction* a : modify->actions())
+            if (QMenu* sub = a->menu())
+                for (QAction* item : sub->actions())
+                    if (!item->isSeparator())
+                        texts << a->text() + " > " + item->text();
+    }
+    const QStringList expected{"&Flip > Flip &Vertically",
+                               "&Flip > Flip &Horizontally",
+                               "&Flip > Flip By &Reference Line",
+                               "&Rotate > +30",
+                               "&Rotate > +45",
+                               "&Rotate > +60",
+                               "&Rotate > +90",
+                               "&Rotate > +180",
+                               "&Rotate > -30",
+                               "&Rotate > -45",
+                               "&Rotate > -60",
+                               "&Rotate > -90",
+                               "&Rotate > -180",
+                               "&Rotate > Rotate By &Drag",
+                               "&Rotate > Rotate By &Point",
+                               "&Alignment > Align To &Left",
+                               "&Alignment > Align To &Right",
+                               "&Alignment > Align To &Top",
+                               "&Alignment > Align To &Bottom",
+                               "&Alignment > Align To &Center",
+                               "&Alignment > Align To &Sewing Area Center",
+                               "&Alignment > Align To The &Origin Of The Coordinate"};
+    EXPECT_EQ(texts, expected);
+    // The commands whose dialogs do not exist yet stay out of the menus.
+    for (UINT id :
+         {ID_MODIFY_RESIZE, ID_MODIFY_ROTATE_OTHER, ID_MODIFY_OFFSET, ID_MODIFY_COPY_TO, ID_MODIFY_MOVE_TO})
+        EXPECT_EQ(frame.CommandAction(int(id)), nullptr) << id;
+
+    // Rotate +180 of the selected design through the table: enabled by the command
+    // states, it changes the design.
+    const QString path = dir.filePath(QStringLiteral("corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(path));
+    frame.show();
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(frame.OnCommand(int(ID_MODIFY_ROTATE_P180))) << "nothing selected";
+    view->m_Selecter.SelectAll();
+    view->UpdateSelectionCommands();
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(frame.CommandAction(int(ID_MODIFY_ROTATE_P180))->isEnabled());
+    EXPECT_TRUE(frame.OnCommand(int(ID_MODIFY_ROTATE_P180)));
+    EXPECT_TRUE(view->GetDocument()->IsModified());
 }
 
 TEST_F(MainFrameTest, UnreadableFilesAreReportedAndOpenNothing)

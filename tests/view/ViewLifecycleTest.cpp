@@ -252,14 +252,15 @@ TEST_F(ViewFixture, PrintPreviewShowsTheStitchesDark)
 namespace {
 
 // The view's command routing never reads a command id as a point-choice candidate:
-// Rotate +45 (32868) and Help (32875) are not the view's and go on to their own
-// handlers, whatever the view holds.
+// Help (32875) is not the view's and goes on to its own handler, whatever the view
+// holds; Rotate +45 (32868) is the view's own command and, with nothing selected,
+// turns nothing.
 TEST_F(ViewFixture, CommandsFrom32865UpKeepTheirOwnMeaning)
 {
     doc.AddOutline(StitchLine(-2000, 0, 2000, 0, 3), false);
     auto view = MakeView(doc);
     const double zoom = view->GetZoomScale();
-    for (int id : {32865, 32868, 32900}) {
+    for (int id : {32865, 32900}) {
         EXPECT_FALSE(view->OnCommand(id)) << id;
         EXPECT_FALSE(view->IsCommandEnabled(id)) << id;
     }
@@ -269,6 +270,9 @@ TEST_F(ViewFixture, CommandsFrom32865UpKeepTheirOwnMeaning)
     EXPECT_TRUE(view->OnCommand(32875));
     CQV518KView::SetHelpOpener(nullptr);
     EXPECT_EQ(opened.size(), 1);
+    // 32868 is the view's Rotate +45: nothing selected, it runs and changes nothing.
+    EXPECT_FALSE(view->IsCommandEnabled(32868));
+    EXPECT_TRUE(view->OnCommand(32868));
     EXPECT_DOUBLE_EQ(view->GetZoomScale(), zoom);
     EXPECT_FALSE(doc.IsModified());
 }
