@@ -37,8 +37,8 @@ class Unit:
         self.status = args.status
         self.silent = args.silent
         self.faults = {}
-        for spec in args.fault:
-            kind, _, target = spec.partition(":")
+        for fault in args.fault:
+            kind, _, target = fault.partition(":")
             nth = None
             if "@" in target:
                 target, n = target.split("@")
