@@ -236,7 +236,9 @@ void CMainFrame::BuildMenus()
         {ID_SHAPE_CENTER_CIRCLE, "Center C&ircle"},
         {ID_SHAPE_ELLIPSE, "&Ellipse"},
         {0, nullptr},
-        {ID_TOOL_TRACE, "T&race"},
+        // Every letter of the name is another entry's key already: none, so that
+        // those keys still run their entry at once.
+        {ID_TOOL_TRACE, "Trace"},
     };
     for (const auto& [id, text] : shapeItems) {
         if (id == 0)
