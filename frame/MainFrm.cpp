@@ -211,8 +211,8 @@ void CMainFrame::BuildMenus()
                            {ID_MODIFY_ALIGN_SEWING_AREA_CENTER, "Align To &Sewing Area Center"},
                            {ID_MODIFY_ALIGN_ORIGIN, "Align To The &Origin Of The Coordinate"}});
 
-    // The drawing tools. Trace, Code, Select Punch Point and Select Point wait for their
-    // tools and windows.
+    // The drawing tools. Code, Select Punch Point and Select Point wait for their tools
+    // and windows.
     QMenu* shape = menuBar()->addMenu(QStringLiteral("&Shape"));
     shape->setObjectName(QStringLiteral("Shape"));
     const std::pair<UINT, const char*> shapeItems[] = {
@@ -235,6 +235,10 @@ void CMainFrame::BuildMenus()
         {ID_SHAPE_CIRCLE, "&Circle"},
         {ID_SHAPE_CENTER_CIRCLE, "Center C&ircle"},
         {ID_SHAPE_ELLIPSE, "&Ellipse"},
+        {0, nullptr},
+        // Every letter of the name is another entry's key already: none, so that
+        // those keys still run their entry at once.
+        {ID_TOOL_TRACE, "Trace"},
     };
     for (const auto& [id, text] : shapeItems) {
         if (id == 0)
@@ -344,6 +348,8 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     settings.gridHorizontal = m_App.m_GridHorizontal;
     settings.gridVertical = m_App.m_GridVertical;
     settings.language = m_App.m_Language;
+    settings.tracePitch = m_App.m_TracePitch;
+    settings.traceMargin = m_App.m_TraceMargin;
     view->OnInitialUpdate(settings);
     m_Mdi->setActiveSubWindow(child);
     UpdateCommandUI();

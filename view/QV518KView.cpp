@@ -88,6 +88,8 @@ void CQV518KView::OnInitialUpdate(const CViewSettings& settings)
     m_ToolState.m_ZoomArm = CToolState::kZoomNone;
     CopyDisplayFlags();
     m_AutosaveMinutes = settings.autosaveMinutes;
+    m_TracePitch = settings.tracePitch;
+    m_TraceMargin = settings.traceMargin;
     m_Initializing = false;
     ZoomToFit();
     m_Document.DeleteUndoStocks();
@@ -401,6 +403,8 @@ void CQV518KView::OnDraw(CDC* dc)
     if (!m_Selecter.m_aSelection.empty() &&
         (mode == 1 || mode == 9 || mode == 21 || mode == 6 || mode == 7 || mode == 12))
         m_Tracker.Draw(dc);
+    if (mode == CToolState::kModeTrace)
+        m_Tracer.Track(this, dc, false, nullptr);
     if (m_MeasureActive && m_ToolState.IsSelectFamily())
         m_Measure.Draw(this, dc, nullptr, false, false);
     m_Painting = false;
@@ -465,7 +469,9 @@ CRect CQV518KView::GetClientRect() const
 
 void CQV518KView::SetCapture()
 {
-    viewport()->grabMouse();
+    // Taking the capture again while holding it changes nothing.
+    if (QWidget::mouseGrabber() != viewport())
+        viewport()->grabMouse();
 }
 
 void CQV518KView::ReleaseCapture()

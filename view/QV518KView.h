@@ -15,6 +15,7 @@
 #include "view/Rubberband.h"
 #include "view/SetState.h"
 #include "view/ToolState.h"
+#include "view/TraceTool.h"
 #include "view/ZoomView.h"
 
 #include <QBasicTimer>
@@ -46,6 +47,9 @@ struct CViewSettings
     // The interface language index (0 Chinese, 2 Japanese, others English): picks the
     // help file.
     int language = 1;
+    // The Trace tool's pitch and margin, millimetres.
+    double tracePitch = 2.0;
+    double traceMargin = 0.2;
 };
 
 // The editor view: one design of a document inside an MDI child frame. It zooms and
@@ -297,8 +301,16 @@ public:
     // display colours chosen with it (background, hoop, centre line, machine start).
     int m_HoopMachineIndex = 0;
     COLORREF m_ChosenColours[4] = {RGB(200, 200, 200), RGB(255, 255, 255), RGB(0, 255, 0), RGB(255, 0, 0)};
-    // The trace tool's pitch, millimetres.
+    // The trace tool's pitch and margin, millimetres, and the tool (TraceTool.h).
     double m_TracePitch = 2.0;
+    double m_TraceMargin = 0.2;
+    CTracer m_Tracer;
+    // The right button (or Enter) in Trace: a trace of more than its starting feed
+    // becomes stitch data and the tool stays for the next; otherwise the trace ends and
+    // the tool goes back to Select (ViewTrace.cpp).
+    void FinishTrace();
+    // Backspace or Space in Trace: the last traced point is taken back.
+    void TraceRemoveLast();
     // Snap switches: grid, points, outlines (the Snap Setting window sets them).
     bool m_SnapGrid = false;
     bool m_SnapPoint = false;
@@ -337,10 +349,10 @@ protected:
     virtual void TrackSelectWithMouse(BYTE /*mode*/, CPoint /*device*/) {}
     // Takes back a rubber band's last shape point; false when it holds none.
     virtual bool UndoLastShapePoint(CRubberband& /*band*/) { return false; }
-    // The trace tool: a click, a move, the end.
-    virtual void TraceClick(CPoint /*p*/, bool /*free*/) {}
-    virtual void TraceTrack(CPoint /*p*/, bool /*free*/) {}
-    virtual void EndTrace() {}
+    // The trace tool: a click, a move, the end (ViewTrace.cpp).
+    virtual void TraceClick(CPoint p, bool free);
+    virtual void TraceTrack(CPoint p, bool free);
+    virtual void EndTrace();
     // The rulers get the scroll position (and the cursor's device point).
     virtual void UpdateRulers(bool /*withCursor*/, CPoint /*device*/) {}
     virtual void UpdateStatusBar() {}

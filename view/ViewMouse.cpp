@@ -600,6 +600,8 @@ void CQV518KView::mousePressEvent(QMouseEvent* event)
         DisarmZoom();
         m_SetState.UpdateCursor();
         OnSetCursor();
+    } else if (event->button() == Qt::RightButton && m_ToolState.m_ToolMode == CToolState::kModeTrace) {
+        FinishTrace();
     }
     // The frame's update pass runs once idle after every mouse action.
     emit CommandStatesChanged();
@@ -636,6 +638,9 @@ void CQV518KView::FinishTool(BYTE inputKind, BYTE shapeKind)
     const BYTE mode = m_ToolState.m_ToolMode;
     if (mode == CToolState::kModePlaceHoop)
         return;
+    // Leaving Trace drops a running trace, which would otherwise keep the mouse.
+    if (mode == CToolState::kModeTrace)
+        EndTrace();
     if (mode == CToolState::kModeSymmetry) {
         FinishSymmetry();
         return;

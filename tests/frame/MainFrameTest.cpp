@@ -104,6 +104,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Circle",
                                "  Center C&ircle",
                                "  &Ellipse",
+                               "  Trace",
                                "Stitc&h",
                                "  Generate &All",
                                "  Generate &Select",
