@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -358,4 +359,323 @@ TEST_F(Picking, AddPointOnOneStitchInsertsAtOnce)
     EXPECT_EQ(needles[1].y, 0);
     EXPECT_LT(std::abs(needles[1].x), 4000);
     ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, AZoomRectangleWiderAndHigherThanTwentyPixelsIsZoomedTo)
+{
+    view->CenterOnLogicalPoint(16384, 16384);
+    const QPoint press(100, 80);
+    const struct
+    {
+        QPoint drag;
+        bool toRect;
+    } rows[] = {
+        {{21, 21}, true}, {{20, 200}, false}, {{200, 20}, false}, {{0, 0}, false}, {{-30, -25}, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.drag.x() << " x " << row.drag.y());
+        view->SetZoomScale(16384, 16384, 0.05, true);
+        const double before = view->GetZoomScale();
+        const QPoint end = press + row.drag;
+        const CPoint a = Units(press);
+        const CPoint b = Units(end);
+        Run(ID_VIEW_ZOOM_IN);
+        PickingScript script(Port());
+        if (row.drag != QPoint(0, 0))
+            script.Then(PickingScript::kLoop, [&] { Move(press + row.drag / 2); });
+        script.Then(PickingScript::kLoop, [&] { Move(end); });
+        script.Then(PickingScript::kLoop, [&] { Release(end); });
+        Press(press);
+        EXPECT_TRUE(script.Finished());
+        CPoint centre;
+        view->GetClientCenter(centre);
+        if (row.toRect) {
+            // The rectangle fills the client area on its tighter side, centred.
+            const double w = std::abs(b.x - a.x);
+            const double h = std::abs(b.y - a.y);
+            const double expected = std::min(Port()->width() / w, Port()->height() / h);
+            EXPECT_NEAR(view->GetZoomScale(), expected, expected * 0.01);
+            EXPECT_NEAR(centre.x, (a.x + b.x) / 2, 2 / view->GetZoomScale() + 1);
+            EXPECT_NEAR(centre.y, (a.y + b.y) / 2, 2 / view->GetZoomScale() + 1);
+        } else {
+            // In by 1.25 about the press.
+            EXPECT_NEAR(view->GetZoomScale() / before, 1.25, 1e-9);
+            EXPECT_NEAR(centre.x, a.x, 2 / view->GetZoomScale() + 1);
+            EXPECT_NEAR(centre.y, a.y, 2 / view->GetZoomScale() + 1);
+        }
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    }
+}
+
+TEST_F(Picking, AWheelTurnKeepsTheDesignPointUnderTheCursor)
+{
+    view->SetZoomScale(16384, 16384, 0.2, true);
+    for (const QPoint at : {QPoint(30, 40), QPoint(350, 260)}) {
+        for (const int delta : {120, -120}) {
+            const CPoint under = Units(at);
+            const double before = view->GetZoomScale();
+            QWheelEvent wheel(QPointF(at), QPointF(Port()->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(Port(), &wheel);
+            EXPECT_NEAR(view->GetZoomScale() / before, delta > 0 ? 1.25 : 0.8, 0.01);
+            // Within a device pixel of the new zoom.
+            const CPoint after = Units(at);
+            EXPECT_NEAR(after.x, under.x, 1 / view->GetZoomScale() + 1);
+            EXPECT_NEAR(after.y, under.y, 1 / view->GetZoomScale() + 1);
+        }
+    }
+}
+
+namespace picking_test {
+
+CSelectObject PickingPoint(BYTE kind, WORD outline, UINT point)
+{
+    CSelectObject entry(kind, outline);
+    entry.m_pIndices = CUIntArray{point};
+    return entry;
+}
+
+// A closed square of Running stitches, model units.
+COutline PickingSquare(const CQV518KDoc& doc, int x, int y, int side)
+{
+    COutline outline;
+    outline.m_Kind = COutline::kKindClosed;
+    outline.m_Property.m_StitchType = CSewingProperty::kStitchTypeRunning;
+    outline.m_PunchPoints = {CPunchPoint(x, y, PP_START), CPunchPoint(x + side, y, PP_LINE),
+                             CPunchPoint(x + side, y + side, PP_LINE), CPunchPoint(x, y + side, PP_LINE),
+                             CPunchPoint(x, y, PP_CLOSING_LINE)};
+    outline.UpdateGeometry();
+    outline.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
+    return outline;
+}
+
+} // namespace picking_test
+
+TEST_F(Picking, ConnectFromTheLastPointOfAThreePointPathClosesItOnItsFirst)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {4000, 0}, {4000, 4000}}, true, doc), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kPunchPoints, 0, 2)};
+    const PickingState before(doc);
+    const QPoint first = Device({0, 0});
+    size_t offered = 0;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(first); });
+    script.Then(PickingScript::kLoop, [&] {
+        offered = view->m_Selecter.m_aCandidates.size();
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeConnectPunchPoint);
+        Release(first);
+    });
+    Run(ID_MODIFY_CONNECT);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(offered, 1u) << "its own first point";
+    ASSERT_EQ(Outlines(), 1u);
+    EXPECT_EQ(doc.m_Outlines[0]->m_Kind, COutline::kKindClosed);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPunchPoint);
+    EXPECT_TRUE(view->m_Selecter.m_aCandidates.empty());
+    ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, ConnectOffersNoPointOfItsOwnTwoPointPath)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {4000, 0}}, true, doc), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kPunchPoints, 0, 1)};
+    const PickingState before(doc);
+    const QPoint first = Device({0, 0});
+    size_t offered = 9;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(first); });
+    script.Then(PickingScript::kLoop, [&] {
+        offered = view->m_Selecter.m_aCandidates.size();
+        Release(first);
+    });
+    script.Then(PickingScript::kLoop, [&] { RightClick(first); });
+    Run(ID_MODIFY_CONNECT);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(offered, 0u);
+    EXPECT_TRUE(before.Matches(doc));
+    EXPECT_EQ(Snapshots(), snapshots);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPunchPoint);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(Picking, ConnectWithShiftOverTwoEndsOffersTheChoice)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {4000, 0}, {4000, 4000}}, true, doc), false);
+    doc.AddOutline(ToolPath({{8000, 8000}, {12000, 8000}}, true, doc), false);
+    doc.AddOutline(ToolPath({{8000, 8000}, {8000, 12000}}, true, doc), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kPunchPoints, 0, 2)};
+    const PickingState before(doc);
+    const QPoint ends = Device({8000, 8000});
+    QStringList offered;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(ends, Qt::ShiftModifier); });
+    script.OnMenu([&](QMenu& menu) {
+        offered = Texts(menu);
+        Choose(menu, menu.actions().at(1));
+    });
+    Run(ID_MODIFY_CONNECT);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(offered.join(QLatin1Char('|')).toStdString(),
+              "Outline  2  :Punch Point  1  |Outline  3  :Punch Point  1  ");
+    // The moving path went onto the third outline and is gone; the second stays.
+    ASSERT_EQ(Outlines(), 2u);
+    EXPECT_TRUE(PickingSameOutline(*doc.m_Outlines[0], before.outlines[1]));
+    EXPECT_EQ(doc.m_Outlines[1]->m_PunchPoints.size(), 5u);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPunchPoint);
+    ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, GenerateByStitchNumberSplitsAnOpenPathAtTwoDifferentPicks)
+{
+    std::vector<CPoint> path;
+    for (int i = 0; i < 8; ++i)
+        path.emplace_back(-7000 + 2000 * i, (i % 2) * 1000);
+    doc.AddOutline(ToolPath(path, true, doc), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+    answers.number = 6;
+    const PickingState before(doc);
+    const QPoint two = Device(path[2]);
+    const QPoint five = Device(path[5]);
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop,
+                [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, two); });
+    // The first pick again is no second pick on an open path.
+    script.Then(PickingScript::kLoop,
+                [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, two); });
+    script.Then(PickingScript::kLoop, [&] {
+        EXPECT_EQ(view->m_DrawTemplate.m_PunchPoints.size(), 8u) << "the template shows the outline";
+        QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, five);
+    });
+    Run(ID_MODIFY_GENERATE_BY_STITCH_NUMBER);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(answers.asked, 1);
+    ASSERT_EQ(Outlines(), 3u);
+    EXPECT_EQ(doc.m_Outlines[0]->m_PunchPoints.size(), 3u) << "points 0..2";
+    EXPECT_EQ(doc.m_Outlines[1]->m_PunchPoints.size(), 4u) << "points 2..5";
+    EXPECT_EQ(doc.m_Outlines[2]->m_PunchPoints.size(), 3u) << "points 5..7";
+    EXPECT_EQ(CPoint(doc.m_Outlines[1]->m_PunchPoints.front()), path[2]);
+    EXPECT_EQ(CPoint(doc.m_Outlines[1]->m_PunchPoints.back()), path[5]);
+    EXPECT_TRUE(doc.m_Outlines[1]->m_NeedlePoints.size() == 7u) << "six stitches";
+    EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty()) << "the template is empty again";
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    EXPECT_TRUE(view->m_Selecter.m_aSelection.empty());
+    ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, GenerateByStitchNumberOnAClosedOutlineTakesOnePointTwiceAndTheRightButtonLeaves)
+{
+    doc.AddOutline(PickingSquare(doc, 0, 0, 4000), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+    const PickingState before(doc);
+    const QPoint corner = Device({4000, 0});
+    {
+        // The dialog cancelled: nothing changes.
+        PickingScript script(Port());
+        script.Then(PickingScript::kLoop,
+                    [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, corner); });
+        script.Then(PickingScript::kLoop,
+                    [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, corner); });
+        Run(ID_MODIFY_GENERATE_BY_STITCH_NUMBER);
+        EXPECT_TRUE(script.Finished());
+        EXPECT_EQ(answers.asked, 1) << "a full circuit from the corner";
+    }
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+    {
+        PickingScript script(Port());
+        script.Then(PickingScript::kLoop,
+                    [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, corner); });
+        script.Then(PickingScript::kLoop, [&] { RightClick(corner); });
+        Run(ID_MODIFY_GENERATE_BY_STITCH_NUMBER);
+        EXPECT_TRUE(script.Finished());
+        EXPECT_EQ(answers.asked, 1) << "one pick asks nothing";
+    }
+    EXPECT_TRUE(before.Matches(doc));
+    EXPECT_EQ(Snapshots(), snapshots);
+}
+
+TEST_F(Picking, SetStartEndPointFollowsTheMouseAndSetsTheReleasedPoint)
+{
+    doc.AddOutline(PickingSquare(doc, 0, 0, 4000), false);
+    CPoint sewing;
+    doc.GetSewingStartPoint(sewing);
+    doc.m_StartPoint = sewing;
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+    const PickingState before(doc);
+    const QPoint near = Device({3950, 4060}); // nearest the corner (4000, 4000)
+    bool previousLine = true;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(near); });
+    script.Then(PickingScript::kLoop, [&] {
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModePickStartEnd);
+        EXPECT_TRUE(view->m_Rubberband.IsStartMarkerShown());
+        CPoint from;
+        previousLine = view->m_Rubberband.GetLastPoint(from);
+        Release(near);
+    });
+    Run(ID_MODIFY_SET_START_END);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(previousLine) << "the pattern start lies at the outline's start";
+    ASSERT_FALSE(doc.m_Outlines[0]->m_NeedlePoints.empty());
+    EXPECT_EQ(CPoint(doc.m_Outlines[0]->m_NeedlePoints.front()), CPoint(4000, 4000));
+    EXPECT_FALSE(view->m_Rubberband.IsStartMarkerShown());
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, SetStartEndPointDrawsFromThePreviousStitchAndTheRightButtonLeavesIt)
+{
+    doc.AddOutline(ToolPath({{-8000, -8000}, {-6000, -8000}}, true, doc), false);
+    doc.AddOutline(PickingSquare(doc, 0, 0, 4000), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 1)};
+    const PickingState before(doc);
+    const QPoint near = Device({3950, 4060});
+    CPoint from;
+    bool previousLine = false;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(near); });
+    script.Then(PickingScript::kLoop, [&] {
+        previousLine = view->m_Rubberband.GetLastPoint(from);
+        RightClick(near);
+    });
+    Run(ID_MODIFY_SET_START_END);
+    EXPECT_TRUE(script.Finished());
+    ASSERT_TRUE(previousLine);
+    EXPECT_EQ(from, ModelToViewPoint(CPoint(-6000, -8000))) << "the last needle point before it";
+    EXPECT_TRUE(before.Matches(doc));
+    EXPECT_EQ(Snapshots(), snapshots);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+}
+
+TEST_F(Picking, ArrowKeysScrollWhileAddPointRuns)
+{
+    view->SetZoomScale(16384, 16384, 0.2, true);
+    const int h = view->horizontalScrollBar()->value();
+    const int v = view->verticalScrollBar()->value();
+    const int hStep = view->horizontalScrollBar()->singleStep();
+    const int vStep = view->verticalScrollBar()->singleStep();
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { QTest::keyClick(Port(), Qt::Key_Right); });
+    script.Then(PickingScript::kLoop, [&] { QTest::keyClick(Port(), Qt::Key_Up); });
+    script.Then(PickingScript::kLoop, [&] { QTest::keyClick(Port(), Qt::Key_A); }); // swallowed
+    script.Then(PickingScript::kLoop, [&] { RightClick(QPoint(5, 5)); });
+    Run(ID_MODIFY_ADD_POINT);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(view->horizontalScrollBar()->value(), h + hStep);
+    EXPECT_EQ(view->verticalScrollBar()->value(), v - vStep);
 }
