@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <functional>
 
@@ -178,7 +179,10 @@ struct Picking : ToolViewFixture
         return Snapshots();
     }
     void Press(QPoint at) { QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, at); }
-    void Release(QPoint at) { QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, at); }
+    void Release(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        QTest::mouseRelease(Port(), Qt::LeftButton, keys, at);
+    }
     void Move(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         QMouseEvent move(QEvent::MouseMove, QPointF(at), Port()->mapToGlobal(QPointF(at)), Qt::NoButton,
@@ -678,4 +682,47 @@ TEST_F(Picking, ArrowKeysScrollWhileAddPointRuns)
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(view->horizontalScrollBar()->value(), h + hStep);
     EXPECT_EQ(view->verticalScrollBar()->value(), v - vStep);
+}
+
+TEST_F(Picking, DraggingACentreCirclePointWithCtrlKeepsItOnTheCircleUnlessShiftToo)
+{
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    Run(ID_SHAPE_CENTER_CIRCLE);
+    Click(Device({0, 0}));
+    Click(Device({4000, 0}));
+    ASSERT_EQ(Outlines(), 1u);
+    ASSERT_EQ(doc.m_Outlines[0]->m_Kind, COutline::kKindCircle);
+    const COutline drawn = *doc.m_Outlines[0];
+    const CPoint centre = drawn.m_PunchPoints[0];
+    const CPoint rim = drawn.m_PunchPoints[1];
+    const double radius = std::hypot(rim.x - centre.x, rim.y - centre.y);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    // Released 300 model units off the circle, a quarter turn round.
+    const QPoint from = Device(rim);
+    const QPoint off = Device({centre.x + 300, centre.y + int(radius) + 300});
+    for (const Qt::KeyboardModifiers keys :
+         {Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
+        SCOPED_TRACE(keys == Qt::ControlModifier ? "Ctrl" : "Shift and Ctrl");
+        *doc.m_Outlines[0] = drawn;
+        doc.m_Outlines[0]->m_PunchPoints[1].selected = 1;
+        view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kPunchPoints, 0, 1)};
+        const CPoint pressed = Units(from);
+        PickingScript script(Port());
+        script.Then(PickingScript::kLoop, [&] { Move(off, keys); });
+        script.Then(PickingScript::kLoop, [&] { Release(off, keys); });
+        view->TrackDragMove(pressed.x, pressed.y, true);
+        EXPECT_TRUE(script.Finished());
+        const CPoint moved = doc.m_Outlines[0]->m_PunchPoints[1];
+        const double distance = std::hypot(moved.x - centre.x, moved.y - centre.y);
+        if (keys == Qt::ControlModifier) {
+            // Onto the circle, to a view unit (two model units) on each axis.
+            EXPECT_NEAR(distance, radius, 3.0);
+        } else {
+            // Neither snapped nor constrained: the plain delta.
+            const CPoint delta = Units(off) - pressed;
+            EXPECT_EQ(moved, CPoint(rim.x + 2 * delta.x, rim.y + 2 * delta.y));
+            EXPECT_GT(distance, radius + 100);
+        }
+    }
 }
