@@ -1,5 +1,7 @@
 #include "ToolViewFixture.h"
 
+#include "view/ViewStrings.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -725,4 +727,52 @@ TEST_F(Picking, DraggingACentreCirclePointWithCtrlKeepsItOnTheCircleUnlessShiftT
             EXPECT_GT(distance, radius + 100);
         }
     }
+}
+
+TEST_F(Picking, ConnectFromALastNeedlePointJoinsTheStitchesDroppedOnAnotherOutlinesFirst)
+{
+    doc.AddOutline(PickingStitches({{-8000, 0}, {-4000, 0}, {0, 0}}), false);
+    doc.AddOutline(PickingStitches({{4000, 0}, {8000, 0}, {8000, 4000}}), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+    view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kNeedlePoints, 0, 2)};
+    const PickingState before(doc);
+    const QPoint first = Device({4000, 0});
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(first); });
+    script.Then(PickingScript::kLoop, [&] {
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeConnectPoint);
+        EXPECT_EQ(view->m_Selecter.m_aCandidates.size(), 1u);
+        Release(first);
+    });
+    Run(ID_MODIFY_CONNECT);
+    EXPECT_TRUE(script.Finished());
+    ASSERT_EQ(Outlines(), 1u);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), 6u);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPoint);
+    ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, HandEditedStitchesAreKeptUnlessTheUserSaysYes)
+{
+    doc.AddOutline(PickingSquare(doc, 0, 0, 4000), false);
+    doc.m_Outlines[0]->m_StitchesEdited = true;
+    const size_t snapshots = Commit();
+    const PickingState before(doc);
+    for (const UINT id : {ID_MODIFY_GENERATE_BY_STITCH_NUMBER, ID_MODIFY_SET_START_END}) {
+        SCOPED_TRACE(id);
+        view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+        const size_t shown = boxes.Boxes().size();
+        boxes.Reply(IDNO);
+        Run(id); // no loop runs: nothing is scripted
+        ASSERT_EQ(boxes.Boxes().size(), shown + 1);
+        EXPECT_EQ(boxes.Boxes().back().text, LoadViewString(kIdsRegenerateEdited));
+        EXPECT_EQ(boxes.Boxes().back().caption, doc.GetTitle());
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+        EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty());
+    }
+    EXPECT_EQ(answers.asked, 0);
+    EXPECT_TRUE(before.Matches(doc));
+    EXPECT_EQ(Snapshots(), snapshots);
 }
