@@ -161,9 +161,8 @@ void CMainFrame::BuildMenus()
     AddCommand(view, ID_VIEW_GRIDLINES, QStringLiteral("&Gridlines"), QKeySequence(),
                viewCommand(ID_VIEW_GRIDLINES));
 
-    // The Modify menu. Add Point, Generate By Stitch Number, Connect and Set Start/End
-    // Point wait for their picking loops; Resize, Rotate Other, Offset, Copy To and Move
-    // To for their dialogs.
+    // The Modify menu. Generate By Stitch Number waits for its Input Stitch Number
+    // dialog; Resize, Rotate Other, Offset, Copy To and Move To for their dialogs.
     QMenu* modify = menuBar()->addMenu(QStringLiteral("&Modify"));
     modify->setObjectName(QStringLiteral("Modify"));
     const auto addModifyItems = [&](QMenu* menu, std::initializer_list<std::pair<UINT, const char*>> items) {
@@ -176,7 +175,9 @@ void CMainFrame::BuildMenus()
     };
     addModifyItems(modify, {{ID_MODIFY_CHANGE_DATA_TYPE, "Change &Data Type"},
                             {ID_MODIFY_ADD_PUNCH_POINT, "Add &Punch Point"},
+                            {ID_MODIFY_ADD_POINT, "Add P&oint"},
                             {ID_MODIFY_DIVIDE, "Di&vide"},
+                            {ID_MODIFY_CONNECT, "C&onnect"},
                             {ID_MODIFY_SMOOTH, "&Smooth"},
                             {ID_MODIFY_CUSP, "C&usp"},
                             {0, nullptr}});
@@ -201,6 +202,7 @@ void CMainFrame::BuildMenus()
     addModifyItems(modify, {{ID_MODIFY_MIRROR_COPY, "&Mirror Copy"},
                             {ID_MODIFY_PIVOT, "Pi&vot"},
                             {ID_MODIFY_SWAP_START_END, "S&wap Start/End Point"},
+                            {ID_MODIFY_SET_START_END, "Set Start/&End Point"},
                             {ID_MODIFY_CONCATENATE, "Co&ncatenate"}});
     QMenu* align = modify->addMenu(QStringLiteral("&Alignment"));
     addModifyItems(align, {{ID_MODIFY_ALIGN_LEFT, "Align To &Left"},

@@ -96,4 +96,6 @@ public:
         bool maintainStitchNumber = false; // false: Maintain Pitch
     };
     virtual std::optional<SOffset> AskOffset(CQV518KView* /*view*/) { return std::nullopt; }
+    // Input Stitch Number (Generate By Stitch Number): the number of stitches entered.
+    virtual std::optional<int> AskStitchNumber(CQV518KView* /*view*/) { return std::nullopt; }
 };

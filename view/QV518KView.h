@@ -23,9 +23,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CQV518KDoc;
+class QMenu;
 class QMouseEvent;
 class QPaintDevice;
 
@@ -244,8 +246,40 @@ public:
     // with its stitch limits and the chosen colours, the tool ends and the change is
     // committed; refused (the hoop would leave the model range), nothing changes.
     void PlaceHoop(CPoint reference);
-    // The armed Zoom In's press: zooms in by 1.25 about the press (device pixels).
+    // --- picking loops and the zoom rectangle (ViewPicking.cpp) ---
+    // The armed Zoom In's press (device pixels): a rubber rectangle from it; one wider
+    // and higher than 20 pixels is zoomed to, anything else zooms in by 1.25 about the
+    // press.
     void TrackZoomRect(int x, int y);
+    // Drags the selected punch points (or needle points) from the press (x0, y0), view
+    // units: the move feedback follows the mouse (snapped; one point of a circle kept on
+    // it with Ctrl; Shift constrains), the release moves the points and commits. A drag
+    // that never moved, or lost the mouse, changes nothing.
+    void TrackDragMove(int x0, int y0, bool punchPoints);
+    // Add Point (mode 38): each click inserts a needle point on the stitch under it,
+    // several stitches offered in the popup menu, and commits; the right button ends.
+    bool TrackAddPoint();
+    // Connect from the first selection entry's point (mode 24 for a punch point, 25 for
+    // a needle point, set here): a rubber line follows the mouse; a click on a point it
+    // can join to, or a choice of the Shift menu over several, connects and commits.
+    // Ends in Select Punch Point or Select Point; nothing when the point cannot connect.
+    bool TrackConnect();
+    // Mode 37: two punch points of the first selected outline picked (on an open path
+    // two different ones), the stitch number asked, the stitches generated between them.
+    bool TrackGenerateByStitchNumber();
+    // Mode 36: the first selected circle's start and end point follows the mouse over its
+    // stitches, with rubber lines from the sewn points before and after it; the release
+    // sets it, the right button leaves it.
+    void TrackStartEndPoint();
+    // Connect's steps at (x, y), view units. Hover: the rubber line, the targets as
+    // candidates; true when a choice is due (Shift held over two or more). Drop: the
+    // first target of each outline in turn until one connects; true when one did.
+    bool ConnectPunchHover(int x, int y);
+    bool ConnectNeedleHover(int x, int y);
+    bool ConnectPunchDrop(int x, int y);
+    bool ConnectNeedleDrop(int x, int y);
+    // The view's one popup menu, owned by the view.
+    QMenu& ContextMenu();
     // Zooms about (x, y) in view units by 1.25, the point under the cursor kept.
     void ZoomAtCursor(int x, int y, bool zoomIn);
     // The device point as view units under the view's mapping.
@@ -380,6 +414,11 @@ private:
     void OnZoomArm(BYTE arm);
     // The Modify command handlers (ViewModifyCommands.cpp); false for another id.
     bool OnModifyCommand(UINT id);
+    // The Modify commands that run a picking loop.
+    void OnModifyAddPoint();
+    void OnModifyGenerateByStitchNumber();
+    void OnModifyConnect();
+    void OnModifySetStartEnd();
     void OnModifyChangeDataType();
     void OnModifyAddPunchPoint();
     void OnModifyDivide();
@@ -439,6 +478,15 @@ private:
     void ResetTemplatePoints();
     void RepaintAfterFeedback(CRubberband& band);
     static UINT FlagsOf(const QMouseEvent* event);
+
+    // The picking loops' shared steps: the popup menu with (text, index) items at a
+    // point in view units, giving the chosen item's index or -1; Connect's targets at a
+    // point as (outline, point); its hover and drop.
+    int RunPickingMenu(const std::vector<std::pair<QString, int>>& items, CPoint at);
+    void CollectConnectTargets(CPoint at, bool punch, std::vector<std::pair<int, int>>& out);
+    bool ConnectHover(int x, int y, bool punch, bool shift);
+    bool ConnectDrop(int x, int y, bool punch);
+    QMenu* m_ContextMenu = nullptr;
 
     void CopyDisplayFlags();
     void DrawDesign(CDC* dc) const;

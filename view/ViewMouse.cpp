@@ -558,12 +558,6 @@ void CQV518KView::OnSetCursor(const CPoint* device)
         viewport()->setCursor(LoadCursorResource(id));
 }
 
-void CQV518KView::TrackZoomRect(int x, int y)
-{
-    const CPoint p = ToViewUnits(CPoint(x, y));
-    ZoomIn(&p, 1.25);
-}
-
 void CQV518KView::ZoomAtCursor(int x, int y, bool zoomIn)
 {
     const CPoint a = ToViewUnits(CPoint(0, 0));

@@ -77,7 +77,9 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "&Modify",
                                "  Change &Data Type",
                                "  Add &Punch Point",
+                               "  Add P&oint",
                                "  Di&vide",
+                               "  C&onnect",
                                "  &Smooth",
                                "  C&usp",
                                "  &Flip",
@@ -85,6 +87,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Mirror Copy",
                                "  Pi&vot",
                                "  S&wap Start/End Point",
+                               "  Set Start/&End Point",
                                "  Co&ncatenate",
                                "  &Alignment",
                                "&Shape",
@@ -238,8 +241,8 @@ TEST_F(MainFrameTest, ModifySubmenusRunTheViewsCommands)
                                "&Alignment > Align To The &Origin Of The Coordinate"};
     EXPECT_EQ(texts, expected);
     // The commands whose dialogs do not exist yet stay out of the menus.
-    for (UINT id :
-         {ID_MODIFY_RESIZE, ID_MODIFY_ROTATE_OTHER, ID_MODIFY_OFFSET, ID_MODIFY_COPY_TO, ID_MODIFY_MOVE_TO})
+    for (UINT id : {ID_MODIFY_RESIZE, ID_MODIFY_ROTATE_OTHER, ID_MODIFY_OFFSET, ID_MODIFY_COPY_TO,
+                    ID_MODIFY_MOVE_TO, ID_MODIFY_GENERATE_BY_STITCH_NUMBER})
         EXPECT_EQ(frame.CommandAction(int(id)), nullptr) << id;
 
     // Rotate +180 of the selected design through the table: enabled by the command
