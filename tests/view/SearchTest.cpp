@@ -535,3 +535,61 @@ TEST_F(SearchFixture, ShowHideSwitchesReachTheSelectionAndTheView)
     EXPECT_EQ(Snapshots(), 1u);
     EXPECT_FALSE(doc.IsModified());
 }
+
+// Results name outlines as they were when the search ran: with the outlines gone,
+// stepping, showing and clearing touch nothing and end cleanly.
+TEST_F(SearchFixture, StaleResultsAreSkipped)
+{
+    COutline a = Stitches({{0, 0}, {300, 0}, {600, 0}});
+    a.m_NeedlePoints[1].m_CodeFlags = kCodeTack;
+    a.m_NeedlePoints[2].m_CodeFlags = kCodeTack;
+    Add(a);
+    Settle();
+    SearchFor(Codes(kCodeTack, {}));
+    ASSERT_EQ(HitsOf(view->m_DataEditor), (std::vector<Hit>{{0, {1, 2}}}));
+    CDataEditor& editor = view->m_DataEditor;
+    editor.m_SearchActive = false; // no repaint searches again
+    editor.m_SearchResults.push_back({2, 7, {0, 1}});
+    doc.m_Outlines[0]->m_NeedlePoints.resize(2);
+    editor.ShowSearchResults(1);
+    editor.ShowSearchResults(2);
+    editor.ShowSearchResults(2);
+    EXPECT_EQ(std::make_pair(editor.m_CurResult, editor.m_CurIndex), std::make_pair(1, 0));
+    editor.m_CurIndex = 5; // beyond its list: the next result's first hit
+    editor.ShowSearchResults(1);
+    EXPECT_EQ(std::make_pair(editor.m_CurResult, editor.m_CurIndex), std::make_pair(0, 0));
+    editor.ShowSearchResults(0);
+    EXPECT_EQ(editor.m_MarkPoints.size(), 1u);
+    doc.m_Outlines.clear();
+    editor.ShowSearchResults(0);
+    EXPECT_TRUE(editor.m_MarkPoints.empty());
+    editor.ClearSearchResults();
+    EXPECT_TRUE(editor.m_SearchResults.empty());
+}
+
+// A large hostile shape: 200,000 needle points with all five triggers on list a million
+// hits, one pass over the points.
+TEST_F(SearchFixture, MillionHitsOfOneOutline)
+{
+    COutline big;
+    big.m_DataType = COutline::kDataStitchOnly;
+    big.m_NeedlePoints.resize(200000);
+    for (size_t i = 0; i < big.m_NeedlePoints.size(); ++i) {
+        CNeedlePoint& p = big.m_NeedlePoints[i];
+        p.x = static_cast<int>(i % 20000);
+        p.y = static_cast<int>(i / 20000);
+        for (CTriggerGroup& t : p.m_Triggers)
+            t.on = 1;
+    }
+    Add(std::move(big));
+    CSearchCriteria& criteria = view->m_SearchCriteria;
+    criteria.stitchType = 2;
+    criteria.selectors = With(kTriggerOn);
+    view->m_DataEditor.Search();
+    ASSERT_EQ(view->m_DataEditor.m_SearchResults.size(), 1u);
+    const CUIntArray& hits = view->m_DataEditor.m_SearchResults[0].indices;
+    ASSERT_EQ(hits.size(), 1000000u);
+    EXPECT_EQ(hits[4], 0u);
+    EXPECT_EQ(hits[5], 1u);
+    EXPECT_EQ(hits.back(), 199999u);
+}
