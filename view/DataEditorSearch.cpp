@@ -65,6 +65,85 @@ void DrawHit(CDC& dc, CQV518KDoc& doc, const CQV518KView& view, const CSearchRes
     }
 }
 
+// The code rules for one mask and selector set, decided once for a whole search: which
+// rule of each group applies depends on the point only where the rules say so.
+class CodeTest
+{
+public:
+    CodeTest(DWORD mask, const std::array<int, 9>& selectors)
+    {
+        if (mask & kCodeCutterOn) {
+            m_singleFlag = kCodeCutterOn;
+        } else if (mask & kCodeOption1) {
+            m_singleFlag = kCodeOption1;
+        } else {
+            m_sharedFlags = mask & kSharedFlagBits;
+            if (selectors[kSelTriggerOff] == 1)
+                m_trigger = kTriggerOff;
+            else if (selectors[kSelTriggerOn] == 1)
+                m_trigger = kTriggerOn;
+            m_sewingSpeed = selectors[kSelSewingSpeed] == 1;
+            m_absTension = selectors[kSelAbsTension] == 1;
+            m_trim = mask & kCodeTrim;
+        }
+        for (int s = kSelDeceleration; s <= kSelPresserHeight; ++s) {
+            if (selectors[static_cast<size_t>(s)] != 0) {
+                m_level = s;
+                break;
+            }
+        }
+    }
+
+    int Count(const CNeedlePoint& point) const
+    {
+        const DWORD flags = point.m_CodeFlags;
+        int matches = 0;
+        // The on/off codes and triggers: the first rule that applies.
+        if (m_singleFlag != 0) {
+            matches = (flags & m_singleFlag) != 0;
+        } else if (flags & m_sharedFlags) {
+            matches = 1;
+        } else if (m_trigger != kNoTrigger) {
+            for (const CTriggerGroup& trigger : point.m_Triggers)
+                matches += (m_trigger == kTriggerOff ? trigger.off : trigger.on) == 1;
+        } else {
+            matches = (m_sewingSpeed && point.m_SewingSpeedSet != 0) ||
+                      (m_absTension && point.m_AbsTensionSet != 0) || (flags & m_trim) != 0;
+        }
+        // The level codes: the first selector set. Every deceleration bit is a level,
+        // 301 to 307 and 308, so all eight count.
+        switch (m_level) {
+        case kSelDeceleration:
+            return matches + ((point.m_Deceleration & kLevelMask) != 0);
+        case kSelSpeed:
+            return matches + ((point.m_Speed & kLevelMask) != 0);
+        case kSelPresserFoot:
+            return matches + ((point.m_PresserFoot & kLevelMask) != 0);
+        case kSelTension:
+            return matches + ((point.m_Tension & kTensionLevelMask) != 0);
+        case kSelPresserHeight:
+            return matches + (point.m_PresserHeightSet != 0);
+        default:
+            return matches;
+        }
+    }
+
+private:
+    enum Trigger
+    {
+        kNoTrigger,
+        kTriggerOn,
+        kTriggerOff,
+    };
+    DWORD m_singleFlag = 0;  // Cutter On or Option 1 in the mask: only that flag counts
+    DWORD m_sharedFlags = 0; // else any of these flags in the point gives one match
+    Trigger m_trigger = kNoTrigger;
+    bool m_sewingSpeed = false;
+    bool m_absTension = false;
+    DWORD m_trim = 0;
+    int m_level = -1; // the level selector that counts, -1 none
+};
+
 // The needle points of one outline that the criteria find, ascending (a code point as
 // often as it matches). feedsInStitchOnly: feeds count only in stitch-only outlines.
 void CollectHits(const COutline& outline, const CSearchCriteria& criteria, const CQV518KView& view,
@@ -91,15 +170,16 @@ void CollectHits(const COutline& outline, const CSearchCriteria& criteria, const
                 hits.push_back(static_cast<UINT>(i));
         return;
     }
-    case 2:
+    case 2: {
         if (!view.m_ShowCodes)
             return;
+        const CodeTest test(criteria.codeMask, criteria.selectors);
         for (size_t i = 0; i < points.size(); ++i) {
-            for (int n = CDataEditor::CountCodeMatches(points[i], criteria.codeMask, criteria.selectors);
-                 n > 0; --n)
+            for (int n = test.Count(points[i]); n > 0; --n)
                 hits.push_back(static_cast<UINT>(i));
         }
         return;
+    }
     default:
         return;
     }
@@ -109,38 +189,7 @@ void CollectHits(const COutline& outline, const CSearchCriteria& criteria, const
 
 int CDataEditor::CountCodeMatches(const CNeedlePoint& point, DWORD mask, const std::array<int, 9>& selectors)
 {
-    const DWORD flags = point.m_CodeFlags;
-    int matches = 0;
-    // The on/off codes and triggers: the first rule that applies.
-    if (mask & kCodeCutterOn) {
-        matches += (flags & kCodeCutterOn) != 0;
-    } else if (mask & kCodeOption1) {
-        matches += (flags & kCodeOption1) != 0;
-    } else if (mask & flags & kSharedFlagBits) {
-        ++matches;
-    } else if (selectors[kSelTriggerOff] == 1) {
-        for (const CTriggerGroup& trigger : point.m_Triggers)
-            matches += trigger.off == 1;
-    } else if (selectors[kSelTriggerOn] == 1) {
-        for (const CTriggerGroup& trigger : point.m_Triggers)
-            matches += trigger.on == 1;
-    } else if ((selectors[kSelSewingSpeed] == 1 && point.m_SewingSpeedSet != 0) ||
-               (selectors[kSelAbsTension] == 1 && point.m_AbsTensionSet != 0) || (mask & flags & kCodeTrim)) {
-        ++matches;
-    }
-    // The level codes: the first selector set. Every deceleration bit is a level, 301
-    // to 307 and 308, so all eight count.
-    if (selectors[kSelDeceleration] != 0)
-        matches += (point.m_Deceleration & kLevelMask) != 0;
-    else if (selectors[kSelSpeed] != 0)
-        matches += (point.m_Speed & kLevelMask) != 0;
-    else if (selectors[kSelPresserFoot] != 0)
-        matches += (point.m_PresserFoot & kLevelMask) != 0;
-    else if (selectors[kSelTension] != 0)
-        matches += (point.m_Tension & kTensionLevelMask) != 0;
-    else if (selectors[kSelPresserHeight] != 0)
-        matches += point.m_PresserHeightSet != 0;
-    return matches;
+    return CodeTest(mask, selectors).Count(point);
 }
 
 void CDataEditor::Search()
