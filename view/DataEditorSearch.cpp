@@ -94,6 +94,37 @@ public:
         }
     }
 
+    // Whether each group comes down to one test of the point: a flag mask for the
+    // on/off codes (no trigger, speed code 2100 or absolute tension asked) and a bit
+    // mask of one level word.
+    bool IsTwoMasks() const
+    {
+        return m_trigger == kNoTrigger && !m_sewingSpeed && !m_absTension && m_level != kSelPresserHeight;
+    }
+    // Then: the on/off flags of which any gives one match (the first rule that applies
+    // tests one flag, the shared flags and Trim a second match never),
+    DWORD FlagMask() const { return m_singleFlag != 0 ? m_singleFlag : m_sharedFlags | m_trim; }
+    // and the level word with its bits (none: a mask of 0).
+    WORD CNeedlePoint::*LevelWord() const
+    {
+        switch (m_level) {
+        case kSelSpeed:
+            return &CNeedlePoint::m_Speed;
+        case kSelPresserFoot:
+            return &CNeedlePoint::m_PresserFoot;
+        case kSelTension:
+            return &CNeedlePoint::m_Tension;
+        default:
+            return &CNeedlePoint::m_Deceleration;
+        }
+    }
+    WORD LevelMask() const
+    {
+        if (m_level == kSelTension)
+            return kTensionLevelMask;
+        return m_level >= kSelDeceleration && m_level <= kSelPresserFoot ? kLevelMask : 0;
+    }
+
     int Count(const CNeedlePoint& point) const
     {
         const DWORD flags = point.m_CodeFlags;
@@ -174,6 +205,20 @@ void CollectHits(const COutline& outline, const CSearchCriteria& criteria, const
         if (!view.m_ShowCodes)
             return;
         const CodeTest test(criteria.codeMask, criteria.selectors);
+        if (test.IsTwoMasks()) {
+            // The usual search, one code asked: two tests a point.
+            const DWORD flagMask = test.FlagMask();
+            WORD CNeedlePoint::*const level = test.LevelWord();
+            const WORD levelMask = test.LevelMask();
+            for (size_t i = 0; i < points.size(); ++i) {
+                const CNeedlePoint& point = points[i];
+                if (point.m_CodeFlags & flagMask)
+                    hits.push_back(static_cast<UINT>(i));
+                if (point.*level & levelMask)
+                    hits.push_back(static_cast<UINT>(i));
+            }
+            return;
+        }
         for (size_t i = 0; i < points.size(); ++i) {
             for (int n = test.Count(points[i]); n > 0; --n)
                 hits.push_back(static_cast<UINT>(i));

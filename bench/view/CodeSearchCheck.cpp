@@ -42,11 +42,16 @@ int main(int argc, char** argv)
     criteria.selectors = {};
     criteria.selectors[0] = 1; // deceleration
 
+    // One search takes a fraction of a millisecond, less than the scheduler's slice on
+    // a loaded machine: each timed call makes kSearches of them.
+    constexpr int kSearches = 25;
     CDataEditor& editor = view.m_DataEditor;
     size_t engineHits = 0;
     const auto engine = [&] {
-        editor.m_SearchResults.clear();
-        editor.Search();
+        for (int k = 0; k < kSearches; ++k) {
+            editor.m_SearchResults.clear();
+            editor.Search();
+        }
         engineHits = 0;
         for (const CSearchResult& r : editor.m_SearchResults)
             engineHits += r.indices.size();
@@ -54,19 +59,22 @@ int main(int argc, char** argv)
     size_t loopHits = 0;
     const auto loop = [&] {
         std::vector<std::vector<UINT>> lists;
-        loopHits = 0;
-        for (const auto& outline : doc.m_Outlines) {
-            std::vector<UINT> hits;
-            const CNeedlePointArray& needles = outline->m_NeedlePoints;
-            for (size_t i = 0; i < needles.size(); ++i) {
-                if (needles[i].m_CodeFlags & kCodeTack)
-                    hits.push_back(static_cast<UINT>(i));
-                if (needles[i].m_Deceleration & 0xFF)
-                    hits.push_back(static_cast<UINT>(i));
+        for (int k = 0; k < kSearches; ++k) {
+            lists.clear();
+            loopHits = 0;
+            for (const auto& outline : doc.m_Outlines) {
+                std::vector<UINT> hits;
+                const CNeedlePointArray& needles = outline->m_NeedlePoints;
+                for (size_t i = 0; i < needles.size(); ++i) {
+                    if (needles[i].m_CodeFlags & kCodeTack)
+                        hits.push_back(static_cast<UINT>(i));
+                    if (needles[i].m_Deceleration & 0xFF)
+                        hits.push_back(static_cast<UINT>(i));
+                }
+                loopHits += hits.size();
+                if (!hits.empty())
+                    lists.push_back(std::move(hits));
             }
-            loopHits += hits.size();
-            if (!hits.empty())
-                lists.push_back(std::move(hits));
         }
     };
     const BestTimes best = BestThreadTimes(engine, loop);
@@ -74,10 +82,12 @@ int main(int argc, char** argv)
         std::printf("the search found %zu hits, the plain loop %zu\n", engineHits, loopHits);
         return 1;
     }
-    const double ratio = best.first / best.second;
+    const double engineMs = best.first / kSearches;
+    const double loopMs = best.second / kSearches;
+    const double ratio = engineMs / loopMs;
     std::printf(
         "a code search over %zu needle points (%zu hits), thread processor time: %.3f ms; a plain loop "
         "testing the same flags %.3f ms; ratio %.2f (limit %.2f)\n",
-        points, engineHits, best.first, best.second, ratio, limit);
+        points, engineHits, engineMs, loopMs, ratio, limit);
     return ratio <= limit ? 0 : 1;
 }

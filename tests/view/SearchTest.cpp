@@ -593,3 +593,56 @@ TEST_F(SearchFixture, MillionHitsOfOneOutline)
     EXPECT_EQ(hits[5], 1u);
     EXPECT_EQ(hits.back(), 199999u);
 }
+
+// The search takes a shortcut when one flag test and one level test decide a point; it
+// lists what the code test counts, point by point, for every kind of question.
+TEST_F(SearchFixture, SearchListsWhatTheCodeTestCounts)
+{
+    COutline a;
+    a.m_DataType = COutline::kDataStitchOnly;
+    for (int i = 0; i < 96; ++i) {
+        CNeedlePoint p;
+        p.x = i;
+        p.m_CodeFlags = static_cast<DWORD>((i * 0x9E5) & 0x1FFF);
+        p.m_Deceleration = static_cast<WORD>((i % 3 == 0) ? 1u << (i % 8) : 0x100);
+        p.m_Speed = static_cast<WORD>(i % 5 == 0 ? 0x10 : 0);
+        p.m_Tension = static_cast<WORD>(i % 4 == 0 ? 0x200 : 0x400);
+        p.m_PresserHeightSet = i % 6 == 0;
+        p.m_SewingSpeedSet = i % 7 == 0;
+        p.m_AbsTensionSet = i % 9 == 0;
+        p.m_Triggers[static_cast<size_t>(i % 5)].on = 1;
+        p.m_Triggers[static_cast<size_t>((i + 2) % 5)].off = i % 2;
+        a.m_NeedlePoints.push_back(p);
+    }
+    Add(a);
+    const std::pair<DWORD, Selectors> questions[] = {
+        {kCodeTrim, {}},
+        {kCodeTack, With(kDecel)},
+        {kCodeCutterOn | kCodeTack, With(kSpeed)},
+        {kCodeOption1, {}},
+        {0, With(kTension)},
+        {kCodeTrim | kCodeBaste, With(kHeight)},
+        {0, With(kTriggerOn)},
+        {kCodeTrim, With(kTriggerOff)},
+        {kCodeTrim, With(kSpeed2100)},
+        {0, With(kAbsTension)},
+        {kCodeSlidePocketClamp, With(kFoot)},
+    };
+    CSearchCriteria& criteria = view->m_SearchCriteria;
+    criteria.stitchType = 2;
+    for (const auto& [mask, selectors] : questions) {
+        criteria.codeMask = mask;
+        criteria.selectors = selectors;
+        CUIntArray expected;
+        for (UINT i = 0; i < 96; ++i)
+            for (int n = CDataEditor::CountCodeMatches(a.m_NeedlePoints[i], mask, selectors); n > 0; --n)
+                expected.push_back(i);
+        view->m_DataEditor.m_SearchResults.clear();
+        view->m_DataEditor.Search();
+        const CUIntArray found = view->m_DataEditor.m_SearchResults.empty()
+                                     ? CUIntArray{}
+                                     : view->m_DataEditor.m_SearchResults[0].indices;
+        EXPECT_EQ(found, expected) << "mask " << mask;
+        EXPECT_FALSE(expected.empty()) << "mask " << mask;
+    }
+}
