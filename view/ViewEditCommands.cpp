@@ -1,7 +1,8 @@
 // The editor view's Edit, View and Help commands: undo and redo, the outline clipboard
-// and deletion, Select All, the sewing-area fit, the grid, the tool-window toggles and
-// the help file. Each handler leaves the current tool where needed, calls the editing
-// engine or the document, commits a change and refreshes the command states.
+// and deletion, Select All, Search, the sewing-area fit, the grid, Show/Hide, the
+// tool-window toggles and the help file. Each handler leaves the current tool where
+// needed, calls the editing engine or the document, commits a change and refreshes the
+// command states.
 
 #include "document/QV518KDoc.h"
 #include "platform/Folders.h"

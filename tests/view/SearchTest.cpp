@@ -322,6 +322,16 @@ TEST_F(SearchFixture, OnlySelectedOutlinesAreSearched)
     view->m_Selecter.m_aSearchScope = {points};
     editor.Search();
     EXPECT_EQ(HitsOf(editor), (std::vector<Hit>{{0, {1, 2}}, {1, {1, 2}}, {2, {1, 2}}}));
+
+    // Search in Select Point drops the point selection first: every outline is searched.
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+    doc.m_Outlines[1]->m_NeedlePoints[1].m_Selected = 1;
+    view->m_Selecter.m_aSelection = {points};
+    SearchFor(OfType(0));
+    EXPECT_TRUE(view->m_Selecter.m_aSearchScope.empty());
+    EXPECT_TRUE(view->m_Selecter.m_aSelection.empty());
+    EXPECT_EQ(doc.m_Outlines[1]->m_NeedlePoints[1].m_Selected, 0);
+    EXPECT_EQ(HitsOf(editor), (std::vector<Hit>{{0, {1, 2}}, {1, {1, 2}}, {2, {1, 2}}}));
 }
 
 TEST_F(SearchFixture, FeedsAndHiddenDataFollowTheRules)
