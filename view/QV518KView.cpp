@@ -393,6 +393,9 @@ void CQV518KView::OnDraw(CDC* dc)
     if (m_ShowSewingArea)
         m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
     DrawDesign(dc);
+    if (m_DataEditor.m_SearchActive && (m_ToolState.m_ToolMode == CToolState::kModeSearchResult ||
+                                        m_ToolState.m_ToolMode == CToolState::kModeSelectPoint))
+        DrawSearchLayer(dc);
     // The rubber bands' feedback over the design, as it was before the repaint: each
     // draws only what it has on screen, so a later exclusive-or move removes it exactly.
     m_Rubberband.RedrawFeedback(dc, kRubberbandColor, R2_XORPEN);

@@ -144,6 +144,12 @@ public:
     void OnViewSequenceWindow();
     void OnViewSnapSetting();
     void OnViewProperty();
+    // Search: the dialog's criteria stored, the selection kept as the search scope,
+    // the hits counted in a box and, with hits, drawn with mode 8 (search results).
+    void OnEditSearch();
+    // Show/Hide: the dialog's display flags (the sewing area always shown); a selection
+    // holding what became hidden is cleared.
+    void OnViewShowHide();
     // Help: opens the help file of the view's language in the program's folder.
     void OnHelpHelp();
     // The help file's name for a language index: "QV518KCHS.chm" for 0, "QV518KJPN.chm"
@@ -317,6 +323,8 @@ public:
 
     // The editing engine.
     CDataEditor m_DataEditor;
+    // What the last Search looks for; the engine reads it.
+    CSearchCriteria m_SearchCriteria;
     // The template of every new outline: colour, connection and sewing property are the
     // current defaults; a commit fills its points, copies it into the document and
     // empties it again.
@@ -489,6 +497,9 @@ private:
     QMenu* m_ContextMenu = nullptr;
 
     void CopyDisplayFlags();
+    // The paint's search layer: the search again, its hits and marks; mode 8 then
+    // becomes Select Point.
+    void DrawSearchLayer(CDC* dc);
     void DrawDesign(CDC* dc) const;
 
     CFrameServices m_NoFrame;
