@@ -162,8 +162,7 @@ void CMainFrame::BuildMenus()
                viewCommand(ID_VIEW_GRIDLINES));
 
     // The Modify menu. Add Point, Generate By Stitch Number, Connect and Set Start/End
-    // Point wait for their picking loops; Resize, Rotate Other, Offset, Copy To and Move
-    // To for their dialogs.
+    // Point wait for their picking loops.
     QMenu* modify = menuBar()->addMenu(QStringLiteral("&Modify"));
     modify->setObjectName(QStringLiteral("Modify"));
     const auto addModifyItems = [&](QMenu* menu, std::initializer_list<std::pair<UINT, const char*>> items) {
@@ -195,10 +194,15 @@ void CMainFrame::BuildMenus()
                             {ID_MODIFY_ROTATE_M60, "-60"},
                             {ID_MODIFY_ROTATE_M90, "-90"},
                             {ID_MODIFY_ROTATE_M180, "-180"},
+                            {ID_MODIFY_ROTATE_OTHER, "&Other..."},
                             {0, nullptr},
                             {ID_MODIFY_ROTATE_BY_DRAG, "Rotate By &Drag"},
                             {ID_MODIFY_ROTATE_BY_POINT, "Rotate By &Point"}});
-    addModifyItems(modify, {{ID_MODIFY_MIRROR_COPY, "&Mirror Copy"},
+    addModifyItems(modify, {{ID_MODIFY_RESIZE, "Resi&ze..."},
+                            {ID_MODIFY_OFFSET, "O&ffset..."},
+                            {ID_MODIFY_COPY_TO, "Copy &To..."},
+                            {ID_MODIFY_MOVE_TO, "Move T&o..."},
+                            {ID_MODIFY_MIRROR_COPY, "&Mirror Copy"},
                             {ID_MODIFY_PIVOT, "Pi&vot"},
                             {ID_MODIFY_SWAP_START_END, "S&wap Start/End Point"},
                             {ID_MODIFY_CONCATENATE, "Co&ncatenate"}});

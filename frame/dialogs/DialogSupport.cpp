@@ -14,7 +14,12 @@ namespace dialogs {
 
 namespace {
 
-const StringResource kDialogEnglish[] = {{kIdsEnterNumber, "Enter a number."}};
+const StringResource kDialogEnglish[] = {
+    {kIdsEnterNumber, "Enter a number."},
+    {kIdsResizeAllQuestion,
+     "If you execute this function, all of outlines will be resized.\nDo you want to execute?"},
+    {kIdsScaleRefused, "You can not set this value as a size."},
+};
 const StringResource kDialogChinese[] = {{kIdsEnterNumber, "请输入数字。"}};
 const StringResource kDialogJapanese[] = {{kIdsEnterNumber, "数値を入力してください。"}};
 const StringResource kDialogFrench[] = {{kIdsEnterNumber, "Entrez un nombre."}};

@@ -14,9 +14,13 @@ class QLineEdit;
 // id, their own messages and the number exchange of a text field.
 namespace dialogs {
 
-// Our own prompt for a field whose text is no number; the five languages' texts are
-// registered with the editor's string table.
+// Our own prompt for a field whose text is no number: its five languages' texts are
+// registered with the editor's string table. The other texts are registered in English,
+// which a language library's table replaces.
 inline constexpr UINT kIdsEnterNumber = 41850;
+// The scale dialog's question before every outline is resized, and its refusal.
+inline constexpr UINT kIdsResizeAllQuestion = 41538;
+inline constexpr UINT kIdsScaleRefused = 41539;
 
 // A text of the dialogs' string ids, in the language in effect.
 QString LoadDialogString(UINT id);
