@@ -16,9 +16,11 @@ namespace {
 
 constexpr int kOrigin = 16384;
 
-int RoundToInt(double v)
+// base + sign * (v rounded half away from zero), worked in double and saturated at the
+// int range, so a huge typed value gives a point the opener's range check refuses.
+int OffsetRounded(double base, int sign, double v)
 {
-    return TruncToInt(RoundHalfAway(v));
+    return TruncToInt(base + sign * RoundHalfAway(v));
 }
 
 // A numeric field whose every change stores its text and its value as _wtof reads it.
@@ -98,7 +100,7 @@ void CInputPointDlg::OnOK()
 {
     const double s = m_dScale;
     if (!m_bRelative) {
-        m_ptResult = CPoint(RoundToInt(m_dX / s) + kOrigin, kOrigin - RoundToInt(m_dY / s));
+        m_ptResult = CPoint(OffsetRounded(kOrigin, 1, m_dX / s), OffsetRounded(kOrigin, -1, m_dY / s));
         m_bValid = TRUE;
     } else {
         // The first complete pair decides.
@@ -108,7 +110,7 @@ void CInputPointDlg::OnOK()
         const bool length = !m_strLength.isEmpty();
         RelativeOffset offset;
         if (x && y)
-            offset = {RoundToInt(m_dX / s), -RoundToInt(m_dY / s), true};
+            offset = {OffsetRounded(0, 1, m_dX / s), OffsetRounded(0, -1, m_dY / s), true};
         else if (x && angle)
             offset = OffsetFromXAndAngle(m_dX, m_dAngle, s);
         else if (y && angle)

@@ -8,9 +8,22 @@
 
 namespace {
 
+// Rounded half away from zero, saturated at the int range.
 int R(double v)
 {
     return TruncToInt(RoundHalfAway(v));
+}
+
+// -R(v) and s * R(v) without overflow at the range's ends: worked in double, then
+// saturated.
+int NegR(double v)
+{
+    return TruncToInt(-RoundHalfAway(v));
+}
+
+int SignedR(int sign, double v)
+{
+    return TruncToInt(sign * RoundHalfAway(v));
 }
 
 // The angle in 0 <= a < 360.
@@ -51,7 +64,7 @@ RelativeOffset OffsetFromXAndAngle(double xMm, double degrees, double scale)
             r.dy = R(v * std::tan(Acute(a)));
             r.valid = true;
         } else if (a > 270.0) {
-            r.dy = -R(v * std::tan(Acute(a)));
+            r.dy = NegR(v * std::tan(Acute(a)));
             r.valid = true;
         }
     } else if (v < 0) {
@@ -62,7 +75,7 @@ RelativeOffset OffsetFromXAndAngle(double xMm, double degrees, double scale)
             r.dy = R(w * std::tan(Acute(a)));
             r.valid = true;
         } else if (a > 180.0 && a < 270.0) {
-            r.dy = -R(w * std::tan(Acute(a)));
+            r.dy = NegR(w * std::tan(Acute(a)));
             r.valid = true;
         }
     } else {
@@ -75,7 +88,7 @@ RelativeOffset OffsetFromYAndAngle(double yMm, double degrees, double scale)
 {
     const double a = Reduce(degrees);
     const int v = R(yMm / scale);
-    RelativeOffset r{0, -v, false};
+    RelativeOffset r{0, NegR(v), false};
     if (v > 0) {
         if (a == 270.0) {
             r.valid = true;
@@ -83,7 +96,7 @@ RelativeOffset OffsetFromYAndAngle(double yMm, double degrees, double scale)
             r.dx = R(v / std::tan(Acute(a)));
             r.valid = true;
         } else if (a > 180.0) {
-            r.dx = -R(v / std::tan(Acute(a)));
+            r.dx = NegR(v / std::tan(Acute(a)));
             r.valid = true;
         }
     } else if (v < 0) {
@@ -94,7 +107,7 @@ RelativeOffset OffsetFromYAndAngle(double yMm, double degrees, double scale)
             r.dx = R(w / std::tan(Acute(a)));
             r.valid = true;
         } else if (a > 90.0 && a < 180.0) {
-            r.dx = -R(w / std::tan(Acute(a)));
+            r.dx = NegR(w / std::tan(Acute(a)));
             r.valid = true;
         }
     } else {
@@ -112,11 +125,11 @@ RelativeOffset OffsetFromLengthAndAngle(double lengthMm, double degrees, double 
     if (a == 90.0)
         return {0, R(length), true};
     if (a == 180.0)
-        return {-R(length), 0, true};
+        return {NegR(length), 0, true};
     if (a == 270.0)
-        return {0, -R(length), true};
+        return {0, NegR(length), true};
     const double b = Acute(a);
     const int sx = (a < 90.0 || a > 270.0) ? 1 : -1;
     const int sy = a < 180.0 ? 1 : -1;
-    return {sx * R(length * std::cos(b)), sy * R(length * std::sin(b)), true};
+    return {SignedR(sx, length * std::cos(b)), SignedR(sy, length * std::sin(b)), true};
 }

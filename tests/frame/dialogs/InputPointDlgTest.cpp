@@ -80,6 +80,19 @@ TEST(InputPointDlgTest, TypedPointsBecomeViewUnits)
         {1, 0.1, {"1", "2", "5", "30"}, true, true, {10, -20}},
         // A length without an angle is no complete pair.
         {1, 0.1, {nullptr, nullptr, "5", nullptr}, true, false, {0, 0}},
+        // Values beyond the int range saturate; the opener's range check refuses them.
+        {2,
+         0.025,
+         {"99999999999", "99999999999", nullptr, nullptr},
+         false,
+         true,
+         {2147483647, -2147483647 - 1}},
+        {0,
+         0.025,
+         {"-99999999999", "-99999999999", nullptr, nullptr},
+         true,
+         true,
+         {-2147483647 - 1, 2147483647}},
         // Mode 3: relative only; X alone is no pair, the dialog still ends with OK.
         {3, 0.025, {"1", nullptr, nullptr, nullptr}, true, false, {0, 0}},
     };

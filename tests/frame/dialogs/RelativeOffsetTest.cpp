@@ -106,14 +106,31 @@ TEST(RelativeOffsetTest, TableOfDistancesAndDirections)
     }
 }
 
-TEST(RelativeOffsetTest, HugeDistancesSaturateInsteadOfWrapping)
+TEST(RelativeOffsetTest, HugeDistancesSaturateInsteadOfOverflowing)
 {
-    const RelativeOffset r = OffsetFromLengthAndAngle(1e300, 45.0, 0.1);
-    EXPECT_EQ(r.dx, 2147483647);
-    EXPECT_EQ(r.dy, 2147483647);
-    const RelativeOffset x = OffsetFromXAndAngle(-1e300, 225.0, 0.1);
-    EXPECT_EQ(x.dx, -2147483647 - 1);
-    EXPECT_TRUE(x.valid);
+    constexpr int kMax = 2147483647;
+    constexpr int kMin = -2147483647 - 1;
+    struct Case
+    {
+        OffsetForm form;
+        double distance;
+        double degrees;
+        int dx;
+        int dy;
+    } cases[] = {
+        {kByLength, 1e300, 45.0, kMax, kMax}, {kByLength, -1e300, 150.0, kMax, kMin},
+        {kByLength, 1e300, 180.0, kMin, 0},   {kByLength, -1e300, 270.0, 0, kMax},
+        {kByX, -1e300, 225.0, kMin, kMin},    {kByX, 1e300, 315.0, kMax, -kMax},
+        {kByY, -1e300, 90.0, 0, kMax},        {kByY, 1e300, 240.0, -1239850262, -kMax},
+    };
+    for (const Case& c : cases) {
+        const RelativeOffset r = c.form == kByX   ? OffsetFromXAndAngle(c.distance, c.degrees, 0.1)
+                                 : c.form == kByY ? OffsetFromYAndAngle(c.distance, c.degrees, 0.1)
+                                                  : OffsetFromLengthAndAngle(c.distance, c.degrees, 0.1);
+        EXPECT_EQ(r.dx, c.dx) << c.form << " " << c.degrees;
+        EXPECT_EQ(r.dy, c.dy) << c.form << " " << c.degrees;
+        EXPECT_TRUE(r.valid);
+    }
 }
 
 } // namespace
