@@ -216,6 +216,29 @@ TEST_F(ResizeOnView, ALineWithoutWidthCanOnlyChangeItsHeight)
     EXPECT_TRUE(dialog.m_editHeight->isEnabled());
 }
 
+TEST_F(ResizeOnView, TheImageIsResizedWithoutPitchControls)
+{
+    // 200 x 100 view units (5 x 2.5 mm) at (1000, 1000), doubled about its centre.
+    doc.m_ImageRect = CImageRect{1000, 1000, 200, 100};
+    doc.PushUndoStock();
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kImage, 0)};
+    const size_t snapshots = Snapshots();
+    CResizeDlg dialog;
+    HideOnExit hide{dialog};
+    Open(dialog);
+    for (const int id :
+         {CResizeDlg::IDC_STITCH_NUMBER, CResizeDlg::IDC_MAINTAIN_PITCH, CResizeDlg::IDC_SPECIFY_PITCH})
+        EXPECT_FALSE(Control(dialog, id)->isEnabled()) << id;
+    Type(dialog.m_editWidth, "10");
+    Type(dialog.m_editHeight, "5");
+    dialog_test::Click(dialog, CResizeDlg::IDC_APPLY);
+    EXPECT_EQ(doc.m_ImageRect, (CImageRect{900, 950, 400, 200}));
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    EXPECT_EQ(dialog.m_editWidth->text(), Localised("10.0"));
+    EXPECT_DOUBLE_EQ(dialog.m_dWidth, 10.0);
+    EXPECT_FALSE(dialog.m_bChanged);
+}
+
 TEST_F(ResizeOnView, ResetDropsWhatIsPending)
 {
     AddSelectedPath(40, 16);

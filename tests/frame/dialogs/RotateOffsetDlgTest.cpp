@@ -96,6 +96,29 @@ TEST(RotateDlgTest, SpinArrowsStepByATenthWithinTheLimits)
     EXPECT_EQ(dialog.m_editAngle->selectedText(), dialog.m_editAngle->text());
 }
 
+TEST(RotateDlgTest, OkTakesOnlyATextThatIsANumber)
+{
+    struct Case
+    {
+        const char* typed;
+        bool taken;
+        double angle;
+    } cases[] = {{"", false, 0}, {".", false, 0}, {"-", false, 0}, {"5.", true, 5.0}, {"-.5", true, -0.5}};
+    for (const Case& c : cases) {
+        CMessageBoxRecorder boxes;
+        CRotateDlg dialog;
+        HideOnExit hide{dialog};
+        dialog.show();
+        Type(dialog.m_editAngle, c.typed);
+        dialog_test::Click(dialog, IDOK);
+        EXPECT_EQ(dialog.isVisible(), !c.taken) << c.typed;
+        EXPECT_EQ(boxes.Boxes().size(), c.taken ? 0u : 1u) << c.typed;
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(dialog.m_dAngle, c.angle) << c.typed;
+        }
+    }
+}
+
 struct RotateOnView : ToolViewFixture
 {
     void SetUp() override
