@@ -161,8 +161,7 @@ void CMainFrame::BuildMenus()
     AddCommand(view, ID_VIEW_GRIDLINES, QStringLiteral("&Gridlines"), QKeySequence(),
                viewCommand(ID_VIEW_GRIDLINES));
 
-    // The Modify menu. Generate By Stitch Number waits for its Input Stitch Number
-    // dialog; Resize, Rotate Other, Offset, Copy To and Move To for their dialogs.
+    // The Modify menu.
     QMenu* modify = menuBar()->addMenu(QStringLiteral("&Modify"));
     modify->setObjectName(QStringLiteral("Modify"));
     const auto addModifyItems = [&](QMenu* menu, std::initializer_list<std::pair<UINT, const char*>> items) {
@@ -178,6 +177,7 @@ void CMainFrame::BuildMenus()
                             {ID_MODIFY_ADD_POINT, "Add P&oint"},
                             {ID_MODIFY_DIVIDE, "Di&vide"},
                             {ID_MODIFY_CONNECT, "C&onnect"},
+                            {ID_MODIFY_GENERATE_BY_STITCH_NUMBER, "&Generate By Stitch Number..."},
                             {ID_MODIFY_SMOOTH, "&Smooth"},
                             {ID_MODIFY_CUSP, "C&usp"},
                             {0, nullptr}});
@@ -196,10 +196,15 @@ void CMainFrame::BuildMenus()
                             {ID_MODIFY_ROTATE_M60, "-60"},
                             {ID_MODIFY_ROTATE_M90, "-90"},
                             {ID_MODIFY_ROTATE_M180, "-180"},
+                            {ID_MODIFY_ROTATE_OTHER, "&Other..."},
                             {0, nullptr},
                             {ID_MODIFY_ROTATE_BY_DRAG, "Rotate By &Drag"},
                             {ID_MODIFY_ROTATE_BY_POINT, "Rotate By &Point"}});
-    addModifyItems(modify, {{ID_MODIFY_MIRROR_COPY, "&Mirror Copy"},
+    addModifyItems(modify, {{ID_MODIFY_RESIZE, "Resi&ze..."},
+                            {ID_MODIFY_OFFSET, "O&ffset..."},
+                            {ID_MODIFY_COPY_TO, "Copy &To..."},
+                            {ID_MODIFY_MOVE_TO, "Move T&o..."},
+                            {ID_MODIFY_MIRROR_COPY, "&Mirror Copy"},
                             {ID_MODIFY_PIVOT, "Pi&vot"},
                             {ID_MODIFY_SWAP_START_END, "S&wap Start/End Point"},
                             {ID_MODIFY_SET_START_END, "Set Start/&End Point"},
