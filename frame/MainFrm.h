@@ -70,6 +70,8 @@ public:
     void SaveMachineLimits(double minPitch, double maxPitch, double maxLength) override;
     void SaveDisplayColours(COLORREF background, COLORREF hoop, COLORREF centreLine,
                             COLORREF machineStart) override;
+    // A view's context-menu item the view does not run: the frame's own command.
+    void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
 
 protected:
     // Exit: every changed design is asked about first; Cancel on any keeps them all.

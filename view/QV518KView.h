@@ -25,6 +25,7 @@
 #include <vector>
 
 class CQV518KDoc;
+class QMenu;
 class QMouseEvent;
 class QPaintDevice;
 
@@ -274,6 +275,29 @@ public:
     void HideReferenceWindow();
     void HideSequenceWindow();
     void HideSnapSettingWindow();
+    // --- keys, the right button and the popup menus (ViewKeys.cpp, ViewContextMenu.cpp) ---
+    // Keys are Windows virtual-key codes (ViewKeyCodes.h); kKeyWasDown in flags marks a
+    // repeat. A key down takes the cursor as its point: Shift and Ctrl redraw the
+    // mode's feedback at once as their move would; Backspace and Space take the last
+    // drawn point back; Enter in drawing, Symmetry and Trace acts as the right button;
+    // Esc drops the drawing input; every other key goes to the engine
+    // (CDataEditor::EditSelection), and an arrow it declines scrolls one line.
+    static constexpr UINT kKeyWasDown = 0x4000;
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    void OnKeyUp(UINT key, UINT repeatCount, UINT flags);
+    // The right button: disarms an armed zoom and nothing else; otherwise finishes or
+    // cancels the mode's input, or opens the context or measure popup in the select
+    // modes.
+    void OnRButtonDown(UINT flags, CPoint point);
+    // Both empty and refill the view's one popup menu and run it at the client point;
+    // the chosen item runs as a command (the view's, else the frame's).
+    void ShowContextMenu(int x, int y);
+    void ShowMeasurePopup(int x, int y);
+    // The view's one popup menu, made with its first use.
+    QMenu& PopupMenu();
+    // Takes a rubber band's last point back, the view's tool kinds following the tool it
+    // is left with; false when it holds none.
+    bool UndoLastShapePoint(CRubberband& band);
     void SetFrameServices(CFrameServices* frame) { m_pFrame = frame != nullptr ? frame : &m_NoFrame; }
     CFrameServices& GetMainFrame() const { return *m_pFrame; }
 
@@ -335,12 +359,12 @@ protected:
     // nothing visible yet ---
     // Selecting with the mouse in the select modes (the press in device pixels).
     virtual void TrackSelectWithMouse(BYTE /*mode*/, CPoint /*device*/) {}
-    // Takes back a rubber band's last shape point; false when it holds none.
-    virtual bool UndoLastShapePoint(CRubberband& /*band*/) { return false; }
     // The trace tool: a click, a move, the end.
     virtual void TraceClick(CPoint /*p*/, bool /*free*/) {}
     virtual void TraceTrack(CPoint /*p*/, bool /*free*/) {}
     virtual void EndTrace() {}
+    // The trace tool's Backspace: its last traced point goes.
+    virtual void TraceRemoveLast() {}
     // The rulers get the scroll position (and the cursor's device point).
     virtual void UpdateRulers(bool /*withCursor*/, CPoint /*device*/) {}
     virtual void UpdateStatusBar() {}
@@ -352,6 +376,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     // The 4.111 command handlers.
@@ -427,6 +453,15 @@ private:
     void ResetTemplatePoints();
     void RepaintAfterFeedback(CRubberband& band);
     static UINT FlagsOf(const QMouseEvent* event);
+    // Keys and popups (ViewKeys.cpp, ViewContextMenu.cpp).
+    CPoint CursorClientPoint() const;
+    void RedrawFeedbackForKey(CPoint device, bool shift, bool ctrl);
+    void RemoveLastDrawnPoint();
+    void FollowRubberbandTool(int tool);
+    void RunPopupMenu(int x, int y, const std::function<void(int)>& chosen);
+    void RunMenuCommand(int id);
+    void OnMeasurePopupCommand(int id);
+    QMenu* m_ContextMenu = nullptr;
 
     void CopyDisplayFlags();
     void DrawDesign(CDC* dc) const;

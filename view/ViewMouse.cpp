@@ -595,9 +595,8 @@ void CQV518KView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         OnLButtonDown(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
-    } else if (event->button() == Qt::RightButton && m_ToolState.m_ZoomArm != CToolState::kZoomNone) {
-        // The right button disarms a zoom and does nothing else.
-        DisarmZoom();
+    } else if (event->button() == Qt::RightButton) {
+        OnRButtonDown(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
         m_SetState.UpdateCursor();
         OnSetCursor();
     }
