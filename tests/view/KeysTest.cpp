@@ -3,6 +3,7 @@
 // the arrows step the selection 0.1 mm, and a digit opens the numeric dialog of the
 // mode with the selected point's coordinates.
 #include "ToolViewFixture.h"
+#include "document/AppServices.h"
 #include "view/ViewKeyCodes.h"
 
 #include <QCursor>
@@ -111,8 +112,26 @@ struct NumericFrame : ScriptedFrame
         QString y;
         double scale;
     };
+    std::optional<int> AskSelectDataType(CQV518KView*) override
+    {
+        dialogs.push_back("type");
+        return dataType;
+    }
+    bool RunInputOutline(CQV518KView* view, double, int edit, bool) override
+    {
+        dialogs.push_back("outline " + std::to_string(edit) + " mode " +
+                          std::to_string(view->m_ToolState.m_ToolMode));
+        return true;
+    }
+    bool RunSewingDataList(CQV518KView* view, double) override
+    {
+        dialogs.push_back("list mode " + std::to_string(view->m_ToolState.m_ToolMode));
+        return true;
+    }
     std::vector<Ask> asked;
     std::optional<SInputPoint> answer;
+    std::optional<int> dataType;
+    std::vector<std::string> dialogs;
 };
 
 struct KeysFixture : ToolViewFixture
@@ -124,6 +143,8 @@ struct KeysFixture : ToolViewFixture
         ToolViewFixture::SetUp();
         numeric.asked.clear();
         numeric.answer.reset();
+        numeric.dataType.reset();
+        numeric.dialogs.clear();
         view->SetFrameServices(&numeric);
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -457,6 +478,79 @@ TEST_F(KeysFixture, DeleteKeepsSelectPointMode)
     ASSERT_EQ(Outlines(), 1u);
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), count - 1);
     ExpectUndoRedo(doc, before, snapshots);
+}
+
+// Shift pressed in placing (mode 20) moves the frame to its reference at once, as a
+// move with Shift held would, and its release brings it back to the cursor; while
+// inserting (mode 35) the keys wait for the next move.
+TEST_F(KeysFixture, ShiftMovesThePlacingFrameAtOnceExceptWhenInserting)
+{
+    for (bool inserting : {false, true}) {
+        SCOPED_TRACE(inserting);
+        SetUp();
+        AddSelectedLine(false);
+        GetAppServices().m_Clipboard.clear();
+        GetAppServices().m_Clipboard.push_back(std::make_unique<COutline>(*doc.m_Outlines[0]));
+        const QPoint at(120, 90);
+        QCursor::setPos(Port()->mapToGlobal(at));
+        if (Port()->mapFromGlobal(QCursor::pos()) != at)
+            GTEST_SKIP() << "the platform does not place the cursor";
+        Run(inserting ? ID_EDIT_INSERT : ID_EDIT_PASTE);
+        ASSERT_EQ(view->m_ToolState.m_ToolMode,
+                  inserting ? CToolState::kModeInsertPending : CToolState::kModePlacePending);
+        view->OnMouseMove(0, CPoint(at.x(), at.y()));
+        Port()->repaint();
+        const QImage plain = view->BackBuffer().copy();
+        QTest::keyPress(view.get(), Qt::Key_Shift);
+        Port()->repaint();
+        const QImage shifted = view->BackBuffer().copy();
+        QTest::keyRelease(view.get(), Qt::Key_Shift);
+        Port()->repaint();
+        if (inserting) {
+            EXPECT_EQ(shifted, plain);
+            TearDown();
+            continue;
+        }
+        EXPECT_NE(shifted, plain);
+        EXPECT_EQ(view->BackBuffer(), plain) << "released: back at the cursor";
+        view->OnMouseMove(CQV518KView::MK_SHIFT, CPoint(at.x(), at.y()));
+        Port()->repaint();
+        EXPECT_EQ(view->BackBuffer(), shifted) << "as a move with Shift";
+        TearDown();
+    }
+    SetUp();
+}
+
+// A digit with one outline selected in Select: an outline of punch points asks which
+// data to show, then edits its punch points (mode 33 while the dialog runs) or lists its
+// sewing data (mode 34); stitch data go straight to the list. Select returns after.
+TEST_F(KeysFixture, DigitInSelectOpensTheOutlineDialogs)
+{
+    struct Case
+    {
+        bool stitchOnly;
+        std::optional<int> choice;
+        std::vector<std::string> dialogs;
+    };
+    const Case cases[] = {
+        {false, std::nullopt, {"type"}},
+        {false, 0, {"type", "outline 1 mode 33"}},
+        {false, 1, {"type", "list mode 34"}},
+        {true, std::nullopt, {"list mode 34"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialogs.back());
+        SetUp();
+        AddSelectedLine(false);
+        if (c.stitchOnly)
+            doc.m_Outlines[0]->m_DataType = COutline::kDataStitchOnly;
+        numeric.dataType = c.choice;
+        Key(Qt::Key_3);
+        EXPECT_EQ(numeric.dialogs, c.dialogs);
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+        TearDown();
+    }
+    SetUp();
 }
 
 } // namespace keys_test
