@@ -35,6 +35,12 @@ struct ContextMenuFixture : ToolViewFixture
         GetAppServices().m_Clipboard.clear();
         view->SetFrameServices(&menuFrame);
     }
+    // The clipboard is the application's: no test leaves outlines in it.
+    void TearDown() override
+    {
+        GetAppServices().m_Clipboard.clear();
+        ToolViewFixture::TearDown();
+    }
     // Right-clicks at the point; while the popup runs, its items are read and the item
     // named `choose` is taken with the keyboard (none: the menu is closed).
     MenuSeen RightClickChoosing(QPoint at, const QString& choose = QString())

@@ -147,6 +147,12 @@ struct KeysFixture : ToolViewFixture
         numeric.dialogs.clear();
         view->SetFrameServices(&numeric);
     }
+    // The clipboard is the application's: no test leaves outlines in it.
+    void TearDown() override
+    {
+        GetAppServices().m_Clipboard.clear();
+        ToolViewFixture::TearDown();
+    }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(view.get(), key, mods);
