@@ -238,6 +238,8 @@ private:
     void DigitInReferenceLine();
     void DigitInPivot();
     void DigitInPlacing();
+    void DigitInRotateByPoint();
+    void DigitInHoopPlacing();
 
     // Starts the placing rectangle of the view's main rubber band at the cursor (view
     // units) for pending outlines bounded by data, anchored at their centre.

@@ -118,6 +118,12 @@ bool CDataEditor::EditSelection(UINT key)
     case CToolState::kModePlacePending:
         DigitInPlacing();
         return true;
+    case CToolState::kModeRotateByPoint:
+        DigitInRotateByPoint();
+        return true;
+    case CToolState::kModePlaceHoop:
+        DigitInHoopPlacing();
+        return true;
     default:
         return true;
     }
@@ -443,4 +449,52 @@ void CDataEditor::DigitInPlacing()
     doc.PushUndoStock();
     doc.SetModifiedFlag(true);
     view.UpdateFrameAndToolWindows();
+}
+
+void CDataEditor::DigitInRotateByPoint()
+{
+    CQV518KView& view = *m_pView;
+    if (m_ClickCount != 0)
+        return;
+    const std::optional<SInputPoint> answer =
+        view.GetMainFrame().AskInputPoint(&view, view.Document().m_Scale, kInputAbsolute);
+    if (!answer)
+        return;
+    // The typed centre takes the path of the centre's click.
+    m_ClickPoint1 = CPoint(answer->x, answer->y);
+    m_ClickCount = 1;
+    view.StartRotate(m_ClickPoint1);
+    view.Invalidate();
+}
+
+void CDataEditor::DigitInHoopPlacing()
+{
+    CQV518KView& view = *m_pView;
+    CQV518KDoc& doc = view.Document();
+    CMachineSelecter& machine = doc.m_MachineSelecter;
+    if (!machine.IsMachineSelected() || machine.m_NoHoop) {
+        // No sewing area yet: the typed point is the reference of a placing click.
+        const std::optional<SInputPoint> answer =
+            view.GetMainFrame().AskInputPoint(&view, doc.m_Scale, kInputAbsolute);
+        if (answer)
+            view.PlaceHoop(CPoint(answer->x, answer->y));
+        return;
+    }
+    const std::optional<SInputPoint> answer =
+        view.GetMainFrame().AskInputPoint(&view, doc.m_Scale, kInputXYLength);
+    if (!answer)
+        return;
+    const CRect area = machine.GetSewingRect();
+    const CPoint centre((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    const bool moved = answer->relative ? machine.MoveHoop(answer->x, answer->y)
+                                        : machine.MoveHoop(answer->x - centre.x, answer->y - centre.y);
+    if (!moved)
+        return;
+    view.DrawOnClient([&](CDC& dc) { view.m_Rubberband.EraseFeedback(&dc, CQV518KView::kRubberbandColor); });
+    view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    view.m_SetState.UpdateToolChecks(ID_TOOL_SELECT);
+    view.Invalidate();
+    view.UpdateFrameAndToolWindows();
+    doc.PushUndoStock();
+    doc.SetModifiedFlag(true);
 }

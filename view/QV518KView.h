@@ -380,6 +380,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // The engine's typed Rotate By Point centre starts the rotation as a click does.
+    friend class CDataEditor;
     // The 4.111 command handlers.
     void OnShapeSelect(UINT id, BYTE mode);
     void OnShapeTool(UINT id, BYTE shapeKind);

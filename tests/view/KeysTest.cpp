@@ -559,4 +559,24 @@ TEST_F(KeysFixture, DigitInSelectOpensTheOutlineDialogs)
     SetUp();
 }
 
+// In Rotate By Point a digit types the centre: the rotation starts about it as after
+// the centre's click.
+TEST_F(KeysFixture, DigitTypesTheRotationCentre)
+{
+    AddSelectedLine(false);
+    Run(ID_MODIFY_ROTATE_BY_POINT);
+    ASSERT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeRotateByPoint);
+    Key(Qt::Key_4);
+    EXPECT_EQ(view->m_DataEditor.m_ClickCount, 0) << "cancelled";
+    numeric.answer = CFrameServices::SInputPoint{16500, 16400, false};
+    Key(Qt::Key_4);
+    ASSERT_EQ(numeric.asked.size(), 2u);
+    EXPECT_EQ(numeric.asked[1].kind, 2);
+    EXPECT_EQ(view->m_DataEditor.m_ClickCount, 1);
+    EXPECT_EQ(view->m_DataEditor.m_ClickPoint1, CPoint(16500, 16400));
+    EXPECT_TRUE(view->m_Rubberband.IsRotationHandleShown());
+    Key(Qt::Key_4);
+    EXPECT_EQ(numeric.asked.size(), 2u) << "the centre is typed once";
+}
+
 } // namespace keys_test
