@@ -579,4 +579,51 @@ TEST_F(KeysFixture, DigitTypesTheRotationCentre)
     EXPECT_EQ(numeric.asked.size(), 2u) << "the centre is typed once";
 }
 
+// Enter on search results: before any step it ends the search and returns to Select;
+// on a current hit it selects that needle point in Select Point and keeps the results.
+TEST_F(KeysFixture, EnterTakesTheCurrentSearchHit)
+{
+    for (bool stepped : {false, true}) {
+        SCOPED_TRACE(stepped);
+        SetUp();
+        AddSelectedLine(false);
+        view->m_Selecter.ClearSelection(true);
+        view->m_ToolState.m_ToolMode = CToolState::kModeSearchResult;
+        CDataEditor& ed = view->m_DataEditor;
+        ed.m_SearchResults.push_back(CSearchResult{0, 0, CUIntArray{1, 2}});
+        ed.m_CurResult = stepped ? 0 : -1;
+        ed.m_CurIndex = stepped ? 1 : -1;
+        Key(Qt::Key_Enter);
+        if (!stepped) {
+            EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+            EXPECT_TRUE(ed.m_SearchResults.empty());
+            EXPECT_TRUE(view->m_Selecter.m_aSelection.empty());
+        } else {
+            EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPoint);
+            EXPECT_EQ(ed.m_SearchResults.size(), 1u);
+            ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+            const CSelectObject& entry = view->m_Selecter.m_aSelection.front();
+            EXPECT_EQ(entry.m_nKind, CSelectObject::kNeedlePoints);
+            ASSERT_TRUE(entry.m_pIndices.has_value());
+            EXPECT_EQ(*entry.m_pIndices, CUIntArray{2});
+            EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[2].m_Selected, 1);
+        }
+        TearDown();
+    }
+    SetUp();
+}
+
+// Insert in Select takes its snapshot at once, though the placing click changes the
+// design only later.
+TEST_F(KeysFixture, InsertKeyCommitsBeforePlacing)
+{
+    AddSelectedLine(false);
+    GetAppServices().m_Clipboard.push_back(std::make_unique<COutline>(*doc.m_Outlines[0]));
+    const size_t snapshots = Snapshots();
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeInsertPending);
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+    EXPECT_EQ(Outlines(), 1u);
+}
+
 } // namespace keys_test
