@@ -378,6 +378,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Plain Delete and Insert reach the key handler, not a shortcut of the frame.
+    bool event(QEvent* event) override;
 
 private:
     // The engine's typed Rotate By Point centre starts the rotation as a click does.

@@ -35,6 +35,21 @@ CPoint CQV518KView::CursorClientPoint() const
     return CPoint(local.x(), local.y());
 }
 
+bool CQV518KView::event(QEvent* event)
+{
+    // The frame's menus give Delete a shortcut; in the view the key is the engine's
+    // (EditSelection), which acts by the mode, as is Insert.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert)) {
+            event->accept();
+            return true;
+        }
+    }
+    return CZoomView::event(event);
+}
+
 void CQV518KView::keyPressEvent(QKeyEvent* event)
 {
     OnKeyDown(ViewVirtualKey(event->key(), event->modifiers()), 1, event->isAutoRepeat() ? kKeyWasDown : 0);

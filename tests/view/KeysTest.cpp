@@ -6,6 +6,7 @@
 #include "document/AppServices.h"
 #include "view/ViewKeyCodes.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QScrollBar>
 
@@ -624,6 +625,25 @@ TEST_F(KeysFixture, InsertKeyCommitsBeforePlacing)
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeInsertPending);
     EXPECT_EQ(Snapshots(), snapshots + 1);
     EXPECT_EQ(Outlines(), 1u);
+}
+
+// A shortcut of the window on Delete (the frame's Edit menu has one) leaves the key to
+// the view: in Select Point the points go by the key's rule and the mode stays.
+TEST_F(KeysFixture, DeleteReachesTheViewBeforeAShortcut)
+{
+    AddSelectedLine(true);
+    int triggered = 0;
+    QAction shortcut(view.get());
+    shortcut.setShortcut(QKeySequence::Delete);
+    QObject::connect(&shortcut, &QAction::triggered, [&] { ++triggered; });
+    view->addAction(&shortcut);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const size_t count = doc.m_Outlines[0]->m_NeedlePoints.size();
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(triggered, 0);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), count - 1);
+    view->removeAction(&shortcut);
 }
 
 } // namespace keys_test
