@@ -77,6 +77,8 @@ public:
     std::optional<SResize> AskResize(CQV518KView* view, double widthMm, double heightMm) override;
     std::optional<SOffset> AskOffset(CQV518KView* view) override;
     std::optional<int> AskStitchNumber(CQV518KView* view) override;
+    // A view's context-menu item the view does not run: the frame's own command.
+    void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
 
 protected:
     // Exit: every changed design is asked about first; Cancel on any keeps them all.

@@ -240,6 +240,19 @@ public:
     bool SplitOpenByStitchNumber(WORD outline, int first, int second, int count);
     bool SplitClosedByStitchNumber(WORD outline, int first, int second, int count);
 
+    // --- keys and numeric entry (DataEditorKeys.cpp) ---
+    // A key the view passed on (a virtual-key code, ViewKeyCodes.h): Delete and Insert
+    // edit the selection, arrows move it 0.1 mm ((int)(0.1 / scale) view units) or step
+    // through search results, Enter takes a search hit, and a digit opens the numeric
+    // dialog of the mode (asked through the view's frame; the digit is not typed into
+    // it). False when Delete found nothing selected or a mode other than 1, 2 and 3, an
+    // arrow outside mode 8 nothing selected (the view then scrolls), and a digit in
+    // mode 2 or 3 no selection or a single entry without point indices; true otherwise,
+    // also when the key did nothing.
+    bool EditSelection(UINT key);
+    // Search results: the next (1) or previous (2) hit; nothing until the search exists.
+    virtual void ShowSearchResults(int /*direction*/) {}
+
     std::vector<CSearchResult> m_SearchResults;
     std::vector<CPoint> m_MarkPoints;
     int m_CurResult = -1;
@@ -256,6 +269,20 @@ public:
     bool m_InsertStartFlag = false;
 
 private:
+    // The steps of EditSelection.
+    void TakeSearchHit();
+    void StepSelection(UINT key);
+    void DigitInSelect();
+    bool DigitMovePoints();
+    void DigitInDrawing();
+    void DigitInSymmetry();
+    void DigitInStartPointDrag();
+    void DigitInReferenceLine();
+    void DigitInPivot();
+    void DigitInPlacing();
+    void DigitInRotateByPoint();
+    void DigitInHoopPlacing();
+
     // Starts the placing rectangle of the view's main rubber band at the cursor (view
     // units) for pending outlines bounded by data, anchored at their centre.
     void StartPlacingFeedback(CPoint cursor, const CRect& data);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Geometry.h"
 #include "platform/WinTypes.h"
+
+#include <QString>
 
 #include <array>
 #include <optional>
@@ -118,6 +121,36 @@ public:
     // given back.
     using ShowHideFlags = std::array<int, 8>;
     virtual std::optional<ShowHideFlags> AskShowHide(CQV518KView* /*view*/, const ShowHideFlags& /*flags*/)
+    {
+        return std::nullopt;
+    }
+
+    // A command the view does not carry out itself (a context-menu item): the frame's.
+    virtual void RunCommand(CQV518KView* /*view*/, int /*id*/) {}
+    // The numeric entry of the keys (digit keys).
+    // Input Point in input mode 0 to 3 (the kind of AskInputPoint: 0 X, Y and Length;
+    // 1 X, Y, Length and Angle; 2 absolute only; 3 relative only), or in mode 4 with its
+    // X and Y fields showing the texts given (millimetres, relative switchable).
+    virtual std::optional<SInputPoint> AskInputPointWithTexts(CQV518KView* /*view*/, double /*scale*/,
+                                                              const QString& /*x*/, const QString& /*y*/)
+    {
+        return std::nullopt;
+    }
+    // Select Data Type: 0 "Show Punch Points of the Outline", 1 "Show Sewing Data of the
+    // Outline".
+    virtual std::optional<int> AskSelectDataType(CQV518KView* /*view*/) { return std::nullopt; }
+    // Input Outline (edit 1: the selected outline; 0: a new one, closed or not) and the
+    // Sewing Data List: each changes the document itself and takes its own undo
+    // snapshots. False when the dialog does not exist (nothing was shown).
+    virtual bool RunInputOutline(CQV518KView* /*view*/, double /*scale*/, int /*edit*/, bool /*closed*/)
+    {
+        return false;
+    }
+    virtual bool RunSewingDataList(CQV518KView* /*view*/, double /*scale*/) { return false; }
+    // Scale Resize, shown with a finished measurement (length in millimetres, its two
+    // points in view units): the new scale, entered length over measured length.
+    virtual std::optional<double> AskScaleResize(CQV518KView* /*view*/, double /*length*/, CPoint /*start*/,
+                                                 CPoint /*end*/)
     {
         return std::nullopt;
     }

@@ -284,8 +284,6 @@ public:
     bool ConnectNeedleHover(int x, int y);
     bool ConnectPunchDrop(int x, int y);
     bool ConnectNeedleDrop(int x, int y);
-    // The view's one popup menu, owned by the view.
-    QMenu& ContextMenu();
     // Zooms about (x, y) in view units by 1.25, the point under the cursor kept.
     void ZoomAtCursor(int x, int y, bool zoomIn);
     // The device point as view units under the view's mapping.
@@ -318,6 +316,29 @@ public:
     void HideReferenceWindow();
     void HideSequenceWindow();
     void HideSnapSettingWindow();
+    // --- keys, the right button and the popup menus (ViewKeys.cpp, ViewContextMenu.cpp) ---
+    // Keys are Windows virtual-key codes (ViewKeyCodes.h); kKeyWasDown in flags marks a
+    // repeat. A key down takes the cursor as its point: Shift and Ctrl redraw the
+    // mode's feedback at once as their move would; Backspace and Space take the last
+    // drawn point back; Enter in drawing, Symmetry and Trace acts as the right button;
+    // Esc drops the drawing input; every other key goes to the engine
+    // (CDataEditor::EditSelection), and an arrow it declines scrolls one line.
+    static constexpr UINT kKeyWasDown = 0x4000;
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    void OnKeyUp(UINT key, UINT repeatCount, UINT flags);
+    // The right button: disarms an armed zoom and nothing else; otherwise finishes or
+    // cancels the mode's input, or opens the context or measure popup in the select
+    // modes.
+    void OnRButtonDown(UINT flags, CPoint point);
+    // Both empty and refill the view's one popup menu and run it at the client point;
+    // the chosen item runs as a command (the view's, else the frame's).
+    void ShowContextMenu(int x, int y);
+    void ShowMeasurePopup(int x, int y);
+    // The view's one popup menu, made with its first use.
+    QMenu& PopupMenu();
+    // Takes a rubber band's last point back, the view's tool kinds following the tool it
+    // is left with; false when it holds none.
+    bool UndoLastShapePoint(CRubberband& band);
     void SetFrameServices(CFrameServices* frame) { m_pFrame = frame != nullptr ? frame : &m_NoFrame; }
     CFrameServices& GetMainFrame() const { return *m_pFrame; }
 
@@ -389,8 +410,6 @@ protected:
     // nothing visible yet ---
     // Selecting with the mouse in the select modes (the press in device pixels).
     virtual void TrackSelectWithMouse(BYTE /*mode*/, CPoint /*device*/) {}
-    // Takes back a rubber band's last shape point; false when it holds none.
-    virtual bool UndoLastShapePoint(CRubberband& /*band*/) { return false; }
     // The trace tool: a click, a move, the end (ViewTrace.cpp).
     virtual void TraceClick(CPoint p, bool free);
     virtual void TraceTrack(CPoint p, bool free);
@@ -406,8 +425,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Plain Delete and Insert reach the key handler, not a shortcut of the frame.
+    bool event(QEvent* event) override;
 
 private:
+    // The engine's typed Rotate By Point centre starts the rotation as a click does.
+    friend class CDataEditor;
     // The 4.111 command handlers.
     void OnShapeSelect(UINT id, BYTE mode);
     void OnShapeTool(UINT id, BYTE shapeKind);
@@ -486,6 +511,15 @@ private:
     void ResetTemplatePoints();
     void RepaintAfterFeedback(CRubberband& band);
     static UINT FlagsOf(const QMouseEvent* event);
+    // Keys and popups (ViewKeys.cpp, ViewContextMenu.cpp).
+    CPoint CursorClientPoint() const;
+    void RedrawFeedbackForKey(CPoint device, bool shift, bool ctrl);
+    void RemoveLastDrawnPoint();
+    void FollowRubberbandTool(int tool);
+    void RunPopupMenu(int x, int y, const std::function<void(int)>& chosen);
+    void RunMenuCommand(int id);
+    void OnMeasurePopupCommand(int id);
+    QMenu* m_ContextMenu = nullptr;
 
     // The picking loops' shared steps: the popup menu with (text, index) items at a
     // point in view units, giving the chosen item's index or -1; Connect's targets at a
@@ -494,7 +528,6 @@ private:
     void CollectConnectTargets(CPoint at, bool punch, std::vector<std::pair<int, int>>& out);
     bool ConnectHover(int x, int y, bool punch, bool shift);
     bool ConnectDrop(int x, int y, bool punch);
-    QMenu* m_ContextMenu = nullptr;
 
     void CopyDisplayFlags();
     // The paint's search layer: the search again, its hits and marks; mode 8 then

@@ -255,9 +255,19 @@ public:
     void SetContinue(CDC* dc, COLORREF colour, bool on);
     bool GetContinue() const { return m_Continue; }
     // Smooth Arc: each arc click after an arc gives only the end, the middle computed so
-    // that the new arc continues the previous element without a kink.
-    void SetSmoothArc(bool on) { m_SmoothArc = on; }
+    // that the new arc continues the previous element without a kink. With the Arc tool
+    // after an arc end, switching it on forgets a middle clicked since (one click back).
+    void SetSmoothArc(bool on);
     bool GetSmoothArc() const { return m_SmoothArc; }
+
+    // --- taking input back (RubberbandUndo.cpp) ---
+    // Removes the last click (Backspace): a line vertex leaves the Straight Line tool
+    // (a polygon stays one), an arc end leaves the Arc tool with its middle pending
+    // again, a curve point the Spline tool with the point before it pending; a smooth
+    // arc's end takes both its counts. With only the start point left the input is
+    // reset, unless Continue keeps it. Stitch input goes to UndoLastStitchPoint. Returns
+    // the tool in effect afterwards, which the view's tool state follows.
+    int UndoLastPoint(CDC* dc, COLORREF colour);
 
     // --- what was entered (view units) ---
     const CPunchPointArray& GetPunchPoints() const { return m_PunchPoints; }
@@ -322,6 +332,17 @@ private:
     void ResetAndContinue(CDC* dc, COLORREF colour);
     bool LastOutlineEnd(CPoint* end) const;
     int LastPositionalIndex() const;
+    // The steps of UndoLastPoint for shape tools (RubberbandUndo.cpp).
+    void UndoLastShapePoint(CDC* dc, COLORREF colour);
+    void RemoveLastPathPoint();
+    void RemoveLastLineVertex();
+    void RemoveLastArc();
+    void RemoveLastCurvePoint();
+    // The current point becomes the previous one, and the previous one is read again
+    // from the punch records.
+    void StepBackCurrentPoint();
+    // The curve array of the path's last curve run, from the record before the run.
+    void RebuildCurveArray();
     void DrawTrimMarks(CDC* dc, const CNeedlePoint& point);
 
     // One stitch segment of the drag feedback, view units, drawn with its pen style.

@@ -589,13 +589,10 @@ void CQV518KView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         OnLButtonDown(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
-    } else if (event->button() == Qt::RightButton && m_ToolState.m_ZoomArm != CToolState::kZoomNone) {
-        // The right button disarms a zoom and does nothing else.
-        DisarmZoom();
+    } else if (event->button() == Qt::RightButton) {
+        OnRButtonDown(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
         m_SetState.UpdateCursor();
         OnSetCursor();
-    } else if (event->button() == Qt::RightButton && m_ToolState.m_ToolMode == CToolState::kModeTrace) {
-        FinishTrace();
     }
     // The frame's update pass runs once idle after every mouse action.
     emit CommandStatesChanged();

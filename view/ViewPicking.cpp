@@ -176,17 +176,9 @@ QString PointChoiceLabel(int outline, int point, bool needle)
 
 } // namespace
 
-QMenu& CQV518KView::ContextMenu()
-{
-    // Created with its first use, owned by the view.
-    if (m_ContextMenu == nullptr)
-        m_ContextMenu = new QMenu(this);
-    return *m_ContextMenu;
-}
-
 int CQV518KView::RunPickingMenu(const std::vector<std::pair<QString, int>>& items, CPoint at)
 {
-    QMenu& menu = ContextMenu();
+    QMenu& menu = PopupMenu();
     menu.clear();
     std::vector<QAction*> own;
     for (const auto& [text, index] : items) {

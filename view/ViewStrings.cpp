@@ -13,6 +13,8 @@ constexpr std::array kViewEnglish = {
                    "If you choose \"Yes\", stitches and codes which you have edited will be cleared."},
     StringResource{kIdsGenerateFailed, "Failed to generate stitches."},
     StringResource{kIdsAngleLabel, "Angle: "},
+    StringResource{kIdsMeasureResize, "Resize"},
+    StringResource{kIdsMeasureCancel, "Cancel"},
     StringResource{kIdsConcatenateMixed,
                    "Normal outlines and outlines including manual stitches/feeds can not be concatenated."},
 };

@@ -10,6 +10,9 @@ inline constexpr UINT kIdsRegenerateEdited = 41446;
 inline constexpr UINT kIdsGenerateFailed = 41619;
 inline constexpr UINT kIdsAngleLabel = 41597;
 inline constexpr UINT kIdsConcatenateMixed = 41704;
+// The measure popup's two items.
+inline constexpr UINT kIdsMeasureResize = 41536;
+inline constexpr UINT kIdsMeasureCancel = 41537;
 
 QString LoadViewString(UINT id);
 
@@ -17,3 +20,10 @@ QString LoadViewString(UINT id);
 inline constexpr char kClearOutlineQuestion[] = "If you clear the outline, the property will be removed by "
                                                 "leaving the sewing data. Do you really want to "
                                                 "clear the outline?";
+
+// The measure popup's Resize: the question before the design takes the measured size,
+// and the answer to a size the Scale Resize dialog refuses.
+inline constexpr char kResizeAllQuestion[] =
+    "If you execute this function, all of outlines will be resized.\n"
+    "Do you want to execute?";
+inline constexpr char kRefusedSizeMessage[] = "You can not set this value as a size.";

@@ -68,7 +68,10 @@ QString ModalWatchdog::LastClosed() const
 
 void ModalWatchdog::Check()
 {
+    // A popup menu run with exec() holds the test as a modal box does.
     QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        modal = QApplication::activePopupWidget();
     if (!modal || modal != m_seen) {
         // A box seen for the first time gets one interval to be closed by its test.
         m_seen = modal;

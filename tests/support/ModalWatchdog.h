@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// Closes any modal box (message box, dialog, file dialog) that a test left open, so
+// Closes any modal box (message box, dialog, file dialog, popup menu) that a test left open, so
 // no GUI test can hang on one. Every interval it looks at the application's active
 // modal widget; one that is still the same at the next look (open for at least one
 // interval) is rejected, or closed when it is no dialog, and named on stderr. A box

@@ -1,0 +1,335 @@
+// The editor view's right button, its context menu and the measure popup. Both popups
+// are the view's one QMenu, emptied and refilled for each use; the chosen item carries
+// its command id (or the popup's own item number) as data.
+#include "document/QV518KDoc.h"
+#include "platform/MessageBox.h"
+#include "view/CommandIds.h"
+#include "view/QV518KView.h"
+#include "view/ViewStrings.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+// Commands the context menu offers that the frame carries out.
+constexpr UINT kIdDesignInfo = 32776;
+constexpr UINT kIdOptionSetting = 32854;
+constexpr UINT kIdMachineModelSetting = 32855;
+constexpr UINT kIdGridlineSetting = 32864;
+// The measure popup's items.
+constexpr int kMeasureResize = 0;
+constexpr int kMeasureCancel = 1;
+
+QAction* AddItem(QMenu& menu, const char* text, int id)
+{
+    QAction* action = menu.addAction(QString::fromLatin1(text));
+    action->setData(id);
+    return action;
+}
+
+} // namespace
+
+QMenu& CQV518KView::PopupMenu()
+{
+    if (m_ContextMenu == nullptr) {
+        m_ContextMenu = new QMenu(this);
+        m_ContextMenu->setObjectName(QStringLiteral("ViewPopup"));
+    }
+    return *m_ContextMenu;
+}
+
+void CQV518KView::RunPopupMenu(int x, int y, const std::function<void(int)>& chosen)
+{
+    QMenu& menu = PopupMenu();
+    if (menu.actions().isEmpty())
+        return;
+    const QAction* action = menu.exec(viewport()->mapToGlobal(QPoint(x, y)));
+    if (action != nullptr && !action->isSeparator())
+        chosen(action->data().toInt());
+}
+
+void CQV518KView::RunMenuCommand(int id)
+{
+    if (!OnCommand(id))
+        GetMainFrame().RunCommand(this, id);
+    emit CommandStatesChanged();
+}
+
+void CQV518KView::OnRButtonDown(UINT /*flags*/, CPoint point)
+{
+    if (m_ToolState.m_ZoomArm != CToolState::kZoomNone) {
+        DisarmZoom();
+        return;
+    }
+    const auto toSelect = [this] {
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_SetState.Update(ID_TOOL_SELECT);
+    };
+    const auto eraseMain = [this] {
+        DrawOnClient([&](CDC& dc) { m_Rubberband.EraseFeedback(&dc, kRubberbandColor); });
+    };
+    switch (m_ToolState.m_ToolMode) {
+    case CToolState::kModeDrawing: {
+        bool committed = false;
+        if (m_Rubberband.IsShapeInputComplete(m_OpenOutline)) {
+            TakeAndCommitShape(m_OpenOutline);
+            committed = true;
+        } else if (m_Rubberband.IsStitchInputComplete()) {
+            TakeAndCommitStitches();
+            committed = true;
+        }
+        if (!committed) {
+            // An incomplete input is dropped, Continue or not.
+            eraseMain();
+            RepaintAfterFeedback(m_Rubberband);
+            toSelect();
+        } else if (!m_ContinueDrawing) {
+            toSelect();
+            FinishTool(0, 0);
+        }
+        return;
+    }
+    case CToolState::kModeSelect:
+    case CToolState::kModeSelectPunchPoint:
+    case CToolState::kModeSelectPoint:
+        if (!m_MeasureActive) {
+            ShowContextMenu(point.x, point.y);
+        } else if (m_Measure.IsComplete()) {
+            ShowMeasurePopup(point.x, point.y);
+        } else {
+            DrawOnClient([this](CDC& dc) { m_Measure.End(this, &dc); });
+            m_MeasureActive = false;
+            m_CommandStates[ID_TOOL_MEASURE] = SButtonFlag{0, TRUE};
+        }
+        return;
+    case CToolState::kModeSymmetry:
+        FinishSymmetry();
+        Invalidate();
+        return;
+    case CToolState::kModeRotateByDrag:
+    case CToolState::kModeRotateByPoint:
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_RotateDragging = false;
+        eraseMain();
+        m_DataEditor.m_ClickCount = 0;
+        m_Selecter.ClearSelection(false);
+        m_SetState.Update(ID_TOOL_SELECT);
+        ReleaseCapture();
+        Invalidate();
+        return;
+    case CToolState::kModePlaceHoop:
+        // The document keeps its machine until a placing click is accepted, so the
+        // choice made when placing began is still the document's: only the frame goes.
+        eraseMain();
+        toSelect();
+        FinishTool(0, 0);
+        if (!m_Selecter.m_aSelection.empty() &&
+            m_Selecter.m_aSelection.front().m_nKind == CSelectObject::kSewingArea)
+            m_Selecter.ClearSelection(false);
+        Invalidate();
+        return;
+    case CToolState::kModeSearchResult:
+        m_DataEditor.ClearSearchResults();
+        m_Selecter.ClearSelection(false);
+        toSelect();
+        Invalidate();
+        return;
+    case CToolState::kModePivot:
+        m_DataEditor.m_ClickCount = 0;
+        ClearPointMarks();
+        m_Selecter.ClearSelection(false);
+        toSelect();
+        Invalidate();
+        return;
+    case CToolState::kModeFlipByReferenceLine:
+    case CToolState::kModeMirrorCopy:
+        eraseMain();
+        m_DataEditor.m_ClickCount = 0;
+        m_Selecter.ClearSelection(false);
+        toSelect();
+        Invalidate();
+        return;
+    case CToolState::kModeTrace:
+        FinishTrace();
+        return;
+    case CToolState::kModeConnectPunchPoint:
+    case CToolState::kModeConnectPoint: {
+        const bool punch = m_ToolState.m_ToolMode == CToolState::kModeConnectPunchPoint;
+        DrawOnClient([&](CDC& dc) { m_AxisRubberband.EraseFeedback(&dc, kRubberbandColor); });
+        m_ToolState.m_ToolMode = punch ? CToolState::kModeSelectPunchPoint : CToolState::kModeSelectPoint;
+        m_SetState.UpdateToolChecks(punch ? ID_TOOL_SELECT_PUNCH_POINT : ID_TOOL_SELECT_POINT);
+        m_Selecter.ClearCandidates();
+        ReleaseCapture();
+        return;
+    }
+    case CToolState::kModePlacePending:
+    case CToolState::kModeInsertPending:
+        DeletePendingOutlines();
+        eraseMain();
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_SetState.UpdateToolChecks(ID_TOOL_SELECT);
+        return;
+    default:
+        return;
+    }
+}
+
+void CQV518KView::ShowContextMenu(int x, int y)
+{
+    QMenu& menu = PopupMenu();
+    menu.clear();
+    const int kind = m_SetState.UpdateSelectMode();
+    const BYTE mode = m_ToolState.m_ToolMode;
+    const bool outlines = m_Document.HasOutlines();
+    const bool clipboard = m_SetState.HasClipboardOutlines();
+    const auto item = [&](const char* text, UINT id) { return AddItem(menu, text, static_cast<int>(id)); };
+    const auto separator = [&] { menu.addSeparator(); };
+
+    if (mode == CToolState::kModeSelect) {
+        item("Select Punch Point", ID_TOOL_SELECT_PUNCH_POINT);
+        item("Select Point", ID_TOOL_SELECT_POINT);
+        separator();
+        if (kind == CSetState::kSelectNone) {
+            if (outlines)
+                item("Select All", ID_EDIT_SELECT_ALL);
+            if (clipboard)
+                item("Paste", ID_EDIT_PASTE);
+            if (outlines || clipboard)
+                separator();
+            if (outlines) {
+                item("Search", ID_EDIT_SEARCH);
+                separator();
+            }
+            item("Show/Hide", ID_VIEW_SHOW_HIDE);
+            item("Snap Setting", ID_VIEW_SNAP_SETTING);
+            item("Option Setting", kIdOptionSetting);
+            item("Gridline Setting", kIdGridlineSetting);
+            item("Machine Model Setting", kIdMachineModelSetting);
+            separator();
+            item("Design Info", kIdDesignInfo);
+            separator();
+            item("Property", ID_VIEW_PROPERTY);
+        } else if (kind == CSetState::kSelectOutline) {
+            item("Cut", ID_EDIT_CUT);
+            item("Copy", ID_EDIT_COPY);
+            if (clipboard) {
+                item("Paste", ID_EDIT_PASTE);
+                item("Insert", ID_EDIT_INSERT);
+            }
+            separator();
+            item("Delete", ID_EDIT_DELETE);
+            item("Duplicate", ID_EDIT_DUPLICATE);
+            separator();
+            item("Search", ID_EDIT_SEARCH);
+            item("Swap Entry/Exit Point", ID_MODIFY_SWAP_START_END);
+            // Listed always, grayed when the selection cannot be joined.
+            item("Concatenate", ID_MODIFY_CONCATENATE)->setEnabled(m_SetState.CanConcatenate());
+            separator();
+            if (m_Document.m_MachineSelecter.IsMachineSelected())
+                item("Align To Sewing Area Center", ID_MODIFY_ALIGN_SEWING_AREA_CENTER);
+            item("Align To Coordinate's Original Point", ID_MODIFY_ALIGN_ORIGIN);
+            separator();
+            item("Property", ID_VIEW_PROPERTY);
+        } else if (kind == CSetState::kSelectImage) {
+            item("Delete", ID_EDIT_DELETE);
+        }
+    } else if (mode == CToolState::kModeSelectPunchPoint || mode == CToolState::kModeSelectPoint) {
+        const bool punchMode = mode == CToolState::kModeSelectPunchPoint;
+        item("Select", ID_TOOL_SELECT);
+        if (punchMode)
+            item("Select Point", ID_TOOL_SELECT_POINT);
+        else
+            item("Select Punch Point", ID_TOOL_SELECT_PUNCH_POINT);
+        if (m_Selecter.m_aSelection.empty()) {
+            if (!punchMode && m_SetState.CanAddPoint()) {
+                separator();
+                item("Add Point", ID_MODIFY_ADD_POINT);
+            }
+        } else {
+            separator();
+            const CSelectObject& first = m_Selecter.m_aSelection.front();
+            const size_t indices = first.m_pIndices ? first.m_pIndices->size() : 0;
+            const auto available = [this](UINT id) { return m_SetState.CanApplyPointCommand(id); };
+            if (indices == 1) {
+                if (available(ID_EDIT_DELETE)) {
+                    item("Delete", ID_EDIT_DELETE);
+                    separator();
+                }
+                if (available(ID_MODIFY_ADD_PUNCH_POINT)) {
+                    item("Add Punch Point", ID_MODIFY_ADD_PUNCH_POINT);
+                    separator();
+                }
+                const bool divide = available(ID_MODIFY_DIVIDE);
+                const bool connect = available(ID_MODIFY_CONNECT);
+                if (divide)
+                    item("Divide", ID_MODIFY_DIVIDE);
+                if (connect)
+                    item("Connect", ID_MODIFY_CONNECT);
+                if (punchMode) {
+                    const bool smooth = available(ID_MODIFY_SMOOTH);
+                    const bool cusp = available(ID_MODIFY_CUSP);
+                    if (smooth || cusp)
+                        separator();
+                    if (smooth)
+                        item("Smooth", ID_MODIFY_SMOOTH);
+                    if (cusp)
+                        item("Cusp", ID_MODIFY_CUSP);
+                } else {
+                    if (divide || connect)
+                        separator();
+                    item("Code", ID_VIEW_CODE);
+                }
+            } else if (indices > 1 && available(ID_EDIT_DELETE)) {
+                item("Delete", ID_EDIT_DELETE);
+            }
+        }
+    }
+    RunPopupMenu(x, y, [this](int id) { RunMenuCommand(id); });
+}
+
+void CQV518KView::ShowMeasurePopup(int x, int y)
+{
+    QMenu& menu = PopupMenu();
+    menu.clear();
+    AddItem(menu, "", kMeasureResize)->setText(LoadViewString(kIdsMeasureResize));
+    AddItem(menu, "", kMeasureCancel)->setText(LoadViewString(kIdsMeasureCancel));
+    RunPopupMenu(x, y, [this](int id) { OnMeasurePopupCommand(id); });
+}
+
+void CQV518KView::OnMeasurePopupCommand(int id)
+{
+    const auto endMeasuring = [this] {
+        DrawOnClient([this](CDC& dc) { m_Measure.End(this, &dc); });
+        m_MeasureActive = false;
+        m_CommandStates[ID_TOOL_MEASURE] = SButtonFlag{0, TRUE};
+    };
+    if (id != kMeasureResize) {
+        endMeasuring();
+        Invalidate();
+        return;
+    }
+    double length = 0.0;
+    CPoint start;
+    CPoint end;
+    if (!m_Measure.GetResult(&length, &start, &end))
+        return;
+    const std::optional<double> scale = GetMainFrame().AskScaleResize(this, length, start, end);
+    if (!scale)
+        return;
+    if (AfxMessageBox(QString::fromLatin1(kResizeAllQuestion), MB_OKCANCEL) != IDOK)
+        return;
+    // The dialog takes a scale of 0.005 to 0.5 millimetres per view unit.
+    const double thousandths = *scale * 1000;
+    if (thousandths < 5 || thousandths > 500) {
+        AfxMessageBox(QString::fromLatin1(kRefusedSizeMessage));
+        return;
+    }
+    // The outlines keep their view units: the design takes the measured size.
+    m_Document.m_Scale = *scale;
+    endMeasuring();
+    UpdateRulers(false, CPoint());
+    Invalidate();
+    m_Document.PushUndoStock();
+    m_Document.SetModifiedFlag(true);
+}
