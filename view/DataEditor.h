@@ -250,8 +250,6 @@ public:
     // mode 2 or 3 no selection or a single entry without point indices; true otherwise,
     // also when the key did nothing.
     bool EditSelection(UINT key);
-    // Search results: the next (1) or previous (2) hit; nothing until the search exists.
-    virtual void ShowSearchResults(int /*direction*/) {}
 
     std::vector<CSearchResult> m_SearchResults;
     std::vector<CPoint> m_MarkPoints;
