@@ -77,6 +77,9 @@ public:
     std::optional<SResize> AskResize(CQV518KView* view, double widthMm, double heightMm) override;
     std::optional<SOffset> AskOffset(CQV518KView* view) override;
     std::optional<int> AskStitchNumber(CQV518KView* view) override;
+    std::optional<SInputPoint> AskInputPointWithTexts(CQV518KView* view, double scale, const QString& x,
+                                                      const QString& y) override;
+    std::optional<double> AskScaleResize(CQV518KView* view, double length, CPoint start, CPoint end) override;
     // A view's context-menu item the view does not run: the frame's own command.
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
 

@@ -19,6 +19,25 @@ std::optional<CFrameServices::SInputPoint> CMainFrame::AskInputPoint(CQV518KView
     return SInputPoint{dialog.m_ptResult.x, dialog.m_ptResult.y, dialog.m_bRelative != FALSE};
 }
 
+std::optional<CFrameServices::SInputPoint> CMainFrame::AskInputPointWithTexts(CQV518KView* /*view*/,
+                                                                              double scale, const QString& x,
+                                                                              const QString& y)
+{
+    CInputPointDlg dialog(this);
+    dialog.m_nMode = 4;
+    dialog.m_dScale = scale;
+    dialog.m_strX = x;
+    dialog.m_strY = y;
+    if (dialog.DoModal() != IDOK || !dialog.m_bValid)
+        return std::nullopt;
+    return SInputPoint{dialog.m_ptResult.x, dialog.m_ptResult.y, dialog.m_bRelative != FALSE};
+}
+
+std::optional<double> CMainFrame::AskScaleResize(CQV518KView* /*view*/, double length, CPoint start, CPoint end)
+{
+    return AskScaleFromMeasurement(this, length, start.x, start.y, end.x, end.y);
+}
+
 std::optional<int> CMainFrame::AskStitchNumber(CQV518KView* /*view*/)
 {
     CInputPointNumDlg dialog(this);

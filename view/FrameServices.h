@@ -148,7 +148,9 @@ public:
     }
     virtual bool RunSewingDataList(CQV518KView* /*view*/, double /*scale*/) { return false; }
     // Scale Resize, shown with a finished measurement (length in millimetres, its two
-    // points in view units): the new scale, entered length over measured length.
+    // points in view units): the new scale, entered length over measured length, once
+    // the user confirmed that every outline takes it and it lies in 0.005 to 0.5 (a
+    // refused scale is reported by the frame and gives nothing).
     virtual std::optional<double> AskScaleResize(CQV518KView* /*view*/, double /*length*/, CPoint /*start*/,
                                                  CPoint /*end*/)
     {

@@ -314,17 +314,10 @@ void CQV518KView::OnMeasurePopupCommand(int id)
     CPoint end;
     if (!m_Measure.GetResult(&length, &start, &end))
         return;
+    // The frame asks for the line's real length, confirms and checks the scale.
     const std::optional<double> scale = GetMainFrame().AskScaleResize(this, length, start, end);
     if (!scale)
         return;
-    if (AfxMessageBox(QString::fromLatin1(kResizeAllQuestion), MB_OKCANCEL) != IDOK)
-        return;
-    // The dialog takes a scale of 0.005 to 0.5 millimetres per view unit.
-    const double thousandths = *scale * 1000;
-    if (thousandths < 5 || thousandths > 500) {
-        AfxMessageBox(QString::fromLatin1(kRefusedSizeMessage));
-        return;
-    }
     // The outlines keep their view units: the design takes the measured size.
     m_Document.m_Scale = *scale;
     endMeasuring();

@@ -20,10 +20,3 @@ QString LoadViewString(UINT id);
 inline constexpr char kClearOutlineQuestion[] = "If you clear the outline, the property will be removed by "
                                                 "leaving the sewing data. Do you really want to "
                                                 "clear the outline?";
-
-// The measure popup's Resize: the question before the design takes the measured size,
-// and the answer to a size the Scale Resize dialog refuses.
-inline constexpr char kResizeAllQuestion[] =
-    "If you execute this function, all of outlines will be resized.\n"
-    "Do you want to execute?";
-inline constexpr char kRefusedSizeMessage[] = "You can not set this value as a size.";

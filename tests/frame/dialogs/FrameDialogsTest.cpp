@@ -6,6 +6,7 @@
 #include "document/QV518KDoc.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
+#include "frame/controls/NumericEdit.h"
 #include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/InputPointDlg.h"
 #include "frame/dialogs/ResizeDlg.h"
@@ -17,6 +18,7 @@
 #include "view/QV518KView.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -171,3 +173,42 @@ TEST_F(FrameDialogs, MoveToWithoutACompletePairPlacesNothing)
 }
 
 } // namespace
+
+// A digit key with one needle point selected opens Input Point over the frame with the
+// point's place in millimetres (view (16424, 16344) at 0.025 is +1.00, +1.00); the
+// typed place is where the point goes: X 2, Y -1 is view (16464, 16424), model (160, 80).
+TEST_F(FrameDialogs, ADigitKeyOpensInputPointWithThePointsPlace)
+{
+    COutline stitches;
+    stitches.m_DataType = COutline::kDataStitchOnly;
+    stitches.m_NeedlePoints.resize(2);
+    stitches.m_NeedlePoints[0].x = 2 * 16424 - 32768;
+    stitches.m_NeedlePoints[0].y = 2 * 16344 - 32768;
+    stitches.m_NeedlePoints[1].x = stitches.m_NeedlePoints[0].x + 400;
+    stitches.m_NeedlePoints[1].y = stitches.m_NeedlePoints[0].y;
+    doc->AddOutline(std::move(stitches), true);
+    doc->PushUndoStock();
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+    CSelectObject entry(CSelectObject::kNeedlePoints, WORD{1});
+    entry.m_pIndices = CUIntArray{0};
+    view->m_Selecter.m_aSelection.assign(1, std::move(entry));
+    const size_t snapshots = Snapshots();
+
+    bool opened = false;
+    QTimer::singleShot(0, &frame, [&] {
+        auto* dialog = dynamic_cast<CInputPointDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        opened = true;
+        EXPECT_EQ(dialog->m_editX->text(), Localised("+1.00"));
+        EXPECT_EQ(dialog->m_editY->text(), Localised("+1.00"));
+        Type(dialog->m_editX, "2");
+        Type(dialog->m_editY, "-1");
+        Click(*dialog, IDOK);
+    });
+    QTest::keyClick(view, Qt::Key_1);
+    ASSERT_TRUE(opened);
+    const CNeedlePoint& moved = doc->m_Outlines[1]->m_NeedlePoints[0];
+    EXPECT_EQ(moved.x, 160);
+    EXPECT_EQ(moved.y, 80);
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+}
