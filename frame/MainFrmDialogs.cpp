@@ -19,9 +19,8 @@ std::optional<CFrameServices::SInputPoint> CMainFrame::AskInputPoint(CQV518KView
     return SInputPoint{dialog.m_ptResult.x, dialog.m_ptResult.y, dialog.m_bRelative != FALSE};
 }
 
-std::optional<CFrameServices::SInputPoint> CMainFrame::AskInputPointWithTexts(CQV518KView* /*view*/,
-                                                                              double scale, const QString& x,
-                                                                              const QString& y)
+std::optional<CFrameServices::SInputPoint>
+CMainFrame::AskInputPointWithTexts(CQV518KView* /*view*/, double scale, const QString& x, const QString& y)
 {
     CInputPointDlg dialog(this);
     dialog.m_nMode = 4;
@@ -33,7 +32,8 @@ std::optional<CFrameServices::SInputPoint> CMainFrame::AskInputPointWithTexts(CQ
     return SInputPoint{dialog.m_ptResult.x, dialog.m_ptResult.y, dialog.m_bRelative != FALSE};
 }
 
-std::optional<double> CMainFrame::AskScaleResize(CQV518KView* /*view*/, double length, CPoint start, CPoint end)
+std::optional<double> CMainFrame::AskScaleResize(CQV518KView* /*view*/, double length, CPoint start,
+                                                 CPoint end)
 {
     return AskScaleFromMeasurement(this, length, start.x, start.y, end.x, end.y);
 }
