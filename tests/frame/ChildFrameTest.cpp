@@ -355,3 +355,16 @@ TEST(ChildFrameToolBar, OnlyTheActiveViewsControlsShow)
     EXPECT_EQ(static_cast<int>(bar->actions().size()), before + 4);
     EXPECT_TRUE(shown(frame.ActiveView()));
 }
+
+// A wheel turn zooms about the cursor and puts the rulers' marks where the cursor is, in
+// the ruler's pixels (not at the cursor's view units).
+TEST_F(ChildFrameTest, WheelZoomMarksTheCursorOnTheRulers)
+{
+    Zoom(0.025, 0.5);
+    const CPoint device(300, 180);
+    View().OnMouseWheel(0, 120, device);
+    ASSERT_NEAR(View().GetZoomScale(), 0.625, 0.001);
+    const QPoint client = View().viewport()->geometry().topLeft();
+    EXPECT_NEAR(Horizontal().m_ptMark.x, device.x + client.x(), 1);
+    EXPECT_NEAR(Vertical().m_ptMark.y, device.y + client.y(), 1);
+}
