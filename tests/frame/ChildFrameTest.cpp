@@ -368,3 +368,19 @@ TEST_F(ChildFrameTest, WheelZoomMarksTheCursorOnTheRulers)
     EXPECT_NEAR(Horizontal().m_ptMark.x, device.x + client.x(), 1);
     EXPECT_NEAR(Vertical().m_ptMark.y, device.y + client.y(), 1);
 }
+
+// A larger window shows more of the design and moves the view's scroll position; the
+// rulers follow without an update from the view.
+TEST_F(ChildFrameTest, RulersFollowTheViewWhenTheWindowIsResized)
+{
+    Zoom(0.025, 0.5);
+    child->resize(1100, 800);
+    QCoreApplication::processEvents();
+    const auto labels = LabelsOf(Horizontal());
+    ASSERT_TRUE(labels.count("0") && labels.count("10"));
+    EXPECT_EQ(labels.at("0"), Expected(Horizontal(), 16384));
+    EXPECT_EQ(labels.at("10"), Expected(Horizontal(), 16384 + 400));
+    const auto vertical = LabelsOf(Vertical());
+    ASSERT_TRUE(vertical.count("0"));
+    EXPECT_EQ(vertical.at("0"), Expected(Vertical(), 16384));
+}
