@@ -50,7 +50,10 @@ CQV518KView::CQV518KView(CQV518KDoc& document, QWidget* parent) : CZoomView(pare
 CQV518KView::~CQV518KView()
 {
     m_AutosaveTimer.stop();
-    // The tool-bar actions take the stitch controls with them.
+    // The tool-bar actions take the stitch controls with them; the field's last focus
+    // loss then finds no controls to apply.
+    m_StitchTypeBox = nullptr;
+    m_PitchEdit = nullptr;
     for (const QPointer<QAction>& action : m_StitchControlActions)
         delete action.data();
     m_Document.RemoveView(this);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QToolBar>
 
@@ -60,7 +61,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut)
+        // The field's own context menu takes the focus only for a moment.
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             m_View->OnPitchKillFocus();
         return QObject::eventFilter(watched, event);
     }

@@ -364,3 +364,20 @@ TEST_F(StatusTest, ChangingTheTypeWhileDrawingCommitsWithTheOldSettings)
     doc.m_Outlines[0]->GetSewingEndPoint(&end);
     EXPECT_EQ(last, end);
 }
+
+// The field's context menu takes the focus only for a moment: nothing is applied then.
+TEST_F(StatusTest, FocusLostToTheFieldsOwnMenuAppliesNothing)
+{
+    MakeControls();
+    view->m_DrawTemplate.m_Property.m_StitchType = 50;
+    view->m_DrawTemplate.m_Property.m_RunningPitch = 30;
+    view->UpdateStitchControls();
+    view->PitchEdit()->setText(QStringLiteral("2.5"));
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(view->PitchEdit(), &popup);
+    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_RunningPitch, 30);
+    EXPECT_EQ(view->PitchEdit()->text().toStdString(), "2.5");
+    QFocusEvent away(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(view->PitchEdit(), &away);
+    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_RunningPitch, 25);
+}
