@@ -163,9 +163,7 @@ void CMainFrame::BuildMenus()
     AddCommand(view, ID_VIEW_GRIDLINES, QStringLiteral("&Gridlines"), QKeySequence(),
                viewCommand(ID_VIEW_GRIDLINES));
 
-    // The Modify menu. Add Point, Generate By Stitch Number, Connect and Set Start/End
-    // Point wait for their picking loops; Resize, Rotate Other, Offset, Copy To and Move
-    // To for their dialogs.
+    // The Modify menu.
     QMenu* modify = menuBar()->addMenu(QStringLiteral("&Modify"));
     modify->setObjectName(QStringLiteral("Modify"));
     const auto addModifyItems = [&](QMenu* menu, std::initializer_list<std::pair<UINT, const char*>> items) {
@@ -178,7 +176,10 @@ void CMainFrame::BuildMenus()
     };
     addModifyItems(modify, {{ID_MODIFY_CHANGE_DATA_TYPE, "Change &Data Type"},
                             {ID_MODIFY_ADD_PUNCH_POINT, "Add &Punch Point"},
+                            {ID_MODIFY_ADD_POINT, "Add P&oint"},
                             {ID_MODIFY_DIVIDE, "Di&vide"},
+                            {ID_MODIFY_CONNECT, "C&onnect"},
+                            {ID_MODIFY_GENERATE_BY_STITCH_NUMBER, "&Generate By Stitch Number..."},
                             {ID_MODIFY_SMOOTH, "&Smooth"},
                             {ID_MODIFY_CUSP, "C&usp"},
                             {0, nullptr}});
@@ -197,12 +198,18 @@ void CMainFrame::BuildMenus()
                             {ID_MODIFY_ROTATE_M60, "-60"},
                             {ID_MODIFY_ROTATE_M90, "-90"},
                             {ID_MODIFY_ROTATE_M180, "-180"},
+                            {ID_MODIFY_ROTATE_OTHER, "&Other..."},
                             {0, nullptr},
                             {ID_MODIFY_ROTATE_BY_DRAG, "Rotate By &Drag"},
                             {ID_MODIFY_ROTATE_BY_POINT, "Rotate By &Point"}});
-    addModifyItems(modify, {{ID_MODIFY_MIRROR_COPY, "&Mirror Copy"},
+    addModifyItems(modify, {{ID_MODIFY_RESIZE, "Resi&ze..."},
+                            {ID_MODIFY_OFFSET, "O&ffset..."},
+                            {ID_MODIFY_COPY_TO, "Copy &To..."},
+                            {ID_MODIFY_MOVE_TO, "Move T&o..."},
+                            {ID_MODIFY_MIRROR_COPY, "&Mirror Copy"},
                             {ID_MODIFY_PIVOT, "Pi&vot"},
                             {ID_MODIFY_SWAP_START_END, "S&wap Start/End Point"},
+                            {ID_MODIFY_SET_START_END, "Set Start/&End Point"},
                             {ID_MODIFY_CONCATENATE, "Co&ncatenate"}});
     QMenu* align = modify->addMenu(QStringLiteral("&Alignment"));
     addModifyItems(align, {{ID_MODIFY_ALIGN_LEFT, "Align To &Left"},
@@ -213,8 +220,8 @@ void CMainFrame::BuildMenus()
                            {ID_MODIFY_ALIGN_SEWING_AREA_CENTER, "Align To &Sewing Area Center"},
                            {ID_MODIFY_ALIGN_ORIGIN, "Align To The &Origin Of The Coordinate"}});
 
-    // The drawing tools. Trace, Code, Select Punch Point and Select Point wait for their
-    // tools and windows.
+    // The drawing tools. Code, Select Punch Point and Select Point wait for their tools
+    // and windows.
     QMenu* shape = menuBar()->addMenu(QStringLiteral("&Shape"));
     shape->setObjectName(QStringLiteral("Shape"));
     const std::pair<UINT, const char*> shapeItems[] = {
@@ -237,6 +244,10 @@ void CMainFrame::BuildMenus()
         {ID_SHAPE_CIRCLE, "&Circle"},
         {ID_SHAPE_CENTER_CIRCLE, "Center C&ircle"},
         {ID_SHAPE_ELLIPSE, "&Ellipse"},
+        {0, nullptr},
+        // Every letter of the name is another entry's key already: none, so that
+        // those keys still run their entry at once.
+        {ID_TOOL_TRACE, "Trace"},
     };
     for (const auto& [id, text] : shapeItems) {
         if (id == 0)
@@ -351,6 +362,8 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     settings.gridHorizontal = m_App.m_GridHorizontal;
     settings.gridVertical = m_App.m_GridVertical;
     settings.language = m_App.m_Language;
+    settings.tracePitch = m_App.m_TracePitch;
+    settings.traceMargin = m_App.m_TraceMargin;
     child->ShowRulers(true);
     view->OnInitialUpdate(settings);
     view->CreateStitchControls(m_MainToolBar, m_StitchControlsHost);

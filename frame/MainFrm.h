@@ -73,6 +73,13 @@ public:
     void SaveMachineLimits(double minPitch, double maxPitch, double maxLength) override;
     void SaveDisplayColours(COLORREF background, COLORREF hoop, COLORREF centreLine,
                             COLORREF machineStart) override;
+    // CFrameServices: the Modify commands' dialogs (MainFrmDialogs.cpp), each modal over
+    // this window.
+    std::optional<SInputPoint> AskInputPoint(CQV518KView* view, double scale, int kind) override;
+    std::optional<SRotate> AskRotate(CQV518KView* view) override;
+    std::optional<SResize> AskResize(CQV518KView* view, double widthMm, double heightMm) override;
+    std::optional<SOffset> AskOffset(CQV518KView* view) override;
+    std::optional<int> AskStitchNumber(CQV518KView* view) override;
 
 protected:
     // Exit: every changed design is asked about first; Cancel on any keeps them all.

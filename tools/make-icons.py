@@ -172,6 +172,20 @@ def flag(letter, rgb, pole_at_right):
     return img
 
 
+def search_mark():
+    """An arrow whose tip is the bottom-right corner, the point a search found."""
+    img = blank()
+    red, dark = (230, 20, 20, 255), (120, 0, 0, 255)
+    for i in range(8, 31):
+        for w in range(-1, 2):
+            put(img, i + w, i, red)
+    fill_rect(img, 22, 29, 31, 31, red)
+    fill_rect(img, 29, 22, 31, 31, red)
+    for i in range(8, 30):
+        put(img, i - 2, i, dark)
+    return img
+
+
 def encode_png(img):
     raw = b"".join(b"\x00" + b"".join(struct.pack("4B", *px) for px in row) for row in img)
 
@@ -197,6 +211,7 @@ def icons():
     result[215] = flag("S", (20, 90, 200), pole_at_right=True)  # first needle point
     result[216] = flag("E", (200, 30, 30), pole_at_right=False)  # sewing end, punch points
     result[213] = flag("E", (150, 30, 170), pole_at_right=False)  # last needle point
+    result[223] = search_mark()  # a search result
     return result
 
 

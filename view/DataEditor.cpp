@@ -206,12 +206,3 @@ void CDataEditor::ClearOutline()
     }
     Commit();
 }
-
-void CDataEditor::ClearSearchResults()
-{
-    m_SearchResults.clear();
-    m_MarkPoints.clear();
-    m_CurResult = -1;
-    m_CurIndex = -1;
-    m_SearchActive = false;
-}

@@ -4,8 +4,11 @@
 #include "platform/WinTypes.h"
 #include "view/DataSelecter.h"
 
+#include <array>
 #include <vector>
 
+class CDC;
+class CNeedlePoint;
 class CQV518KView;
 
 // One hit list of a search: kind 0 for a stitch, feed or length search, 2 for a code
@@ -15,6 +18,21 @@ struct CSearchResult
     int kind = 0;
     WORD outline = 0;
     CUIntArray indices;
+};
+
+// What a search looks for, as the Search command stores it in the view. Lengths are
+// view units; the code mask holds code flag bits (the low 13 bits count).
+struct CSearchCriteria
+{
+    int kind = 0;       // 0 by stitch type, 1 by stitch length
+    int stitchType = 0; // 0 stitch, 1 feed, 2 code
+    double minLength = 0.0;
+    double maxLength = 0.0;
+    DWORD codeMask = 0;
+    // Non-zero picks a code group; in this order: deceleration, speed, presser foot,
+    // tension, presser-foot height, speed code 2100, absolute tension, trigger on,
+    // trigger off.
+    std::array<int, 9> selectors{};
 };
 
 // The editing engine of the editor view: it carries out the Edit, Modify and Stitch
@@ -154,7 +172,31 @@ public:
     // 20 device pixels (40 with the "x 2" switch); else the point itself.
     CPoint SnapPoint(int x, int y, bool allowGrid);
 
-    // Drops the search results and their marks.
+    // --- search and search results (DataEditorSearch.cpp) ---
+    // Appends to m_SearchResults (the caller empties it first) one result per outline
+    // with hits, over the search scope's outlines when its first entry is a whole
+    // outline (SearchInScope), else over every outline in order. The view's criteria
+    // say what counts: stitches or feeds from needle point 1 on, code points from 0 on
+    // (CountCodeMatches), or stitches by length; a type whose data is hidden finds
+    // nothing. In the scope feeds count in stitch-only outlines only.
+    void Search();
+    void SearchInScope();
+    // How many times a needle point is listed by a code search: one match for the
+    // first code rule that applies (a trigger rule once per trigger), and one for the
+    // first level selector that is set, all eight deceleration bits counting.
+    static int CountCodeMatches(const CNeedlePoint& point, DWORD mask, const std::array<int, 9>& selectors);
+    // step 0: every hit drawn (stitches red; code points selected) and m_MarkPoints
+    // rebuilt with their view positions (both ends of a stitch). 1 and 2: the next or
+    // previous hit, wrapping at both ends; the first step after a search clears the
+    // code hits' selected flags, repaints and lands on the first hit. Draws on the
+    // view's client, or on dc when given (the view's paint).
+    void ShowSearchResults(int step);
+    void ShowSearchResults(int step, CDC& dc);
+    // Draws icon 223 at every mark, the point at the icon's bottom-right corner.
+    void DrawSearchMarks(CDC& dc) const;
+    // Drops the results (a code search's hits lose their selected flags, redrawn) and
+    // the marks; the search is no longer active and the criteria return to a stitch
+    // search with no lengths. The current hit's indices stay for the next search to set.
     void ClearSearchResults();
 
     // --- outline and point editing (DataEditorPoints.cpp) ---

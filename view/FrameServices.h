@@ -2,6 +2,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <array>
 #include <optional>
 
 class CQV518KView;
@@ -96,4 +97,28 @@ public:
         bool maintainStitchNumber = false; // false: Maintain Pitch
     };
     virtual std::optional<SOffset> AskOffset(CQV518KView* /*view*/) { return std::nullopt; }
+    // Input Stitch Number (Generate By Stitch Number): the number of stitches entered.
+    virtual std::optional<int> AskStitchNumber(CQV518KView* /*view*/) { return std::nullopt; }
+    // Search: what to look for. Lengths come as millimetres, nothing for an empty
+    // field; the code mask and the nine selectors as the view's criteria hold them.
+    struct SSearch
+    {
+        int searchBy = 0;     // 0 stitch type, 1 stitch length
+        int stitchType = 0;   // 0 stitch, 1 feed, 2 code
+        int lengthOption = 0; // 0 less than 1 mm, 1 From and To as entered
+        std::optional<double> fromMm;
+        std::optional<double> toMm;
+        int codeSelection = -1; // the code list's selection, -1 none
+        DWORD codeMask = 0;
+        std::array<int, 9> selectors{};
+    };
+    virtual std::optional<SSearch> AskSearch(CQV518KView* /*view*/) { return std::nullopt; }
+    // Show/Hide: the eight display flags (1 shown) in the order image, outlines,
+    // stitches, feeds, connections, codes, sewing area, start/end point, shown and
+    // given back.
+    using ShowHideFlags = std::array<int, 8>;
+    virtual std::optional<ShowHideFlags> AskShowHide(CQV518KView* /*view*/, const ShowHideFlags& /*flags*/)
+    {
+        return std::nullopt;
+    }
 };

@@ -100,6 +100,8 @@ void CQV518KView::OnInitialUpdate(const CViewSettings& settings)
     m_ToolState.m_ZoomArm = CToolState::kZoomNone;
     CopyDisplayFlags();
     m_AutosaveMinutes = settings.autosaveMinutes;
+    m_TracePitch = settings.tracePitch;
+    m_TraceMargin = settings.traceMargin;
     m_Initializing = false;
     ZoomToFit();
     m_Document.DeleteUndoStocks();
@@ -405,6 +407,9 @@ void CQV518KView::OnDraw(CDC* dc)
     if (m_ShowSewingArea)
         m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
     DrawDesign(dc);
+    if (m_DataEditor.m_SearchActive && (m_ToolState.m_ToolMode == CToolState::kModeSearchResult ||
+                                        m_ToolState.m_ToolMode == CToolState::kModeSelectPoint))
+        DrawSearchLayer(dc);
     // The rubber bands' feedback over the design, as it was before the repaint: each
     // draws only what it has on screen, so a later exclusive-or move removes it exactly.
     m_Rubberband.RedrawFeedback(dc, kRubberbandColor, R2_XORPEN);
@@ -415,6 +420,8 @@ void CQV518KView::OnDraw(CDC* dc)
     if (!m_Selecter.m_aSelection.empty() &&
         (mode == 1 || mode == 9 || mode == 21 || mode == 6 || mode == 7 || mode == 12))
         m_Tracker.Draw(dc);
+    if (mode == CToolState::kModeTrace)
+        m_Tracer.Track(this, dc, false, nullptr);
     if (m_MeasureActive && m_ToolState.IsSelectFamily())
         m_Measure.Draw(this, dc, nullptr, false, false);
     m_Painting = false;
@@ -479,7 +486,9 @@ CRect CQV518KView::GetClientRect() const
 
 void CQV518KView::SetCapture()
 {
-    viewport()->grabMouse();
+    // Taking the capture again while holding it changes nothing.
+    if (QWidget::mouseGrabber() != viewport())
+        viewport()->grabMouse();
 }
 
 void CQV518KView::ReleaseCapture()

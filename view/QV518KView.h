@@ -19,6 +19,7 @@
 #include "view/SetState.h"
 #include "view/StatusTexts.h"
 #include "view/ToolState.h"
+#include "view/TraceTool.h"
 #include "view/ZoomView.h"
 
 #include <QBasicTimer>
@@ -27,10 +28,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CQV518KDoc;
 class QAction;
+class QMenu;
 class QToolBar;
 class QMouseEvent;
 class QPaintDevice;
@@ -53,6 +56,9 @@ struct CViewSettings
     // The interface language index (0 Chinese, 2 Japanese, others English): picks the
     // help file.
     int language = 1;
+    // The Trace tool's pitch and margin, millimetres.
+    double tracePitch = 2.0;
+    double traceMargin = 0.2;
 };
 
 // The editor view: one design of a document inside an MDI child frame. It zooms and
@@ -145,6 +151,12 @@ public:
     void OnViewSequenceWindow();
     void OnViewSnapSetting();
     void OnViewProperty();
+    // Search: the dialog's criteria stored, the selection kept as the search scope,
+    // the hits counted in a box and, with hits, drawn with mode 8 (search results).
+    void OnEditSearch();
+    // Show/Hide: the dialog's display flags (the sewing area always shown); a selection
+    // holding what became hidden is cleared.
+    void OnViewShowHide();
     // Help: opens the help file of the view's language in the program's folder.
     void OnHelpHelp();
     // The help file's name for a language index: "QV518KCHS.chm" for 0, "QV518KJPN.chm"
@@ -247,8 +259,40 @@ public:
     // with its stitch limits and the chosen colours, the tool ends and the change is
     // committed; refused (the hoop would leave the model range), nothing changes.
     void PlaceHoop(CPoint reference);
-    // The armed Zoom In's press: zooms in by 1.25 about the press (device pixels).
+    // --- picking loops and the zoom rectangle (ViewPicking.cpp) ---
+    // The armed Zoom In's press (device pixels): a rubber rectangle from it; one wider
+    // and higher than 20 pixels is zoomed to, anything else zooms in by 1.25 about the
+    // press.
     void TrackZoomRect(int x, int y);
+    // Drags the selected punch points (or needle points) from the press (x0, y0), view
+    // units: the move feedback follows the mouse (snapped; one point of a circle kept on
+    // it with Ctrl; Shift constrains), the release moves the points and commits. A drag
+    // that never moved, or lost the mouse, changes nothing.
+    void TrackDragMove(int x0, int y0, bool punchPoints);
+    // Add Point (mode 38): each click inserts a needle point on the stitch under it,
+    // several stitches offered in the popup menu, and commits; the right button ends.
+    bool TrackAddPoint();
+    // Connect from the first selection entry's point (mode 24 for a punch point, 25 for
+    // a needle point, set here): a rubber line follows the mouse; a click on a point it
+    // can join to, or a choice of the Shift menu over several, connects and commits.
+    // Ends in Select Punch Point or Select Point; nothing when the point cannot connect.
+    bool TrackConnect();
+    // Mode 37: two punch points of the first selected outline picked (on an open path
+    // two different ones), the stitch number asked, the stitches generated between them.
+    bool TrackGenerateByStitchNumber();
+    // Mode 36: the first selected circle's start and end point follows the mouse over its
+    // stitches, with rubber lines from the sewn points before and after it; the release
+    // sets it, the right button leaves it.
+    void TrackStartEndPoint();
+    // Connect's steps at (x, y), view units. Hover: the rubber line, the targets as
+    // candidates; true when a choice is due (Shift held over two or more). Drop: the
+    // first target of each outline in turn until one connects; true when one did.
+    bool ConnectPunchHover(int x, int y);
+    bool ConnectNeedleHover(int x, int y);
+    bool ConnectPunchDrop(int x, int y);
+    bool ConnectNeedleDrop(int x, int y);
+    // The view's one popup menu, owned by the view.
+    QMenu& ContextMenu();
     // Zooms about (x, y) in view units by 1.25, the point under the cursor kept.
     void ZoomAtCursor(int x, int y, bool zoomIn);
     // The device point as view units under the view's mapping.
@@ -290,6 +334,8 @@ public:
 
     // The editing engine.
     CDataEditor m_DataEditor;
+    // What the last Search looks for; the engine reads it.
+    CSearchCriteria m_SearchCriteria;
     // The template of every new outline: colour, connection and sewing property are the
     // current defaults; a commit fills its points, copies it into the document and
     // empties it again.
@@ -308,8 +354,16 @@ public:
     // display colours chosen with it (background, hoop, centre line, machine start).
     int m_HoopMachineIndex = 0;
     COLORREF m_ChosenColours[4] = {RGB(200, 200, 200), RGB(255, 255, 255), RGB(0, 255, 0), RGB(255, 0, 0)};
-    // The trace tool's pitch, millimetres.
+    // The trace tool's pitch and margin, millimetres, and the tool (TraceTool.h).
     double m_TracePitch = 2.0;
+    double m_TraceMargin = 0.2;
+    CTracer m_Tracer;
+    // The right button (or Enter) in Trace: a trace of more than its starting feed
+    // becomes stitch data and the tool stays for the next; otherwise the trace ends and
+    // the tool goes back to Select (ViewTrace.cpp).
+    void FinishTrace();
+    // Backspace or Space in Trace: the last traced point is taken back.
+    void TraceRemoveLast();
     // Snap switches: grid, points, outlines (the Snap Setting window sets them).
     bool m_SnapGrid = false;
     bool m_SnapPoint = false;
@@ -387,10 +441,10 @@ protected:
     virtual void TrackSelectWithMouse(BYTE /*mode*/, CPoint /*device*/) {}
     // Takes back a rubber band's last shape point; false when it holds none.
     virtual bool UndoLastShapePoint(CRubberband& /*band*/) { return false; }
-    // The trace tool: a click, a move, the end.
-    virtual void TraceClick(CPoint /*p*/, bool /*free*/) {}
-    virtual void TraceTrack(CPoint /*p*/, bool /*free*/) {}
-    virtual void EndTrace() {}
+    // The trace tool: a click, a move, the end (ViewTrace.cpp).
+    virtual void TraceClick(CPoint p, bool free);
+    virtual void TraceTrack(CPoint p, bool free);
+    virtual void EndTrace();
     // The rulers get the scroll position (both rulers repaint) or, withCursor, the
     // cursor's client point in device pixels (only the marks move).
     virtual void UpdateRulers(bool withCursor, CPoint device);
@@ -420,6 +474,11 @@ private:
     void OnZoomArm(BYTE arm);
     // The Modify command handlers (ViewModifyCommands.cpp); false for another id.
     bool OnModifyCommand(UINT id);
+    // The Modify commands that run a picking loop.
+    void OnModifyAddPoint();
+    void OnModifyGenerateByStitchNumber();
+    void OnModifyConnect();
+    void OnModifySetStartEnd();
     void OnModifyChangeDataType();
     void OnModifyAddPunchPoint();
     void OnModifyDivide();
@@ -480,7 +539,19 @@ private:
     void RepaintAfterFeedback(CRubberband& band);
     static UINT FlagsOf(const QMouseEvent* event);
 
+    // The picking loops' shared steps: the popup menu with (text, index) items at a
+    // point in view units, giving the chosen item's index or -1; Connect's targets at a
+    // point as (outline, point); its hover and drop.
+    int RunPickingMenu(const std::vector<std::pair<QString, int>>& items, CPoint at);
+    void CollectConnectTargets(CPoint at, bool punch, std::vector<std::pair<int, int>>& out);
+    bool ConnectHover(int x, int y, bool punch, bool shift);
+    bool ConnectDrop(int x, int y, bool punch);
+    QMenu* m_ContextMenu = nullptr;
+
     void CopyDisplayFlags();
+    // The paint's search layer: the search again, its hits and marks; mode 8 then
+    // becomes Select Point.
+    void DrawSearchLayer(CDC* dc);
     void DrawDesign(CDC* dc) const;
 
     CFrameServices m_NoFrame;
@@ -493,7 +564,8 @@ private:
     CViewSettings m_Settings;
     int m_MinuteCounter = 0;
     // The cursor's client point of the last mouse move: the status bar's cursor (Qt
-    // reports the cursor with its events); before any move, the screen cursor's.
+    // reports the cursor with its events); before any move, and while a picking loop
+    // holds the mouse, the screen cursor's.
     std::optional<CPoint> m_CursorClientPoint;
     // The tool-bar stitch controls and the tool-bar actions that hold them.
     QPointer<CNoWheelCmb> m_StitchTypeBox;

@@ -1,15 +1,20 @@
 // The editor view's Edit, View and Help commands: undo and redo, the outline clipboard
-// and deletion, Select All, the sewing-area fit, the grid, the tool-window toggles and
-// the help file. Each handler leaves the current tool where needed, calls the editing
-// engine or the document, commits a change and refreshes the command states.
+// and deletion, Select All, Search, the sewing-area fit, the grid, Show/Hide, the
+// tool-window toggles and the help file. Each handler leaves the current tool where
+// needed, calls the editing engine or the document, commits a change and refreshes the
+// command states.
 
 #include "document/QV518KDoc.h"
 #include "platform/Folders.h"
+#include "platform/MessageBox.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
 
 #include <QDesktopServices>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,6 +101,12 @@ bool CQV518KView::OnEditViewCommand(int id)
         return true;
     case ID_EDIT_SELECT_ALL:
         OnEditSelectAll();
+        return true;
+    case ID_EDIT_SEARCH:
+        OnEditSearch();
+        return true;
+    case ID_VIEW_SHOW_HIDE:
+        OnViewShowHide();
         return true;
     case ID_VIEW_FIT_SEWING_AREA:
         OnViewFitSewingArea();
@@ -295,4 +306,148 @@ void CQV518KView::OnHelpHelp()
 {
     // The help files lie beside the program; a missing one is not reported.
     Opener()(platform::ProgramFolder() + HelpFileName(m_Settings.language));
+}
+
+void CQV518KView::OnEditSearch()
+{
+    switch (m_ToolState.m_ToolMode) {
+    case CToolState::kModePivot:
+        ClearPointMarks();
+        Invalidate();
+        break;
+    case CToolState::kModeDrawing:
+        FinishTool(0, 0);
+        break;
+    case CToolState::kModeSelectPunchPoint:
+    case CToolState::kModeSelectPoint:
+    case CToolState::kModeSearchResult:
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_Selecter.ClearSelection(false);
+        m_DataEditor.ClearSearchResults();
+        Invalidate();
+        break;
+    default:
+        // In Select the selection stays: it limits the search.
+        break;
+    }
+    m_SetState.UpdateModifyCommands();
+    m_DataEditor.ClearSearchResults();
+    const std::optional<CFrameServices::SSearch> asked = GetMainFrame().AskSearch(this);
+    const auto endWithoutSearch = [this] {
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_SetState.Update(ID_TOOL_SELECT);
+        Invalidate();
+    };
+    if (!asked) {
+        m_SetState.Update(ID_TOOL_SELECT);
+        Invalidate();
+        return;
+    }
+    CSearchCriteria& criteria = m_SearchCriteria;
+    criteria.kind = asked->searchBy;
+    const double scale = m_Document.m_Scale;
+    if (asked->searchBy == 1) {
+        if (asked->lengthOption == 0) {
+            // "less than 1mm": up to the whole view units of one millimetre.
+            criteria.minLength = 0.0;
+            criteria.maxLength = static_cast<WORD>(static_cast<int>(1.0 / scale));
+        } else if (!asked->fromMm && !asked->toMm) {
+            endWithoutSearch();
+            return;
+        } else {
+            // A missing From is 0, a missing To the longest stitch, 127 mm.
+            criteria.minLength = asked->fromMm ? *asked->fromMm / scale : 0.0;
+            criteria.maxLength = (asked->toMm ? *asked->toMm : 127.0) / scale;
+        }
+    } else {
+        criteria.stitchType = asked->stitchType;
+        if (asked->stitchType == 2) {
+            criteria.codeMask = (criteria.codeMask & ~kCodeFlagsMask) | (asked->codeMask & kCodeFlagsMask);
+            criteria.selectors = asked->selectors;
+            if (asked->codeSelection == -1) {
+                endWithoutSearch();
+                return;
+            }
+        }
+    }
+    m_Selecter.m_aSearchScope = m_Selecter.m_aSelection;
+    m_DataEditor.Search();
+    m_DataEditor.m_SearchActive = true;
+    size_t found = 0;
+    for (const CSearchResult& result : m_DataEditor.m_SearchResults)
+        found += result.indices.size();
+    AfxMessageBox(QStringLiteral("Search Result: ") + QString::asprintf("%d data", static_cast<int>(found)),
+                  MB_OK);
+    if (!m_DataEditor.m_SearchResults.empty()) {
+        m_SetState.UpdateShapeCommands();
+        m_SetState.UpdateToolChecks(ID_TOOL_SELECT_POINT);
+        m_SetState.UpdateCursor();
+        OnSetCursor();
+        Invalidate();
+        m_DataEditor.ShowSearchResults(0);
+        m_DataEditor.m_CurResult = -1;
+        m_DataEditor.m_CurIndex = -1;
+        m_ToolState.m_ToolMode = CToolState::kModeSearchResult;
+    } else {
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_SetState.Update(ID_TOOL_SELECT);
+        Invalidate();
+    }
+    m_SetState.Update(ID_TOOL_SELECT);
+    Invalidate();
+}
+
+void CQV518KView::DrawSearchLayer(CDC* dc)
+{
+    // The hits follow the data as it is now: the search runs again on every paint.
+    m_DataEditor.m_SearchResults.clear();
+    m_DataEditor.Search();
+    m_DataEditor.ShowSearchResults(0, *dc);
+    m_DataEditor.DrawSearchMarks(*dc);
+    if (m_ToolState.m_ToolMode != CToolState::kModeSearchResult)
+        return;
+    // Shown once, the hits are picked like any points: Select Point. The selection is
+    // cleared after the paint, since clearing it draws.
+    m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+    QTimer::singleShot(0, this, [this] {
+        if (m_ToolState.m_ToolMode != CToolState::kModeSelectPoint)
+            return;
+        m_Selecter.ClearSelection(false);
+        m_SetState.Update(ID_TOOL_SELECT_POINT);
+        Invalidate();
+    });
+}
+
+void CQV518KView::OnViewShowHide()
+{
+    DisarmZoom();
+    FinishTool(0, 0);
+    const CFrameServices::ShowHideFlags flags = {m_ShowImage,      m_ShowOutlines,    m_ShowStitches,
+                                                 m_ShowFeeds,      m_ShowConnections, m_ShowCodes,
+                                                 m_ShowSewingArea, m_ShowStartEnd};
+    if (const auto asked = GetMainFrame().AskShowHide(this, flags)) {
+        // The document keeps the flags, so a later update of its views shows the same.
+        for (size_t i = 0; i < asked->size(); ++i)
+            m_Document.m_DisplaySwitches[i] = (*asked)[i] != 0 ? 1 : 0;
+        m_Document.m_DisplaySwitches[6] = 1; // the dialog has no Sewing Area box
+        CopyDisplayFlags();
+        const auto hidden = [this](const CSelectObject& entry) {
+            switch (entry.m_nKind) {
+            case CSelectObject::kOutline:
+                return !m_ShowOutlines || !m_ShowStitches || !m_ShowFeeds;
+            case CSelectObject::kPunchPoints:
+                return !m_ShowOutlines;
+            case CSelectObject::kNeedlePoints:
+                return !m_ShowStitches || !m_ShowFeeds;
+            case CSelectObject::kImage:
+                return !m_ShowImage;
+            default:
+                return false;
+            }
+        };
+        if (std::any_of(m_Selecter.m_aSelection.begin(), m_Selecter.m_aSelection.end(), hidden))
+            m_Selecter.ClearSelection(false);
+        Invalidate();
+    }
+    m_SetState.UpdateModifyCommands();
 }

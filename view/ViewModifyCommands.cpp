@@ -123,6 +123,18 @@ bool CQV518KView::OnModifyCommand(UINT id)
     case ID_MODIFY_ALIGN_ORIGIN:
         OnModifyAlign(6);
         return true;
+    case ID_MODIFY_ADD_POINT:
+        OnModifyAddPoint();
+        return true;
+    case ID_MODIFY_GENERATE_BY_STITCH_NUMBER:
+        OnModifyGenerateByStitchNumber();
+        return true;
+    case ID_MODIFY_CONNECT:
+        OnModifyConnect();
+        return true;
+    case ID_MODIFY_SET_START_END:
+        OnModifySetStartEnd();
+        return true;
     default:
         return false;
     }
@@ -410,4 +422,51 @@ void CQV518KView::OnModifyAlign(int how)
     if (m_DataEditor.Align(how))
         m_DataEditor.Commit();
     m_DataEditor.ResetTrackerAndRedraw();
+}
+
+void CQV518KView::OnModifyAddPoint()
+{
+    FinishTool(0, 0);
+    DisarmZoom();
+    m_Selecter.ClearSelection(false);
+    m_ToolState.m_ToolMode = CToolState::kModePickAddPoint;
+    if (TrackAddPoint()) {
+        m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+        m_SetState.Update(ID_TOOL_SELECT_POINT);
+        Invalidate();
+    }
+}
+
+void CQV518KView::OnModifyGenerateByStitchNumber()
+{
+    FinishTool(0, 0);
+    DisarmZoom();
+    m_ToolState.m_ToolMode = CToolState::kModePickStitchNumber;
+    if (TrackGenerateByStitchNumber()) {
+        m_Selecter.ClearSelection(false);
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_SetState.Update(ID_TOOL_SELECT);
+        Invalidate();
+    }
+}
+
+void CQV518KView::OnModifyConnect()
+{
+    DisarmZoom();
+    m_SetState.UpdateModifyCommands();
+    m_SetState.UpdateCursor();
+    TrackConnect();
+}
+
+void CQV518KView::OnModifySetStartEnd()
+{
+    DisarmZoom();
+    m_ToolState.m_ToolMode = CToolState::kModePickStartEnd;
+    m_SetState.UpdateModifyCommands();
+    m_SetState.UpdateShapeCommands();
+    TrackStartEndPoint();
+    m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    m_SetState.UpdateModifyCommands();
+    m_SetState.UpdateShapeCommands();
+    Invalidate();
 }

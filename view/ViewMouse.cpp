@@ -559,12 +559,6 @@ void CQV518KView::OnSetCursor(const CPoint* device)
         viewport()->setCursor(LoadCursorResource(id));
 }
 
-void CQV518KView::TrackZoomRect(int x, int y)
-{
-    const CPoint p = ToViewUnits(CPoint(x, y));
-    ZoomIn(&p, 1.25);
-}
-
 void CQV518KView::ZoomAtCursor(int x, int y, bool zoomIn)
 {
     const CPoint a = ToViewUnits(CPoint(0, 0));
@@ -608,6 +602,8 @@ void CQV518KView::mousePressEvent(QMouseEvent* event)
         DisarmZoom();
         m_SetState.UpdateCursor();
         OnSetCursor();
+    } else if (event->button() == Qt::RightButton && m_ToolState.m_ToolMode == CToolState::kModeTrace) {
+        FinishTrace();
     }
     // The frame's update pass runs once idle after every mouse action.
     emit CommandStatesChanged();
@@ -644,6 +640,9 @@ void CQV518KView::FinishTool(BYTE inputKind, BYTE shapeKind)
     const BYTE mode = m_ToolState.m_ToolMode;
     if (mode == CToolState::kModePlaceHoop)
         return;
+    // Leaving Trace drops a running trace, which would otherwise keep the mouse.
+    if (mode == CToolState::kModeTrace)
+        EndTrace();
     if (mode == CToolState::kModeSymmetry) {
         FinishSymmetry();
         return;

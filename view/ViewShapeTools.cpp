@@ -110,6 +110,9 @@ void CQV518KView::OnShapeTool(UINT id, BYTE shapeKind)
     DisarmZoom();
     if (!(path && (mode == CToolState::kModeSymmetry || mode == CToolState::kModeTrace)))
         FinishTool(CToolState::kInputShape, shapeKind);
+    // A path tool skips the finishing in Trace, but a running trace still ends here.
+    if (mode == CToolState::kModeTrace)
+        EndTrace();
     if (shapeKind == CToolState::kShapeArc &&
         (mode == CToolState::kModeConnectPunchPoint || mode == CToolState::kModeConnectPoint))
         DrawOnClient([&](CDC& dc) { m_AxisRubberband.EraseFeedback(&dc, kRubberbandColor); });

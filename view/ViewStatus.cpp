@@ -154,7 +154,8 @@ bool CQV518KView::GetSelectedNeedleNumbers(int& indexInOutline, int& outlineCoun
 void CQV518KView::UpdateStatusBar()
 {
     CPoint client;
-    if (m_CursorClientPoint) {
+    // A picking loop holds the mouse and takes its moves itself: the screen cursor then.
+    if (m_CursorClientPoint && QWidget::mouseGrabber() != viewport()) {
         client = *m_CursorClientPoint;
     } else {
         const QPoint screen = viewport()->mapFromGlobal(QCursor::pos());

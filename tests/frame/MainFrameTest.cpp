@@ -77,14 +77,22 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "&Modify",
                                "  Change &Data Type",
                                "  Add &Punch Point",
+                               "  Add P&oint",
                                "  Di&vide",
+                               "  C&onnect",
+                               "  &Generate By Stitch Number...",
                                "  &Smooth",
                                "  C&usp",
                                "  &Flip",
                                "  &Rotate",
+                               "  Resi&ze...",
+                               "  O&ffset...",
+                               "  Copy &To...",
+                               "  Move T&o...",
                                "  &Mirror Copy",
                                "  Pi&vot",
                                "  S&wap Start/End Point",
+                               "  Set Start/&End Point",
                                "  Co&ncatenate",
                                "  &Alignment",
                                "&Shape",
@@ -104,6 +112,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Circle",
                                "  Center C&ircle",
                                "  &Ellipse",
+                               "  Trace",
                                "Stitc&h",
                                "  Generate &All",
                                "  Generate &Select",
@@ -226,6 +235,7 @@ TEST_F(MainFrameTest, ModifySubmenusRunTheViewsCommands)
                                "&Rotate > -60",
                                "&Rotate > -90",
                                "&Rotate > -180",
+                               "&Rotate > &Other...",
                                "&Rotate > Rotate By &Drag",
                                "&Rotate > Rotate By &Point",
                                "&Alignment > Align To &Left",
@@ -236,10 +246,10 @@ TEST_F(MainFrameTest, ModifySubmenusRunTheViewsCommands)
                                "&Alignment > Align To &Sewing Area Center",
                                "&Alignment > Align To The &Origin Of The Coordinate"};
     EXPECT_EQ(texts, expected);
-    // The commands whose dialogs do not exist yet stay out of the menus.
-    for (UINT id :
-         {ID_MODIFY_RESIZE, ID_MODIFY_ROTATE_OTHER, ID_MODIFY_OFFSET, ID_MODIFY_COPY_TO, ID_MODIFY_MOVE_TO})
-        EXPECT_EQ(frame.CommandAction(int(id)), nullptr) << id;
+    // The commands of the Modify dialogs are in the menus.
+    for (UINT id : {ID_MODIFY_RESIZE, ID_MODIFY_ROTATE_OTHER, ID_MODIFY_OFFSET, ID_MODIFY_COPY_TO,
+                    ID_MODIFY_MOVE_TO, ID_MODIFY_GENERATE_BY_STITCH_NUMBER})
+        EXPECT_NE(frame.CommandAction(int(id)), nullptr) << id;
 
     // Rotate +180 of the selected design through the table: enabled by the command
     // states, it changes the design.

@@ -1,0 +1,778 @@
+#include "ToolViewFixture.h"
+
+#include "view/ViewStrings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <functional>
+
+// The view's picking loops and mouse zooms, driven offscreen through the real viewport:
+// a script sends the mouse events and chooses menu items while a loop runs. Expected
+// values are worked by hand from the rules (model = view x 2 - 32768; a stitch's
+// candidate text; a zoom rectangle filling the client area).
+
+namespace picking_test {
+
+// Steps run one at a time from a timer while the view's loop runs: each waits until
+// its condition holds (the mouse grabbed by the viewport with no popup open, or a popup
+// menu open) and a little time has passed since the step before. A script still
+// running after its limit presses Escape and closes popups, so a failed test never
+// hangs; it then reports itself failed.
+class PickingScript
+{
+public:
+    enum Wait
+    {
+        kLoop,
+        kMenu
+    };
+
+    explicit PickingScript(QWidget* port) : m_Port(port)
+    {
+        m_Timer.setInterval(5);
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] { Tick(); });
+        m_Timer.start();
+        m_Start = std::chrono::steady_clock::now();
+    }
+    ~PickingScript() { m_Timer.stop(); }
+
+    void Then(Wait wait, std::function<void()> step) { m_Steps.emplace_back(wait, std::move(step)); }
+    void OnMenu(std::function<void(QMenu&)> step)
+    {
+        Then(kMenu, [step = std::move(step)] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                step(*menu);
+        });
+    }
+    bool Finished() const { return m_Steps.empty() && !m_Escaped; }
+
+private:
+    void Tick()
+    {
+        QWidget* popup = QApplication::activePopupWidget();
+        const bool looping = QWidget::mouseGrabber() == m_Port && popup == nullptr;
+        if (std::chrono::steady_clock::now() - m_Start > std::chrono::seconds(8)) {
+            m_Escaped = true;
+            if (popup != nullptr)
+                popup->close();
+            else if (QWidget::mouseGrabber() == m_Port)
+                QTest::keyClick(m_Port, Qt::Key_Escape);
+            return;
+        }
+        if (m_Steps.empty() || ++m_Ticks < 3)
+            return;
+        const Wait wait = m_Steps.front().first;
+        const bool menu = qobject_cast<QMenu*>(popup) != nullptr && popup->isVisible();
+        if ((wait == kLoop && !looping) || (wait == kMenu && !menu))
+            return;
+        const std::function<void()> step = std::move(m_Steps.front().second);
+        m_Steps.pop_front();
+        m_Ticks = 0;
+        step();
+    }
+
+    QWidget* m_Port;
+    QTimer m_Timer;
+    std::deque<std::pair<Wait, std::function<void()>>> m_Steps;
+    std::chrono::steady_clock::time_point m_Start;
+    int m_Ticks = 0;
+    bool m_Escaped = false;
+};
+
+bool PickingSameOutline(const COutline& a, const COutline& b)
+{
+    if (a.m_DataType != b.m_DataType || a.m_Kind != b.m_Kind || a.m_StartIndex != b.m_StartIndex ||
+        a.m_EndIndex != b.m_EndIndex || !(a.m_Property == b.m_Property) ||
+        a.m_PunchPoints.size() != b.m_PunchPoints.size() || !(a.m_NeedlePoints == b.m_NeedlePoints) ||
+        a.m_StitchesEdited != b.m_StitchesEdited)
+        return false;
+    for (size_t i = 0; i < a.m_PunchPoints.size(); ++i)
+        if (CPoint(a.m_PunchPoints[i]) != CPoint(b.m_PunchPoints[i]) ||
+            a.m_PunchPoints[i].attribute != b.m_PunchPoints[i].attribute)
+            return false;
+    return true;
+}
+
+// A deep copy of the document's outlines and start point.
+struct PickingState
+{
+    explicit PickingState(const CQV518KDoc& doc) : start(doc.m_StartPoint)
+    {
+        for (const auto& o : doc.m_Outlines)
+            outlines.push_back(*o);
+    }
+    bool Matches(const CQV518KDoc& doc) const
+    {
+        if (doc.m_Outlines.size() != outlines.size() || !(doc.m_StartPoint == start))
+            return false;
+        for (size_t i = 0; i < outlines.size(); ++i)
+            if (!PickingSameOutline(*doc.m_Outlines[i], outlines[i]))
+                return false;
+        return true;
+    }
+    std::vector<COutline> outlines;
+    CPoint start;
+};
+
+// A stitch-only outline through model points, all stitches.
+COutline PickingStitches(std::vector<CPoint> points)
+{
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    for (const CPoint& p : points) {
+        CNeedlePoint n;
+        n.x = p.x;
+        n.y = p.y;
+        outline.m_NeedlePoints.push_back(n);
+    }
+    outline.UpdateGeometry();
+    return outline;
+}
+
+struct Picking : ToolViewFixture
+{
+    void SetUp() override
+    {
+        ToolViewFixture::SetUp();
+        view->SetFrameServices(&answers);
+    }
+    void TearDown() override
+    {
+        view->SetFrameServices(nullptr);
+        ToolViewFixture::TearDown();
+    }
+    // The device pixel of a model point under the view's mapping.
+    QPoint Device(CPoint model) const
+    {
+        QImage probe(1, 1, QImage::Format_RGB32);
+        CDC dc(probe);
+        view->OnPrepareDC(&dc);
+        ModelToView(&model);
+        dc.LPtoDP(&model);
+        return QPoint(model.x, model.y);
+    }
+    // The command just run took one snapshot; undo gives before, redo what it made.
+    void ExpectUndoRedo(const PickingState& before, size_t snapshotsBefore)
+    {
+        const PickingState after(doc);
+        EXPECT_FALSE(before.Matches(doc)) << "nothing changed";
+        ASSERT_EQ(Snapshots(), snapshotsBefore + 1) << "one snapshot";
+        EXPECT_TRUE(doc.IsModified());
+        doc.m_UndoIndex -= 1;
+        doc.RestoreUndoStock(doc.m_UndoIndex);
+        EXPECT_TRUE(before.Matches(doc)) << "undo";
+        doc.m_UndoIndex += 1;
+        doc.RestoreUndoStock(doc.m_UndoIndex);
+        EXPECT_TRUE(after.Matches(doc)) << "redo";
+    }
+    // The design as stored: one snapshot of it, not modified; the snapshot count.
+    size_t Commit()
+    {
+        doc.PushUndoStock();
+        doc.SetModifiedFlag(false);
+        return Snapshots();
+    }
+    void Press(QPoint at) { QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, at); }
+    void Release(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        QTest::mouseRelease(Port(), Qt::LeftButton, keys, at);
+    }
+    void Move(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), Port()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(Port(), &move);
+    }
+    void RightClick(QPoint at) { QTest::mousePress(Port(), Qt::RightButton, Qt::NoModifier, at); }
+    static QStringList Texts(const QMenu& menu)
+    {
+        QStringList texts;
+        for (const QAction* a : menu.actions())
+            texts << a->text();
+        return texts;
+    }
+    static void Choose(QMenu& menu, QAction* action)
+    {
+        menu.setActiveAction(action);
+        QTest::keyClick(&menu, Qt::Key_Return);
+    }
+
+    struct Answers : ScriptedFrame
+    {
+        std::optional<int> AskStitchNumber(CQV518KView*) override
+        {
+            ++asked;
+            return number;
+        }
+        std::optional<int> number;
+        int asked = 0;
+    } answers;
+};
+
+} // namespace picking_test
+
+using namespace picking_test;
+
+TEST_F(Picking, ADragThatNeverMovesChangesNothingAndAMovedOneMovesThePoint)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {2000, 0}, {2000, 1000}}, true, doc), false);
+    const size_t snapshots = Commit();
+    view->CenterOnLogicalPoint(16384, 16384);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    CSelectObject entry(CSelectObject::kPunchPoints, 0);
+    entry.m_pIndices = CUIntArray{1};
+    view->m_Selecter.m_aSelection = {entry};
+    doc.m_Outlines[0]->m_PunchPoints[1].selected = 1;
+    view->m_Selecter.m_bDragging = true;
+    const QPoint from = Device({2000, 0});
+    const CPoint pressed = Units(from);
+
+    // A long press released elsewhere without a move between.
+    const PickingState before(doc);
+    {
+        PickingScript script(Port());
+        script.Then(PickingScript::kLoop, [&] { Release(from + QPoint(40, 25)); });
+        view->TrackDragMove(pressed.x, pressed.y, true);
+        EXPECT_TRUE(script.Finished());
+    }
+    EXPECT_TRUE(before.Matches(doc));
+    EXPECT_EQ(Snapshots(), snapshots);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(view->m_Selecter.m_bDragging) << "nothing else happens";
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // Moved: the point goes by the view delta, twice that in model units.
+    const QPoint to = from + QPoint(30, 0);
+    const CPoint delta = Units(to) - pressed;
+    ASSERT_NE(delta.x, 0);
+    {
+        PickingScript script(Port());
+        script.Then(PickingScript::kLoop, [&] { Move(from + QPoint(10, 0)); });
+        script.Then(PickingScript::kLoop, [&] { RightClick(to); }); // swallowed: the drag goes on
+        script.Then(PickingScript::kLoop, [&] { Move(to); });
+        script.Then(PickingScript::kLoop, [&] { Release(to); });
+        view->TrackDragMove(pressed.x, pressed.y, true);
+        EXPECT_TRUE(script.Finished());
+    }
+    const CPunchPoint& moved = doc.m_Outlines[0]->m_PunchPoints[1];
+    EXPECT_EQ(CPoint(moved.x, moved.y), CPoint(2000 + 2 * delta.x, 0 + 2 * delta.y));
+    EXPECT_FALSE(view->m_Selecter.m_bDragging);
+    EXPECT_FALSE(view->m_Rubberband.IsMoveFeedbackDrawn());
+    ExpectUndoRedo(before, snapshots);
+}
+
+namespace picking_test {
+
+// Outline 0 sews along y = 0 with its third stitch (needle 2) across the origin, outline
+// 11 along x = 0 with its seventh (needle 6) across it; outlines 1 to 10 lie far away.
+void BuildCrossing(CQV518KDoc& doc)
+{
+    doc.AddOutline(PickingStitches({{-20000, 0}, {-12000, 0}, {-4000, 0}, {4000, 0}, {12000, 0}}), false);
+    for (int i = 1; i <= 10; ++i)
+        doc.AddOutline(PickingStitches({{20000, -20000 + 1000 * i}, {24000, -20000 + 1000 * i}}), false);
+    std::vector<CPoint> down;
+    for (int i = 0; i < 7; ++i)
+        down.emplace_back(0, -28000 + 4000 * i); // needle 6 at y = -4000
+    down.emplace_back(0, 4000);
+    down.emplace_back(0, 12000);
+    doc.AddOutline(PickingStitches(down), false);
+}
+
+} // namespace picking_test
+
+TEST_F(Picking, AddPointWhereTwoOutlinesCrossOffersBothStitchesAndInsertsOnTheChosenOne)
+{
+    BuildCrossing(doc);
+    const size_t snapshots = Commit();
+    view->CenterOnLogicalPoint(16384, 16384);
+    const QPoint origin = Device({0, 0});
+    const PickingState before(doc);
+    QStringList offered;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop,
+                [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, origin); });
+    script.OnMenu([&](QMenu& menu) {
+        offered = Texts(menu);
+        Choose(menu, menu.actions().at(1));
+    });
+    script.Then(PickingScript::kLoop, [&] { RightClick(origin); });
+    Run(ID_MODIFY_ADD_POINT);
+    EXPECT_TRUE(script.Finished());
+    // Outline index below 9: one more blank before the number.
+    EXPECT_EQ(offered.join(QLatin1Char('|')).toStdString(),
+              "Outline  1 : Point 3 - Point 4|Outline 12 : Point 7 - Point 8");
+    const CNeedlePointArray& needles = doc.m_Outlines[11]->m_NeedlePoints;
+    ASSERT_EQ(needles.size(), 10u);
+    EXPECT_EQ(needles[7].x, 0) << "on the stitch";
+    EXPECT_LT(std::abs(needles[7].y), 4000);
+    EXPECT_EQ(needles[8].y, 4000);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), 5u);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPoint);
+    EXPECT_TRUE(view->m_Selecter.m_aCandidates.empty());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, APickingMenuCountsOnlyItsOwnItems)
+{
+    BuildCrossing(doc);
+    const size_t snapshots = Commit();
+    view->CenterOnLogicalPoint(16384, 16384);
+    const QPoint origin = Device({0, 0});
+    const PickingState before(doc);
+    PickingScript script(Port());
+    // Twice an item the loop did not put in is chosen: one carrying a candidate's
+    // index, one carrying an index past the candidates.
+    for (int foreign : {0, 7}) {
+        script.Then(PickingScript::kLoop,
+                    [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, origin); });
+        script.OnMenu([foreign](QMenu& menu) {
+            QAction* other = menu.addAction(QStringLiteral("Other"));
+            other->setData(foreign);
+            Choose(menu, other);
+        });
+    }
+    script.Then(PickingScript::kLoop, [&] { RightClick(origin); });
+    Run(ID_MODIFY_ADD_POINT);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(before.Matches(doc)) << "nothing inserted";
+    EXPECT_EQ(Snapshots(), snapshots);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(Picking, AddPointOnOneStitchInsertsAtOnce)
+{
+    doc.AddOutline(PickingStitches({{-4000, 0}, {4000, 0}}), false);
+    const size_t snapshots = Commit();
+    view->CenterOnLogicalPoint(16384, 16384);
+    const PickingState before(doc);
+    const QPoint at = Device({0, 0});
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, at); });
+    script.Then(PickingScript::kLoop, [&] { RightClick(at); });
+    Run(ID_MODIFY_ADD_POINT);
+    EXPECT_TRUE(script.Finished());
+    const CNeedlePointArray& needles = doc.m_Outlines[0]->m_NeedlePoints;
+    ASSERT_EQ(needles.size(), 3u);
+    EXPECT_EQ(needles[1].y, 0);
+    EXPECT_LT(std::abs(needles[1].x), 4000);
+    ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, AZoomRectangleWiderAndHigherThanTwentyPixelsIsZoomedTo)
+{
+    view->CenterOnLogicalPoint(16384, 16384);
+    const QPoint press(100, 80);
+    const struct
+    {
+        QPoint drag;
+        bool toRect;
+    } rows[] = {
+        {{21, 21}, true}, {{20, 200}, false}, {{200, 20}, false}, {{0, 0}, false}, {{-30, -25}, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.drag.x() << " x " << row.drag.y());
+        view->SetZoomScale(16384, 16384, 0.05, true);
+        const double before = view->GetZoomScale();
+        const QPoint end = press + row.drag;
+        const CPoint a = Units(press);
+        const CPoint b = Units(end);
+        Run(ID_VIEW_ZOOM_IN);
+        PickingScript script(Port());
+        if (row.drag != QPoint(0, 0))
+            script.Then(PickingScript::kLoop, [&] { Move(press + row.drag / 2); });
+        script.Then(PickingScript::kLoop, [&] { Move(end); });
+        script.Then(PickingScript::kLoop, [&] { Release(end); });
+        Press(press);
+        EXPECT_TRUE(script.Finished());
+        CPoint centre;
+        view->GetClientCenter(centre);
+        if (row.toRect) {
+            // The rectangle fills the client area on its tighter side, centred.
+            const double w = std::abs(b.x - a.x);
+            const double h = std::abs(b.y - a.y);
+            const double expected = std::min(Port()->width() / w, Port()->height() / h);
+            EXPECT_NEAR(view->GetZoomScale(), expected, expected * 0.01);
+            EXPECT_NEAR(centre.x, (a.x + b.x) / 2, 2 / view->GetZoomScale() + 1);
+            EXPECT_NEAR(centre.y, (a.y + b.y) / 2, 2 / view->GetZoomScale() + 1);
+        } else {
+            // In by 1.25 about the press.
+            EXPECT_NEAR(view->GetZoomScale() / before, 1.25, 1e-9);
+            EXPECT_NEAR(centre.x, a.x, 2 / view->GetZoomScale() + 1);
+            EXPECT_NEAR(centre.y, a.y, 2 / view->GetZoomScale() + 1);
+        }
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    }
+}
+
+TEST_F(Picking, AWheelTurnKeepsTheDesignPointUnderTheCursor)
+{
+    view->SetZoomScale(16384, 16384, 0.2, true);
+    for (const QPoint at : {QPoint(30, 40), QPoint(350, 260)}) {
+        for (const int delta : {120, -120}) {
+            const CPoint under = Units(at);
+            const double before = view->GetZoomScale();
+            QWheelEvent wheel(QPointF(at), QPointF(Port()->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(Port(), &wheel);
+            EXPECT_NEAR(view->GetZoomScale() / before, delta > 0 ? 1.25 : 0.8, 0.01);
+            // Within a device pixel of the new zoom.
+            const CPoint after = Units(at);
+            EXPECT_NEAR(after.x, under.x, 1 / view->GetZoomScale() + 1);
+            EXPECT_NEAR(after.y, under.y, 1 / view->GetZoomScale() + 1);
+        }
+    }
+}
+
+namespace picking_test {
+
+CSelectObject PickingPoint(BYTE kind, WORD outline, UINT point)
+{
+    CSelectObject entry(kind, outline);
+    entry.m_pIndices = CUIntArray{point};
+    return entry;
+}
+
+// A closed square of Running stitches, model units.
+COutline PickingSquare(const CQV518KDoc& doc, int x, int y, int side)
+{
+    COutline outline;
+    outline.m_Kind = COutline::kKindClosed;
+    outline.m_Property.m_StitchType = CSewingProperty::kStitchTypeRunning;
+    outline.m_PunchPoints = {CPunchPoint(x, y, PP_START), CPunchPoint(x + side, y, PP_LINE),
+                             CPunchPoint(x + side, y + side, PP_LINE), CPunchPoint(x, y + side, PP_LINE),
+                             CPunchPoint(x, y, PP_CLOSING_LINE)};
+    outline.UpdateGeometry();
+    outline.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
+    return outline;
+}
+
+} // namespace picking_test
+
+TEST_F(Picking, ConnectFromTheLastPointOfAThreePointPathClosesItOnItsFirst)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {4000, 0}, {4000, 4000}}, true, doc), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kPunchPoints, 0, 2)};
+    const PickingState before(doc);
+    const QPoint first = Device({0, 0});
+    size_t offered = 0;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(first); });
+    script.Then(PickingScript::kLoop, [&] {
+        offered = view->m_Selecter.m_aCandidates.size();
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeConnectPunchPoint);
+        Release(first);
+    });
+    Run(ID_MODIFY_CONNECT);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(offered, 1u) << "its own first point";
+    ASSERT_EQ(Outlines(), 1u);
+    EXPECT_EQ(doc.m_Outlines[0]->m_Kind, COutline::kKindClosed);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPunchPoint);
+    EXPECT_TRUE(view->m_Selecter.m_aCandidates.empty());
+    ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, ConnectOffersNoPointOfItsOwnTwoPointPath)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {4000, 0}}, true, doc), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kPunchPoints, 0, 1)};
+    const PickingState before(doc);
+    const QPoint first = Device({0, 0});
+    size_t offered = 9;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(first); });
+    script.Then(PickingScript::kLoop, [&] {
+        offered = view->m_Selecter.m_aCandidates.size();
+        Release(first);
+    });
+    script.Then(PickingScript::kLoop, [&] { RightClick(first); });
+    Run(ID_MODIFY_CONNECT);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(offered, 0u);
+    EXPECT_TRUE(before.Matches(doc));
+    EXPECT_EQ(Snapshots(), snapshots);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPunchPoint);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(Picking, ConnectWithShiftOverTwoEndsOffersTheChoice)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {4000, 0}, {4000, 4000}}, true, doc), false);
+    doc.AddOutline(ToolPath({{8000, 8000}, {12000, 8000}}, true, doc), false);
+    doc.AddOutline(ToolPath({{8000, 8000}, {8000, 12000}}, true, doc), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kPunchPoints, 0, 2)};
+    const PickingState before(doc);
+    const QPoint ends = Device({8000, 8000});
+    QStringList offered;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(ends, Qt::ShiftModifier); });
+    script.OnMenu([&](QMenu& menu) {
+        offered = Texts(menu);
+        Choose(menu, menu.actions().at(1));
+    });
+    Run(ID_MODIFY_CONNECT);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(offered.join(QLatin1Char('|')).toStdString(),
+              "Outline  2  :Punch Point  1  |Outline  3  :Punch Point  1  ");
+    // The moving path went onto the third outline and is gone; the second stays.
+    ASSERT_EQ(Outlines(), 2u);
+    EXPECT_TRUE(PickingSameOutline(*doc.m_Outlines[0], before.outlines[1]));
+    EXPECT_EQ(doc.m_Outlines[1]->m_PunchPoints.size(), 5u);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPunchPoint);
+    ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, GenerateByStitchNumberSplitsAnOpenPathAtTwoDifferentPicks)
+{
+    std::vector<CPoint> path;
+    for (int i = 0; i < 8; ++i)
+        path.emplace_back(-7000 + 2000 * i, (i % 2) * 1000);
+    doc.AddOutline(ToolPath(path, true, doc), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+    answers.number = 6;
+    const PickingState before(doc);
+    const QPoint two = Device(path[2]);
+    const QPoint five = Device(path[5]);
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop,
+                [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, two); });
+    // The first pick again is no second pick on an open path.
+    script.Then(PickingScript::kLoop,
+                [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, two); });
+    script.Then(PickingScript::kLoop, [&] {
+        EXPECT_EQ(view->m_DrawTemplate.m_PunchPoints.size(), 8u) << "the template shows the outline";
+        QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, five);
+    });
+    Run(ID_MODIFY_GENERATE_BY_STITCH_NUMBER);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(answers.asked, 1);
+    ASSERT_EQ(Outlines(), 3u);
+    EXPECT_EQ(doc.m_Outlines[0]->m_PunchPoints.size(), 3u) << "points 0..2";
+    EXPECT_EQ(doc.m_Outlines[1]->m_PunchPoints.size(), 4u) << "points 2..5";
+    EXPECT_EQ(doc.m_Outlines[2]->m_PunchPoints.size(), 3u) << "points 5..7";
+    EXPECT_EQ(CPoint(doc.m_Outlines[1]->m_PunchPoints.front()), path[2]);
+    EXPECT_EQ(CPoint(doc.m_Outlines[1]->m_PunchPoints.back()), path[5]);
+    EXPECT_TRUE(doc.m_Outlines[1]->m_NeedlePoints.size() == 7u) << "six stitches";
+    EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty()) << "the template is empty again";
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    EXPECT_TRUE(view->m_Selecter.m_aSelection.empty());
+    ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, GenerateByStitchNumberOnAClosedOutlineTakesOnePointTwiceAndTheRightButtonLeaves)
+{
+    doc.AddOutline(PickingSquare(doc, 0, 0, 4000), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+    const PickingState before(doc);
+    const QPoint corner = Device({4000, 0});
+    {
+        // The dialog cancelled: nothing changes.
+        PickingScript script(Port());
+        script.Then(PickingScript::kLoop,
+                    [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, corner); });
+        script.Then(PickingScript::kLoop,
+                    [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, corner); });
+        Run(ID_MODIFY_GENERATE_BY_STITCH_NUMBER);
+        EXPECT_TRUE(script.Finished());
+        EXPECT_EQ(answers.asked, 1) << "a full circuit from the corner";
+    }
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+    {
+        PickingScript script(Port());
+        script.Then(PickingScript::kLoop,
+                    [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, corner); });
+        script.Then(PickingScript::kLoop, [&] { RightClick(corner); });
+        Run(ID_MODIFY_GENERATE_BY_STITCH_NUMBER);
+        EXPECT_TRUE(script.Finished());
+        EXPECT_EQ(answers.asked, 1) << "one pick asks nothing";
+    }
+    EXPECT_TRUE(before.Matches(doc));
+    EXPECT_EQ(Snapshots(), snapshots);
+}
+
+TEST_F(Picking, SetStartEndPointFollowsTheMouseAndSetsTheReleasedPoint)
+{
+    doc.AddOutline(PickingSquare(doc, 0, 0, 4000), false);
+    CPoint sewing;
+    doc.GetSewingStartPoint(sewing);
+    doc.m_StartPoint = sewing;
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+    const PickingState before(doc);
+    const QPoint near = Device({3950, 4060}); // nearest the corner (4000, 4000)
+    bool previousLine = true;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(near); });
+    script.Then(PickingScript::kLoop, [&] {
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModePickStartEnd);
+        EXPECT_TRUE(view->m_Rubberband.IsStartMarkerShown());
+        CPoint from;
+        previousLine = view->m_Rubberband.GetLastPoint(from);
+        Release(near);
+    });
+    Run(ID_MODIFY_SET_START_END);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(previousLine) << "the pattern start lies at the outline's start";
+    ASSERT_FALSE(doc.m_Outlines[0]->m_NeedlePoints.empty());
+    EXPECT_EQ(CPoint(doc.m_Outlines[0]->m_NeedlePoints.front()), CPoint(4000, 4000));
+    EXPECT_FALSE(view->m_Rubberband.IsStartMarkerShown());
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, SetStartEndPointDrawsFromThePreviousStitchAndTheRightButtonLeavesIt)
+{
+    doc.AddOutline(ToolPath({{-8000, -8000}, {-6000, -8000}}, true, doc), false);
+    doc.AddOutline(PickingSquare(doc, 0, 0, 4000), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 1)};
+    const PickingState before(doc);
+    const QPoint near = Device({3950, 4060});
+    CPoint from;
+    bool previousLine = false;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(near); });
+    script.Then(PickingScript::kLoop, [&] {
+        previousLine = view->m_Rubberband.GetLastPoint(from);
+        RightClick(near);
+    });
+    Run(ID_MODIFY_SET_START_END);
+    EXPECT_TRUE(script.Finished());
+    ASSERT_TRUE(previousLine);
+    EXPECT_EQ(from, ModelToViewPoint(CPoint(-6000, -8000))) << "the last needle point before it";
+    EXPECT_TRUE(before.Matches(doc));
+    EXPECT_EQ(Snapshots(), snapshots);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+}
+
+TEST_F(Picking, ArrowKeysScrollWhileAddPointRuns)
+{
+    view->SetZoomScale(16384, 16384, 0.2, true);
+    const int h = view->horizontalScrollBar()->value();
+    const int v = view->verticalScrollBar()->value();
+    const int hStep = view->horizontalScrollBar()->singleStep();
+    const int vStep = view->verticalScrollBar()->singleStep();
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { QTest::keyClick(Port(), Qt::Key_Right); });
+    script.Then(PickingScript::kLoop, [&] { QTest::keyClick(Port(), Qt::Key_Up); });
+    script.Then(PickingScript::kLoop, [&] { QTest::keyClick(Port(), Qt::Key_A); }); // swallowed
+    script.Then(PickingScript::kLoop, [&] { RightClick(QPoint(5, 5)); });
+    Run(ID_MODIFY_ADD_POINT);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(view->horizontalScrollBar()->value(), h + hStep);
+    EXPECT_EQ(view->verticalScrollBar()->value(), v - vStep);
+}
+
+TEST_F(Picking, DraggingACentreCirclePointWithCtrlKeepsItOnTheCircleUnlessShiftToo)
+{
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    Run(ID_SHAPE_CENTER_CIRCLE);
+    Click(Device({0, 0}));
+    Click(Device({4000, 0}));
+    ASSERT_EQ(Outlines(), 1u);
+    ASSERT_EQ(doc.m_Outlines[0]->m_Kind, COutline::kKindCircle);
+    const COutline drawn = *doc.m_Outlines[0];
+    const CPoint centre = drawn.m_PunchPoints[0];
+    const CPoint rim = drawn.m_PunchPoints[1];
+    const double radius = std::hypot(rim.x - centre.x, rim.y - centre.y);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    // Released 300 model units off the circle, a quarter turn round.
+    const QPoint from = Device(rim);
+    const QPoint off = Device({centre.x + 300, centre.y + int(radius) + 300});
+    for (const Qt::KeyboardModifiers keys :
+         {Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
+        SCOPED_TRACE(keys == Qt::ControlModifier ? "Ctrl" : "Shift and Ctrl");
+        *doc.m_Outlines[0] = drawn;
+        doc.m_Outlines[0]->m_PunchPoints[1].selected = 1;
+        view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kPunchPoints, 0, 1)};
+        const CPoint pressed = Units(from);
+        PickingScript script(Port());
+        script.Then(PickingScript::kLoop, [&] { Move(off, keys); });
+        script.Then(PickingScript::kLoop, [&] { Release(off, keys); });
+        view->TrackDragMove(pressed.x, pressed.y, true);
+        EXPECT_TRUE(script.Finished());
+        const CPoint moved = doc.m_Outlines[0]->m_PunchPoints[1];
+        const double distance = std::hypot(moved.x - centre.x, moved.y - centre.y);
+        if (keys == Qt::ControlModifier) {
+            // Onto the circle, to a view unit (two model units) on each axis.
+            EXPECT_NEAR(distance, radius, 3.0);
+        } else {
+            // Neither snapped nor constrained: the plain delta.
+            const CPoint delta = Units(off) - pressed;
+            EXPECT_EQ(moved, CPoint(rim.x + 2 * delta.x, rim.y + 2 * delta.y));
+            EXPECT_GT(distance, radius + 100);
+        }
+    }
+}
+
+TEST_F(Picking, ConnectFromALastNeedlePointJoinsTheStitchesDroppedOnAnotherOutlinesFirst)
+{
+    doc.AddOutline(PickingStitches({{-8000, 0}, {-4000, 0}, {0, 0}}), false);
+    doc.AddOutline(PickingStitches({{4000, 0}, {8000, 0}, {8000, 4000}}), false);
+    const size_t snapshots = Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+    view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kNeedlePoints, 0, 2)};
+    const PickingState before(doc);
+    const QPoint first = Device({4000, 0});
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(first); });
+    script.Then(PickingScript::kLoop, [&] {
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeConnectPoint);
+        EXPECT_EQ(view->m_Selecter.m_aCandidates.size(), 1u);
+        Release(first);
+    });
+    Run(ID_MODIFY_CONNECT);
+    EXPECT_TRUE(script.Finished());
+    ASSERT_EQ(Outlines(), 1u);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), 6u);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPoint);
+    ExpectUndoRedo(before, snapshots);
+}
+
+TEST_F(Picking, HandEditedStitchesAreKeptUnlessTheUserSaysYes)
+{
+    doc.AddOutline(PickingSquare(doc, 0, 0, 4000), false);
+    doc.m_Outlines[0]->m_StitchesEdited = true;
+    const size_t snapshots = Commit();
+    const PickingState before(doc);
+    for (const UINT id : {ID_MODIFY_GENERATE_BY_STITCH_NUMBER, ID_MODIFY_SET_START_END}) {
+        SCOPED_TRACE(id);
+        view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+        const size_t shown = boxes.Boxes().size();
+        boxes.Reply(IDNO);
+        Run(id); // no loop runs: nothing is scripted
+        ASSERT_EQ(boxes.Boxes().size(), shown + 1);
+        EXPECT_EQ(boxes.Boxes().back().text, LoadViewString(kIdsRegenerateEdited));
+        EXPECT_EQ(boxes.Boxes().back().caption, doc.GetTitle());
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+        EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty());
+    }
+    EXPECT_EQ(answers.asked, 0);
+    EXPECT_TRUE(before.Matches(doc));
+    EXPECT_EQ(Snapshots(), snapshots);
+}
