@@ -25,6 +25,7 @@
 #include <QBasicTimer>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -567,6 +568,9 @@ private:
     // reports the cursor with its events); before any move, and while a picking loop
     // holds the mouse, the screen cursor's.
     std::optional<CPoint> m_CursorClientPoint;
+    // The number of data last counted and the fingerprint of the design it was counted
+    // for (ViewStatus.cpp): the mouse moves far more often than the design changes.
+    mutable std::optional<std::pair<std::uint64_t, int>> m_DataCount;
     // The tool-bar stitch controls and the tool-bar actions that hold them.
     QPointer<CNoWheelCmb> m_StitchTypeBox;
     QPointer<CToolTipEdit> m_PitchEdit;

@@ -10,11 +10,58 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
 namespace {
 
 QString Signed3(double v)
 {
     return v > 0 ? QString::asprintf("+%.3f", v) : QString::asprintf("%.3f", v);
+}
+
+// A fingerprint of everything the design's stitch list is made of: the limits, each
+// outline's kind, connection, running pitch and sewing ends, and each needle point's
+// place, kind, colour and codes. Far cheaper than building the list, so the number of
+// data is counted again only when one of them changed.
+std::uint64_t DesignSignature(const CQV518KDoc& doc)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](std::uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    const auto mixDouble = [&mix](double d) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        mix(bits);
+    };
+    mixDouble(doc.m_Scale);
+    mixDouble(doc.m_MinPitch);
+    mixDouble(doc.m_MaxPitch);
+    mixDouble(doc.m_MaxLength);
+    mix(doc.m_Outlines.size());
+    for (const auto& outline : doc.m_Outlines) {
+        const COutline& o = *outline;
+        mix(o.m_DataType);
+        mix(o.m_Connection);
+        mix(static_cast<std::uint16_t>(o.m_Property.m_RunningPitch));
+        mix(o.m_Color);
+        CPoint start;
+        CPoint end;
+        o.GetSewingStartPoint(&start);
+        o.GetSewingEndPoint(&end);
+        mix((std::uint64_t(std::uint32_t(start.x)) << 32) | std::uint32_t(start.y));
+        mix((std::uint64_t(std::uint32_t(end.x)) << 32) | std::uint32_t(end.y));
+        mix(o.m_NeedlePoints.size());
+        for (const CNeedlePoint& np : o.m_NeedlePoints) {
+            mix((std::uint64_t(std::uint32_t(np.x)) << 32) | std::uint32_t(np.y));
+            mix((std::uint64_t(std::uint32_t(np.m_StitchOrFeed)) << 32) | np.m_CodeFlags);
+            mix((std::uint64_t(np.m_Color) << 32) | std::uint32_t(np.m_BasteConnection));
+        }
+    }
+    return h;
 }
 
 } // namespace
@@ -62,10 +109,14 @@ SStatusTexts CQV518KView::BuildStatusTexts(CPoint cursor) const
                          QString::asprintf("%d", GetZoomPercent(m_Document.m_Scale)) + QStringLiteral("%");
     texts.data[0] = zoom + QStringLiteral("  ") + QStringLiteral("The current point: ") +
                     PositionText(cursor, m_Document.m_Scale) + QStringLiteral("  ") + relative;
-    int stitches = 0;
-    int feeds = 0;
-    m_Document.GetCodeText(&stitches, &feeds, nullptr, nullptr);
-    texts.data[1] = QStringLiteral("Number of data: ") + QString::asprintf(" %d", stitches + feeds);
+    const std::uint64_t signature = DesignSignature(m_Document);
+    if (!m_DataCount || m_DataCount->first != signature) {
+        int stitches = 0;
+        int feeds = 0;
+        m_Document.GetCodeText(&stitches, &feeds, nullptr, nullptr);
+        m_DataCount = std::make_pair(signature, stitches + feeds);
+    }
+    texts.data[1] = QStringLiteral("Number of data: ") + QString::asprintf(" %d", m_DataCount->second);
 
     const CMachineSelecter& machine = m_Document.m_MachineSelecter;
     texts.info[0] = QStringLiteral("Machine model: ");

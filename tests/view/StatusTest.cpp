@@ -381,3 +381,33 @@ TEST_F(StatusTest, FocusLostToTheFieldsOwnMenuAppliesNothing)
     QCoreApplication::sendEvent(view->PitchEdit(), &away);
     EXPECT_EQ(view->m_DrawTemplate.m_Property.m_RunningPitch, 25);
 }
+
+// The number of data is the design's stitches and feeds, counted again whenever the design
+// changes, however the change was made.
+TEST_F(StatusTest, NumberOfDataFollowsTheDesign)
+{
+    const auto count = [&] {
+        int stitches = 0;
+        int feeds = 0;
+        doc.GetCodeText(&stitches, &feeds, nullptr, nullptr);
+        return QStringLiteral("Number of data: ") + QString::asprintf(" %d", stitches + feeds);
+    };
+    EXPECT_EQ(view->BuildStatusTexts(CPoint()).data[1].toStdString(), "Number of data:  0");
+    doc.AddOutline(StitchLine({{-4000, 0}, {-3000, 0}, {-2000, 0}}), false);
+    const QString one = view->BuildStatusTexts(CPoint()).data[1];
+    EXPECT_EQ(one, count());
+    EXPECT_NE(one.toStdString(), "Number of data:  0");
+    // One more stitch, straight into the record.
+    CNeedlePoint np = doc.m_Outlines[0]->m_NeedlePoints.back();
+    np.x += 1000;
+    doc.m_Outlines[0]->m_NeedlePoints.push_back(np);
+    const QString two = view->BuildStatusTexts(CPoint()).data[1];
+    EXPECT_EQ(two, count());
+    EXPECT_NE(two, one);
+    // A second outline fed to from far away: its connection adds to the count.
+    doc.AddOutline(StitchLine({{4000, 4000}, {4400, 4000}}), false);
+    EXPECT_EQ(view->BuildStatusTexts(CPoint()).data[1], count());
+    doc.m_Outlines[1]->m_Connection = COutline::kConnectRunning;
+    doc.m_Outlines[1]->m_Property.m_RunningPitch = 20;
+    EXPECT_EQ(view->BuildStatusTexts(CPoint()).data[1], count());
+}
