@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +24,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include <tuple>
 
@@ -45,12 +45,14 @@ CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), 
     m_Mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_Mdi);
     BuildMenus();
-    m_ZoomPane = new QLabel(this);
-    statusBar()->addPermanentWidget(m_ZoomPane);
+    m_MainToolBar = addToolBar(QStringLiteral("Standard"));
+    m_MainToolBar->setObjectName(QStringLiteral("148"));
+    m_StitchControlsHost = m_MainToolBar->addSeparator();
+    m_StitchControlsHost->setObjectName(QStringLiteral("32876"));
     statusBar()->showMessage(QStringLiteral("Ready"));
     connect(m_Mdi, &QMdiArea::subWindowActivated, this, [this] {
         UpdateCommandUI();
-        UpdateZoomPane();
+        ShowActiveStitchControls();
     });
     m_IdleUpdate = new QTimer(this);
     m_IdleUpdate->setSingleShot(true);
@@ -290,7 +292,6 @@ bool CMainFrame::OnCommand(int id)
         return false;
     it->second.run();
     UpdateCommandUI();
-    UpdateZoomPane();
     return true;
 }
 
@@ -327,12 +328,19 @@ CQV518KView* CMainFrame::ActiveView() const
     return child ? child->GetView() : nullptr;
 }
 
-void CMainFrame::UpdateZoomPane()
+void CMainFrame::ShowActiveStitchControls()
 {
-    const CQV518KView* view = ActiveView();
-    m_ZoomPane->setText(
-        view ? QStringLiteral("Zoom: %1%").arg(view->GetZoomPercent(view->GetDocument()->m_Scale))
-             : QString());
+    const CQV518KView* active = ActiveView();
+    const auto windows = m_Mdi->subWindowList();
+    for (QMdiSubWindow* w : windows) {
+        if (auto* child = qobject_cast<CChildFrame*>(w); child != nullptr && child->GetView() != active)
+            child->GetView()->ShowStitchControls(false);
+    }
+    if (CQV518KView* view = ActiveView()) {
+        view->ShowStitchControls(true);
+        view->UpdateStitchControls();
+        UpdateToolWindows(view);
+    }
 }
 
 CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
@@ -342,7 +350,6 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     child->show();
     CQV518KView* view = child->GetView();
     view->SetFrameServices(this);
-    connect(view, &CQV518KView::ZoomPercentChanged, this, [this] { UpdateZoomPane(); });
     connect(view, &CQV518KView::CommandStatesChanged, m_IdleUpdate, qOverload<>(&QTimer::start));
     CViewSettings settings;
     settings.autosaveMinutes = m_App.m_AutoTime;
@@ -357,10 +364,12 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     settings.language = m_App.m_Language;
     settings.tracePitch = m_App.m_TracePitch;
     settings.traceMargin = m_App.m_TraceMargin;
+    child->ShowRulers(true);
     view->OnInitialUpdate(settings);
+    view->CreateStitchControls(m_MainToolBar, m_StitchControlsHost);
     m_Mdi->setActiveSubWindow(child);
     UpdateCommandUI();
-    UpdateZoomPane();
+    ShowActiveStitchControls();
     return view;
 }
 

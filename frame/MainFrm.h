@@ -13,10 +13,10 @@ class CQV518KApp;
 class CQV518KDoc;
 class CQV518KView;
 class QAction;
-class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
+class QToolBar;
 
 // The main window: menus, the MDI area of design windows and the status bar. Every
 // command is a numbered id: one table maps an id to its handler and one place
@@ -57,6 +57,9 @@ public:
     CQV518KView* ActiveView() const;
     QMdiArea* MdiArea() const { return m_Mdi; }
     QAction* CommandAction(int id) const;
+    // The main tool bar (148) and its host of the views' stitch controls (32876): each
+    // view inserts its pair before the host; only the active view's pair shows.
+    QToolBar* MainToolBar() const { return m_MainToolBar; }
     // Opens a window on a document the caller made (it is owned by the window).
     CQV518KView* AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc);
     int m_UntitledCount = 0;
@@ -105,11 +108,12 @@ private:
     CChildFrame* ActiveChild() const;
     void OnFilePrint();
     void OnFilePrintPreview();
-    void UpdateZoomPane();
+    void ShowActiveStitchControls();
 
     CQV518KApp& m_App;
     QMdiArea* m_Mdi = nullptr;
-    QLabel* m_ZoomPane = nullptr;
+    QToolBar* m_MainToolBar = nullptr;
+    QAction* m_StitchControlsHost = nullptr;
     // Single shot, 0 ms: one update pass when the event loop is next idle, however many
     // state changes asked for it.
     QTimer* m_IdleUpdate = nullptr;

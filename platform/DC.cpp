@@ -12,6 +12,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QStringList>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1363,11 +1364,13 @@ bool CDC::TextOut(int x, int y, const QString& text)
 {
     const QFont font = DeviceFont();
     const QFontMetrics metrics(font);
-    QPoint at = ToDevice(x, y);
+    const QPoint reference = ToDevice(x, y);
     const int width = metrics.horizontalAdvance(text);
     const int height = metrics.height();
     const UINT horizontal = m_state.textAlign & TA_CENTER;
     const UINT vertical = m_state.textAlign & TA_BASELINE;
+    // The box in the text's own frame, its reference point at the origin.
+    QPoint at(0, 0);
     if (horizontal == TA_CENTER)
         at.rx() -= width / 2;
     else if (horizontal == TA_RIGHT)
@@ -1377,15 +1380,25 @@ bool CDC::TextOut(int x, int y, const QString& text)
     else if (vertical == TA_BOTTOM)
         at.ry() -= height;
     const QRect box(at.x(), at.y(), width, height);
+    // The escapement turns the whole line, alignment included, counter-clockwise on the
+    // device about the reference point, in tenths of a degree.
+    const int tenths = static_cast<int>(m_state.font.GetLogFont().lfEscapement % 3600);
+    QTransform turn;
+    turn.translate(reference.x(), reference.y());
+    if (tenths != 0)
+        turn.rotate(-tenths / 10.0);
     WithPainter([&](QPainter& p) {
+        p.setTransform(turn, true);
         if (m_state.bkMode == OPAQUE)
             p.fillRect(box, QColor::fromRgb(ToRgb(m_state.bkColor)));
         p.setFont(font);
         p.setPen(QColor::fromRgb(ToRgb(m_state.textColor)));
         p.drawText(QPoint(at.x(), at.y() + metrics.ascent()), text);
     });
-    if (!text.isEmpty())
-        MarkDirty(TextBounds(metrics, box, text));
+    if (!text.isEmpty()) {
+        const QRect bounds = TextBounds(metrics, box, text);
+        MarkDirty(tenths == 0 ? bounds.translated(reference) : turn.mapRect(bounds).adjusted(-1, -1, 1, 1));
+    }
     return true;
 }
 

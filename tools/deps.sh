@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the programs need, when any is
 # missing. fonts-wqy-microhei is a small CJK font (1.6 MB), so the Chinese and Japanese
-# texts of the editor and the navigator show as text, not as boxes. The numeric edit
+# texts of the editor and the navigator show as text, not as boxes. fonts-liberation and
+# fonts-noto-cjk are the free faces the view names: the rulers' serif, the tool-bar
+# controls' sans serif, and their Chinese and Japanese faces. The numeric edit
 # controls' tests run a second time under a comma locale, fr_FR.UTF-8, generated here.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config locales
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       clang libclang-rt-14-dev lld
-      socat python3-serial srecord binutils python3-ezdxf python3-sympy fonts-dejavu-core fonts-wqy-microhei poppler-utils
+      socat python3-serial srecord binutils python3-ezdxf python3-sympy fonts-dejavu-core fonts-wqy-microhei fonts-liberation fonts-noto-cjk poppler-utils
       python3-venv xvfb xauth xdotool)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -6,10 +6,12 @@
 #include "platform/GdiObjects.h"
 #include "view/CommandIds.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimerEvent>
 
 #include <cmath>
@@ -39,11 +41,21 @@ CQV518KView::CQV518KView(CQV518KDoc& document, QWidget* parent) : CZoomView(pare
     m_DataEditor.m_pView = this;
     // The drawing tools' rubber lines follow the mouse with no button held.
     viewport()->setMouseTracking(true);
+    // The rulers follow every scroll: the bar that moved names the ruler repainted first.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { UpdateRulers(false, CPoint()); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(false, CPoint()); });
 }
 
 CQV518KView::~CQV518KView()
 {
     m_AutosaveTimer.stop();
+    // The tool-bar actions take the stitch controls with them; the field's last focus
+    // loss then finds no controls to apply.
+    m_StitchTypeBox = nullptr;
+    m_PitchEdit = nullptr;
+    for (const QPointer<QAction>& action : m_StitchControlActions)
+        delete action.data();
     m_Document.RemoveView(this);
 }
 
@@ -358,6 +370,8 @@ void CQV518KView::OnAutosaveTick()
 void CQV518KView::ZoomChanged()
 {
     emit ZoomPercentChanged(GetZoomPercent(m_Document.m_Scale));
+    UpdateRulers(false, CPoint());
+    UpdateStatusBar();
 }
 
 void CQV518KView::OnDraw(CDC* dc)
@@ -502,6 +516,7 @@ void CQV518KView::DrawOnClient(const std::function<void(CDC&)>& draw)
 
 void CQV518KView::UpdateFrameAndToolWindows()
 {
+    UpdateStitchControls();
     emit FrameUpdateRequested();
 }
 

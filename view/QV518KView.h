@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/controls/NoWheelCmb.h"
+#include "frame/controls/ToolTipEdit.h"
 #include "model/Grid.h"
 #include "model/Outline.h"
 #include "model/StraightLine.h"
@@ -13,13 +15,17 @@
 #include "view/MeasureTool.h"
 #include "view/MyTracker.h"
 #include "view/Rubberband.h"
+#include "view/RulerUpdate.h"
 #include "view/SetState.h"
+#include "view/StatusTexts.h"
 #include "view/ToolState.h"
 #include "view/TraceTool.h"
 #include "view/ZoomView.h"
 
 #include <QBasicTimer>
+#include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,7 +33,9 @@
 #include <vector>
 
 class CQV518KDoc;
+class QAction;
 class QMenu;
+class QToolBar;
 class QMouseEvent;
 class QPaintDevice;
 
@@ -341,6 +349,10 @@ public:
     bool UndoLastShapePoint(CRubberband& band);
     void SetFrameServices(CFrameServices* frame) { m_pFrame = frame != nullptr ? frame : &m_NoFrame; }
     CFrameServices& GetMainFrame() const { return *m_pFrame; }
+    // Hands the rulers one update of that kind (SRulerUpdate::what) with the current
+    // device scroll position, zoom and document scale; point is the cursor's client
+    // point in device pixels for the cursor mark.
+    void SendRulerUpdate(int what, CPoint point = CPoint());
 
     // The editing engine.
     CDataEditor m_DataEditor;
@@ -381,6 +393,41 @@ public:
     // The "x 2" snap switch: doubles the snapping tolerance.
     bool m_SnapX2 = false;
 
+    // --- status bars and tool-bar stitch controls (ViewStatus.cpp, ViewStitchControls.cpp) ---
+    // The position text of a view point: millimetres from view (16384, 16384), y
+    // upwards, each "+%.3f" when above 0: "( +0.025 , +0.025 )".
+    static QString PositionText(CPoint point, double scale);
+    // Both bars' texts for a cursor point in view units (snapped already).
+    SStatusTexts BuildStatusTexts(CPoint cursor) const;
+    // Exactly one selection entry holding one needle point: its number in its outline,
+    // the outline's needle count, its number in the design and the design's total, over
+    // the outlines with more than one needle point (running connections counted).
+    bool GetSelectedNeedleNumbers(int& indexInOutline, int& outlineCount, int& numberInDesign,
+                                  int& designTotal) const;
+    // Creates the stitch-type box (35113) and the pitch field (35110) once and inserts
+    // them with their gaps into the tool bar before the host action; false (and nothing
+    // more created) at the first failure. The view owns them: they go with it.
+    bool CreateStitchControls(QToolBar* bar, QAction* before);
+    // Only the active view's pair shows.
+    void ShowStitchControls(bool show);
+    CNoWheelCmb* StitchTypeBox() const { return m_StitchTypeBox; }
+    CToolTipEdit* PitchEdit() const { return m_PitchEdit; }
+    // Shows the selection's or the template's stitch type and pitch, and the range tip.
+    void UpdateStitchControls();
+    void ShowSelectionStitchSettings();
+    void SetStitchTypeControls(int index, bool fromSelection);
+    // Takes the controls' values into the selected outlines or the template.
+    void ApplyStitchControls();
+    // The pitch field lost the focus; the box's selection changed.
+    void OnPitchKillFocus();
+    void OnStitchTypeSelChange();
+    // Whether a typed pitch lies within the limits, compared in whole hundredths of a
+    // millimetre ((x + 0.001) x 100 cut), never wrapped.
+    static bool IsPitchWithinLimits(double pitch, double minimum, double maximum);
+    // The pitch in tenths of a millimetre as the outline stores it: (value + 0.01) x 10
+    // cut; 2.45 gives 24.
+    static int PitchTenths(double value);
+
     // CFeedbackWindow
     void InvalidateRect(const CRect& rect, bool erase) override;
     void ValidateRect(const CRect& rect) override;
@@ -404,6 +451,10 @@ signals:
     // The command states changed: the frame updates its commands when idle.
     void CommandStatesChanged();
     void ZoomPercentChanged(int percent);
+    // For the child frame's status bars (UpdateStatusBar).
+    void StatusTextsChanged(const SStatusTexts& texts);
+    // For the child frame's rulers (SendRulerUpdate).
+    void RulersUpdated(const SRulerUpdate& update);
 
 protected:
     // --- work of later parts, reached through these until it is built; each does
@@ -414,9 +465,11 @@ protected:
     virtual void TraceClick(CPoint p, bool free);
     virtual void TraceTrack(CPoint p, bool free);
     virtual void EndTrace();
-    // The rulers get the scroll position (and the cursor's device point).
-    virtual void UpdateRulers(bool /*withCursor*/, CPoint /*device*/) {}
-    virtual void UpdateStatusBar() {}
+    // The rulers get the scroll position (both rulers repaint) or, withCursor, the
+    // cursor's client point in device pixels (only the marks move).
+    virtual void UpdateRulers(bool withCursor, CPoint device);
+    // Writes both status bars from the cursor's position (StatusTextsChanged).
+    virtual void UpdateStatusBar();
 
     void OnDraw(CDC* dc) override;
     void ZoomChanged() override;
@@ -544,4 +597,15 @@ private:
     int m_AutosaveMinutes = 5;
     CViewSettings m_Settings;
     int m_MinuteCounter = 0;
+    // The cursor's client point of the last mouse move: the status bar's cursor (Qt
+    // reports the cursor with its events); before any move, and while a picking loop
+    // holds the mouse, the screen cursor's.
+    std::optional<CPoint> m_CursorClientPoint;
+    // The number of data last counted and the fingerprint of the design it was counted
+    // for (ViewStatus.cpp): the mouse moves far more often than the design changes.
+    mutable std::optional<std::pair<std::uint64_t, int>> m_DataCount;
+    // The tool-bar stitch controls and the tool-bar actions that hold them.
+    QPointer<CNoWheelCmb> m_StitchTypeBox;
+    QPointer<CToolTipEdit> m_PitchEdit;
+    std::vector<QPointer<QAction>> m_StitchControlActions;
 };

@@ -405,6 +405,7 @@ void CQV518KView::OnLButtonUp(UINT flags, CPoint point)
 
 void CQV518KView::OnMouseMove(UINT flags, CPoint point)
 {
+    m_CursorClientPoint = point;
     const bool armed = m_ToolState.m_ZoomArm != CToolState::kZoomNone;
     if (m_ToolState.m_ToolMode != CToolState::kModeSelect || armed) {
         m_SetState.UpdateCursor();
@@ -569,8 +570,15 @@ void CQV518KView::ZoomAtCursor(int x, int y, bool zoomIn)
     const CRect r(scale(a.x, x), scale(a.y, y), scale(b.x, x), scale(b.y, y));
     if (r.IsRectEmpty())
         return;
-    if (ZoomToRect(r))
-        UpdateRulers(true, CPoint(x, y));
+    if (ZoomToRect(r)) {
+        // The mark goes where the cursor is, in device pixels: the point the zoom kept.
+        QImage probe(1, 1, QImage::Format_RGB32);
+        CDC dc(probe);
+        OnPrepareDC(&dc);
+        CPoint device(x, y);
+        dc.LPtoDP(&device);
+        UpdateRulers(true, device);
+    }
 }
 
 UINT CQV518KView::FlagsOf(const QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "frame/dialogs/Dialog.h"
 #include "platform/Geometry.h"
+#include "platform/WinTypes.h"
 
 #include <QString>
 

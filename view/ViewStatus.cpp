@@ -1,0 +1,224 @@
+// The view's texts in its child frame's two status bars: the cursor position with the
+// zoom and the measurement from the tool's reference point, the number of data, the
+// machine, the file, the image and the selected needle point.
+#include "document/QV518KDoc.h"
+#include "model/PlaneGeometry.h"
+#include "platform/Folders.h"
+#include "stitch/GenerateNeedlePoints.h"
+#include "view/QV518KView.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+QString Signed3(double v)
+{
+    return v > 0 ? QString::asprintf("+%.3f", v) : QString::asprintf("%.3f", v);
+}
+
+// A fingerprint of everything the design's stitch list is made of: the limits, each
+// outline's kind, connection, running pitch and sewing ends, and each needle point's
+// place, kind, colour and codes. Far cheaper than building the list, so the number of
+// data is counted again only when one of them changed.
+std::uint64_t DesignSignature(const CQV518KDoc& doc)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](std::uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    const auto mixDouble = [&mix](double d) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        mix(bits);
+    };
+    mixDouble(doc.m_Scale);
+    mixDouble(doc.m_MinPitch);
+    mixDouble(doc.m_MaxPitch);
+    mixDouble(doc.m_MaxLength);
+    mix(doc.m_Outlines.size());
+    for (const auto& outline : doc.m_Outlines) {
+        const COutline& o = *outline;
+        mix(o.m_DataType);
+        mix(o.m_Connection);
+        mix(static_cast<std::uint16_t>(o.m_Property.m_RunningPitch));
+        mix(o.m_Color);
+        CPoint start;
+        CPoint end;
+        o.GetSewingStartPoint(&start);
+        o.GetSewingEndPoint(&end);
+        mix((std::uint64_t(std::uint32_t(start.x)) << 32) | std::uint32_t(start.y));
+        mix((std::uint64_t(std::uint32_t(end.x)) << 32) | std::uint32_t(end.y));
+        mix(o.m_NeedlePoints.size());
+        for (const CNeedlePoint& np : o.m_NeedlePoints) {
+            mix((std::uint64_t(std::uint32_t(np.x)) << 32) | std::uint32_t(np.y));
+            mix((std::uint64_t(std::uint32_t(np.m_StitchOrFeed)) << 32) | np.m_CodeFlags);
+            mix((std::uint64_t(np.m_Color) << 32) | std::uint32_t(np.m_BasteConnection));
+        }
+    }
+    return h;
+}
+
+} // namespace
+
+QString CQV518KView::PositionText(CPoint point, double scale)
+{
+    const double x = (point.x - 16384) * scale;
+    const double y = -(point.y - 16384) * scale;
+    return QStringLiteral("( ") + Signed3(x) + QStringLiteral(" , ") + Signed3(y) + QStringLiteral(" )");
+}
+
+SStatusTexts CQV518KView::BuildStatusTexts(CPoint cursor) const
+{
+    SStatusTexts texts;
+    const BYTE mode = m_ToolState.m_ToolMode;
+
+    // The reference point of the relative measurement, when the tool has one.
+    std::optional<CPoint> reference;
+    CPoint last;
+    if (mode == CToolState::kModeDrawing) {
+        if (m_Rubberband.GetLastPoint(last))
+            reference = last;
+    } else if (mode == CToolState::kModeFlipByReferenceLine || mode == CToolState::kModeMirrorCopy) {
+        if (m_DataEditor.m_ClickCount == 1)
+            reference = m_DataEditor.m_ClickPoint1;
+    } else if (mode == CToolState::kModeSymmetry) {
+        if (m_DataEditor.m_ClickCount == 1)
+            reference = m_DataEditor.m_ClickPoint1;
+        else if (m_DataEditor.m_ClickCount == 2 && m_Rubberband.GetLastPoint(last))
+            reference = last;
+    }
+    QString relative = QStringLiteral("Relative coordinate: ");
+    if (reference) {
+        double length = 0.0;
+        double dx = 0.0;
+        double dy = 0.0;
+        double angle = 0.0;
+        MeasureSegment(reference->x, reference->y, cursor.x, cursor.y, &length, &dx, &dy, &angle);
+        relative += QString::asprintf("X=%.3f, ", dx) + QStringLiteral(" ") +
+                    QString::asprintf("Y=%.3f, ", dy) + QStringLiteral(" ") +
+                    QString::asprintf("L=%.3f, ", length) + QStringLiteral(" ") + QStringLiteral("Angle") +
+                    QStringLiteral("=") + QString::asprintf("%.1f", angle);
+    }
+    const QString zoom = QStringLiteral("Zoom: ") +
+                         QString::asprintf("%d", GetZoomPercent(m_Document.m_Scale)) + QStringLiteral("%");
+    texts.data[0] = zoom + QStringLiteral("  ") + QStringLiteral("The current point: ") +
+                    PositionText(cursor, m_Document.m_Scale) + QStringLiteral("  ") + relative;
+    const std::uint64_t signature = DesignSignature(m_Document);
+    if (!m_DataCount || m_DataCount->first != signature) {
+        int stitches = 0;
+        int feeds = 0;
+        m_Document.GetCodeText(&stitches, &feeds, nullptr, nullptr);
+        m_DataCount = std::make_pair(signature, stitches + feeds);
+    }
+    texts.data[1] = QStringLiteral("Number of data: ") + QString::asprintf(" %d", m_DataCount->second);
+
+    const CMachineSelecter& machine = m_Document.m_MachineSelecter;
+    texts.info[0] = QStringLiteral("Machine model: ");
+    if (machine.GetMachineIndex() != 0)
+        texts.info[0] += machine.GetModelName() + QStringLiteral(" ") + QStringLiteral("Sewing area: ") +
+                         machine.GetSewingAreaText();
+    texts.info[1] = QStringLiteral("File name: ");
+    if (!m_Document.GetPathName().isEmpty())
+        texts.info[1] += platform::TitleOf(m_Document.GetPathName());
+    texts.info[2] = QStringLiteral("Image: ");
+    if (m_Document.m_Picture.IsLoaded()) {
+        texts.info[2] += QString::asprintf("%.1f x %.1f", m_Document.m_ImageRect.width * m_Document.m_Scale,
+                                           m_Document.m_ImageRect.height * m_Document.m_Scale);
+    } else if (!m_Document.m_ImageOutlines.empty()) {
+        CRect r;
+        m_Document.GetImageOutlinesRect(r, true);
+        texts.info[2] +=
+            QString::asprintf("%.1f x %.1f", r.Width() * m_Document.m_Scale, r.Height() * m_Document.m_Scale);
+    }
+    int index = 0;
+    int count = 0;
+    int number = 0;
+    int total = 0;
+    if (GetSelectedNeedleNumbers(index, count, number, total))
+        texts.info[3] = QStringLiteral("Outline: ") + QString::asprintf("%d/%d", index, count) +
+                        QStringLiteral(" ") + QStringLiteral("Total: ") +
+                        QString::asprintf("%d/%d", number, total);
+    return texts;
+}
+
+bool CQV518KView::GetSelectedNeedleNumbers(int& indexInOutline, int& outlineCount, int& numberInDesign,
+                                           int& designTotal) const
+{
+    const CSelectArray& selection = m_Selecter.m_aSelection;
+    if (selection.size() != 1 || selection.front().m_nKind != CSelectObject::kNeedlePoints ||
+        !selection.front().m_pIndices || selection.front().m_pIndices->size() != 1)
+        return false;
+    const std::size_t m = selection.front().m_nOutline;
+    const int k = static_cast<int>(selection.front().m_pIndices->front());
+    const auto& outlines = m_Document.m_Outlines;
+    if (m >= outlines.size())
+        return false;
+    numberInDesign = 0;
+    designTotal = 0;
+    bool first = true;
+    CPoint previousEnd(0, 0); // model units
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const COutline& o = *outlines[i];
+        const int n = static_cast<int>(o.m_NeedlePoints.size());
+        if (n <= 1)
+            continue;
+        if (!first && o.m_Connection == COutline::kConnectRunning) {
+            // The running stitches of the connection count as the drawing shows them.
+            const CNeedlePoint& target = o.m_NeedlePoints.front();
+            const CPunchPointArray path{CPunchPoint(previousEnd.x, previousEnd.y, PP_START),
+                                        CPunchPoint(target.x, target.y, PP_LINE)};
+            CSewingProperty property;
+            property.m_RunningPitch = o.m_Property.m_RunningPitch;
+            property.m_Division = 0;
+            CNeedlePointArray generated;
+            double usedPitch = 0.0;
+            if (GenerateNeedlePoints(path, 0, 0, 1, target.m_Color, property, false, 0, 0.0, 0.0,
+                                     m_Document.m_Scale * 0.5, generated, &usedPitch) >= 0 &&
+                generated.size() >= 2) {
+                const int extra = static_cast<int>(generated.size()) - 2;
+                designTotal += extra;
+                if (i <= m)
+                    numberInDesign += extra;
+            }
+        }
+        if (i < m)
+            numberInDesign += n;
+        else if (i == m)
+            numberInDesign += k + 1;
+        designTotal += n;
+        CPoint end;
+        o.GetSewingEndPoint(&end);
+        previousEnd = ViewToModelPoint(end);
+        first = false;
+    }
+    indexInOutline = k + 1;
+    outlineCount = static_cast<int>(outlines[m]->m_NeedlePoints.size());
+    return true;
+}
+
+void CQV518KView::UpdateStatusBar()
+{
+    CPoint client;
+    // A picking loop holds the mouse and takes its moves itself: the screen cursor then.
+    if (m_CursorClientPoint && QWidget::mouseGrabber() != viewport()) {
+        client = *m_CursorClientPoint;
+    } else {
+        const QPoint screen = viewport()->mapFromGlobal(QCursor::pos());
+        client = CPoint(screen.x(), screen.y());
+    }
+    CPoint cursor = ToViewUnits(client);
+    const BYTE mode = m_ToolState.m_ToolMode;
+    const bool snapMode = mode == CToolState::kModeDrawing || mode == CToolState::kModeFlipByReferenceLine ||
+                          mode == CToolState::kModeMirrorCopy || mode == CToolState::kModeSymmetry;
+    const Qt::KeyboardModifiers keys = QApplication::queryKeyboardModifiers();
+    const bool bothKeys = (keys & Qt::ShiftModifier) && (keys & Qt::ControlModifier);
+    if (snapMode && (m_SnapGrid || m_SnapPoint || m_SnapOutline) && !bothKeys)
+        cursor = m_DataEditor.SnapPoint(cursor.x, cursor.y, true);
+    emit StatusTextsChanged(BuildStatusTexts(cursor));
+}

@@ -1,0 +1,340 @@
+// The view's two controls on the main frame's tool bar: the stitch type (Running or
+// Border) and the pitch of the selected outlines or, with none selected, of the drawing
+// template that new outlines copy.
+#include "document/QV518KDoc.h"
+#include "frame/controls/NoWheelCmb.h"
+#include "frame/controls/ToolTipEdit.h"
+#include "view/CommandIds.h"
+#include "view/QV518KView.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kStitchRunning = 50;
+constexpr int kStitchBorder = 20;
+
+// The free faces of the controls: the Chinese and Japanese faces of the interface
+// languages 0 and 2, a sans serif otherwise.
+QString BoxFace(int language)
+{
+    if (language == 0)
+        return QStringLiteral("Noto Sans CJK SC");
+    if (language == 2)
+        return QStringLiteral("Noto Sans CJK JP");
+    return QStringLiteral("Liberation Sans");
+}
+
+// A font whose cell (ascent and descent) is that many pixels high.
+QFont CellFont(const QString& face, int cell)
+{
+    QFont font(face);
+    font.setWeight(QFont::Normal);
+    font.setPixelSize(cell);
+    const int measured = QFontMetrics(font).height();
+    if (measured > 0)
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(double(cell) * cell / measured))));
+    return font;
+}
+
+QWidget* Gap(int width)
+{
+    auto* gap = new QWidget;
+    gap->setFixedWidth(width);
+    return gap;
+}
+
+// The pitch field's focus loss, as the field's owner sees it.
+class CPitchFocusFilter : public QObject
+{
+public:
+    CPitchFocusFilter(CQV518KView* view, QObject* parent) : QObject(parent), m_View(view) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The field's own context menu takes the focus only for a moment.
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            m_View->OnPitchKillFocus();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CQV518KView* m_View;
+};
+
+} // namespace
+
+bool CQV518KView::IsPitchWithinLimits(double pitch, double minimum, double maximum)
+{
+    // Whole hundredths, cut as doubles: a value far beyond the limits stays far beyond
+    // them instead of wrapping into range.
+    const auto hundredths = [](double x) { return std::trunc((x + 0.001) * 100.0); };
+    const double h = hundredths(pitch);
+    return !std::isnan(h) && hundredths(minimum) <= h && h <= hundredths(maximum);
+}
+
+int CQV518KView::PitchTenths(double value)
+{
+    const double tenths = std::trunc((value + 0.01) * 10.0);
+    if (!(tenths > 0.0))
+        return 0;
+    return static_cast<int>(std::min(tenths, double(std::numeric_limits<std::int16_t>::max())));
+}
+
+bool CQV518KView::CreateStitchControls(QToolBar* bar, QAction* before)
+{
+    if (m_StitchTypeBox || m_PitchEdit || bar == nullptr)
+        return false;
+    const int language = m_Settings.language;
+    int labelGap = 120;
+    if (language == 0)
+        labelGap = 80;
+    else if (language == 1)
+        labelGap = 90;
+    const int secondGap = language == 3 ? 80 : 45;
+
+    auto* box = new CNoWheelCmb;
+    box->setObjectName(QStringLiteral("35113"));
+    box->setFont(CellFont(BoxFace(language), 15));
+    box->setFixedWidth(85);
+    box->addItem(QStringLiteral("Running"));
+    box->addItem(QStringLiteral("Border"));
+    box->setCurrentIndex(-1);
+    auto* field = new CToolTipEdit;
+    field->setObjectName(QStringLiteral("35110"));
+    field->setFont(QFont(QStringLiteral("Liberation Sans")));
+    field->setFixedSize(50, 21);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->SetDecimals(1);
+    field->m_bAllowMinus = FALSE;
+    field->installEventFilter(new CPitchFocusFilter(this, field));
+
+    m_StitchTypeBox = box;
+    m_PitchEdit = field;
+    // The gaps where the labels' space was kept stay empty.
+    for (QWidget* w : {Gap(labelGap + 5), static_cast<QWidget*>(box), Gap(100 - 85 + secondGap + 5),
+                       static_cast<QWidget*>(field)})
+        m_StitchControlActions.emplace_back(bar->insertWidget(before, w));
+    connect(box, &QComboBox::activated, this, [this] { OnStitchTypeSelChange(); });
+    UpdateStitchControls();
+    return true;
+}
+
+void CQV518KView::ShowStitchControls(bool show)
+{
+    if (!m_StitchTypeBox || !m_PitchEdit)
+        return;
+    for (const QPointer<QAction>& action : m_StitchControlActions)
+        if (action)
+            action->setVisible(show);
+}
+
+void CQV518KView::UpdateStitchControls()
+{
+    if (!m_StitchTypeBox || !m_PitchEdit)
+        return;
+    const CSelectArray& selection = m_Selecter.m_aSelection;
+    if (selection.empty() || selection.front().m_nKind != CSelectObject::kOutline)
+        SetStitchTypeControls(m_DrawTemplate.m_Property.m_StitchType == kStitchBorder ? 1 : 0, false);
+    else
+        ShowSelectionStitchSettings();
+    QString tip;
+    if (m_StitchTypeBox->currentIndex() == 0)
+        tip = QString::asprintf("(%.1f - %.1f)mm", m_Document.m_MinPitch, m_Document.m_MaxPitch);
+    else if (m_StitchTypeBox->currentIndex() == 1)
+        tip = QString::asprintf("(%.1f - %.1f)mm", 0.1, 40.0);
+    m_PitchEdit->SetToolTipText(&tip, TRUE);
+}
+
+void CQV518KView::ShowSelectionStitchSettings()
+{
+    const CSelectArray& selection = m_Selecter.m_aSelection;
+    if (selection.empty() || !m_StitchTypeBox || !m_PitchEdit)
+        return;
+    const auto& outlines = m_Document.m_Outlines;
+    int type = 0;
+    bool first = true;
+    for (const CSelectObject& entry : selection) {
+        if (entry.m_nOutline >= outlines.size())
+            continue;
+        const COutline& o = *outlines[entry.m_nOutline];
+        if (o.m_DataType != COutline::kDataOutline) {
+            m_StitchTypeBox->setCurrentIndex(-1);
+            m_PitchEdit->ClearText();
+            m_StitchTypeBox->setEnabled(false);
+            m_PitchEdit->setEnabled(false);
+            return;
+        }
+        if (first) {
+            type = o.m_Property.m_StitchType;
+            first = false;
+        } else if (o.m_Property.m_StitchType != type) {
+            m_StitchTypeBox->setCurrentIndex(-1);
+            m_PitchEdit->ClearText();
+            m_PitchEdit->setEnabled(false);
+            m_StitchTypeBox->setEnabled(true);
+            return;
+        }
+    }
+    if (type == kStitchRunning) {
+        SetStitchTypeControls(0, true);
+    } else if (type == kStitchBorder) {
+        m_StitchTypeBox->setCurrentIndex(1);
+        m_StitchTypeBox->setEnabled(true);
+        m_PitchEdit->setEnabled(true);
+        std::optional<int> pitch;
+        for (const CSelectObject& entry : selection) {
+            if (entry.m_nOutline >= outlines.size())
+                continue;
+            const int p = outlines[entry.m_nOutline]->m_Property.m_ZigzagPitch;
+            if (pitch && *pitch != p) {
+                m_PitchEdit->ClearText();
+                return;
+            }
+            pitch = p;
+        }
+        if (pitch && *pitch >= 0)
+            m_PitchEdit->SetValueDouble(*pitch / 10.0, 1);
+        else
+            m_PitchEdit->ClearText();
+    }
+}
+
+void CQV518KView::SetStitchTypeControls(int index, bool fromSelection)
+{
+    if (!m_StitchTypeBox || !m_PitchEdit)
+        return;
+    m_StitchTypeBox->setCurrentIndex(index == 0 || index == 1 ? index : -1);
+    if (index != 0 && index != 1) {
+        m_PitchEdit->ClearText();
+        m_PitchEdit->setEnabled(false);
+        return;
+    }
+    m_StitchTypeBox->setEnabled(true);
+    m_PitchEdit->setEnabled(true);
+    const auto pitchOf = [index](const COutline& o) {
+        return index == 0 ? int(o.m_Property.m_RunningPitch) : int(o.m_Property.m_ZigzagPitch);
+    };
+    int pitch = pitchOf(m_DrawTemplate);
+    if (fromSelection) {
+        std::optional<int> common;
+        for (const CSelectObject& entry : m_Selecter.m_aSelection) {
+            if (entry.m_nOutline >= m_Document.m_Outlines.size())
+                continue;
+            const COutline& o = *m_Document.m_Outlines[entry.m_nOutline];
+            if (o.m_DataType != COutline::kDataOutline || (common && *common != pitchOf(o))) {
+                m_PitchEdit->ClearText();
+                return;
+            }
+            common = pitchOf(o);
+        }
+        if (!common) {
+            m_PitchEdit->ClearText();
+            return;
+        }
+        pitch = *common;
+    }
+    if (pitch >= 0)
+        m_PitchEdit->SetValueDouble(pitch / 10.0, 1);
+    else
+        m_PitchEdit->ClearText();
+}
+
+void CQV518KView::ApplyStitchControls()
+{
+    if (!m_StitchTypeBox || !m_PitchEdit)
+        return;
+    const int item = m_StitchTypeBox->currentIndex();
+    const int type = item == 0 ? kStitchRunning : (item == 1 ? kStitchBorder : 0);
+    double value = 0.0;
+    m_PitchEdit->GetValueDouble(&value);
+    const auto pitch = static_cast<std::int16_t>(PitchTenths(value));
+    const auto applyTo = [&](COutline& o) {
+        if (type == kStitchRunning) {
+            o.m_Property.m_StitchType = kStitchRunning;
+            o.m_Property.m_RunningPitch = pitch;
+        } else if (type == kStitchBorder) {
+            o.m_Property.m_StitchType = kStitchBorder;
+            o.m_Property.m_ZigzagPitch = pitch;
+        }
+    };
+    const CSelectArray& selection = m_Selecter.m_aSelection;
+    if (!selection.empty() && selection.front().m_nKind == CSelectObject::kOutline) {
+        for (const CSelectObject& entry : selection)
+            if (entry.m_nOutline < m_Document.m_Outlines.size())
+                applyTo(*m_Document.m_Outlines[entry.m_nOutline]);
+        applyTo(m_DrawTemplate);
+        if (m_AutoGenerate)
+            m_DataEditor.GenerateStitches(false, false);
+        m_Document.PushUndoStock();
+        m_Document.SetModifiedFlag(true);
+        GetMainFrame().UpdateToolWindows(this);
+        UpdateStitchControls();
+        m_SetState.Update(0);
+        return;
+    }
+    if (m_ToolState.m_ToolMode == CToolState::kModeDrawing) {
+        // What is complete is committed with the settings it was drawn with; the same
+        // tool then goes on from the new outline's end.
+        bool committed = false;
+        if (m_ToolState.m_InputKind == CToolState::kInputShape) {
+            if (m_Rubberband.IsShapeInputComplete(m_OpenOutline)) {
+                TakeAndCommitShape(m_OpenOutline);
+                committed = true;
+            }
+        } else if (m_Rubberband.IsStitchInputComplete()) {
+            TakeAndCommitStitches();
+            committed = true;
+        }
+        if (committed) {
+            const int tool = m_Rubberband.GetTool();
+            DrawOnClient([&](CDC& dc) {
+                m_Rubberband.EraseFeedback(&dc, kRubberbandColor);
+                if (m_Document.HasOutlines()) {
+                    CPoint end;
+                    m_Document.m_Outlines.back()->GetSewingEndPoint(&end);
+                    m_Rubberband.SetTool(&dc, kRubberbandColor, tool);
+                    m_Rubberband.AddPoint(&dc, kRubberbandColor, end.x, end.y, false, false);
+                }
+            });
+        }
+    }
+    applyTo(m_DrawTemplate);
+}
+
+void CQV518KView::OnPitchKillFocus()
+{
+    if (!m_StitchTypeBox || !m_PitchEdit)
+        return;
+    double value = 0.0;
+    m_PitchEdit->GetValueDouble(&value);
+    if (!IsPitchWithinLimits(value, m_Document.m_MinPitch, m_Document.m_MaxPitch)) {
+        // The typed value is discarded: the controls show the current state again.
+        UpdateStitchControls();
+        return;
+    }
+    m_PitchEdit->SetValueDouble(value, 1);
+    ApplyStitchControls();
+    Invalidate();
+}
+
+void CQV518KView::OnStitchTypeSelChange()
+{
+    if (!m_StitchTypeBox)
+        return;
+    const CSelectArray& selection = m_Selecter.m_aSelection;
+    SetStitchTypeControls(m_StitchTypeBox->currentIndex(),
+                          !selection.empty() && selection.front().m_nKind == CSelectObject::kOutline);
+    ApplyStitchControls();
+    Invalidate();
+}
