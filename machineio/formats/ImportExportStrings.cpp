@@ -64,6 +64,7 @@ const StringResource kEnglish[] = {
     {192, "This data exceeds frame area! Can not export it."},
     {193, "The file version is mismatched. Can not read this file."},
     {194, "These are feed data between stitch and stitch, can not export this data."},
+    {41453, "Program"},
     {41457, "File open error. The file does not exist or access forbidden or there is no media. "},
     {41459, "Can not use the XG855 unit. Please check it. "},
     {41469, "Stitch over! Can not export this data"},
@@ -71,6 +72,7 @@ const StringResource kEnglish[] = {
     {41475,
      "There are some stitches which is less than the minimum stitch.\nDo you want to cancel exporting this "
      "data?"},
+    {41480, "Outputted a data to program number: "},
     {kStrModelCannotBeConverted, "The data of this machine model cannot be converted."},
 };
 
