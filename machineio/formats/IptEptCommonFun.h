@@ -153,6 +153,47 @@ public:
     bool ConvertMachineData(int read, const QString& numberText, const QString& fileName,
                             const QString& mediaFolder, int* warning);
 
+    // --- folders, names and bookkeeping (ContextBookkeeping.cpp) ---
+    // The folder of the running program, ending in "/"; the parameter files lie in its
+    // "Machine" folder.
+    QString GetProgramFolder() const;
+    // Creates every level of the path's folder part (the file name part is not made);
+    // failures are left to the later file operations to report.
+    static void CreateFolderTree(QString path);
+    // The names between the separators ("/" or "\\") of a path, in order; no empty part
+    // for a leading, doubled or trailing separator.
+    static void SplitFolderNames(QString path, QStringList& names);
+    // Head name of the first parameter file whose model name is the given one (case
+    // matters); the name itself when none is. GetModelNameOfHeadName is the reverse.
+    QString GetHeadNameOfModel(QString model) const;
+    static QString GetModelNameOfHeadName(QString headName) { return FindModelPrmPath(headName); }
+    // False when the parameter file cannot be read or is of type code 110.
+    bool IsModelSupported(QString path) const;
+    // Values of a zigzag-machine ".SEW" file read with the model's type code: its
+    // extents, start point, end code, comment and stitch records; nothing changes when
+    // it cannot be read. *flag is cleared.
+    void GetUtpFileInfo(QString path, CStitchDataArray& records, CRect& extents, CPoint& start,
+                        QString& comment, WORD& value, int* flag) const;
+    // True when the ROM writer's control program left its uninstall entry (its
+    // "UninstallString" in the machine-wide settings).
+    bool IsWriterProgramInstalled() const;
+    // The text of a ROM writer error code 1 to 16; "HFZ-6 error." for any other.
+    QString GetWriterErrorText(int code) const;
+    // First move, trim or stitch after index: true when it is a feed.
+    static bool IsNextMoveFeed(int index, const CStitchDataArray& records);
+    // The nearest stitch or feed before index: true for a stitch, and for a feed with
+    // no trim between it and index; false for index 0 and when there is none.
+    static bool IsPreviousMoveSewn(int index, const CStitchDataArray& records);
+    // Four bytes, the most significant first.
+    static std::uint32_t ReadBigEndian32(const BYTE* bytes);
+    static void WriteBigEndian32(std::uint32_t value, BYTE* bytes);
+
+    // --- programs on media (defined in machineio/devices/MediaPrograms.cpp) ---
+    // Deletes a program by the media class: from the ROM image romFile (its program
+    // numbered from the model's first program number), the file at filePath (cards),
+    // or on the floppy-disk unit (a unit whose port does not open is message 41459).
+    void DeleteProgram(QString filePath, QString romFile, WORD program);
+
     // --- output settings ---
     // Loads the output settings of the current model's type code from the work
     // folder: for 120 and 42 the defaults and the lines of "V301N_Setting.txt"; for 130

@@ -114,7 +114,7 @@ bool CIptEptCommonFun::LoadModelParameters(QString path)
 QString CIptEptCommonFun::FindModelPrmPath(QString name)
 {
     CMachineArray machines;
-    ScanMachineFolder(GetProgramFolder() + QStringLiteral("Machine/*.*"), machines);
+    ScanMachineFolder(::GetProgramFolder() + QStringLiteral("Machine/*.*"), machines);
     for (const CMachine& machine : machines)
         if (machine.GetHeadName() == name)
             return machine.m_ModelName;
