@@ -11,9 +11,11 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <span>
 
 class ByteReader;
 class ByteWriter;
+class CPreviewImageList;
 struct stV355NPreviewParam;
 
 // Media classes of a model, from its type code.
@@ -187,6 +189,23 @@ public:
     // Four bytes, the most significant first.
     static std::uint32_t ReadBigEndian32(const BYTE* bytes);
     static void WriteBigEndian32(std::uint32_t value, BYTE* bytes);
+
+    // --- stitch pictures (StitchPreview.cpp, StitchPreview.h) ---
+    // Centre of the area the stream's moves cover from its start point, halves
+    // truncated; whole 12-byte records are read, whatever their kind.
+    static CPoint GetAllStreamCentre(std::span<const std::uint8_t> stream);
+    // Draws the stream's moves into a new 128 x 128 picture of the list, centred, at
+    // StreamPreviewScale of its header's size, and returns its index; adds the stitch
+    // records to *stitchCount. A type-120 model's first move is moved to, not drawn
+    // (it carries the start point), though counted. Records are read whole: a record
+    // of another kind is passed over as the twelve bytes it is. -1, with nothing
+    // added, when the stream has no whole header or the picture cannot be made.
+    int DrawStitchPreview(std::span<const std::uint8_t> stream, CPreviewImageList& list,
+                          int* stitchCount) const;
+    // The same for the records of a zigzag-machine file with its extents and start
+    // point: feeds and stitches only, no special first record.
+    int DrawStitchArrayPreview(const CStitchDataArray& records, CPreviewImageList& list, CRect extents,
+                               CPoint start, int* stitchCount) const;
 
     // --- programs on media (defined in machineio/devices/MediaPrograms.cpp) ---
     // Deletes a program by the media class: from the ROM image romFile (its program
