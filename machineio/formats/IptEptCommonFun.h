@@ -207,11 +207,31 @@ public:
     int DrawStitchArrayPreview(const CStitchDataArray& records, CPreviewImageList& list, CRect extents,
                                CPoint start, int* stitchCount) const;
 
+    // The list texts of a program from its stream's header: end code ("111" to "116",
+    // else empty), stitch count ("%d") and size ("%.1f  x  %.1f  (mm)", width and
+    // height times the unit length); "-----", "-----" and "----------" for a header
+    // cut short.
+    void FormatDataSizeText(std::span<const std::uint8_t> stream, QString& endCode, QString& count,
+                            QString& size);
+
     // --- programs on media (defined in machineio/devices/MediaPrograms.cpp) ---
     // Deletes a program by the media class: from the ROM image romFile (its program
     // numbered from the model's first program number), the file at filePath (cards),
     // or on the floppy-disk unit (a unit whose port does not open is message 41459).
     void DeleteProgram(QString filePath, QString romFile, WORD program);
+    // Reads one program for a media dialog's list, numbered by its text ("%02d"): from
+    // the ROM image at path (media class 0; entry number minus the first program
+    // number), from the card folder path's "VRT0" + number + ".sew" (class 1), else from the floppy-disk
+    // unit (the media class becomes 2). Converts it to a stream in memory, draws its
+    // picture into the list (*picture: its index, -1 when none) and fills the three
+    // list texts, the count being the stitches drawn. False, with the status text in
+    // error and dashes in the texts, when reading or converting failed; true with
+    // dashes for a floppy program the disk does not hold. A card without the file,
+    // and a floppy unit whose port does not open (false, text 41459), set
+    // *notAvailable.
+    bool ReadProgramForPreview(QString path, QString numberText, CPreviewImageList& list, QString& endCode,
+                               QString& count, QString& size, int* picture, QString& error,
+                               int* notAvailable);
 
     // --- output settings ---
     // Loads the output settings of the current model's type code from the work

@@ -184,3 +184,19 @@ int CIptEptCommonFun::DrawStitchArrayPreview(const CStitchDataArray& records, CP
         *stitchCount += stitches;
     return canvas.AddTo(list);
 }
+
+void CIptEptCommonFun::FormatDataSizeText(std::span<const std::uint8_t> stream, QString& endCode,
+                                          QString& count, QString& size)
+{
+    ByteReader in(stream);
+    stAllHeader header;
+    if (!ReadAllHeader(in, header)) {
+        endCode = count = QStringLiteral("-----");
+        size = QStringLiteral("----------");
+        return;
+    }
+    endCode = GetEndCodeText(header.endCode, false);
+    count = QString::asprintf("%d", header.stitchCount);
+    size = QString::asprintf("%.1f  x  %.1f  (mm)", header.width * header.unitLength,
+                             header.height * header.unitLength);
+}

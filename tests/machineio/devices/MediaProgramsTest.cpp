@@ -1,13 +1,18 @@
 // The shared context's deletion of one program, by media class: a ROM image's entry, a
 // card's file, a program on the floppy-disk unit.
 #include "machineio/devices/XG855Link.h"
+#include "machineio/formats/AllStream.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/RomImage.h"
+#include "machineio/formats/StitchPreview.h"
+#include "machineio/formats/VrtProgramFiles.h"
+#include "platform/ByteBuffer.h"
 #include "platform/MessageBox.h"
 #include "support/PlatformSandbox.h"
 #include "support/ScriptedXg855Unit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -100,4 +105,88 @@ TEST_F(MediaProgramsTest, FloppyUnitGetsTheDeleteOrTheUserIsTold)
     const auto deletes = ScriptedXg855Unit::Commands(unit.Frames(), 3, 22);
     ASSERT_EQ(deletes.size(), 1u);
     EXPECT_EQ(deletes[0]["payload"].toArray()[1].toInt(), 71);
+}
+
+TEST_F(MediaProgramsTest, PreviewOfAProgramTheFloppyDiskDoesNotHoldIsDashes)
+{
+    ScriptedXg855Unit unit({}, QV_XG855_UNIT_SCRIPT);
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_TRUE(WriteProfileString("Serial Ports", "COM2", unit.HostDevice()));
+    common.m_nMediaClass = kMediaClassCf + 5; // anything else goes to the unit
+    common.m_param.m_wFloppyPort = 2;
+    common.m_head.headValue24 = 32000;
+    CPreviewImageList list;
+    QString endCode = "x", count = "x", size = "x", error;
+    int picture = 9, notAvailable = 0;
+    EXPECT_TRUE(common.ReadProgramForPreview(QString(), "07", list, endCode, count, size, &picture, error,
+                                             &notAvailable));
+    EXPECT_EQ(common.m_nMediaClass, kMediaClassFloppy);
+    EXPECT_EQ(endCode, "-----");
+    EXPECT_EQ(count, "-----");
+    EXPECT_EQ(size, "----------");
+    EXPECT_EQ(picture, -1);
+    EXPECT_EQ(list.GetImageCount(), 0);
+    EXPECT_EQ(notAvailable, 0);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    // No unit on the port: false, the unit's text, not available.
+    common.m_param.m_wFloppyPort = 12;
+    EXPECT_FALSE(common.ReadProgramForPreview(QString(), "07", list, endCode, count, size, &picture, error,
+                                              &notAvailable));
+    EXPECT_EQ(error, "Can not use the XG855 unit. Please check it. ");
+    EXPECT_EQ(notAvailable, 1);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(MediaProgramsTest, PreviewOfACardProgramDrawsAndCounts)
+{
+    common.m_nMediaClass = kMediaClassCf;
+    common.m_head.typeCode = 31;
+    common.m_head.maxStitchCount = 500;
+    common.m_head.headValue24 = 32000;
+    common.m_head.scaleX = common.m_head.scaleY = 0.1f;
+    common.m_param.m_dScale = 0.1;
+    // A program written by the card converter from a stream of three stitches.
+    stAllHeader header;
+    header.kindWord = kAllKindFromStitchData;
+    header.unitLength = 0.1;
+    ByteWriter out;
+    WriteAllHeader(out, header);
+    for (int i = 0; i < 3; ++i) {
+        stAllRecord stitch;
+        stitch.code[0] = kAllKindStitch;
+        stitch.dx = 20;
+        WriteAllRecord(out, stitch);
+    }
+    WriteAllRecord(out, MakeAllEndRecord());
+    std::vector<std::uint8_t> stream = out.Take();
+    ASSERT_TRUE(UpdateAllHeader(stream));
+    std::vector<std::uint8_t> program;
+    ASSERT_EQ(ConvertAllToVrtCf(stream, program, common.m_head), 0);
+    {
+        QFile f(sandbox.Root() + "VRT012.sew");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(program.data()), static_cast<qint64>(program.size()));
+    }
+    CPreviewImageList list;
+    QString endCode, count, size, error;
+    int picture = -5, notAvailable = 0;
+    ASSERT_TRUE(common.ReadProgramForPreview(sandbox.Root(), "12", list, endCode, count, size, &picture,
+                                             error, &notAvailable))
+        << error.toStdString();
+    EXPECT_EQ(picture, 0);
+    EXPECT_EQ(list.GetImageCount(), 1);
+    EXPECT_EQ(count, "3");
+    EXPECT_EQ(size, "6.0  x  0.0  (mm)");
+    EXPECT_EQ(endCode, "111");
+    EXPECT_EQ(notAvailable, 0);
+    // Nothing is left in the work folder.
+    EXPECT_TRUE(QDir(sandbox.UserData()).entryList({"*.all", "*.vrt"}, QDir::Files).isEmpty());
+
+    // A slot without a file is not available, and no failure.
+    EXPECT_TRUE(common.ReadProgramForPreview(sandbox.Root(), "13", list, endCode, count, size, &picture,
+                                             error, &notAvailable));
+    EXPECT_EQ(notAvailable, 1);
+    EXPECT_EQ(list.GetImageCount(), 1);
 }

@@ -168,3 +168,29 @@ TEST(StitchPreviewTest, ArrayPictureDrawsMovesOnly)
     EXPECT_EQ(count, 2);
     EXPECT_EQ(BluePixels(list, 1), 0);
 }
+
+TEST(StitchPreviewTest, ListTextsFromTheStreamHeader)
+{
+    CIptEptCommonFun common;
+    stAllHeader header = PreviewHeader(400, 200);
+    header.unitLength = 0.0125;
+    header.endCode = 2;
+    header.stitchCount = 1234;
+    const auto stream = Stream(header, {MakeAllEndRecord()});
+    QString endCode, count, size;
+    common.FormatDataSizeText(stream, endCode, count, size);
+    EXPECT_EQ(endCode, "113");
+    EXPECT_EQ(count, "1234");
+    EXPECT_EQ(size, "5.0  x  2.5  (mm)");
+    common.m_wEndCodeIndex = 4;
+    header.endCode = 6;
+    common.FormatDataSizeText(Stream(header, {}), endCode, count, size);
+    EXPECT_EQ(endCode, "");
+    EXPECT_EQ(common.m_wEndCodeIndex, 4); // not stored
+
+    const std::vector<std::uint8_t> cut(stream.begin(), stream.begin() + kAllHeaderSize - 1);
+    common.FormatDataSizeText(cut, endCode, count, size);
+    EXPECT_EQ(endCode, "-----");
+    EXPECT_EQ(count, "-----");
+    EXPECT_EQ(size, "----------");
+}
