@@ -113,6 +113,11 @@ public:
     // the pattern's folder and every folder below it; with romOnly only models of
     // type code 101 and above, which loads each of them into this object.
     void ScanPrmFolder(QString pattern, bool romOnly, QStringList& names);
+    // The machine list's names, in list order, less those whose first parameter file
+    // of the same model name (anywhere under the program folder, case mattering) is of
+    // a type code below 101; a name without a parameter file stays. The ROM dialogs'
+    // model lists. False, names unchanged, when the list cannot be read.
+    static bool GetRomModelNames(QStringList& names);
     // Replaces work folder + model + "_IN.txt" (import) or "_OUT.txt" with the first
     // value and, when not empty, the second, one line each in the ANSI code page.
     // Nothing happens when it cannot be written.

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -108,6 +110,24 @@ bool CIptEptCommonFun::LoadModelParameters(QString path)
         m_nMediaClass = kMediaClassRom;
         m_strMediaText = PromMediaText(m_prom.sizeCode);
     }
+    return true;
+}
+
+bool CIptEptCommonFun::GetRomModelNames(QStringList& names)
+{
+    QStringList list;
+    if (!ReadMachineList(list))
+        return false;
+    CMachineArray machines;
+    ScanMachineFolder(::GetProgramFolder() + QStringLiteral("*.*"), machines);
+    QStringList kept;
+    for (const QString& name : list) {
+        const auto found = std::find_if(machines.begin(), machines.end(),
+                                        [&](const CMachine& m) { return m.m_ModelName == name; });
+        if (found == machines.end() || found->GetTypeCode() >= 101)
+            kept << name;
+    }
+    names = kept;
     return true;
 }
 
