@@ -9,6 +9,7 @@
 #include "machineio/formats/VrtProgramFiles.h"
 #include "platform/ByteBuffer.h"
 #include "platform/MessageBox.h"
+#include "support/FifoTesting.h"
 #include "support/PlatformSandbox.h"
 #include "support/ScriptedXg855Unit.h"
 
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -189,4 +192,22 @@ TEST_F(MediaProgramsTest, PreviewOfACardProgramDrawsAndCounts)
                                              error, &notAvailable));
     EXPECT_EQ(notAvailable, 1);
     EXPECT_EQ(list.GetImageCount(), 1);
+}
+
+TEST_F(MediaProgramsTest, PreviewNeverWaitsOnACardFifo)
+{
+    common.m_nMediaClass = kMediaClassCf;
+    const QString fifo = sandbox.Root() + "VRT004.sew";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    CPreviewImageList list;
+    QString endCode, count, size, error;
+    int picture = 0, notAvailable = 0;
+    ExpectPrompt(
+        [&] {
+            EXPECT_TRUE(common.ReadProgramForPreview(sandbox.Root(), "04", list, endCode, count, size,
+                                                     &picture, error, &notAvailable));
+        },
+        {fifo}, "preview of a card FIFO");
+    EXPECT_EQ(notAvailable, 1);
+    EXPECT_EQ(list.GetImageCount(), 0);
 }

@@ -194,3 +194,29 @@ TEST(StitchPreviewTest, ListTextsFromTheStreamHeader)
     EXPECT_EQ(count, "-----");
     EXPECT_EQ(size, "----------");
 }
+
+TEST(StitchPreviewTest, LargeHostileStreamsStayLinear)
+{
+    // A million records read whole: half moves far out of the picture, half of other
+    // kinds; and one stream of half a million stitches back and forth across the picture.
+    CIptEptCommonFun common;
+    CPreviewImageList list;
+    int count = 0;
+    ByteWriter out;
+    WriteAllHeader(out, PreviewHeader(1, 1));
+    for (int i = 0; i < 500000; ++i) {
+        WriteAllRecord(out, PreviewStitch(i % 2 ? 2000000000 : -2000000000, 7));
+        WriteAllRecord(out, R({0x40, 0xC0, 0xC0, 0xC0}, 1, 1));
+    }
+    const std::vector<std::uint8_t> far = out.Take();
+    EXPECT_EQ(common.DrawStitchPreview(far, list, &count), 0);
+    EXPECT_EQ(count, 500000);
+
+    ByteWriter across;
+    WriteAllHeader(across, PreviewHeader(128, 128));
+    for (int i = 0; i < 500000; ++i)
+        WriteAllRecord(across, PreviewStitch(i % 2 ? 128 : -128, i % 2 ? 1 : 0));
+    const std::vector<std::uint8_t> dense = across.Take();
+    EXPECT_EQ(common.DrawStitchPreview(dense, list, &count), 1);
+    EXPECT_EQ(count, 1000000);
+}
