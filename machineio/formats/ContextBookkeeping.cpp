@@ -36,6 +36,18 @@ void CIptEptCommonFun::CreateFolderTree(QString path)
     }
 }
 
+int CIptEptCommonFun::BrowseFolderCallback(CFolderBrowserHost* browser, UINT message,
+                                           const QString& selection)
+{
+    if (!browser)
+        return 0;
+    if (message == kBrowseInitialized)
+        browser->SetSelection(QDir::currentPath());
+    else if (message == kBrowseSelectionChanged)
+        browser->SetStatusText(selection);
+    return 0;
+}
+
 QString CIptEptCommonFun::GetHeadNameOfModel(QString model) const
 {
     CMachineArray machines;

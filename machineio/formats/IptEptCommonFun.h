@@ -30,6 +30,19 @@ inline constexpr const char* kLastSettingsExportSuffix = "_OUT.txt";
 // Readable dump of the last stream read, in the work folder.
 inline constexpr const char* kAllDumpFileName = "FromAll.txt";
 
+// The library's folder browsers as their callback sees them: the folder shown selected
+// and the status line under the tree.
+class CFolderBrowserHost
+{
+public:
+    virtual ~CFolderBrowserHost() = default;
+    virtual void SetSelection(const QString& folder) = 0;
+    virtual void SetStatusText(const QString& text) = 0;
+};
+// What a browser tells its callback.
+inline constexpr UINT kBrowseInitialized = 1;
+inline constexpr UINT kBrowseSelectionChanged = 2;
+
 // The shared context every import/export dialog embeds: the editor's parameter
 // record, the work folder, the parameters of the machine model in use, and the
 // conversions between stitch records and the intermediate stream. One per dialog,
@@ -170,6 +183,10 @@ public:
     // The names between the separators ("/" or "\\") of a path, in order; no empty part
     // for a leading, doubled or trailing separator.
     static void SplitFolderNames(QString path, QStringList& names);
+    // Every folder browser of the library passes this: once initialised it selects the
+    // current folder; a changed selection shows its path as the status text; other
+    // messages are ignored. Always 0.
+    static int BrowseFolderCallback(CFolderBrowserHost* browser, UINT message, const QString& selection);
     // Head name of the first parameter file whose model name is the given one (case
     // matters); the name itself when none is. GetModelNameOfHeadName is the reverse.
     QString GetHeadNameOfModel(QString model) const;

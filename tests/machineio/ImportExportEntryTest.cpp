@@ -1,11 +1,14 @@
 // The library's entry: the five language variants' exports, the resource module of a
 // call, and the four modes' runners driven through scripted dialogs.
 #include "machineio/ImportExportEntry.h"
+#include "machineio/devices/XG855Link.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/variants/ImportExportMain.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "platform/Settings.h"
 #include "support/PlatformSandbox.h"
+#include "support/ScriptedXg855Unit.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,6 +176,26 @@ protected:
     CMessageBoxRecorder boxes;
     ScriptedEntryDialogs dialogs;
     CStitchDataArray records;
+
+    // A model description compiled with qv_prmc into the program folder's "Machine".
+    void CompileEntryModel(const QString& model, const char* description)
+    {
+        const QString machines = sandbox.Root() + "program/Machine/";
+        ASSERT_TRUE(QDir().mkpath(machines));
+        const QString text = sandbox.Root() + model + ".txt";
+        {
+            QFile f(text);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(description);
+        }
+        QProcess prmc;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        prmc.setProcessEnvironment(env);
+        prmc.start(QV_PRMC_PROGRAM, {text, machines + model + ".PRM"});
+        ASSERT_TRUE(prmc.waitForFinished(10000));
+        ASSERT_EQ(prmc.exitCode(), 0);
+    }
 };
 
 } // namespace
@@ -309,26 +332,15 @@ TEST_F(ImportExportEntryTest, ACancelledZigzagPreviewShowsTheImportDialogAgainWi
 
 TEST_F(ImportExportEntryTest, ExportThenImportThroughACardCopiesResultsBack)
 {
-    // A card model compiled with qv_prmc into the program folder.
     const platform::ScopedFolderOverride program{{.program = sandbox.Root() + "program"}};
     const QString machines = sandbox.Root() + "program/Machine/";
-    ASSERT_TRUE(QDir().mkpath(machines));
     ASSERT_TRUE(QDir().mkpath(sandbox.Root() + "card"));
-    {
-        QFile f(sandbox.Root() + "card31.txt");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("head_name = CARD31\ntype_code = 31\nprogram_count = 99\nfirst_program_number = 1\n"
-                "table_base_flag = 0\nmax_stitch_count = 500\nmax_program_size = 32000\nscale_x = 0.1\n"
-                "scale_y = 0.1\nmax_stitch_length = 12.7\nmin_stitch_length = 0.1\nhead_value_44 = 1.0\n"
-                "home = 0 0\narea = -1100 -500 1100 500\nmedia_code = 1\ncf_text = CF\n");
-    }
-    QProcess prmc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    prmc.setProcessEnvironment(env);
-    prmc.start(QV_PRMC_PROGRAM, {sandbox.Root() + "card31.txt", machines + "CARD31MODEL.PRM"});
-    ASSERT_TRUE(prmc.waitForFinished(10000));
-    ASSERT_EQ(prmc.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(CompileEntryModel(
+        "CARD31MODEL",
+        "head_name = CARD31\ntype_code = 31\nprogram_count = 99\nfirst_program_number = 1\n"
+        "table_base_flag = 0\nmax_stitch_count = 500\nmax_program_size = 32000\nscale_x = 0.1\n"
+        "scale_y = 0.1\nmax_stitch_length = 12.7\nmin_stitch_length = 0.1\nhead_value_44 = 1.0\n"
+        "home = 0 0\narea = -1100 -500 1100 500\nmedia_code = 1\ncf_text = CF\n"));
 
     const ScopedEntryDialogFactory scripted(dialogs);
     dialogs.script.answer = IDOK;
@@ -357,4 +369,39 @@ TEST_F(ImportExportEntryTest, ExportThenImportThroughACardCopiesResultsBack)
     EXPECT_EQ(param.m_strResult, "Program : 05");
     EXPECT_EQ(param.m_strComment, "design text");
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+TEST_F(ImportExportEntryTest, AFloppyTransferThatFailsAfterItsMessageStillCountsAsWritten)
+{
+    // The unit's disk is write-protected: the conversion shows the unit's text and goes
+    // on; the runner copies back and shows no "Outputted" box.
+    ScriptedXg855Unit unit({"--status", "7"}, QV_XG855_UNIT_SCRIPT);
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_TRUE(WriteProfileString("Serial Ports", "COM3", unit.HostDevice()));
+    const ScopedXG855Timeouts fast({.readTotal = 700, .readInterval = 100, .writeTotal = 1000}, 5);
+    const platform::ScopedFolderOverride program{{.program = sandbox.Root() + "program"}};
+    ASSERT_NO_FATAL_FAILURE(CompileEntryModel(
+        "FLOPPY11MODEL",
+        "head_name = FLOPPY11\ntype_code = 11\nfirst_program_number = 1\ntable_base_flag = 0\n"
+        "max_stitch_count = 500\nmax_program_size = 32000\nscale_x = 0.1\nscale_y = 0.1\n"
+        "max_stitch_length = 12.7\nmin_stitch_length = 0.1\nhead_value_44 = 1.0\nhome = 0 0\n"
+        "area = -1100 -500 1100 500\nmedia_code = 2\n"
+        "floppy_table = 65 66 67 68 69 70 71 72 73 74 75 76 77 78 79 80 81 82 83 84 85 86 87 88 89 90 91 92 "
+        "93 94 95 96 97 98 99 100 101 102 103 104 105 106 107 108 109 110 111 112 113 114 115 116 117 118 "
+        "119 120 121 122 123 124 125 126 127\n"
+        "floppy_values = 32 0 80 2 9 2 1\n"));
+    const ScopedEntryDialogFactory scripted(dialogs);
+    dialogs.script.answer = IDOK;
+    dialogs.script.prmPath = sandbox.Root() + "program/Machine/FLOPPY11MODEL.PRM";
+    dialogs.script.headName = "FLOPPY11";
+    dialogs.script.programNumber = "03";
+    stImportExportParam param = EntryRecord(2);
+    param.m_wFloppyPort = 3;
+    param.m_nStitchCount = 2;
+    CStitchDataArray design = {{16, 0, 100, -50}, {32, 0, 30, 30}, {32, 0, -40, 20}, {4, 0, 0, 0}};
+    EXPECT_EQ(ImportExportMain(kLanguageEnglish, &param, &design), 1);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Disk of XG855 is write-protected.");
+    EXPECT_EQ(param.m_strModel, "FLOPPY11");
+    EXPECT_EQ(param.m_strResult, "Program : 03");
 }

@@ -194,3 +194,18 @@ TEST_F(ContextBookkeepingTest, ZigzagFileValuesForTheList)
     EXPECT_TRUE(records.empty());
     EXPECT_EQ(extents, before);
 }
+
+TEST_F(ContextBookkeepingTest, FolderBrowserStartsAtTheCurrentFolderAndShowsTheSelection)
+{
+    struct Browser : CFolderBrowserHost
+    {
+        QStringList calls;
+        void SetSelection(const QString& folder) override { calls << "select " + folder; }
+        void SetStatusText(const QString& text) override { calls << "status " + text; }
+    } browser;
+    EXPECT_EQ(CIptEptCommonFun::BrowseFolderCallback(&browser, kBrowseInitialized, "ignored"), 0);
+    EXPECT_EQ(CIptEptCommonFun::BrowseFolderCallback(&browser, kBrowseSelectionChanged, "/media/card"), 0);
+    EXPECT_EQ(CIptEptCommonFun::BrowseFolderCallback(&browser, 3, "/other"), 0);
+    EXPECT_EQ(CIptEptCommonFun::BrowseFolderCallback(nullptr, kBrowseInitialized, ""), 0);
+    EXPECT_EQ(browser.calls, (QStringList{"select " + QDir::currentPath(), "status /media/card"}));
+}
