@@ -18,6 +18,18 @@ void CToolTipEdit::GetValueWord(WORD* out) const
         *out = static_cast<WORD>(std::clamp(NumericTextToInt(text(), s_locale), 0, 0xFFFF));
 }
 
+void CToolTipEdit::GetValue(std::int8_t* out) const
+{
+    if (out)
+        *out = static_cast<std::int8_t>(std::clamp(NumericTextToInt(text(), s_locale), -128, 127));
+}
+
+void CToolTipEdit::GetValue(std::uint8_t* out) const
+{
+    if (out)
+        *out = static_cast<std::uint8_t>(std::clamp(NumericTextToInt(text(), s_locale), 0, 255));
+}
+
 void CToolTipEdit::GetValueInt(int* out) const
 {
     if (out)

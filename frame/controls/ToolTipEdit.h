@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // The numeric edit with a tool tip that shows the field's range, and typed getters and
 // setters of its value. Dialogs format the range text themselves and give it with
 // SetToolTipText; the tip shows the text given last, over the area the edit had when the
@@ -25,6 +27,10 @@ public:
     // a small value that would pass a dialog's range check.
     void GetValueWord(WORD* out) const;
     void GetValueInt(int* out) const;
+    // The 8-bit forms of the pattern pages, saturating like the WORD form: -128..127 and
+    // 0..255, so an out-of-range entry never wraps into a value a range check passes.
+    void GetValue(std::int8_t* out) const;
+    void GetValue(std::uint8_t* out) const;
     // The text as a double (NumericTextToDouble).
     void GetValueDouble(double* out) const;
 
@@ -32,6 +38,9 @@ public:
     void SetValueShort(short v);
     void SetValueWord(WORD v);
     void SetValueInt(int v);
+    // "%d" of an 8-bit value, sign-extended or zero-extended.
+    void SetValue(std::int8_t v) { SetValueInt(v); }
+    void SetValue(std::uint8_t v) { SetValueInt(v); }
     // The value cut, not rounded, to one decimal in mode 1 and two in every other mode,
     // after a nudge of 0.00001 away from zero: 1.25 shows 1.2 in mode 1, 0.99999 shows
     // 1.0, 2.345 in mode 2 shows 2.34. The cut goes through a 32-bit integer, which

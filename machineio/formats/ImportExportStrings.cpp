@@ -8,6 +8,21 @@
 namespace {
 
 const StringResource kEnglish[] = {
+    {107, "File \"HFZ-6.OUT\" open error."},
+    {108, "File \"HFZ-6.OUT\" read error."},
+    {109, "Command error."},
+    {110, "HFZ-6 is not connected."},
+    {111, "Port number error."},
+    {112, "Baud rate error."},
+    {113, "Com port error."},
+    {114, "ROM type error or there is no ROM chip in the ROM writer .Set right size ROM chip please."},
+    {115, "Blank check error."},
+    {116, "Can not save to PROM."},
+    {117, "PROM read error."},
+    {118, "Verify error."},
+    {119, "PROM write error."},
+    {120, "Can not read ROM file."},
+    {121, "HFZ-6 error."},
     {123, "XG855 control error."},
     {124, "XG855 is not connected."},
     {125, "Sending failure."},
@@ -64,13 +79,17 @@ const StringResource kEnglish[] = {
     {192, "This data exceeds frame area! Can not export it."},
     {193, "The file version is mismatched. Can not read this file."},
     {194, "These are feed data between stitch and stitch, can not export this data."},
+    {2002, "\"HFZ-6.IN\" file open error."},
+    {41453, "Program"},
     {41457, "File open error. The file does not exist or access forbidden or there is no media. "},
+    {41458, "Can not find the file \"TZ6Win.exe\"."},
     {41459, "Can not use the XG855 unit. Please check it. "},
     {41469, "Stitch over! Can not export this data"},
     {41472, "This data exceeds frame area! Do you really want to export this data?"},
     {41475,
      "There are some stitches which is less than the minimum stitch.\nDo you want to cancel exporting this "
      "data?"},
+    {41480, "Outputted a data to program number: "},
     {kStrModelCannotBeConverted, "The data of this machine model cannot be converted."},
 };
 

@@ -8,6 +8,10 @@
 // variants register theirs under the same ids) and the texts of its conversion and
 // device statuses.
 
+// Texts of the entry's runners and the media dialogs.
+inline constexpr UINT kStrProgram = 41453;            // "Program"
+inline constexpr UINT kStrOutputtedToProgram = 41480; // "Outputted a data to program number: "
+
 // Message ids the conversions show besides the status texts.
 inline constexpr UINT kStrFileVersionMismatch = 193;  // "The file version is mismatched. ..."
 inline constexpr UINT kStrNoSewingData = 143;         // "There is no sewing data. Cannot export it."

@@ -11,9 +11,11 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <span>
 
 class ByteReader;
 class ByteWriter;
+class CPreviewImageList;
 struct stV355NPreviewParam;
 
 // Media classes of a model, from its type code.
@@ -27,6 +29,19 @@ inline constexpr const char* kLastSettingsImportSuffix = "_IN.txt";
 inline constexpr const char* kLastSettingsExportSuffix = "_OUT.txt";
 // Readable dump of the last stream read, in the work folder.
 inline constexpr const char* kAllDumpFileName = "FromAll.txt";
+
+// The library's folder browsers as their callback sees them: the folder shown selected
+// and the status line under the tree.
+class CFolderBrowserHost
+{
+public:
+    virtual ~CFolderBrowserHost() = default;
+    virtual void SetSelection(const QString& folder) = 0;
+    virtual void SetStatusText(const QString& text) = 0;
+};
+// What a browser tells its callback.
+inline constexpr UINT kBrowseInitialized = 1;
+inline constexpr UINT kBrowseSelectionChanged = 2;
 
 // The shared context every import/export dialog embeds: the editor's parameter
 // record, the work folder, the parameters of the machine model in use, and the
@@ -111,6 +126,11 @@ public:
     // the pattern's folder and every folder below it; with romOnly only models of
     // type code 101 and above, which loads each of them into this object.
     void ScanPrmFolder(QString pattern, bool romOnly, QStringList& names);
+    // The machine list's names, in list order, less those whose first parameter file
+    // of the same model name (anywhere under the program folder, case mattering) is of
+    // a type code below 101; a name without a parameter file stays. The ROM dialogs'
+    // model lists. False, names unchanged, when the list cannot be read.
+    static bool GetRomModelNames(QStringList& names);
     // Replaces work folder + model + "_IN.txt" (import) or "_OUT.txt" with the first
     // value and, when not empty, the second, one line each in the ANSI code page.
     // Nothing happens when it cannot be written.
@@ -152,6 +172,88 @@ public:
     // reverse conversion the stream's end code is kept and written to "endcode.txt".
     bool ConvertMachineData(int read, const QString& numberText, const QString& fileName,
                             const QString& mediaFolder, int* warning);
+
+    // --- folders, names and bookkeeping (ContextBookkeeping.cpp) ---
+    // The folder of the running program, ending in "/"; the parameter files lie in its
+    // "Machine" folder.
+    QString GetProgramFolder() const;
+    // Creates every level of the path's folder part (the file name part is not made);
+    // failures are left to the later file operations to report.
+    static void CreateFolderTree(QString path);
+    // The names between the separators ("/" or "\\") of a path, in order; no empty part
+    // for a leading, doubled or trailing separator.
+    static void SplitFolderNames(QString path, QStringList& names);
+    // Every folder browser of the library passes this: once initialised it selects the
+    // current folder; a changed selection shows its path as the status text; other
+    // messages are ignored. Always 0.
+    static int BrowseFolderCallback(CFolderBrowserHost* browser, UINT message, const QString& selection);
+    // Head name of the first parameter file whose model name is the given one (case
+    // matters); the name itself when none is. GetModelNameOfHeadName is the reverse.
+    QString GetHeadNameOfModel(QString model) const;
+    static QString GetModelNameOfHeadName(QString headName) { return FindModelPrmPath(headName); }
+    // False when the parameter file cannot be read or is of type code 110.
+    bool IsModelSupported(QString path) const;
+    // Values of a zigzag-machine ".SEW" file read with the model's type code: its
+    // extents, start point, end code, comment and stitch records; nothing changes when
+    // it cannot be read. *flag is cleared.
+    void GetUtpFileInfo(QString path, CStitchDataArray& records, CRect& extents, CPoint& start,
+                        QString& comment, WORD& value, int* flag) const;
+    // True when the ROM writer's control program left its uninstall entry (its
+    // "UninstallString" in the machine-wide settings).
+    bool IsWriterProgramInstalled() const;
+    // The text of a ROM writer error code 1 to 16; "HFZ-6 error." for any other.
+    QString GetWriterErrorText(int code) const;
+    // First move, trim or stitch after index: true when it is a feed.
+    static bool IsNextMoveFeed(int index, const CStitchDataArray& records);
+    // The nearest stitch or feed before index: true for a stitch, and for a feed with
+    // no trim between it and index; false for index 0 and when there is none.
+    static bool IsPreviousMoveSewn(int index, const CStitchDataArray& records);
+    // Four bytes, the most significant first.
+    static std::uint32_t ReadBigEndian32(const BYTE* bytes);
+    static void WriteBigEndian32(std::uint32_t value, BYTE* bytes);
+
+    // --- stitch pictures (StitchPreview.cpp, StitchPreview.h) ---
+    // Centre of the area the stream's moves cover from its start point, halves
+    // truncated; whole 12-byte records are read, whatever their kind.
+    static CPoint GetAllStreamCentre(std::span<const std::uint8_t> stream);
+    // Draws the stream's moves into a new 128 x 128 picture of the list, centred, at
+    // StreamPreviewScale of its header's size, and returns its index; adds the stitch
+    // records to *stitchCount. A type-120 model's first move is moved to, not drawn
+    // (it carries the start point), though counted. Records are read whole: a record
+    // of another kind is passed over as the twelve bytes it is. -1, with nothing
+    // added, when the stream has no whole header or the picture cannot be made.
+    int DrawStitchPreview(std::span<const std::uint8_t> stream, CPreviewImageList& list,
+                          int* stitchCount) const;
+    // The same for the records of a zigzag-machine file with its extents and start
+    // point: feeds and stitches only, no special first record.
+    int DrawStitchArrayPreview(const CStitchDataArray& records, CPreviewImageList& list, CRect extents,
+                               CPoint start, int* stitchCount) const;
+
+    // The list texts of a program from its stream's header: end code ("111" to "116",
+    // else empty), stitch count ("%d") and size ("%.1f  x  %.1f  (mm)", width and
+    // height times the unit length); "-----", "-----" and "----------" for a header
+    // cut short.
+    void FormatDataSizeText(std::span<const std::uint8_t> stream, QString& endCode, QString& count,
+                            QString& size);
+
+    // --- programs on media (defined in machineio/devices/MediaPrograms.cpp) ---
+    // Deletes a program by the media class: from the ROM image romFile (its program
+    // numbered from the model's first program number), the file at filePath (cards),
+    // or on the floppy-disk unit (a unit whose port does not open is message 41459).
+    void DeleteProgram(QString filePath, QString romFile, WORD program);
+    // Reads one program for a media dialog's list, numbered by its text ("%02d"): from
+    // the ROM image at path (media class 0; entry number minus the first program
+    // number), from the card folder path's "VRT0" + number + ".sew" (class 1), else from the floppy-disk
+    // unit (the media class becomes 2). Converts it to a stream in memory, draws its
+    // picture into the list (*picture: its index, -1 when none) and fills the three
+    // list texts, the count being the stitches drawn. False, with the status text in
+    // error and dashes in the texts, when reading or converting failed; true with
+    // dashes for a floppy program the disk does not hold. A card without the file,
+    // and a floppy unit whose port does not open (false, text 41459), set
+    // *notAvailable.
+    bool ReadProgramForPreview(QString path, QString numberText, CPreviewImageList& list, QString& endCode,
+                               QString& count, QString& size, int* picture, QString& error,
+                               int* notAvailable);
 
     // --- output settings ---
     // Loads the output settings of the current model's type code from the work

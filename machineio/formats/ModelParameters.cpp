@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -111,10 +113,28 @@ bool CIptEptCommonFun::LoadModelParameters(QString path)
     return true;
 }
 
+bool CIptEptCommonFun::GetRomModelNames(QStringList& names)
+{
+    QStringList list;
+    if (!ReadMachineList(list))
+        return false;
+    CMachineArray machines;
+    ScanMachineFolder(::GetProgramFolder() + QStringLiteral("*.*"), machines);
+    QStringList kept;
+    for (const QString& name : list) {
+        const auto found = std::find_if(machines.begin(), machines.end(),
+                                        [&](const CMachine& m) { return m.m_ModelName == name; });
+        if (found == machines.end() || found->GetTypeCode() >= 101)
+            kept << name;
+    }
+    names = kept;
+    return true;
+}
+
 QString CIptEptCommonFun::FindModelPrmPath(QString name)
 {
     CMachineArray machines;
-    ScanMachineFolder(GetProgramFolder() + QStringLiteral("Machine/*.*"), machines);
+    ScanMachineFolder(::GetProgramFolder() + QStringLiteral("Machine/*.*"), machines);
     for (const CMachine& machine : machines)
         if (machine.GetHeadName() == name)
             return machine.m_ModelName;

@@ -179,3 +179,29 @@ TEST(ToolTipEditTip, FirstFilteredEventCreatesAnActiveTip)
     EXPECT_EQ(edit.text(), QStringLiteral("1"));
 }
 } // namespace
+
+TEST(ToolTipEditValues, EightBitFormsSaturateAndWriteDecimal)
+{
+    CToolTipEdit edit;
+    struct Case
+    {
+        const char* text;
+        int asSigned;
+        int asUnsigned;
+    };
+    const Case cases[] = {{"-3", -3, 0}, {"200", 127, 200}, {"300", 127, 255}, {"-200", -128, 0},
+                          {"abc", 0, 0}, {"", 0, 0},        {"127", 127, 127}};
+    for (const Case& c : cases) {
+        edit.setText(L(c.text));
+        std::int8_t s = 99;
+        std::uint8_t u = 99;
+        edit.GetValue(&s);
+        edit.GetValue(&u);
+        EXPECT_EQ(s, c.asSigned) << c.text;
+        EXPECT_EQ(u, c.asUnsigned) << c.text;
+    }
+    edit.SetValue(std::int8_t{-5});
+    EXPECT_EQ(edit.text(), L("-5"));
+    edit.SetValue(std::uint8_t{250});
+    EXPECT_EQ(edit.text(), L("250"));
+}

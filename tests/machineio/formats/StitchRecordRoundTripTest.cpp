@@ -11,7 +11,7 @@ using namespace formattesting;
 
 namespace {
 
-stMachineParamHead Head(int typeCode)
+stMachineParamHead RoundTripHead(int typeCode)
 {
     stMachineParamHead head{};
     head.typeCode = typeCode;
@@ -50,7 +50,7 @@ TEST(StitchRecordRoundTrip, CodesEachProgramTypeKeepsComeBackUnchanged)
     for (const Case& c : {Case{31, cf}, Case{34, cf}, Case{12, floppy}, Case{11, floppy11}}) {
         SCOPED_TRACE(c.type);
         CIptEptCommonFun out;
-        out.m_head = Head(c.type);
+        out.m_head = RoundTripHead(c.type);
         out.m_param.m_dScale = 0.5;
         out.m_param.m_ptStart = CPoint(10, -20);
         out.m_param.m_hoop.m_Left = -100;
@@ -74,7 +74,7 @@ TEST(StitchRecordRoundTrip, CodesEachProgramTypeKeepsComeBackUnchanged)
 
         CIptEptCommonFun in;
         in.GetTempFolder();
-        in.m_head = Head(c.type);
+        in.m_head = RoundTripHead(c.type);
         ByteReader reader(back);
         ASSERT_TRUE(in.ReadAllHeaderInfo(reader));
         CStitchDataArray read;

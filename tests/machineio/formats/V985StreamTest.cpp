@@ -39,14 +39,14 @@ stAllHeader AllHead(double unit, int startX, int startY, int endCode = 0)
     return h;
 }
 
-const stAllRecord kEnd = R({0x80});
+const stAllRecord kV985End = R({0x80});
 
 // Type 105 at a unit equal to its pitch: the records as worked by hand.
 TEST(V985Stream, Type105RecordsAndHeader)
 {
-    const auto all =
-        Stream(AllHead(0.5, 10, -20, 3), {R({0x00, 0x80}, 300, 0), R({0xC1, 0}, 100, -100),
-                                          R({0xC0, 1}, -5, 7), R({0xC0, 4}, 3, 3), R({0xC0, 0}, 0, 0), kEnd});
+    const auto all = Stream(AllHead(0.5, 10, -20, 3),
+                            {R({0x00, 0x80}, 300, 0), R({0xC1, 0}, 100, -100), R({0xC0, 1}, -5, 7),
+                             R({0xC0, 4}, 3, 3), R({0xC0, 0}, 0, 0), kV985End});
     std::vector<std::uint8_t> program;
     ASSERT_EQ(ConvertAllToV985(all, program, V985Head(105)), kV985Done);
     EXPECT_EQ(program, U8s({0xD9, 0xC7, 0x03, 0x00, 0x00, 0x0A, 0xFF, 0xEC,       // header
@@ -66,12 +66,12 @@ TEST(V985Stream, Type105RecordsAndHeader)
     EXPECT_EQ(header.startY, -20);
     EXPECT_EQ(header.stitchCount, 3);
     EXPECT_EQ(Records(back), (std::vector<stAllRecord>{R({0x00, 0x80}, 300, 0), R({0xC1, 0}, 100, -100),
-                                                       R({0xC0, 1}, -5, 7), R({0xC0, 2}, 3, 3), kEnd}));
+                                                       R({0xC0, 1}, -5, 7), R({0xC0, 2}, 3, 3), kV985End}));
 }
 
 TEST(V985Stream, SmallFeedGetsOneEmptyCoarsePart)
 {
-    const auto all = Stream(AllHead(0.5, 0, 0), {R({0x00, 0x40}, -5, 3), kEnd});
+    const auto all = Stream(AllHead(0.5, 0, 0), {R({0x00, 0x40}, -5, 3), kV985End});
     std::vector<std::uint8_t> program;
     ASSERT_EQ(ConvertAllToV985(all, program, V985Head(105)), kV985Done);
     EXPECT_EQ(std::vector<std::uint8_t>(program.begin() + 8, program.end()),
@@ -81,20 +81,21 @@ TEST(V985Stream, SmallFeedGetsOneEmptyCoarsePart)
 TEST(V985Stream, StitchesLongerThan100UnitsAreRefused)
 {
     std::vector<std::uint8_t> program;
-    EXPECT_EQ(
-        ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0xC0}, -100, 100), kEnd}), program, V985Head(105)),
-        kV985Done);
+    EXPECT_EQ(ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0xC0}, -100, 100), kV985End}), program,
+                               V985Head(105)),
+              kV985Done);
     program.clear();
-    EXPECT_EQ(ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0xC0}, 101, 0), kEnd}), program, V985Head(105)),
-              kV985PitchOver);
     EXPECT_EQ(
-        ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0xC0}, 0, -101), kEnd}), program, V985Head(105)),
+        ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0xC0}, 101, 0), kV985End}), program, V985Head(105)),
+        kV985PitchOver);
+    EXPECT_EQ(
+        ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0xC0}, 0, -101), kV985End}), program, V985Head(105)),
         kV985PitchOver);
 }
 
 TEST(V985Stream, TypesWithoutAConverterAreRefusedBeforeWriting)
 {
-    const auto all = Stream(AllHead(0.5, 0, 0), {R({0xC0}, 1, 1), kEnd});
+    const auto all = Stream(AllHead(0.5, 0, 0), {R({0xC0}, 1, 1), kV985End});
     for (const int type : {104, 106, 109, 43}) {
         std::vector<std::uint8_t> program;
         EXPECT_EQ(ConvertAllToV985(all, program, V985Head(type)), kV985TypeNotHandled) << type;
@@ -105,7 +106,7 @@ TEST(V985Stream, TypesWithoutAConverterAreRefusedBeforeWriting)
 TEST(V985Stream, ProgramsLongerThanTheModelTakesAreRefused)
 {
     // Header 8, one stitch 3, end 3: 14 bytes.
-    const auto all = Stream(AllHead(0.5, 0, 0), {R({0xC0}, 1, 1), kEnd});
+    const auto all = Stream(AllHead(0.5, 0, 0), {R({0xC0}, 1, 1), kV985End});
     std::vector<std::uint8_t> program;
     EXPECT_EQ(ConvertAllToV985(all, program, V985Head(105, 14)), kV985Done);
     program.clear();
@@ -113,7 +114,7 @@ TEST(V985Stream, ProgramsLongerThanTheModelTakesAreRefused)
     EXPECT_EQ(program.size(), 14u) << "the program stays as written";
     // A feed too long for any program stops instead of filling memory.
     program.clear();
-    EXPECT_EQ(ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0x00}, 2000000000, 0), kEnd}), program,
+    EXPECT_EQ(ConvertAllToV985(Stream(AllHead(0.5, 0, 0), {R({0x00}, 2000000000, 0), kV985End}), program,
                                V985Head(105, 1000)),
               kV985ProgramTooLong);
 }
@@ -144,7 +145,7 @@ TEST(V985Stream, HeaderMarkersOfOtherTypesAreRefused)
 TEST(V985Stream, AxisTypesComeBackWithinAStep)
 {
     const std::vector<stAllRecord> records{R({0x00, 0x80}, 40, -60), R({0xC0, 0}, 25, 10),
-                                           R({0xC2, 1}, -30, 45), R({0xC0, 0}, 12, -12), kEnd};
+                                           R({0xC2, 1}, -30, 45), R({0xC0, 0}, 12, -12), kV985End};
     const auto all = Stream(AllHead(0.05, 100, 50, 4), records);
     const std::uint8_t markers[][2] = {{0xD9, 0x85}, {0xD9, 0x89}, {0xD2, 0x50}};
     for (const int type : {101, 102, 103}) {
@@ -181,7 +182,7 @@ TEST(V985Stream, AxisTypesComeBackWithinAStep)
 
 TEST(V985Stream, PointsOutOfTheMachinesReachStopTheExport)
 {
-    const auto all = Stream(AllHead(0.05, 0, 0), {R({0x00, 0x80}, 0, -8000), kEnd});
+    const auto all = Stream(AllHead(0.05, 0, 0), {R({0x00, 0x80}, 0, -8000), kV985End});
     std::vector<std::uint8_t> program;
     EXPECT_EQ(ConvertAllToV985(all, program, V985Head(102)), -774);
     program.clear();

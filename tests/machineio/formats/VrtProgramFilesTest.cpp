@@ -417,7 +417,7 @@ TEST(CfProgramFile, Type32FeedsKeepTheirPresserFootLevelWhenRead)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(ToQ(program)), static_cast<qint64>(program.size()));
     }
-    ASSERT_EQ(ConvertVrtCfFileToAll(programPath, dir.filePath("32.all"), Head(32), 0.5, 0), kVrtOk);
+    ASSERT_EQ(ConvertVrtCfFileToAll(programPath, dir.filePath("32.all"), VrtHead(32), 0.5, 0), kVrtOk);
     const std::optional<QByteArray> all = ReadRegularFile(dir.filePath("32.all"));
     ASSERT_TRUE(all);
     EXPECT_EQ(Records(FromQ(*all)), expected);
@@ -425,7 +425,7 @@ TEST(CfProgramFile, Type32FeedsKeepTheirPresserFootLevelWhenRead)
     EXPECT_EQ(HeaderOf(FromQ(*all)).startY, 0);
     EXPECT_EQ(HeaderOf(FromQ(*all)).kindWord, 0xB000);
 
-    ASSERT_EQ(ConvertAllFileToVrtCf(dir.filePath("32.all"), dir.filePath("back.sew"), Head(32)), kVrtOk);
+    ASSERT_EQ(ConvertAllFileToVrtCf(dir.filePath("32.all"), dir.filePath("back.sew"), VrtHead(32)), kVrtOk);
     const std::optional<QByteArray> back = ReadRegularFile(dir.filePath("back.sew"));
     ASSERT_TRUE(back);
     EXPECT_EQ(Tail(FromQ(*back), kCfHeaderSize), rewritten);

@@ -1,0 +1,131 @@
+// The shared context's operations on one program of a medium that may need the
+// floppy-disk unit: deleting it, and reading it for a list's preview.
+#include "machineio/devices/XG855Link.h"
+#include "machineio/formats/ImportExportStrings.h"
+#include "machineio/formats/IptEptCommonFun.h"
+#include "machineio/formats/MachineDataFiles.h"
+#include "machineio/formats/RomImage.h"
+#include "machineio/formats/StitchPreview.h"
+#include "machineio/formats/V355NStream.h"
+#include "machineio/formats/V985Stream.h"
+#include "machineio/formats/VrtProgramFiles.h"
+#include "machineio/formats/ZigzagStream.h"
+#include "model/ProgramFolders.h"
+#include "platform/MessageBox.h"
+
+#include <QFileInfo>
+
+void CIptEptCommonFun::DeleteProgram(QString filePath, QString romFile, WORD program)
+{
+    switch (m_nMediaClass) {
+    case kMediaClassRom: {
+        // The image's path goes whole: the transfer keeps an extension ".BIN" in any
+        // case and adds ".bin" only when there is none, and file names are
+        // case-sensitive here, so cutting the extension off could name another file.
+        QByteArray unused;
+        TransferRomProgram(kRomDelete, romFile, program - m_head.headWord14, unused,
+                           RomParamsOf(m_head, m_prom));
+        return;
+    }
+    case kMediaClassCf:
+    case kMediaClassUtp:
+        // A link is removed itself, never what it points to.
+        if (QFileInfo(filePath).isFile() || QFileInfo(filePath).isSymLink())
+            QFile::remove(filePath);
+        return;
+    default:
+        if (!XG855OpenPort(m_param.m_wFloppyPort, 9600)) {
+            AfxMessageBox(LoadImportExportString(kStrCannotUseXG855), MB_OK);
+            return;
+        }
+        XG855DeleteFile(program, m_floppy);
+        XG855ClosePort();
+        return;
+    }
+}
+
+namespace {
+
+std::span<const std::uint8_t> Bytes(const QByteArray& bytes)
+{
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
+
+} // namespace
+
+bool CIptEptCommonFun::ReadProgramForPreview(QString path, QString numberText, CPreviewImageList& list,
+                                             QString& endCode, QString& count, QString& size, int* picture,
+                                             QString& error, int* notAvailable)
+{
+    const int number = numberText.toInt();
+    if (picture)
+        *picture = -1;
+    const auto failed = [&](short status) {
+        error = GetConvertErrorText(status);
+        endCode = count = QStringLiteral("-----");
+        size = QStringLiteral("----------");
+        return false;
+    };
+    // The program and its stream stay in memory: nothing is left in the work folder,
+    // and a full one cannot fail a preview.
+    QByteArray program;
+    std::vector<std::uint8_t> all;
+    short status = 0;
+    if (m_nMediaClass == kMediaClassRom) {
+        status = TransferRomProgram(kRomRead, path, number - m_head.headWord14, program,
+                                    RomParamsOf(m_head, m_prom));
+        if (status != 0)
+            return failed(status);
+        const int type = GetTypeCode();
+        if (type >= 101 && type <= 109) {
+            status = ConvertV985ToAll(std::vector<std::uint8_t>(program.begin(), program.end()), all, m_head,
+                                      m_param.m_dScale, 0);
+        } else if (type == 120) {
+            ZigzagSettings settings = m_zigzagSettings; // the preview leaves the confirmed ones
+            status = ConvertV301ToAll(Bytes(program), all, m_param.m_dScale, settings, 0);
+        } else if (type == 130) {
+            status = ConvertV355NToAll(Bytes(program), all, m_head, m_param.m_dScale, 0);
+        }
+    } else if (m_nMediaClass == kMediaClassCf) {
+        // The card's file as the export names it ("VRT0" + number + ".sew"): names are
+        // case-sensitive here.
+        if (!path.endsWith(u'/'))
+            path += u'/';
+        const std::optional<QByteArray> file = ReadRegularFile(path + "VRT0" + numberText + ".sew");
+        if (!file) {
+            if (notAvailable)
+                *notAvailable = 1;
+            return true;
+        }
+        status = ConvertVrtCfToAll(Bytes(*file), all, m_head, m_param.m_dScale, 0);
+    } else {
+        m_nMediaClass = kMediaClassFloppy;
+        if (!XG855OpenPort(m_param.m_wFloppyPort, 9600)) {
+            if (notAvailable)
+                *notAvailable = 1;
+            error = LoadImportExportString(kStrCannotUseXG855);
+            return false;
+        }
+        CXG855MemorySink sink;
+        status = XG855ReadFile(sink, number, m_head, m_floppy);
+        XG855ClosePort();
+        if (status == kXG855CannotRead) {
+            // No program under that number: an empty slot, not a failure.
+            endCode = count = QStringLiteral("-----");
+            size = QStringLiteral("----------");
+            return true;
+        }
+        if (status != 0)
+            return failed(status);
+        status = ConvertVrtFloppyToAll(Bytes(sink.Bytes()), all, m_head, m_param.m_dScale, 1);
+    }
+    if (status != 0)
+        return failed(status);
+    int stitches = 0;
+    const int index = DrawStitchPreview(all, list, &stitches);
+    if (picture)
+        *picture = index;
+    FormatDataSizeText(all, endCode, count, size);
+    count = QString::asprintf("%d", stitches);
+    return true;
+}
