@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -75,6 +76,7 @@ std::vector<std::uint8_t> MakeStream(QRandomGenerator& random, std::vector<Segme
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
     QRandomGenerator random(2000);
     std::vector<std::vector<std::uint8_t>> streams;
     std::vector<std::vector<Segment>> segments(kPictures);
@@ -110,8 +112,9 @@ int main(int argc, char** argv)
         }
     };
     const BestTimes times = BestThreadTimes(ours, bare);
+    const double ratio = times.first / times.second;
     std::printf("100 previews of 2,000-stitch streams: %.2f ms; bare QPainter, same polylines: %.2f ms; "
-                "ratio %.2f\n",
-                times.first, times.second, times.first / times.second);
-    return 0;
+                "ratio %.2f (limit %.2f)\n",
+                times.first, times.second, ratio, limit);
+    return ratio <= limit ? 0 : 1;
 }
