@@ -25,6 +25,7 @@
 #include <vector>
 
 class CQV518KDoc;
+class QMenu;
 class QMouseEvent;
 class QPaintDevice;
 
@@ -57,6 +58,8 @@ struct CViewSettings
 class CQV518KView : public CZoomView, public CDocumentView, public CFeedbackWindow, public CSelectionHost
 {
     Q_OBJECT
+    // The mouse selection starts mode 10 with the view's colours and rulers.
+    friend class CDataSelecter;
 
 public:
     // Command ids of the view's commands. Zoom In and Zoom Out arm the zoom of the next
@@ -179,6 +182,9 @@ public:
     // list order): the entry holding it is selected alone. The only way a candidate is
     // chosen; command ids are never read as candidates. False when there is no n-th.
     bool ChoosePointCandidate(int n);
+    // The view's one pop-up menu, emptied and filled again for each use and run with
+    // exec: the point-choice menu, the code list.
+    QMenu& PopupMenu();
 
     // The tool: mode, armed zoom, input and shape kind.
     CToolState m_ToolState;
@@ -334,7 +340,7 @@ protected:
     // --- work of later parts, reached through these until it is built; each does
     // nothing visible yet ---
     // Selecting with the mouse in the select modes (the press in device pixels).
-    virtual void TrackSelectWithMouse(BYTE /*mode*/, CPoint /*device*/) {}
+    virtual void TrackSelectWithMouse(BYTE mode, CPoint device);
     // Takes back a rubber band's last shape point; false when it holds none.
     virtual bool UndoLastShapePoint(CRubberband& /*band*/) { return false; }
     // The trace tool: a click, a move, the end.
@@ -427,10 +433,33 @@ private:
     void ResetTemplatePoints();
     void RepaintAfterFeedback(CRubberband& band);
     static UINT FlagsOf(const QMouseEvent* event);
+    // Modes 2 and 3: the cursor resting on a selected point (view units) offers the
+    // point choice, or with Shift the one selected needle point's codes (ViewHover.cpp).
+    void HoverSelectedPoint(CPoint p, bool shift);
 
     void CopyDisplayFlags();
     void DrawDesign(CDC* dc) const;
 
+    QMenu* m_pPopupMenu = nullptr; // a child of the view, made on first use
+    // A press of the select modes arms the selection; the first move with the button
+    // held starts the drag's loop (tracker or band) from the press, a release without
+    // a move makes it a click (ViewSelectMouse.cpp). So the press returns at once and
+    // the release is never waited for inside it.
+    struct SPendingSelect
+    {
+        BYTE mode = 0;
+        CPoint device;
+    };
+    std::optional<SPendingSelect> m_PendingSelect;
+    // For the drag being resumed: whether it may run its loop, and the move that began it.
+    struct STrackerStart
+    {
+        bool drag = false;
+        std::optional<QPoint> firstMove;
+    };
+    STrackerStart m_TrackerStart;
+    // Carries out the armed press at a move (drag) or release; true when one was armed.
+    bool ResumePendingSelect(CPoint device, bool released);
     CFrameServices m_NoFrame;
     CFrameServices* m_pFrame = &m_NoFrame;
     CQV518KDoc& m_Document;

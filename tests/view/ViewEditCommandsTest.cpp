@@ -2,6 +2,7 @@
 
 #include "document/AppServices.h"
 #include "document/DocumentTestSupport.h"
+#include "model/MachineTable.h"
 #include "platform/Folders.h"
 
 #include <QStringList>
