@@ -152,6 +152,10 @@ bool CDataSelecter::HitSelectedPoint(CPoint& point)
     const bool punch = mode == CSelectObject::kPunchPoints;
     const CPoint q = point;
     m_pView->DrawOnClient([&](CDC& dc) {
+        // A needle point is hit as COutline::IsNeedlePointHit measures it (device pixels,
+        // tolerance > distance); the cursor is converted once for all of them.
+        CPoint qDevice = q;
+        dc.LPtoDP(&qDevice);
         for (const CSelectObject& entry : m_aSelection) {
             if (!entry.m_pIndices || entry.m_nOutline >= doc->m_Outlines.size())
                 continue;
@@ -161,8 +165,15 @@ bool CDataSelecter::HitSelectedPoint(CPoint& point)
                 if (index >= count)
                     continue;
                 const int i = static_cast<int>(index);
-                const bool hit = punch ? outline.IsPunchPointHit(&dc, q, kHoverPixels, i)
-                                       : outline.IsNeedlePointHit(&dc, q, kHoverPixels, i);
+                bool hit = false;
+                if (punch) {
+                    hit = outline.IsPunchPointHit(&dc, q, kHoverPixels, i);
+                } else {
+                    CPoint device(outline.m_NeedlePoints[index].x, outline.m_NeedlePoints[index].y);
+                    ModelToView(&device);
+                    dc.LPtoDP(&device);
+                    hit = kHoverPixels > CalcDistance(device.x, device.y, qDevice.x, qDevice.y);
+                }
                 if (!hit)
                     continue;
                 CPoint at = punch ? CPoint(outline.m_PunchPoints[index].x, outline.m_PunchPoints[index].y)
