@@ -417,3 +417,42 @@ TEST_F(SelectMouseTest, PointClicksAndBandsInSelectPoint)
 }
 
 } // namespace select_mouse_test
+
+namespace select_mouse_test {
+
+// A Shift range of punch points passes over closing records: they stand for the
+// start point.
+TEST_F(SelectMouseTest, PunchPointRangesSkipClosingRecords)
+{
+    const auto closedSquare = [this](int x) {
+        COutline outline;
+        outline.m_Kind = COutline::kKindClosed;
+        const CPoint a = Model(QPoint(x, 50));
+        const CPoint b = Model(QPoint(x + 40, 50));
+        const CPoint c = Model(QPoint(x + 40, 90));
+        const CPoint d = Model(QPoint(x, 90));
+        outline.m_PunchPoints = {CPunchPoint(a.x, a.y, PP_START), CPunchPoint(b.x, b.y, PP_LINE),
+                                 CPunchPoint(c.x, c.y, PP_LINE), CPunchPoint(d.x, d.y, PP_LINE),
+                                 CPunchPoint(a.x, a.y, PP_CLOSING_LINE)};
+        outline.m_EndIndex = 4;
+        outline.UpdateGeometry();
+        return outline;
+    };
+    for (int k = 0; k < 3; ++k)
+        doc.AddOutline(closedSquare(40 + 100 * k), false);
+    Run(ID_TOOL_SELECT_PUNCH_POINT);
+    CDataSelecter& selecter = view->m_Selecter;
+    CSelectObject from(CSelectObject::kPunchPoints, 0);
+    from.m_pIndices = CUIntArray{1};
+    selecter.m_aSelection.push_back(from);
+    CSelectObject to(CSelectObject::kPunchPoints, 2);
+    to.m_pIndices = CUIntArray{2};
+    selecter.ExtendPointRange(to);
+    selecter.SortAndMerge();
+    EXPECT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{
+                                  {0, {1, 2, 3}}, {1, {0, 1, 2, 3}}, {2, {0, 1, 2}}}));
+    EXPECT_EQ(doc.m_Outlines[1]->m_PunchPoints[4].selected, 0);
+    EXPECT_EQ(doc.m_Outlines[1]->m_PunchPoints[3].selected, 1);
+}
+
+} // namespace select_mouse_test
