@@ -19,11 +19,16 @@ bool CMouseLoop::Run(const std::function<void(QPoint)>& onMove)
     m_View->installEventFilter(this);
     m_View->grabMouse();
     m_View->grabKeyboard();
+    // A widget destroyed inside the loop ends it; its grabs went with it.
+    const QMetaObject::Connection gone = connect(m_View, &QObject::destroyed, this, &CMouseLoop::Abort);
     const int result = m_Loop.exec();
+    disconnect(gone);
+    m_OnMove = nullptr;
+    if (m_View.isNull())
+        return false;
     m_View->releaseKeyboard();
     m_View->releaseMouse();
     m_View->removeEventFilter(this);
-    m_OnMove = nullptr;
     return result == 1;
 }
 

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 
@@ -12,7 +13,9 @@ class QWidget;
 // event loop with the mouse and keyboard grabbed by the view, so every mouse event
 // reaches the loop until it ends. It ends by the left button's release (finished) or
 // through the one abort path: Escape, the right button, the view losing focus or being
-// hidden, or Abort() from the caller. Both grabs are released on every way out.
+// hidden, or Abort() from the caller. Both grabs are released on every way out. The
+// widget is watched, not owned: when it is destroyed while the loop runs (its document
+// closed), the loop ends as aborted and touches it no more.
 class CMouseLoop : public QObject
 {
     Q_OBJECT
@@ -32,7 +35,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* m_View;
+    QPointer<QWidget> m_View;
     QEventLoop m_Loop;
     std::function<void(QPoint)> m_OnMove;
     QPoint m_Release;

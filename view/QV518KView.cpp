@@ -418,8 +418,12 @@ void CQV518KView::OnDraw(CDC* dc)
     // On top: the selection's tracker in the select modes, the measuring line.
     const int mode = m_ToolState.m_ToolMode;
     if (!m_Selecter.m_aSelection.empty() &&
-        (mode == 1 || mode == 9 || mode == 21 || mode == 6 || mode == 7 || mode == 12))
+        (mode == 1 || mode == 9 || mode == 21 || mode == 6 || mode == 7 || mode == 12)) {
+        // The frame follows the selection, so a press on it drags what is selected now.
+        if (m_DataEditor.m_ClickCount == 0)
+            m_DataEditor.GetSelectionRect(m_Tracker.m_rect, true, true);
         m_Tracker.Draw(dc);
+    }
     if (mode == CToolState::kModeTrace)
         m_Tracer.Track(this, dc, false, nullptr);
     if (m_MeasureActive && m_ToolState.IsSelectFamily())

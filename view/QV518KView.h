@@ -71,6 +71,8 @@ struct CViewSettings
 class CQV518KView : public CZoomView, public CDocumentView, public CFeedbackWindow, public CSelectionHost
 {
     Q_OBJECT
+    // The mouse selection starts mode 10 with the view's colours and rulers.
+    friend class CDataSelecter;
 
 public:
     // Command ids of the view's commands. Zoom In and Zoom Out arm the zoom of the next
@@ -199,6 +201,10 @@ public:
     // list order): the entry holding it is selected alone. The only way a candidate is
     // chosen; command ids are never read as candidates. False when there is no n-th.
     bool ChoosePointCandidate(int n);
+    // The view's one pop-up menu, made with its first use, emptied and filled again for
+    // each use and run with exec: the context and measure menus, the picking loops'
+    // choices, the point-choice menu, the code list.
+    QMenu& PopupMenu();
 
     // The tool: mode, armed zoom, input and shape kind.
     CToolState m_ToolState;
@@ -342,8 +348,6 @@ public:
     // the chosen item runs as a command (the view's, else the frame's).
     void ShowContextMenu(int x, int y);
     void ShowMeasurePopup(int x, int y);
-    // The view's one popup menu, made with its first use.
-    QMenu& PopupMenu();
     // Takes a rubber band's last point back, the view's tool kinds following the tool it
     // is left with; false when it holds none.
     bool UndoLastShapePoint(CRubberband& band);
@@ -460,7 +464,7 @@ protected:
     // --- work of later parts, reached through these until it is built; each does
     // nothing visible yet ---
     // Selecting with the mouse in the select modes (the press in device pixels).
-    virtual void TrackSelectWithMouse(BYTE /*mode*/, CPoint /*device*/) {}
+    virtual void TrackSelectWithMouse(BYTE mode, CPoint device);
     // The trace tool: a click, a move, the end (ViewTrace.cpp).
     virtual void TraceClick(CPoint p, bool free);
     virtual void TraceTrack(CPoint p, bool free);
@@ -581,6 +585,9 @@ private:
     void CollectConnectTargets(CPoint at, bool punch, std::vector<std::pair<int, int>>& out);
     bool ConnectHover(int x, int y, bool punch, bool shift);
     bool ConnectDrop(int x, int y, bool punch);
+    // Modes 2 and 3: the cursor resting on a selected point (view units) offers the
+    // point choice, or with Shift the one selected needle point's codes (ViewHover.cpp).
+    void HoverSelectedPoint(CPoint p, bool shift);
 
     void CopyDisplayFlags();
     // The paint's search layer: the search again, its hits and marks; mode 8 then
@@ -588,6 +595,25 @@ private:
     void DrawSearchLayer(CDC* dc);
     void DrawDesign(CDC* dc) const;
 
+    // A press of the select modes arms the selection; the first move with the button
+    // held starts the drag's loop (tracker or band) from the press, a release without
+    // a move makes it a click (ViewSelectMouse.cpp). So the press returns at once and
+    // the release is never waited for inside it.
+    struct SPendingSelect
+    {
+        BYTE mode = 0;
+        CPoint device;
+    };
+    std::optional<SPendingSelect> m_PendingSelect;
+    // For the drag being resumed: whether it may run its loop, and the move that began it.
+    struct STrackerStart
+    {
+        bool drag = false;
+        std::optional<QPoint> firstMove;
+    };
+    STrackerStart m_TrackerStart;
+    // Carries out the armed press at a move (drag) or release; true when one was armed.
+    bool ResumePendingSelect(CPoint device, bool released);
     CFrameServices m_NoFrame;
     CFrameServices* m_pFrame = &m_NoFrame;
     CQV518KDoc& m_Document;

@@ -454,6 +454,8 @@ void CQV518KView::OnMouseMove(UINT flags, CPoint point)
         if (m_MeasureActive) {
             p = Snapped(p, keys, true);
             DrawOnClient([&](CDC& dc) { m_Measure.Draw(this, &dc, &p, keys.shift, keys.ctrl); });
+        } else if (m_ToolState.m_ToolMode != CToolState::kModeSelect) {
+            HoverSelectedPoint(p, (flags & MK_SHIFT) != 0);
         }
         break;
     case CToolState::kModeRotateByDrag:
@@ -554,6 +556,10 @@ void CQV518KView::OnSetCursor(const CPoint* device)
             return;
         }
     }
+    // Resting on a selected point keeps the point-move cursor.
+    if (m_Selecter.m_bOverSelection && (m_ToolState.m_ToolMode == CToolState::kModeSelectPunchPoint ||
+                                        m_ToolState.m_ToolMode == CToolState::kModeSelectPoint))
+        return;
     const UINT id = m_SetState.GetCursor();
     if (id != 0)
         viewport()->setCursor(LoadCursorResource(id));
@@ -610,6 +616,8 @@ void CQV518KView::mousePressEvent(QMouseEvent* event)
 void CQV518KView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
+        ResumePendingSelect(CPoint(int(event->position().x()), int(event->position().y())), true);
+    if (event->button() == Qt::LeftButton)
         OnLButtonUp(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
     emit CommandStatesChanged();
     event->accept();
@@ -618,6 +626,11 @@ void CQV518KView::mouseReleaseEvent(QMouseEvent* event)
 void CQV518KView::mouseMoveEvent(QMouseEvent* event)
 {
     const CPoint point(int(event->position().x()), int(event->position().y()));
+    if (ResumePendingSelect(point, (event->buttons() & Qt::LeftButton) == 0)) {
+        emit CommandStatesChanged();
+        event->accept();
+        return;
+    }
     OnMouseMove(FlagsOf(event), point);
     // The cursor follows every move, as over the selection frame it changes with the place.
     OnSetCursor(&point);
