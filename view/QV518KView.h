@@ -274,8 +274,9 @@ public:
     // Drags the selected punch points (or needle points) from the press (x0, y0), view
     // units: the move feedback follows the mouse (snapped; one point of a circle kept on
     // it with Ctrl; Shift constrains), the release moves the points and commits. A drag
-    // that never moved, or lost the mouse, changes nothing.
-    void TrackDragMove(int x0, int y0, bool punchPoints);
+    // that never moved, or lost the mouse, changes nothing. firstMove: the move (device
+    // pixels) that began the drag, taken as the loop's first.
+    void TrackDragMove(int x0, int y0, bool punchPoints, std::optional<QPoint> firstMove = std::nullopt);
     // Add Point (mode 38): each click inserts a needle point on the stitch under it,
     // several stitches offered in the popup menu, and commits; the right button ends.
     bool TrackAddPoint();
@@ -603,6 +604,9 @@ private:
     {
         BYTE mode = 0;
         CPoint device;
+        // Modes 2 and 3: the press lay on a selected point (at this point in view
+        // units), so a drag moves the selected points.
+        std::optional<CPoint> onSelectedPoint;
     };
     std::optional<SPendingSelect> m_PendingSelect;
     // For the drag being resumed: whether it may run its loop, and the move that began it.

@@ -155,6 +155,12 @@ void CQV518KView::OnLButtonDown(UINT flags, CPoint point)
     case CToolState::kModeSelectPoint: {
         const BYTE mode = m_ToolState.m_ToolMode;
         ed.m_ClickPoint1 = p;
+        // On a selected point a drag moves the selected points; the press arms it.
+        CPoint hit = p;
+        if (m_Selecter.HitSelectedPoint(hit)) {
+            m_PendingSelect = SPendingSelect{mode, point, p};
+            return;
+        }
         TrackSelectWithMouse(mode, point);
         m_SetState.Update(mode == CToolState::kModeSelectPunchPoint ? ID_TOOL_SELECT_PUNCH_POINT
                                                                     : ID_TOOL_SELECT_POINT);

@@ -198,7 +198,7 @@ int CQV518KView::RunPickingMenu(const std::vector<std::pair<QString, int>>& item
     return ok ? index : -1;
 }
 
-void CQV518KView::TrackDragMove(int x0, int y0, bool punchPoints)
+void CQV518KView::TrackDragMove(int x0, int y0, bool punchPoints, std::optional<QPoint> firstMove)
 {
     CDataEditor& ed = m_DataEditor;
     const CSelectArray& selection = m_Selecter.m_aSelection;
@@ -236,15 +236,18 @@ void CQV518KView::TrackDragMove(int x0, int y0, bool punchPoints)
         return p;
     };
     bool moved = false;
-    CMouseLoop loop(viewport());
-    const bool released = loop.Run([&](QPoint device) {
+    const auto onMove = [&](QPoint device) {
         moved = true;
         const CPoint p = pointAt(device);
         DrawOnClient([&](CDC& dc) {
             m_Rubberband.DrawMoveFeedback(&dc, kRubberbandColor, p.x - x0, p.y - y0, keys.shift);
         });
         UpdateStatusBar();
-    });
+    };
+    if (firstMove)
+        onMove(*firstMove);
+    CMouseLoop loop(viewport());
+    const bool released = loop.Run(onMove);
     if (alive.isNull())
         return;
     // Without a move nothing happens, wherever the button went up.

@@ -113,7 +113,7 @@ void CQV518KView::TrackSelectWithMouse(BYTE mode, CPoint device)
     // The tangent handle's drag is the view's own (mode 32): it begins at the press.
     if (mode == CToolState::kModeSelectPunchPoint && m_Selecter.BeginTangentDrag(*this, device))
         return;
-    m_PendingSelect = SPendingSelect{mode, device};
+    m_PendingSelect = SPendingSelect{mode, device, std::nullopt};
 }
 
 bool CQV518KView::ResumePendingSelect(CPoint device, bool released)
@@ -125,6 +125,16 @@ bool CQV518KView::ResumePendingSelect(CPoint device, bool released)
     // A tool or mode changed since the press: the press is void.
     if (press.mode != m_ToolState.m_ToolMode || m_ToolState.m_ZoomArm != CToolState::kZoomNone)
         return true;
+    if (press.onSelectedPoint) {
+        // Released without a move: nothing happens.
+        if (!released) {
+            m_Selecter.m_bDragging = true;
+            TrackDragMove(press.onSelectedPoint->x, press.onSelectedPoint->y,
+                          press.mode == CToolState::kModeSelectPunchPoint, QPoint(device.x, device.y));
+            UpdateFrameAndToolWindows();
+        }
+        return true;
+    }
     m_TrackerStart = STrackerStart{!released, QPoint(device.x, device.y)};
     switch (press.mode) {
     case CToolState::kModeSelect:

@@ -269,6 +269,46 @@ TEST_F(Picking, ADragThatNeverMovesChangesNothingAndAMovedOneMovesThePoint)
     ExpectUndoRedo(before, snapshots);
 }
 
+// Through the view's own mouse handlers: a press on the selected punch point arms the
+// drag, the first move with the button held starts it (that move counts), the release
+// moves the point by the view delta; a press and release without a move changes nothing.
+TEST_F(Picking, APressOnASelectedPointAndAMoveDragTheSelectedPoints)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {600, 0}, {600, 300}}, true, doc), false);
+    const size_t snapshots = Commit();
+    view->CenterOnLogicalPoint(16384, 16384);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    CSelectObject entry(CSelectObject::kPunchPoints, 0);
+    entry.m_pIndices = CUIntArray{1};
+    view->m_Selecter.m_aSelection = {entry};
+    doc.m_Outlines[0]->m_PunchPoints[1].selected = 1;
+    const QPoint from = Device({600, 0});
+    ASSERT_TRUE(view->viewport()->rect().contains(from + QPoint(30, 12)));
+    const PickingState before(doc);
+
+    Press(from);
+    Release(from);
+    EXPECT_TRUE(before.Matches(doc));
+    EXPECT_EQ(Snapshots(), snapshots);
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u) << "the click kept the point selected";
+
+    const QPoint to = from + QPoint(30, 12);
+    const CPoint delta = Units(to) - Units(from);
+    ASSERT_NE(delta.x, 0);
+    Press(from);
+    {
+        PickingScript script(Port());
+        script.Then(PickingScript::kLoop, [&] { Release(to); });
+        Move(to); // the loop runs inside this move until the release
+        EXPECT_TRUE(script.Finished());
+    }
+    const CPunchPoint& moved = doc.m_Outlines[0]->m_PunchPoints[1];
+    EXPECT_EQ(CPoint(moved.x, moved.y), CPoint(600 + 2 * delta.x, 0 + 2 * delta.y));
+    EXPECT_FALSE(view->m_Selecter.m_bDragging);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    ExpectUndoRedo(before, snapshots);
+}
+
 namespace picking_test {
 
 // Outline 0 sews along y = 0 with its third stitch (needle 2) across the origin, outline
