@@ -123,7 +123,7 @@ void CMainFrame::BuildMenus()
                            return v != nullptr && v->IsCommandChecked(id);
                        }};
     };
-    // The Edit commands of the view. Search waits for its dialog.
+    // The Edit commands of the view.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit"));
     const std::tuple<UINT, const char*, QKeySequence> editItems[] = {
@@ -138,6 +138,8 @@ void CMainFrame::BuildMenus()
         {ID_EDIT_DUPLICATE, "D&uplicate", QKeySequence()},
         {0, nullptr, QKeySequence()},
         {ID_EDIT_SELECT_ALL, "Select &All", QKeySequence::SelectAll},
+        {0, nullptr, QKeySequence()},
+        {ID_EDIT_SEARCH, "&Search...", QKeySequence()},
     };
     for (const auto& [id, text, key] : editItems) {
         if (id == 0)
@@ -146,7 +148,7 @@ void CMainFrame::BuildMenus()
             AddCommand(edit, int(id), QString::fromLatin1(text), key, viewCommand(int(id)));
     }
 
-    // The tool-window toggles and Show/Hide wait for their windows and dialog.
+    // The tool-window toggles wait for their windows.
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("View"));
     AddCommand(view, CQV518KView::ID_VIEW_ZOOMIN, QStringLiteral("Zoom &In"), QKeySequence::ZoomIn,
@@ -162,6 +164,8 @@ void CMainFrame::BuildMenus()
     view->addSeparator();
     AddCommand(view, ID_VIEW_GRIDLINES, QStringLiteral("&Gridlines"), QKeySequence(),
                viewCommand(ID_VIEW_GRIDLINES));
+    AddCommand(view, ID_VIEW_SHOW_HIDE, QStringLiteral("&Show/Hide..."), QKeySequence(),
+               viewCommand(ID_VIEW_SHOW_HIDE));
 
     // The Modify menu.
     QMenu* modify = menuBar()->addMenu(QStringLiteral("&Modify"));

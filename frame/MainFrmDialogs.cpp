@@ -2,9 +2,11 @@
 // modal over the frame and hands back what the user confirmed.
 
 #include "frame/MainFrm.h"
+#include "frame/controls/NumericEdit.h"
 #include "frame/dialogs/InputPointDlg.h"
 #include "frame/dialogs/ResizeDlg.h"
 #include "frame/dialogs/RotateDlg.h"
+#include "frame/dialogs/SearchDlg.h"
 #include "platform/MessageBox.h"
 
 std::optional<CFrameServices::SInputPoint> CMainFrame::AskInputPoint(CQV518KView* /*view*/, double scale,
@@ -75,4 +77,63 @@ std::optional<CFrameServices::SOffset> CMainFrame::AskOffset(CQV518KView* /*view
     if (dialog.DoModal() != IDOK)
         return std::nullopt;
     return SOffset{dialog.m_dDistance, dialog.m_bInward == FALSE, dialog.m_bKeepPitch == FALSE};
+}
+
+std::optional<CFrameServices::SSearch> CMainFrame::AskSearch(CQV518KView* /*view*/)
+{
+    CSearchDlg dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    // An empty field is no bound; any other text reads as the C runtime reads it.
+    const auto millimetres = [](const QString& text) -> std::optional<double> {
+        if (text.isEmpty())
+            return std::nullopt;
+        return NumericTextToDouble(text, CNumericEdit::s_locale);
+    };
+    SSearch search;
+    search.searchBy = dialog.m_nSearchBy;
+    search.stitchType = dialog.m_nStitchKind;
+    search.lengthOption = dialog.m_nLengthMode;
+    search.fromMm = millimetres(dialog.m_strFrom);
+    search.toMm = millimetres(dialog.m_strTo);
+    search.codeSelection = dialog.m_nCode;
+    search.codeMask = dialog.m_dwCodeFlags;
+    // In the order of the view's criteria.
+    search.selectors = {dialog.m_bDeceleration,
+                        dialog.m_bChangeSpeed,
+                        dialog.m_bPresserFootHeight,
+                        dialog.m_bThreadTension,
+                        dialog.m_bPresserFootHeightUtp,
+                        dialog.m_bSewingSpeed,
+                        dialog.m_bThreadTensionAbsolute,
+                        dialog.m_bTriggerOn,
+                        dialog.m_bTriggerOff};
+    return search;
+}
+
+std::optional<CFrameServices::ShowHideFlags> CMainFrame::AskShowHide(CQV518KView* /*view*/,
+                                                                     const ShowHideFlags& flags)
+{
+    CShowHideDlg dialog(this);
+    const auto on = [](int flag) { return flag != 0 ? TRUE : FALSE; };
+    dialog.m_bImage = on(flags[0]);
+    dialog.m_bOutlines = on(flags[1]);
+    dialog.m_bStitches = on(flags[2]);
+    dialog.m_bFeeds = on(flags[3]);
+    dialog.m_bConnections = on(flags[4]);
+    dialog.m_bCodes = on(flags[5]);
+    dialog.m_bSewingArea = on(flags[6]);
+    dialog.m_bStartEnd = on(flags[7]);
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    return ShowHideFlags{dialog.m_bImage,       dialog.m_bOutlines, dialog.m_bStitches,   dialog.m_bFeeds,
+                         dialog.m_bConnections, dialog.m_bCodes,    dialog.m_bSewingArea, dialog.m_bStartEnd};
+}
+
+std::optional<int> CMainFrame::AskSelectDataType(CQV518KView* /*view*/)
+{
+    CSelShowDataTypeDlg dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    return dialog.m_nChoice;
 }

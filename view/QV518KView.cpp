@@ -293,6 +293,7 @@ bool CQV518KView::IsCommandEnabled(int id) const
     case ID_EDIT_DUPLICATE:
     case ID_EDIT_SELECT_ALL:
     case ID_VIEW_GRIDLINES:
+    case ID_VIEW_SHOW_HIDE:
     case ID_VIEW_REFERENCE_WINDOW:
     case ID_VIEW_SEQUENCE_WINDOW:
     case ID_VIEW_SNAP_SETTING:
