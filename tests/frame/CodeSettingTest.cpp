@@ -5,6 +5,7 @@
 #include "frame/QV518KApp.h"
 #include "frame/controls/ToolTipEdit.h"
 #include "model/MachineTable.h"
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 #include "support/PlatformSandbox.h"
 #include "view/CommandIds.h"
@@ -26,6 +27,13 @@
 #include <memory>
 
 namespace code_setting_test {
+
+QString Localised(const char* text)
+{
+    QString out = QString::fromLatin1(text);
+    out.replace(QChar(u'.'), QChar(CNumericEdit::s_locale.m_chDecimalPoint));
+    return out;
+}
 
 // A selected machine of the type and model given for the document; the catalogue is put
 // back afterwards.
@@ -421,6 +429,136 @@ TEST_F(CodeSettingFixture, HiddenCodesSurviveAddingAndRemoving)
     EXPECT_EQ(Point().m_Speed, 1 << 5) << "the second level stays";
     EXPECT_EQ(Point().m_CodeFlags, kCodeBaste | kCodeTrim);
     EXPECT_EQ(Point().m_PresserFoot, 1);
+}
+
+TEST_F(CodeSettingFixture, ValueFieldsFollowTheCurrentItem)
+{
+    // A fresh tree item offers its default; every other field is emptied and disabled.
+    dlg->m_treeCodes->setCurrentItem(TreeItem("Sewing Speed"));
+    EXPECT_EQ(dlg->m_editSpeed->text(), "28");
+    EXPECT_TRUE(dlg->m_editSpeed->isEnabled());
+    EXPECT_FALSE(dlg->m_editTension->isEnabled());
+    dlg->m_treeCodes->setCurrentItem(TreeItem("Presser Foot Height(UTP)"));
+    EXPECT_EQ(dlg->m_editHeight->text(), Localised("0.0"));
+    EXPECT_TRUE(dlg->m_editSpeed->text().isEmpty());
+    EXPECT_FALSE(dlg->m_editSpeed->isEnabled());
+    dlg->m_treeCodes->setCurrentItem(TreeItem("Trim"));
+    for (QLineEdit* e :
+         {static_cast<QLineEdit*>(dlg->m_editHeight), static_cast<QLineEdit*>(dlg->m_editOptionNo),
+          static_cast<QLineEdit*>(dlg->m_editSpeed), static_cast<QLineEdit*>(dlg->m_editTension)})
+        EXPECT_FALSE(e->isEnabled());
+
+    // A speed of 1 is refused without moving the focus; 29 takes the focus.
+    dlg->m_treeCodes->setCurrentItem(TreeItem("Sewing Speed"));
+    Type(dlg->m_editSpeed, "1");
+    dlg->m_treeCodes->setFocus();
+    Button(CCodeSettingDlg::IDC_ADD)->click();
+    EXPECT_TRUE(ListTexts().isEmpty());
+    EXPECT_TRUE(dlg->m_treeCodes->hasFocus());
+    Type(dlg->m_editSpeed, "29");
+    dlg->m_treeCodes->setFocus();
+    Button(CCodeSettingDlg::IDC_ADD)->click();
+    EXPECT_TRUE(ListTexts().isEmpty());
+    EXPECT_TRUE(dlg->m_editSpeed->hasFocus());
+    Type(dlg->m_editSpeed, "12");
+    Button(CCodeSettingDlg::IDC_ADD)->click();
+    EXPECT_EQ(ListTexts(), QStringList{"Sewing Speed"});
+    EXPECT_EQ(Point().m_SewingSpeedSet, 1);
+    EXPECT_EQ(Point().m_SewingSpeed, 12);
+
+    // The list row shows the point's value; the height in millimetres.
+    dlg->m_treeCodes->setCurrentItem(TreeItem("Presser Foot Height(UTP)"));
+    Type(dlg->m_editHeight, "10.09");
+    Button(CCodeSettingDlg::IDC_ADD)->click();
+    EXPECT_EQ(Point().m_PresserHeight, 100);
+    ClickRow(1);
+    EXPECT_EQ(dlg->m_editHeight->text(), Localised("10.0"));
+    EXPECT_FALSE(dlg->m_editSpeed->isEnabled());
+    ClickRow(0);
+    EXPECT_EQ(dlg->m_editSpeed->text(), "12");
+    EXPECT_FALSE(dlg->m_editHeight->isEnabled());
+}
+
+TEST_F(CodeSettingFixture, MachineLimitsTheValues)
+{
+    MachineScope machine(doc, 41, "MN985W");
+    Refresh();
+    EXPECT_EQ(TreeTexts(Root()).size(), 7) << TreeTexts(Root()).join(", ").toStdString();
+    dlg->m_treeCodes->setCurrentItem(TreeItem("Thread Tension (Absolute)"));
+    EXPECT_EQ(dlg->m_editTension->text(), "75");
+    Type(dlg->m_editTension, "301");
+    Button(CCodeSettingDlg::IDC_ADD)->click();
+    EXPECT_TRUE(ListTexts().isEmpty());
+    Type(dlg->m_editTension, "300");
+    Button(CCodeSettingDlg::IDC_ADD)->click();
+    EXPECT_EQ(ListTexts(), QStringList{"Thread Tension (Absolute)"});
+    EXPECT_EQ(Point().m_AbsTension, 300);
+    EXPECT_EQ(dlg->m_editTension->ToolTip().GetText(CToolTipEdit::kToolId), "(0 - 300)");
+}
+
+TEST_F(CodeSettingFixture, ImagesOfTheRows)
+{
+    Point().m_CodeFlags = kCodeThreadReleaseOff;
+    Store();
+    ASSERT_EQ(ListTexts(), QStringList{"Thread Release->OFF"});
+    const auto pixels = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const QImage off(QStringLiteral(":/icons/16/20111.png"));
+    const QImage on(QStringLiteral(":/icons/16/20110.png"));
+    ASSERT_EQ(off.size(), QSize(16, 16));
+    EXPECT_EQ(pixels(dlg->m_listCodes->item(0)->icon()).convertToFormat(off.format()), off);
+    Remove(0);
+    QTreeWidgetItem* group = TreeItem("Thread Release");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(pixels(group->icon(0)).convertToFormat(on.format()), on);
+    EXPECT_EQ(pixels(TreeItem("Thread Release", "ON")->icon(0)).convertToFormat(on.format()), on);
+    EXPECT_EQ(pixels(TreeItem("Thread Release", "OFF")->icon(0)).convertToFormat(off.format()), off);
+    for (const UINT id : codes::kImageIcons) {
+        const QImage image(QStringLiteral(":/icons/16/%1.png").arg(id));
+        EXPECT_EQ(image.size(), QSize(16, 16)) << id;
+        EXPECT_FALSE(CIcon::Load(id).IsNull()) << id;
+    }
+}
+
+// The view's changes reach the window through the frame: a selected needle point is
+// shown, and a machine chosen for the design lists the machine's codes.
+TEST(CodeSettingFrame, FollowsTheActiveViewsSelection)
+{
+    PlatformSandbox sandbox;
+    CMessageBoxRecorder boxes;
+    CQV518KApp app;
+    CMainFrame frame{app};
+    auto doc = std::make_unique<CQV518KDoc>();
+    doc->OnNewDocument();
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    for (int i = 0; i < 3; ++i) {
+        CNeedlePoint np;
+        np.x = 400 * i;
+        np.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
+        outline.m_NeedlePoints.push_back(np);
+    }
+    outline.m_NeedlePoints[1].m_CodeFlags = kCodeTrim;
+    outline.UpdateGeometry();
+    doc->AddOutline(outline, false);
+    CQV518KView* view = frame.AddDocumentWindow(std::move(doc));
+    ASSERT_TRUE(frame.ToggleCodeSettingWindow(view));
+    CCodeSettingDlg* dlg = frame.CodeSettingWindow();
+    EXPECT_FALSE(dlg->m_listCodes->isEnabled());
+    CSelectObject entry(CSelectObject::kNeedlePoints, 0);
+    entry.m_pIndices = CUIntArray{1};
+    view->m_Selecter.m_aSelection = {entry};
+    view->UpdateFrameAndToolWindows();
+    ASSERT_EQ(dlg->m_listCodes->count(), 1);
+    EXPECT_EQ(dlg->m_listCodes->item(0)->text(), "Trim");
+
+    MachineScope machine(view->Document(), 130, "ZZ130");
+    frame.UpdateCodeLists(view);
+    EXPECT_EQ(dlg->m_nShowCodes, 1);
+    QStringList offered;
+    for (int i = 0; i < dlg->m_treeCodes->topLevelItem(0)->childCount(); ++i)
+        offered << dlg->m_treeCodes->topLevelItem(0)->child(i)->text(0);
+    EXPECT_EQ(offered, (QStringList{"Change Speed", "Cutter On", "Thread Release"}));
+    frame.ToggleCodeSettingWindow(view);
 }
 
 // The View menu's Code toggle shows the window over the active view, checks, and
