@@ -70,6 +70,10 @@ public:
     // Builds the tree and the list for the selected needle point.
     void FillCodeLists(bool bShowAll);
 
+    // Close, Escape and the close box: a typed value is committed, the window hidden and
+    // the view told (the main frame destroys it).
+    void reject() override;
+
     // The vocabulary as the window sees it: availability for the machine of the view's
     // document (every code without a view).
     bool IsCodeAvailable(int code) const;
@@ -103,7 +107,6 @@ protected:
     void OnInitDialog() override;
     // Enter and the hidden "Apply" do nothing.
     void OnOK() override {}
-    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

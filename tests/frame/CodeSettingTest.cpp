@@ -412,6 +412,13 @@ TEST_F(CodeSettingFixture, TypedValueIsStoredAndCommittedOnFocusLoss)
     dlg->m_editTension->setFocus();
     dlg->m_listCodes->setFocus();
     EXPECT_EQ(Snapshots(), 3u);
+    // A value still in its field when the window goes is committed too.
+    Type(dlg->m_editTension, "400");
+    EXPECT_EQ(Point().m_AbsTension, 400);
+    EXPECT_EQ(Snapshots(), 3u);
+    dlg->reject();
+    EXPECT_EQ(Snapshots(), 4u);
+    EXPECT_EQ(doc.m_UndoStocks.size(), size_t(doc.m_UndoIndex));
 }
 
 // The codes the list never shows stay on the point through adding and removing.
