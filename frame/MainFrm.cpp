@@ -166,6 +166,7 @@ void CMainFrame::BuildMenus()
                viewCommand(ID_VIEW_GRIDLINES));
     AddCommand(view, ID_VIEW_SHOW_HIDE, QStringLiteral("&Show/Hide..."), QKeySequence(),
                viewCommand(ID_VIEW_SHOW_HIDE));
+    AddCommand(view, ID_VIEW_CODE, QStringLiteral("&Code"), QKeySequence(), viewCommand(ID_VIEW_CODE));
 
     // The Modify menu.
     QMenu* modify = menuBar()->addMenu(QStringLiteral("&Modify"));
@@ -355,6 +356,7 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     CQV518KView* view = child->GetView();
     view->SetFrameServices(this);
     connect(view, &CQV518KView::CommandStatesChanged, m_IdleUpdate, qOverload<>(&QTimer::start));
+    connect(view, &CQV518KView::FrameUpdateRequested, this, [this, view] { UpdateToolWindows(view); });
     CViewSettings settings;
     settings.autosaveMinutes = m_App.m_AutoTime;
     settings.showGrid = m_App.m_ShowGrid;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CChildFrame;
+class CCodeSettingDlg;
 class CQV518KApp;
 class CQV518KDoc;
 class CQV518KView;
@@ -86,6 +87,13 @@ public:
     std::optional<SSearch> AskSearch(CQV518KView* view) override;
     std::optional<ShowHideFlags> AskShowHide(CQV518KView* view, const ShowHideFlags& flags) override;
     std::optional<int> AskSelectDataType(CQV518KView* view) override;
+    // CFrameServices: the Code Setting window (MainFrmToolWindows.cpp), made when toggled
+    // on and destroyed when toggled off, its position kept as "Code Window X"/"Y".
+    bool IsCodeSettingWindowShown() const override { return m_CodeSettingDlg != nullptr; }
+    bool ToggleCodeSettingWindow(CQV518KView* view) override;
+    void UpdateCodeLists(CQV518KView* view) override;
+    void UpdateToolWindows(CQV518KView* view) override;
+    CCodeSettingDlg* CodeSettingWindow() const { return m_CodeSettingDlg; }
     // A view's context-menu item the view does not run: the frame's own command.
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
 
@@ -122,4 +130,5 @@ private:
     QTimer* m_IdleUpdate = nullptr;
     std::map<int, Command> m_Commands;
     std::map<int, QAction*> m_Actions;
+    CCodeSettingDlg* m_CodeSettingDlg = nullptr; // a child; null while not shown
 };

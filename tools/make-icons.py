@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the editor's 32 x 32 mark and point icons into resources/icons/<id>.png.
+"""Draws the editor's 32 x 32 mark and point icons into resources/icons/<id>.png, and
+the 16 x 16 images of the Code Setting window's image list into resources/icons/16/<id>.png.
 
 Only the standard library is used: each icon is painted into an RGBA pixel grid and
 written as a PNG with zlib. Run it from anywhere; it overwrites the files it makes.
@@ -9,6 +10,8 @@ Layout rules the view relies on:
   function sits in its own 10 x 10 badge around that pixel so that several codes at one
   point stay readable and the point itself stays visible. Codes that are seldom set
   together share a place; the one drawn later covers the other.
+- The window's 16 x 16 images show each code's badge whole, centred, in the colours of
+  its mark; 8100 stands for the tree's root, all codes.
 - Start marks are drawn with the point at the icon's bottom-right corner, end marks with
   the point at its bottom-left corner, so each flag's pole stands on its point.
 """
@@ -40,6 +43,7 @@ FONT3 = {
     "+": ["000", "010", "111", "010", "000"],
     "-": ["000", "000", "111", "000", "000"],
     "C": ["011", "100", "100", "100", "011"],
+    "F": ["111", "100", "110", "100", "100"],
     "G": ["011", "100", "101", "101", "011"],
     "H": ["101", "101", "111", "101", "101"],
     "K": ["101", "101", "110", "101", "101"],
@@ -83,12 +87,12 @@ CODE_MARKS = {
 }
 
 
-def blank():
-    return [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
+def blank(size=SIZE):
+    return [[(0, 0, 0, 0)] * size for _ in range(size)]
 
 
 def put(img, x, y, rgba):
-    if 0 <= x < SIZE and 0 <= y < SIZE:
+    if 0 <= x < len(img[0]) and 0 <= y < len(img):
         img[y][x] = rgba
 
 
@@ -132,16 +136,47 @@ def darker(rgb):
     return tuple(c * 3 // 5 for c in rgb) + (255,)
 
 
+def badge(img, x0, y0, side, label, rgb):
+    x1, y1 = x0 + side - 1, y0 + side - 1
+    fill_rect(img, x0 + 1, y0 + 1, x1 - 1, y1 - 1, rgb + (255,))
+    frame_rect(img, x0, y0, x1, y1, darker(rgb))
+    # Round the badge's corners.
+    for cx, cy in ((x0, y0), (x1, y0), (x0, y1), (x1, y1)):
+        put(img, cx, cy, (0, 0, 0, 0))
+    text(img, label, x0 + 1, y0 + 1, side - 2, side - 2, WHITE)
+
+
 def code_mark(label, place, rgb):
     img = blank()
-    x0, y0 = place
-    fill_rect(img, x0 + 1, y0 + 1, x0 + 8, y0 + 8, rgb + (255,))
-    frame_rect(img, x0, y0, x0 + 9, y0 + 9, darker(rgb))
-    # Round the badge's corners.
-    for cx, cy in ((x0, y0), (x0 + 9, y0), (x0, y0 + 9), (x0 + 9, y0 + 9)):
-        put(img, cx, cy, (0, 0, 0, 0))
-    text(img, label, x0 + 1, y0 + 1, 8, 8, WHITE)
+    badge(img, place[0], place[1], 10, label, rgb)
     return img
+
+
+# The root of the code tree: all codes.
+ROOT_MARK = ("FC", (60, 60, 140))
+
+
+def root_mark():
+    """The tree root's icon: a list of three badges."""
+    img = blank()
+    label, rgb = ROOT_MARK
+    for i, y in enumerate((2, 12, 22)):
+        badge(img, 4, y, 8, "", rgb)
+        fill_rect(img, 15, y + 3, 27, y + 4, darker(rgb))
+    return img
+
+
+def small_image(label, rgb):
+    """A code's 16 x 16 image for the window's lists: its badge, whole and centred."""
+    img = blank(16)
+    badge(img, 1, 1, 14, label, rgb)
+    return img
+
+
+def small_images():
+    result = {icon_id: small_image(mark[0], mark[2]) for icon_id, mark in CODE_MARKS.items()}
+    result[8100] = small_image(*ROOT_MARK)
+    return result
 
 
 def point_mark(kind):
@@ -193,7 +228,7 @@ def encode_png(img):
         body = tag + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(img[0]), len(img), 8, 6, 0, 0, 0)
     return (
         b"\x89PNG\r\n\x1a\n"
         + chunk(b"IHDR", header)
@@ -212,6 +247,7 @@ def icons():
     result[216] = flag("E", (200, 30, 30), pole_at_right=False)  # sewing end, punch points
     result[213] = flag("E", (150, 30, 170), pole_at_right=False)  # last needle point
     result[223] = search_mark()  # a search result
+    result[8100] = root_mark()  # the code tree's root
     return result
 
 
@@ -222,7 +258,13 @@ def main():
     for icon_id, img in sorted(icons().items()):
         with open(os.path.join(out, "%d.png" % icon_id), "wb") as f:
             f.write(encode_png(img))
-    print("wrote %d icons to %s" % (len(icons()), out), file=sys.stderr)
+    small = os.path.join(out, "16")
+    os.makedirs(small, exist_ok=True)
+    for icon_id, img in sorted(small_images().items()):
+        with open(os.path.join(small, "%d.png" % icon_id), "wb") as f:
+            f.write(encode_png(img))
+    print("wrote %d icons to %s and %d images to %s" % (len(icons()), out, len(small_images()), small),
+          file=sys.stderr)
 
 
 if __name__ == "__main__":

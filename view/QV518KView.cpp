@@ -298,6 +298,7 @@ bool CQV518KView::IsCommandEnabled(int id) const
     case ID_VIEW_SEQUENCE_WINDOW:
     case ID_VIEW_SNAP_SETTING:
     case ID_VIEW_PROPERTY:
+    case ID_VIEW_CODE:
     case ID_HELP_HELP:
         runs = true;
         break;
@@ -320,6 +321,8 @@ bool CQV518KView::IsCommandChecked(int id) const
     switch (id) {
     case ID_VIEW_PROPERTY:
         return GetMainFrame().IsPropertyWindowShown();
+    case ID_VIEW_CODE:
+        return GetMainFrame().IsCodeSettingWindowShown();
     case ID_VIEW_REFERENCE_WINDOW:
         return GetMainFrame().IsReferenceWindowShown();
     case ID_VIEW_SEQUENCE_WINDOW:

@@ -76,6 +76,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  Fit Sewing Area To Window ",
                                "  &Gridlines",
                                "  &Show/Hide...",
+                               "  &Code",
                                "&Modify",
                                "  Change &Data Type",
                                "  Add &Punch Point",
