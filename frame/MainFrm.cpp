@@ -146,7 +146,7 @@ void CMainFrame::BuildMenus()
             AddCommand(edit, int(id), QString::fromLatin1(text), key, viewCommand(int(id)));
     }
 
-    // The tool-window toggles and Show/Hide wait for their windows and dialog.
+    // The toggles of tool windows not built yet and Show/Hide wait for them.
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("View"));
     AddCommand(view, CQV518KView::ID_VIEW_ZOOMIN, QStringLiteral("Zoom &In"), QKeySequence::ZoomIn,
@@ -162,6 +162,12 @@ void CMainFrame::BuildMenus()
     view->addSeparator();
     AddCommand(view, ID_VIEW_GRIDLINES, QStringLiteral("&Gridlines"), QKeySequence(),
                viewCommand(ID_VIEW_GRIDLINES));
+    AddCommand(view, ID_VIEW_REFERENCE_WINDOW, QStringLiteral("&Reference Window"), QKeySequence(),
+               viewCommand(ID_VIEW_REFERENCE_WINDOW));
+    AddCommand(view, ID_VIEW_SNAP_SETTING, QStringLiteral("S&nap Setting"), QKeySequence(),
+               viewCommand(ID_VIEW_SNAP_SETTING));
+    AddCommand(view, ID_VIEW_PROPERTY, QStringLiteral("&Property"), QKeySequence(),
+               viewCommand(ID_VIEW_PROPERTY));
 
     // The Modify menu.
     QMenu* modify = menuBar()->addMenu(QStringLiteral("&Modify"));

@@ -156,4 +156,19 @@ public:
     {
         return std::nullopt;
     }
+    // Gridline Setting, shown with the grid given (colour, spacings in millimetres,
+    // Maintain Aspect Ratio) and the application's custom colours: on OK the application
+    // keeps the confirmed grid and custom colours and saves them (Snap Set, Color Set,
+    // Color Dialog), and they come back for the view's grid; nothing on Cancel.
+    struct SGridline
+    {
+        COLORREF colour = RGB(170, 170, 170);
+        double horizontal = 10.0;
+        double vertical = 10.0;
+        bool maintain = false;
+    };
+    virtual std::optional<SGridline> AskGridlineSetting(CQV518KView* /*view*/, const SGridline& /*grid*/)
+    {
+        return std::nullopt;
+    }
 };
