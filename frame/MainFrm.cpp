@@ -69,6 +69,11 @@ CMainFrame::~CMainFrame()
     const auto windows = m_Mdi->subWindowList();
     for (QMdiSubWindow* w : windows)
         delete w;
+    // A design window already closed and waiting for deletion goes after this frame,
+    // which no longer hears of it.
+    const auto children = findChildren<CChildFrame*>();
+    for (CChildFrame* child : children)
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, QKeySequence key, Command command)
@@ -353,6 +358,7 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
 {
     auto* child = new CChildFrame(std::move(doc));
     m_Mdi->addSubWindow(child);
+    connect(child, &QObject::destroyed, this, &CMainFrame::CloseToolWindowsAfterLastDesign);
     child->show();
     CQV518KView* view = child->GetView();
     view->SetFrameServices(this);

@@ -134,6 +134,9 @@ private:
     void OnFilePrint();
     void OnFilePrintPreview();
     void ShowActiveStitchControls();
+    // After a design window went: with none left, every shown tool window closes through
+    // its toggle, which keeps its place.
+    void CloseToolWindowsAfterLastDesign();
 
     CQV518KApp& m_App;
     QMdiArea* m_Mdi = nullptr;

@@ -2,6 +2,7 @@
 // its toggle turns it on and destroyed when it turns it off, its place kept in the
 // settings (group 8) only then. The Gridline Setting dialog is opened here too.
 
+#include "frame/ChildFrm.h"
 #include "frame/GridlineSettingDlg.h"
 #include "frame/MainFrm.h"
 #include "frame/PropertyWnd.h"
@@ -11,6 +12,8 @@
 #include "view/QV518KView.h"
 
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 
 namespace toolwindows_frame_detail {
@@ -120,6 +123,25 @@ bool CMainFrame::ToggleSnapSettingWindow(CQV518KView* view)
     m_SnapSettingWnd->UpdateButtons();
     m_SnapSettingShown = true;
     return true;
+}
+
+void CMainFrame::CloseToolWindowsAfterLastDesign()
+{
+    // The window going is no design window any more while it is destroyed.
+    const auto windows = m_Mdi->subWindowList();
+    for (QMdiSubWindow* w : windows)
+        if (qobject_cast<CChildFrame*>(w) != nullptr)
+            return;
+    if (IsPropertyWindowShown())
+        TogglePropertyWindow(nullptr);
+    if (IsReferenceWindowShown())
+        ToggleReferenceWindow(nullptr);
+    if (IsSequenceWindowShown())
+        ToggleSequenceWindow(nullptr);
+    if (IsCodeSettingWindowShown())
+        ToggleCodeSettingWindow(nullptr);
+    if (IsSnapSettingWindowShown())
+        ToggleSnapSettingWindow(nullptr);
 }
 
 void CMainFrame::UpdateToolWindows(CQV518KView* view)

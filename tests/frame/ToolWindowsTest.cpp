@@ -118,6 +118,8 @@ struct ToolWindows : ::testing::Test
     }
     void TearDown() override
     {
+        if (view == nullptr)
+            return;
         for (int id : {int(ID_VIEW_PROPERTY), int(ID_VIEW_REFERENCE_WINDOW), int(ID_VIEW_SNAP_SETTING)})
             if (view->IsCommandChecked(id))
                 frame.OnCommand(id);
@@ -561,4 +563,142 @@ TEST_F(ToolWindows, ReferenceDrawsTheDesignAndAnEmptyDesignWhite)
         columns += ink;
     }
     EXPECT_GE(columns, 190) << "the design fills the target's width";
+}
+
+TEST_F(ToolWindows, ClosingTheLastDesignClosesTheToolWindowsAndKeepsTheirPlaces)
+{
+    ASSERT_TRUE(frame.OnCommand(int(ID_VIEW_PROPERTY)));
+    ASSERT_TRUE(frame.OnCommand(int(ID_VIEW_SNAP_SETTING)));
+    frame.PropertyWindow()->move(21, 22);
+    frame.SnapSettingWindow()->move(31, 32);
+    // A second design: closing it leaves the windows to the first.
+    auto second = std::make_unique<CQV518KDoc>();
+    second->OnNewDocument();
+    second->SetTitle(QStringLiteral("Second"));
+    frame.AddDocumentWindow(std::move(second));
+    ASSERT_EQ(frame.MdiArea()->subWindowList().size(), 2);
+    delete frame.MdiArea()->activeSubWindow();
+    EXPECT_TRUE(frame.IsPropertyWindowShown());
+    EXPECT_TRUE(frame.IsSnapSettingWindowShown());
+
+    delete frame.MdiArea()->subWindowList().front();
+    view = nullptr;
+    EXPECT_FALSE(frame.IsPropertyWindowShown());
+    EXPECT_FALSE(frame.IsSnapSettingWindowShown());
+    const QString settings = QStringLiteral("Settings");
+    EXPECT_EQ(GetProfileInt(settings, QStringLiteral("Property Window X"), -1), 21);
+    EXPECT_EQ(GetProfileInt(settings, QStringLiteral("SnapSet Window Y"), -1), 32);
+}
+
+// Apply's checks, in the order they are made: the first failure selects its page and
+// field, and nothing is written.
+TEST_F(ToolWindows, ApplyRefusesTheFirstValueOutOfRange)
+{
+    COutline running = RunningPath({{-4000, 0}, {4000, 0}}, 20, *doc);
+    COutline border = RunningPath({{-4000, 2000}, {4000, 2000}}, 20, *doc);
+    border.m_Property.m_StitchType = CSewingProperty::kStitchTypeBorder;
+    AddOutline(running);
+    AddOutline(border);
+    doc->m_MaxPitch = 12.7;
+    doc->m_MinPitch = 0.05;
+    struct Row
+    {
+        WORD outline;
+        std::vector<std::pair<int, const char*>> typed; // field id, text
+        int failing;                                    // field id, 0 none
+    };
+    const Row rows[] = {
+        {0, {{1064, "12.7"}}, 0},    // the maximum stitch length itself
+        {0, {{1064, "12.8"}}, 1064}, // 0.1 above it
+        {0, {{1066, "180"}}, 0},
+        {0, {{1066, "181"}}, 1066},
+        {1, {{1040, "40.0"}}, 0},
+        {1, {{1040, "40.1"}}, 1040},
+        {1, {{1048, "5"}, {1049, "95"}}, 1048}, // the first failure wins
+        {1, {{1048, "4"}, {1049, "95"}}, 1049},
+        {1, {{1056, "0.0"}}, 1056},
+    };
+    for (const Row& row : rows) {
+        Select({row.outline});
+        CTabPropertyDlg& w = OpenProperty();
+        const int page = row.outline == 0 ? 1 : 2;
+        w.Tabs()->setCurrentIndex(page);
+        QWidget* pageWidget = w.Tabs()->widget(page);
+        for (const auto& [id, text] : row.typed)
+            TypeInto(pageWidget->findChild<CToolTipEdit*>(QString::number(id)), text);
+        w.Tabs()->setCurrentIndex(0);
+        const std::vector<OutlineState> before = StateOf(*doc);
+        ClickButton(w.ApplyButton());
+        if (row.failing == 0) {
+            EXPECT_FALSE(StateOf(*doc) == before) << row.typed.front().second;
+        } else {
+            EXPECT_TRUE(StateOf(*doc) == before) << row.typed.front().second;
+            EXPECT_EQ(w.Tabs()->currentIndex(), page) << row.typed.front().second;
+            auto* failed = pageWidget->findChild<CToolTipEdit*>(QString::number(row.failing));
+            EXPECT_FALSE(failed->selectedText().isEmpty()) << row.failing;
+            EXPECT_EQ(failed->selectedText(), failed->text()) << row.failing;
+        }
+        ASSERT_TRUE(frame.OnCommand(int(ID_VIEW_PROPERTY)));
+    }
+}
+
+TEST_F(ToolWindows, BalancedWidthOfATenthGivesLeftATenthAndRightNothing)
+{
+    COutline border = RunningPath({{-4000, 0}, {4000, 0}}, 20, *doc);
+    border.m_Property.m_StitchType = CSewingProperty::kStitchTypeBorder;
+    AddOutline(border);
+    Select({0});
+    CTabPropertyDlg& w = OpenProperty();
+    w.Tabs()->setCurrentIndex(2);
+    TypeInto(w.Border()->m_editWidth, "0.1");
+    EXPECT_EQ(w.Border()->m_dLeftWidth, 0.1);
+    EXPECT_EQ(w.Border()->m_dRightWidth, 0.0);
+    ClickButton(w.ApplyButton());
+    EXPECT_EQ(doc->m_Outlines[0]->m_Property.m_Width, 1);
+    EXPECT_EQ(doc->m_Outlines[0]->m_Property.m_LeftWidth, 1);
+    EXPECT_EQ(doc->m_Outlines[0]->m_Property.m_RightWidth, 0);
+
+    TypeInto(w.Border()->m_editWidth, "3.0");
+    ClickButton(w.ApplyButton());
+    EXPECT_EQ(doc->m_Outlines[0]->m_Property.m_LeftWidth, 15);
+    EXPECT_EQ(doc->m_Outlines[0]->m_Property.m_RightWidth, 15);
+}
+
+TEST_F(ToolWindows, EqualLeftWidthsUnderDifferentWidthsStayBlank)
+{
+    for (std::int16_t width : {20, 30}) {
+        COutline border = RunningPath({{-4000, width * 100}, {4000, width * 100}}, 20, *doc);
+        border.m_Property.m_StitchType = CSewingProperty::kStitchTypeBorder;
+        border.m_Property.m_BalancedWidth = 2;
+        border.m_Property.m_Width = width;
+        border.m_Property.m_LeftWidth = 10;
+        border.m_Property.m_RightWidth = static_cast<std::int16_t>(10 + width);
+        AddOutline(border);
+    }
+    Select({0, 1});
+    CTabPropertyDlg& w = OpenProperty();
+    EXPECT_EQ(w.Border()->m_dLeftWidth, -1.0);
+    EXPECT_TRUE(w.Border()->m_editLeftWidth->text().isEmpty());
+    EXPECT_EQ(w.Border()->m_checkBalanced->checkState(), Qt::Unchecked) << "common: unchecked";
+}
+
+TEST_F(ToolWindows, ASingleNeedlePointKeepsItsColourAndKind)
+{
+    COutline one = RunningPath({{-4000, 0}, {4000, 0}}, 20, *doc);
+    one.m_NeedlePoints.resize(1);
+    one.m_NeedlePoints[0].m_Color = 5;
+    one.m_NeedlePoints[0].m_StitchOrFeed = kNeedleStitch;
+    AddOutline(one);
+    view->m_AutoGenerate = false;
+    Select({0});
+    CTabPropertyDlg& w = OpenProperty();
+    QTest::keyClick(w.Attribute()->m_cbColour, Qt::Key_Down);    // 9
+    QTest::keyClick(w.Attribute()->m_cbConnection, Qt::Key_End); // Baste
+    ClickButton(w.ApplyButton());
+    const COutline& o = *doc->m_Outlines[0];
+    EXPECT_EQ(o.m_Color, 9);
+    EXPECT_EQ(o.m_Connection, COutline::kConnectBaste);
+    ASSERT_EQ(o.m_NeedlePoints.size(), 1u);
+    EXPECT_EQ(o.m_NeedlePoints[0].m_Color, 5);
+    EXPECT_EQ(o.m_NeedlePoints[0].m_StitchOrFeed, kNeedleStitch);
 }
