@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include <array>
-#include <cstdlib>
+#include <charconv>
 #include <mutex>
 
 namespace gridline_detail {
@@ -48,8 +48,14 @@ double LeadingNumber(const QString& text)
     QString c = text;
     c.replace(QChar(CNumericEdit::s_locale.m_chDecimalPoint), QChar(u'.'));
     c.replace(QChar(CNumericEdit::s_locale.m_chMinusSign), QChar(u'-'));
-    const QByteArray bytes = c.toLatin1();
-    return std::strtod(bytes.constData(), nullptr);
+    // Read whatever the process's C locale: the text is in the C form now.
+    const QByteArray bytes = c.trimmed().toLatin1();
+    double value = 0.0;
+    const char* begin = bytes.constData();
+    if (!bytes.isEmpty() && *begin == '+')
+        ++begin;
+    const std::from_chars_result r = std::from_chars(begin, bytes.constData() + bytes.size(), value);
+    return r.ec == std::errc() ? value : 0.0;
 }
 
 QColor ToQColor(COLORREF c)

@@ -702,3 +702,47 @@ TEST_F(ToolWindows, ASingleNeedlePointKeepsItsColourAndKind)
     EXPECT_EQ(o.m_NeedlePoints[0].m_Color, 5);
     EXPECT_EQ(o.m_NeedlePoints[0].m_StitchOrFeed, kNeedleStitch);
 }
+
+TEST_F(ToolWindows, TheColourDialogChangesColourAndCustomColoursOnlyOnOk)
+{
+    struct Restore
+    {
+        ~Restore() { CGridlineSetting::SetColourChooser(nullptr); }
+    } restore;
+    app.m_CustomColors.fill(RGB(255, 255, 255));
+    const CFrameServices::SGridline grid{RGB(10, 20, 30), 4.0, 6.0, false};
+    // Cancelled: both stay.
+    CGridlineSetting::SetColourChooser(
+        [](COLORREF, std::array<COLORREF, 16>& custom) -> std::optional<COLORREF> {
+            custom[0] = RGB(9, 9, 9);
+            return std::nullopt;
+        });
+    auto result = RunModal<CGridlineSetting, std::optional<CFrameServices::SGridline>>(
+        [&] { return frame.AskGridlineSetting(view, grid); },
+        [](CGridlineSetting& d) {
+            ClickButton(d.m_btnColour);
+            EXPECT_EQ(d.m_btnColour->FaceColour(), RGB(10, 20, 30));
+            ClickButton(d.Button(IDOK));
+        });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->colour, RGB(10, 20, 30));
+    EXPECT_EQ(app.m_CustomColors[0], RGB(255, 255, 255));
+    // Chosen: the colour and the custom colours come back and are saved.
+    CGridlineSetting::SetColourChooser(
+        [](COLORREF, std::array<COLORREF, 16>& custom) -> std::optional<COLORREF> {
+            custom[0] = RGB(9, 9, 9);
+            return RGB(200, 0, 0);
+        });
+    result = RunModal<CGridlineSetting, std::optional<CFrameServices::SGridline>>(
+        [&] { return frame.AskGridlineSetting(view, grid); },
+        [](CGridlineSetting& d) {
+            ClickButton(d.m_btnColour);
+            EXPECT_EQ(d.m_btnColour->FaceColour(), RGB(200, 0, 0)) << "the swatch follows";
+            ClickButton(d.Button(IDOK));
+        });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->colour, RGB(200, 0, 0));
+    EXPECT_EQ(app.m_CustomColors[0], RGB(9, 9, 9));
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Color Dialog"), QStringLiteral("color 01"), 0),
+              static_cast<int>(RGB(9, 9, 9)));
+}
