@@ -12,6 +12,9 @@
 #include "frame/controls/ColourCombo.h"
 #include "frame/controls/NumericEdit.h"
 #include "frame/controls/ToolTipEdit.h"
+#include "model/Hoop.h"
+#include "model/Machine.h"
+#include "model/MachineTable.h"
 #include "model/Outline.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -30,6 +33,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -745,4 +749,53 @@ TEST_F(ToolWindows, TheColourDialogChangesColourAndCustomColoursOnlyOnOk)
     EXPECT_EQ(app.m_CustomColors[0], RGB(9, 9, 9));
     EXPECT_EQ(GetProfileInt(QStringLiteral("Color Dialog"), QStringLiteral("color 01"), 0),
               static_cast<int>(RGB(9, 9, 9)));
+}
+
+TEST_F(ToolWindows, FitSewingAreaFitsTheAreaAndOffClipsIt)
+{
+    AddOutline(RunningPath({{-4000, -3000}, {4000, 3000}}, 20, *doc));
+    // A machine's 100 x 50 mm area (4000 x 2000 view units) to the right of the design.
+    struct RestoreTable
+    {
+        CMachineArray saved = g_MachineTable;
+        ~RestoreTable() { g_MachineTable = saved; }
+    } restore;
+    CMachine machine;
+    std::memcpy(machine.m_Head.name, "VRT811N", 7);
+    machine.m_Head.typeCode = 31;
+    machine.m_Head.scaleX = 0.1f;
+    machine.m_Head.scaleY = 0.1f;
+    machine.m_Head.maxStitchCount = 20000;
+    machine.m_Head.maxStitchLength = 12.7f;
+    machine.m_Head.minStitchLength = 0.1f;
+    machine.m_Head.areaLeft = -500;
+    machine.m_Head.areaTop = -250;
+    machine.m_Head.areaRight = 500;
+    machine.m_Head.areaBottom = 250;
+    machine.m_Head.homeX = -500;
+    machine.m_Head.homeY = 250;
+    machine.m_ModelName = "VRT811N";
+    g_MachineTable.assign(1, CMachine());
+    g_MachineTable.push_back(machine);
+    doc->m_MachineSelecter.SelectMachine(1, doc->m_Scale);
+    ASSERT_TRUE(doc->m_MachineSelecter.MoveHoopTo(22384, 16384, kHoopRefUpperLeft));
+    ASSERT_EQ(doc->m_MachineSelecter.GetSewingRect(), CRect(22384, 16384, 26384, 18384));
+    ASSERT_TRUE(frame.OnCommand(int(ID_VIEW_REFERENCE_WINDOW)));
+    CReferenceDlg* w = frame.ReferenceWindow();
+    ASSERT_NE(w, nullptr);
+    const auto areaPixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == 0xC8C8C8u;
+        return n;
+    };
+    // View units are (model + 32768) / 2: the design spans (14384, 14884)..(18384, 17884).
+    EXPECT_EQ(w->SourceRect(), CRect(14384, 14884, 26384, 18384)) << "the design and the area";
+    EXPECT_GT(areaPixels(w->RenderReference(QSize(200, 150))), 100);
+
+    QTest::mouseClick(w->FitSewingArea(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_FALSE(w->FitSewingArea()->isChecked());
+    EXPECT_EQ(w->SourceRect(), CRect(14384, 14884, 18384, 17884)) << "the design alone";
+    EXPECT_EQ(areaPixels(w->RenderReference(QSize(200, 150))), 0) << "the area lies beyond the frame";
 }
