@@ -167,7 +167,7 @@ std::optional<CFrameServices::SGridline> CMainFrame::AskGridlineSetting(CQV518KV
     dialog.m_GridColour = grid.colour;
     dialog.m_dHorizontal = grid.horizontal;
     dialog.m_dVertical = grid.vertical;
-    dialog.m_bMaintain = grid.maintain;
+    dialog.m_bMaintain = m_App.m_SnapMaintain;
     dialog.m_CustomColours = m_App.m_CustomColors;
     if (dialog.DoModal() != IDOK)
         return std::nullopt;

@@ -489,10 +489,13 @@ TEST_F(ToolWindows, MaintainAspectRatioCopiesTheTypedSpacing)
 TEST_F(ToolWindows, GridlineDefaultThenOkGivesGreyAndTenByTen)
 {
     app.m_CustomColors[3] = RGB(1, 2, 3);
-    const CFrameServices::SGridline grid{RGB(10, 20, 30), 4.0, 6.0, true};
+    app.m_SnapMaintain = true;
+    const CFrameServices::SGridline grid{RGB(10, 20, 30), 4.0, 6.0, false};
     const auto result = RunModal<CGridlineSetting, std::optional<CFrameServices::SGridline>>(
         [&] { return frame.AskGridlineSetting(view, grid); },
         [](CGridlineSetting& d) {
+            EXPECT_FALSE(d.m_editVertical->isEnabled()) << "the stored Maintain Aspect Ratio";
+            EXPECT_EQ(d.m_editVertical->text(), QStringLiteral("4"));
             ClickButton(d.findChild<QPushButton*>(QStringLiteral("1020")));
             EXPECT_EQ(d.m_btnColour->FaceColour(), RGB(170, 170, 170)) << "the swatch follows";
             EXPECT_TRUE(d.m_editVertical->isEnabled());
