@@ -69,6 +69,11 @@ CMainFrame::~CMainFrame()
     const auto windows = m_Mdi->subWindowList();
     for (QMdiSubWindow* w : windows)
         delete w;
+    // A design window already closed and waiting for deletion goes after this frame,
+    // which no longer hears of it.
+    const auto children = findChildren<CChildFrame*>();
+    for (CChildFrame* child : children)
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, QKeySequence key, Command command)
@@ -148,7 +153,7 @@ void CMainFrame::BuildMenus()
             AddCommand(edit, int(id), QString::fromLatin1(text), key, viewCommand(int(id)));
     }
 
-    // The tool-window toggles wait for their windows.
+    // The Sequence window's toggle waits for its window.
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("View"));
     AddCommand(view, CQV518KView::ID_VIEW_ZOOMIN, QStringLiteral("Zoom &In"), QKeySequence::ZoomIn,
@@ -167,6 +172,12 @@ void CMainFrame::BuildMenus()
     AddCommand(view, ID_VIEW_SHOW_HIDE, QStringLiteral("&Show/Hide..."), QKeySequence(),
                viewCommand(ID_VIEW_SHOW_HIDE));
     AddCommand(view, ID_VIEW_CODE, QStringLiteral("&Code"), QKeySequence(), viewCommand(ID_VIEW_CODE));
+    AddCommand(view, ID_VIEW_REFERENCE_WINDOW, QStringLiteral("&Reference Window"), QKeySequence(),
+               viewCommand(ID_VIEW_REFERENCE_WINDOW));
+    AddCommand(view, ID_VIEW_SNAP_SETTING, QStringLiteral("S&nap Setting"), QKeySequence(),
+               viewCommand(ID_VIEW_SNAP_SETTING));
+    AddCommand(view, ID_VIEW_PROPERTY, QStringLiteral("&Property"), QKeySequence(),
+               viewCommand(ID_VIEW_PROPERTY));
 
     // The Modify menu.
     QMenu* modify = menuBar()->addMenu(QStringLiteral("&Modify"));
@@ -352,11 +363,11 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
 {
     auto* child = new CChildFrame(std::move(doc));
     m_Mdi->addSubWindow(child);
+    connect(child, &QObject::destroyed, this, &CMainFrame::CloseToolWindowsAfterLastDesign);
     child->show();
     CQV518KView* view = child->GetView();
     view->SetFrameServices(this);
     connect(view, &CQV518KView::CommandStatesChanged, m_IdleUpdate, qOverload<>(&QTimer::start));
-    connect(view, &CQV518KView::FrameUpdateRequested, this, [this, view] { UpdateToolWindows(view); });
     CViewSettings settings;
     settings.autosaveMinutes = m_App.m_AutoTime;
     settings.showGrid = m_App.m_ShowGrid;

@@ -3,6 +3,7 @@
 #include "view/FrameServices.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -13,6 +14,9 @@ class CCodeSettingDlg;
 class CQV518KApp;
 class CQV518KDoc;
 class CQV518KView;
+class CReferenceDlg;
+class CSnapSetExDlg;
+class CTabPropertyDlg;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -25,9 +29,9 @@ class QToolBar;
 // when the active window changes and, once idle, after the view's command states
 // changed.
 //
-// It is each view's CFrameServices: the tool windows and dialogs the views call on. None
-// of the tool windows exists yet, so each answers as never shown, and the commands
-// that open them are not in the menus.
+// It is each view's CFrameServices: the tool windows and dialogs the views call on. A
+// tool window not built yet answers as never shown, and the command that would open it
+// is not in the menus.
 class CMainFrame : public QMainWindow, public CFrameServices
 {
     Q_OBJECT
@@ -92,10 +96,30 @@ public:
     bool IsCodeSettingWindowShown() const override { return m_CodeSettingDlg != nullptr; }
     bool ToggleCodeSettingWindow(CQV518KView* view) override;
     void UpdateCodeLists(CQV518KView* view) override;
-    void UpdateToolWindows(CQV518KView* view) override;
     CCodeSettingDlg* CodeSettingWindow() const { return m_CodeSettingDlg; }
     // A view's context-menu item the view does not run: the frame's own command.
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
+    // CFrameServices: the Property, Reference and Snap Setting tool windows
+    // (MainFrmToolWindows.cpp). Each is a tool window over this frame, made when toggled
+    // on, placed at its saved position kept on the screen, and destroyed when toggled off
+    // after its position is saved (settings group 8).
+    bool IsPropertyWindowShown() const override { return m_PropertyShown; }
+    bool IsReferenceWindowShown() const override { return m_ReferenceShown; }
+    bool IsSnapSettingWindowShown() const override { return m_SnapSettingShown; }
+    bool TogglePropertyWindow(CQV518KView* view) override;
+    bool ToggleReferenceWindow(CQV518KView* view) override;
+    bool ToggleSnapSettingWindow(CQV518KView* view) override;
+    // Hands the view to every open tool window and refreshes it.
+    void UpdateToolWindows(CQV518KView* view) override;
+    std::optional<SGridline> AskGridlineSetting(CQV518KView* view, const SGridline& grid) override;
+    // The open tool windows, null when closed (for tests and the frame's own use).
+    CTabPropertyDlg* PropertyWindow() const;
+    CReferenceDlg* ReferenceWindow() const;
+    CSnapSetExDlg* SnapSettingWindow() const;
+    // Moves a top-level window so that it lies wholly on its screen: a window beyond the
+    // right or bottom edge is moved back to meet it, then left and top are kept at 0 or
+    // more.
+    static void KeepWindowOnScreen(QWidget& window);
 
 protected:
     // Exit: every changed design is asked about first; Cancel on any keeps them all.
@@ -120,6 +144,9 @@ private:
     void OnFilePrint();
     void OnFilePrintPreview();
     void ShowActiveStitchControls();
+    // After a design window went: with none left, every shown tool window closes through
+    // its toggle, which keeps its place.
+    void CloseToolWindowsAfterLastDesign();
 
     CQV518KApp& m_App;
     QMdiArea* m_Mdi = nullptr;
@@ -131,4 +158,13 @@ private:
     std::map<int, Command> m_Commands;
     std::map<int, QAction*> m_Actions;
     CCodeSettingDlg* m_CodeSettingDlg = nullptr; // a child; null while not shown
+    // The tool windows (MainFrmToolWindows.cpp) and their shown flags; the Property
+    // window's tab is kept for the next time it opens.
+    QPointer<CTabPropertyDlg> m_PropertyWnd;
+    QPointer<CReferenceDlg> m_ReferenceWnd;
+    QPointer<CSnapSetExDlg> m_SnapSettingWnd;
+    bool m_PropertyShown = false;
+    bool m_ReferenceShown = false;
+    bool m_SnapSettingShown = false;
+    int m_PropertyLastTab = 0;
 };

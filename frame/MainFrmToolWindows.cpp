@@ -1,34 +1,132 @@
-// The main frame's tool windows: shown and placed by their toggles, refreshed for the
-// active view.
+// The main frame's tool windows: Property, Reference, Code Setting and Snap Setting,
+// each made when its toggle turns it on and destroyed when it turns it off, its place
+// kept in the settings (group 8) only then; all refreshed for the active view. The
+// Gridline Setting dialog is opened here too.
 
 #include "document/QV518KDoc.h"
+#include "frame/ChildFrm.h"
 #include "frame/CodeSettingWnd.h"
+#include "frame/GridlineSettingDlg.h"
 #include "frame/MainFrm.h"
+#include "frame/PropertyWnd.h"
 #include "frame/QV518KApp.h"
+#include "frame/ReferenceWnd.h"
+#include "frame/SnapSettingWnd.h"
 #include "view/QV518KView.h"
 
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 
-namespace {
+namespace toolwindows_frame_detail {
 
-// The saved position, moved as little as needed for the whole window to lie on the
-// screen under it (or the primary screen).
-QPoint KeptOnScreen(const QWidget& window, QPoint at)
+// Shows a new tool window at its saved place, kept on the screen. Its frame is known
+// only once it is shown.
+void PlaceAndShow(QWidget& window, int x, int y)
 {
-    QScreen* screen = QGuiApplication::screenAt(at);
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return at;
-    const QRect area = screen->availableGeometry();
-    const QSize size = window.frameGeometry().size();
-    const int x = std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width()));
-    const int y = std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height()));
-    return {x, y};
+    window.move(x, y);
+    window.show();
+    CMainFrame::KeepWindowOnScreen(window);
+    window.raise();
 }
 
-} // namespace
+// Stores a window's place, saves it (group 8) and destroys the window. It may be closing
+// itself, so it goes once control is back in the event loop; it is hidden at once.
+template <class Window> void SaveAndDestroy(QPointer<Window>& window, int& x, int& y, CQV518KApp& app)
+{
+    const QPoint place = window->pos();
+    x = place.x();
+    y = place.y();
+    app.SaveSettings(8);
+    window->hide();
+    window->deleteLater();
+    window = nullptr;
+}
+
+} // namespace toolwindows_frame_detail
+
+using namespace toolwindows_frame_detail;
+
+CTabPropertyDlg* CMainFrame::PropertyWindow() const
+{
+    return m_PropertyWnd.data();
+}
+
+CReferenceDlg* CMainFrame::ReferenceWindow() const
+{
+    return m_ReferenceWnd.data();
+}
+
+CSnapSetExDlg* CMainFrame::SnapSettingWindow() const
+{
+    return m_SnapSettingWnd.data();
+}
+
+void CMainFrame::KeepWindowOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->geometry();
+    QRect r = window.frameGeometry();
+    r.moveTo(window.pos());
+    int left = r.left();
+    int top = r.top();
+    const int right = left + r.width();
+    const int bottom = top + r.height();
+    if (bottom > area.bottom() + 1)
+        top -= bottom - (area.bottom() + 1);
+    if (right > area.right() + 1)
+        left -= right - (area.right() + 1);
+    window.move(std::max(left, area.left()), std::max(top, area.top()));
+}
+
+bool CMainFrame::TogglePropertyWindow(CQV518KView* view)
+{
+    if (m_PropertyWnd != nullptr) {
+        m_PropertyLastTab = m_PropertyWnd->CurrentTab();
+        SaveAndDestroy(m_PropertyWnd, m_App.m_PropertyWindowX, m_App.m_PropertyWindowY, m_App);
+        m_PropertyShown = false;
+        return false;
+    }
+    m_PropertyWnd = new CTabPropertyDlg(this, m_PropertyLastTab);
+    m_PropertyWnd->SetView(view);
+    PlaceAndShow(*m_PropertyWnd, m_App.m_PropertyWindowX, m_App.m_PropertyWindowY);
+    m_PropertyWnd->UpdateProperty();
+    m_PropertyShown = true;
+    return true;
+}
+
+bool CMainFrame::ToggleReferenceWindow(CQV518KView* view)
+{
+    if (m_ReferenceWnd != nullptr) {
+        SaveAndDestroy(m_ReferenceWnd, m_App.m_ReferenceWindowX, m_App.m_ReferenceWindowY, m_App);
+        m_ReferenceShown = false;
+        return false;
+    }
+    m_ReferenceWnd = new CReferenceDlg(this);
+    m_ReferenceWnd->SetView(view);
+    PlaceAndShow(*m_ReferenceWnd, m_App.m_ReferenceWindowX, m_App.m_ReferenceWindowY);
+    m_ReferenceWnd->DrawReference();
+    m_ReferenceShown = true;
+    return true;
+}
+
+bool CMainFrame::ToggleSnapSettingWindow(CQV518KView* view)
+{
+    if (m_SnapSettingWnd != nullptr) {
+        SaveAndDestroy(m_SnapSettingWnd, m_App.m_SnapSetWindowX, m_App.m_SnapSetWindowY, m_App);
+        m_SnapSettingShown = false;
+        return false;
+    }
+    m_SnapSettingWnd = new CSnapSetExDlg(m_App, this);
+    m_SnapSettingWnd->SetView(view);
+    PlaceAndShow(*m_SnapSettingWnd, m_App.m_SnapSetWindowX, m_App.m_SnapSetWindowY);
+    m_SnapSettingWnd->UpdateButtons();
+    m_SnapSettingShown = true;
+    return true;
+}
 
 bool CMainFrame::ToggleCodeSettingWindow(CQV518KView* view)
 {
@@ -55,8 +153,7 @@ bool CMainFrame::ToggleCodeSettingWindow(CQV518KView* view)
     });
     dlg->SetView(view);
     dlg->Create();
-    dlg->move(KeptOnScreen(*dlg, QPoint(m_App.m_CodeWindowX, m_App.m_CodeWindowY)));
-    dlg->raise();
+    PlaceAndShow(*dlg, m_App.m_CodeWindowX, m_App.m_CodeWindowY);
     dlg->UpdateCodeLists();
     UpdateCommandUI();
     return true;
@@ -70,13 +167,66 @@ void CMainFrame::UpdateCodeLists(CQV518KView* view)
     m_CodeSettingDlg->SetShowAllCodes(!view->Document().m_MachineSelecter.IsMachineSelected());
 }
 
+void CMainFrame::CloseToolWindowsAfterLastDesign()
+{
+    // The window going is no design window any more while it is destroyed.
+    const auto windows = m_Mdi->subWindowList();
+    for (QMdiSubWindow* w : windows)
+        if (qobject_cast<CChildFrame*>(w) != nullptr)
+            return;
+    if (IsPropertyWindowShown())
+        TogglePropertyWindow(nullptr);
+    if (IsReferenceWindowShown())
+        ToggleReferenceWindow(nullptr);
+    if (IsSequenceWindowShown())
+        ToggleSequenceWindow(nullptr);
+    if (IsCodeSettingWindowShown())
+        ToggleCodeSettingWindow(nullptr);
+    if (IsSnapSettingWindowShown())
+        ToggleSnapSettingWindow(nullptr);
+}
+
 void CMainFrame::UpdateToolWindows(CQV518KView* view)
 {
     // Only the active view's changes reach the windows.
     if (view == nullptr || (ActiveView() != nullptr && view != ActiveView()))
         return;
+    if (m_PropertyWnd != nullptr) {
+        m_PropertyWnd->SetView(view);
+        m_PropertyWnd->UpdateProperty();
+    }
+    if (m_ReferenceWnd != nullptr) {
+        m_ReferenceWnd->SetView(view);
+        m_ReferenceWnd->DrawReference();
+    }
     if (m_CodeSettingDlg) {
         m_CodeSettingDlg->SetView(view);
         m_CodeSettingDlg->UpdateCodeLists();
     }
+    if (m_SnapSettingWnd != nullptr) {
+        m_SnapSettingWnd->SetView(view);
+        m_SnapSettingWnd->UpdateButtons();
+    }
+}
+
+std::optional<CFrameServices::SGridline> CMainFrame::AskGridlineSetting(CQV518KView* /*view*/,
+                                                                        const SGridline& grid)
+{
+    CGridlineSetting dialog(this);
+    dialog.m_GridColour = grid.colour;
+    dialog.m_dHorizontal = grid.horizontal;
+    dialog.m_dVertical = grid.vertical;
+    dialog.m_bMaintain = m_App.m_SnapMaintain;
+    dialog.m_CustomColours = m_App.m_CustomColors;
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    m_App.m_GridlineColor = dialog.m_GridColour;
+    m_App.m_GridHorizontal = dialog.m_dHorizontal;
+    m_App.m_GridVertical = dialog.m_dVertical;
+    m_App.m_SnapMaintain = dialog.m_bMaintain;
+    m_App.m_CustomColors = dialog.m_CustomColours;
+    m_App.SaveSettings(3);
+    m_App.SaveSettings(5);
+    m_App.SaveSettings(6);
+    return SGridline{dialog.m_GridColour, dialog.m_dHorizontal, dialog.m_dVertical, dialog.m_bMaintain};
 }

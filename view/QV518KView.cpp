@@ -524,6 +524,7 @@ void CQV518KView::DrawOnClient(const std::function<void(CDC&)>& draw)
 
 void CQV518KView::UpdateFrameAndToolWindows()
 {
+    GetMainFrame().UpdateToolWindows(this);
     UpdateStitchControls();
     emit FrameUpdateRequested();
 }

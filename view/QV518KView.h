@@ -331,6 +331,11 @@ public:
     void HideReferenceWindow();
     void HideSequenceWindow();
     void HideSnapSettingWindow();
+    // In the drawing mode, what is drawn so far and complete (a shape the tool can close,
+    // or two or more stitch or feed points) is committed with the drawing template as it
+    // stands, and the same tool goes on from the new outline's end (ViewToolWindows.cpp).
+    // True when something was committed.
+    bool CommitPartDrawn();
     // --- keys, the right button and the popup menus (ViewKeys.cpp, ViewContextMenu.cpp) ---
     // Keys are Windows virtual-key codes (ViewKeyCodes.h); kKeyWasDown in flags marks a
     // repeat. A key down takes the cursor as its point: Shift and Ctrl redraw the
