@@ -12,6 +12,7 @@
 #include "frame/QV518KApp.h"
 #include "frame/ReferenceWnd.h"
 #include "frame/SnapSettingWnd.h"
+#include "platform/MessageBox.h"
 #include "view/QV518KView.h"
 
 #include <QGuiApplication>

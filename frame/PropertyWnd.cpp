@@ -8,6 +8,7 @@
 #include "model/Outline.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
+#include "platform/MessageBox.h"
 #include "view/QV518KView.h"
 
 #include <QCheckBox>
