@@ -5,6 +5,7 @@
 #include "frame/dialogs/InputPointDlg.h"
 #include "frame/dialogs/ResizeDlg.h"
 #include "frame/dialogs/RotateDlg.h"
+#include "frame/dialogs/SewingDataListDlg.h"
 #include "platform/MessageBox.h"
 
 std::optional<CFrameServices::SInputPoint> CMainFrame::AskInputPoint(CQV518KView* /*view*/, double scale,
@@ -75,4 +76,13 @@ std::optional<CFrameServices::SOffset> CMainFrame::AskOffset(CQV518KView* /*view
     if (dialog.DoModal() != IDOK)
         return std::nullopt;
     return SOffset{dialog.m_dDistance, dialog.m_bInward == FALSE, dialog.m_bKeepPitch == FALSE};
+}
+
+bool CMainFrame::RunSewingDataList(CQV518KView* view, double scale)
+{
+    CDispSewingDataDlg dialog(this);
+    dialog.m_pView = view;
+    dialog.m_dScale = scale;
+    dialog.DoModal();
+    return true;
 }
