@@ -84,6 +84,7 @@ public:
                                                       const QString& y) override;
     std::optional<double> AskScaleResize(CQV518KView* view, double length, CPoint start, CPoint end) override;
     bool RunSewingDataList(CQV518KView* view, double scale) override;
+    bool RunInputOutline(CQV518KView* view, double scale, int edit, bool closed) override;
     // A view's context-menu item the view does not run: the frame's own command.
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
 

@@ -2,6 +2,7 @@
 // modal over the frame and hands back what the user confirmed.
 
 #include "frame/MainFrm.h"
+#include "frame/dialogs/InputOutlineDlg.h"
 #include "frame/dialogs/InputPointDlg.h"
 #include "frame/dialogs/ResizeDlg.h"
 #include "frame/dialogs/RotateDlg.h"
@@ -83,6 +84,18 @@ bool CMainFrame::RunSewingDataList(CQV518KView* view, double scale)
     CDispSewingDataDlg dialog(this);
     dialog.m_pView = view;
     dialog.m_dScale = scale;
+    dialog.DoModal();
+    return true;
+}
+
+bool CMainFrame::RunInputOutline(CQV518KView* view, double scale, int edit, bool closed)
+{
+    CInputOutlineDlg dialog(this);
+    dialog.m_pView = view;
+    dialog.m_dScale = scale;
+    dialog.m_bEditExisting = edit != 0 ? TRUE : FALSE;
+    if (edit == 0)
+        dialog.m_nCloseMode = closed ? 1 : 0;
     dialog.DoModal();
     return true;
 }
