@@ -406,6 +406,17 @@ void CQV518KView::OnDraw(CDC* dc)
                     m_Settings.gridlineColor);
     if (m_ShowSewingArea)
         m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
+    // A dialog's preview (Input Outline, Sewing Data List) in the drawing template.
+    if (m_PreviewOnly) {
+        const CColorArray palette = PaletteOf(m_Document);
+        const double half = m_Document.m_Scale / 2;
+        if (m_DrawTemplate.m_PunchPoints.size() >= 2)
+            m_DrawTemplate.DrawOutline(dc, palette);
+        if (m_DrawTemplate.m_NeedlePoints.size() >= 2)
+            m_DrawTemplate.DrawSewingData(dc, palette, m_Document.m_MaxPitch / half,
+                                          m_Document.m_MinPitch / half, m_ShowStitches, m_ShowFeeds,
+                                          m_ShowCodes);
+    }
     DrawDesign(dc);
     if (m_DataEditor.m_SearchActive && (m_ToolState.m_ToolMode == CToolState::kModeSearchResult ||
                                         m_ToolState.m_ToolMode == CToolState::kModeSelectPoint))

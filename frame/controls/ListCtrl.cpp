@@ -207,6 +207,11 @@ gxListCtrl::gxListCtrl(QWidget* parent) : QTableWidget(parent)
 gxListCtrl::~gxListCtrl()
 {
     // An editor dying with the list stores nothing.
+    DiscardEdit();
+}
+
+void gxListCtrl::DiscardEdit()
+{
     if (m_editor) {
         m_editor->m_bEnded = true;
         delete m_editor.data();

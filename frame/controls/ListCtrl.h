@@ -91,6 +91,8 @@ public:
     void SetEditLabels(bool on) { m_bEditLabels = on; }
     // The open editor, or null.
     gxEditCell* GetEditCell() const { return m_editor.data(); }
+    // Ends an open edit without storing its text (the owner closing).
+    void DiscardEdit();
     // Rows per page of the viewport (at least 1).
     int GetCountPerPage() const;
 

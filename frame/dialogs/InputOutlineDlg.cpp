@@ -179,7 +179,11 @@ CInputOutlineDlg::CInputOutlineDlg(QWidget* parent) : CDialog(parent)
     });
 }
 
-CInputOutlineDlg::~CInputOutlineDlg() = default;
+CInputOutlineDlg::~CInputOutlineDlg()
+{
+    // An edit still open when the dialog goes changes nothing.
+    m_listPoints->DiscardEdit();
+}
 
 bool CInputOutlineDlg::IsManualInput() const
 {

@@ -18,8 +18,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 using dialogs::Place;
@@ -251,9 +254,25 @@ void RemoveCode(const ListedCode& code, CNeedlePoint& p)
     }
 }
 
+// "%.2f" in the locale's decimal point and minus sign. Written through the C library's
+// formatter straight into the string: the list formats two of these per needle point.
 QString SewingListMm(double value)
 {
-    return LocalizeNumberText(QString::asprintf("%.2f", value), CNumericEdit::s_locale);
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    if (n <= 0 || n >= int(sizeof buffer))
+        return LocalizeNumberText(QString::asprintf("%.2f", value), CNumericEdit::s_locale);
+    QString out(n, Qt::Uninitialized);
+    QChar* to = out.data();
+    const NumericLocaleChars& chars = CNumericEdit::s_locale;
+    for (int i = 0; i < n; ++i) {
+        const char c = buffer[i];
+        // The C library writes the decimal point of the process's numeric locale.
+        to[i] = c == '-'               ? QChar(chars.m_chMinusSign)
+                : c >= '0' && c <= '9' ? QChar(c)
+                                       : QChar(chars.m_chDecimalPoint);
+    }
+    return out;
 }
 
 bool SewingListInRange(double v)
@@ -291,27 +310,26 @@ CDispSewingDataDlg::CDispSewingDataDlg(QWidget* parent) : CDialog(parent)
     connect(m_radioAbsolute, &QRadioButton::clicked, this, [this] { OnAbsoluteCoordinate(); });
     connect(m_radioRelative, &QRadioButton::clicked, this, [this] { OnRelativeCoordinate(); });
     connect(m_buttonPreview, &QPushButton::clicked, this, [this] { OnPreview(); });
-    connect(m_List, &gxListCtrl::CellChanged, this, [this](int row, int) { OnCellEdited(row); });
+    connect(m_List, &gxListCtrl::CellChanged, this,
+            [this](int row, int column) { OnCellEdited(row, column); });
     connect(m_List, &gxListCtrl::CellClicked, this, [this](int row, int) { OnCellClicked(row); });
 }
 
-CDispSewingDataDlg::~CDispSewingDataDlg() = default;
+CDispSewingDataDlg::~CDispSewingDataDlg()
+{
+    // An edit still open when the dialog goes changes nothing.
+    m_List->DiscardEdit();
+}
 
 void CDispSewingDataDlg::OnInitDialog()
 {
     m_buttonPreview->setEnabled(false);
     m_nCurRow = m_nPrevRow = -1;
-    CQV518KDoc& doc = m_pView->Document();
     const auto& selection = m_pView->m_Selecter.m_aSelection;
     m_nOutline = selection.empty() ? WORD{0} : selection.front().m_nOutline;
     m_savedTemplate = m_pView->m_DrawTemplate;
-    if (m_nOutline < doc.m_Outlines.size())
-        m_pView->m_DrawTemplate = *doc.m_Outlines[m_nOutline];
-    else
-        m_pView->m_DrawTemplate.Init();
-    m_base.clear();
-    for (const CNeedlePoint& p : m_pView->m_DrawTemplate.m_NeedlePoints)
-        m_base.emplace_back(p.x, p.y);
+    // The work copy is made by the first Preview; until then the list shows the
+    // document's outline itself.
     m_List->setShowGrid(true);
     m_List->setColumnCount(8);
     const QString code = SewingListText(kIdsSewingListCode);
@@ -361,12 +379,8 @@ bool CDispSewingDataDlg::ReadBackCodes(CNeedlePoint& point, int row) const
 void CDispSewingDataDlg::FillList()
 {
     m_List->setRowCount(0);
-    m_shownX.clear();
-    m_shownY.clear();
-    const CNeedlePointArray& points = m_pView->m_DrawTemplate.m_NeedlePoints;
-    m_base.clear();
-    for (const CNeedlePoint& p : points)
-        m_base.emplace_back(p.x, p.y);
+    const CNeedlePointArray& points = ListedPoints();
+    m_edited.assign(points.size(), 0);
     if (points.empty()) {
         m_strRefX.clear();
         m_strRefY.clear();
@@ -379,8 +393,10 @@ void CDispSewingDataDlg::FillList()
         m_strRefX = SewingListMm((m_ptRef.x - kSewingListOrigin) * s);
         m_strRefY = SewingListMm((kSewingListOrigin - m_ptRef.y) * s);
     }
-    // Filled with updates off: one layout for the whole list.
-    m_List->setUpdatesEnabled(false);
+    // Filled while hidden: a shown list would work out and repaint each cell as it
+    // comes; hidden, it lays out once when shown again.
+    const bool shown = m_List->isVisible();
+    m_List->setVisible(false);
     m_List->setRowCount(int(points.size()));
     CPoint previous = ModelToViewPoint(points.front());
     QString codes[5];
@@ -394,17 +410,19 @@ void CDispSewingDataDlg::FillList()
         }
         previous = v;
         const int row = int(i);
-        m_shownX.push_back(SewingListMm(x));
-        m_shownY.push_back(SewingListMm(y));
-        m_List->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
-        m_List->setItem(row, kColumnX, new QTableWidgetItem(m_shownX.back()));
-        m_List->setItem(row, kColumnY, new QTableWidgetItem(m_shownY.back()));
+        // The row number is held as a number: it shows as "%d" without a string of its
+        // own per row.
+        auto* number = new QTableWidgetItem;
+        number->setData(Qt::DisplayRole, row + 1);
+        m_List->setItem(row, 0, number);
+        m_List->setItem(row, kColumnX, new QTableWidgetItem(SewingListMm(x)));
+        m_List->setItem(row, kColumnY, new QTableWidgetItem(SewingListMm(y)));
         FormatCodeColumns(points[i], &codes[0], &codes[1], &codes[2], &codes[3], &codes[4]);
         for (int c = 0; c < 5; ++c)
             if (!codes[c].isEmpty())
                 m_List->setItem(row, kFirstCodeColumn + c, new QTableWidgetItem(codes[c]));
     }
-    m_List->setUpdatesEnabled(true);
+    m_List->setVisible(shown);
     UpdateReferenceTexts();
 }
 
@@ -434,21 +452,31 @@ void CDispSewingDataDlg::OnRelativeCoordinate()
     SetCoordMode(1);
 }
 
+const CNeedlePointArray& CDispSewingDataDlg::ListedPoints() const
+{
+    static const CNeedlePointArray kNone;
+    if (m_bPreviewed)
+        return m_pView->m_DrawTemplate.m_NeedlePoints;
+    const CQV518KDoc& doc = m_pView->Document();
+    return m_nOutline < doc.m_Outlines.size() ? doc.m_Outlines[m_nOutline]->m_NeedlePoints : kNone;
+}
+
 std::optional<std::vector<CPoint>> CDispSewingDataDlg::ReadPositions()
 {
     const double s = m_dScale;
-    const int rows = std::min(m_List->rowCount(), int(m_base.size()));
+    const CNeedlePointArray& listed = ListedPoints();
+    const int rows = std::min({m_List->rowCount(), int(listed.size()), int(m_edited.size())});
     std::vector<CPoint> out;
     out.reserve(size_t(rows));
     // One coordinate of row i in model units (one view unit is two): read from its
-    // text only when the text was changed, else kept exactly (absolute) or kept at the
-    // same step from the point before (relative).
-    const auto coordinate = [&](int i, int column, const std::vector<QString>& shown, int base, int before,
-                                double previous, int sign) {
-        const QString text = m_List->GetItemText(i, column);
-        if (text == shown[size_t(i)])
+    // text only when the user typed into it, else kept exactly (absolute) or kept at
+    // the same step from the point before (relative).
+    const auto coordinate = [&](int i, int column, std::uint8_t bit, int base, int before, double previous,
+                                int sign) {
+        if (!(m_edited[size_t(i)] & bit))
             return m_nCoordMode == 0 || i == 0 ? double(base) : previous + double(base - before);
-        const double d = RoundHalfAway(NumericTextToDouble(text, CNumericEdit::s_locale) / s);
+        const double d =
+            RoundHalfAway(NumericTextToDouble(m_List->GetItemText(i, column), CNumericEdit::s_locale) / s);
         if (m_nCoordMode == 0)
             return 2.0 * (kSewingListOrigin + sign * d) - 32768.0;
         return (i == 0 ? double(base) : previous) + 2.0 * sign * d;
@@ -456,10 +484,10 @@ std::optional<std::vector<CPoint>> CDispSewingDataDlg::ReadPositions()
     double prevX = 0.0;
     double prevY = 0.0;
     for (int i = 0; i < rows; ++i) {
-        const CPoint base = m_base[size_t(i)];
-        const CPoint before = i > 0 ? m_base[size_t(i) - 1] : base;
-        const double x = coordinate(i, kColumnX, m_shownX, base.x, before.x, prevX, 1);
-        const double y = coordinate(i, kColumnY, m_shownY, base.y, before.y, prevY, -1);
+        const CNeedlePoint& base = listed[size_t(i)];
+        const CNeedlePoint& before = i > 0 ? listed[size_t(i) - 1] : base;
+        const double x = coordinate(i, kColumnX, 1, base.x, before.x, prevX, 1);
+        const double y = coordinate(i, kColumnY, 2, base.y, before.y, prevY, -1);
         if (!SewingListInRange(x) || !SewingListInRange(y)) {
             m_List->EditSubLabel(i, SewingListInRange(x) ? kColumnY : kColumnX);
             return std::nullopt;
@@ -488,11 +516,8 @@ void CDispSewingDataDlg::OnPreview()
     }
     work.UpdateGeometry();
     // The list now stands for the previewed positions.
-    m_base = *positions;
-    for (int i = 0; i < int(m_shownX.size()) && i < m_List->rowCount(); ++i) {
-        m_shownX[size_t(i)] = m_List->GetItemText(i, kColumnX);
-        m_shownY[size_t(i)] = m_List->GetItemText(i, kColumnY);
-    }
+    m_bPreviewed = true;
+    std::fill(m_edited.begin(), m_edited.end(), std::uint8_t{0});
     m_pView->Invalidate();
 }
 
@@ -559,8 +584,10 @@ void CDispSewingDataDlg::ClearMarks()
     SetMark(m_nPrevRow, 0);
 }
 
-void CDispSewingDataDlg::OnCellEdited(int row)
+void CDispSewingDataDlg::OnCellEdited(int row, int column)
 {
+    if (row >= 0 && size_t(row) < m_edited.size() && (column == kColumnX || column == kColumnY))
+        m_edited[size_t(row)] |= column == kColumnX ? 1 : 2;
     m_nPrevRow = m_nCurRow;
     m_nCurRow = row;
     m_buttonPreview->setEnabled(true);

@@ -29,7 +29,7 @@ class QRadioButton;
 //
 // Rows keep their exact model positions unless their X or Y text was changed: a two-
 // decimal text cannot hold every position (odd model units, scales of 0.01 and below),
-// so an X or Y reads back from its text only when that text was changed. In relative mode
+// so an X or Y reads back from its text only when the user typed into it. In relative mode
 // a typed row moves that point and, since each later point keeps its difference from
 // the one before, every later point by the same amount. A position that would leave
 // the model range (-32768..32767) is refused: the dialog stays open with that cell's
@@ -82,7 +82,7 @@ private:
     void OnRelativeCoordinate();
     void SetCoordMode(int mode);
     void OnPreview();
-    void OnCellEdited(int row);
+    void OnCellEdited(int row, int column);
     void OnCellClicked(int row);
     // The model positions the rows stand for, or nothing (the offending cell's editor
     // opened) when one leaves the model range.
@@ -90,19 +90,21 @@ private:
     void SetMark(int row, int value);
     void ClearMarks();
     void UpdateReferenceTexts();
+    // The needle points the rows were filled from: the document's outline, or the work
+    // copy once previewed.
+    const CNeedlePointArray& ListedPoints() const;
 
     QLineEdit* m_editRefX = nullptr;
     QLineEdit* m_editRefY = nullptr;
     QRadioButton* m_radioAbsolute = nullptr;
     QRadioButton* m_radioRelative = nullptr;
     QPushButton* m_buttonPreview = nullptr;
-    // Model positions the rows were filled from (the document's, or the last preview's),
-    // and the X and Y texts the fill wrote: a row whose texts still read so keeps its
-    // position.
-    std::vector<CPoint> m_base;
-    std::vector<QString> m_shownX;
-    std::vector<QString> m_shownY;
+    // Per row, the X (1) and Y (2) cells typed into since the rows were filled or last
+    // previewed: only those read back from their texts.
+    std::vector<std::uint8_t> m_edited;
     WORD m_nOutline = 0;
+    // The work copy in the drawing template exists (made by Preview).
+    bool m_bPreviewed = false;
     // The view's drawing template as it was before it became the work copy: it holds the
     // defaults of new outlines and comes back when the dialog ends.
     COutline m_savedTemplate;

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +184,10 @@ TEST_F(SewingDataList, PositionsOutsideTheModelRangeAreRefused)
 {
     RunList([](CDispSewingDataDlg& dialog) {
         QTest::mouseClick(Control<QRadioButton>(dialog, CDispSewingDataDlg::IDC_ABSOLUTE), Qt::LeftButton);
+        // A number far past any int is refused.
+        TypeCell(dialog, 3, 1, "123456789012345678901234567890");
+        Click(dialog, IDOK);
+        EXPECT_TRUE(dialog.isVisible());
         // 409.60 mm = 16384 view units: model 2 * 32768 - 32768 = 32768, one past the
         // range; 409.57 (16383 units) gives 32766.
         TypeCell(dialog, 3, 1, "409.60");
@@ -197,6 +202,23 @@ TEST_F(SewingDataList, PositionsOutsideTheModelRangeAreRefused)
         Click(dialog, IDOK);
     });
     EXPECT_EQ(Points()[3], CPoint(32766, kPoints[3].y));
+
+    // Relative: a typed step that keeps its own point inside the range but carries a
+    // later, untouched point out of it.
+    const std::vector<CPoint> before = Points();
+    RunList([](CDispSewingDataDlg& dialog) {
+        // Row 2's step X shows -4001 view units ((27769 / 2 - 35771 / 2) * 0.025); typed
+        // as -100.00 mm (-4000 units) point 2 goes to 3003 - 8000 = -4997, and point 3,
+        // keeping its step of 32766 + 4999 model units, to 32768: one past the range.
+        TypeCell(dialog, 2, 1, "-100.00");
+        Click(dialog, IDOK);
+        EXPECT_TRUE(dialog.isVisible());
+        const gxEditCell* editor = dialog.m_List->GetEditCell();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(std::pair(editor->m_nItem, editor->m_nSubItem), std::pair(3, 1));
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(Points(), before);
 }
 
 TEST_F(SewingDataList, SixCodesShowFourColumnsAndAJoinedLast)
@@ -229,10 +251,24 @@ TEST_F(SewingDataList, SixCodesShowFourColumnsAndAJoinedLast)
     EXPECT_TRUE(doc->m_Outlines[0]->m_StitchesEdited);
 }
 
+// The view's pixels as a repaint draws them, in a fixed frame (the scroll bars may
+// come and go with the dialog).
+QImage ViewPixels(CQV518KView& view)
+{
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    view.Invalidate();
+    view.viewport()->render(&image);
+    return image.copy(0, 0, 560, 360);
+}
+
 TEST_F(SewingDataList, PreviewShowsTheTypedPositionsInTheTemplateOnly)
 {
     const COutline before = view->m_DrawTemplate;
-    RunList([this](CDispSewingDataDlg& dialog) {
+    view->resize(600, 400);
+    view->OnCommand(int(CQV518KView::ID_VIEW_FITWINDOW));
+    QApplication::processEvents();
+    const QImage design = ViewPixels(*view);
+    RunList([this, &design](CDispSewingDataDlg& dialog) {
         EXPECT_FALSE(dialog.Button(CDispSewingDataDlg::IDC_PREVIEW)->isEnabled());
         TypeCell(dialog, 0, 2, "1.00"); // relative row 0: 40 units up from point 0
         ASSERT_TRUE(dialog.Button(CDispSewingDataDlg::IDC_PREVIEW)->isEnabled());
@@ -242,8 +278,11 @@ TEST_F(SewingDataList, PreviewShowsTheTypedPositionsInTheTemplateOnly)
         EXPECT_EQ(view->m_DrawTemplate.m_NeedlePoints[0].y, kPoints[0].y - 80);
         EXPECT_EQ(view->m_DrawTemplate.m_NeedlePoints[3].y, kPoints[3].y - 80);
         EXPECT_EQ(Points(), std::vector<CPoint>(std::begin(kPoints), std::end(kPoints)));
+        // The view draws the moved stitches over the design.
+        EXPECT_NE(ViewPixels(*view), design);
         Click(dialog, IDCANCEL);
     });
+    EXPECT_EQ(ViewPixels(*view), design);
     EXPECT_EQ(Points(), std::vector<CPoint>(std::begin(kPoints), std::end(kPoints)));
     EXPECT_FALSE(view->m_PreviewOnly);
     EXPECT_EQ(view->m_DrawTemplate.m_NeedlePoints, before.m_NeedlePoints);
