@@ -257,4 +257,64 @@ TEST_F(InputOutline, EditModeRefusesARowBeyondTheEditablePointsBeforeApplyingAny
     EXPECT_EQ(doc->m_UndoStocks.size(), snapshots + 1);
 }
 
+TEST_F(InputOutline, ReferenceAndModeChangesAskFirst)
+{
+    Run(ID_SHAPE_STRAIGHT_LINE, [this](CInputOutlineDlg& dialog) {
+        Click(dialog, CInputOutlineDlg::IDC_RELATIVE);
+        EXPECT_TRUE(boxes.Boxes().empty()) << "an empty list asks nothing";
+        EXPECT_TRUE(dialog.m_cmbReference->isEnabled());
+        // No machine: the sewing area's centre cannot be had.
+        dialog.m_cmbReference->setCurrentIndex(1);
+        emit dialog.m_cmbReference->activated(1);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Can not set the point which you selected."));
+        EXPECT_EQ(dialog.m_cmbReference->currentIndex(), 0);
+        EXPECT_TRUE(dialog.m_editRefX->isEnabled());
+        EXPECT_TRUE(dialog.m_editRefX->text().isEmpty());
+        // Without outlines the start point is the origin.
+        dialog.m_cmbReference->setCurrentIndex(2);
+        emit dialog.m_cmbReference->activated(2);
+        EXPECT_EQ(dialog.m_editRefX->text(), Localised("+0.00"));
+        EXPECT_FALSE(dialog.m_editRefX->isEnabled());
+        // With a row typed, leaving relative input asks; Cancel keeps everything.
+        TypeRows(dialog, {{"1", "2"}});
+        boxes.Reply(IDCANCEL);
+        Click(dialog, CInputOutlineDlg::IDC_ABSOLUTE);
+        EXPECT_EQ(dialog.m_nCoordinateMode, 1);
+        EXPECT_TRUE(Control<QRadioButton>(dialog, CInputOutlineDlg::IDC_RELATIVE)->isChecked());
+        EXPECT_EQ(dialog.m_listPoints->GetItemText(0, 0), QStringLiteral("1"));
+        boxes.Reply(IDOK);
+        Click(dialog, CInputOutlineDlg::IDC_ABSOLUTE);
+        EXPECT_EQ(boxes.Boxes().size(), 3u);
+        EXPECT_EQ(dialog.m_nCoordinateMode, 0);
+        EXPECT_EQ(dialog.m_listPoints->columnCount(), 2);
+        EXPECT_EQ(dialog.m_listPoints->rowCount(), 100);
+        EXPECT_TRUE(dialog.m_listPoints->GetItemText(0, 0).isEmpty());
+        EXPECT_FALSE(dialog.m_cmbReference->isEnabled());
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_TRUE(doc->m_Outlines.empty());
+}
+
+TEST_F(InputOutline, CenterCircleFromOneRow)
+{
+    Run(ID_SHAPE_CENTER_CIRCLE, [](CInputOutlineDlg& dialog) {
+        EXPECT_EQ(dialog.m_nOutlineType, CInputOutlineDlg::kTypeCenterCircle);
+        EXPECT_FALSE(Control<QRadioButton>(dialog, CInputOutlineDlg::IDC_RELATIVE)->isEnabled());
+        ASSERT_EQ(dialog.m_listPoints->columnCount(), 3);
+        EXPECT_EQ(dialog.m_listPoints->rowCount(), 1);
+        // An empty radius builds nothing.
+        TypeRows(dialog, {{"10", "-5"}});
+        Click(dialog, CInputOutlineDlg::IDC_CONFIRM);
+        EXPECT_EQ(dialog.m_pView->Document().m_Outlines.size(), 0u);
+        TypeRows(dialog, {{"10", "-5"}});
+        TypeCell(dialog, 0, 2, "5");
+        Click(dialog, IDOK);
+    });
+    ASSERT_EQ(doc->m_Outlines.size(), 1u);
+    EXPECT_EQ(doc->m_Outlines[0]->m_Kind, COutline::kKindCircle);
+    // Centre (10, -5) mm: model (800, 400).
+    EXPECT_EQ(PunchPoints(0).front(), CPoint(800, 400));
+}
+
 } // namespace input_outline_test

@@ -289,4 +289,53 @@ TEST_F(SewingDataList, PreviewShowsTheTypedPositionsInTheTemplateOnly)
     EXPECT_EQ(view->m_DrawTemplate.m_Color, before.m_Color);
 }
 
+TEST_F(SewingDataList, AClickedRowIsMarkedInTheViewUntilTheListCloses)
+{
+    view->resize(600, 400);
+    view->OnCommand(int(CQV518KView::ID_VIEW_FITWINDOW));
+    QApplication::processEvents();
+    RunList([this](CDispSewingDataDlg& dialog) {
+        // Every point shows its mark while the list is open; the clicked row's is the
+        // selected one.
+        const QImage unmarked = ViewPixels(*view);
+        QTest::mouseClick(dialog.m_List->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          dialog.m_List->visualItemRect(dialog.m_List->item(1, 0)).center());
+        EXPECT_EQ(doc->m_Outlines[0]->m_NeedlePoints[1].m_Selected, 1);
+        EXPECT_NE(ViewPixels(*view), unmarked);
+        QTest::mouseClick(dialog.m_List->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          dialog.m_List->visualItemRect(dialog.m_List->item(3, 0)).center());
+        EXPECT_EQ(doc->m_Outlines[0]->m_NeedlePoints[1].m_Selected, 0);
+        EXPECT_EQ(doc->m_Outlines[0]->m_NeedlePoints[3].m_Selected, 1);
+        Click(dialog, IDCANCEL);
+    });
+    for (const CNeedlePoint& p : doc->m_Outlines[0]->m_NeedlePoints)
+        EXPECT_EQ(p.m_Selected, 0);
+}
+
+// A large outline: 20,000 rows open, and OK without edits leaves every point as it was,
+// in time linear in the rows (well inside the test's limit under the sanitizers).
+TEST_F(SewingDataList, TwentyThousandRowsOpenAndOkChangesNothing)
+{
+    COutline& outline = *doc->m_Outlines[0];
+    outline.m_NeedlePoints.clear();
+    for (int i = 0; i < 20000; ++i) {
+        CNeedlePoint p;
+        p.x = (i % 200) * 37 - 3701;
+        p.y = (i / 200) * 41 - 2001;
+        p.m_CodeFlags = i % 10 == 0 ? kCodeTrim : 0;
+        outline.m_NeedlePoints.push_back(p);
+    }
+    outline.UpdateGeometry();
+    const COutline before = outline;
+    RunList([](CDispSewingDataDlg& dialog) {
+        EXPECT_EQ(dialog.m_List->rowCount(), 20000);
+        EXPECT_EQ(dialog.m_List->GetItemText(19999, 0), QStringLiteral("20000"));
+        EXPECT_EQ(dialog.m_List->GetItemText(19990, 3), QStringLiteral("Trim"));
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(doc->m_Outlines[0]->m_NeedlePoints, before.m_NeedlePoints);
+    EXPECT_FALSE(doc->m_Outlines[0]->m_StitchesEdited);
+    EXPECT_EQ(doc->m_UndoStocks.size(), 1u);
+}
+
 } // namespace sewing_data_list_test
