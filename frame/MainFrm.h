@@ -97,6 +97,8 @@ public:
     bool ToggleCodeSettingWindow(CQV518KView* view) override;
     void UpdateCodeLists(CQV518KView* view) override;
     CCodeSettingDlg* CodeSettingWindow() const { return m_CodeSettingDlg; }
+    bool RunSewingDataList(CQV518KView* view, double scale) override;
+    bool RunInputOutline(CQV518KView* view, double scale, int edit, bool closed) override;
     // A view's context-menu item the view does not run: the frame's own command.
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
     // CFrameServices: the Property, Reference and Snap Setting tool windows

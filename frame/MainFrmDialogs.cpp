@@ -3,10 +3,12 @@
 
 #include "frame/MainFrm.h"
 #include "frame/controls/NumericEdit.h"
+#include "frame/dialogs/InputOutlineDlg.h"
 #include "frame/dialogs/InputPointDlg.h"
 #include "frame/dialogs/ResizeDlg.h"
 #include "frame/dialogs/RotateDlg.h"
 #include "frame/dialogs/SearchDlg.h"
+#include "frame/dialogs/SewingDataListDlg.h"
 #include "platform/MessageBox.h"
 
 std::optional<CFrameServices::SInputPoint> CMainFrame::AskInputPoint(CQV518KView* /*view*/, double scale,
@@ -136,4 +138,24 @@ std::optional<int> CMainFrame::AskSelectDataType(CQV518KView* /*view*/)
     if (dialog.DoModal() != IDOK)
         return std::nullopt;
     return dialog.m_nChoice;
+
+bool CMainFrame::RunSewingDataList(CQV518KView* view, double scale)
+{
+    CDispSewingDataDlg dialog(this);
+    dialog.m_pView = view;
+    dialog.m_dScale = scale;
+    dialog.DoModal();
+    return true;
+}
+
+bool CMainFrame::RunInputOutline(CQV518KView* view, double scale, int edit, bool closed)
+{
+    CInputOutlineDlg dialog(this);
+    dialog.m_pView = view;
+    dialog.m_dScale = scale;
+    dialog.m_bEditExisting = edit != 0 ? TRUE : FALSE;
+    if (edit == 0)
+        dialog.m_nCloseMode = closed ? 1 : 0;
+    dialog.DoModal();
+    return true;
 }

@@ -410,7 +410,36 @@ void CQV518KView::OnDraw(CDC* dc)
                     m_Settings.gridlineColor);
     if (m_ShowSewingArea)
         m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
+    // A dialog's preview (Input Outline, Sewing Data List) in the drawing template.
+    if (m_PreviewOnly) {
+        const CColorArray palette = PaletteOf(m_Document);
+        const double half = m_Document.m_Scale / 2;
+        if (m_DrawTemplate.m_PunchPoints.size() >= 2)
+            m_DrawTemplate.DrawOutline(dc, palette);
+        if (m_DrawTemplate.m_NeedlePoints.size() >= 2)
+            m_DrawTemplate.DrawSewingData(dc, palette, m_Document.m_MaxPitch / half,
+                                          m_Document.m_MinPitch / half, m_ShowStitches, m_ShowFeeds,
+                                          m_ShowCodes);
+    }
     DrawDesign(dc);
+    // While the Sewing Data List (mode 34) or Input Outline in edit mode (33) is open:
+    // every point of the outline it shows is marked, the list's current row selected.
+    if (!m_Selecter.m_aSelection.empty() && (m_ToolState.m_ToolMode == CToolState::kModeNumericEdit ||
+                                             m_ToolState.m_ToolMode == CToolState::kModeNumericEdit2)) {
+        const WORD index = m_Selecter.m_aSelection.front().m_nOutline;
+        if (index < m_Document.m_Outlines.size()) {
+            const COutline& outline = *m_Document.m_Outlines[index];
+            if (m_ToolState.m_ToolMode == CToolState::kModeNumericEdit2) {
+                for (size_t i = 0; i < outline.m_NeedlePoints.size() && i <= 0xFFFF; ++i)
+                    outline.DrawNeedlePointIcon(dc, static_cast<WORD>(i), m_ShowStitches, m_ShowFeeds,
+                                                outline.m_NeedlePoints[i].m_Selected != 0);
+            } else {
+                for (size_t i = 0; i < outline.m_PunchPoints.size() && i <= 0xFFFF; ++i)
+                    outline.DrawPunchPointIcon(dc, static_cast<WORD>(i),
+                                               outline.m_PunchPoints[i].selected != 0);
+            }
+        }
+    }
     if (m_DataEditor.m_SearchActive && (m_ToolState.m_ToolMode == CToolState::kModeSearchResult ||
                                         m_ToolState.m_ToolMode == CToolState::kModeSelectPoint))
         DrawSearchLayer(dc);
