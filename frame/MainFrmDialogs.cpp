@@ -138,6 +138,7 @@ std::optional<int> CMainFrame::AskSelectDataType(CQV518KView* /*view*/)
     if (dialog.DoModal() != IDOK)
         return std::nullopt;
     return dialog.m_nChoice;
+}
 
 bool CMainFrame::RunSewingDataList(CQV518KView* view, double scale)
 {
