@@ -162,6 +162,8 @@ void CMainFrame::BuildMenus()
     view->addSeparator();
     AddCommand(view, ID_VIEW_GRIDLINES, QStringLiteral("&Gridlines"), QKeySequence(),
                viewCommand(ID_VIEW_GRIDLINES));
+    AddCommand(view, ID_VIEW_SEQUENCE_WINDOW, QStringLiteral("Se&quence Window"), QKeySequence(),
+               viewCommand(ID_VIEW_SEQUENCE_WINDOW));
 
     // The Modify menu.
     QMenu* modify = menuBar()->addMenu(QStringLiteral("&Modify"));

@@ -2,7 +2,9 @@
 
 #include "view/FrameServices.h"
 
+#include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -12,6 +14,7 @@ class CChildFrame;
 class CQV518KApp;
 class CQV518KDoc;
 class CQV518KView;
+class CSequenceDlg;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -83,6 +86,16 @@ public:
     std::optional<SInputPoint> AskInputPointWithTexts(CQV518KView* view, double scale, const QString& x,
                                                       const QString& y) override;
     std::optional<double> AskScaleResize(CQV518KView* view, double length, CPoint start, CPoint end) override;
+    // CFrameServices: the Sequence window (MainFrmSequence.cpp), a tool window made when
+    // toggled on and destroyed when toggled off, its geometry and image size saved then
+    // (settings group 8); its manual mode runs modally and opens the tool window again
+    // after OK or Cancel.
+    bool IsSequenceWindowShown() const override;
+    bool ToggleSequenceWindow(CQV518KView* view) override;
+    std::optional<SSequenceAnimation> GetSequenceAnimation(const CQV518KView* view) const override;
+    CSequenceDlg* SequenceWindow() const;
+    // The manual mode's modal run; the result code of the run.
+    int RunManualSequence(CQV518KView* view);
     // A view's context-menu item the view does not run: the frame's own command.
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
 
@@ -119,4 +132,5 @@ private:
     QTimer* m_IdleUpdate = nullptr;
     std::map<int, Command> m_Commands;
     std::map<int, QAction*> m_Actions;
+    QPointer<QDialog> m_SequenceWnd;
 };

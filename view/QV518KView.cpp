@@ -406,6 +406,10 @@ void CQV518KView::OnDraw(CDC* dc)
                     m_Settings.gridlineColor);
     if (m_ShowSewingArea)
         m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
+    if (DrawSequenceAnimation(dc)) {
+        m_Painting = false;
+        return;
+    }
     DrawDesign(dc);
     if (m_DataEditor.m_SearchActive && (m_ToolState.m_ToolMode == CToolState::kModeSearchResult ||
                                         m_ToolState.m_ToolMode == CToolState::kModeSelectPoint))

@@ -587,6 +587,9 @@ private:
     // becomes Select Point.
     void DrawSearchLayer(CDC* dc);
     void DrawDesign(CDC* dc) const;
+    // The Sequence window's playback in place of the editing layers (ViewSequenceAnimation.cpp):
+    // false, nothing drawn, when the window does not play back.
+    bool DrawSequenceAnimation(CDC* dc) const;
 
     CFrameServices m_NoFrame;
     CFrameServices* m_pFrame = &m_NoFrame;

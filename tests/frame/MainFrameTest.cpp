@@ -74,6 +74,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Fit to Window",
                                "  Fit Sewing Area To Window ",
                                "  &Gridlines",
+                               "  Se&quence Window",
                                "&Modify",
                                "  Change &Data Type",
                                "  Add &Punch Point",
