@@ -2,6 +2,7 @@
 
 #include "document/QV518KDoc.h"
 #include "frame/SequenceStrings.h"
+#include "frame/StartupGlobals.h"
 #include "frame/controls/SizeSliderCtrl.h"
 #include "frame/dialogs/AutoSequenceDlg.h"
 #include "model/CheckedIndex.h"
@@ -36,6 +37,23 @@ const QString kStopText = QString(QChar(0x25A0));
 CColorArray DocumentPalette(const CQV518KDoc& doc)
 {
     return CColorArray(doc.m_Palette.begin(), doc.m_Palette.end());
+}
+
+// A length of the 96-dpi layout on this screen.
+int ScaleX(int v)
+{
+    return v * g_ScreenDpiX / 96;
+}
+
+int ScaleY(int v)
+{
+    return v * g_ScreenDpiY / 96;
+}
+
+// Places a control by a 96-dpi rectangle scaled to the screen.
+void MoveControlScaled(QWidget* control, int x, int y, int w, int h)
+{
+    control->setGeometry(ScaleX(x), ScaleY(y), ScaleX(w), ScaleY(h));
 }
 
 CRect UnionOf(const CRect& a, const CRect& b)
@@ -175,36 +193,40 @@ void CSequenceDlg::BuildControls()
 
 void CSequenceDlg::LayoutControls(int cx, int cy)
 {
+    // Window sizes are screen pixels; the layout's lengths are 96-dpi pixels.
+    cx = cx * 96 / std::max(1, g_ScreenDpiX);
+    cy = cy * 96 / std::max(1, g_ScreenDpiY);
+    const int sliderRight = std::min(cx - 14, 400);
     if (!m_bManual) {
-        m_PositionCheck->setGeometry(7, 7, 70, 23);
-        m_ManualButton->setGeometry(75, 7, 105, 23);
-        m_AutoButton->setGeometry(7, 34, 173, 23);
-        m_Swap->setGeometry(8, 62, 173, 23);
+        MoveControlScaled(m_PositionCheck, 7, 7, 70, 23);
+        MoveControlScaled(m_ManualButton, 75, 7, 105, 23);
+        MoveControlScaled(m_AutoButton, 7, 34, 173, 23);
+        MoveControlScaled(m_Swap, 8, 62, 173, 23);
         const int top = 90;
-        const int width = std::max(20, cx - 34 + 26);
+        const int width = std::max(20, cx - 34);
         const int bottom = std::max(top + 20, cy - 63);
-        m_OrderList->setGeometry(8, top, width, bottom - top);
-        m_Play->setGeometry(8 + 2, bottom + 3, 20, 20);
-        m_StepSlider->setGeometry(8 + 25, bottom, std::max(20, width - 20), 30);
+        MoveControlScaled(m_OrderList, 8, top, width, bottom - top);
+        MoveControlScaled(m_Play, 8 + 2, bottom + 3, 20, 20);
+        MoveControlScaled(m_StepSlider, 8 + 25, bottom, std::max(20, width - 20), 30);
         const int row = bottom + 30;
-        m_ImageSlider->setGeometry(14, row + 3, std::max(10, std::min(cx - 14, 400) - 14), 23);
-        m_Minus->setGeometry(4, row + 9, 12, 12);
-        m_Plus->setGeometry(std::min(cx - 14, 400), row + 9, 12, 12);
+        MoveControlScaled(m_ImageSlider, 14, row + 3, std::max(10, sliderRight - 14), 23);
+        MoveControlScaled(m_Minus, 4, row + 9, 12, 12);
+        MoveControlScaled(m_Plus, sliderRight, row + 9, 12, 12);
         return;
     }
     const int top = 40;
     const int bottom = std::max(top + 20, cy - 83);
     const int width = std::max(20, (cx - 88) / 2);
-    m_OrderList->setGeometry(8, top, width, bottom - top);
     const int h = bottom - top;
-    m_ToTarget->setGeometry(8 + width + 11, top + h * 3 / 10 - 16, 32, 32);
-    m_ToOrder->setGeometry(8 + width + 11, top + h * 7 / 10 - 16, 32, 32);
-    m_TargetList->setGeometry(8 + width + 55, top, width, h);
-    m_Ok->setGeometry(cx - 180, cy - 40, 80, 25);
-    m_Cancel->setGeometry(cx - 90, cy - 40, 80, 25);
-    m_ImageSlider->setGeometry(14, bottom + 3, std::max(10, std::min(cx - 14, 400) - 14), 23);
-    m_Minus->setGeometry(4, bottom + 9, 12, 12);
-    m_Plus->setGeometry(std::min(cx - 14, 400), bottom + 9, 12, 12);
+    MoveControlScaled(m_OrderList, 8, top, width, h);
+    MoveControlScaled(m_ToTarget, 8 + width + 11, top + h * 3 / 10 - 16, 32, 32);
+    MoveControlScaled(m_ToOrder, 8 + width + 11, top + h * 7 / 10 - 16, 32, 32);
+    MoveControlScaled(m_TargetList, 8 + width + 55, top, width, h);
+    MoveControlScaled(m_Ok, cx - 180, cy - 40, 80, 25);
+    MoveControlScaled(m_Cancel, cx - 90, cy - 40, 80, 25);
+    MoveControlScaled(m_ImageSlider, 14, bottom + 3, std::max(10, sliderRight - 14), 23);
+    MoveControlScaled(m_Minus, 4, bottom + 9, 12, 12);
+    MoveControlScaled(m_Plus, sliderRight, bottom + 9, 12, 12);
 }
 
 void CSequenceDlg::resizeEvent(QResizeEvent* event)

@@ -314,3 +314,26 @@ TEST_F(SequenceWindowTest, AutoSequenceOkKeepsTheChosenOrderAndCancelRestores)
         EXPECT_EQ(Doc().m_UndoIndex, undoBefore + (ok ? 1 : 0)) << ok;
     }
 }
+
+TEST_F(SequenceWindowTest, ClosingSavesThePlaceAndImageSizeInGroupEight)
+{
+    CSequenceDlg& window = Open({StitchRun(100, 100, 1)});
+    window.move(40, 50);
+    window.resize(230, 400);
+    window.SetImageSize(150);
+    EXPECT_TRUE(frame.IsSequenceWindowShown());
+    EXPECT_FALSE(frame.ToggleSequenceWindow(view));
+    EXPECT_FALSE(frame.IsSequenceWindowShown());
+    // A second application reads what the first saved.
+    CQV518KApp reread;
+    reread.LoadSettings();
+    EXPECT_EQ(reread.m_SequenceImageSize, 150);
+    EXPECT_EQ(reread.m_SequenceWindowWidth, 230);
+    EXPECT_EQ(reread.m_SequenceWindowHeight, 400);
+    EXPECT_EQ(reread.m_SequenceWindowX, app.m_SequenceWindowX);
+    EXPECT_EQ(reread.m_SequenceWindowY, app.m_SequenceWindowY);
+    // Opened again, the window takes them.
+    ASSERT_TRUE(frame.ToggleSequenceWindow(view));
+    EXPECT_EQ(frame.SequenceWindow()->ImageSize(), 150);
+    EXPECT_EQ(frame.SequenceWindow()->size(), QSize(230, 400));
+}
