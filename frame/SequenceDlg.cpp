@@ -12,12 +12,14 @@
 #include "platform/MessageBox.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
+#include "view/ViewKeyCodes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -31,6 +33,7 @@
 namespace {
 
 constexpr UINT kSelectCommand = 32793;
+constexpr int kConcatenateCommand = 32885;
 const QString kPlayText = QStringLiteral(">");
 const QString kStopText = QString(QChar(0x25A0));
 
@@ -543,8 +546,34 @@ bool CSequenceDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         break;
+    case QEvent::ContextMenu: {
+        // Outside manual mode: Concatenate for the selected outlines, in Select mode.
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        m_Source = list;
+        if (m_bManual || list->selectedItems().isEmpty() ||
+            m_pView->m_ToolState.m_ToolMode != CToolState::kModeSelect)
+            return true;
+        QMenu menu(this);
+        QAction* concatenate = menu.addAction(sequence::LoadSequenceString(sequence::kIdsConcatenate));
+        concatenate->setEnabled(m_pView->m_SetState.CanConcatenate());
+        if (menu.exec(menuEvent->globalPos()) == concatenate)
+            m_pView->OnCommand(kConcatenateCommand);
+        return true;
+    }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) || key->key() == Qt::Key_Escape ||
+            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // The window's own keys: undo and redo, Enter in manual mode, Escape.
+            keyPressEvent(key);
+            return true;
+        }
+        if (!(m_bManual && key->key() == Qt::Key_Delete)) {
+            // Every other key edits the selection as it would in the view.
+            if (const UINT vk = ViewVirtualKey(key->key(), key->modifiers()); vk != 0)
+                m_pView->m_DataEditor.EditSelection(vk);
+            return true;
+        }
         if (m_bManual && key->key() == Qt::Key_Delete) {
             const std::vector<int> removed = SelectedItemData(list);
             for (int index : removed)

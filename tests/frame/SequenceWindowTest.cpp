@@ -337,3 +337,44 @@ TEST_F(SequenceWindowTest, ClosingSavesThePlaceAndImageSizeInGroupEight)
     EXPECT_EQ(frame.SequenceWindow()->ImageSize(), 150);
     EXPECT_EQ(frame.SequenceWindow()->size(), QSize(230, 400));
 }
+
+TEST_F(SequenceWindowTest, KeysInTheListEditTheSelectionAsInTheView)
+{
+    CSequenceDlg& window = Open({StitchRun(100, 100, 1), StitchRun(200, 100, 2), StitchRun(300, 100, 3)});
+    CScrollListCtrl* list = window.OrderList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, IconCentre(*list, 1));
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+    EXPECT_EQ(view->m_Selecter.m_aSelection[0].m_nOutline, 1);
+    // Delete in the list deletes the selected outline from the design.
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(Colours(Doc()), (std::vector<WORD>{1, 3}));
+    // Ctrl+Z in the window undoes it.
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Colours(Doc()), (std::vector<WORD>{1, 2, 3}));
+}
+
+TEST_F(SequenceWindowTest, ManualCancelAfterADeletionAsksAndNoKeepsTheWindow)
+{
+    Open({StitchRun(100, 100, 1), StitchRun(200, 100, 2)});
+    boxes.Reply(IDNO);
+    boxes.Reply(IDYES);
+    QTimer::singleShot(0, [] {
+        auto* manual = dynamic_cast<CSequenceDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(manual, nullptr);
+        manual->OrderList()->item(0)->setSelected(true);
+        QTest::keyClick(manual->OrderList(), Qt::Key_Delete);
+        EXPECT_EQ(manual->WorkingOrder(), (std::vector<int>{1}));
+        QPushButton* cancel = manual->findChild<QPushButton*>(QStringLiteral("2"));
+        cancel->click(); // No: stays open
+        EXPECT_TRUE(manual->isVisible());
+        cancel->click(); // Yes: ends without writing
+    });
+    EXPECT_EQ(frame.RunManualSequence(view), QDialog::Rejected);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("There are sewing order changes that are not saved. Are you "
+                             "sure you want to exit the sorting?"));
+    EXPECT_EQ(Colours(Doc()), (std::vector<WORD>{1, 2}));
+    // Cancel opens the tool window again.
+    EXPECT_NE(frame.SequenceWindow(), nullptr);
+}
