@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 // Two figures of the Sequence window in one run.
 //
@@ -24,7 +25,8 @@
 // The automatic ordering of 200 outlines, with start and end swapping, is timed method
 // by method (wall time, one run each): the figure that decides whether the orders are
 // computed off the interface thread. It fails only past the generous bound of 120 s for
-// all nine.
+// all nine. With --plain after the ratio it also times one look-ahead trying every
+// candidate, the search the bounded one replaces.
 
 namespace {
 
@@ -116,5 +118,16 @@ int main(int argc, char** argv)
                     order.size());
     }
     std::printf("automatic order of 200 outlines, all nine methods: %.1f ms\n", total);
+    if (argc > 2 && std::string(argv[2]) == "--plain") {
+        // The look-ahead of one first node trying every candidate, for comparison.
+        const auto start = std::chrono::steady_clock::now();
+        const auto plain = orders.OrderLookAheadPlain(3, orders.Distance(), 0);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const bool same = plain == orders.OrderLookAhead(3, orders.Distance(), 0);
+        std::printf(
+            "look-ahead from node 0 trying every candidate: %.1f ms (%s the bounded search's order)\n", ms,
+            same ? "equal to" : "differs from");
+    }
     return ratio <= limit && listed == 500 && total < 120000.0 ? 0 : 1;
 }
