@@ -4,6 +4,7 @@
 #include "view/QV518KView.h"
 
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QScreen>
 
 // The Sequence window's toggle, its manual run and the playback the view draws.
@@ -72,11 +73,11 @@ bool CMainFrame::ToggleSequenceWindow(CQV518KView* view)
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     PlaceSequenceWindow(*window, m_App, *this);
     window->m_RequestManual = [this, view] { RunManualSequence(view); };
-    // Every change of the view refreshes the lists, once the change is done.
-    connect(
-        view, &CQV518KView::FrameUpdateRequested, window, [window] { window->RefreshLists(true, 2); },
-        Qt::QueuedConnection);
-    connect(view, &QObject::destroyed, window, &QObject::deleteLater);
+    // The window follows the active design window.
+    connect(m_Mdi, &QMdiArea::subWindowActivated, window, [this, window] {
+        if (CQV518KView* active = ActiveView())
+            window->SetView(active);
+    });
     m_SequenceWnd = window;
     window->show();
     UpdateCommandUI();

@@ -84,6 +84,9 @@ CSequenceDlg::CSequenceDlg(CQV518KView* view, bool manual, QWidget* parent)
     m_PlayTimer = new QTimer(this);
     m_PlayTimer->setInterval(400);
     connect(m_PlayTimer, &QTimer::timeout, this, &CSequenceDlg::OnPlaybackTick);
+    CQV518KView* first = m_pView;
+    m_pView = nullptr;
+    SetView(first);
     if (m_bManual && m_pView) {
         // The manual run works on whole outlines: the view in Select mode.
         m_pView->m_SetState.Update(kSelectCommand);
@@ -240,6 +243,31 @@ void CSequenceDlg::resizeEvent(QResizeEvent* event)
     m_bRefreshing = false;
     RefreshLists(false, 0);
     m_bRefreshing = refreshing;
+}
+
+void CSequenceDlg::SetView(CQV518KView* view)
+{
+    if (view == m_pView)
+        return;
+    if (m_pView && m_nStep >= 0)
+        StopAnimation();
+    const bool rebinding = m_pView != nullptr;
+    disconnect(m_ViewUpdates);
+    disconnect(m_ViewGone);
+    m_pView = view;
+    m_nTargetCount = -1;
+    if (!view)
+        return;
+    m_ViewUpdates = connect(
+        view, &CQV518KView::FrameUpdateRequested, this, [this] { RefreshLists(true, 2); },
+        Qt::QueuedConnection);
+    m_ViewGone = connect(view, &QObject::destroyed, this, [this] {
+        m_pView = nullptr;
+        hide();
+        deleteLater();
+    });
+    if (rebinding)
+        RefreshLists(true, 2);
 }
 
 void CSequenceDlg::SetImageSize(int size)

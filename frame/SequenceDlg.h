@@ -91,6 +91,10 @@ public:
     void DragMove(QPoint global);
     void DragRelease(QPoint global);
 
+    // The window works on another view (the active one): playback stops and the lists
+    // are built again from its design. Each change of the view refreshes the lists once
+    // the change is done; the window closes with its view.
+    void SetView(CQV518KView* view);
     void SetImageSize(int size);
     int ImageSize() const { return m_nImageSize; }
     bool IsManual() const { return m_bManual; }
@@ -128,6 +132,8 @@ private:
     void SelectMarkedOutlines(const std::vector<const COutline*>& marked);
 
     CQV518KView* m_pView = nullptr;
+    QMetaObject::Connection m_ViewUpdates;
+    QMetaObject::Connection m_ViewGone;
     bool m_bManual = false;
     bool m_bDragging = false;
     CScrollListCtrl* m_Source = nullptr;

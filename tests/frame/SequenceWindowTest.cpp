@@ -378,3 +378,21 @@ TEST_F(SequenceWindowTest, ManualCancelAfterADeletionAsksAndNoKeepsTheWindow)
     // Cancel opens the tool window again.
     EXPECT_NE(frame.SequenceWindow(), nullptr);
 }
+
+TEST_F(SequenceWindowTest, FollowsTheActiveDesignWindow)
+{
+    CSequenceDlg& window = Open({StitchRun(100, 100, 1), StitchRun(200, 100, 2)});
+    CQV518KView* first = view;
+    auto doc = std::make_unique<CQV518KDoc>();
+    doc->OnNewDocument();
+    for (int i = 0; i < 3; ++i)
+        doc->AddOutline(StitchRun(100 * i, 300, static_cast<WORD>(4 + i)), false);
+    CQV518KView* second = frame.AddDocumentWindow(std::move(doc));
+    QApplication::processEvents();
+    EXPECT_EQ(window.View(), second);
+    EXPECT_EQ(window.OrderList()->count(), 3);
+    frame.MdiArea()->setActiveSubWindow(frame.MdiArea()->subWindowList().front());
+    QApplication::processEvents();
+    EXPECT_EQ(window.View(), first);
+    EXPECT_EQ(window.OrderList()->count(), 2);
+}
