@@ -150,7 +150,7 @@ bool CAutoSequence::ComputeOrders()
     {
         QProgressDialog box(QStringLiteral("Auto sequence"), QStringLiteral("Cancel"), 0, steps,
                             m_pSequenceWnd ? static_cast<QWidget*>(m_pSequenceWnd) : this);
-        box.setWindowModality(Qt::WindowModal);
+        box.setWindowModality(Qt::ApplicationModal);
         box.setMinimumDuration(500);
         while (!done.load()) {
             box.setValue(std::min(progress.load(), steps - 1));

@@ -11,7 +11,9 @@
 #include "view/QV518KView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -395,4 +397,31 @@ TEST_F(SequenceWindowTest, FollowsTheActiveDesignWindow)
     QApplication::processEvents();
     EXPECT_EQ(window.View(), first);
     EXPECT_EQ(window.OrderList()->count(), 2);
+}
+
+TEST_F(SequenceWindowTest, LongOrderingShowsProgressAndCancelLeavesTheDesign)
+{
+    // Two hundred outlines: the look-ahead from every first node takes seconds, so it
+    // runs off the interface thread with a progress box; Cancel ends it at once.
+    std::vector<COutline> outlines;
+    for (int i = 0; i < 200; ++i)
+        outlines.push_back(
+            StitchRun(100 + (i * 37) % 900, 100 + (i * 53) % 700, static_cast<WORD>(1 + i % 15)));
+    CSequenceDlg& window = Open(outlines);
+    const std::vector<WORD> before = Colours(Doc());
+    std::array<bool, CAutoSequenceOrder::kMethodCount> methods{};
+    methods[CAutoSequenceOrder::kMinDistance3AnyStart] = true;
+    CAutoSequence dialog(true, view, &window, methods);
+    bool sawProgress = false;
+    WhenModal<QProgressDialog>([&sawProgress](QProgressDialog* box) {
+        sawProgress = true;
+        box->cancel();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(dialog.ComputeOrders());
+    EXPECT_TRUE(sawProgress);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(dialog.Orders().empty());
+    EXPECT_EQ(Colours(Doc()), before);
 }
