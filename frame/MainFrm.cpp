@@ -153,7 +153,6 @@ void CMainFrame::BuildMenus()
             AddCommand(edit, int(id), QString::fromLatin1(text), key, viewCommand(int(id)));
     }
 
-    // The Sequence window's toggle waits for its window.
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("View"));
     AddCommand(view, CQV518KView::ID_VIEW_ZOOMIN, QStringLiteral("Zoom &In"), QKeySequence::ZoomIn,
@@ -178,6 +177,8 @@ void CMainFrame::BuildMenus()
                viewCommand(ID_VIEW_SNAP_SETTING));
     AddCommand(view, ID_VIEW_PROPERTY, QStringLiteral("&Property"), QKeySequence(),
                viewCommand(ID_VIEW_PROPERTY));
+    AddCommand(view, ID_VIEW_SEQUENCE_WINDOW, QStringLiteral("Se&quence Window"), QKeySequence(),
+               viewCommand(ID_VIEW_SEQUENCE_WINDOW));
 
     // The Modify menu.
     QMenu* modify = menuBar()->addMenu(QStringLiteral("&Modify"));

@@ -2,6 +2,7 @@
 
 #include "view/FrameServices.h"
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -17,6 +18,7 @@ class CQV518KView;
 class CReferenceDlg;
 class CSnapSetExDlg;
 class CTabPropertyDlg;
+class CSequenceDlg;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -99,6 +101,16 @@ public:
     CCodeSettingDlg* CodeSettingWindow() const { return m_CodeSettingDlg; }
     bool RunSewingDataList(CQV518KView* view, double scale) override;
     bool RunInputOutline(CQV518KView* view, double scale, int edit, bool closed) override;
+    // CFrameServices: the Sequence window (MainFrmSequence.cpp), a tool window made when
+    // toggled on and destroyed when toggled off, its geometry and image size saved then
+    // (settings group 8); its manual mode runs modally and opens the tool window again
+    // after OK or Cancel.
+    bool IsSequenceWindowShown() const override;
+    bool ToggleSequenceWindow(CQV518KView* view) override;
+    std::optional<SSequenceAnimation> GetSequenceAnimation(const CQV518KView* view) const override;
+    CSequenceDlg* SequenceWindow() const;
+    // The manual mode's modal run; the result code of the run.
+    int RunManualSequence(CQV518KView* view);
     // A view's context-menu item the view does not run: the frame's own command.
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
     // CFrameServices: the Property, Reference and Snap Setting tool windows
@@ -169,4 +181,5 @@ private:
     bool m_ReferenceShown = false;
     bool m_SnapSettingShown = false;
     int m_PropertyLastTab = 0;
+    QPointer<QDialog> m_SequenceWnd;
 };

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class CQV518KView;
 
@@ -38,6 +39,21 @@ public:
     virtual bool ToggleSequenceWindow(CQV518KView* /*view*/) { return false; }
     virtual bool ToggleSnapSettingWindow(CQV518KView* /*view*/) { return false; }
 
+    // The Sequence window's playback, read by the view's drawing: the document indices of
+    // the outlines in sewing order (the window's GetOutlineAt 0..count - 1), the count
+    // shown (A), the index shown before (B) and the full-redraw flag. Nothing while the
+    // window is closed or does not play back.
+    struct SSequenceAnimation
+    {
+        int count = 0;
+        int shown = -1;
+        bool fullRedraw = true;
+        std::vector<int> outlines;
+    };
+    virtual std::optional<SSequenceAnimation> GetSequenceAnimation(const CQV518KView* /*view*/) const
+    {
+        return std::nullopt;
+    }
     // Refreshes the shown tool windows for the view (after every change of the design).
     virtual void UpdateToolWindows(CQV518KView* /*view*/) {}
     // The Code Setting window lists the codes of the view's machine again.

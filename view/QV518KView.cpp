@@ -410,6 +410,10 @@ void CQV518KView::OnDraw(CDC* dc)
                     m_Settings.gridlineColor);
     if (m_ShowSewingArea)
         m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
+    if (DrawSequenceAnimation(dc)) {
+        m_Painting = false;
+        return;
+    }
     // A dialog's preview (Input Outline, Sewing Data List) in the drawing template.
     if (m_PreviewOnly) {
         const CColorArray palette = PaletteOf(m_Document);

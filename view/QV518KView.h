@@ -600,6 +600,9 @@ private:
     // becomes Select Point.
     void DrawSearchLayer(CDC* dc);
     void DrawDesign(CDC* dc) const;
+    // The Sequence window's playback in place of the editing layers (ViewSequenceAnimation.cpp):
+    // false, nothing drawn, when the window does not play back.
+    bool DrawSequenceAnimation(CDC* dc) const;
 
     // A press of the select modes arms the selection; the first move with the button
     // held starts the drag's loop (tracker or band) from the press, a release without

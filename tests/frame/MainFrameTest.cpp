@@ -80,6 +80,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Reference Window",
                                "  S&nap Setting",
                                "  &Property",
+                               "  Se&quence Window",
                                "&Modify",
                                "  Change &Data Type",
                                "  Add &Punch Point",

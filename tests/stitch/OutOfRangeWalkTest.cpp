@@ -33,7 +33,7 @@ CSewingProperty Running(std::int16_t pitchField, std::int16_t division = 0)
     return p;
 }
 
-CSewingProperty Border(std::int16_t pitchField)
+CSewingProperty OutOfRangeBorder(std::int16_t pitchField)
 {
     CSewingProperty p;
     p.m_StitchType = CSewingProperty::kStitchTypeBorder;
@@ -44,7 +44,7 @@ CSewingProperty Border(std::int16_t pitchField)
     return p;
 }
 
-CNeedlePoint Sentinel()
+CNeedlePoint OutOfRangeSentinel()
 {
     CNeedlePoint n;
     n.x = 4321;
@@ -107,12 +107,12 @@ TEST(OutOfRangeWalk, ArcOutsideTheRangeIsRefusedAtOnce)
         {"running, pitch 20, equal division", Running(2), false, 0},
         {"running, pitch 100, pitch division", Running(10, 1), false, 0},
         {"running by count", Running(10), true, 500},
-        {"border, pitch 300", Border(30), false, 0},
-        {"border, pitch 100", Border(10), false, 0},
+        {"border, pitch 300", OutOfRangeBorder(30), false, 0},
+        {"border, pitch 100", OutOfRangeBorder(10), false, 0},
     };
     for (const CPunchPointArray& punches : {FarArcOutline(), ClosedFarArcOutline()}) {
         for (const Case& c : cases) {
-            CNeedlePointArray out{Sentinel()};
+            CNeedlePointArray out{OutOfRangeSentinel()};
             double used = 123.0;
             const auto begin = std::chrono::steady_clock::now();
             const short result = GenerateInto(punches, c.property, c.byCount, c.count, out, &used);
@@ -122,7 +122,7 @@ TEST(OutOfRangeWalk, ArcOutsideTheRangeIsRefusedAtOnce)
             EXPECT_LT(seconds, kMostSeconds) << punches.size() << " " << c.what;
             EXPECT_EQ(result, kGenerateOutOfRange) << punches.size() << " " << c.what;
             ASSERT_EQ(out.size(), 1u) << punches.size() << " " << c.what;
-            EXPECT_EQ(out[0], Sentinel()) << punches.size() << " " << c.what;
+            EXPECT_EQ(out[0], OutOfRangeSentinel()) << punches.size() << " " << c.what;
             EXPECT_EQ(used, 123.0) << punches.size() << " " << c.what;
         }
     }
@@ -147,7 +147,7 @@ TEST(OutOfRangeWalk, ArcAtTheEdgeOfTheRange)
         {"running, pitch 100, equal division", Running(10), false, 0, 31900, 32600},
         {"running, pitch 20, pitch division", Running(2, 1), false, 0, 31900, 32600},
         {"running by count", Running(10), true, 40, 31900, 32600},
-        {"border, pitch 100", Border(10), false, 0, 31750, 32550},
+        {"border, pitch 100", OutOfRangeBorder(10), false, 0, 31750, 32550},
     };
     for (const Case& c : cases) {
         CNeedlePointArray inside;
@@ -169,13 +169,13 @@ TEST(OutOfRangeWalk, ArcAtTheEdgeOfTheRange)
         EXPECT_GT(rightmost, c.lowestRightmost) << c.what;
         EXPECT_LE(rightmost, 32767) << c.what;
 
-        CNeedlePointArray out{Sentinel()};
+        CNeedlePointArray out{OutOfRangeSentinel()};
         double used = 123.0;
         EXPECT_EQ(GenerateInto(HalfCircle(32000), c.property, c.byCount, c.count, out, &used),
                   kGenerateOutOfRange)
             << c.what;
         ASSERT_EQ(out.size(), 1u) << c.what;
-        EXPECT_EQ(out[0], Sentinel()) << c.what;
+        EXPECT_EQ(out[0], OutOfRangeSentinel()) << c.what;
         EXPECT_EQ(used, 123.0) << c.what;
     }
 }

@@ -1,0 +1,133 @@
+#include "check/BestThreadTime.h"
+#include "document/QV518KDoc.h"
+#include "frame/SequenceDlg.h"
+#include "model/Outline.h"
+#include "model/PlaneGeometry.h"
+#include "stitch/AutoSequenceOrder.h"
+#include "view/QV518KView.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+// Two figures of the Sequence window in one run.
+//
+// Opening the window on a design of 500 outlines (the thumbnails drawn through the
+// drawing context, the list filled and shown) must stay within the given ratio (default
+// 2) times drawing the same 500 thumbnails with a bare QPainter (each outline's needle
+// points as one polyline fitted into its square), timed as BestThreadTimes does.
+//
+// The automatic ordering of 200 outlines, with start and end swapping, is timed method
+// by method (wall time, one run each): the figure that decides whether the orders are
+// computed off the interface thread. It fails only past the generous bound of 120 s for
+// all nine. With --plain after the ratio it also times one look-ahead trying every
+// candidate, the search the bounded one replaces.
+
+namespace {
+
+COutline ZigzagOutline(int x, int y, int points, WORD colour)
+{
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    outline.m_Color = colour;
+    for (int i = 0; i < points; ++i) {
+        CNeedlePoint n;
+        const CPoint model = ViewToModelPoint(CPoint(x + 4 * i, y + (i % 2) * 30));
+        n.x = model.x;
+        n.y = model.y;
+        n.m_Color = colour;
+        n.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
+        outline.m_NeedlePoints.push_back(n);
+    }
+    outline.UpdateGeometry();
+    return outline;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> place(100, 15000);
+    for (int i = 0; i < 500; ++i)
+        doc.AddOutline(ZigzagOutline(place(random), place(random), 40, static_cast<WORD>(1 + i % 15)), false);
+    CQV518KView view(doc);
+    view.resize(800, 600);
+    view.show();
+    view.OnInitialUpdate();
+
+    const int size = CSequenceDlg::ThumbnailPixels(CSequenceDlg::PercentOfImageSize(100));
+    int listed = 0;
+    const auto open = [&] {
+        CSequenceDlg window(&view, false);
+        window.resize(180, 695);
+        window.show();
+        window.OrderList()->viewport()->repaint();
+        listed = window.OrderList()->count();
+    };
+    std::vector<QImage> images;
+    const auto bare = [&] {
+        images.clear();
+        for (const auto& outline : doc.m_Outlines) {
+            QImage image(size, size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            painter.drawRect(0, 0, size - 1, size - 1);
+            const CRect r = outline->GetUnionRect(true);
+            const double sx = (size - 7.0) / std::max(1, r.Width());
+            const double sy = (size - 7.0) / std::max(1, r.Height());
+            const double s = std::min(sx, sy);
+            QPolygon polygon;
+            for (const CNeedlePoint& p : outline->m_NeedlePoints)
+                polygon << QPoint(3 + static_cast<int>((p.x - r.left) * s),
+                                  3 + static_cast<int>((p.y - r.top) * s));
+            painter.setPen(QColor(0, 0, 255));
+            painter.drawPolyline(polygon);
+            images.push_back(std::move(image));
+        }
+    };
+    const BestTimes best = BestThreadTimes(open, bare);
+    const double ratio = best.first / best.second;
+    std::printf("opening the Sequence window on %d outlines, thread processor time: %.3f ms; the same %d "
+                "thumbnails with a bare QPainter %.3f ms; ratio %.2f (limit %.2f)\n",
+                listed, best.first, static_cast<int>(images.size()), best.second, ratio, limit);
+
+    std::vector<SSewingEnds> ends;
+    for (int i = 0; i < 200; ++i)
+        ends.push_back(SewingEndsOf(*doc.m_Outlines[i]));
+    const CAutoSequenceOrder orders(ends, CPoint(0, 0), true);
+    double total = 0.0;
+    for (int m = 0; m < CAutoSequenceOrder::kMethodCount; ++m) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto order = orders.ComputeOrder(m);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        total += ms;
+        std::printf("automatic order of 200 outlines (swapping), method %d: %.1f ms (%zu nodes)\n", m, ms,
+                    order.size());
+    }
+    std::printf("automatic order of 200 outlines, all nine methods: %.1f ms\n", total);
+    if (argc > 2 && std::string(argv[2]) == "--plain") {
+        // The look-ahead of one first node trying every candidate, for comparison.
+        const auto start = std::chrono::steady_clock::now();
+        const auto plain = orders.OrderLookAheadPlain(3, orders.Distance(), 0);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const bool same = plain == orders.OrderLookAhead(3, orders.Distance(), 0);
+        std::printf(
+            "look-ahead from node 0 trying every candidate: %.1f ms (%s the bounded search's order)\n", ms,
+            same ? "equal to" : "differs from");
+    }
+    return ratio <= limit && listed == 500 && total < 120000.0 ? 0 : 1;
+}
