@@ -11,7 +11,10 @@
 #include "view/QV518KView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
