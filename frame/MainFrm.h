@@ -83,6 +83,13 @@ public:
     std::optional<SInputPoint> AskInputPointWithTexts(CQV518KView* view, double scale, const QString& x,
                                                       const QString& y) override;
     std::optional<double> AskScaleResize(CQV518KView* view, double length, CPoint start, CPoint end) override;
+    // CFrameServices: the File, Tools and Image commands' dialogs (MainFrmFileDialogs.cpp).
+    std::optional<QString> AskImportFile(CQV518KView* view) override;
+    std::optional<QString> AskImageFile(CQV518KView* view) override;
+    void SaveImageFolder(const QString& path) override;
+    std::optional<SDesignInfo> AskDesignInfo(CQV518KView* view, const SDesignInfo& info) override;
+    void PrintView(CQV518KView* view, bool preview) override;
+    bool RunSlowDraw(CQV518KView* view) override;
     // A view's context-menu item the view does not run: the frame's own command.
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
 

@@ -238,7 +238,7 @@ bool CQV518KView::OnCommand(int id)
         OnStitchCommand(static_cast<UINT>(id));
         return true;
     default:
-        return OnEditViewCommand(id) || OnModifyCommand(static_cast<UINT>(id));
+        return OnEditViewCommand(id) || OnModifyCommand(static_cast<UINT>(id)) || OnFileToolsCommand(id);
     }
 }
 
@@ -298,6 +298,12 @@ bool CQV518KView::IsCommandEnabled(int id) const
     case ID_VIEW_SNAP_SETTING:
     case ID_VIEW_PROPERTY:
     case ID_HELP_HELP:
+    case ID_FILE_IMPORT:
+    case ID_FILE_IMPORT_DESIGN:
+    case ID_FILE_DESIGN_INFO:
+    case ID_FILE_PRINT_SETUP:
+    case ID_TOOL_SLOW_DRAW:
+    case ID_TOOL_MEASURE:
         runs = true;
         break;
     case ID_VIEW_FIT_SEWING_AREA:
@@ -406,6 +412,13 @@ void CQV518KView::OnDraw(CDC* dc)
                     m_Settings.gridlineColor);
     if (m_ShowSewingArea)
         m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
+    if (IsPlayingBack()) {
+        DrawSlowDraw(dc);
+        m_SlowDraw.drawn = true;
+        m_bSlowDrawRefresh = false;
+        m_Painting = false;
+        return;
+    }
     DrawDesign(dc);
     if (m_DataEditor.m_SearchActive && (m_ToolState.m_ToolMode == CToolState::kModeSearchResult ||
                                         m_ToolState.m_ToolMode == CToolState::kModeSelectPoint))
