@@ -122,6 +122,8 @@ void CMainFrame::BuildMenus()
     AddCommand(file, ID_FILE_DESIGN_INFO, QStringLiteral("Design &Info..."), QKeySequence(),
                viewCommand(ID_FILE_DESIGN_INFO));
     file->addSeparator();
+    AddCommand(file, ID_FILE_PRINT_SETUP, QStringLiteral("Print Set&up..."), QKeySequence(),
+               viewCommand(ID_FILE_PRINT_SETUP));
     AddCommand(file, ID_FILE_PRINT, QStringLiteral("&Print..."), QKeySequence::Print,
                {[this] { OnFilePrint(); }, hasView});
     AddCommand(file, ID_FILE_PRINT_PREVIEW, QStringLiteral("Print Pre&view"), QKeySequence(),
@@ -503,7 +505,7 @@ void CMainFrame::OnFilePrint()
     CQV518KView* view = ActiveView();
     if (view == nullptr)
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = m_App.Printer();
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
         view->PrintPage(printer);
@@ -514,8 +516,7 @@ void CMainFrame::OnFilePrintPreview()
     CQV518KView* view = ActiveView();
     if (view == nullptr)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
+    QPrintPreviewDialog preview(&m_App.Printer(), this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [view](QPrinter* p) { view->PrintPage(*p); });
     preview.exec();

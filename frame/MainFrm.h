@@ -89,6 +89,7 @@ public:
     void SaveImageFolder(const QString& path) override;
     std::optional<SDesignInfo> AskDesignInfo(CQV518KView* view, const SDesignInfo& info) override;
     void PrintView(CQV518KView* view, bool preview) override;
+    std::optional<SPrintSetup> AskPrintSetup(CQV518KView* view, const SPrintSetup& setup) override;
     bool RunSlowDraw(CQV518KView* view) override;
     // A view's context-menu item the view does not run: the frame's own command.
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }

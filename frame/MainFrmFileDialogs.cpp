@@ -7,6 +7,7 @@
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/dialogs/DesignInfoDlg.h"
+#include "frame/dialogs/PrintSetupDlg.h"
 #include "frame/dialogs/SlowDrawDlg.h"
 #include "platform/Folders.h"
 #include "view/QV518KView.h"
@@ -112,4 +113,27 @@ bool CMainFrame::RunSlowDraw(CQV518KView* view)
     m_App.m_SlowDrawNumber = dialog.m_nStep;
     m_App.SaveSettings(2);
     return true;
+}
+
+std::optional<CFrameServices::SPrintSetup> CMainFrame::AskPrintSetup(CQV518KView* view,
+                                                                     const SPrintSetup& setup)
+{
+    CPrintSetupDlg dialog(m_App.Printer(), view != nullptr ? static_cast<QWidget*>(view) : this);
+    dialog.m_bHeader = setup.header ? TRUE : FALSE;
+    dialog.m_nFit = setup.scaleMode;
+    dialog.m_bSewingArea = setup.sewingArea ? TRUE : FALSE;
+    dialog.m_bOutline = setup.outline ? TRUE : FALSE;
+    dialog.m_bStitch = setup.stitch ? TRUE : FALSE;
+    dialog.m_bPoints = setup.points ? TRUE : FALSE;
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    SPrintSetup result;
+    result.header = dialog.m_bHeader != FALSE;
+    result.scaleMode = dialog.m_nFit;
+    result.sewingArea = dialog.m_bSewingArea != FALSE;
+    result.outline = dialog.m_bOutline != FALSE;
+    result.stitch = dialog.m_bStitch != FALSE;
+    result.points = dialog.m_bPoints != FALSE;
+    result.button = dialog.m_nResult;
+    return result;
 }

@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <array>
+#include <memory>
+
+class QPrinter;
 
 // The application object: holds every setting in memory and owns the application's
 // services (the settings the document reads and the outline clipboard), which it makes
@@ -23,6 +26,10 @@ public:
 
     CAppServices& Services() { return m_Services; }
     const CAppServices& Services() const { return m_Services; }
+
+    // The application's printer: the printer, paper, source and orientation Print Setup
+    // chose, used by Print and Print Preview. Made at its first use.
+    QPrinter& Printer();
 
     void LoadSettings();
     // Writes one group of values (1, 2, 3, 5, 6, 7, 8, 9; others write nothing).
@@ -78,4 +85,5 @@ public:
 
 private:
     CAppServices m_Services;
+    std::unique_ptr<QPrinter> m_Printer;
 };

@@ -56,6 +56,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  Save &As...",
                                "  &Import...",
                                "  Design &Info...",
+                               "  Print Set&up...",
                                "  &Print...",
                                "  Print Pre&view",
                                "  E&xit",
