@@ -281,6 +281,8 @@ void CMainFrame::BuildMenus()
                viewCommand(ID_TOOL_SLOW_DRAW));
     AddCommand(tools, ID_TOOL_MEASURE, QStringLiteral("&Measure"), QKeySequence(),
                viewCommand(ID_TOOL_MEASURE));
+    AddCommand(tools, ID_TOOL_OPTION_SETTING, QStringLiteral("&Option Setting..."), QKeySequence(),
+               viewCommand(ID_TOOL_OPTION_SETTING));
     QMenu* image = menuBar()->addMenu(QStringLiteral("&Image"));
     image->setObjectName(QStringLiteral("Image"));
     AddCommand(image, ID_FILE_IMPORT, QStringLiteral("&Import From File..."), QKeySequence(),

@@ -7,6 +7,7 @@
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/dialogs/DesignInfoDlg.h"
+#include "frame/dialogs/OptionDlg.h"
 #include "frame/dialogs/PrintSetupDlg.h"
 #include "frame/dialogs/SlowDrawDlg.h"
 #include "platform/Folders.h"
@@ -135,5 +136,58 @@ std::optional<CFrameServices::SPrintSetup> CMainFrame::AskPrintSetup(CQV518KView
     result.stitch = dialog.m_bStitch != FALSE;
     result.points = dialog.m_bPoints != FALSE;
     result.button = dialog.m_nResult;
+    return result;
+}
+
+std::optional<CFrameServices::SOptions> CMainFrame::AskOptions(CQV518KView* /*view*/, const SOptions& options)
+{
+    CAppServices& services = m_App.Services();
+    COptionDlg dialog(this);
+    dialog.m_nAutosave = options.autosaveMinutes;
+    dialog.m_dScale = options.scale;
+    dialog.m_dCurrentScale = options.scale;
+    dialog.m_nFloppyPort = m_App.m_FloppyPort;
+    dialog.m_nRomWriterPort = m_App.m_RomWriterPort;
+    dialog.m_nBaudrate = m_App.m_RomWriterBaudrate;
+    dialog.m_dMaxPitch = options.maxPitch;
+    dialog.m_dMinPitch = options.minPitch;
+    dialog.m_dMaxLength = options.maxLength;
+    dialog.m_dTraceMargin = options.traceMargin;
+    dialog.m_dTracePitch = options.tracePitch;
+    dialog.m_strCfDrive = m_App.m_CfDrive;
+    dialog.m_nLanguage = m_App.m_Language;
+    dialog.m_nDxfUnit = services.m_DxfUnit;
+    dialog.m_bExportMot = m_App.m_ExportMot ? TRUE : FALSE;
+    dialog.m_rcPattern = options.pattern;
+    dialog.m_rcSewingArea = options.sewingArea;
+    dialog.m_rcImage = options.image;
+    dialog.m_dMachineMax = options.machineMax;
+    dialog.m_dMachineMin = options.machineMin;
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    // The language takes effect at the next start: the open views and the language
+    // library keep theirs.
+    m_App.m_AutoTime = dialog.m_nAutosave;
+    services.m_MaxPitch = dialog.m_dMaxPitch;
+    services.m_MinPitch = dialog.m_dMinPitch;
+    services.m_MaxLength = dialog.m_dMaxLength;
+    m_App.m_FloppyPort = dialog.m_nFloppyPort;
+    m_App.m_RomWriterPort = dialog.m_nRomWriterPort;
+    m_App.m_RomWriterBaudrate = dialog.m_nBaudrate;
+    m_App.m_TraceMargin = dialog.m_dTraceMargin;
+    m_App.m_TracePitch = dialog.m_dTracePitch;
+    m_App.m_CfDrive = dialog.m_strCfDrive;
+    m_App.m_ExportMot = dialog.m_bExportMot != FALSE;
+    m_App.m_Language = dialog.m_nLanguage;
+    services.m_DxfUnit = dialog.m_nDxfUnit;
+    m_App.SaveSettings(7);
+    SOptions result = options;
+    result.autosaveMinutes = dialog.m_nAutosave;
+    result.scale = dialog.m_dScale;
+    result.maxPitch = dialog.m_dMaxPitch;
+    result.minPitch = dialog.m_dMinPitch;
+    result.maxLength = dialog.m_dMaxLength;
+    result.traceMargin = dialog.m_dTraceMargin;
+    result.tracePitch = dialog.m_dTracePitch;
     return result;
 }

@@ -65,7 +65,9 @@ public:
     int m_RomWriterPort = 1;
     int m_FloppyPort = 1;
     int m_RomWriterBaudrate = 115200;
-    QString m_CfDrive = QStringLiteral("E:\\");
+    // The CF card: the mount folder of a removable volume; "/media", where they are
+    // mounted, until one is chosen.
+    QString m_CfDrive = QStringLiteral("/media");
     bool m_ExportMot = false;
     double m_TracePitch = 2.0;
     double m_TraceMargin = 0.2;

@@ -211,6 +211,29 @@ public:
     }
     // The frame's Print (false) or Print Preview (true) command for the view.
     virtual void PrintView(CQV518KView* /*view*/, bool /*preview*/) {}
+    // Option Setting: the values the view and the document hold, with the rectangles the
+    // scale is checked against; the frame adds and keeps the application's own (ports,
+    // baud rate, CF card, S-record, language, DXF unit) and saves them with the ones
+    // given back.
+    struct SOptions
+    {
+        int autosaveMinutes = 5;
+        double scale = 0.025;
+        double maxPitch = 12.7;
+        double minPitch = 0.05;
+        double maxLength = 12.7;
+        double traceMargin = 0.2;
+        double tracePitch = 2.0;
+        CRect pattern;
+        CRect sewingArea;
+        CRect image;
+        double machineMax = 12.7;
+        double machineMin = 0.05;
+    };
+    virtual std::optional<SOptions> AskOptions(CQV518KView* /*view*/, const SOptions& /*options*/)
+    {
+        return std::nullopt;
+    }
     // Slow Draw: runs the playback dialog over the view with the application's four
     // Slow Draw values and saves them back; false when there is no dialog.
     virtual bool RunSlowDraw(CQV518KView* /*view*/) { return false; }

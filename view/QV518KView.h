@@ -193,6 +193,9 @@ public:
     void OnToolsSlowDraw();
     // Measure: flips the measuring tool on and off.
     void OnToolsMeasure();
+    // Option Setting: the limits, trace settings and autosave come back into the view
+    // and the document; a new scale rescales the design (one undo snapshot).
+    void OnToolsOptionSetting();
     // Image > Import From File...: a picture (or a drawing as image outlines) replaces
     // the design's image, placed on the sewing area's or the window's centre.
     void OnImageImportFromFile();

@@ -96,6 +96,9 @@ bool CQV518KView::OnFileToolsCommand(int id)
     case ID_TOOL_MEASURE:
         OnToolsMeasure();
         return true;
+    case ID_TOOL_OPTION_SETTING:
+        OnToolsOptionSetting();
+        return true;
     case ID_FILE_IMPORT:
         OnImageImportFromFile();
         return true;
@@ -283,6 +286,62 @@ void CQV518KView::OnToolsMeasure()
         DrawOnClient([this](CDC& dc) { m_Measure.End(this, &dc); });
     }
     emit CommandStatesChanged();
+}
+
+void CQV518KView::OnToolsOptionSetting()
+{
+    ClearMarksInPivot();
+    if (m_MeasureActive) {
+        DrawOnClient([this](CDC& dc) { m_Measure.End(this, &dc); });
+        m_MeasureActive = false;
+    }
+    LeaveToolForCommand();
+    Invalidate();
+    CFrameServices::SOptions options;
+    options.autosaveMinutes = m_AutosaveMinutes;
+    options.scale = m_Document.m_Scale;
+    options.maxPitch = m_Document.m_MaxPitch;
+    options.minPitch = m_Document.m_MinPitch;
+    options.maxLength = m_Document.m_MaxLength;
+    options.traceMargin = m_TraceMargin;
+    options.tracePitch = m_TracePitch;
+    // The outlines' rectangle widened to take in the start point.
+    if (m_Document.HasOutlines()) {
+        CRect outlines;
+        m_Document.GetOutlinesRect(outlines);
+        const CPoint start = m_Document.m_StartPoint;
+        options.pattern = CRect(std::min(outlines.left, start.x), std::min(outlines.top, start.y),
+                                std::max(outlines.right, start.x), std::max(outlines.bottom, start.y));
+    }
+    const CMachineSelecter& machine = m_Document.m_MachineSelecter;
+    if (machine.IsMachineSelected() && !machine.m_NoHoop)
+        options.sewingArea = machine.GetSewingRect();
+    // Without a machine the selection's empty entry gives the limits.
+    options.machineMax = machine.GetMaxStitchLength();
+    options.machineMin = machine.GetMinStitchLength();
+    const CImageRect& image = m_Document.m_ImageRect;
+    options.image = CRect(image.x, image.y, image.x + image.width, image.y + image.height);
+    const std::optional<CFrameServices::SOptions> result = GetMainFrame().AskOptions(this, options);
+    if (!result)
+        return;
+    m_AutosaveMinutes = result->autosaveMinutes;
+    m_Document.m_MaxPitch = result->maxPitch;
+    m_Document.m_MinPitch = result->minPitch;
+    m_Document.m_MaxLength = result->maxLength;
+    m_TraceMargin = result->traceMargin;
+    m_TracePitch = result->tracePitch;
+    UpdateRulers(false, CPoint());
+    if (result->scale != m_Document.m_Scale && m_Document.CheckFitsMachine(result->scale, true)) {
+        m_Document.PushUndoStock();
+        if (machine.IsMachineSelected() && !machine.m_NoHoop) {
+            CRect sewing = machine.GetSewingRect();
+            sewing.InflateRect(10, 10);
+            ZoomToRect(sewing);
+            UpdateRulers(false, CPoint());
+        }
+    }
+    Invalidate();
+    UpdateFrameAndToolWindows();
 }
 
 void CQV518KView::OnImageImportFromFile()

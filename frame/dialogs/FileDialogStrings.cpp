@@ -11,6 +11,7 @@ namespace {
 const StringResource kFileDialogEnglish[] = {
     {kIdsLastVersionFormat, "%H:%M:%S, %B %d, %Y"},
     {kIdsStepRange, "(%d - %d)"},
+    {41509, "You can not set this value as a scale, because the data does overflow.\nSet bigger value."},
     {41596, "The printer is ready."},
     {41586, "The printer is paused."},
     {41573, "The printer is in an error state."},

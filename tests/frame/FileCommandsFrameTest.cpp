@@ -3,8 +3,10 @@
 
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
+#include "frame/dialogs/OptionDlg.h"
 #include "frame/dialogs/PrintSetupDlg.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "support/PlatformSandbox.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +67,42 @@ TEST_F(FileCommandsFrame, PrintSetupChoicesComeBackIntoTheView)
     EXPECT_TRUE(seen);
     EXPECT_EQ(view->m_PrintContent, 28);
     EXPECT_EQ(view->m_PrintHeader, 0);
+}
+
+// Only the language changed: the application keeps it for the next start; the open
+// view's help file and the language library in effect stay as they were.
+TEST_F(FileCommandsFrame, OptionSettingOfTheLanguageLeavesTheOpenViews)
+{
+    frame.show();
+    ASSERT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_NEW));
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_NE(view, nullptr);
+    QStringList opened;
+    CQV518KView::SetHelpOpener([&](const QString& path) { opened << path; });
+    app.m_Language = 1;
+    const ResourceModule library = AfxGetResourceHandle();
+    const double scale = view->Document().m_Scale;
+    const std::size_t snapshots = view->Document().m_UndoStocks.size();
+    view->OnCommand(ID_HELP_HELP);
+    QTimer::singleShot(0, &frame, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* language = dialog->findChild<QComboBox*>(QString::number(COptionDlg::IDC_LANGUAGE));
+        ASSERT_NE(language, nullptr);
+        language->setFocus();
+        QTest::keyClick(language, Qt::Key_Down); // English to Japanese
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(IDOK)), Qt::LeftButton);
+    });
+    ASSERT_TRUE(frame.OnCommand(static_cast<int>(ID_TOOL_OPTION_SETTING)));
+    view->OnCommand(ID_HELP_HELP);
+    CQV518KView::SetHelpOpener(nullptr);
+    EXPECT_EQ(app.m_Language, 2);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1], opened[0]);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("QV518KENU.chm")));
+    EXPECT_EQ(AfxGetResourceHandle(), library);
+    EXPECT_EQ(view->Document().m_Scale, scale);
+    EXPECT_EQ(view->Document().m_UndoStocks.size(), snapshots);
 }
 
 } // namespace file_commands_frame_test

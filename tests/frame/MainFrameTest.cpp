@@ -125,6 +125,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "&Tools",
                                "  &Slow Draw...",
                                "  &Measure",
+                               "  &Option Setting...",
                                "&Image",
                                "  &Import From File...",
                                "&Window",
