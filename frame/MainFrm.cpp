@@ -283,6 +283,8 @@ void CMainFrame::BuildMenus()
                viewCommand(ID_TOOL_MEASURE));
     AddCommand(tools, ID_TOOL_OPTION_SETTING, QStringLiteral("&Option Setting..."), QKeySequence(),
                viewCommand(ID_TOOL_OPTION_SETTING));
+    AddCommand(tools, ID_TOOL_MACHINE_MODEL_SETTING, QStringLiteral("Machine Model Se&tting..."),
+               QKeySequence(), viewCommand(ID_TOOL_MACHINE_MODEL_SETTING));
     QMenu* image = menuBar()->addMenu(QStringLiteral("&Image"));
     image->setObjectName(QStringLiteral("Image"));
     AddCommand(image, ID_FILE_IMPORT, QStringLiteral("&Import From File..."), QKeySequence(),

@@ -92,6 +92,8 @@ public:
     std::optional<SPrintSetup> AskPrintSetup(CQV518KView* view, const SPrintSetup& setup) override;
     bool RunSlowDraw(CQV518KView* view) override;
     std::optional<SOptions> AskOptions(CQV518KView* view, const SOptions& options) override;
+    std::optional<SMachineModel> AskMachineModel(CQV518KView* view, CMachineSelecter& selection,
+                                                 const SMachineModel& current) override;
     // A view's context-menu item the view does not run: the frame's own command.
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
 

@@ -7,6 +7,7 @@
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/dialogs/DesignInfoDlg.h"
+#include "frame/dialogs/HoopSettingDlg.h"
 #include "frame/dialogs/OptionDlg.h"
 #include "frame/dialogs/PrintSetupDlg.h"
 #include "frame/dialogs/SlowDrawDlg.h"
@@ -189,5 +190,25 @@ std::optional<CFrameServices::SOptions> CMainFrame::AskOptions(CQV518KView* /*vi
     result.maxLength = dialog.m_dMaxLength;
     result.traceMargin = dialog.m_dTraceMargin;
     result.tracePitch = dialog.m_dTracePitch;
+    return result;
+}
+
+std::optional<CFrameServices::SMachineModel>
+CMainFrame::AskMachineModel(CQV518KView* /*view*/, CMachineSelecter& selection, const SMachineModel& current)
+{
+    CHoopSettingDlg dialog(m_App.m_CustomColors, this);
+    dialog.SetDisplayInfo(&selection, current.hoop, current.centreLine, current.background,
+                          current.machineStart);
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    m_App.m_CustomColors = dialog.m_CustomColors;
+    m_App.SaveSettings(6);
+    SMachineModel result;
+    result.machineIndex = dialog.m_nMachineIndex;
+    result.background = dialog.m_OtherAreaColor;
+    result.hoop = dialog.m_SewingAreaColor;
+    result.centreLine = dialog.m_CenterLineColor;
+    result.machineStart = dialog.m_OriginalPositionColor;
+    result.reference = dialog.GetReferencePoint();
     return result;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 
+class CMachineSelecter;
 class CQV518KView;
 
 // What the editor view asks of its main frame: the frame's tool windows and the
@@ -231,6 +232,24 @@ public:
         double machineMin = 0.05;
     };
     virtual std::optional<SOptions> AskOptions(CQV518KView* /*view*/, const SOptions& /*options*/)
+    {
+        return std::nullopt;
+    }
+    // Machine Model Setting: the document's machine selection (its hoop put back at its
+    // upper-left corner), the chosen machine's index in the machine table, the four
+    // display colours and, given back, the reference point (1 Original Position,
+    // 2 Center, 3 Upper Left). The colour chooser's custom colours are the frame's.
+    struct SMachineModel
+    {
+        int machineIndex = 0;
+        COLORREF background = RGB(200, 200, 200);
+        COLORREF hoop = RGB(255, 255, 255);
+        COLORREF centreLine = RGB(0, 255, 0);
+        COLORREF machineStart = RGB(255, 0, 0);
+        int reference = 0;
+    };
+    virtual std::optional<SMachineModel>
+    AskMachineModel(CQV518KView* /*view*/, CMachineSelecter& /*selection*/, const SMachineModel& /*current*/)
     {
         return std::nullopt;
     }

@@ -196,6 +196,10 @@ public:
     // Option Setting: the limits, trace settings and autosave come back into the view
     // and the document; a new scale rescales the design (one undo snapshot).
     void OnToolsOptionSetting();
+    // Machine Model Setting: the same machine again takes only the colours (one undo
+    // snapshot); another one without a sewing area is selected at once; one with a
+    // sewing area waits to be placed by the next click (mode 10).
+    void OnToolsMachineModelSetting();
     // Image > Import From File...: a picture (or a drawing as image outlines) replaces
     // the design's image, placed on the sewing area's or the window's centre.
     void OnImageImportFromFile();

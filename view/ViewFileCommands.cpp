@@ -99,6 +99,9 @@ bool CQV518KView::OnFileToolsCommand(int id)
     case ID_TOOL_OPTION_SETTING:
         OnToolsOptionSetting();
         return true;
+    case ID_TOOL_MACHINE_MODEL_SETTING:
+        OnToolsMachineModelSetting();
+        return true;
     case ID_FILE_IMPORT:
         OnImageImportFromFile();
         return true;
@@ -342,6 +345,122 @@ void CQV518KView::OnToolsOptionSetting()
     }
     Invalidate();
     UpdateFrameAndToolWindows();
+}
+
+void CQV518KView::OnToolsMachineModelSetting()
+{
+    ClearMarksInPivot();
+    if (m_MeasureActive) {
+        DrawOnClient([this](CDC& dc) { m_Measure.End(this, &dc); });
+        m_MeasureActive = false;
+    }
+    LeaveToolForCommand();
+    Invalidate();
+
+    CMachineSelecter& selection = m_Document.m_MachineSelecter;
+    const int previous = selection.GetMachineIndex();
+    CFrameServices::SMachineModel current;
+    current.machineIndex = previous;
+    current.background = m_Settings.background;
+    current.hoop = m_Settings.hoop;
+    current.centreLine = m_Settings.centerLine;
+    current.machineStart = m_Settings.machineStart;
+    const std::optional<CFrameServices::SMachineModel> chosen =
+        GetMainFrame().AskMachineModel(this, selection, current);
+    if (!chosen)
+        return;
+    const auto takeColours = [&] {
+        m_Settings.background = chosen->background;
+        m_Settings.hoop = chosen->hoop;
+        m_Settings.centerLine = chosen->centreLine;
+        m_Settings.machineStart = chosen->machineStart;
+        GetMainFrame().SaveDisplayColours(chosen->background, chosen->hoop, chosen->centreLine,
+                                          chosen->machineStart);
+    };
+    if (chosen->machineIndex == previous) {
+        takeColours();
+        GetMainFrame().UpdateCodeLists(this);
+        UpdateFrameAndToolWindows();
+        m_Document.PushUndoStock();
+        m_Document.SetModifiedFlag(true);
+        Invalidate();
+        return;
+    }
+
+    // Another machine: the scale its sewing area asks for, unless the design would
+    // leave the range at a smaller one.
+    selection.Reset();
+    CMachineSelecter scratch;
+    scratch.SelectMachine(chosen->machineIndex, m_Document.m_Scale);
+    double width = 0.0;
+    double height = 0.0;
+    scratch.GetSewingAreaSize(&width, &height);
+    const double scale = ChooseDesignScale(width, height);
+    const double currentScale = m_Document.m_Scale;
+    const bool hasImage = m_Document.m_Picture.IsLoaded() || !m_Document.m_ImageOutlines.empty();
+    CRect design(0, 0, 0, 0);
+    if (m_Document.HasOutlines()) {
+        m_Document.GetOutlinesRect(design);
+        const CPoint start = m_Document.m_StartPoint;
+        design = CRect(std::min(design.left, start.x), std::min(design.top, start.y),
+                       std::max(design.right, start.x), std::max(design.bottom, start.y));
+    }
+    if (hasImage) {
+        const CImageRect& image = m_Document.m_ImageRect;
+        const CRect r(image.x, image.y, image.x + image.width, image.y + image.height);
+        design = design.IsRectEmpty()
+                     ? r
+                     : CRect(std::min(design.left, r.left), std::min(design.top, r.top),
+                             std::max(design.right, r.right), std::max(design.bottom, r.bottom));
+    }
+    const bool refused = (m_Document.HasOutlines() || hasImage) && scale <= currentScale &&
+                         !IsScaledRectInRange(currentScale, scale, design);
+    if (!refused && scale != currentScale && m_Document.CheckFitsMachine(scale, true))
+        scratch.SelectMachine(chosen->machineIndex, m_Document.m_Scale);
+
+    if (scratch.m_NoHoop) {
+        takeColours();
+        selection.SelectMachine(chosen->machineIndex, m_Document.m_Scale);
+        m_Document.m_MaxPitch = selection.GetMaxStitchLength();
+        m_Document.m_MaxLength = m_Document.m_MaxPitch;
+        m_Document.m_MinPitch = selection.GetMinStitchLength();
+        if (TruncToInt(m_TracePitch * 100) > TruncToInt(m_Document.m_MaxPitch * 100))
+            m_TracePitch = m_Document.m_MaxPitch;
+        if (m_Document.HasOutlines()) {
+            CRect outlines;
+            m_Document.GetOutlinesRect(outlines);
+            ZoomToRect(GetPlacingZoomRect(outlines));
+        }
+        GetMainFrame().UpdateCodeLists(this);
+        UpdateFrameAndToolWindows();
+        m_Document.PushUndoStock();
+        m_Document.SetModifiedFlag(true);
+        UpdateRulers(false, CPoint());
+        Invalidate();
+        return;
+    }
+
+    // A sewing area: the next click places it (PlaceHoop).
+    m_HoopMachineIndex = chosen->machineIndex;
+    m_ChosenColours[0] = chosen->background;
+    m_ChosenColours[1] = chosen->hoop;
+    m_ChosenColours[2] = chosen->centreLine;
+    m_ChosenColours[3] = chosen->machineStart;
+    m_ToolState.m_ToolMode = CToolState::kModePlaceHoop;
+    const int anchorKind = chosen->reference == 1   ? 6
+                           : chosen->reference == 2 ? 1
+                           : chosen->reference == 3 ? 2
+                                                    : 0;
+    const CRect sewing = scratch.GetSewingRect();
+    const CRect zoom = GetPlacingZoomRect(sewing);
+    ZoomToRect(zoom);
+    UpdateRulers(false, CPoint());
+    const CPoint centre = zoom.CenterPoint();
+    const CHoop hoop = scratch.GetHoop();
+    DrawOnClient([&](CDC& dc) {
+        m_Rubberband.SetPlacingRect(&dc, kRubberbandColor, centre.x, centre.y, sewing, anchorKind,
+                                    hoop.m_HomeX, hoop.m_HomeY);
+    });
 }
 
 void CQV518KView::OnImageImportFromFile()

@@ -126,6 +126,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Slow Draw...",
                                "  &Measure",
                                "  &Option Setting...",
+                               "  Machine Model Se&tting...",
                                "&Image",
                                "  &Import From File...",
                                "&Window",

@@ -37,6 +37,17 @@ struct FileFrame : ScriptedFrame
         return printReply;
     }
     void PrintView(CQV518KView*, bool preview) override { printed.push_back(preview); }
+    std::optional<SMachineModel> AskMachineModel(CQV518KView*, CMachineSelecter&,
+                                                 const SMachineModel& current) override
+    {
+        shownModel = current;
+        return modelReply;
+    }
+    void SaveDisplayColours(COLORREF background, COLORREF hoop, COLORREF centreLine,
+                            COLORREF machineStart) override
+    {
+        savedColours.push_back({background, hoop, centreLine, machineStart});
+    }
 
     int importAsked = 0;
     std::optional<QString> importPath;
@@ -47,6 +58,9 @@ struct FileFrame : ScriptedFrame
     SPrintSetup shownSetup;
     std::optional<SPrintSetup> printReply;
     std::vector<bool> printed;
+    SMachineModel shownModel;
+    std::optional<SMachineModel> modelReply;
+    std::vector<std::array<COLORREF, 4>> savedColours;
 };
 
 struct FileCommands : ToolViewFixture
@@ -160,6 +174,36 @@ TEST_F(FileCommands, MeasureFlipsItsCheckAndTheTool)
     Run(ID_TOOL_MEASURE);
     EXPECT_FALSE(view->m_MeasureActive);
     EXPECT_FALSE(view->IsCommandChecked(static_cast<int>(ID_TOOL_MEASURE)));
+}
+
+// The machine chosen again (here none, index 0): only the colours change, saved once,
+// and one snapshot is taken; the machine, the scale and the mode stay.
+TEST_F(FileCommands, MachineModelChosenAgainStoresOnlyTheColours)
+{
+    CFrameServices::SMachineModel reply;
+    reply.machineIndex = 0;
+    reply.background = RGB(1, 2, 3);
+    reply.hoop = RGB(4, 5, 6);
+    reply.centreLine = RGB(7, 8, 9);
+    reply.machineStart = RGB(10, 11, 12);
+    reply.reference = 2;
+    fileFrame.modelReply = reply;
+    const double scale = doc.m_Scale;
+    Run(ID_TOOL_MACHINE_MODEL_SETTING);
+    EXPECT_EQ(fileFrame.shownModel.machineIndex, 0);
+    ASSERT_EQ(fileFrame.savedColours.size(), 1u);
+    EXPECT_EQ(fileFrame.savedColours[0],
+              (std::array<COLORREF, 4>{RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9), RGB(10, 11, 12)}));
+    EXPECT_EQ(Snapshots(), 2u);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.m_MachineSelecter.GetMachineIndex(), 0);
+    EXPECT_EQ(doc.m_Scale, scale);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    // Asked again, the view shows the colours it took.
+    fileFrame.modelReply.reset();
+    Run(ID_TOOL_MACHINE_MODEL_SETTING);
+    EXPECT_EQ(fileFrame.shownModel.hoop, RGB(4, 5, 6));
+    EXPECT_EQ(Snapshots(), 2u);
 }
 
 // A square bitmap of 600 pixels at 10 dots per inch is 1524 mm wide, far beyond the
