@@ -666,6 +666,7 @@ void CQV518KView::PrintPage(QPaintDevice& device)
         if (m_PrintContent & 4)
             outline->DrawOutlineScaled(&dc, palette, modelSource, target);
         if (m_PrintContent & (8 | 16))
-            outline->DrawNeedlePointsScaled(&dc, palette, modelSource, target, (m_PrintContent & 16) != 0);
+            outline->DrawNeedlePointsScaled(&dc, palette, modelSource, target, (m_PrintContent & 16) != 0,
+                                            (m_PrintContent & 8) != 0);
     }
 }

@@ -1,6 +1,7 @@
 // The File commands' dialogs reached from the main frame's menus: what the user
 // chooses in them comes back into the active view.
 
+#include "FrameTestSupport.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/dialogs/OptionDlg.h"
@@ -13,10 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -103,6 +108,56 @@ TEST_F(FileCommandsFrame, OptionSettingOfTheLanguageLeavesTheOpenViews)
     EXPECT_EQ(AfxGetResourceHandle(), library);
     EXPECT_EQ(view->Document().m_Scale, scale);
     EXPECT_EQ(view->Document().m_UndoStocks.size(), snapshots);
+}
+
+// The pixels of a PDF's first page rendered by poppler's pdftoppm that are strongly
+// coloured: the stitch lines of the corner design are blue and red; the outlines
+// (none here), the point marks (black on white) and the header are not. -1 when the
+// page cannot be rendered.
+int ColouredPixels(const QString& pdf, const QString& prefix)
+{
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), pdf, prefix});
+    if (!render.waitForFinished(20000) || render.exitCode() != 0)
+        return -1;
+    const QImage page(prefix + QStringLiteral(".png"));
+    if (page.isNull())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            const int high = std::max({c.red(), c.green(), c.blue()});
+            const int low = std::min({c.red(), c.green(), c.blue()});
+            n += high - low > 100 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Print Setup with Outline and Points only (0x14): the print has the point marks but no
+// stitch lines; with Stitch (0x1C) the lines are there.
+TEST_F(FileCommandsFrame, PointsWithoutStitchPrintNoStitchLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(path));
+    frame.show();
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->m_PrintContent = 0x14;
+    ASSERT_TRUE(frame.PrintToPdf(dir.filePath(QStringLiteral("points.pdf"))));
+    view->m_PrintContent = 0x1C;
+    ASSERT_TRUE(frame.PrintToPdf(dir.filePath(QStringLiteral("stitches.pdf"))));
+    const int withStitches = ColouredPixels(dir.filePath(QStringLiteral("stitches.pdf")),
+                                            dir.filePath(QStringLiteral("stitches")));
+    const int pointsOnly =
+        ColouredPixels(dir.filePath(QStringLiteral("points.pdf")), dir.filePath(QStringLiteral("points")));
+    EXPECT_GT(withStitches, 100);
+    EXPECT_EQ(pointsOnly, 0);
 }
 
 } // namespace file_commands_frame_test
