@@ -236,6 +236,9 @@ public:
     QString m_ResultName;
     std::array<int, kDisplaySwitchCount> m_DisplaySwitches{1, 1, 1, 1, 1, 1, 1, 1};
     COutlineArray m_ImageOutlines;
+    // The design's needle points in sewing order with their codes, as Slow Draw plays
+    // them back; refilled each time its dialog opens.
+    std::vector<CNeedlePoint> m_SlowDrawPoints;
 
     // The sixteen thread colours of a new design (COLORREF).
     static const std::array<DWORD, kPaletteSize> kDefaultPalette;

@@ -116,7 +116,7 @@ void CQV518KApp::LoadSettings()
     m_RomWriterPort = GetProfileInt(kImportExport, QStringLiteral("HFZ-6 Port"), 1);
     m_FloppyPort = GetProfileInt(kImportExport, QStringLiteral("XG855 Port"), 1);
     m_RomWriterBaudrate = GetProfileInt(kImportExport, QStringLiteral("HFZ-6 Baudrate"), 115200);
-    m_CfDrive = GetProfileString(kImportExport, QStringLiteral("CF Drive"), QStringLiteral("E:\\"));
+    m_CfDrive = GetProfileString(kImportExport, QStringLiteral("CF Drive"), QStringLiteral("/media"));
     m_ExportMot = FlagOff(kImportExport, QStringLiteral("Export MOT"));
     m_TracePitch = Hundredths(kTraceSet, QStringLiteral("Pitch"), 200);
     m_TraceMargin = Hundredths(kTraceSet, QStringLiteral("Margin"), 20);

@@ -90,6 +90,21 @@ void CMainFrame::BuildMenus()
 {
     const auto always = [] { return true; };
     const auto hasView = [this] { return ActiveView() != nullptr; };
+    // A command the active view runs, enabled and checked as the view says.
+    const auto viewCommand = [this](int id) {
+        return Command{[this, id] {
+                           if (CQV518KView* v = ActiveView())
+                               v->OnCommand(id);
+                       },
+                       [this, id] {
+                           const CQV518KView* v = ActiveView();
+                           return v != nullptr && v->IsCommandEnabled(id);
+                       },
+                       [this, id] {
+                           const CQV518KView* v = ActiveView();
+                           return v != nullptr && v->IsCommandChecked(id);
+                       }};
+    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File"));
     AddCommand(file, ID_FILE_NEW, QStringLiteral("&New"), QKeySequence::New,
@@ -107,6 +122,13 @@ void CMainFrame::BuildMenus()
     AddCommand(file, ID_FILE_SAVE_AS, QStringLiteral("Save &As..."), QKeySequence::SaveAs,
                {[this] { OnFileSave(true); }, hasView});
     file->addSeparator();
+    AddCommand(file, ID_FILE_IMPORT_DESIGN, QStringLiteral("&Import..."), QKeySequence(),
+               viewCommand(ID_FILE_IMPORT_DESIGN));
+    AddCommand(file, ID_FILE_DESIGN_INFO, QStringLiteral("Design &Info..."), QKeySequence(),
+               viewCommand(ID_FILE_DESIGN_INFO));
+    file->addSeparator();
+    AddCommand(file, ID_FILE_PRINT_SETUP, QStringLiteral("Print Set&up..."), QKeySequence(),
+               viewCommand(ID_FILE_PRINT_SETUP));
     AddCommand(file, ID_FILE_PRINT, QStringLiteral("&Print..."), QKeySequence::Print,
                {[this] { OnFilePrint(); }, hasView});
     AddCommand(file, ID_FILE_PRINT_PREVIEW, QStringLiteral("Print Pre&view"), QKeySequence(),
@@ -114,20 +136,6 @@ void CMainFrame::BuildMenus()
     file->addSeparator();
     AddCommand(file, ID_APP_EXIT, QStringLiteral("E&xit"), QKeySequence::Quit, {[this] { close(); }, always});
 
-    const auto viewCommand = [this](int id) {
-        return Command{[this, id] {
-                           if (CQV518KView* v = ActiveView())
-                               v->OnCommand(id);
-                       },
-                       [this, id] {
-                           const CQV518KView* v = ActiveView();
-                           return v != nullptr && v->IsCommandEnabled(id);
-                       },
-                       [this, id] {
-                           const CQV518KView* v = ActiveView();
-                           return v != nullptr && v->IsCommandChecked(id);
-                       }};
-    };
     // The Edit commands of the view.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit"));
@@ -282,6 +290,23 @@ void CMainFrame::BuildMenus()
     for (const auto& [id, text] : stitchItems)
         AddCommand(stitch, int(id), QString::fromLatin1(text), QKeySequence(), viewCommand(int(id)));
 
+    // The Tools and Image menus. Option Setting, Gridline Setting and Machine Model
+    // Setting wait for their dialogs.
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("Tools"));
+    AddCommand(tools, ID_TOOL_SLOW_DRAW, QStringLiteral("&Slow Draw..."), QKeySequence(),
+               viewCommand(ID_TOOL_SLOW_DRAW));
+    AddCommand(tools, ID_TOOL_MEASURE, QStringLiteral("&Measure"), QKeySequence(),
+               viewCommand(ID_TOOL_MEASURE));
+    AddCommand(tools, ID_TOOL_OPTION_SETTING, QStringLiteral("&Option Setting..."), QKeySequence(),
+               viewCommand(ID_TOOL_OPTION_SETTING));
+    AddCommand(tools, ID_TOOL_MACHINE_MODEL_SETTING, QStringLiteral("Machine Model Se&tting..."),
+               QKeySequence(), viewCommand(ID_TOOL_MACHINE_MODEL_SETTING));
+    QMenu* image = menuBar()->addMenu(QStringLiteral("&Image"));
+    image->setObjectName(QStringLiteral("Image"));
+    AddCommand(image, ID_FILE_IMPORT, QStringLiteral("&Import From File..."), QKeySequence(),
+               viewCommand(ID_FILE_IMPORT));
+
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     window->setObjectName(QStringLiteral("Window"));
     window->addAction(QStringLiteral("&Cascade"), m_Mdi, &QMdiArea::cascadeSubWindows);
@@ -292,7 +317,8 @@ void CMainFrame::BuildMenus()
     AddCommand(help, ID_HELP_HELP, QStringLiteral("&Help..."), QKeySequence::HelpContents,
                viewCommand(ID_HELP_HELP));
 
-    for (QMenu* menu : {file, edit, view, modify, flip, rotate, align, shape, stitch, window, help})
+    for (QMenu* menu :
+         {file, edit, view, modify, flip, rotate, align, shape, stitch, tools, image, window, help})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
 
@@ -501,7 +527,7 @@ void CMainFrame::OnFilePrint()
     CQV518KView* view = ActiveView();
     if (view == nullptr)
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = m_App.Printer();
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
         view->PrintPage(printer);
@@ -512,8 +538,7 @@ void CMainFrame::OnFilePrintPreview()
     CQV518KView* view = ActiveView();
     if (view == nullptr)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
+    QPrintPreviewDialog preview(&m_App.Printer(), this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [view](QPrinter* p) { view->PrintPage(*p); });
     preview.exec();

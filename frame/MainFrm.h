@@ -111,6 +111,17 @@ public:
     CSequenceDlg* SequenceWindow() const;
     // The manual mode's modal run; the result code of the run.
     int RunManualSequence(CQV518KView* view);
+    // CFrameServices: the File, Tools and Image commands' dialogs (MainFrmFileDialogs.cpp).
+    std::optional<QString> AskImportFile(CQV518KView* view) override;
+    std::optional<QString> AskImageFile(CQV518KView* view) override;
+    void SaveImageFolder(const QString& path) override;
+    std::optional<SDesignInfo> AskDesignInfo(CQV518KView* view, const SDesignInfo& info) override;
+    void PrintView(CQV518KView* view, bool preview) override;
+    std::optional<SPrintSetup> AskPrintSetup(CQV518KView* view, const SPrintSetup& setup) override;
+    bool RunSlowDraw(CQV518KView* view) override;
+    std::optional<SOptions> AskOptions(CQV518KView* view, const SOptions& options) override;
+    std::optional<SMachineModel> AskMachineModel(CQV518KView* view, CMachineSelecter& selection,
+                                                 const SMachineModel& current) override;
     // A view's context-menu item the view does not run: the frame's own command.
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
     // CFrameServices: the Property, Reference and Snap Setting tool windows

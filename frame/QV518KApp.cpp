@@ -1,5 +1,7 @@
 #include "frame/QV518KApp.h"
 
+#include <QPrinter>
+
 CQV518KApp::CQV518KApp()
 {
     // White until a stored colour replaces it (a stored -2 keeps this).
@@ -11,4 +13,11 @@ CQV518KApp::CQV518KApp()
 CQV518KApp::~CQV518KApp()
 {
     SetAppServices(nullptr);
+}
+
+QPrinter& CQV518KApp::Printer()
+{
+    if (!m_Printer)
+        m_Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_Printer;
 }

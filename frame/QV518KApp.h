@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <array>
+#include <memory>
+
+class QPrinter;
 
 // The application object: holds every setting in memory and owns the application's
 // services (the settings the document reads and the outline clipboard), which it makes
@@ -23,6 +26,10 @@ public:
 
     CAppServices& Services() { return m_Services; }
     const CAppServices& Services() const { return m_Services; }
+
+    // The application's printer: the printer, paper, source and orientation Print Setup
+    // chose, used by Print and Print Preview. Made at its first use.
+    QPrinter& Printer();
 
     void LoadSettings();
     // Writes one group of values (1, 2, 3, 5, 6, 7, 8, 9; others write nothing).
@@ -58,7 +65,9 @@ public:
     int m_RomWriterPort = 1;
     int m_FloppyPort = 1;
     int m_RomWriterBaudrate = 115200;
-    QString m_CfDrive = QStringLiteral("E:\\");
+    // The CF card: the mount folder of a removable volume; "/media", where they are
+    // mounted, until one is chosen.
+    QString m_CfDrive = QStringLiteral("/media");
     bool m_ExportMot = false;
     double m_TracePitch = 2.0;
     double m_TraceMargin = 0.2;
@@ -78,4 +87,5 @@ public:
 
 private:
     CAppServices m_Services;
+    std::unique_ptr<QPrinter> m_Printer;
 };

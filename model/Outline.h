@@ -142,8 +142,9 @@ public:
     bool DrawOutlineEx(CDC* dc, COLORREF colour, int drawMode) const;
     // Fitted previews: source in model units, target in the context's units.
     bool DrawOutlineScaled(CDC* dc, const CColorArray& palette, RECT source, RECT target) const;
-    void DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, RECT source, RECT target,
-                                bool marks) const;
+    // Without lines only the marks are drawn (a print of the points without the stitches).
+    void DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, RECT source, RECT target, bool marks,
+                                bool lines = true) const;
     void DrawStitches(CDC* dc, COLORREF colour, int drawMode) const;
     // Neutral grey stitches unless stitchesShown, then feeds unless feedsShown.
     void DrawStitchesAndFeeds(CDC* dc, bool stitchesShown, bool feedsShown) const;

@@ -250,9 +250,9 @@ bool COutline::DrawOutlineScaled(CDC* dc, const CColorArray& palette, RECT sourc
 }
 
 void COutline::DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, RECT source, RECT target,
-                                      bool marks) const
+                                      bool marks, bool lines) const
 {
-    ::DrawNeedlePointsScaled(dc, palette, m_NeedlePoints, target, source, marks);
+    ::DrawNeedlePointsScaled(dc, palette, m_NeedlePoints, target, source, marks, lines);
 }
 
 void COutline::DrawStitches(CDC* dc, COLORREF colour, int drawMode) const

@@ -194,11 +194,33 @@ bool DrawScaledCurve(CDC* dc, CShape shape, CRect target, CRect source)
                             shape.p4);
 }
 
+namespace {
+
+// The marks of DrawNeedlePointsScaled: a white circle with a black edge at every point.
+void DrawNeedleMarksScaled(CDC* dc, const CNeedlePointArray& points, CRect target, CRect source, bool marks)
+{
+    if (!marks)
+        return;
+    const CGdiObject oldPen = dc->SelectStockObject(BLACK_PEN);
+    const CGdiObject oldBrush = dc->SelectStockObject(WHITE_BRUSH);
+    for (const CNeedlePoint& p : points) {
+        const CPoint at = Map(p, target, source);
+        dc->Ellipse(at.x - kNeedleMarkRadius, at.y - kNeedleMarkRadius, at.x + kNeedleMarkRadius,
+                    at.y + kNeedleMarkRadius);
+    }
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+}
+
+} // namespace
+
 void DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, const CNeedlePointArray& points,
-                            CRect target, CRect source, bool marks)
+                            CRect target, CRect source, bool marks, bool lines)
 {
     if (points.size() < 2)
         return;
+    if (!lines)
+        return DrawNeedleMarksScaled(dc, points, target, source, marks);
     // Each pen keeps its own colour and is made again only when that changes.
     COLORREF solidColour = CheckedAt(palette, 0), dottedColour = solidColour;
     CPen solid(PS_SOLID, 1, solidColour), dotted(PS_DOT, 1, dottedColour);
@@ -231,15 +253,5 @@ void DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, const CNeedlePo
     }
     dc->SelectObject(previousPen);
 
-    if (marks) {
-        const CGdiObject oldPen = dc->SelectStockObject(BLACK_PEN);
-        const CGdiObject oldBrush = dc->SelectStockObject(WHITE_BRUSH);
-        for (const CNeedlePoint& p : points) {
-            const CPoint at = Map(p, target, source);
-            dc->Ellipse(at.x - kNeedleMarkRadius, at.y - kNeedleMarkRadius, at.x + kNeedleMarkRadius,
-                        at.y + kNeedleMarkRadius);
-        }
-        dc->SelectObject(oldBrush);
-        dc->SelectObject(oldPen);
-    }
+    DrawNeedleMarksScaled(dc, points, target, source, marks);
 }

@@ -39,7 +39,11 @@ inline constexpr UINT ID_HELP_HELP = 32875;
 // File commands of the view.
 inline constexpr UINT ID_FILE_WRITE_MACHINE_MEDIA = 32773;
 inline constexpr UINT ID_FILE_WRITE_ROM = 32775;
+// Image > Import From File...
 inline constexpr UINT ID_FILE_IMPORT = 32856;
+inline constexpr UINT ID_FILE_IMPORT_DESIGN = 32771;
+inline constexpr UINT ID_FILE_DESIGN_INFO = 32776;
+inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 
 // Tools.
 inline constexpr UINT ID_TOOL_SELECT = 32793;
@@ -61,6 +65,10 @@ inline constexpr UINT ID_TOOL_TRACE = 32809;
 inline constexpr UINT ID_TOOL_PATTERN = 32810;
 inline constexpr UINT ID_TOOL_TRIM = 32832;
 inline constexpr UINT ID_TOOL_MEASURE = 32852;
+inline constexpr UINT ID_TOOL_SLOW_DRAW = 32851;
+inline constexpr UINT ID_TOOL_OPTION_SETTING = 32854;
+inline constexpr UINT ID_TOOL_MACHINE_MODEL_SETTING = 32855;
+inline constexpr UINT ID_TOOL_GRIDLINE_SETTING = 32864;
 inline constexpr UINT ID_SHAPE_SMOOTH_ARC = 32860;
 inline constexpr UINT ID_SHAPE_CLOSE = 32861;
 inline constexpr UINT ID_SHAPE_BASTE = 32867;

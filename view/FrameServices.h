@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class CMachineSelecter;
 class CQV518KView;
 
 // What the editor view asks of its main frame: the frame's tool windows and the
@@ -189,4 +190,103 @@ public:
     {
         return std::nullopt;
     }
+
+    // --- the File, Tools and Image commands (ViewFileCommands.cpp) ---
+    // Import...: the design-file open dialog with the application's seven per-type
+    // folders; its list mode and file type are put back afterwards and the folders
+    // saved. The chosen path, nothing on Cancel.
+    virtual std::optional<QString> AskImportFile(CQV518KView* /*view*/) { return std::nullopt; }
+    // Image > Import From File...: the image-file dialog started in the application's
+    // image folder (the pictures folder while that is empty). The chosen path.
+    virtual std::optional<QString> AskImageFile(CQV518KView* /*view*/) { return std::nullopt; }
+    // An image was imported from this path: its folder becomes the image folder (saved).
+    virtual void SaveImageFolder(const QString& /*path*/) {}
+    // Design Info: what the dialog shows, and the comment and end code it gives back.
+    struct SDesignInfo
+    {
+        QString comment;
+        QString designName;
+        QString filePath; // the design file when it is an ".emb", else empty
+        int stitches = 0;
+        int feeds = 0;
+        int needlePoints = 0;
+        QString codes;
+        double scale = 0.025;
+        WORD endCode = 111;
+        double maxStitchLength = 0.0;
+        double minStitchLength = 0.0;
+        CRect design;
+        bool machineSelected = false;
+        QString modelName;
+        QString sewingArea;
+        CPoint origin; // from (16384, 16384), y upward
+        int maxStitches = 0;
+        int machineType = 0;
+    };
+    virtual std::optional<SDesignInfo> AskDesignInfo(CQV518KView* /*view*/, const SDesignInfo& /*info*/)
+    {
+        return std::nullopt;
+    }
+    // Print Setup: the header check, the scale mode (0 Actual Size, 1 Fit Paper), the four
+    // content boxes, and the button that closed the dialog (0 OK, 1 Print, 2 Preview).
+    struct SPrintSetup
+    {
+        bool header = true;
+        int scaleMode = 1;
+        bool sewingArea = true;
+        bool outline = true;
+        bool stitch = true;
+        bool points = true;
+        int button = 0;
+    };
+    virtual std::optional<SPrintSetup> AskPrintSetup(CQV518KView* /*view*/, const SPrintSetup& /*setup*/)
+    {
+        return std::nullopt;
+    }
+    // The frame's Print (false) or Print Preview (true) command for the view.
+    virtual void PrintView(CQV518KView* /*view*/, bool /*preview*/) {}
+    // Option Setting: the values the view and the document hold, with the rectangles the
+    // scale is checked against; the frame adds and keeps the application's own (ports,
+    // baud rate, CF card, S-record, language, DXF unit) and saves them with the ones
+    // given back.
+    struct SOptions
+    {
+        int autosaveMinutes = 5;
+        double scale = 0.025;
+        double maxPitch = 12.7;
+        double minPitch = 0.05;
+        double maxLength = 12.7;
+        double traceMargin = 0.2;
+        double tracePitch = 2.0;
+        CRect pattern;
+        CRect sewingArea;
+        CRect image;
+        double machineMax = 12.7;
+        double machineMin = 0.05;
+    };
+    virtual std::optional<SOptions> AskOptions(CQV518KView* /*view*/, const SOptions& /*options*/)
+    {
+        return std::nullopt;
+    }
+    // Machine Model Setting: the document's machine selection (its hoop put back at its
+    // upper-left corner), the chosen machine's index in the machine table, the four
+    // display colours and, given back, the reference point (1 Original Position,
+    // 2 Center, 3 Upper Left). The colour chooser's custom colours are the frame's.
+    struct SMachineModel
+    {
+        int machineIndex = 0;
+        COLORREF background = RGB(200, 200, 200);
+        COLORREF hoop = RGB(255, 255, 255);
+        COLORREF centreLine = RGB(0, 255, 0);
+        COLORREF machineStart = RGB(255, 0, 0);
+        int reference = 0;
+    };
+    virtual std::optional<SMachineModel>
+    AskMachineModel(CQV518KView* /*view*/, CMachineSelecter& /*selection*/, const SMachineModel& /*current*/)
+    {
+        return std::nullopt;
+    }
+    // Slow Draw: runs the playback dialog over the view with the application's four
+    // Slow Draw values and saves them back; false when there is no dialog.
+    virtual bool RunSlowDraw(CQV518KView* /*view*/) { return false; }
 };

@@ -238,7 +238,7 @@ bool CQV518KView::OnCommand(int id)
         OnStitchCommand(static_cast<UINT>(id));
         return true;
     default:
-        return OnEditViewCommand(id) || OnModifyCommand(static_cast<UINT>(id));
+        return OnEditViewCommand(id) || OnModifyCommand(static_cast<UINT>(id)) || OnFileToolsCommand(id);
     }
 }
 
@@ -300,6 +300,14 @@ bool CQV518KView::IsCommandEnabled(int id) const
     case ID_VIEW_PROPERTY:
     case ID_VIEW_CODE:
     case ID_HELP_HELP:
+    case ID_FILE_IMPORT:
+    case ID_FILE_IMPORT_DESIGN:
+    case ID_FILE_DESIGN_INFO:
+    case ID_FILE_PRINT_SETUP:
+    case ID_TOOL_SLOW_DRAW:
+    case ID_TOOL_MEASURE:
+    case ID_TOOL_OPTION_SETTING:
+    case ID_TOOL_MACHINE_MODEL_SETTING:
         runs = true;
         break;
     case ID_VIEW_FIT_SEWING_AREA:
@@ -410,6 +418,13 @@ void CQV518KView::OnDraw(CDC* dc)
                     m_Settings.gridlineColor);
     if (m_ShowSewingArea)
         m_Document.m_MachineSelecter.DrawHoopMarks(dc, m_Settings.centerLine, m_Settings.machineStart);
+    if (IsPlayingBack()) {
+        DrawSlowDraw(dc);
+        m_SlowDraw.drawn = true;
+        m_bSlowDrawRefresh = false;
+        m_Painting = false;
+        return;
+    }
     if (DrawSequenceAnimation(dc)) {
         m_Painting = false;
         return;
@@ -693,6 +708,7 @@ void CQV518KView::PrintPage(QPaintDevice& device)
         if (m_PrintContent & 4)
             outline->DrawOutlineScaled(&dc, palette, modelSource, target);
         if (m_PrintContent & (8 | 16))
-            outline->DrawNeedlePointsScaled(&dc, palette, modelSource, target, (m_PrintContent & 16) != 0);
+            outline->DrawNeedlePointsScaled(&dc, palette, modelSource, target, (m_PrintContent & 16) != 0,
+                                            (m_PrintContent & 8) != 0);
     }
 }

@@ -17,6 +17,7 @@
 #include "view/Rubberband.h"
 #include "view/RulerUpdate.h"
 #include "view/SetState.h"
+#include "view/SlowDraw.h"
 #include "view/StatusTexts.h"
 #include "view/ToolState.h"
 #include "view/TraceTool.h"
@@ -176,6 +177,48 @@ public:
     // disarmed, the selection and search results dropped, the tool finished, mode
     // Select.
     void LeaveToolForCommand();
+
+    // --- File, Tools and Image commands (ViewFileCommands.cpp) ---
+    // Runs one of them; false when the id is none of them.
+    bool OnFileToolsCommand(int id);
+    // Import...: the chosen design file's outlines wait to be placed (mode 20) by the
+    // next click; an extension other than .emb, .dxf, .dst, .dsb, .dsz and .if2 does
+    // nothing.
+    void OnFileImport();
+    // Design Info: the dialog shows the design; OK takes back the comment and the end
+    // code, limited to 111..116.
+    void OnFileDesignInfo();
+    // Print Setup: the header, scale and content choices; Print and Preview go on to
+    // the frame's commands.
+    void OnFilePrintSetup();
+    // Slow Draw: the playback dialog runs over the view; afterwards Select.
+    void OnToolsSlowDraw();
+    // Measure: flips the measuring tool on and off.
+    void OnToolsMeasure();
+    // Option Setting: the limits, trace settings and autosave come back into the view
+    // and the document; a new scale rescales the design (one undo snapshot).
+    void OnToolsOptionSetting();
+    // Machine Model Setting: the same machine again takes only the colours (one undo
+    // snapshot); another one without a sewing area is selected at once; one with a
+    // sewing area waits to be placed by the next click (mode 10).
+    void OnToolsMachineModelSetting();
+    // Image > Import From File...: a picture (or a drawing as image outlines) replaces
+    // the design's image, placed on the sewing area's or the window's centre.
+    void OnImageImportFromFile();
+    // Slow Draw's playback: the dialog's shared state, the refresh flag the dialog sets
+    // and the paint clears, and the running flag the command sets. While the dialog is
+    // open with points, the paint draws the needle points up to its position instead
+    // of the design (ViewSlowDraw.cpp) and then sets drawn.
+    CSlowDrawState m_SlowDraw;
+    bool m_bSlowDrawRefresh = false;
+    bool m_SlowDrawRunning = false;
+    bool IsPlayingBack() const;
+    void DrawSlowDraw(CDC* dc);
+    // The rectangle to zoom to before placing: in and the reference extent (the hoop's
+    // sewing rectangle, else the outlines') centred on 0 and united, grown 1.5 times
+    // (truncated), moved to the fit centre.
+    CRect GetPlacingZoomRect(const CRect& in) const;
+    CPoint GetFitCenter() const;
 
     // Printing: the header and content flags and the scale mode.
     int m_PrintHeader = 15;

@@ -31,7 +31,7 @@ TEST(Settings, FreshUserGetsEveryDefault)
     EXPECT_EQ(app.m_RomWriterPort, 1);
     EXPECT_EQ(app.m_FloppyPort, 1);
     EXPECT_EQ(app.m_RomWriterBaudrate, 115200);
-    EXPECT_EQ(app.m_CfDrive, QStringLiteral("E:\\"));
+    EXPECT_EQ(app.m_CfDrive, QStringLiteral("/media"));
     EXPECT_FALSE(app.m_ExportMot);
     EXPECT_DOUBLE_EQ(app.m_TracePitch, 2.0);
     EXPECT_DOUBLE_EQ(app.m_TraceMargin, 0.2);

@@ -17,7 +17,13 @@ namespace context_menu_test {
 struct MenuFrame : ScriptedFrame
 {
     void RunCommand(CQV518KView*, int id) override { frameCommands.push_back(id); }
+    std::optional<SDesignInfo> AskDesignInfo(CQV518KView*, const SDesignInfo&) override
+    {
+        ++designInfoShown;
+        return std::nullopt;
+    }
     std::vector<int> frameCommands;
+    int designInfoShown = 0;
 };
 
 // What a popup showed: its items in order, a separator as "-", a grayed item marked.
@@ -198,10 +204,17 @@ TEST_F(ContextMenuFixture, ItemsReachTheViewOrTheFrame)
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPoint);
     EXPECT_TRUE(menuFrame.frameCommands.empty());
 
+    // Design Info is the view's own command, which asks the frame for its dialog.
     Run(ID_TOOL_SELECT);
     seen = RightClickChoosing(QPoint(200, 150), QStringLiteral("Design Info"));
     ASSERT_TRUE(seen.shown);
-    EXPECT_EQ(menuFrame.frameCommands, std::vector<int>{32776});
+    EXPECT_EQ(menuFrame.designInfoShown, 1);
+    EXPECT_TRUE(menuFrame.frameCommands.empty());
+
+    Run(ID_TOOL_SELECT);
+    seen = RightClickChoosing(QPoint(200, 150), QStringLiteral("Gridline Setting"));
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(menuFrame.frameCommands, std::vector<int>{32864});
 }
 
 // While a zoom is armed the right button only disarms it: no menu.

@@ -1,0 +1,91 @@
+#include "check/BestThreadTime.h"
+#include "document/QV518KDoc.h"
+#include "platform/MessageBox.h"
+#include "view/CommandIds.h"
+#include "view/QV518KView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+// Fails (exit status 1) when importing a 6000 x 4000 JPEG as the design's background
+// (Image > Import From File...: the picture read, placed, zoomed to and one undo
+// snapshot taken) takes more than the given ratio (default 1.5) times QImageReader
+// reading the same file, timed in one run as BestThreadTimes does. Each import
+// replaces the picture before (the replacement question answered Yes).
+
+namespace {
+
+struct ImageFrame : CFrameServices
+{
+    std::optional<QString> AskImageFile(CQV518KView*) override { return path; }
+    QString path;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    {
+        // A photo-like picture: smooth gradients with some detail, so the file has a
+        // real photo's size per pixel.
+        QImage image(6000, 4000, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb((x / 24) & 0xFF, (y / 16) & 0xFF, ((x ^ y) & 0x3F) + 96);
+        }
+        if (!image.save(path, "JPG", 85)) {
+            std::printf("the JPEG could not be written\n");
+            return 1;
+        }
+    }
+
+    CMessageBoxRecorder boxes; // the replacement question gets its default, Yes
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    ImageFrame frame;
+    frame.path = path;
+    auto view = std::make_unique<CQV518KView>(doc);
+    view->SetFrameServices(&frame);
+    view->resize(1280, 800);
+    view->show();
+    view->OnInitialUpdate();
+
+    bool imported = true;
+    const auto command = [&] {
+        view->OnCommand(static_cast<int>(ID_FILE_IMPORT));
+        imported = imported && doc.m_Picture.IsLoaded();
+        // Only the latest snapshot matters; older ones would pile up pictures.
+        while (doc.m_UndoStocks.size() > 2)
+            doc.m_UndoStocks.erase(doc.m_UndoStocks.begin());
+        doc.m_UndoIndex = static_cast<int>(doc.m_UndoStocks.size());
+    };
+    QSize readSize;
+    const auto reader = [&] {
+        QImageReader file(path);
+        readSize = file.read().size();
+    };
+    const BestTimes best = BestThreadTimes(command, reader);
+    if (!imported || readSize != QSize(6000, 4000) || doc.m_Picture.GetImage().size() != QSize(6000, 4000)) {
+        std::printf("the picture was not imported\n");
+        return 1;
+    }
+    const double ratio = best.first / best.second;
+    std::printf(
+        "importing a 6000 x 4000 JPEG as the background, thread processor time: %.3f ms; QImageReader "
+        "reading it %.3f ms; ratio %.2f (limit %.2f)\n",
+        best.first, best.second, ratio, limit);
+    return ratio <= limit ? 0 : 1;
+}

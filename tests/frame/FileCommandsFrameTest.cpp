@@ -1,0 +1,163 @@
+// The File commands' dialogs reached from the main frame's menus: what the user
+// chooses in them comes back into the active view.
+
+#include "FrameTestSupport.h"
+#include "frame/MainFrm.h"
+#include "frame/QV518KApp.h"
+#include "frame/dialogs/OptionDlg.h"
+#include "frame/dialogs/PrintSetupDlg.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "support/PlatformSandbox.h"
+#include "view/CommandIds.h"
+#include "view/QV518KView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace file_commands_frame_test {
+
+struct FileCommandsFrame : ::testing::Test
+{
+    void SetUp() override
+    {
+        CPrintSetupDlg::SetPrinterSource([] { return std::vector<CPrintSetupDlg::SPrinter>{}; },
+                                         [] { return QString(); });
+    }
+    void TearDown() override { CPrintSetupDlg::SetPrinterSource(nullptr, nullptr); }
+    PlatformSandbox sandbox;
+    CMessageBoxRecorder boxes;
+    CQV518KApp app;
+    CMainFrame frame{app};
+};
+
+void ClickBox(QWidget& dialog, int id)
+{
+    auto* box = dialog.findChild<QCheckBox*>(QString::number(id));
+    ASSERT_NE(box, nullptr) << id;
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+// From the view's 15 (sewing area, outline, stitch): Sewing Area off and Points on
+// give outline 4 + stitch 8 + points 16 = 28.
+TEST_F(FileCommandsFrame, PrintSetupChoicesComeBackIntoTheView)
+{
+    frame.show();
+    ASSERT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_NEW));
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->m_PrintContent = 15;
+    view->m_PrintHeader = 15;
+    bool seen = false;
+    QTimer::singleShot(0, &frame, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        ClickBox(*dialog, CPrintSetupDlg::IDC_SEWING_AREA);
+        ClickBox(*dialog, CPrintSetupDlg::IDC_POINTS);
+        ClickBox(*dialog, CPrintSetupDlg::IDC_HEADER);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(IDOK)), Qt::LeftButton);
+    });
+    ASSERT_TRUE(frame.OnCommand(static_cast<int>(ID_FILE_PRINT_SETUP)));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(view->m_PrintContent, 28);
+    EXPECT_EQ(view->m_PrintHeader, 0);
+}
+
+// Only the language changed: the application keeps it for the next start; the open
+// view's help file and the language library in effect stay as they were.
+TEST_F(FileCommandsFrame, OptionSettingOfTheLanguageLeavesTheOpenViews)
+{
+    frame.show();
+    ASSERT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_NEW));
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_NE(view, nullptr);
+    QStringList opened;
+    CQV518KView::SetHelpOpener([&](const QString& path) { opened << path; });
+    app.m_Language = 1;
+    const ResourceModule library = AfxGetResourceHandle();
+    const double scale = view->Document().m_Scale;
+    const std::size_t snapshots = view->Document().m_UndoStocks.size();
+    view->OnCommand(ID_HELP_HELP);
+    QTimer::singleShot(0, &frame, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* language = dialog->findChild<QComboBox*>(QString::number(COptionDlg::IDC_LANGUAGE));
+        ASSERT_NE(language, nullptr);
+        language->setFocus();
+        QTest::keyClick(language, Qt::Key_Down); // English to Japanese
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(IDOK)), Qt::LeftButton);
+    });
+    ASSERT_TRUE(frame.OnCommand(static_cast<int>(ID_TOOL_OPTION_SETTING)));
+    view->OnCommand(ID_HELP_HELP);
+    CQV518KView::SetHelpOpener(nullptr);
+    EXPECT_EQ(app.m_Language, 2);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1], opened[0]);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("QV518KENU.chm")));
+    EXPECT_EQ(AfxGetResourceHandle(), library);
+    EXPECT_EQ(view->Document().m_Scale, scale);
+    EXPECT_EQ(view->Document().m_UndoStocks.size(), snapshots);
+}
+
+// The pixels of a PDF's first page rendered by poppler's pdftoppm that are strongly
+// coloured: the stitch lines of the corner design are blue and red; the outlines
+// (none here), the point marks (black on white) and the header are not. -1 when the
+// page cannot be rendered.
+int ColouredPixels(const QString& pdf, const QString& prefix)
+{
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), pdf, prefix});
+    if (!render.waitForFinished(20000) || render.exitCode() != 0)
+        return -1;
+    const QImage page(prefix + QStringLiteral(".png"));
+    if (page.isNull())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            const int high = std::max({c.red(), c.green(), c.blue()});
+            const int low = std::min({c.red(), c.green(), c.blue()});
+            n += high - low > 100 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Print Setup with Outline and Points only (0x14): the print has the point marks but no
+// stitch lines; with Stitch (0x1C) the lines are there.
+TEST_F(FileCommandsFrame, PointsWithoutStitchPrintNoStitchLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(path));
+    frame.show();
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->m_PrintContent = 0x14;
+    ASSERT_TRUE(frame.PrintToPdf(dir.filePath(QStringLiteral("points.pdf"))));
+    view->m_PrintContent = 0x1C;
+    ASSERT_TRUE(frame.PrintToPdf(dir.filePath(QStringLiteral("stitches.pdf"))));
+    const int withStitches = ColouredPixels(dir.filePath(QStringLiteral("stitches.pdf")),
+                                            dir.filePath(QStringLiteral("stitches")));
+    const int pointsOnly =
+        ColouredPixels(dir.filePath(QStringLiteral("points.pdf")), dir.filePath(QStringLiteral("points")));
+    EXPECT_GT(withStitches, 100);
+    EXPECT_EQ(pointsOnly, 0);
+}
+
+} // namespace file_commands_frame_test

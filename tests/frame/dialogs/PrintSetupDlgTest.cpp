@@ -1,0 +1,170 @@
+// Print Setup, driven through its boxes and lists, with the printers through the
+// dialog's seam (a scripted set) and once through the system's own list.
+
+#include "DialogTestSupport.h"
+
+#include "frame/dialogs/PrintSetupDlg.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPrinter>
+
+namespace print_setup_dlg_test {
+
+using dialog_test::Click;
+using dialog_test::Control;
+using dialog_test::RunModal;
+
+// Two printers: "Alpha", the default, ready, with A4 and Letter, fed automatically or
+// by hand; "Beta", paused and out of paper at once (a status word of two states), with
+// A5 from the lower tray, in landscape.
+struct ScriptedPrinters : ::testing::Test
+{
+    void SetUp() override
+    {
+        CPrintSetupDlg::SetPrinterSource(
+            [] {
+                CPrintSetupDlg::SPrinter alpha;
+                alpha.name = QStringLiteral("Alpha");
+                alpha.type = QStringLiteral("Alpha Laser");
+                alpha.where = QStringLiteral("ipp://alpha");
+                alpha.comment = QStringLiteral("first floor");
+                alpha.state = 0;
+                alpha.papers = {QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter)};
+                alpha.sources = {QPrinter::Auto, QPrinter::Manual};
+                CPrintSetupDlg::SPrinter beta;
+                beta.name = QStringLiteral("Beta");
+                beta.state = 1 | 16;
+                beta.landscape = true;
+                beta.papers = {QPageSize(QPageSize::A5)};
+                beta.sources = {QPrinter::Lower};
+                return std::vector<CPrintSetupDlg::SPrinter>{alpha, beta};
+            },
+            [] { return QStringLiteral("Alpha"); });
+    }
+    void TearDown() override { CPrintSetupDlg::SetPrinterSource(nullptr, nullptr); }
+    QPrinter printer{QPrinter::HighResolution};
+};
+
+// A check box is clicked on its box: its click area is the box and its text only.
+void ClickBox(const QWidget& dialog, int id)
+{
+    auto* box = Control<QCheckBox>(dialog, id);
+    ASSERT_NE(box, nullptr) << id;
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+QString Text(const QWidget& dialog, int id)
+{
+    return Control<QLabel>(dialog, id)->text();
+}
+
+TEST_F(ScriptedPrinters, ShowsTheDefaultPrinterAndItsLists)
+{
+    CPrintSetupDlg dialog(printer);
+    QString status, type, where, comment, size, source, printerName;
+    RunModal(dialog, [&] {
+        printerName = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER)->currentText();
+        status = Text(dialog, CPrintSetupDlg::IDC_STATUS);
+        type = Text(dialog, CPrintSetupDlg::IDC_TYPE);
+        where = Text(dialog, CPrintSetupDlg::IDC_WHERE);
+        comment = Text(dialog, CPrintSetupDlg::IDC_COMMENT);
+        size = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_SIZE)->currentText();
+        source = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_SOURCE)->currentText();
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(printerName, QStringLiteral("Alpha"));
+    EXPECT_EQ(status, QStringLiteral("The printer is ready."));
+    EXPECT_EQ(type, QStringLiteral("Alpha Laser"));
+    EXPECT_EQ(where, QStringLiteral("ipp://alpha"));
+    EXPECT_EQ(comment, QStringLiteral("first floor"));
+    EXPECT_EQ(size, QPageSize(QPageSize::A4).name());
+    EXPECT_EQ(source, CPrintSetupDlg::SourceName(QPrinter::Auto));
+    EXPECT_EQ(dialog.m_nResult, 0);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+TEST_F(ScriptedPrinters, AnotherPrinterBecomesTheApplicationsUntilCancel)
+{
+    CPrintSetupDlg dialog(printer);
+    QString status, size;
+    bool landscape = false;
+    const int result = RunModal(dialog, [&] {
+        auto* combo = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        status = Text(dialog, CPrintSetupDlg::IDC_STATUS);
+        size = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_SIZE)->currentText();
+        landscape = Control<QAbstractButton>(dialog, CPrintSetupDlg::IDC_LANDSCAPE)->isChecked();
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    // Two states at once show no status.
+    EXPECT_EQ(status, QString());
+    EXPECT_EQ(size, QPageSize(QPageSize::A5).name());
+    EXPECT_TRUE(landscape);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+TEST_F(ScriptedPrinters, PointsNeedStitch)
+{
+    CPrintSetupDlg dialog(printer);
+    dialog.m_bStitch = TRUE;
+    dialog.m_bPoints = TRUE;
+    bool pointsChecked = true, pointsEnabled = true, enabledAgain = false;
+    RunModal(dialog, [&] {
+        ClickBox(dialog, CPrintSetupDlg::IDC_STITCH);
+        auto* points = Control<QCheckBox>(dialog, CPrintSetupDlg::IDC_POINTS);
+        pointsChecked = points->isChecked();
+        pointsEnabled = points->isEnabled();
+        ClickBox(dialog, CPrintSetupDlg::IDC_STITCH);
+        enabledAgain = points->isEnabled();
+        ClickBox(dialog, CPrintSetupDlg::IDC_POINTS);
+        Click(dialog, IDOK);
+    });
+    EXPECT_FALSE(pointsChecked);
+    EXPECT_FALSE(pointsEnabled);
+    EXPECT_TRUE(enabledAgain);
+    EXPECT_TRUE(dialog.m_bStitch);
+    EXPECT_TRUE(dialog.m_bPoints);
+}
+
+TEST_F(ScriptedPrinters, PrintAndPreviewEndWithOk)
+{
+    for (const auto& [button, result] :
+         {std::pair{CPrintSetupDlg::IDC_PRINT, 1}, std::pair{CPrintSetupDlg::IDC_PREVIEW, 2}}) {
+        CPrintSetupDlg dialog(printer);
+        EXPECT_EQ(RunModal(dialog, [&, id = button] { Click(dialog, id); }), IDOK);
+        EXPECT_EQ(dialog.m_nResult, result);
+    }
+}
+
+TEST(PrintSetupStatus, OnlyOneKnownStateHasAText)
+{
+    EXPECT_EQ(CPrintSetupDlg::StatusText(1), QStringLiteral("The printer is paused."));
+    EXPECT_EQ(CPrintSetupDlg::StatusText(16777216), QStringLiteral("The printer is in power save mode."));
+    EXPECT_EQ(CPrintSetupDlg::StatusText(3), QString());
+    EXPECT_EQ(CPrintSetupDlg::StatusText(33554432), QString());
+}
+
+// The system's own list (often empty here): the dialog opens, lists exactly those
+// printers and closes.
+TEST(PrintSetupSystem, ListsTheSystemsPrinters)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    CPrintSetupDlg dialog(printer);
+    int listed = -1;
+    RunModal(dialog, [&] {
+        listed = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER)->count();
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(listed, static_cast<int>(CPrintSetupDlg::ListPrinters().size()));
+}
+
+} // namespace print_setup_dlg_test
