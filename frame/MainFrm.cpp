@@ -290,8 +290,7 @@ void CMainFrame::BuildMenus()
     for (const auto& [id, text] : stitchItems)
         AddCommand(stitch, int(id), QString::fromLatin1(text), QKeySequence(), viewCommand(int(id)));
 
-    // The Tools and Image menus. Option Setting, Gridline Setting and Machine Model
-    // Setting wait for their dialogs.
+    // The Tools and Image menus.
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools"));
     AddCommand(tools, ID_TOOL_SLOW_DRAW, QStringLiteral("&Slow Draw..."), QKeySequence(),
@@ -300,6 +299,8 @@ void CMainFrame::BuildMenus()
                viewCommand(ID_TOOL_MEASURE));
     AddCommand(tools, ID_TOOL_OPTION_SETTING, QStringLiteral("&Option Setting..."), QKeySequence(),
                viewCommand(ID_TOOL_OPTION_SETTING));
+    AddCommand(tools, ID_TOOL_GRIDLINE_SETTING, QStringLiteral("&Gridline Setting..."), QKeySequence(),
+               viewCommand(ID_TOOL_GRIDLINE_SETTING));
     AddCommand(tools, ID_TOOL_MACHINE_MODEL_SETTING, QStringLiteral("Machine Model Se&tting..."),
                QKeySequence(), viewCommand(ID_TOOL_MACHINE_MODEL_SETTING));
     QMenu* image = menuBar()->addMenu(QStringLiteral("&Image"));

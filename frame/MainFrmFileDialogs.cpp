@@ -12,6 +12,7 @@
 #include "frame/dialogs/PrintSetupDlg.h"
 #include "frame/dialogs/SlowDrawDlg.h"
 #include "platform/Folders.h"
+#include "platform/MessageBox.h"
 #include "view/QV518KView.h"
 
 #include <QFileInfo>

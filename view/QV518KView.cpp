@@ -307,6 +307,7 @@ bool CQV518KView::IsCommandEnabled(int id) const
     case ID_TOOL_SLOW_DRAW:
     case ID_TOOL_MEASURE:
     case ID_TOOL_OPTION_SETTING:
+    case ID_TOOL_GRIDLINE_SETTING:
     case ID_TOOL_MACHINE_MODEL_SETTING:
         runs = true;
         break;

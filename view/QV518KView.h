@@ -97,6 +97,8 @@ public:
     // The view's initial update: the zoom sizes, the settings copied, the first zoom
     // and the autosave timer.
     void OnInitialUpdate(const CViewSettings& settings = CViewSettings());
+    // The settings the view works with (the frame's, as changed by the view's commands).
+    const CViewSettings& Settings() const { return m_Settings; }
     void OnUpdate(CDocumentView* sender, long hint) override;
 
     // Runs a view command; false when the id is not one of the view's.
@@ -201,6 +203,7 @@ public:
     // Machine Model Setting: the same machine again takes only the colours (one undo
     // snapshot); another one without a sewing area is selected at once; one with a
     // sewing area waits to be placed by the next click (mode 10).
+    void OnToolsGridlineSetting();
     void OnToolsMachineModelSetting();
     // Image > Import From File...: a picture (or a drawing as image outlines) replaces
     // the design's image, placed on the sewing area's or the window's centre.

@@ -99,6 +99,9 @@ bool CQV518KView::OnFileToolsCommand(int id)
     case ID_TOOL_OPTION_SETTING:
         OnToolsOptionSetting();
         return true;
+    case ID_TOOL_GRIDLINE_SETTING:
+        OnToolsGridlineSetting();
+        return true;
     case ID_TOOL_MACHINE_MODEL_SETTING:
         OnToolsMachineModelSetting();
         return true;
@@ -289,6 +292,22 @@ void CQV518KView::OnToolsMeasure()
         DrawOnClient([this](CDC& dc) { m_Measure.End(this, &dc); });
     }
     emit CommandStatesChanged();
+}
+
+void CQV518KView::OnToolsGridlineSetting()
+{
+    DisarmZoom();
+    // The frame keeps and saves the application's share (Snap Set, Color Set, Color
+    // Dialog); the view takes the confirmed grid.
+    const CFrameServices::SGridline shown{m_Settings.gridlineColor, m_Settings.gridHorizontal,
+                                          m_Settings.gridVertical, false};
+    const std::optional<CFrameServices::SGridline> grid = GetMainFrame().AskGridlineSetting(this, shown);
+    if (!grid)
+        return;
+    m_Settings.gridlineColor = grid->colour;
+    m_Settings.gridHorizontal = grid->horizontal;
+    m_Settings.gridVertical = grid->vertical;
+    Invalidate();
 }
 
 void CQV518KView::OnToolsOptionSetting()

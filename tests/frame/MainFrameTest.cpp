@@ -133,6 +133,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Slow Draw...",
                                "  &Measure",
                                "  &Option Setting...",
+                               "  &Gridline Setting...",
                                "  Machine Model Se&tting...",
                                "&Image",
                                "  &Import From File...",

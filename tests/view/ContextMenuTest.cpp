@@ -22,6 +22,12 @@ struct MenuFrame : ScriptedFrame
         ++designInfoShown;
         return std::nullopt;
     }
+    std::optional<SGridline> AskGridlineSetting(CQV518KView*, const SGridline& shown) override
+    {
+        gridShown.push_back(shown);
+        return SGridline{RGB(1, 2, 3), 5.0, 2.5, true};
+    }
+    std::vector<SGridline> gridShown;
     std::vector<int> frameCommands;
     int designInfoShown = 0;
 };
@@ -196,7 +202,8 @@ TEST_F(ContextMenuFixture, ChosenItemRunsItsCommand)
     EXPECT_EQ(Outlines() == 0 ? 0 : doc.m_Outlines[0]->m_PunchPoints.size(), after);
 }
 
-// A tool item changes the mode; an item the view does not run goes to the frame.
+// A tool item changes the mode; the settings items are the view's own commands, which
+// ask the frame for their dialogs.
 TEST_F(ContextMenuFixture, ItemsReachTheViewOrTheFrame)
 {
     MenuSeen seen = RightClickChoosing(QPoint(200, 150), QStringLiteral("Select Point"));
@@ -211,10 +218,18 @@ TEST_F(ContextMenuFixture, ItemsReachTheViewOrTheFrame)
     EXPECT_EQ(menuFrame.designInfoShown, 1);
     EXPECT_TRUE(menuFrame.frameCommands.empty());
 
+    // Gridline Setting shows the view's grid and the view takes the confirmed one.
     Run(ID_TOOL_SELECT);
     seen = RightClickChoosing(QPoint(200, 150), QStringLiteral("Gridline Setting"));
     ASSERT_TRUE(seen.shown);
-    EXPECT_EQ(menuFrame.frameCommands, std::vector<int>{32864});
+    EXPECT_TRUE(menuFrame.frameCommands.empty());
+    ASSERT_EQ(menuFrame.gridShown.size(), 1u);
+    EXPECT_EQ(menuFrame.gridShown[0].horizontal, 10.0);
+    EXPECT_EQ(menuFrame.gridShown[0].vertical, 10.0);
+    EXPECT_EQ(menuFrame.gridShown[0].colour, RGB(170, 170, 170));
+    EXPECT_EQ(view->Settings().gridHorizontal, 5.0);
+    EXPECT_EQ(view->Settings().gridVertical, 2.5);
+    EXPECT_EQ(view->Settings().gridlineColor, RGB(1, 2, 3));
 }
 
 // While a zoom is armed the right button only disarms it: no menu.
