@@ -445,3 +445,62 @@ TEST(PatternParameterFileTest, RecordsThePagesCanStoreLoadAsThemselves)
     ASSERT_TRUE(halfMoon.Load(FolderOf(dir)));
     EXPECT_EQ(halfMoon.Parameters().b, 4.5);
 }
+
+TEST(PatternParameterFileTest, LargeFilesAreReadOnlyWhereTheRecordIs)
+{
+    // A 64 MiB file: Load reads its own record and nothing more; Save leaves a file that
+    // is not this library's as it was.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("PatternParameters.vs");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(64LL << 20));
+        ASSERT_TRUE(file.seek(304));
+        file.write(RecordBuilder{}
+                       .Double(12.0)
+                       .Double(2.0)
+                       .Double(3.0)
+                       .Word(40)
+                       .Word(2)
+                       .Word(2)
+                       .Word(2)
+                       .Word(0)
+                       .bytes);
+    }
+    CPPatternEYELET eyelet;
+    eyelet.SetLimit(12.7);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(eyelet.Load(FolderOf(dir)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(eyelet.Parameters().a, 12.0);
+    EXPECT_EQ(eyelet.Parameters().laps, 2);
+    EXPECT_FALSE(eyelet.Save(FolderOf(dir)));
+    EXPECT_EQ(QFileInfo(path).size(), 64LL << 20);
+}
+
+TEST(PatternParameterFileTest, DensestValidPatternsGenerateQuickly)
+{
+    // The longest runs the ranges allow: a 40 mm bartack at 0.1 mm pitches, a 300-stitch
+    // eyelet, a 30 mm half-moon at 0.1 mm pitches.
+    CPPatternBARTACK bartack;
+    bartack.SetDefaults();
+    bartack.SetLimit(12.7);
+    bartack.Parameters() = {40, 10, 40, 0.1, 0, 0.1, 300, 2, 1};
+    CPPatternEYELET eyelet;
+    eyelet.SetDefaults();
+    eyelet.SetLimit(12.7);
+    eyelet.Parameters() = {30, 0, 0, 300, 0, 0, 3, 0};
+    CPPatternHALFMOON halfMoon;
+    halfMoon.SetDefaults();
+    halfMoon.SetLimit(12.7);
+    halfMoon.Parameters() = {30, 0.5, 30, 0.1, 0.1, 0.1, 15.5, 0, 1, 67};
+    const auto start = std::chrono::steady_clock::now();
+    bartack.Generate();
+    eyelet.Generate();
+    halfMoon.Generate();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(bartack.Records().size(), 1996u); // running 1 + 390 + 400 + 400, zigzag 799 + 6
+    EXPECT_EQ(eyelet.Records().size(), 300u);
+    EXPECT_GT(halfMoon.Records().size(), 1000u);
+}
