@@ -320,3 +320,21 @@ TEST(HalfMoonTest, RecalculationKeepsTheHeightBetweenItsBounds)
     halfMoon.Generate();
     EXPECT_GT(halfMoon.Records().size(), 20u);
 }
+
+TEST(EyeletTest, ShortLimitMakesTheRingStitchesFeeds)
+{
+    CPPatternEYELET eyelet;
+    eyelet.SetDefaults();
+    // Ring stitches cross about 4 mm between the circles; the start stitches are 0.875 mm.
+    eyelet.SetLimit(3.0);
+    eyelet.Generate();
+    const std::vector<EMBDATA>& r = eyelet.Records();
+    ASSERT_EQ(r.size(), 40u);
+    EXPECT_EQ(r[0].flagA, 1); // the start feed, asked for
+    EXPECT_EQ(r[1].flagA, 0);
+    EXPECT_EQ(r[2].flagA, 0);
+    for (std::size_t i = 3; i < 38; ++i) {
+        EXPECT_EQ(r[i].flagA, 1) << i;
+        EXPECT_EQ(r[i].code, 0x10) << i;
+    }
+}
