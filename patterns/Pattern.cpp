@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 void CPPattern::FinishGeneration(std::int32_t length, double unit)
 {
     m_Header.format = 4;
@@ -39,6 +41,9 @@ bool CPPattern::WriteParameterRecord(const QString& folder, int record) const
     constexpr qint64 kLargestFile = 1 << 20;
     std::optional<QByteArray> bytes = platform::ReadRegularFile(path, kLargestFile, false);
     if (!bytes)
+        return false;
+    // A file we may not write keeps its record, though the atomic save could replace it.
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
         return false;
     const std::vector<std::uint8_t> block = RecordBytes();
     const qsizetype offset = static_cast<qsizetype>(kPatternRecordBytes) * record;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -503,4 +504,22 @@ TEST(PatternParameterFileTest, DensestValidPatternsGenerateQuickly)
     EXPECT_EQ(bartack.Records().size(), 1996u); // running 1 + 390 + 400 + 400, zigzag 799 + 6
     EXPECT_EQ(eyelet.Records().size(), 300u);
     EXPECT_GT(halfMoon.Records().size(), 1000u);
+}
+
+// Root writes any file, so this runs only for other users; FailedSaveKeepsTheOldFile
+// shows the failure path under root.
+TEST(PatternParameterFileTest, ReadOnlyFileIsNotSaved)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: file permissions do not stop root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(CreatePatternParameterFile(FolderOf(dir)));
+    const QString path = dir.filePath("PatternParameters.vs");
+    const QByteArray before = ReadAll(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    CPPatternBARTACK bartack;
+    bartack.SetDefaults();
+    bartack.Parameters().a = 20.0;
+    EXPECT_FALSE(bartack.Save(FolderOf(dir)));
+    EXPECT_EQ(ReadAll(path), before);
 }
