@@ -1,0 +1,29 @@
+#include "patterns/PatternFactory.h"
+
+#include "patterns/PatternBartack.h"
+#include "patterns/PatternEyelet.h"
+#include "patterns/PatternHalfMoon.h"
+
+CPPattern* CPPatternFactory::Create(int kind)
+{
+    m_Pattern.reset();
+    switch (kind) {
+    case 0:
+        m_Pattern = std::make_unique<CPPatternBARTACK>();
+        break;
+    case 1:
+        m_Pattern = std::make_unique<CPPatternEYELET>();
+        break;
+    case 2:
+        m_Pattern = std::make_unique<CPPatternHALFMOON>();
+        break;
+    default:
+        break;
+    }
+    return m_Pattern.get();
+}
+
+bool CPPatternFactory::IsPatternKindAvailable(int kind)
+{
+    return kind >= 0 && kind <= 2;
+}

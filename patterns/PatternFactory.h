@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+class CPPattern;
+
+// Makes the pattern object of a kind 0 to 23 and holds it until the next Create or Delete.
+class CPPatternFactory
+{
+public:
+    virtual ~CPPatternFactory() = default;
+
+    // Deletes the pattern held, then creates and holds the pattern of that kind. Null, and
+    // none held, for a kind outside 0 to 23 and for a kind whose generator is not
+    // available (IsPatternKindAvailable).
+    CPPattern* Create(int kind);
+    void Delete() { m_Pattern.reset(); }
+    CPPattern* Pattern() const { return m_Pattern.get(); }
+
+    // True for the kinds this library can generate: 0 bartack, 1 eyelet, 2 half-moon.
+    static bool IsPatternKindAvailable(int kind);
+
+private:
+    std::unique_ptr<CPPattern> m_Pattern;
+};
