@@ -29,8 +29,9 @@ CMainFrame::AskInputPointWithTexts(CQV518KView* /*view*/, double scale, const QS
     CInputPointDlg dialog(this);
     dialog.m_nMode = 4;
     dialog.m_dScale = scale;
-    dialog.m_strX = x;
-    dialog.m_strY = y;
+    // The view writes the numbers as printf does; the fields read the locale's form.
+    dialog.m_strX = LocalizeNumberText(x, CNumericEdit::s_locale);
+    dialog.m_strY = LocalizeNumberText(y, CNumericEdit::s_locale);
     if (dialog.DoModal() != IDOK || !dialog.m_bValid)
         return std::nullopt;
     return SInputPoint{dialog.m_ptResult.x, dialog.m_ptResult.y, dialog.m_bRelative != FALSE};

@@ -147,7 +147,8 @@ public:
     // The numeric entry of the keys (digit keys).
     // Input Point in input mode 0 to 3 (the kind of AskInputPoint: 0 X, Y and Length;
     // 1 X, Y, Length and Angle; 2 absolute only; 3 relative only), or in mode 4 with its
-    // X and Y fields showing the texts given (millimetres, relative switchable).
+    // X and Y fields showing the texts given (millimetres written as printf writes them,
+    // "+1.00"; the frame shows them in the user's number format; relative switchable).
     virtual std::optional<SInputPoint> AskInputPointWithTexts(CQV518KView* /*view*/, double /*scale*/,
                                                               const QString& /*x*/, const QString& /*y*/)
     {
