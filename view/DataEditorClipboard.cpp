@@ -16,32 +16,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// The common rectangle of the pending outlines (punch and needle points), view units;
-// empty when there are none.
-CRect PendingOutlinesRect(const CQV518KView& view)
-{
-    CRect all(0, 0, 0, 0);
-    bool first = true;
-    for (const auto& outline : view.m_PendingOutlines) {
-        RECT r;
-        outline->GetViewRect(&r, true);
-        if (first) {
-            all = r;
-            first = false;
-            continue;
-        }
-        all.left = std::min(all.left, r.left);
-        all.top = std::min(all.top, r.top);
-        all.right = std::max(all.right, r.right);
-        all.bottom = std::max(all.bottom, r.bottom);
-    }
-    return all;
-}
-
-} // namespace
-
 void CDataEditor::CopySelection()
 {
     const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
@@ -133,7 +107,7 @@ void CDataEditor::BeginPaste()
         m_pView->m_PendingOutlines.push_back(std::make_unique<COutline>(*outline));
     m_pView->m_ToolState.m_ToolMode = CToolState::kModePlacePending;
     const QPoint client = m_pView->viewport()->mapFromGlobal(QCursor::pos());
-    StartPlacingFeedback(m_pView->ToViewUnits(CPoint(client.x(), client.y())), PendingOutlinesRect(*m_pView));
+    StartPlacingFeedback(m_pView->ToViewUnits(CPoint(client.x(), client.y())), m_pView->GetPendingOutlinesRect());
 }
 
 void CDataEditor::BeginInsert()

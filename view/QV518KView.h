@@ -364,7 +364,9 @@ public:
     // index < 0: copies are appended, the last selected. The list empties, mode Select.
     void InsertPendingOutlines(int index);
     void DeletePendingOutlines();
-    // The upper-left corner of the pending outlines' common rectangle, view units.
+    // The pending outlines' common rectangle (punch and needle points), view units; empty
+    // when there are none. Its upper-left corner is their origin.
+    CRect GetPendingOutlinesRect() const;
     CPoint GetPendingOutlinesOrigin() const;
     bool IsStartPointAtSewingStart() const;
     bool ReapplyStartPoint();

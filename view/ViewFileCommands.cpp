@@ -56,26 +56,6 @@ CRect CentredOn(CPoint centre, int width, int height)
     return CRect(left, top, left + width, top + height);
 }
 
-CRect PendingRect(const CQV518KView& view)
-{
-    CRect all(0, 0, 0, 0);
-    bool first = true;
-    for (const auto& outline : view.m_PendingOutlines) {
-        RECT r;
-        outline->GetViewRect(&r, true);
-        if (first) {
-            all = r;
-            first = false;
-            continue;
-        }
-        all.left = std::min(all.left, r.left);
-        all.top = std::min(all.top, r.top);
-        all.right = std::max(all.right, r.right);
-        all.bottom = std::max(all.bottom, r.bottom);
-    }
-    return all;
-}
-
 } // namespace
 
 bool CQV518KView::OnFileToolsCommand(int id)
@@ -195,7 +175,7 @@ void CQV518KView::OnFileImport()
     if (m_PendingOutlines.empty())
         return;
     m_ToolState.m_ToolMode = CToolState::kModePlacePending;
-    const CRect data = PendingRect(*this);
+    const CRect data = GetPendingOutlinesRect();
     ZoomToRect(GetPlacingZoomRect(data));
     const QPoint client = viewport()->mapFromGlobal(QCursor::pos());
     const CPoint cursor = ToViewUnits(CPoint(client.x(), client.y()));

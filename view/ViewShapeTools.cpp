@@ -505,7 +505,7 @@ bool CQV518KView::MovePendingOutlines(int x1, int y1, int x2, int y2)
     return true;
 }
 
-CPoint CQV518KView::GetPendingOutlinesOrigin() const
+CRect CQV518KView::GetPendingOutlinesRect() const
 {
     CRect all(0, 0, 0, 0);
     bool first = true;
@@ -515,11 +515,19 @@ CPoint CQV518KView::GetPendingOutlinesOrigin() const
         if (first) {
             all = r;
             first = false;
-        } else {
-            all.left = std::min(all.left, r.left);
-            all.top = std::min(all.top, r.top);
+            continue;
         }
+        all.left = std::min(all.left, r.left);
+        all.top = std::min(all.top, r.top);
+        all.right = std::max(all.right, r.right);
+        all.bottom = std::max(all.bottom, r.bottom);
     }
+    return all;
+}
+
+CPoint CQV518KView::GetPendingOutlinesOrigin() const
+{
+    const CRect all = GetPendingOutlinesRect();
     return CPoint(all.left, all.top);
 }
 
