@@ -107,7 +107,8 @@ void CDataEditor::BeginPaste()
         m_pView->m_PendingOutlines.push_back(std::make_unique<COutline>(*outline));
     m_pView->m_ToolState.m_ToolMode = CToolState::kModePlacePending;
     const QPoint client = m_pView->viewport()->mapFromGlobal(QCursor::pos());
-    StartPlacingFeedback(m_pView->ToViewUnits(CPoint(client.x(), client.y())), m_pView->GetPendingOutlinesRect());
+    StartPlacingFeedback(m_pView->ToViewUnits(CPoint(client.x(), client.y())),
+                         m_pView->GetPendingOutlinesRect());
 }
 
 void CDataEditor::BeginInsert()
