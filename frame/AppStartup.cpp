@@ -3,6 +3,7 @@
 
 #include "frame/AppStartup.h"
 
+#include "frame/AboutDlg.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/RecentFiles.h"
@@ -233,6 +234,7 @@ std::unique_ptr<CMainFrame> InitInstance(CQV518KApp& app, const QStringList& arg
     CSplashWnd::ShowSplash(frame.get());
     app.m_RecentFiles.Load();
     InstallRecentFileMenu(*frame, app.m_RecentFiles);
+    InstallAboutCommand(*frame);
     frame->setAcceptDrops(true);
     frame->installEventFilter(new CFileDropFilter(*frame));
 

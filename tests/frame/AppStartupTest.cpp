@@ -472,3 +472,67 @@ TEST(StartupToolWindow, ASavedPlaceIsKeptOnA1280By1024Screen)
 }
 
 } // namespace app_startup_test
+
+#include "frame/AboutDlg.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+namespace app_startup_test {
+
+TEST_F(StartupTest, AboutShowsTheVersionAndClosesWithOk)
+{
+    const std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {});
+    ASSERT_NE(frame, nullptr);
+    QAction* about = frame->findChild<QAction*>(QStringLiteral("57664"));
+    ASSERT_NE(about, nullptr);
+    QString caption;
+    QString version;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CAboutDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        caption = dialog->windowTitle();
+        if (auto* field = dialog->findChild<QLabel*>(QStringLiteral("1049")))
+            version = field->text();
+        if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("1")))
+            QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    about->trigger();
+    EXPECT_EQ(caption, QStringLiteral("About QV-518K"));
+    EXPECT_EQ(version, QStringLiteral("2.57"));
+}
+
+TEST_F(StartupTest, FilesDroppedOnTheMainWindowOpen)
+{
+    const std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {});
+    ASSERT_NE(frame, nullptr);
+    const QString one = dir.filePath(QStringLiteral("one.emb"));
+    const QString two = dir.filePath(QStringLiteral("two.emb"));
+    ASSERT_TRUE(WriteCornerDesign(one));
+    ASSERT_TRUE(WriteCornerDesign(two));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)});
+    EXPECT_TRUE(frame->acceptDrops());
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &drop);
+    QStringList titles = TitlesOf(*frame);
+    titles.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("QV518K")); });
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    // Text without files is not taken.
+    QMimeData text;
+    text.setText(QStringLiteral("words"));
+    QDragEnterEvent words(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    words.setAccepted(false);
+    QApplication::sendEvent(frame.get(), &words);
+    EXPECT_FALSE(words.isAccepted());
+}
+
+} // namespace app_startup_test
