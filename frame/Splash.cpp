@@ -132,8 +132,10 @@ void CSplashWnd::ShowSplash(QWidget* owner)
 {
     if (!g_allowed || g_current != nullptr)
         return;
+    // One filter for the application's life, owned by it.
     static CSplashFilter* filter = [] {
         auto* f = new CSplashFilter;
+        f->setParent(qApp);
         qApp->installEventFilter(f);
         return f;
     }();
