@@ -536,3 +536,26 @@ TEST_F(StartupTest, FilesDroppedOnTheMainWindowOpen)
 }
 
 } // namespace app_startup_test
+
+namespace app_startup_test {
+
+// A library of the language's name in the program folder becomes the source of texts.
+TEST_F(StartupTest, TheLanguagesLibraryInTheProgramFolderGivesItsTexts)
+{
+    platform::ScopedFolderOverride probe({.program = QStringLiteral(QV_LANGUAGE_PROBE_FOLDER)});
+    app.m_Language = kLanguageFrench;
+    app.LoadLanguageResources();
+    EXPECT_EQ(AfxGetResourceHandle().language, kLanguageFrench);
+    EXPECT_EQ(LoadString(59999), QStringLiteral("sonde de langue"));
+    EXPECT_EQ(startup::LoadStartupString(startup::kIdsReadAutoSaved),
+              QStringLiteral("Fichier enregistré automatiquement lu."));
+    // Spanish has no library there: English.
+    app.m_Language = kLanguageSpanish;
+    app.LoadLanguageResources();
+    EXPECT_EQ(AfxGetResourceHandle().language, kLanguageEnglish);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    AfxSetResourceHandle({});
+    SetLanguageIndex(kLanguageEnglish);
+}
+
+} // namespace app_startup_test
