@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/AppServices.h"
+#include "frame/RecentFiles.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -38,6 +39,16 @@ public:
     // The language index the system's locale gives: 0 Chinese, 2 Japanese, 3 French,
     // 4 Spanish, 1 every other language.
     static int SystemLanguageIndex();
+
+    // The language in effect for the run (frame/AppStartup.cpp): "Language" as loaded;
+    // texts from its library in the program folder ("QV518Kchs", "QV518Kjpn",
+    // "QV518Kfra", "QV518Kesp"), English for 1, any other value or a library that
+    // does not load, silently.
+    void LoadLanguageResources();
+    // "2.57".
+    static QString GetVersionText();
+    // Files opened and saved, for the File menu (frame/RecentFiles.h).
+    CRecentFileList m_RecentFiles;
 
     // "Slow Draw" (group 2).
     bool m_SlowDrawCount = true;

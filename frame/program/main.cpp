@@ -1,3 +1,4 @@
+#include "frame/AppStartup.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/StartupGlobals.h"
@@ -10,13 +11,16 @@ int main(int argc, char* argv[])
     QApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tavrik Industries, Ltd."));
     QApplication::setApplicationName(QStringLiteral("QV518K"));
+    // A second start ends here, silently, before any window; the lock is held until
+    // this run ends.
+    startup::CInstanceLock instance;
+    if (!instance.TryAcquire())
+        return 0;
     ReadStartupPixelsPerInch();
     CQV518KApp app;
     ReadScreenDpi();
-    CMainFrame frame(app);
-    frame.show();
-    const QStringList args = QApplication::arguments().mid(1);
-    for (const QString& path : args)
-        frame.OpenDocumentFile(path);
+    const std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, QApplication::arguments().mid(1));
+    if (!frame)
+        return 1;
     return QApplication::exec();
 }

@@ -1,0 +1,147 @@
+#include "check/BestThreadTime.h"
+#include "frame/AppStartup.h"
+#include "frame/MainFrm.h"
+#include "frame/QV518KApp.h"
+#include "frame/Splash.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QIcon>
+#include <QImage>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+// Fails (exit status 1) when the editor's start-up (the application object with its
+// settings, the language, the main frame with its menus, three tool bars and splash,
+// the recovery search and the new empty design, the frame shown maximised) takes more
+// than the given ratio (default 2) times a bare QMainWindow with an MDI area and the
+// same three tool bars (as many buttons, each with a 16 x 16 image) shown maximised,
+// each until its main window's first paint has been done: this thread's processor
+// time (the display server's share is not counted), both sides in turns, best of
+// nine each, in one run.
+// Run it under a display (xvfb-run).
+
+namespace {
+
+constexpr int kRuns = 9;
+
+// Counts paint events that reach the window or its children.
+class CPaintWatch : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && target != nullptr && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == target)
+            painted = true;
+        return false;
+    }
+    QWidget* target = nullptr;
+    bool painted = false;
+};
+
+// Runs the event loop until window (or a child) painted; false after 10 s.
+bool WaitForFirstPaint(CPaintWatch& watch)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!watch.painted && limit.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return watch.painted;
+}
+
+double EditorStart()
+{
+    CPaintWatch watch;
+    qApp->installEventFilter(&watch);
+    const double start = ThreadMilliseconds();
+    CQV518KApp app;
+    std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {});
+    // Nothing of the frame paints before the event loop runs; the splash's own paint
+    // does not count.
+    watch.target = frame.get();
+    const bool painted = frame && WaitForFirstPaint(watch);
+    const double ms = ThreadMilliseconds() - start;
+    qApp->removeEventFilter(&watch);
+    CSplashWnd::CloseSplash();
+    frame.reset();
+    QApplication::processEvents();
+    return painted ? ms : -1;
+}
+
+double BareStart()
+{
+    CPaintWatch watch;
+    qApp->installEventFilter(&watch);
+    const double start = ThreadMilliseconds();
+    auto window = std::make_unique<QMainWindow>();
+    window->setCentralWidget(new QMdiArea(window.get()));
+    // The editor's own images, three states each, as its bars load them.
+    const int strips[3][4] = {{26, 180, 184, 187}, {26, 182, 185, 188}, {24, 181, 183, 186}};
+    for (const auto& strip : strips) {
+        QToolBar* bar = window->addToolBar(QStringLiteral("bar"));
+        QImage images[3];
+        for (int state = 0; state < 3; ++state)
+            images[state] = QImage(QStringLiteral(":/icons/toolbar/%1.png").arg(strip[state + 1]));
+        for (int i = 0; i < strip[0]; ++i) {
+            QIcon icon;
+            icon.addPixmap(QPixmap::fromImage(images[0].copy(16 * i, 0, 16, 16)), QIcon::Normal);
+            icon.addPixmap(QPixmap::fromImage(images[1].copy(16 * i, 0, 16, 16)), QIcon::Active);
+            icon.addPixmap(QPixmap::fromImage(images[2].copy(16 * i, 0, 16, 16)), QIcon::Disabled);
+            bar->addAction(icon, QStringLiteral("button"));
+        }
+        window->addToolBarBreak();
+    }
+    window->showMaximized();
+    watch.target = window.get();
+    const bool painted = WaitForFirstPaint(watch);
+    const double ms = ThreadMilliseconds() - start;
+    qApp->removeEventFilter(&watch);
+    window.reset();
+    QApplication::processEvents();
+    return painted ? ms : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
+    QApplication qtApp(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tavrik Industries, Ltd."));
+    QApplication::setApplicationName(QStringLiteral("QV518K"));
+    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+
+    // One of each first, so that both meet warm font and style caches.
+    EditorStart();
+    BareStart();
+    double editor = -1;
+    double bare = -1;
+    for (int i = 0; i < kRuns; ++i) {
+        const double e = EditorStart();
+        const double b = BareStart();
+        if (e < 0 || b < 0) {
+            std::printf("a window was never painted\n");
+            return 1;
+        }
+        editor = editor < 0 ? e : std::min(editor, e);
+        bare = bare < 0 ? b : std::min(bare, b);
+    }
+    const double ratio = editor / bare;
+    std::printf("editor start-up to first paint %.2f ms, bare main window %.2f ms, ratio %.2f (limit %.2f)\n",
+                editor, bare, ratio, limit);
+    return ratio <= limit ? 0 : 1;
+}

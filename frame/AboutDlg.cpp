@@ -1,0 +1,75 @@
+#include "frame/AboutDlg.h"
+
+#include "frame/AppStartup.h"
+#include "frame/MainFrm.h"
+#include "frame/QV518KApp.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QString::number(kDialogId));
+    setWindowTitle(QStringLiteral("About QV-518K"));
+    auto* layout = new QGridLayout(this);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(ProgramIcon().pixmap(32, 32));
+    layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(new QLabel(QStringLiteral("QV-518K Version"), this), 0, 1);
+    auto* version = new QLabel(CQV518KApp::GetVersionText(), this);
+    version->setObjectName(QString::number(IDC_VERSION));
+    layout->addWidget(version, 0, 2);
+    layout->addWidget(new QLabel(startup::LoadStartupString(startup::kIdsAboutNotice), this), 1, 1, 1, 2);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons, 2, 0, 1, 3);
+}
+
+QIcon CAboutDlg::ProgramIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double s = size / 32.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(24, 52, 104));
+        p.drawRoundedRect(QRectF(1 * s, 1 * s, 30 * s, 30 * s), 5 * s, 5 * s);
+        QPen thread(QColor(250, 200, 60), 2.5 * s);
+        thread.setDashPattern({2.0, 1.2});
+        p.setPen(thread);
+        QPainterPath run;
+        run.moveTo(5 * s, 24 * s);
+        run.cubicTo(12 * s, 14 * s, 20 * s, 30 * s, 27 * s, 18 * s);
+        p.drawPath(run);
+        p.setPen(QPen(QColor(235, 235, 235), 2 * s));
+        p.drawLine(QPointF(21 * s, 4 * s), QPointF(13 * s, 20 * s));
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void InstallAboutCommand(CMainFrame& frame)
+{
+    frame.setWindowIcon(CAboutDlg::ProgramIcon());
+    QMenu* help = frame.menuBar()->findChild<QMenu*>(QStringLiteral("Help"));
+    if (help == nullptr)
+        return;
+    help->addSeparator();
+    QAction* about = help->addAction(QStringLiteral("&About QV518K..."));
+    about->setObjectName(QString::number(CAboutDlg::ID_APP_ABOUT));
+    QObject::connect(about, &QAction::triggered, &frame, [&frame] {
+        CAboutDlg dialog(&frame);
+        dialog.exec();
+    });
+}

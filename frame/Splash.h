@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSplashScreen>
+
+class QWidget;
+
+// The start-up picture: our own artwork (456 x 342) with "Version 2.57" and the notice
+// line, shown centred while the main frame is made. It closes after 6 seconds or at
+// the first key or mouse-button press anywhere in the program, and that press goes
+// no further (an application event filter swallows it). One at a time.
+class CSplashWnd : public QSplashScreen
+{
+public:
+    static constexpr int kShowMilliseconds = 6000;
+
+    // Whether ShowSplash shows anything (on unless the start-up says otherwise).
+    static void AllowSplash(bool allow);
+    // Shows the splash once over owner (the main frame, updated when it closes).
+    static void ShowSplash(QWidget* owner);
+    // The splash shown now, or null.
+    static CSplashWnd* Current();
+    // Closes the splash shown now, if any.
+    static void CloseSplash();
+    // The picture with its texts, as shown.
+    static QPixmap Picture();
+
+    ~CSplashWnd() override;
+
+private:
+    explicit CSplashWnd(QWidget* owner);
+    QWidget* m_owner = nullptr;
+};

@@ -1,0 +1,239 @@
+#include "frame/ToolBars.h"
+
+#include "frame/MainFrm.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QToolBar>
+
+#include <span>
+
+namespace {
+
+// A button: its command and its tip; command 0 is a separator.
+struct SButton
+{
+    int id;
+    const char* tip;
+};
+
+constexpr SButton kBar128[] = {
+    {57600, "New"},
+    {57601, "Open"},
+    {57603, "Save"},
+    {0, nullptr},
+    {32771, "Import"},
+    {0, nullptr},
+    {32772, "Read From Machine Media"},
+    {32773, "Write To Machine Media"},
+    {32774, "Read From ROM"},
+    {32775, "Write To ROM"},
+    {0, nullptr},
+    {32776, "Design Info"},
+    {57607, "Print"},
+    {0, nullptr},
+    {32786, "Gridlines"},
+    {32792, "Property"},
+    {32787, "Reference Window"},
+    {32846, "Sequence window"},
+    {32851, "Slow Draw"},
+    {0, nullptr},
+    {32791, "Snap Setting"},
+    {32854, "Option setting"},
+    {32855, "Machine Model Setting"},
+    {0, nullptr},
+    {32852, "Measure"},
+    {0, nullptr},
+    {32856, "Import From File"},
+    {0, nullptr},
+    {32845, "Zoom In"},
+    {32781, "Zoom Out"},
+    {32783, "Actual Size"},
+    {32784, "Fit To Window"},
+    {32785, "Fit Sewing Area To Window"},
+    {0, nullptr},
+    {32875, "Help"},
+};
+
+constexpr SButton kBar138[] = {
+    {32848, "Generate Select"},
+    {32850, "Clear Stitch"},
+    {32877, "Clear Outline"},
+    {0, nullptr},
+    {32793, "Select"},
+    {32794, "Select Punch Point"},
+    {32795, "Select Point"},
+    {0, nullptr},
+    {32796, "Continue"},
+    {32797, "Symmetry"},
+    {0, nullptr},
+    {32861, "Close"},
+    {32860, "Smooth Arc"},
+    {32867, "Baste"},
+    {0, nullptr},
+    {32799, "Stitch"},
+    {32800, "Feed"},
+    {0, nullptr},
+    {32801, "Straight Line"},
+    {32802, "Spline"},
+    {32803, "Arc"},
+    {32804, "Rectangle"},
+    {32805, "Polygon"},
+    {32806, "Circle"},
+    {32807, "Center Circle"},
+    {32808, "Ellipse"},
+    {0, nullptr},
+    {32809, "Trace"},
+    {32810, "Pattern"},
+    {32811, "Code"},
+};
+
+// Before the host of the stitch controls (32876), which the frame made.
+constexpr SButton kBar148[] = {
+    {57635, "Cut"},
+    {57634, "Copy"},
+    {57637, "Paste"},
+    {32777, "Delete"},
+    {0, nullptr},
+    {32779, "Search"},
+    {0, nullptr},
+    {57643, "Undo"},
+    {57644, "Redo"},
+    {0, nullptr},
+    {32814, "Divide"},
+    {32815, "Connect"},
+    {32816, "Smooth"},
+    {32817, "Cusp"},
+    {0, nullptr},
+    {32829, "Rotate By Drag"},
+    {32826, "Rotate By Point"},
+    {0, nullptr},
+    {32830, "Flip Horizontally"},
+    {32828, "Flip Vertically"},
+    {32831, "Flip By Reference Line"},
+    {32837, "Mirror Copy"},
+    {0, nullptr},
+    {32833, "Offset"},
+    {32838, "Swap Start/End Point"},
+    {32812, "Change Data Type"},
+    {32818, "Resize"},
+    {32834, "Copy To"},
+    {0, nullptr},
+    {32835, "Move To"},
+    {32836, "Pivot"},
+    {32844, "Align To Sewing Area Center"},
+    {32874, "Align To Coordinate Original Point"},
+    {0, nullptr},
+};
+
+// The n-th 16 x 16 image of a strip; null when the strip is missing or too short.
+QPixmap StripImage(const QImage& strip, int n)
+{
+    constexpr int kSize = 16;
+    if (strip.isNull() || strip.height() < kSize || (n + 1) * kSize > strip.width())
+        return {};
+    return QPixmap::fromImage(strip.copy(n * kSize, 0, kSize, kSize));
+}
+
+QImage LoadStrip(int bitmap)
+{
+    return QImage(QStringLiteral(":/icons/toolbar/%1.png").arg(bitmap));
+}
+
+// Adds the buttons before `before` (appended when null). A button mirrors its menu
+// action's enabled and checked states and runs the frame's command; without a menu
+// action it stays disabled.
+void AddButtons(CMainFrame& frame, QToolBar& bar, std::span<const SButton> buttons, QAction* before,
+                int normal, int hot, int disabled)
+{
+    const QImage normalStrip = LoadStrip(normal);
+    const QImage hotStrip = LoadStrip(hot);
+    const QImage disabledStrip = LoadStrip(disabled);
+    int image = 0;
+    for (const SButton& b : buttons) {
+        if (b.id == 0) {
+            bar.insertSeparator(before);
+            continue;
+        }
+        auto* button = new QAction(QString::fromLatin1(b.tip), &bar);
+        button->setObjectName(QString::number(b.id));
+        button->setToolTip(QString::fromLatin1(b.tip));
+        QIcon icon;
+        if (const QPixmap p = StripImage(normalStrip, image); !p.isNull())
+            icon.addPixmap(p, QIcon::Normal);
+        if (const QPixmap p = StripImage(hotStrip, image); !p.isNull())
+            icon.addPixmap(p, QIcon::Active);
+        if (const QPixmap p = StripImage(disabledStrip, image); !p.isNull())
+            icon.addPixmap(p, QIcon::Disabled);
+        ++image;
+        if (!icon.isNull())
+            button->setIcon(icon);
+        QAction* command = frame.CommandAction(b.id);
+        if (command == nullptr) {
+            button->setEnabled(false);
+        } else {
+            const auto mirror = [button, command] {
+                button->setEnabled(command->isEnabled());
+                button->setCheckable(command->isCheckable());
+                button->setChecked(command->isChecked());
+            };
+            mirror();
+            QObject::connect(command, &QAction::changed, button, mirror);
+            const int id = b.id;
+            QObject::connect(button, &QAction::triggered, &frame, [&frame, id, button, command] {
+                // A press toggles a checkable button's own state; the command sets it.
+                button->setChecked(command->isChecked());
+                frame.OnCommand(id);
+            });
+        }
+        bar.insertAction(before, button);
+    }
+}
+
+QToolBar* NewBar(CMainFrame& frame, int id)
+{
+    auto* bar = new QToolBar(QString::number(id), &frame);
+    bar->setObjectName(QString::number(id));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(16, 16));
+    return bar;
+}
+
+} // namespace
+
+QToolBar* FindToolBar(const CMainFrame& frame, int id)
+{
+    const auto bars = frame.findChildren<QToolBar*>(QString::number(id), Qt::FindDirectChildrenOnly);
+    return bars.isEmpty() ? nullptr : bars.first();
+}
+
+void CreateToolBars(CMainFrame& frame)
+{
+    QToolBar* main = frame.MainToolBar();
+    if (main == nullptr || FindToolBar(frame, 128) != nullptr)
+        return;
+    main->setMovable(false);
+    main->setFloatable(false);
+    main->setIconSize(QSize(16, 16));
+    // Rows from the top: 128, then 148, then 138.
+    QToolBar* first = NewBar(frame, 128);
+    frame.insertToolBar(main, first);
+    frame.insertToolBarBreak(main);
+    QToolBar* second = NewBar(frame, 138);
+    frame.addToolBarBreak();
+    frame.addToolBar(second);
+
+    AddButtons(frame, *first, kBar128, nullptr, 180, 184, 187);
+    QAction* host = nullptr;
+    for (QAction* a : main->actions()) {
+        if (a->objectName() == QStringLiteral("32876"))
+            host = a;
+    }
+    // The views' stitch controls stand before the host: the buttons go before them.
+    QAction* firstOfMain = main->actions().isEmpty() ? host : main->actions().first();
+    AddButtons(frame, *main, kBar148, firstOfMain, 182, 185, 188);
+    AddButtons(frame, *second, kBar138, nullptr, 181, 183, 186);
+}

@@ -1,0 +1,561 @@
+#include "frame/AppStartup.h"
+#include "FrameTestSupport.h"
+#include "frame/ChildFrm.h"
+#include "frame/CodeSettingWnd.h"
+#include "frame/MainFrm.h"
+#include "frame/QV518KApp.h"
+#include "frame/RecentFiles.h"
+#include "frame/Splash.h"
+#include "frame/ToolBars.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "platform/Settings.h"
+#include "support/PlatformSandbox.h"
+#include "view/QV518KView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+namespace app_startup_test {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList TitlesOf(const CMainFrame& frame)
+{
+    QStringList titles;
+    for (QMdiSubWindow* w : frame.MdiArea()->subWindowList()) {
+        if (const auto* child = qobject_cast<CChildFrame*>(w))
+            titles << child->GetDocument().GetTitle();
+    }
+    titles.sort();
+    return titles;
+}
+
+struct StartupTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        CSplashWnd::AllowSplash(false);
+        data = *platform::UserDataFolder();
+    }
+    void TearDown() override { CSplashWnd::AllowSplash(true); }
+
+    PlatformSandbox sandbox;
+    CMessageBoxRecorder boxes;
+    CQV518KApp app;
+    QTemporaryDir dir;
+    QString data;
+};
+
+TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedDeletedAndNotedOnceAndTheCommandLineWaits)
+{
+    const QString a = data + QStringLiteral("Autosaved_alpha.ema");
+    const QString b = data + QStringLiteral("Autosaved_beta.ema");
+    ASSERT_TRUE(WriteCornerDesign(a));
+    ASSERT_TRUE(WriteCornerDesign(b));
+    const QString requested = dir.filePath(QStringLiteral("requested.emb"));
+    ASSERT_TRUE(WriteCornerDesign(requested));
+
+    const std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {requested});
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(TitlesOf(*frame),
+              (QStringList{QStringLiteral("Autosaved_alpha"), QStringLiteral("Autosaved_beta")}));
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(b));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Read auto saved file."));
+    EXPECT_TRUE(frame->isMaximized());
+}
+
+TEST_F(StartupTest, WithoutAutosavedDesignsTheCommandLineOpensOrAnEmptyDesignStarts)
+{
+    const QString requested = dir.filePath(QStringLiteral("requested.emb"));
+    ASSERT_TRUE(WriteCornerDesign(requested));
+    {
+        const std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {requested});
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(TitlesOf(*frame), QStringList{QStringLiteral("requested")});
+    }
+    {
+        const std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {});
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(TitlesOf(*frame).size(), 1);
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+    // A file that does not open ends the start (the document said why).
+    EXPECT_EQ(startup::InitInstance(app, {dir.filePath(QStringLiteral("missing.emb"))}), nullptr);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// An autosaved copy that does not open is kept under a new name, named in one message,
+// and the others still come back; the next start finds nothing to stumble on.
+TEST_F(StartupTest, AnUnreadableAutosavedCopyIsSetAsideAndStartUpGoesOn)
+{
+    const QString cut = data + QStringLiteral("Autosaved_cut.ema");
+    const QString good = data + QStringLiteral("Autosaved_good.ema");
+    ASSERT_TRUE(WriteCornerDesign(cut));
+    ASSERT_TRUE(WriteCornerDesign(good));
+    QByteArray bytes = ReadAll(cut);
+    bytes.truncate(60);
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    // A name taken already: the copy is numbered, nothing is overwritten.
+    {
+        QFile taken(cut + QStringLiteral(".unreadable"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        taken.write("older");
+    }
+
+    const std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {});
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(TitlesOf(*frame), QStringList{QStringLiteral("Autosaved_good")});
+    EXPECT_FALSE(QFileInfo::exists(cut));
+    EXPECT_FALSE(QFileInfo::exists(good));
+    const QString aside = data + QStringLiteral("Autosaved_cut.ema (2).unreadable");
+    EXPECT_EQ(ReadAll(aside), bytes);
+    EXPECT_EQ(ReadAll(cut + QStringLiteral(".unreadable")), QByteArray("older"));
+
+    // The document's own error, then the one note of what was set aside, then the note
+    // of the design that came back.
+    QStringList texts;
+    for (const auto& box : boxes.Boxes())
+        texts << box.text;
+    ASSERT_EQ(texts.size(), 3) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(texts[1].contains(QDir::toNativeSeparators(aside)));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("These auto saved files could not be read.")));
+    EXPECT_EQ(texts[2], QStringLiteral("Read auto saved file."));
+
+    boxes.Clear();
+    CMainFrame next(app);
+    const startup::SRecovery again = startup::RecoverAutosavedFiles(next);
+    EXPECT_EQ(again.found, 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(StartupTest, ALanguageOutsideTheFiveOrWithoutItsLibraryLeavesEnglishSilently)
+{
+    QTemporaryDir programFolder;
+    platform::ScopedFolderOverride noLibraries({.program = programFolder.path() + QStringLiteral("/")});
+    for (int language : {7, -1, 0, 2, 3, 4, 1}) {
+        app.m_Language = language;
+        app.LoadLanguageResources();
+        EXPECT_EQ(AfxGetResourceHandle().language, kLanguageEnglish) << language;
+        EXPECT_EQ(startup::LoadStartupString(startup::kIdsReadAutoSaved),
+                  QStringLiteral("Read auto saved file."));
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+    SetLanguageIndex(kLanguageEnglish);
+}
+
+TEST_F(StartupTest, TheVersionIsTwoPointFiftySeven)
+{
+    EXPECT_EQ(CQV518KApp::GetVersionText(), QStringLiteral("2.57"));
+}
+
+// The recent-file list and its commands.
+struct RecentFileTest : StartupTest
+{
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        frame = std::make_unique<CMainFrame>(app);
+        app.m_RecentFiles.Load();
+        InstallRecentFileMenu(*frame, app.m_RecentFiles);
+        path = dir.filePath(QStringLiteral("design.emb"));
+        ASSERT_TRUE(WriteCornerDesign(path));
+    }
+    std::unique_ptr<CMainFrame> frame;
+    QString path;
+};
+
+TEST_F(RecentFileTest, AnEntryWhoseTitleIsOpenShowsTheSameNameMessageAndStays)
+{
+    ASSERT_TRUE(frame->OpenDocumentFile(path));
+    ASSERT_EQ(app.m_RecentFiles.Entries(), QStringList{path});
+    // The same name in another folder, listed later.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("other")));
+    const QString other = dir.filePath(QStringLiteral("other/design.emb"));
+    ASSERT_TRUE(WriteCornerDesign(other));
+    app.m_RecentFiles.Add(other);
+    ASSERT_EQ(app.m_RecentFiles.Entries(), (QStringList{other, path}));
+
+    EXPECT_TRUE(OnOpenRecentFile(*frame, app.m_RecentFiles, CRecentFileList::ID_FILE_MRU_FIRST));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral(
+                  "File with a same name as \"design\" is already opened.\nEven if these files stored in "
+                  "different folders, the files with the same file name can not be opened at a "
+                  "time.\nTo open the second file, close the first one or change either of the file "
+                  "name."));
+    EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(app.m_RecentFiles.Entries(), (QStringList{other, path}));
+    // Through the File menu's entry as well.
+    boxes.Clear();
+    QAction* entry = frame->findChild<QAction*>(QStringLiteral("57616"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(other));
+    entry->trigger();
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(app.m_RecentFiles.Entries().size(), 2);
+}
+
+TEST_F(RecentFileTest, AnEntryThatDoesNotOpenLeavesTheListAndTheListIsStored)
+{
+    const QString gone = dir.filePath(QStringLiteral("gone.emb"));
+    app.m_RecentFiles.Add(gone);
+    app.m_RecentFiles.Add(path);
+    EXPECT_EQ(GetProfileString(QStringLiteral("Recent File List"), QStringLiteral("File1")), path);
+    EXPECT_EQ(GetProfileString(QStringLiteral("Recent File List"), QStringLiteral("File2")), gone);
+
+    EXPECT_TRUE(OnOpenRecentFile(*frame, app.m_RecentFiles, CRecentFileList::ID_FILE_MRU_FIRST + 1));
+    EXPECT_EQ(boxes.Boxes().size(), 1u) << "the document says why";
+    EXPECT_EQ(app.m_RecentFiles.Entries(), QStringList{path});
+    EXPECT_EQ(GetProfileString(QStringLiteral("Recent File List"), QStringLiteral("File2")), QString());
+
+    // The opened design enters at the front once; sixteen at most.
+    for (int i = 0; i < 20; ++i)
+        app.m_RecentFiles.Add(dir.filePath(QStringLiteral("d%1.emb").arg(i)));
+    app.m_RecentFiles.Add(path);
+    EXPECT_EQ(app.m_RecentFiles.Entries().size(), 16);
+    EXPECT_EQ(app.m_RecentFiles.Entries().front(), path);
+    EXPECT_EQ(app.m_RecentFiles.Entries().count(path), 1);
+    CRecentFileList stored;
+    stored.Load();
+    EXPECT_EQ(stored.Entries(), app.m_RecentFiles.Entries());
+    // An entry past the list is handled and does nothing.
+    boxes.Clear();
+    EXPECT_TRUE(OnOpenRecentFile(*frame, stored, CRecentFileList::ID_FILE_MRU_LAST + 1));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(StartupInstance, ASecondLockOfTheSameNameIsRefused)
+{
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":7.0");
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(startup::InstanceLockPath(),
+              runtime.path() + QStringLiteral("/QV518K-5D3A9E12-7C44-4F0B-9A61-2B8E0C7F3D95-_7.0"));
+    {
+        startup::CInstanceLock first;
+        ASSERT_TRUE(first.TryAcquire());
+        // Another process holding it: a lock file of a live process (this one, as a
+        // second QLockFile sees it).
+        startup::CInstanceLock second;
+        EXPECT_FALSE(second.TryAcquire());
+    }
+    startup::CInstanceLock after;
+    EXPECT_TRUE(after.TryAcquire());
+    // Another session has a lock of its own.
+    qputenv("DISPLAY", ":8");
+    startup::CInstanceLock otherSession;
+    EXPECT_TRUE(otherSession.TryAcquire());
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("DISPLAY", display);
+    if (!wayland.isEmpty())
+        qputenv("WAYLAND_DISPLAY", wayland);
+    if (display.isEmpty())
+        qunsetenv("DISPLAY");
+}
+
+TEST(StartupInstance, ALockThatCannotBeMadeEndsTheStart)
+{
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A folder where the lock file would be: no file can be made there, whatever the rights.
+    ASSERT_TRUE(QDir().mkpath(startup::InstanceLockPath()));
+    startup::CInstanceLock lock;
+    EXPECT_FALSE(lock.TryAcquire());
+    EXPECT_TRUE(QFileInfo(startup::InstanceLockPath()).isDir());
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// The splash closes at the first click or key anywhere and keeps it from its target.
+TEST(StartupSplash, AClickOrKeyDuringTheSplashClosesItAndIsNotDelivered)
+{
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("press"), &window);
+    auto* edit = new QLineEdit(&window);
+    edit->move(0, 40);
+    window.show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+
+    CSplashWnd::AllowSplash(true);
+    CSplashWnd::ShowSplash(&window);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(CSplashWnd::Current()->size(), QSize(456, 342));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(clicks, 0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1) << "only the first press is taken";
+
+    CSplashWnd::ShowSplash(&window);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(edit->text(), QString());
+    QTest::keyClick(edit, Qt::Key_B);
+    EXPECT_EQ(edit->text(), QStringLiteral("b"));
+
+    // Not allowed: nothing shows.
+    CSplashWnd::AllowSplash(false);
+    CSplashWnd::ShowSplash(&window);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    CSplashWnd::AllowSplash(true);
+}
+
+TEST(StartupSplash, ThePictureCarriesTheVersionInBlackOnWhite)
+{
+    const QImage picture = CSplashWnd::Picture().toImage();
+    ASSERT_EQ(picture.size(), QSize(456, 342));
+    // The version's white ground starts at (240, 115); black glyph pixels lie in it.
+    EXPECT_EQ(picture.pixel(240, 115), qRgb(255, 255, 255));
+    bool black = false;
+    for (int y = 115; y < 135 && !black; ++y)
+        for (int x = 240; x < 340 && !black; ++x)
+            black = qGray(picture.pixel(x, y)) < 60;
+    EXPECT_TRUE(black);
+}
+
+} // namespace app_startup_test
+
+namespace app_startup_test {
+
+QStringList ButtonIds(const QToolBar& bar)
+{
+    QStringList ids;
+    for (QAction* a : bar.actions())
+        ids << (a->isSeparator() && a->objectName().isEmpty() ? QStringLiteral("|") : a->objectName());
+    return ids;
+}
+
+TEST_F(StartupTest, TheThreeToolBarsCarryTheirButtonsInOrder)
+{
+    CMainFrame frame(app);
+    CreateToolBars(frame);
+    QToolBar* first = FindToolBar(frame, 128);
+    QToolBar* second = FindToolBar(frame, 138);
+    QToolBar* third = FindToolBar(frame, 148);
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(ButtonIds(*first).join(QLatin1Char(' ')),
+              QStringLiteral(
+                  "57600 57601 57603 | 32771 | 32772 32773 32774 32775 | 32776 57607 | 32786 32792 32787 "
+                  "32846 32851 | 32791 32854 32855 | 32852 | 32856 | 32845 32781 32783 32784 32785 | "
+                  "32875"));
+    EXPECT_EQ(
+        ButtonIds(*second).join(QLatin1Char(' ')),
+        QStringLiteral("32848 32850 32877 | 32793 32794 32795 | 32796 32797 | 32861 32860 32867 | 32799 "
+                       "32800 | 32801 32802 32803 32804 32805 32806 32807 32808 | 32809 32810 32811"));
+    EXPECT_EQ(
+        ButtonIds(*third).join(QLatin1Char(' ')),
+        QStringLiteral("57635 57634 57637 32777 | 32779 | 57643 57644 | 32814 32815 32816 32817 | 32829 "
+                       "32826 | 32830 32828 32831 32837 | 32833 32838 32812 32818 32834 | 32835 32836 "
+                       "32844 32874 | 32876"));
+    // Rows from the top: 128, 148, 138.
+    frame.show();
+    QApplication::processEvents();
+    EXPECT_LT(first->geometry().top(), third->geometry().top());
+    EXPECT_LT(third->geometry().top(), second->geometry().top());
+    // Each button has its three images; a button follows its menu command.
+    QAction* zoomIn = first->findChild<QAction*>(QStringLiteral("32845"));
+    ASSERT_NE(zoomIn, nullptr);
+    EXPECT_FALSE(zoomIn->icon().isNull());
+    EXPECT_FALSE(zoomIn->isEnabled()) << "no design is open";
+    const QString design = dir.filePath(QStringLiteral("corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(design));
+    ASSERT_TRUE(frame.OpenDocumentFile(design));
+    EXPECT_TRUE(zoomIn->isEnabled());
+    // The design's stitch controls stand between the buttons and the host.
+    const QList<QAction*> actions = third->actions();
+    EXPECT_EQ(actions.last()->objectName(), QStringLiteral("32876"));
+    EXPECT_GT(actions.size(), ButtonIds(*third).size() - 1);
+    const qsizetype alignOrigin = ButtonIds(*third).indexOf(QStringLiteral("32874"));
+    EXPECT_LT(alignOrigin, actions.size() - 3);
+}
+
+// A child run of this program under a 1280 x 1024 screen places the Code Setting window.
+TEST(StartupToolWindowChild, ASavedPlaceIsKeptOnTheScreen)
+{
+    if (!qEnvironmentVariableIsSet("QV_STARTUP_SCREEN_CHILD"))
+        GTEST_SKIP() << "run by StartupToolWindow in a child process";
+    PlatformSandbox sandbox;
+    CMessageBoxRecorder boxes;
+    CQV518KApp app;
+    CMainFrame frame(app);
+    QTemporaryDir dir;
+    const QString design = dir.filePath(QStringLiteral("corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(design));
+    ASSERT_TRUE(frame.OpenDocumentFile(design));
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1280, 1024));
+
+    const QString settings = QStringLiteral("Settings");
+    app.m_CodeWindowX = 1900;
+    app.m_CodeWindowY = 1000;
+    ASSERT_TRUE(frame.ToggleCodeSettingWindow(view));
+    CCodeSettingDlg* window = frame.CodeSettingWindow();
+    ASSERT_NE(window, nullptr);
+    const QRect placed = window->frameGeometry();
+    EXPECT_EQ(placed.right(), 1279);
+    EXPECT_EQ(placed.bottom(), 1023);
+    // Opening wrote nothing; closing writes where it stood, once.
+    EXPECT_EQ(GetProfileInt(settings, QStringLiteral("Code Window X"), -9999), -9999);
+    EXPECT_FALSE(frame.ToggleCodeSettingWindow(view));
+    EXPECT_EQ(GetProfileInt(settings, QStringLiteral("Code Window X"), -9999), placed.left());
+    EXPECT_EQ(GetProfileInt(settings, QStringLiteral("Code Window Y"), -9999), placed.top());
+
+    app.m_CodeWindowX = -40;
+    app.m_CodeWindowY = -300;
+    ASSERT_TRUE(frame.ToggleCodeSettingWindow(view));
+    EXPECT_EQ(frame.CodeSettingWindow()->pos(), QPoint(0, 0));
+    EXPECT_FALSE(frame.ToggleCodeSettingWindow(view));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(StartupToolWindow, ASavedPlaceIsKeptOnA1280By1024Screen)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    {
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 1280, "height": 1024,
+                   "logicalDpi": 96, "logicalBpi": 96, "dpr": 1}]})");
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("QV_STARTUP_SCREEN_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=StartupToolWindowChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("SKIPPED"))) << out.toStdString();
+}
+
+} // namespace app_startup_test
+
+#include "frame/AboutDlg.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+namespace app_startup_test {
+
+TEST_F(StartupTest, AboutShowsTheVersionAndClosesWithOk)
+{
+    const std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {});
+    ASSERT_NE(frame, nullptr);
+    QAction* about = frame->findChild<QAction*>(QStringLiteral("57664"));
+    ASSERT_NE(about, nullptr);
+    QString caption;
+    QString version;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CAboutDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        caption = dialog->windowTitle();
+        if (auto* field = dialog->findChild<QLabel*>(QStringLiteral("1049")))
+            version = field->text();
+        if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("1")))
+            QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    about->trigger();
+    EXPECT_EQ(caption, QStringLiteral("About QV-518K"));
+    EXPECT_EQ(version, QStringLiteral("2.57"));
+}
+
+TEST_F(StartupTest, FilesDroppedOnTheMainWindowOpen)
+{
+    const std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {});
+    ASSERT_NE(frame, nullptr);
+    const QString one = dir.filePath(QStringLiteral("one.emb"));
+    const QString two = dir.filePath(QStringLiteral("two.emb"));
+    ASSERT_TRUE(WriteCornerDesign(one));
+    ASSERT_TRUE(WriteCornerDesign(two));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)});
+    EXPECT_TRUE(frame->acceptDrops());
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &drop);
+    QStringList titles = TitlesOf(*frame);
+    titles.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("QV518K")); });
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    // Text without files is not taken.
+    QMimeData text;
+    text.setText(QStringLiteral("words"));
+    QDragEnterEvent words(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    words.setAccepted(false);
+    QApplication::sendEvent(frame.get(), &words);
+    EXPECT_FALSE(words.isAccepted());
+}
+
+} // namespace app_startup_test
+
+namespace app_startup_test {
+
+// A library of the language's name in the program folder becomes the source of texts.
+TEST_F(StartupTest, TheLanguagesLibraryInTheProgramFolderGivesItsTexts)
+{
+    platform::ScopedFolderOverride probe({.program = QStringLiteral(QV_LANGUAGE_PROBE_FOLDER)});
+    app.m_Language = kLanguageFrench;
+    app.LoadLanguageResources();
+    EXPECT_EQ(AfxGetResourceHandle().language, kLanguageFrench);
+    EXPECT_EQ(LoadString(59999), QStringLiteral("sonde de langue"));
+    EXPECT_EQ(startup::LoadStartupString(startup::kIdsReadAutoSaved),
+              QStringLiteral("Fichier enregistré automatiquement lu."));
+    // Spanish has no library there: English.
+    app.m_Language = kLanguageSpanish;
+    app.LoadLanguageResources();
+    EXPECT_EQ(AfxGetResourceHandle().language, kLanguageEnglish);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    AfxSetResourceHandle({});
+    SetLanguageIndex(kLanguageEnglish);
+}
+
+} // namespace app_startup_test

@@ -1,0 +1,154 @@
+#include "FrameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+// The real program started under a virtual X server: what a start does before and
+// around its first window.
+namespace startup_program_test {
+
+struct ProgramRun
+{
+    bool ended = false;
+    int exitCode = -1;
+    QString out;
+};
+
+// Runs script under xvfb-run with $1 the program and $2.. the arguments; the per-user
+// folders and the runtime folder are the test's own.
+ProgramRun RunUnderX(const QTemporaryDir& dir, const QString& script, const QStringList& args)
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    const QString runtime = dir.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList all{
+        QStringLiteral("-a"), QStringLiteral("-s"),          QStringLiteral("-screen 0 1024x768x24"),
+        QStringLiteral("sh"), QStringLiteral("-c"),          script,
+        QStringLiteral("sh"), QStringLiteral(QV518K_PROGRAM)};
+    all << args;
+    run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")), all);
+    ProgramRun result;
+    result.ended = run.waitForFinished(90000);
+    if (!result.ended)
+        run.kill();
+    result.exitCode = run.exitCode();
+    result.out = QString::fromLocal8Bit(run.readAll());
+    return result;
+}
+
+bool Tools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+QString ReadText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// While the first run shows its window, a second start ends at once, without a
+// window of its own and without a word; the first one runs on.
+TEST(StartupProgram, ASecondStartEndsAtOnceWithoutAWindow)
+{
+    if (!Tools())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    QTemporaryDir dir;
+    const QString design = dir.filePath(QStringLiteral("corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(design));
+    const QString report = dir.filePath(QStringLiteral("report"));
+    const QString script =
+        QStringLiteral("\"$1\" & pid=$!; xdotool search --sync --name '^QV518K' >/dev/null; sleep 1; "
+                       "before=$(xdotool search --onlyvisible --name '' | wc -l); "
+                       "start=$(date +%s%N); \"$1\" \"$2\" >\"$3.out\" 2>&1; rc=$?; end=$(date +%s%N); "
+                       "after=$(xdotool search --onlyvisible --name '' | wc -l); "
+                       "kill -0 $pid; alive=$?; "
+                       "echo \"$rc $(( (end - start) / 1000000 )) $before $after $alive\" >\"$3\"; "
+                       "kill $pid; wait $pid; exit 0");
+    const ProgramRun run = RunUnderX(dir, script, {design, report});
+    ASSERT_TRUE(run.ended) << run.out.toStdString();
+    const QStringList fields = ReadText(report).simplified().split(QLatin1Char(' '));
+    ASSERT_EQ(fields.size(), 5) << run.out.toStdString();
+    EXPECT_EQ(fields[0], QStringLiteral("0")) << "ends without an error";
+    EXPECT_LT(fields[1].toInt(), 5000) << "ends at once, ms: " << fields[1].toStdString();
+    EXPECT_EQ(fields[2], fields[3]) << "no window more or less";
+    EXPECT_EQ(fields[4], QStringLiteral("0")) << "the first run goes on";
+    EXPECT_EQ(ReadText(report + QStringLiteral(".out")), QString()) << "no word";
+}
+
+// Two autosaved copies come back and leave the data folder; a copy cut short is set
+// aside and the start goes on; the design named on the command line waits (it never
+// reaches the recent-file list, which every opened design enters).
+TEST(StartupProgram, AutosavedCopiesAreReopenedAndACutOneIsSetAside)
+{
+    if (!Tools())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data/QV-518K/"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(WriteCornerDesign(data + QStringLiteral("Autosaved_one.ema")));
+    ASSERT_TRUE(WriteCornerDesign(data + QStringLiteral("Autosaved_two.ema")));
+    ASSERT_TRUE(WriteCornerDesign(data + QStringLiteral("Autosaved_cut.ema")));
+    QByteArray cut;
+    {
+        QFile f(data + QStringLiteral("Autosaved_cut.ema"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        cut = f.read(50);
+        f.resize(50);
+    }
+    const QString requested = dir.filePath(QStringLiteral("requested.emb"));
+    ASSERT_TRUE(WriteCornerDesign(requested));
+    const QString report = dir.filePath(QStringLiteral("report"));
+    // Each message box is answered with Return over the screen's middle (keys go to
+    // the window under the pointer without a window manager); the first key closes
+    // the splash. The program is alive at the end.
+    const QString script =
+        QStringLiteral("\"$1\" \"$2\" & pid=$!; xdotool search --sync --name '^QV518K' >/dev/null; sleep 2; "
+                       "xdotool mousemove 512 384; i=0; while [ $i -lt 6 ]; do xdotool key Return; sleep "
+                       "0.7; i=$((i+1)); done; "
+                       "kill -0 $pid; alive=$?; ls \"$4\" >\"$3\"; echo \"alive $alive\" >>\"$3\"; "
+                       "kill $pid; wait $pid; exit 0");
+    const ProgramRun run = RunUnderX(dir, script, {requested, report, data});
+    ASSERT_TRUE(run.ended) << run.out.toStdString();
+    const QString listing = ReadText(report);
+    EXPECT_TRUE(listing.contains(QStringLiteral("alive 0")))
+        << listing.toStdString() << run.out.toStdString();
+    const QStringList left =
+        QDir(data).entryList({QStringLiteral("Autosaved_*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(left.join(QLatin1Char(' ')), QStringLiteral("Autosaved_cut.ema.unreadable"))
+        << listing.toStdString();
+    QFile aside(data + QStringLiteral("Autosaved_cut.ema.unreadable"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), cut);
+    const QString settings =
+        ReadText(dir.filePath(QStringLiteral("config/Tavrik Industries, Ltd./QV518K.ini")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("requested.emb"))) << settings.toStdString();
+
+    // With nothing left to recover, the next start opens the command line's design.
+    const QString script2 =
+        QStringLiteral("\"$1\" \"$2\" & pid=$!; xdotool search --sync --name '^QV518K' >/dev/null; sleep 2; "
+                       "kill $pid; wait $pid; exit 0");
+    const ProgramRun second = RunUnderX(dir, script2, {requested});
+    ASSERT_TRUE(second.ended);
+    EXPECT_TRUE(ReadText(dir.filePath(QStringLiteral("config/Tavrik Industries, Ltd./QV518K.ini")))
+                    .contains(QStringLiteral("requested.emb")));
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("Autosaved_cut.ema.unreadable")));
+}
+
+} // namespace startup_program_test
