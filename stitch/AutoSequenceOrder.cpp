@@ -206,6 +206,44 @@ template <typename Visit> void ForEachOrderedChoice(const std::vector<int>& pool
 
 } // namespace
 
+CAutoSequenceOrder::Order CAutoSequenceOrder::SearchWindowPlainly(Order tmp, const Matrix& matrix, int pos,
+                                                                  int end) const
+{
+    const int k = m_nWorkCount;
+    const int w = end - pos;
+    Order result = tmp;
+    double best = GetTotalCost(result, matrix, pos - 1, end);
+    const auto consider = [&] {
+        const double cost = GetTotalCost(tmp, matrix, pos - 1, end);
+        if (cost < best) {
+            best = cost;
+            result = tmp;
+        }
+    };
+    std::vector<int> pool;
+    for (int p = pos; p < k; ++p)
+        pool.push_back(tmp[p] % k);
+    std::sort(pool.begin(), pool.end());
+    bool firstChoice = true;
+    ForEachOrderedChoice(pool, w, [&](const std::vector<int>& arrangement) {
+        std::copy(arrangement.begin(), arrangement.end(), tmp.begin() + pos);
+        if (!firstChoice)
+            consider();
+        firstChoice = false;
+        if (m_bSwapStartEnd) {
+            // A base-two counter over the window, its first position the lowest digit.
+            for (int counter = 1; counter < (1 << w); ++counter) {
+                for (int i = 0; i < w; ++i)
+                    tmp[pos + i] = (counter >> i) & 1 ? arrangement[i] + k : arrangement[i];
+                consider();
+            }
+            for (int i = 0; i < w; ++i)
+                tmp[pos + i] = arrangement[i];
+        }
+    });
+    return result;
+}
+
 CAutoSequenceOrder::Order CAutoSequenceOrder::OrderLookAheadPlain(int window, const Matrix& matrix,
                                                                   int first) const
 {
@@ -214,44 +252,12 @@ CAutoSequenceOrder::Order CAutoSequenceOrder::OrderLookAheadPlain(int window, co
     for (int v = 0; v < k; ++v)
         if (v != first % k)
             tmp.push_back(v);
-    Order result = tmp;
-    int pos = 1;
-    while (pos < k) {
-        const int w = std::min(window, k - pos);
-        const int end = pos + w;
-        double best = GetTotalCost(result, matrix, pos - 1, end);
-        const auto consider = [&] {
-            const double cost = GetTotalCost(tmp, matrix, pos - 1, end);
-            if (cost < best) {
-                best = cost;
-                result = tmp;
-            }
-        };
-        std::vector<int> pool;
-        for (int p = pos; p < k; ++p)
-            pool.push_back(tmp[p] % k);
-        std::sort(pool.begin(), pool.end());
-        bool firstChoice = true;
-        ForEachOrderedChoice(pool, w, [&](const std::vector<int>& arrangement) {
-            std::copy(arrangement.begin(), arrangement.end(), tmp.begin() + pos);
-            if (!firstChoice)
-                consider();
-            firstChoice = false;
-            if (m_bSwapStartEnd) {
-                // A base-two counter over the window, its first position the lowest digit.
-                for (int counter = 1; counter < (1 << w); ++counter) {
-                    for (int i = 0; i < w; ++i)
-                        tmp[pos + i] = (counter >> i) & 1 ? arrangement[i] + k : arrangement[i];
-                    consider();
-                }
-                for (int i = 0; i < w; ++i)
-                    tmp[pos + i] = arrangement[i];
-            }
-        });
-        tmp = result;
+    for (int pos = 1; pos < k;) {
+        const int end = pos + std::min(window, k - pos);
+        tmp = SearchWindowPlainly(tmp, matrix, pos, end);
         pos = end;
     }
-    return result;
+    return tmp;
 }
 
 void CAutoSequenceOrder::ChooseWindowOfThree(Order& tmp, int pos, const Matrix& matrix) const
@@ -394,37 +400,7 @@ CAutoSequenceOrder::Order CAutoSequenceOrder::OrderLookAhead(int window, const M
     if (pos >= k)
         return tmp;
     // The last window of one or two outlines, searched plainly from where the order is.
-    Order result = tmp;
-    const int w = k - pos;
-    double best = GetTotalCost(result, matrix, pos - 1, k);
-    const auto consider = [&] {
-        const double cost = GetTotalCost(tmp, matrix, pos - 1, k);
-        if (cost < best) {
-            best = cost;
-            result = tmp;
-        }
-    };
-    std::vector<int> pool;
-    for (int p = pos; p < k; ++p)
-        pool.push_back(tmp[p] % k);
-    std::sort(pool.begin(), pool.end());
-    bool firstChoice = true;
-    ForEachOrderedChoice(pool, w, [&](const std::vector<int>& arrangement) {
-        std::copy(arrangement.begin(), arrangement.end(), tmp.begin() + pos);
-        if (!firstChoice)
-            consider();
-        firstChoice = false;
-        if (m_bSwapStartEnd) {
-            for (int counter = 1; counter < (1 << w); ++counter) {
-                for (int i = 0; i < w; ++i)
-                    tmp[pos + i] = (counter >> i) & 1 ? arrangement[i] + k : arrangement[i];
-                consider();
-            }
-            for (int i = 0; i < w; ++i)
-                tmp[pos + i] = arrangement[i];
-        }
-    });
-    return result;
+    return SearchWindowPlainly(tmp, matrix, pos, k);
 }
 
 CAutoSequenceOrder::Order CAutoSequenceOrder::LookAheadBest(const Matrix& matrix, bool anyStart,

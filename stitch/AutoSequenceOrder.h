@@ -91,6 +91,10 @@ public:
     // The same look-ahead trying every candidate in turn: the reference of the bounded
     // search.
     Order OrderLookAheadPlain(int window, const Matrix& matrix, int first) const;
+    // The plain search of one window, positions pos to end - 1 of tmp (every ordered
+    // choice of the outlines from pos on, each with every start/end swap when swapping
+    // is on): the order whose cost from pos - 1 to end is least, the first found on ties.
+    Order SearchWindowPlainly(Order tmp, const Matrix& matrix, int pos, int end) const;
 
 private:
     void BuildCostMatrices();

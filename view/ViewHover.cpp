@@ -10,6 +10,7 @@
 #include "platform/Resources.h"
 #include "view/DataSelecter.h"
 #include "view/QV518KView.h"
+#include "view/ViewStrings.h"
 
 #include <QAction>
 #include <QImage>
@@ -278,20 +279,7 @@ std::vector<QString> CDataSelecter::NeedlePointCodeTexts(const CNeedlePoint& np)
             break;
         }
     }
-    static constexpr std::array<std::pair<DWORD, UINT>, 11> kFlags = {{
-        {kCodeCutterOn, 41487},
-        {kCodeOption1, 41488},
-        {kCodeOption2, 41489},
-        {kCodeOption3, 41490},
-        {kCodeSlidePocketClamp, 41493},
-        {kCodeStopLower, 41494},
-        {kCodeStopUpper, 41495},
-        {kCodeTack, 41496},
-        {kCodeThreadReleaseOff, 41497},
-        {kCodeThreadReleaseOn, 41498},
-        {kCodeTwoStepTension, 41499},
-    }};
-    for (const auto& [flag, id] : kFlags)
+    for (const auto& [flag, id] : kCodeFlagNameIds)
         if ((np.m_CodeFlags & flag) != 0)
             lines.push_back(HoverString(id));
     for (int k = 0; k < kTriggerGroupCount; ++k) {

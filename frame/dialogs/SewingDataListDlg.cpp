@@ -9,6 +9,7 @@
 #include "model/PlaneGeometry.h"
 #include "platform/Resources.h"
 #include "view/QV518KView.h"
+#include "view/ViewStrings.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -113,21 +114,6 @@ struct ListedCode
     unsigned value; // the level bit, the flag, or the trigger's index
 };
 
-// The code flags in the list's order with their texts.
-constexpr std::array<std::pair<DWORD, UINT>, 11> kListedFlags = {{
-    {kCodeCutterOn, 41487},
-    {kCodeOption1, 41488},
-    {kCodeOption2, 41489},
-    {kCodeOption3, 41490},
-    {kCodeSlidePocketClamp, 41493},
-    {kCodeStopLower, 41494},
-    {kCodeStopUpper, 41495},
-    {kCodeTack, 41496},
-    {kCodeThreadReleaseOff, 41497},
-    {kCodeThreadReleaseOn, 41498},
-    {kCodeTwoStepTension, 41499},
-}};
-
 // The level bit a level word shows: the first set bit of 1..top, else bit 0; -1 when
 // none of 0..top is set.
 int ShownLevelBit(WORD word, int top)
@@ -147,7 +133,7 @@ std::vector<ListedCode> ListCodes(const CNeedlePoint& p)
             break;
         }
     }
-    for (const auto& [flag, id] : kListedFlags)
+    for (const auto& [flag, id] : kCodeFlagNameIds)
         if (p.m_CodeFlags & flag)
             out.push_back({ListedCode::kFlag, unsigned(flag)});
     for (int k = 0; k < kTriggerGroupCount; ++k)
@@ -190,7 +176,7 @@ QString CodeText(const ListedCode& code)
     case ListedCode::kFlag:
         if (code.value == kCodeTrim)
             return SewingListText(41502);
-        for (const auto& [flag, id] : kListedFlags)
+        for (const auto& [flag, id] : kCodeFlagNameIds)
             if (flag == code.value)
                 return SewingListText(id);
         return {};
