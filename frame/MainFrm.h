@@ -31,9 +31,7 @@ class QToolBar;
 // when the active window changes and, once idle, after the view's command states
 // changed.
 //
-// It is each view's CFrameServices: the tool windows and dialogs the views call on. A
-// tool window not built yet answers as never shown, and the command that would open it
-// is not in the menus.
+// It is each view's CFrameServices: the tool windows and dialogs the views call on.
 class CMainFrame : public QMainWindow, public CFrameServices
 {
     Q_OBJECT

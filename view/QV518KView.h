@@ -515,8 +515,6 @@ signals:
     void RulersUpdated(const SRulerUpdate& update);
 
 protected:
-    // --- work of later parts, reached through these until it is built; each does
-    // nothing visible yet ---
     // Selecting with the mouse in the select modes (the press in device pixels).
     virtual void TrackSelectWithMouse(BYTE mode, CPoint device);
     // The trace tool: a click, a move, the end (ViewTrace.cpp).
