@@ -189,7 +189,9 @@ protected:
                        const QString& comment)
     {
         CUTPFile file;
-        file.SetStitchData({Rec(16, 10, 10), Rec(32, 20, 0), Rec(32, 0, 20), Rec(4)});
+        // The writer takes the extents from the moves: from the start at 0, 0 they
+        // reach right, then bottom.
+        file.SetStitchData({Rec(32, right, 0), Rec(32, 0, bottom), Rec(4)});
         CUTPFileAttribute attribute;
         file.GetAttribute(attribute);
         attribute.m_left = 0;
