@@ -1,7 +1,10 @@
 #include "patterns/PatternPreview.h"
+#include "patterns/PatternBartack.h"
 #include "platform/DC.h"
 
 #include <QImage>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,45 @@ TEST(PatternPreviewDraw, AStyleOfNoKnownPenEndsTheDrawing)
     QImage image(60, 40, QImage::Format_RGB32);
     CDC dc(image);
     EXPECT_EQ(DrawPreviewStream(dc, CRect(0, 0, 60, 40), s), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PatternPreviewStream, TheDefaultBartackIsOneStitchRun)
+{
+    // 40 stitch records (no feed at a 10 mm limit): one head block of 11 bytes and one
+    // polyline of N = 42, 3 + 4 x 42 = 171 bytes.
+    CPPatternBARTACK bartack;
+    bartack.SetLimit(10.0);
+    bartack.SetDefaults();
+    ASSERT_TRUE(bartack.Generate());
+    ASSERT_EQ(bartack.PreviewRecords().size(), 40u);
+    const std::vector<std::uint8_t> s = BuildPreviewStream(bartack.PreviewRecords());
+    ASSERT_EQ(s.size(), 182u);
+    EXPECT_EQ(s[11], 0x08);
+    EXPECT_EQ(s[12] | (s[13] << 8), 42);
+}
+
+TEST(PatternPreviewStream, ManyShortRunsCostLinearTime)
+{
+    // 100 000 records alternating stitch and feed: every record is a run of its own, the
+    // stream 26 bytes per record; building, measuring and drawing stay well under seconds.
+    std::vector<EMBDATA> list;
+    list.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+        list.push_back(
+            PreviewMove(i % 2 ? kEmbFeed : kEmbStitch, i % 300, i % 7, (i + 1) % 300, (i + 1) % 7));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::uint8_t> s = BuildPreviewStream(list);
+    EXPECT_EQ(s.size(), 100000u * 26u);
+    EXPECT_EQ(CalcPreviewExtent(s).right, 299);
+    QImage image(120, 90, QImage::Format_RGB32);
+    CDC dc(image);
+    EXPECT_EQ(DrawPreviewStream(dc, CRect(0, 0, 120, 90), s), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
 }
 
 } // namespace

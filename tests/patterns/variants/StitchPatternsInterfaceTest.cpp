@@ -1,5 +1,6 @@
 #include "patterns/variants/StitchPatternsInterface.h"
 #include "platform/FileAccess.h"
+#include "platform/Resources.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -200,6 +201,39 @@ TEST_F(StitchPatternsInterfaceTest, APatternWithoutAGeneratorGivesMinusTwo)
     int lastRow = -1;
     EXPECT_EQ(patterns.StartStitchPatterns(m_folder, 3.0, lastRow), -2);
     EXPECT_TRUE(player.Done());
+}
+
+template <typename Interface>
+void ExpectListInItsLanguage(const QString& folder, const char* caption, const char* cancel)
+{
+    ModalPlayer player;
+    QString title;
+    QString cancelText;
+    QString firstRow;
+    player.OnList([&](QWidget* w) {
+        title = w->windowTitle();
+        cancelText = w->findChild<QAbstractButton*>(QStringLiteral("2"))->text();
+        firstRow = ModalPlayer::ListOf(w)->item(0)->text();
+        ModalPlayer::Cancel(w);
+    });
+    Interface patterns;
+    int lastRow = -1;
+    EXPECT_EQ(patterns.StartStitchPatterns(folder, 3.0, lastRow), 0);
+    EXPECT_EQ(title, QString::fromUtf8(caption));
+    EXPECT_EQ(cancelText, QString::fromUtf8(cancel));
+    // The pattern names are the same in every language.
+    EXPECT_EQ(firstRow, QStringLiteral("BARTACK"));
+}
+
+TEST_F(StitchPatternsInterfaceTest, EachVariantShowsItsOwnLanguage)
+{
+    ExpectListInItsLanguage<CPStitchPatternsInterfaceENU>(m_folder, "Pattern Select", "Cancel");
+    ExpectListInItsLanguage<CPStitchPatternsInterfaceCHS>(m_folder, "选择图案", "取消");
+    ExpectListInItsLanguage<CPStitchPatternsInterfaceJPN>(m_folder, "パターン選択", "キャンセル");
+    ExpectListInItsLanguage<CPStitchPatternsInterfaceFRA>(m_folder, "Sélection du motif", "Annuler");
+    ExpectListInItsLanguage<CPStitchPatternsInterfaceESP>(m_folder, "Selección de patrón", "Cancelar");
+    // Each call puts the caller's resource module back.
+    EXPECT_EQ(AfxGetResourceHandle().module, QString::fromLatin1(kModuleEditor));
 }
 
 } // namespace
