@@ -130,7 +130,13 @@ CPPatternPage::CPPatternPage(UINT templateId, const QString& caption, QWidget* p
     row->addLayout(m_side);
 }
 
-CPPatternPage::~CPPatternPage() = default;
+CPPatternPage::~CPPatternPage()
+{
+    // The edits outlive this part of the page: their last focus loss runs no cycle.
+    for (Field& field : m_fields) {
+        field.edit->removeEventFilter(this);
+    }
+}
 
 void CPPatternPage::SetKind(int kind, const QString& name)
 {

@@ -3,9 +3,9 @@
 namespace {
 
 const StringResource kEnglishPatternTexts[] = {
-    {5000, "Pattern Select"},
+    {5190, "Pattern Select"},
     {5001, "Pattern Parameters Setting"},
-    {5002, "OK"},
+    {5191, "OK"},
     {5003, "BARTACK"},
     {5004, "EYELET"},
     {5005, "HALFMOON"},
@@ -30,7 +30,7 @@ const StringResource kEnglishPatternTexts[] = {
     {5024, "_RND_TPR"},
     {5025, "_EYE_TPR"},
     {5026, "_RAD_TPR"},
-    {5027, "Cancel"},
+    {5192, "Cancel"},
     {5035, "1 Step"},
     {5036, "2 Step"},
     {5037, "0.1 Step"},

@@ -9,12 +9,12 @@
 // the library's own; each language variant registers its translations over it.
 namespace pattern_text {
 
-inline constexpr UINT kSelectCaption = 5000; // "Pattern Select"
+inline constexpr UINT kSelectCaption = 5190; // "Pattern Select"
 inline constexpr UINT kWizardCaption = 5001; // "Pattern Parameters Setting"
-inline constexpr UINT kOk = 5002;
+inline constexpr UINT kOk = 5191;
 // 5003 to 5026: the list texts, kind = id - 5003.
 inline constexpr UINT kFirstPatternName = 5003;
-inline constexpr UINT kCancel = 5027;
+inline constexpr UINT kCancel = 5192;
 inline constexpr UINT kStep1 = 5035;    // "1 Step"
 inline constexpr UINT kStep2 = 5036;    // "2 Step"
 inline constexpr UINT kStep01 = 5037;   // "0.1 Step"

@@ -45,7 +45,8 @@ CPSheetPatternWizard::CPSheetPatternWizard(QWidget* parent) : QDialog(parent)
 
 CPSheetPatternWizard::~CPSheetPatternWizard()
 {
-    // The pages go before the pattern they point at.
+    // The pages go before the pattern they point at; removing their tabs activates none.
+    disconnect(m_tabs, nullptr, this, nullptr);
     m_pages.clear();
     m_factory.Delete();
 }
@@ -78,24 +79,30 @@ void CPSheetPatternWizard::AddPages()
 {
     switch (m_kind) {
     case 0:
-        m_pages.push_back(std::make_unique<CPPageBarTackBarTack>());
+        AddPage(std::make_unique<CPPageBarTackBarTack>());
         break;
     case 1:
-        m_pages.push_back(std::make_unique<CPPageEyelet>());
+        AddPage(std::make_unique<CPPageEyelet>());
         break;
     case 2:
-        m_pages.push_back(std::make_unique<CPPageHalfMoon>());
+        AddPage(std::make_unique<CPPageHalfMoon>());
         break;
     default:
         break;
     }
-    for (auto& page : m_pages) {
-        page->SetKind(m_kind, m_name);
-        page->SetSheet(this);
+}
+
+void CPSheetPatternWizard::AddPage(std::unique_ptr<CPPatternPage> page)
+{
+    page->SetKind(m_kind, m_name);
+    page->SetSheet(this);
+    // A page holds the pattern's values from the start, shown or not, so that a copy of
+    // every page into the pattern never carries a page's empty members.
+    if (m_pattern != nullptr) {
+        page->SetParameters(*m_pattern);
     }
-    for (auto& page : m_pages) {
-        m_tabs->addTab(page.get(), page->Caption());
-    }
+    m_pages.push_back(std::move(page));
+    m_tabs->addTab(m_pages.back().get(), m_pages.back()->Caption());
 }
 
 void CPSheetPatternWizard::ActivatePage(int i)

@@ -53,6 +53,10 @@ public:
     bool SaveParameters();
     void GetResult(header& head, std::vector<EMBDATA>& records) const;
 
+    // Adds a page after those of the kind: it gets the kind, the name, the sheet and the
+    // pattern's values, and takes part in PatternToPage and PageToPattern.
+    void AddPage(std::unique_ptr<CPPatternPage> page);
+
     CPPattern* Pattern() const { return m_pattern; }
     int Kind() const { return m_kind; }
     const QString& Name() const { return m_name; }

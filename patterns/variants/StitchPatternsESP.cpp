@@ -7,10 +7,10 @@
 namespace {
 
 const StringResource kTexts[] = {
-    {5000, "Selección de patrón"},
+    {5190, "Selección de patrón"},
     {5001, "Ajuste de parámetros del patrón"},
-    {5002, "Aceptar"},
-    {5027, "Cancelar"},
+    {5191, "Aceptar"},
+    {5192, "Cancelar"},
     {5035, "Paso 1"},
     {5036, "Paso 2"},
     {5037, "Paso 0.1"},

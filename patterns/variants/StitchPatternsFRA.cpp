@@ -7,10 +7,10 @@
 namespace {
 
 const StringResource kTexts[] = {
-    {5000, "Sélection du motif"},
+    {5190, "Sélection du motif"},
     {5001, "Réglage des paramètres du motif"},
-    {5002, "OK"},
-    {5027, "Annuler"},
+    {5191, "OK"},
+    {5192, "Annuler"},
     {5035, "Pas de 1"},
     {5036, "Pas de 2"},
     {5037, "Pas de 0.1"},

@@ -5,6 +5,8 @@
 #include "patterns/PatternEyelet.h"
 #include "patterns/PatternHalfMoon.h"
 #include "patterns/PatternParameterFile.h"
+#include "patterns/PatternValueSteps.h"
+#include "patterns/dialogs/PageBarTackBarTack.h"
 #include "patterns/dialogs/PatternPage.h"
 #include "patterns/dialogs/PatternStrings.h"
 #include "platform/MessageBox.h"
@@ -220,6 +222,77 @@ TEST_F(PatternWizardTest, ThePreviewFrameDrawsThePatternsStitches)
     }
     EXPECT_GT(black, 50);
     EXPECT_GT(fill, 1000);
+}
+
+} // namespace
+
+namespace {
+
+// A page of the framework with a step rule of its own: the tack width (index 1) at the
+// 0.05 step must lie on the 0.05 grid, whichever field was edited.
+class GridRulePage : public CPPatternPage
+{
+public:
+    GridRulePage() : CPPatternPage(9001, QStringLiteral("GRID"))
+    {
+        AddEdit(301, pattern_text::kBarTackLength, 0, 1, &m_a);
+        AddEdit(302, pattern_text::kBarTackWidth, 1, 2, &m_b);
+        AddPreview(209);
+    }
+    void SetParameters(CPPattern& pattern) override
+    {
+        if (auto* bartack = dynamic_cast<CPPatternBARTACK*>(&pattern)) {
+            m_a = bartack->Parameters().a;
+            m_b = bartack->Parameters().b;
+            RoundPatternValueToStep(m_a, 1);
+            RoundPatternValueToStep(m_b, 2);
+        }
+    }
+    void GetParameters(CPPattern& pattern) override
+    {
+        if (auto* bartack = dynamic_cast<CPPatternBARTACK*>(&pattern)) {
+            bartack->Parameters().a = m_a;
+            bartack->Parameters().b = m_b;
+        }
+    }
+
+    double m_a = 0.0;
+    double m_b = 0.0;
+
+protected:
+    bool CheckStepRules() override { return PatternValueIsMultipleOf005(m_b); }
+};
+
+class PatternPageFrameworkTest : public PatternWizardTest
+{};
+
+TEST_F(PatternPageFrameworkTest, AStepRuleBrokenOnAnotherFieldRefusesTheEditLeft)
+{
+    auto wizard = Open(0, "BARTACK");
+    wizard->AddPage(std::make_unique<GridRulePage>());
+    wizard->Tabs()->setCurrentIndex(1);
+    CPPatternPage* page = wizard->Page(1);
+    ASSERT_TRUE(page->IsInitialised());
+    EXPECT_EQ(page->Edit(302)->text(), QStringLiteral("2.00"));
+    EXPECT_EQ(TipOf(page->Edit(302)), QStringLiteral("(0.50 - 10.00)mm 0.05 Step"));
+
+    CMessageBoxRecorder recorder;
+    // 2.55 lies on the grid (as a double it is 254.999... hundredths): taken.
+    TypeAndLeave(page->Edit(302), QStringLiteral("2.55"));
+    EXPECT_TRUE(recorder.Beeps().empty());
+    EXPECT_EQ(dynamic_cast<CPPatternBARTACK*>(wizard->Pattern())->Parameters().b, 2.55);
+
+    // The width typed off the grid, then the length left: the length is refused too,
+    // and both fields come back.
+    page->Edit(302)->setText(QStringLiteral("0.33"));
+    TypeAndLeave(page->Edit(301), QStringLiteral("12"));
+    EXPECT_EQ(recorder.Beeps().size(), 1u);
+    EXPECT_EQ(page->Edit(301)->text(), QStringLiteral("16.0"));
+    EXPECT_EQ(page->Edit(302)->text(), QStringLiteral("2.55"));
+    EXPECT_EQ(dynamic_cast<CPPatternBARTACK*>(wizard->Pattern())->Parameters().a, 16.0);
+    // The other page shows what the pattern holds once the sheet copies it out.
+    wizard->PatternToPage();
+    EXPECT_EQ(dynamic_cast<CPPageBarTackBarTack*>(wizard->Page(0))->m_b, 2.6);
 }
 
 } // namespace
