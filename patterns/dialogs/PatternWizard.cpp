@@ -1,5 +1,6 @@
 #include "patterns/dialogs/PatternWizard.h"
 
+#include "frame/controls/ToolTipEdit.h"
 #include "patterns/Pattern.h"
 #include "patterns/PatternParameterFile.h"
 #include "patterns/PatternPreview.h"
@@ -130,6 +131,18 @@ void CPSheetPatternWizard::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CPSheetPatternWizard::accept()
+{
+    if (auto* edit = dynamic_cast<CToolTipEdit*>(focusWidget())) {
+        for (auto& page : m_pages) {
+            if (page->isAncestorOf(edit)) {
+                page->OnKillFocusEdit(*edit);
+            }
+        }
+    }
+    QDialog::accept();
 }
 
 void CPSheetPatternWizard::PatternToPage()

@@ -64,6 +64,10 @@ public:
     CPPatternPage* Page(int i) const { return m_pages.at(static_cast<std::size_t>(i)).get(); }
     QTabWidget* Tabs() const { return m_tabs; }
 
+    // OK: the edit holding the focus runs its focus-loss cycle first (also when the
+    // press on OK moved no focus, as in an inactive window), then the dialog closes.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -97,6 +97,19 @@ TEST_F(PatternWizardTest, EnterInAPageDoesNotCloseTheWizard)
     EXPECT_EQ(wizard->result(), 0);
 }
 
+TEST_F(PatternWizardTest, OkRunsTheCycleOfTheEditHoldingTheFocus)
+{
+    auto wizard = Open(0, "BARTACK");
+    CToolTipEdit* edit = wizard->Page(0)->Edit(201);
+    // The tack length edit takes the focus when the page is shown.
+    ASSERT_EQ(wizard->focusWidget(), edit);
+    edit->setText(QStringLiteral("20"));
+    wizard->accept();
+    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+    EXPECT_EQ(dynamic_cast<CPPatternBARTACK*>(wizard->Pattern())->Parameters().a, 20.0);
+    EXPECT_EQ(dynamic_cast<CPPatternBARTACK*>(wizard->Pattern())->Parameters().c, 18.0);
+}
+
 TEST_F(PatternWizardTest, AValueAboveTheMaximumIsPutBackWithOneBeepAndThePatternUnchanged)
 {
     auto wizard = Open(0, "BARTACK");

@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,50 @@ TEST_F(StitchPatternsInterfaceTest, OkDeliversTheBartackAndSavesItsRecord)
     std::vector<EMBDATA> again;
     patterns.GetSewingData(head, again);
     EXPECT_EQ(again.size(), 40u);
+}
+
+TEST_F(StitchPatternsInterfaceTest, AValueTypedBeforeOkIsTakenSavedAndDelivered)
+{
+    ModalPlayer player;
+    QString focusAtStart;
+    player.OnList(ModalPlayer::Choose("BARTACK"));
+    player.OnWizard([&](QWidget* w) {
+        focusAtStart = w->focusWidget() != nullptr ? w->focusWidget()->objectName() : QString();
+        auto* edit = w->findChild<QLineEdit*>(QStringLiteral("201"));
+        ASSERT_NE(edit, nullptr);
+        // Focus events flow only in the active window.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        edit->setFocus();
+        edit->setText(QStringLiteral("20"));
+        // The press on OK takes the focus from the edit, whose cycle runs first.
+        auto* ok = w->findChild<QAbstractButton*>(QStringLiteral("1"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_FALSE(w->isVisible());
+    });
+    CPStitchPatternsInterfaceENU patterns;
+    int lastRow = -1;
+    EXPECT_EQ(patterns.StartStitchPatterns(m_folder, 3.0, lastRow), 1);
+    EXPECT_TRUE(player.Done());
+    EXPECT_EQ(focusAtStart, QStringLiteral("201"));
+    // a = 20 sets c = 18: the running line ends 18 mm = 7200 units along.
+    header head;
+    std::vector<EMBDATA> records;
+    patterns.GetSewingData(head, records);
+    bool reaches = false;
+    for (const EMBDATA& r : records) {
+        reaches = reaches || r.x2 == 7200;
+    }
+    EXPECT_TRUE(reaches);
+    QFile file(FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    double a = 0;
+    double c = 0;
+    std::memcpy(&a, bytes.constData(), sizeof a);
+    std::memcpy(&c, bytes.constData() + 16, sizeof c);
+    EXPECT_EQ(a, 20.0);
+    EXPECT_EQ(c, 18.0);
 }
 
 TEST_F(StitchPatternsInterfaceTest, CancellingTheWizardReopensTheListOnThatRow)
