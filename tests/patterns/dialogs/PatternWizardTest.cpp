@@ -158,6 +158,45 @@ TEST_F(PatternWizardTest, AnAcceptedValueAdjustsItsDependentsRegeneratesAndRenew
     EXPECT_TRUE(reaches);
 }
 
+TEST_F(PatternWizardTest, TheTipsOfEachPageGiveThePatternsRangesAndSteps)
+{
+    struct Tip
+    {
+        UINT id;
+        const char* text;
+    };
+    const Tip eyelet[] = {{201, "(1.0 - 30.0)mm 0.1 Step"}, {202, "(0.0 - 10.0)mm 0.1 Step"},
+                          {205, "(2.0 - 10.0)mm 0.1 Step"}, {222, "(15 - 300)stitch 1 Step"},
+                          {211, "(0 - 3)stitch 1 Step"},    {207, "(0 - 3)stitch 1 Step"}};
+    const Tip moon[] = {{201, "(3.0 - 30.0)mm 0.1 Step"}, {205, "(1.0 - 10.0)mm 0.1 Step"},
+                        {207, "(0.1 - 3.0)mm 0.1 Step"},  {209, "(0.1 - 10.0)mm 0.1 Step"},
+                        {215, "(3.0 - 7.0)mm 0.1 Step"},  {211, "(0 - 1)stitch 1 Step"}};
+    {
+        auto wizard = Open(1, "EYELET");
+        for (const Tip& tip : eyelet) {
+            EXPECT_EQ(TipOf(wizard->Page(0)->Edit(tip.id)), QString::fromLatin1(tip.text)) << tip.id;
+        }
+    }
+    auto wizard = Open(2, "HALFMOON");
+    for (const Tip& tip : moon) {
+        EXPECT_EQ(TipOf(wizard->Page(0)->Edit(tip.id)), QString::fromLatin1(tip.text)) << tip.id;
+    }
+    EXPECT_TRUE(TipOf(wizard->Page(0)->Edit(222)).isEmpty()); // shown only
+}
+
+TEST_F(PatternWizardTest, EditsSelectTheirTextOnFocusButTheRunningPitchKeepsItsCaret)
+{
+    auto wizard = Open(0, "BARTACK");
+    for (UINT id : {201u, 207u}) {
+        CToolTipEdit* edit = wizard->Page(0)->Edit(id);
+        edit->deselect();
+        edit->setCursorPosition(1);
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(edit, &in);
+        EXPECT_EQ(edit->hasSelectedText(), id != 207) << id;
+    }
+}
+
 TEST_F(PatternWizardTest, SpecificationMethodSwitchesTheEditsAndTheRotationTheBitmap)
 {
     auto wizard = Open(0, "BARTACK");
