@@ -55,7 +55,8 @@ TEST(PatternValueSteps, GridTestsTakeTypedValuesAtTheirNearestHundredthOrThousan
     for (double v : {0.33, 1.16, 0.01, 2.04}) {
         EXPECT_FALSE(PatternValueIsMultipleOf005(v)) << v;
     }
-    for (double v : {0.375, 0.575, 1.025, 0.0, 2.3}) {
+    // 8.075 x 1000 = 8074.999...
+    for (double v : {0.375, 8.075, 1.025, 0.0, 2.3}) {
         EXPECT_TRUE(PatternValueIsMultipleOf0025(v)) << v;
     }
     for (double v : {0.33, 0.376, 0.01}) {
