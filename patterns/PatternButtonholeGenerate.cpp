@@ -12,6 +12,9 @@
 
 bool CPPatternANA::Load(const QString& folder)
 {
+    // The work files of the generation below lie in the same folder unless one was set.
+    if (Folder().isEmpty())
+        SetFolder(folder);
     SetDefaults();
     const int record = RecordIndex();
     const std::optional<QByteArray> bytes =
@@ -62,8 +65,9 @@ int CPPatternANA::GenerateCore(const stButtonholeParam& block)
 int CPPatternANA::BuildStitchList(int& count)
 {
     m_Result.clear();
+    // Without a folder the work files would land in whatever folder the process runs in.
     WorkFiles files;
-    if (!files.Open(Folder()))
+    if (Folder().isEmpty() || !files.Open(Folder()))
         return -1;
     m_Files = &files;
     WriteStitchSequence();

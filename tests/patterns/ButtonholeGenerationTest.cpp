@@ -540,3 +540,38 @@ TEST_F(ButtonholeGenerationTest, UnusableRecordsFallBackToTheDefaults)
     // A usable record is taken as it stands.
     EXPECT_EQ(loadWith([](stButtonholeParam& b) { b.p02 = 20.0; }).p02, 20.0);
 }
+
+TEST_F(ButtonholeGenerationTest, RadialFrontOfSevenSpokes)
+{
+    // Rectangle rear, radial front (kind 16), 7 spokes: h = 3. The start sews the left half:
+    // nS / 2 = 1 stitch toward the inner point of spoke 3 and back to its rim point, the inner
+    // point, then spokes 2 and 1 (rim, inner); the round ends with 7 - 3 = 4 spoke pairs, each
+    // inner point marked for the cutter search to skip.
+    auto hole = Make(16);
+    ASSERT_TRUE(hole->Generate());
+    const std::vector<WorkRecord>& p = hole->Program();
+    EXPECT_EQ(p[1].code, 0x80);
+    for (std::size_t i = 2; i <= 8; ++i)
+        EXPECT_EQ(p[i].code & 0x07, i == 2 ? 2 : 5) << i; // the first in slow class 2
+    EXPECT_EQ(p[9].code, 0x47);
+    ExpectRecord(p, 1, 0x80, -5, 1);
+    ExpectRecord(p, 3, 0x45, -5, 1); // back at the rim point of spoke 3
+    int inner = 0;
+    for (const WorkRecord& r : p)
+        inner += r.code == 0x55;
+    EXPECT_EQ(inner, 4);
+}
+
+TEST_F(ButtonholeGenerationTest, NoFolderNoWorkFiles)
+{
+    auto hole = Make(4);
+    hole->SetFolder(QString());
+    EXPECT_FALSE(hole->Generate());
+    EXPECT_TRUE(hole->Records().empty());
+    // Load takes its folder for the work files when none is set.
+    ASSERT_TRUE(CreatePatternParameterFile(m_Folder));
+    auto loaded = std::unique_ptr<CPPattern>(CreateButtonholePattern(4));
+    ASSERT_TRUE(loaded->Load(m_Folder));
+    EXPECT_FALSE(loaded->Records().empty());
+    EXPECT_EQ(loaded->Folder(), m_Folder);
+}
