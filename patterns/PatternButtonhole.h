@@ -180,7 +180,9 @@ protected:
     int WriteFrontTack(int index, int cycle);
     int WriteRearTack(int index, int cycle, bool closing);
     int WriteUnderlays(int index);
-    int WriteReturnRun(int index, float xe, float ye);
+    // From the last underlay point at ye up the left inner edge to Lf (or, for a radial
+    // front, the left half of its tack).
+    int WriteReturnRun(int index, float ye);
 
     // One record at index from millimetres (x in mm, y in mm) or with x in 0.1 mm units;
     // both return index + 1.

@@ -19,10 +19,9 @@ int RoundCount(float v)
 
 } // namespace
 
-int CPPatternANA::WriteReturnRun(int index, float xe, float ye)
+int CPPatternANA::WriteReturnRun(int index, float ye)
 {
     const ButtonholeGeometry& g = m_Geo;
-    (void)xe;
     if (g.front == 1) {
         // The left half of the radial front tack closes the underlays.
         const int h = g.nF / 2;
@@ -331,6 +330,5 @@ int CPPatternANA::WriteUnderlays(int index)
                 put(xr[lane] - static_cast<float>(i) * front.step, frontY[j]);
         }
     }
-    (void)lastX;
-    return WriteReturnRun(index, lastX, lastY);
+    return WriteReturnRun(index, lastY);
 }

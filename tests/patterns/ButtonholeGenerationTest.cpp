@@ -575,3 +575,30 @@ TEST_F(ButtonholeGenerationTest, NoFolderNoWorkFiles)
     EXPECT_FALSE(loaded->Records().empty());
     EXPECT_EQ(loaded->Folder(), m_Folder);
 }
+
+TEST_F(ButtonholeGenerationTest, SlowStartAndEndTensionTiming)
+{
+    const struct
+    {
+        int slow;
+        int endTiming;
+        int slowRecords;
+        std::size_t endMark;
+    } cases[] = {{0, 0, 0, 118}, {1, 0, 1, 118}, {4, -5, 4, 113}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slow);
+        auto hole = Make(4, [](stButtonholeParam&) {});
+        hole->Parameters().p59 = static_cast<std::int8_t>(c.slow);
+        hole->Parameters().p67 = static_cast<std::int8_t>(c.endTiming);
+        ASSERT_TRUE(hole->Validate(0));
+        ASSERT_TRUE(hole->Generate());
+        const std::vector<WorkRecord>& p = hole->Program();
+        // Records 2 .. slow + 1 take class 2 (0x47 becomes 0x42); the rest keep theirs.
+        for (std::size_t i = 2; i < 8; ++i)
+            EXPECT_EQ(p[i].code, static_cast<int>(i) <= c.slow + 1 ? 0x42 : 0x47) << i;
+        EXPECT_NE(p[c.endMark].flags & 4, 0);
+        if (c.endMark != 118) {
+            EXPECT_EQ(p[118].flags & 4, 0);
+        }
+    }
+}
