@@ -634,3 +634,25 @@ TEST_F(ButtonholeGenerationTest, RunsBetweenRounds)
     const std::size_t join = static_cast<std::size_t>(second - q.begin()) - 1;
     ExpectRecord(q, join, 0x47, -2, 16, q[join].flags);
 }
+
+TEST_F(ButtonholeGenerationTest, SewShapeRearTack)
+{
+    // Vector shape 3 with ny = 1, nx = 4: one stitch up the left at -(0.2 + 1.5 - 0.4) and
+    // 16.2 + 0.7 + 0.1 mm; a serpentine over 4 columns 0.65 mm apart from -1.3 mm, its tops at
+    // 17.0 mm and bottoms at 16.3 mm; the far corners (-1.7, 17.2), (1.7, 17.2); the ladder of
+    // 6 rungs down; and, after the odd left side, the closing point at the right inner edge.
+    auto hole = Make(4, [](stButtonholeParam& b) { b.p37 = 3; });
+    ASSERT_TRUE(hole->Generate());
+    const std::vector<WorkRecord>& p = hole->Program();
+    ExpectRecord(p, 49, 0x47, -2, 318);
+    ExpectRecord(p, 50, 0x46, -13, 334, 8);
+    EXPECT_EQ(p[51].y, 320);
+    ExpectRecord(p, 52, 0x46, 0, 334);
+    EXPECT_EQ(p[53].y, 320);
+    ExpectRecord(p, 54, 0x46, 13, 334);
+    ExpectRecord(p, 55, 0x46, -17, 338);
+    ExpectRecord(p, 56, 0x46, 17, 338);
+    ExpectRecord(p, 57, 0x46, -17, 332);
+    ExpectRecord(p, 62, 0x46, 17, 319);
+    ExpectRecord(p, 63, 0x46, 2, 318);
+}
