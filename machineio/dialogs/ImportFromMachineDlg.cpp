@@ -103,6 +103,7 @@ CImportFromMachineDlg::CImportFromMachineDlg(QWidget* parent) : CMediaDialog(par
     connect(rep, &QToolButton::clicked, this, &CImportFromMachineDlg::OnRep);
     connect(defaultButton, &QPushButton::clicked, this, &CImportFromMachineDlg::OnDefault);
     connect(browse, &QPushButton::clicked, this, &CImportFromMachineDlg::OnBrowse);
+    connect(motHex, &QPushButton::clicked, this, &CImportFromMachineDlg::OnMotHex);
     connect(input, &QPushButton::clicked, this, &CImportFromMachineDlg::OnInput);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ModelCombo(), &QComboBox::activated, this, &CImportFromMachineDlg::OnSelchangeModel);
