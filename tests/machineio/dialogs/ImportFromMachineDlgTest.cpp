@@ -321,3 +321,38 @@ TEST_F(MotHexTest, AnImageOfNoModelIsRecordedAsOther)
     EXPECT_EQ(dlg.RomList()->RowCount(), 0);
     EXPECT_EQ(dlg.ProgramList()->RowCount(), 0);
 }
+
+TEST_F(ImportFromMachineDlgTest, AllOnTheFloppyUnitCountsTheSlotsThatHoldAProgram)
+{
+    CompileModel("FLOPPY11", kFloppyModel);
+    ScriptedXg855Unit unit({}, QV_XG855_UNIT_SCRIPT);
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_TRUE(WriteProfileString("Serial Ports", "COM2", unit.HostDevice()));
+    // Programs 02 and 05 on the unit's disk.
+    CIptEptCommonFun model = Loaded("FLOPPY11");
+    ByteWriter stream;
+    model.WriteAllStartHeader(stream);
+    model.WriteAllFile(stream, Design());
+    std::vector<std::uint8_t> program;
+    ASSERT_EQ(ConvertAllToVrtFloppy(stream.Data(), program, model.m_head), kVrtOk);
+    ASSERT_TRUE(XG855OpenPort(2, 9600));
+    for (const int number : {2, 5}) {
+        CXG855MemorySource source(QByteArray(reinterpret_cast<const char*>(program.data()),
+                                             static_cast<qsizetype>(program.size())));
+        ASSERT_EQ(XG855WriteFile(source, number, model.m_head, model.m_floppy), 0);
+    }
+    XG855ClosePort();
+
+    dlg.m_Common.GetTempFolder();
+    dlg.m_Common.m_param.m_wFloppyPort = 2;
+    dlg.m_Common.m_param.m_dScale = 0.1;
+    dlg.m_strModel = "FLOPPY11";
+    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_EQ(Column(0), QStringList({"01", "02", "03", "04", "05", "06"}));
+    EXPECT_EQ(Column(1), QStringList({"", "", "", "", "", ""})); // not read until asked
+    dlg.OnAll();
+    ASSERT_TRUE(ProcessUntil([&] { return !dlg.IsPassRunning(); }));
+    EXPECT_EQ(Column(2), QStringList({"-----", "3", "-----", "-----", "3", "-----"}));
+    EXPECT_EQ(dlg.m_nDataCount, 2);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
