@@ -3,10 +3,11 @@
 #include "machineio/dialogs/EditCommentDlg.h"
 #include "machineio/dialogs/ExportToMachineDlg.h"
 #include "machineio/dialogs/MediaProgramList.h"
-#include "machineio/dialogs/MediaRomFiles.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/MachineDataFiles.h"
+#include "machineio/formats/MediaFileNames.h"
+#include "machineio/formats/RomBookkeeping.h"
 #include "machineio/formats/RomImage.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -104,7 +105,7 @@ bool CExportToMachineDlg::AskNewRomName(QString& name, QString& comment)
 bool CExportToMachineDlg::CheckRomModel()
 {
     if (m_nRomRow >= 0 && !m_strRomName.isEmpty() &&
-        MediaRomModelMatches(MediaRomInfoModel(RomImagePath()), m_strModel))
+        RomModelMatches(RomInfoModel(RomImagePath()), m_strModel))
         return true;
     AfxMessageBox(LoadImportExportString(kStrModelMismatch), MB_OK);
     return false;
@@ -120,16 +121,12 @@ void CExportToMachineDlg::RefreshRomInfo(const QString& name)
         ReadRomInfoFile(FindMediaFile(m_strFolder, name + QLatin1String(".ROM")));
     const QString model = info && !info->modelName.isEmpty() ? info->modelName : m_strModel;
     const int sizeCode = info ? info->romTypeCode : m_prom.sizeCode;
-    if (model.toUpper() == QLatin1String("V985NPM7") && MediaIsV985Model(m_strModel)) {
-        // The family's images carry the model's identification bytes.
-        const int offset = m_prom.values[2];
-        const int length = m_prom.word1;
-        std::optional<QByteArray> bytes = ReadRegularFile(image);
-        if (bytes && offset >= 0 && length > 0 && length <= static_cast<int>(sizeof m_prom.text) &&
-            offset + length <= bytes->size()) {
-            bytes->replace(offset, length, QByteArray(m_prom.text, length));
-            SaveFileAtomically(image, *bytes);
-        }
+    if (model.toUpper() == QLatin1String("V985NPM7") && IsV985Model(m_strModel)) {
+        // The family's images carry the dialog model's identification bytes.
+        CIptEptCommonFun dialogModel = m_Common;
+        if (dialogModel.LoadModelParameters(m_Common.GetProgramFolder() + QLatin1String("Machine/") +
+                                            m_strModel + QLatin1String(".PRM")))
+            WriteRomModelId(dialogModel, image);
     }
     WriteRomInfoFile(image, model, sizeCode, m_strRomComment, RomParamsOf(m_head, m_prom));
 }

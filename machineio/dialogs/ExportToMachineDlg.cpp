@@ -3,9 +3,10 @@
 #include "machineio/dialogs/ExportToMachineDlg.h"
 
 #include "machineio/dialogs/MediaProgramList.h"
-#include "machineio/dialogs/MediaRomFiles.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/MachineDataFiles.h"
+#include "machineio/formats/MediaFileNames.h"
+#include "machineio/formats/RomBookkeeping.h"
 #include "machineio/formats/RomImage.h"
 #include "machineio/formats/UtpFile.h"
 #include "platform/Folders.h"
@@ -248,7 +249,7 @@ void CExportToMachineDlg::FillDataList()
     switch (m_nMediaClass) {
     case kMediaClassRom:
         EnableControl(kIdcOutput, !IsMasterFile());
-        if (!m_strRomName.isEmpty() && MediaRomModelMatches(MediaRomInfoModel(RomImagePath()), m_strModel)) {
+        if (!m_strRomName.isEmpty() && RomModelMatches(RomInfoModel(RomImagePath()), m_strModel)) {
             const short count = GetRomProgramCount(RomImagePath(), RomParamsOf(m_head, m_prom));
             m_nDataCount = count < 0 ? 0 : count;
             UpdateData();
@@ -620,7 +621,7 @@ void CExportToMachineDlg::OnClickRomList()
     m_strRomName = RomRowText(0);
     QString model = m_strModel;
     if (m_bShowAllRom) {
-        const QString own = MediaRomInfoModel(RomImagePath());
+        const QString own = RomInfoModel(RomImagePath());
         if (!own.isEmpty())
             model = own;
     }

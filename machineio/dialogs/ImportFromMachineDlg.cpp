@@ -1,10 +1,11 @@
 #include "machineio/dialogs/ImportFromMachineDlg.h"
 
 #include "machineio/dialogs/MediaProgramList.h"
-#include "machineio/dialogs/MediaRomFiles.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/MachineDataFiles.h"
+#include "machineio/formats/MediaFileNames.h"
+#include "machineio/formats/RomBookkeeping.h"
 #include "machineio/formats/RomImage.h"
 #include "machineio/formats/UtpFile.h"
 #include "model/MachineTable.h"
@@ -102,6 +103,7 @@ CImportFromMachineDlg::CImportFromMachineDlg(QWidget* parent) : CMediaDialog(par
     connect(rep, &QToolButton::clicked, this, &CImportFromMachineDlg::OnRep);
     connect(defaultButton, &QPushButton::clicked, this, &CImportFromMachineDlg::OnDefault);
     connect(browse, &QPushButton::clicked, this, &CImportFromMachineDlg::OnBrowse);
+    connect(motHex, &QPushButton::clicked, this, &CImportFromMachineDlg::OnMotHex);
     connect(input, &QPushButton::clicked, this, &CImportFromMachineDlg::OnInput);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ModelCombo(), &QComboBox::activated, this, &CImportFromMachineDlg::OnSelchangeModel);
@@ -228,7 +230,7 @@ void CImportFromMachineDlg::FillDataList()
     list.DeleteAllRows();
     switch (m_nMediaClass) {
     case kMediaClassRom: {
-        if (m_strRomName.isEmpty() || !MediaRomModelMatches(MediaRomInfoModel(RomImagePath()), m_strModel))
+        if (m_strRomName.isEmpty() || !RomModelMatches(RomInfoModel(RomImagePath()), m_strModel))
             return;
         const short count = GetRomProgramCount(RomImagePath(), RomParamsOf(m_head, m_prom));
         m_nDataCount = count < 0 ? 0 : count;
@@ -529,7 +531,7 @@ void CImportFromMachineDlg::OnClickRomList()
     }
     m_strRomName = RomRowText(0);
     if (m_bShowAllRom) {
-        const QString model = CIptEptCommonFun::FindModelPrmPath(MediaRomInfoModel(RomImagePath()));
+        const QString model = CIptEptCommonFun::FindModelPrmPath(RomInfoModel(RomImagePath()));
         if (!SelectModelInCombo(model)) {
             UpdateData();
             return;

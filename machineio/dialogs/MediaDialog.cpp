@@ -1,9 +1,10 @@
 #include "machineio/dialogs/MediaDialog.h"
 
 #include "machineio/dialogs/MediaProgramList.h"
-#include "machineio/dialogs/MediaRomFiles.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
+#include "machineio/formats/MediaFileNames.h"
+#include "machineio/formats/RomBookkeeping.h"
 #include "platform/Settings.h"
 
 #include <QCheckBox>
@@ -171,12 +172,14 @@ void CMediaDialog::FillRomList(const QString& filter)
 {
     m_romList->RemoveAllRows();
     m_nRomRow = -1;
-    for (const QString& name : MediaListRomFiles(m_strFolder, filter)) {
-        const std::optional<MediaRomRow> row = MediaRomRowOf(m_Common, RomImagePath(name));
-        if (!row)
+    QStringList titles;
+    ListRomFiles(m_Common, m_strFolder + QLatin1String("*.BIN"), filter, titles);
+    for (const QString& name : titles) {
+        QString version, count, model, date, comment;
+        if (!GetRomImageInfo(m_Common, RomImagePath(name), version, count, model, date, comment))
             continue;
-        m_romList->AppendRow({name, row->version, row->count, CIptEptCommonFun::FindModelPrmPath(row->model),
-                              row->comment, row->date});
+        m_romList->AppendRow(
+            {name, version, count, CIptEptCommonFun::FindModelPrmPath(model), comment, date});
     }
     // Listing loads each image's model: the dialog's model is loaded again.
     if (!m_strModel.isEmpty())
@@ -184,12 +187,24 @@ void CMediaDialog::FillRomList(const QString& filter)
                                      QLatin1String(".PRM"));
 }
 
+QString CMediaDialog::RomInfoModel(const QString& imagePath)
+{
+    return GetRomInfoModel(m_Common, imagePath);
+}
+
+bool CMediaDialog::RomModelMatches(const QString& infoModel, const QString& model)
+{
+    const QString upper = infoModel.toUpper();
+    return (!upper.isEmpty() && upper == model.toUpper()) ||
+           (upper == QLatin1String("V985NPM7") && IsV985Model(model));
+}
+
 bool CMediaDialog::ReselectRom()
 {
     for (int row = 0; row < m_romList->RowCount(); ++row) {
         if (m_romList->GetRowTexts(row).value(0) != m_strRomName)
             continue;
-        if (!MediaRomModelMatches(MediaRomInfoModel(RomImagePath(m_strRomName)), m_strModel))
+        if (!RomModelMatches(RomInfoModel(RomImagePath(m_strRomName)), m_strModel))
             continue;
         QTreeWidgetItem* item = m_romList->topLevelItem(row);
         m_romList->setCurrentItem(item);

@@ -109,6 +109,12 @@ protected:
     // Selects the first ROM row named m_strRomName whose image records m_strModel (or
     // "V985NPM7" for that family); false when none.
     bool ReselectRom();
+    // The model the information file beside an image records (created where the image
+    // can be identified); empty when there is none.
+    QString RomInfoModel(const QString& imagePath);
+    // True when an image recording infoModel belongs to model: the same name ignoring
+    // case, or a "V985NPM7" image for any model of that family.
+    static bool RomModelMatches(const QString& infoModel, const QString& model);
     // The selected ROM row's text of a column; empty without one.
     QString RomRowText(int column) const;
     // Path of the selected ROM image (folder + name + ".BIN", matched whatever its case).

@@ -259,6 +259,40 @@ TEST_F(ExportToMachineDlgTest, DeleteOnACardKeepsTheSlotEmptied)
     EXPECT_FALSE(dlg.IsControlEnabled(kIdcDelete));
 }
 
+TEST_F(ExportToMachineDlgTest, UtpCommentColumnShowsWhatTheOutputWouldWrite)
+{
+    CompileModel("UTP41", kUtpModel);
+    const QString folder = Folder("utp");
+    PutUtpProgram(folder, "UTPS0002", 200, 100, "file two");
+    PutUtpProgram(folder, "UTPS0003", 40, 20, "file three");
+    dlg.m_strDesignText = "design";
+    Start("UTP41", folder);
+    ASSERT_EQ(dlg.m_nMediaClass, kMediaClassUtp);
+    ASSERT_EQ(Column(0).mid(0, 3), QStringList({"001", "002", "003"}));
+    EXPECT_EQ(Column(4).mid(0, 3), QStringList({"", "file two", "file three"}));
+    EXPECT_EQ(Column(3).value(1), "10.0 X 5.0");
+
+    // The selected row shows the design text, the row left its file's comment again.
+    Select(1);
+    EXPECT_EQ(Column(4).value(1), "design");
+    EXPECT_TRUE(dlg.IsControlEnabled(kIdcComment));
+    Select(2);
+    EXPECT_EQ(Column(4).value(1), "file two");
+    EXPECT_EQ(Column(4).value(2), "design");
+
+    // COMMENT chooses what the output writes; the file keeps its own.
+    dlg.commentAnswer = "mine";
+    dlg.OnComment();
+    EXPECT_EQ(dlg.askedComment, "design");
+    EXPECT_EQ(Column(4).value(2), "mine");
+    EXPECT_FALSE(dlg.IsControlEnabled(kIdcComment));
+    boxes.Reply(IDYES);
+    dlg.OnOutput();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_strTarget, folder + "003");
+    EXPECT_EQ(dlg.m_Common.m_param.m_strComment, "mine");
+}
+
 class ExportToRomTest : public ExportToMachineDlgTest
 {
 protected:

@@ -5,6 +5,7 @@
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
+#include "machineio/formats/SRecord.h"
 #include "platform/Settings.h"
 #include "support/ScriptedXg855Unit.h"
 
@@ -22,10 +23,12 @@ class ScriptedImportDlg : public CImportFromMachineDlg
 {
 public:
     QString folderAnswer;
+    QString fileAnswer;
     std::function<void(int)> afterPassRow;
 
 protected:
     QString AskFolder(const QString&) override { return folderAnswer; }
+    QString AskRomTextFile(const QString&) override { return fileAnswer; }
     void PassRow(int row) override
     {
         CImportFromMachineDlg::PassRow(row);
@@ -253,4 +256,103 @@ TEST_F(ImportFromMachineDlgTest, CancelDuringAllEndsThePassAndTheDialogCanGo)
     EXPECT_EQ(d->ProgramList()->RowCount(), 3);
     delete d;
     QCoreApplication::processEvents();
+}
+
+class MotHexTest : public ImportFromRomTest
+{
+protected:
+    // An S-record file of an image of count programs whose identification bytes are
+    // id; the image itself is gone.
+    QString MotOf(const QString& folder, const QString& id, int count)
+    {
+        PutRomImage(folder, "SRC", "ROM115", count);
+        QByteArray bytes = FileBytes(folder + "SRC.BIN");
+        bytes.replace(12, 8, id.toLatin1().leftJustified(8, '\0'));
+        PutFile(folder + "SRC.BIN", bytes);
+        EXPECT_EQ(ConvertBinToMot(folder + "SRC.BIN", 0x1000), 0);
+        QFile::remove(folder + "SRC.BIN");
+        QFile::remove(folder + "SRC.ROM");
+        return MotPathOf(folder + "SRC.BIN");
+    }
+};
+
+TEST_F(MotHexTest, ConversionWritesTheIdentifiedModelsImageAndListsIt)
+{
+    Start("ROM115", roms, "ABC");
+    const QString folder = Folder("mot");
+    dlg.fileAnswer = MotOf(folder, "ROM115", 3);
+    boxes.Clear();
+    dlg.OnMotHex();
+    EXPECT_EQ(Shown(),
+              std::vector<QString>{"The file which you have selected have been converted to BIN file."});
+    ASSERT_TRUE(QFileInfo::exists(folder + "SRC.BIN"));
+    EXPECT_EQ(ReadRomInfoFile(folder + "SRC.BIN")->modelName, "ROM115");
+    EXPECT_EQ(dlg.m_strFolder, folder);
+    ASSERT_EQ(dlg.m_nRomRow, 0);
+    EXPECT_EQ(dlg.m_strRomName, "SRC");
+    EXPECT_EQ(Column(0), QStringList({"01", "02", "03"}));
+}
+
+TEST_F(MotHexTest, AFailedConversionShowsTheOpenErrorAndChangesNothing)
+{
+    Start("ROM115", roms, "ABC");
+    const QString folder = Folder("mot");
+    PutFile(folder + "BAD.MOT", "S1 this is no record\n");
+    dlg.fileAnswer = folder + "BAD.MOT";
+    boxes.Clear();
+    dlg.OnMotHex();
+    EXPECT_EQ(Shown(), std::vector<QString>{LoadImportExportString(kStrFileOpenError)});
+    EXPECT_FALSE(QFileInfo::exists(folder + "BAD.BIN"));
+    EXPECT_EQ(dlg.m_strFolder, roms);
+    EXPECT_EQ(dlg.m_strRomName, "ABC");
+    EXPECT_EQ(Column(0).size(), 6);
+}
+
+TEST_F(MotHexTest, AnImageOfNoModelIsRecordedAsOther)
+{
+    Start("ROM115", roms, "ABC");
+    const QString folder = Folder("mot");
+    dlg.fileAnswer = MotOf(folder, "NOBODY", 2);
+    dlg.OnMotHex();
+    EXPECT_EQ(ReadRomInfoFile(folder + "SRC.BIN")->modelName, "Other");
+    // Its model is none of the list's: the folder and name are taken, nothing listed.
+    EXPECT_EQ(dlg.m_strFolder, folder);
+    EXPECT_EQ(dlg.m_strRomName, "SRC");
+    EXPECT_EQ(dlg.RomList()->RowCount(), 0);
+    EXPECT_EQ(dlg.ProgramList()->RowCount(), 0);
+}
+
+TEST_F(ImportFromMachineDlgTest, AllOnTheFloppyUnitCountsTheSlotsThatHoldAProgram)
+{
+    CompileModel("FLOPPY11", kFloppyModel);
+    ScriptedXg855Unit unit({}, QV_XG855_UNIT_SCRIPT);
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_TRUE(WriteProfileString("Serial Ports", "COM2", unit.HostDevice()));
+    // Programs 02 and 05 on the unit's disk.
+    CIptEptCommonFun model = Loaded("FLOPPY11");
+    ByteWriter stream;
+    model.WriteAllStartHeader(stream);
+    model.WriteAllFile(stream, Design());
+    std::vector<std::uint8_t> program;
+    ASSERT_EQ(ConvertAllToVrtFloppy(stream.Data(), program, model.m_head), kVrtOk);
+    ASSERT_TRUE(XG855OpenPort(2, 9600));
+    for (const int number : {2, 5}) {
+        CXG855MemorySource source(QByteArray(reinterpret_cast<const char*>(program.data()),
+                                             static_cast<qsizetype>(program.size())));
+        ASSERT_EQ(XG855WriteFile(source, number, model.m_head, model.m_floppy), 0);
+    }
+    XG855ClosePort();
+
+    dlg.m_Common.GetTempFolder();
+    dlg.m_Common.m_param.m_wFloppyPort = 2;
+    dlg.m_Common.m_param.m_dScale = 0.1;
+    dlg.m_strModel = "FLOPPY11";
+    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_EQ(Column(0), QStringList({"01", "02", "03", "04", "05", "06"}));
+    EXPECT_EQ(Column(1), QStringList({"", "", "", "", "", ""})); // not read until asked
+    dlg.OnAll();
+    ASSERT_TRUE(ProcessUntil([&] { return !dlg.IsPassRunning(); }));
+    EXPECT_EQ(Column(2), QStringList({"-----", "3", "-----", "-----", "3", "-----"}));
+    EXPECT_EQ(dlg.m_nDataCount, 2);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
