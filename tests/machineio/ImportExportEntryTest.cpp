@@ -10,9 +10,12 @@
 #include "support/PlatformSandbox.h"
 #include "support/ScriptedXg855Unit.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -203,7 +206,16 @@ protected:
 TEST_F(ImportExportEntryTest, EveryVariantLeavesOtherModesAloneAndCancelsWithoutDialogs)
 {
     // Until the media dialogs are built the variants have no dialog to show: mode 2 is
-    // cancelled at once. Modes 0 and 5 do nothing and give 1; 3 and 4 give 1.
+    // cancelled at once. Modes 0 and 5 do nothing and give 1; 3 and 4 give 1. Mode 4's
+    // dialog is built (WriteToRomEntryTest shows it): here it is closed as it opens.
+    QTimer closeWriteToRom;
+    closeWriteToRom.setInterval(20);
+    QObject::connect(&closeWriteToRom, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            if (dialog->objectName() == "203")
+                dialog->reject();
+    });
+    closeWriteToRom.start();
     for (const VariantCase& v : kVariants) {
         SCOPED_TRACE(v.name);
         for (WORD mode : {0, 5, 3, 4}) {

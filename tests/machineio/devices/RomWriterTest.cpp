@@ -242,3 +242,12 @@ TEST(RomWriterSplit, WordsOfAnAnswerLine)
     EXPECT_EQ(driver.AnswerWord(1), "Q");
     EXPECT_EQ(driver.AnswerWord(2), "D");
 }
+
+TEST_F(RomWriterTest, AHugeAnswerLineIsReadNoFurtherThanItsBuffer)
+{
+    // Eight million characters on one line: refused after the first 521 bytes.
+    writer.Script({WriterRun{"TYPE OK x 03FFFF " + QString(8'000'000, 'x')}});
+    CHFZ_6 driver;
+    EXPECT_FALSE(driver.GetType(0, 0));
+    EXPECT_EQ(driver.GetError(), 4);
+}
