@@ -207,6 +207,15 @@ TEST_F(ImportExportEntryTest, EveryVariantLeavesOtherModesAloneAndCancelsWithout
 {
     // Mode 2 shows the variant's dialog, which the user cancels. Modes 0 and 5 do
     // nothing and give 1; 3 and 4 give 1.
+    // Mode 4's dialog (WriteToRomEntryTest shows it) is closed here as it opens.
+    QTimer closeWriteToRom;
+    closeWriteToRom.setInterval(20);
+    QObject::connect(&closeWriteToRom, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            if (dialog->objectName() == "203")
+                dialog->reject();
+    });
+    closeWriteToRom.start();
     for (const VariantCase& v : kVariants) {
         SCOPED_TRACE(v.name);
         for (WORD mode : {0, 5, 3, 4}) {
