@@ -191,12 +191,21 @@ bool CIptEptCommonFun::ConvertMachineData(int read, const QString& numberText, c
         return ConvertFloppy(read != 0, static_cast<std::int16_t>(numberText.toInt()), allPath, programPath,
                              warning);
     if (type <= 100) {
-        QString mediaPath;
+        QString name;
         if (m_nMediaClass == kMediaClassCf)
-            mediaPath = mediaFolder + "VRT0" + numberText + ".sew";
+            name = "VRT0" + numberText + ".sew";
         else if (m_nMediaClass == kMediaClassUtp)
-            mediaPath = mediaFolder + "VRT" + numberText + ".sew";
-        return ConvertCf(read != 0, allPath, mediaPath, warning);
+            name = "VRT" + numberText + ".sew";
+        if (name.isEmpty())
+            return ConvertCf(read != 0, allPath, QString(), warning);
+        // Cards written elsewhere hold "VRT001.SEW" as well: a program is read whatever
+        // the case of its name, and one written replaces its copies of other case.
+        if (read != 0)
+            return ConvertCf(true, allPath, FindFileAnyCase(mediaFolder, name), warning);
+        if (!ConvertCf(false, allPath, mediaFolder + name, warning))
+            return false;
+        RemoveOtherCaseCopies(mediaFolder, name);
+        return true;
     }
     if (!HasRoute(type)) {
         ShowLibraryMessage(kStrModelCannotBeConverted);

@@ -523,6 +523,29 @@ TEST_F(ConversionRoutesTest, UtpZigzagOfNoWidthShowsTheEncodingText)
     EXPECT_TRUE(!QDir(Media()).exists() || MediaEntries().isEmpty());
 }
 
+// --- card machines ---
+
+TEST_F(ConversionRoutesTest, CardProgramIsFoundWhateverTheCaseOfItsName)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadRouteModel(
+        "CARD31", "head_name = CARD31\ntype_code = 31\nprogram_count = 99\nfirst_program_number = 1\n"
+                  "table_base_flag = 0\nmax_stitch_count = 500\nmax_program_size = 32000\nscale_x = 0.1\n"
+                  "scale_y = 0.1\nmax_stitch_length = 12.7\nmin_stitch_length = 0.1\nhead_value_44 = 1.0\n"
+                  "home = 0 0\narea = -1100 -500 1100 500\nmedia_code = 1\ncf_text = CF\n"));
+    ASSERT_TRUE(QDir().mkpath(Media()));
+    CStitchDataArray design = kRouteDesign;
+    ASSERT_TRUE(common.ExportData(Media(), "", "07", &design, &warning));
+    ASSERT_TRUE(QFile::rename(Media() + "VRT007.sew", Media() + "vrt007.SEW"));
+    CStitchDataArray read;
+    ASSERT_TRUE(common.ImportData(Media(), "", "07", &read, &warning));
+    EXPECT_EQ(read, kRouteDesign);
+    // Written again under the name as this system writes it; the other copy goes.
+    design = kRouteDesign;
+    ASSERT_TRUE(common.ExportData(Media(), "", "07", &design, &warning));
+    EXPECT_EQ(MediaEntries(), QStringList{"VRT007.sew"});
+    EXPECT_TRUE(Shown().empty());
+}
+
 // --- texts ---
 
 TEST(ConversionRouteTexts, NewMessagesInEveryLanguage)
