@@ -251,6 +251,23 @@ protected:
     QStringList MediaEntries() const { return QDir(Media()).entryList(QDir::Files, QDir::Name); }
 };
 
+// A UTP file without its blocks of one type (blocks from byte 16: 0xCD 0x0C, a 32-bit
+// length, a 16-bit type, 4 more bytes, then the data).
+QByteArray WithoutUtpBlock(const QByteArray& file, std::uint16_t removed)
+{
+    QByteArray out = file.left(16);
+    for (qsizetype pos = 16; pos + 12 <= file.size();) {
+        ByteReader head(reinterpret_cast<const std::uint8_t*>(file.constData()) + pos, 12);
+        head.U16BE();
+        const std::uint32_t length = head.U32BE();
+        const std::uint16_t type = head.U16BE();
+        if (type != removed)
+            out += file.mid(pos, 12 + static_cast<qsizetype>(length));
+        pos += 12 + static_cast<qsizetype>(length);
+    }
+    return out;
+}
+
 std::filesystem::file_time_type ModifiedAt(const QString& path)
 {
     return std::filesystem::last_write_time(std::filesystem::path(QFile::encodeName(path).toStdString()));
@@ -471,6 +488,56 @@ TEST_F(ConversionRoutesTest, UtpFileAtTheSizeLimitIsRefused)
     EXPECT_TRUE(Shown().empty());
 }
 
+TEST_F(ConversionRoutesTest, UtpFileWithoutAttributeReadsWithStartZeroAndEndCodeZero)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadRouteModel("UTP41", UtpModel(41, 262144)));
+    common.m_param.m_ptStart = CPoint(30, 40);
+    common.GetEndCodeText(2, true);
+    CStitchDataArray design = kRouteDesign;
+    ASSERT_TRUE(common.ExportData(Media(), "", "02", &design, &warning));
+    // As written: start relative to the area's centre (which is 0, 0), end code 111 +
+    // 2; read back in the file's 0.05 mm: 3 mm and 4 mm are 60 and 80.
+    CStitchDataArray read;
+    ASSERT_TRUE(common.ImportData(Media(), "", "02", &read, &warning));
+    EXPECT_DOUBLE_EQ(common.m_param.m_dScale, 0.05);
+    EXPECT_EQ(common.m_param.m_ptStart, CPoint(60, 80));
+    EXPECT_EQ(common.m_param.m_wEndCode, 113);
+
+    // The same file with its attribute block taken out.
+    const QByteArray file = FileBytes(Media() + "UTPS002.sew");
+    const QByteArray stripped = WithoutUtpBlock(file, kUtpBlockAttribute);
+    ASSERT_LT(stripped.size(), file.size());
+    PutFile(Media() + "UTPS002.sew", stripped);
+    read.clear();
+    ASSERT_TRUE(common.ImportData(Media(), "", "02", &read, &warning));
+    EXPECT_EQ(common.m_param.m_ptStart, CPoint(0, 0));
+    EXPECT_EQ(common.m_param.m_wEndCode, 0);
+    EXPECT_EQ(common.m_param.m_rcExtent, CRect(0, 0, 0, 0));
+    EXPECT_FALSE(read.empty());
+}
+
+TEST_F(ConversionRoutesTest, UtpMediumThatTakesNoFileShowsTheWriteError)
+{
+    // The card's folder is a file: nothing can be made below it.
+    ASSERT_NO_FATAL_FAILURE(LoadRouteModel("UTP41", UtpModel(41, 262144)));
+    ASSERT_TRUE(QDir().mkpath(Media()));
+    PutFile(Media() + "CARD", "not a folder");
+    CStitchDataArray design = kRouteDesign;
+    EXPECT_FALSE(common.ExportData(Media() + "CARD/", "", "01", &design, &warning));
+    EXPECT_EQ(Shown(), std::vector<QString>{
+                           "File write error. There is not enough space in the media or there is no media."});
+    EXPECT_EQ(FileBytes(Media() + "CARD"), "not a folder");
+
+    // A missing or damaged file fails the import without a message and without records.
+    boxes.Clear();
+    CStitchDataArray read;
+    EXPECT_FALSE(common.ImportData(Media(), "", "01", &read, &warning));
+    PutFile(Media() + "UTPS001.SEW", "VUI damaged");
+    EXPECT_FALSE(common.ImportData(Media(), "", "01", &read, &warning));
+    EXPECT_TRUE(read.empty());
+    EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(ConversionRoutesTest, UtpZigzagImportCancelledSetsTheRetryFlag)
 {
     ASSERT_NO_FATAL_FAILURE(LoadRouteModel("UTP42", UtpModel(42, 32768)));
@@ -495,6 +562,28 @@ TEST_F(ConversionRoutesTest, UtpZigzagImportCancelledSetsTheRetryFlag)
     ASSERT_TRUE(common.ImportData(Media(), "", "03", &read, &warning));
     EXPECT_FALSE(read.empty());
     EXPECT_FALSE(common.m_bRetry);
+}
+
+TEST_F(ConversionRoutesTest, UtpZigzagFileWithoutSettingsIsConfirmedWithTheSavedOnes)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadRouteModel("UTP42", UtpModel(42, 32768)));
+    CStitchDataArray design = kRouteDesign;
+    ASSERT_TRUE(common.ExportData(Media(), "", "05", &design, &warning));
+    const QByteArray file = FileBytes(Media() + "UTPS005.sew");
+    const QByteArray stripped = WithoutUtpBlock(file, kUtpBlockZigzag);
+    ASSERT_LT(stripped.size(), file.size());
+    PutFile(Media() + "UTPS005.sew", stripped);
+    // Saved: zigzag width 4.0 mm, mode AUTO.
+    ZigzagSettings saved = kDefaultZigzagSettings;
+    saved[kZigzagWidth] = 40;
+    saved[kZigzagSewingMode] = 1;
+    PutFile(Work(kZigzagSettingsFileName), FormatZigzagSettingsText(saved));
+    CStitchDataArray read;
+    ASSERT_TRUE(common.ImportData(Media(), "", "05", &read, &warning));
+    EXPECT_EQ(script.inputWidth, 4.0);
+    EXPECT_EQ(script.inputMode, "AUTO");
+    EXPECT_EQ(ParseZigzagSettingsText(FileBytes(Work(kZigzagSettingsFileName))), saved);
+    EXPECT_EQ(common.m_zigzagSettings, saved);
 }
 
 TEST_F(ConversionRoutesTest, UtpZigzagCancelledExportKeepsItsWorkFiles)
