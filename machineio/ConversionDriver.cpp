@@ -5,7 +5,7 @@
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/MachineDataFiles.h"
-#include "machineio/formats/MediaFileNames.h"
+#include "machineio/formats/MediaFileCase.h"
 #include "machineio/formats/VrtProgramFiles.h"
 #include "platform/ByteBuffer.h"
 #include "platform/MessageBox.h"

@@ -7,7 +7,7 @@
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/MachineDataFiles.h"
-#include "machineio/formats/MediaFileNames.h"
+#include "machineio/formats/MediaFileCase.h"
 #include "machineio/formats/UtpFile.h"
 #include "machineio/formats/ZigzagStream.h"
 #include "platform/ByteBuffer.h"

@@ -1,4 +1,4 @@
-#include "machineio/formats/MediaFileNames.h"
+#include "machineio/formats/MediaFileCase.h"
 
 #include "machineio/formats/MachineDataFiles.h"
 
