@@ -240,3 +240,16 @@ TEST_F(PreICONTest, LongFileReplaysInLinearTime)
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_TRUE(Trace().startsWith("GDRAW_START\nGDRAW_LINE     (-3,-3)\nGDRAW_LINE     (3,-2)\n"));
 }
+
+TEST_F(PreICONTest, PaintingTheWidgetReplaysTheFile)
+{
+    SetSizes(60, 60);
+    preview.resize(60, 60);
+    Write(PreviewRecordBytes({GDRAW_START, GDRAW_COLOR, 4, GDRAW_MOVE, -10, 0, GDRAW_LINE, 10, 0, GDRAW_END}));
+    QImage image(60, 60, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    preview.render(&image);
+    EXPECT_EQ(PaintedBounds(image, qRgb(255, 255, 255)), QRect(20, 30, 20, 1));
+    EXPECT_EQ(PixelAt(image, 25, 30), Rgb(0, 255, 0));
+    EXPECT_TRUE(Trace().endsWith("GDRAW_END\n"));
+}
