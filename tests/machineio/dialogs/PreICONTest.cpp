@@ -245,7 +245,8 @@ TEST_F(PreICONTest, PaintingTheWidgetReplaysTheFile)
 {
     SetSizes(60, 60);
     preview.resize(60, 60);
-    Write(PreviewRecordBytes({GDRAW_START, GDRAW_COLOR, 4, GDRAW_MOVE, -10, 0, GDRAW_LINE, 10, 0, GDRAW_END}));
+    Write(
+        PreviewRecordBytes({GDRAW_START, GDRAW_COLOR, 4, GDRAW_MOVE, -10, 0, GDRAW_LINE, 10, 0, GDRAW_END}));
     QImage image(60, 60, QImage::Format_RGB32);
     image.fill(Qt::black);
     preview.render(&image);
