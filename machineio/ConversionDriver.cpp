@@ -5,9 +5,12 @@
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/MachineDataFiles.h"
+#include "machineio/formats/MediaFileCase.h"
 #include "machineio/formats/VrtProgramFiles.h"
 #include "platform/ByteBuffer.h"
 #include "platform/MessageBox.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -34,6 +37,16 @@ bool IsFileFailure(short status)
 {
     return status == kVrtFileOpenError || status == kVrtFileWriteError || status == kAllFileOpenError ||
            status == kAllFileWriteError;
+}
+
+// The ROM image of the media folder and file name: the file itself when its name ends
+// in ".bin" (any case), else the name with ".bin" added, found whatever the case.
+QString RomImagePathOf(const QString& mediaFolder, const QString& fileName)
+{
+    if (fileName.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
+        return FindFileAnyCase(mediaFolder, fileName);
+    const QString found = FindFileAnyCase(mediaFolder, fileName + ".bin");
+    return QFileInfo::exists(found) ? found : mediaFolder + fileName;
 }
 
 // A type code that has a conversion route: floppy (below 31), CF and UTP (31 to 100),
@@ -98,7 +111,7 @@ bool CIptEptCommonFun::ExportData(const QString& mediaFolder, const QString& fil
         m_param.m_ptStart = CPoint(0, 0);
     }
     if (m_nMediaClass == kMediaClassUtp)
-        return false; // the UTP machines take their own route, not this driver's
+        return WriteUtpProgram(0, numberText, mediaFolder, records);
 
     if (m_strWorkFolder.isEmpty())
         GetTempFolder();
@@ -124,7 +137,14 @@ bool CIptEptCommonFun::ImportData(const QString& mediaFolder, const QString& fil
 {
     *warning = 0;
     if (m_nMediaClass == kMediaClassUtp)
-        return false; // the UTP machines take their own route, not this driver's
+        return WriteUtpProgram(1, numberText, mediaFolder, records);
+    if (m_strWorkFolder.isEmpty())
+        GetTempFolder();
+    // Several routes end well without writing a stream (a ROM program that cannot be
+    // read, a work file that cannot be made): one left by an earlier run must not be
+    // taken for the program.
+    if (!m_strWorkFolder.isEmpty())
+        RemoveWorkFile(m_strWorkFolder + numberText + ".all");
     if (!ConvertMachineData(1, numberText, fileName, mediaFolder, warning)) {
         *warning = 1;
         return false;
@@ -154,7 +174,7 @@ bool CIptEptCommonFun::ImportData(const QString& mediaFolder, const QString& fil
     return true;
 }
 
-bool CIptEptCommonFun::ConvertMachineData(int read, const QString& numberText, const QString& /*fileName*/,
+bool CIptEptCommonFun::ConvertMachineData(int read, const QString& numberText, const QString& fileName,
                                           const QString& mediaFolder, int* warning)
 {
     *warning = 0;
@@ -171,19 +191,33 @@ bool CIptEptCommonFun::ConvertMachineData(int read, const QString& numberText, c
         return ConvertFloppy(read != 0, static_cast<std::int16_t>(numberText.toInt()), allPath, programPath,
                              warning);
     if (type <= 100) {
-        QString mediaPath;
+        QString name;
         if (m_nMediaClass == kMediaClassCf)
-            mediaPath = mediaFolder + "VRT0" + numberText + ".sew";
+            name = "VRT0" + numberText + ".sew";
         else if (m_nMediaClass == kMediaClassUtp)
-            mediaPath = mediaFolder + "VRT" + numberText + ".sew";
-        return ConvertCf(read != 0, allPath, mediaPath, warning);
+            name = "VRT" + numberText + ".sew";
+        if (name.isEmpty())
+            return ConvertCf(read != 0, allPath, QString(), warning);
+        // Cards written elsewhere hold "VRT001.SEW" as well: a program is read whatever
+        // the case of its name, and one written replaces its copies of other case.
+        if (read != 0)
+            return ConvertCf(true, allPath, FindFileAnyCase(mediaFolder, name), warning);
+        if (!ConvertCf(false, allPath, mediaFolder + name, warning))
+            return false;
+        RemoveOtherCaseCopies(mediaFolder, name);
+        return true;
     }
     if (!HasRoute(type)) {
         ShowLibraryMessage(kStrModelCannotBeConverted);
         return false;
     }
-    // The ROM machines' routes go through the ROM images, not this driver.
-    return false;
+    const QString imagePath = RomImagePathOf(mediaFolder, fileName);
+    const int index = static_cast<std::int16_t>(numberText.toInt()) - m_head.headWord14;
+    if (type == 120)
+        return ConvertZigzag(read != 0, imagePath, index, allPath, programPath, warning);
+    if (type == 130)
+        return ConvertV355N(read != 0, imagePath, index, allPath, programPath, warning);
+    return ConvertRomV985(read != 0, imagePath, index, allPath, programPath, warning);
 }
 
 bool CIptEptCommonFun::ConvertFloppy(bool read, int program, const QString& allPath,

@@ -163,15 +163,47 @@ public:
     // leaving the hoop (41472: No cancels; not for type codes 42 and 120).
     bool ExportData(const QString& mediaFolder, const QString& fileName, const QString& numberText,
                     CStitchDataArray* records, int* warning);
-    // Reads the program into the records (appended); a failed import appends none.
+    // Reads the program into the records (appended); a failed import appends none. A
+    // stream left by an earlier run is removed first, so a route that ends without
+    // writing one fails the import.
     bool ImportData(const QString& mediaFolder, const QString& fileName, const QString& numberText,
                     CStitchDataArray* records, int* warning);
     // Converts between the stream and the medium by the model's type code: below 31
     // through the floppy-disk unit, 31 to 100 a program file "VRT0" + number + ".sew"
-    // on the medium (media class 1; "VRT" + number + ".sew" for class 3). After a
-    // reverse conversion the stream's end code is kept and written to "endcode.txt".
+    // on the medium (media class 1; "VRT" + number + ".sew" for class 3). Type codes
+    // 101 to 109, 120 and 130 put the program into the ROM image media folder + file
+    // name (found whatever its case) as directory entry number minus the model's first
+    // program number, then rewrite its information file and, with "Export MOT", its
+    // S-record copy; the zigzag machine's reads and writes ask its dialogs, the V355N's
+    // writes its output dialog. After a reverse conversion the stream's end code is
+    // kept and written to "endcode.txt".
     bool ConvertMachineData(int read, const QString& numberText, const QString& fileName,
                             const QString& mediaFolder, int* warning);
+
+    // --- UTP programs (type codes 41 and 42; machineio/UtpFlows.cpp) ---
+    // They bypass the stream: the driver reads and writes media folder + "UTPS0" +
+    // number + ".SEW" (found whatever its case; written as ".sew", replacing copies of
+    // other case). Work files "tmp.all" and "tmp.vrt" feed the zigzag dialogs.
+    //
+    // Direction 1 reads into the records (appended, nothing on failure), 0 writes them.
+    bool WriteUtpProgram(int direction, const QString& numberText, const QString& mediaFolder,
+                         CStitchDataArray* records);
+    // Reads a program: scale, start point, extents, end code and design text from the
+    // file; type 42 then asks the confirmation dialog (false when cancelled). False,
+    // without a message, when the file cannot be read.
+    bool ReadUtpFile(const QString& path, CStitchDataArray* records);
+    // Writes a program, creating the folders on the way; type 42 asks the parameter
+    // dialog first. Refusals are shown: size over (41478), a medium that fails
+    // (41463), a program the format cannot hold (kStrCannotEncodeProgram).
+    bool WriteUtpFile(const QString& path, const CStitchDataArray& records);
+    // The type-42 confirmation: the program drawn with the settings; "Import" makes the
+    // settings the saved ones (true), Cancel sets the retry flag (false).
+    bool ImportUtpData(const ZigzagSettings& settings, const CStitchDataArray& records);
+    // The type-42 parameters: 0 confirmed (the saved settings updated), 1 cancelled
+    // (the work files stay), -1 failed with a message.
+    int ExportUtpData(const CStitchDataArray& records);
+    // Written as the comment when the design text is empty.
+    QString m_strAltComment;
 
     // --- folders, names and bookkeeping (ContextBookkeeping.cpp) ---
     // The folder of the running program, ending in "/"; the parameter files lie in its
@@ -273,6 +305,17 @@ public:
     static void SetDefaultOutputSettings(stV355NPreviewParam& param);
 
 private:
+    // The routes of the ROM machines (machineio/ConversionRoutes.cpp): the V985
+    // family, the zigzag machine (120) and the V355N machine (130).
+    bool ConvertRomV985(bool read, const QString& imagePath, int index, const QString& allPath,
+                        const QString& programPath, int* warning);
+    bool ConvertZigzag(bool read, const QString& imagePath, int index, const QString& allPath,
+                       const QString& programPath, int* warning);
+    bool ConvertV355N(bool read, const QString& imagePath, int index, const QString& allPath,
+                      const QString& programPath, int* warning);
+    // After every ROM write: the information file again, then the S-record copy when
+    // "Export MOT" is set.
+    void RomFollowUp(const QString& imagePath);
     bool ConvertFloppy(bool read, int program, const QString& allPath, const QString& programPath,
                        int* warning);
     bool ConvertCf(bool read, const QString& allPath, const QString& programPath, int* warning);

@@ -2,6 +2,7 @@
 // call, and the four modes' runners driven through scripted dialogs.
 #include "machineio/ImportExportEntry.h"
 #include "machineio/devices/XG855Link.h"
+#include "machineio/dialogs/ConversionDialogs.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/variants/ImportExportMain.h"
 #include "platform/MessageBox.h"
@@ -327,6 +328,16 @@ TEST_F(ImportExportEntryTest, ACancelledZigzagPreviewShowsTheImportDialogAgainWi
     } cancelling;
     cancelling.script = dialogs.script;
     const ScopedEntryDialogFactory inner(cancelling);
+    // The zigzag route's confirmation is cancelled.
+    struct CancelConfirmation : CConversionDialogRunner
+    {
+        int Run(CConversionDialog& dialog) override
+        {
+            dialog.OnInitDialog();
+            return IDCANCEL;
+        }
+    } cancelConfirmation;
+    const ScopedConversionDialogRunner confirmations(cancelConfirmation);
     stImportExportParam param = EntryRecord(1);
     const stImportExportParam before = param;
     EXPECT_EQ(ImportExportMain(kLanguageEnglish, &param, &records), 0);
