@@ -264,6 +264,13 @@ public:
         CRect image;
         double machineMax = 12.7;
         double machineMin = 0.05;
+        // Given back only: the application's Import/Export settings as confirmed, for
+        // the view's copies.
+        int floppyPort = 1;
+        int romWriterPort = 1;
+        int romWriterBaudrate = 115200;
+        bool exportMot = false;
+        QString cfDrive;
     };
     virtual std::optional<SOptions> AskOptions(CQV518KView* /*view*/, const SOptions& /*options*/)
     {
