@@ -282,6 +282,8 @@ void CMainFrame::BuildMenus()
         // Every letter of the name is another entry's key already: none, so that
         // those keys still run their entry at once.
         {ID_TOOL_TRACE, "Trace"},
+        // No letter of the name is free either.
+        {ID_TOOL_PATTERN, "Pattern..."},
     };
     for (const auto& [id, text] : shapeItems) {
         if (id == 0)
@@ -575,6 +577,12 @@ bool CMainFrame::PrintToPdf(const QString& path)
         view->PrintPage(writer);
     }
     return !buffer.data().isEmpty() && platform::SaveFileAtomically(path, buffer.data());
+}
+
+void CMainFrame::SavePatternSettings()
+{
+    // The view keeps the row it was given back; the stored row is saved as it is.
+    m_App.SaveSettings(9);
 }
 
 void CMainFrame::SaveShowGrid(bool show)

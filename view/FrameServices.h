@@ -66,6 +66,8 @@ public:
     // The grid was shown or hidden: the application's "Show Grid" setting follows and
     // its group (Snap Set) is saved.
     virtual void SaveShowGrid(bool /*show*/) {}
+    // A pattern was generated: the application's Pattern settings group is saved.
+    virtual void SavePatternSettings() {}
     virtual void SaveMachineLimits(double /*minPitch*/, double /*maxPitch*/, double /*maxLength*/) {}
     virtual void SaveDisplayColours(COLORREF /*background*/, COLORREF /*hoop*/, COLORREF /*centreLine*/,
                                     COLORREF /*machineStart*/)

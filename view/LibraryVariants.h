@@ -1,8 +1,12 @@
 #pragma once
 
 #include "machineio/variants/ImportExportMain.h"
+#include "patterns/PatternRecords.h"
+
+#include <QString>
 
 #include <optional>
+#include <vector>
 
 // The two libraries of the suite as the editor view calls them: one variant per
 // interface language, each a shared library the editor is linked with, so the loader
@@ -16,3 +20,11 @@
 // nothing when the language has no variant.
 std::optional<int> CallImportExportVariant(int language, stImportExportParam& param,
                                            CStitchDataArray& records);
+
+// One run of the pattern library's interface of the language's variant
+// (CPStitchPatternsInterfaceCHS and its siblings): StartStitchPatterns with the folder,
+// the length limit (mm) and the last row, which comes back changed; for a result above
+// 0 the generated header and records are taken with GetSewingData. The result, nothing
+// when the language has no variant.
+std::optional<int> RunStitchPatternsVariant(int language, const QString& folder, double limit, int& lastRow,
+                                            header& head, std::vector<EMBDATA>& records);

@@ -314,6 +314,7 @@ bool CQV518KView::IsCommandEnabled(int id) const
     case ID_FILE_WRITE_MACHINE_MEDIA:
     case ID_FILE_READ_ROM:
     case ID_FILE_WRITE_ROM:
+    case ID_TOOL_PATTERN:
         runs = true;
         break;
     case ID_VIEW_FIT_SEWING_AREA:

@@ -262,6 +262,11 @@ public:
     // chooses between replacing it and adding the read outlines, which then wait to be
     // placed (mode 20). Cancel leaves the document as it was, end code included.
     void PlaceReadStitches(const stImportExportParam& param, const CStitchDataArray& records);
+    // Pattern...: the pattern library's choice and wizard (ViewPatternCommand.cpp). A
+    // generated pattern waits to be placed by the next click (mode 20); a cancelled
+    // one, a failure or a pattern without needle points leaves Select with nothing
+    // waiting.
+    void OnShapePattern();
     // The list row last chosen in the pattern library; -1 until the first Pattern
     // command of this view.
     int m_LastPatternRow = -1;

@@ -63,6 +63,9 @@ bool CQV518KView::OnMachineCommand(int id)
     case ID_FILE_WRITE_ROM:
         OnFileWriteToRom();
         return true;
+    case ID_TOOL_PATTERN:
+        OnShapePattern();
+        return true;
     default:
         return false;
     }

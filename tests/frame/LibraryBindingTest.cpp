@@ -10,7 +10,15 @@
 // refuses to start it when one of them is missing from the program folder.
 namespace library_binding_test {
 
-const char* const kVariants[] = {"ENU", "CHS", "JPN", "FRA", "ESP"};
+// The ten: each library in each language.
+QStringList Variants()
+{
+    QStringList names;
+    for (const char* suffix : {"ENU", "CHS", "JPN", "FRA", "ESP"})
+        names << QStringLiteral("QV518KMachineImportExport") + QLatin1String(suffix)
+              << QStringLiteral("StitchPatterns") + QLatin1String(suffix);
+    return names;
+}
 
 // The program and the shared libraries beside it copied into dir, but for the one
 // named (no suffix: all of them).
@@ -65,8 +73,7 @@ TEST(LibraryBinding, TheEditorLoadsEveryVariantFromItsFolder)
     const ProgramStart run = Start(dir, true);
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("not found"))) << run.out.toStdString();
-    for (const char* suffix : kVariants) {
-        const QString library = QStringLiteral("QV518KMachineImportExport") + QLatin1String(suffix);
+    for (const QString& library : Variants()) {
         EXPECT_TRUE(run.out.contains(dir.filePath(QStringLiteral("lib") + library)))
             << library.toStdString() << "\n"
             << run.out.toStdString();
@@ -75,9 +82,8 @@ TEST(LibraryBinding, TheEditorLoadsEveryVariantFromItsFolder)
 
 TEST(LibraryBinding, TheEditorDoesNotStartWithoutOneVariant)
 {
-    for (const char* suffix : kVariants) {
-        SCOPED_TRACE(suffix);
-        const QString library = QStringLiteral("QV518KMachineImportExport") + QLatin1String(suffix);
+    for (const QString& library : Variants()) {
+        SCOPED_TRACE(library.toStdString());
         QTemporaryDir dir;
         ASSERT_TRUE(CopyProgram(dir, library));
         const ProgramStart run = Start(dir, false);

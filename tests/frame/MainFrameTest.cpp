@@ -127,6 +127,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  Center C&ircle",
                                "  &Ellipse",
                                "  Trace",
+                               "  Pattern...",
                                "Stitc&h",
                                "  Generate &All",
                                "  Generate &Select",

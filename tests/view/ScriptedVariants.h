@@ -1,6 +1,9 @@
 #pragma once
 
 #include "machineio/variants/ImportExportMain.h"
+#include "patterns/StitchPatternsEntry.h"
+
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -26,5 +29,27 @@ struct ScriptedImportExport
 
     // The one the entries use; Reset empties it.
     static ScriptedImportExport& Instance();
+    static void Reset();
+};
+
+// The same for the pattern library's entries (StitchPatternsENU and its siblings), which
+// the view reaches through CPStitchPatternsInterface.
+struct ScriptedStitchPatterns
+{
+    struct Call
+    {
+        int language = -1;
+        QString folder;
+        double limit = 0.0;
+        int lastRowIn = 0;
+    };
+    std::vector<Call> calls;
+    // The result, the row given back, and the pattern delivered for results 1 and 2.
+    int result = 0;
+    int lastRowOut = 0;
+    header head;
+    std::vector<EMBDATA> records;
+
+    static ScriptedStitchPatterns& Instance();
     static void Reset();
 };

@@ -1,6 +1,7 @@
 #include "ScriptedVariants.h"
 #include "ToolViewFixture.h"
 
+#include "document/AppServices.h"
 #include "document/DxfImportDialogs.h"
 #include "model/MachineTable.h"
 #include "platform/Resources.h"
@@ -557,6 +558,151 @@ TEST_F(MachineCommands, CommandsLeaveTheToolAndAreEnabled)
         EXPECT_TRUE(view->IsCommandEnabled(static_cast<int>(id))) << id;
     // Writing to media needs stitches.
     EXPECT_FALSE(view->IsCommandEnabled(static_cast<int>(ID_FILE_WRITE_MACHINE_MEDIA)));
+}
+
+// --- the Pattern command ---
+
+struct PatternFrame : MachineFrame
+{
+    void SavePatternSettings() override { ++patternSaves; }
+    int patternSaves = 0;
+};
+
+struct PatternCommand : MachineCommands
+{
+    void SetUp() override
+    {
+        MachineCommands::SetUp();
+        view->SetFrameServices(&patternFrame);
+        ScriptedStitchPatterns::Reset();
+    }
+    void TearDown() override
+    {
+        ScriptedStitchPatterns::Reset();
+        MachineCommands::TearDown();
+    }
+    ScriptedStitchPatterns& Patterns() { return ScriptedStitchPatterns::Instance(); }
+    // Two stitches from (0, 0): 10 units right, then 10 down, at 0.1 mm a unit.
+    void ScriptTwoStitches(int result)
+    {
+        Patterns().result = result;
+        Patterns().head = header{4, 60, 0.1};
+        EMBDATA right;
+        right.code = kEmbStitch;
+        right.kind = kEmbMoveKind;
+        right.x2 = 10;
+        EMBDATA down = right;
+        down.x1 = 10;
+        down.x2 = 10;
+        down.y2 = 10;
+        Patterns().records = {right, down};
+    }
+    PatternFrame patternFrame;
+};
+
+TEST_F(PatternCommand, GeneratedPatternWaitsToBePlaced)
+{
+    doc.m_MaxPitch = 4.5;
+    ScriptTwoStitches(1);
+    Patterns().lastRowOut = 4;
+    Run(ID_TOOL_PATTERN);
+    ASSERT_EQ(Patterns().calls.size(), 1u);
+    const auto& call = Patterns().calls[0];
+    EXPECT_EQ(call.language, kLanguageEnglish);
+    EXPECT_EQ(call.lastRowIn, -1) << "the first Pattern command of a view";
+    EXPECT_EQ(call.limit, 4.5);
+    EXPECT_EQ(call.folder, sandbox.UserData());
+    EXPECT_EQ(patternFrame.patternSaves, 1);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModePlacePending);
+    // 0.1 mm a unit at 0.0125 mm a model unit: 8 model units a unit, from a feed to the
+    // first record's first point.
+    ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
+    const CNeedlePointArray& points = view->m_PendingOutlines[0]->m_NeedlePoints;
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(CPoint(points[0]), CPoint(0, 0));
+    EXPECT_EQ(points[0].m_StitchOrFeed, kNeedleFeed);
+    EXPECT_EQ(CPoint(points[1]), CPoint(80, 0));
+    EXPECT_EQ(CPoint(points[2]), CPoint(80, 80));
+    EXPECT_TRUE(view->m_Rubberband.IsPlacingDrawn());
+    EXPECT_EQ(Outlines(), 0u);
+
+    // The next Pattern command starts from the row given back.
+    view->OnRButtonDown(0, CPoint(10, 10));
+    Patterns().result = 0;
+    Run(ID_TOOL_PATTERN);
+    ASSERT_EQ(Patterns().calls.size(), 2u);
+    EXPECT_EQ(Patterns().calls[1].lastRowIn, 4);
+}
+
+TEST_F(PatternCommand, ParametersNotSavedIsToldAndThePatternStillWaits)
+{
+    ScriptTwoStitches(2);
+    Run(ID_TOOL_PATTERN);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Can not save the pattern's parameter."));
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModePlacePending);
+    EXPECT_EQ(view->m_PendingOutlines.size(), 1u);
+}
+
+TEST_F(PatternCommand, CancelledOrFailedPatternLeavesSelectWithNothingWaiting)
+{
+    struct Case
+    {
+        int result;
+        const char* box;
+    };
+    for (const Case c : {Case{0, nullptr}, Case{-2, "Failed to create a pattern."}}) {
+        SCOPED_TRACE(c.result);
+        boxes.Clear();
+        view->OnCommand(static_cast<int>(ID_SHAPE_STRAIGHT_LINE));
+        ScriptTwoStitches(c.result);
+        Patterns().lastRowOut = 7;
+        Run(ID_TOOL_PATTERN);
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+        EXPECT_TRUE(view->m_PendingOutlines.empty());
+        EXPECT_TRUE(view->IsCommandChecked(static_cast<int>(ID_TOOL_SELECT)));
+        EXPECT_EQ(patternFrame.patternSaves, 0);
+        if (c.box == nullptr) {
+            EXPECT_TRUE(boxes.Boxes().empty());
+        } else {
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_EQ(boxes.Boxes()[0].text, QString::fromLatin1(c.box));
+        }
+    }
+    // Neither kept the row the library gave back.
+    Run(ID_TOOL_PATTERN);
+    EXPECT_EQ(Patterns().calls.back().lastRowIn, -1);
+}
+
+// A pattern of function records only has no needle point to place it by.
+TEST_F(PatternCommand, PatternWithoutNeedlePointsLeavesNothingWaiting)
+{
+    Patterns().result = 1;
+    Patterns().head = header{4, 30, 0.1};
+    EMBDATA speed;
+    speed.code = kEmbSpeed;
+    speed.value = 2;
+    Patterns().records = {speed};
+    Run(ID_TOOL_PATTERN);
+    EXPECT_TRUE(view->m_PendingOutlines.empty());
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    EXPECT_FALSE(view->m_Rubberband.IsPlacingDrawn());
+    EXPECT_EQ(Outlines(), 0u);
+}
+
+TEST_F(PatternCommand, TheLanguageChoosesThePatternVariant)
+{
+    ScriptTwoStitches(0);
+    SetLanguageIndex(kLanguageFrench);
+    Run(ID_TOOL_PATTERN);
+    ASSERT_EQ(Patterns().calls.size(), 1u);
+    EXPECT_EQ(Patterns().calls[0].language, kLanguageFrench);
+    SetLanguageIndex(5);
+    view->OnCommand(static_cast<int>(ID_SHAPE_STRAIGHT_LINE));
+    Run(ID_TOOL_PATTERN);
+    EXPECT_EQ(Patterns().calls.size(), 1u);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
 }
 
 } // namespace view_machine_commands_test
