@@ -127,6 +127,15 @@ void CMainFrame::BuildMenus()
     AddCommand(file, ID_FILE_DESIGN_INFO, QStringLiteral("Design &Info..."), QKeySequence(),
                viewCommand(ID_FILE_DESIGN_INFO));
     file->addSeparator();
+    AddCommand(file, ID_FILE_READ_MACHINE_MEDIA, QStringLiteral("&Read From Machine Media..."),
+               QKeySequence(), viewCommand(ID_FILE_READ_MACHINE_MEDIA));
+    AddCommand(file, ID_FILE_WRITE_MACHINE_MEDIA, QStringLiteral("&Write To Machine Media..."),
+               QKeySequence(), viewCommand(ID_FILE_WRITE_MACHINE_MEDIA));
+    AddCommand(file, ID_FILE_READ_ROM, QStringLiteral("Read From RO&M..."), QKeySequence(),
+               viewCommand(ID_FILE_READ_ROM));
+    AddCommand(file, ID_FILE_WRITE_ROM, QStringLiteral("Wri&te To ROM..."), QKeySequence(),
+               viewCommand(ID_FILE_WRITE_ROM));
+    file->addSeparator();
     AddCommand(file, ID_FILE_PRINT_SETUP, QStringLiteral("Print Set&up..."), QKeySequence(),
                viewCommand(ID_FILE_PRINT_SETUP));
     AddCommand(file, ID_FILE_PRINT, QStringLiteral("&Print..."), QKeySequence::Print,
@@ -273,6 +282,8 @@ void CMainFrame::BuildMenus()
         // Every letter of the name is another entry's key already: none, so that
         // those keys still run their entry at once.
         {ID_TOOL_TRACE, "Trace"},
+        // No letter of the name is free either.
+        {ID_TOOL_PATTERN, "Pattern..."},
     };
     for (const auto& [id, text] : shapeItems) {
         if (id == 0)
@@ -409,6 +420,11 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     settings.language = m_App.m_Language;
     settings.tracePitch = m_App.m_TracePitch;
     settings.traceMargin = m_App.m_TraceMargin;
+    settings.floppyPort = m_App.m_FloppyPort;
+    settings.romWriterPort = m_App.m_RomWriterPort;
+    settings.romWriterBaudrate = m_App.m_RomWriterBaudrate;
+    settings.exportMot = m_App.m_ExportMot;
+    settings.cfDrive = m_App.m_CfDrive;
     child->ShowRulers(true);
     view->OnInitialUpdate(settings);
     view->CreateStitchControls(m_MainToolBar, m_StitchControlsHost);
@@ -561,6 +577,12 @@ bool CMainFrame::PrintToPdf(const QString& path)
         view->PrintPage(writer);
     }
     return !buffer.data().isEmpty() && platform::SaveFileAtomically(path, buffer.data());
+}
+
+void CMainFrame::SavePatternSettings()
+{
+    // The view keeps the row it was given back; the stored row is saved as it is.
+    m_App.SaveSettings(9);
 }
 
 void CMainFrame::SaveShowGrid(bool show)

@@ -75,6 +75,7 @@ public:
 
     // CFrameServices: the application's settings the views change.
     void SaveShowGrid(bool show) override;
+    void SavePatternSettings() override;
     void SaveMachineLimits(double minPitch, double maxPitch, double maxLength) override;
     void SaveDisplayColours(COLORREF background, COLORREF hoop, COLORREF centreLine,
                             COLORREF machineStart) override;

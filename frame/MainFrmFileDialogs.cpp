@@ -191,6 +191,11 @@ std::optional<CFrameServices::SOptions> CMainFrame::AskOptions(CQV518KView* /*vi
     result.maxLength = dialog.m_dMaxLength;
     result.traceMargin = dialog.m_dTraceMargin;
     result.tracePitch = dialog.m_dTracePitch;
+    result.floppyPort = m_App.m_FloppyPort;
+    result.romWriterPort = m_App.m_RomWriterPort;
+    result.romWriterBaudrate = m_App.m_RomWriterBaudrate;
+    result.exportMot = m_App.m_ExportMot;
+    result.cfDrive = m_App.m_CfDrive;
     return result;
 }
 

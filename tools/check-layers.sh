@@ -8,7 +8,8 @@
 # frame's edit controls (frame/controls) stand on platform, model and stitch only,
 # since both libraries compile them in and their dialogs use them; the view creates
 # and reads them on its tool bar. The view calls the
-# libraries through their entries only. The pattern library and the navigator stand on
+# libraries through their entries only: the import/export library's entry header and
+# the pattern library's interface (patterns/variants/StitchPatternsInterface.h). The pattern library and the navigator stand on
 # platform, model and stitch (the pattern library's dialogs, patterns/dialogs, also on
 # the edit controls, and its variants on its dialogs); the document takes the pattern library's result records
 # (header and stitch records) when it adds a generated pattern. Resources are data and include nothing; tests/, tools/
@@ -24,9 +25,9 @@ declare -A allowed=(
     [stitch]="$chain"
     [document/formats]="$chain document/formats patterns"
     [document]="$chain document/formats document patterns"
-    [view]="$chain document/formats document view frame/controls machineio patterns"
+    [view]="$chain document/formats document view frame/controls machineio patterns patterns/variants"
     [frame/controls]="$chain frame/controls"
-    [frame]="$chain document/formats document view frame/controls frame machineio patterns"
+    [frame]="$chain document/formats document view frame/controls frame machineio patterns patterns/variants"
     [machineio/formats]="$chain machineio/formats"
     [machineio/devices]="$chain machineio/formats machineio/devices"
     [machineio/dialogs]="$chain machineio/formats machineio/devices machineio/dialogs frame/controls"

@@ -37,7 +37,9 @@ inline constexpr UINT ID_VIEW_SEQUENCE_WINDOW = 32846;
 inline constexpr UINT ID_HELP_HELP = 32875;
 
 // File commands of the view.
+inline constexpr UINT ID_FILE_READ_MACHINE_MEDIA = 32772;
 inline constexpr UINT ID_FILE_WRITE_MACHINE_MEDIA = 32773;
+inline constexpr UINT ID_FILE_READ_ROM = 32774;
 inline constexpr UINT ID_FILE_WRITE_ROM = 32775;
 // Image > Import From File...
 inline constexpr UINT ID_FILE_IMPORT = 32856;

@@ -66,6 +66,8 @@ public:
     // The grid was shown or hidden: the application's "Show Grid" setting follows and
     // its group (Snap Set) is saved.
     virtual void SaveShowGrid(bool /*show*/) {}
+    // A pattern was generated: the application's Pattern settings group is saved.
+    virtual void SavePatternSettings() {}
     virtual void SaveMachineLimits(double /*minPitch*/, double /*maxPitch*/, double /*maxLength*/) {}
     virtual void SaveDisplayColours(COLORREF /*background*/, COLORREF /*hoop*/, COLORREF /*centreLine*/,
                                     COLORREF /*machineStart*/)
@@ -264,6 +266,13 @@ public:
         CRect image;
         double machineMax = 12.7;
         double machineMin = 0.05;
+        // Given back only: the application's Import/Export settings as confirmed, for
+        // the view's copies.
+        int floppyPort = 1;
+        int romWriterPort = 1;
+        int romWriterBaudrate = 115200;
+        bool exportMot = false;
+        QString cfDrive;
     };
     virtual std::optional<SOptions> AskOptions(CQV518KView* /*view*/, const SOptions& /*options*/)
     {

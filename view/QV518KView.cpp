@@ -238,7 +238,8 @@ bool CQV518KView::OnCommand(int id)
         OnStitchCommand(static_cast<UINT>(id));
         return true;
     default:
-        return OnEditViewCommand(id) || OnModifyCommand(static_cast<UINT>(id)) || OnFileToolsCommand(id);
+        return OnEditViewCommand(id) || OnModifyCommand(static_cast<UINT>(id)) || OnFileToolsCommand(id) ||
+               OnMachineCommand(id);
     }
 }
 
@@ -309,6 +310,11 @@ bool CQV518KView::IsCommandEnabled(int id) const
     case ID_TOOL_OPTION_SETTING:
     case ID_TOOL_GRIDLINE_SETTING:
     case ID_TOOL_MACHINE_MODEL_SETTING:
+    case ID_FILE_READ_MACHINE_MEDIA:
+    case ID_FILE_WRITE_MACHINE_MEDIA:
+    case ID_FILE_READ_ROM:
+    case ID_FILE_WRITE_ROM:
+    case ID_TOOL_PATTERN:
         runs = true;
         break;
     case ID_VIEW_FIT_SEWING_AREA:

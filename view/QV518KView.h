@@ -4,6 +4,7 @@
 #include "frame/controls/ToolTipEdit.h"
 #include "model/Grid.h"
 #include "model/Outline.h"
+#include "model/StitchData.h"
 #include "model/StraightLine.h"
 #include "platform/DC.h"
 #include "platform/Document.h"
@@ -34,6 +35,7 @@
 #include <vector>
 
 class CQV518KDoc;
+struct stImportExportParam;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -61,6 +63,14 @@ struct CViewSettings
     // The Trace tool's pitch and margin, millimetres.
     double tracePitch = 2.0;
     double traceMargin = 0.2;
+    // The Import/Export settings the machine commands hand to the library: the
+    // floppy-disk unit's port, the ROM writer's port and baud rate, the S-record copy
+    // and the CF card's folder.
+    int floppyPort = 1;
+    int romWriterPort = 1;
+    int romWriterBaudrate = 115200;
+    bool exportMot = false;
+    QString cfDrive;
 };
 
 // The editor view: one design of a document inside an MDI child frame. It zooms and
@@ -222,6 +232,44 @@ public:
     // (truncated), moved to the fit centre.
     CRect GetPlacingZoomRect(const CRect& in) const;
     CPoint GetFitCenter() const;
+
+    // --- machine and pattern library commands (ViewMachineCommands.cpp) ---
+    // Each calls the variant of the interface language in effect for the run
+    // (view/LibraryVariants.h); a language without a variant calls nothing.
+    // Runs one of them; false when the id is none of them.
+    bool OnMachineCommand(int id);
+    // Write To Machine Media: an empty design ends silently, the tension check may
+    // refuse, without a machine the user is sent to Machine Model Setting; otherwise
+    // the library writes, and only a successful write puts its result text in the
+    // document's file-name text.
+    void OnFileWriteToMachineMedia();
+    // Read From Machine Media: a successful read is placed (PlaceReadStitches).
+    void OnFileReadFromMachineMedia();
+    // Read From ROM and Write To ROM: the library's dialogs; nothing comes back.
+    void OnFileReadFromRom();
+    void OnFileWriteToRom();
+    // Fills the record for its mode (set by the caller): model, scale x 0.5, needle
+    // points' extents, hoop and start point in model units, comment, end code, stitch
+    // limits, the Import/Export settings and the count of stitches; for mode 2 the
+    // array is built. True when the design has a stitch or feed and, for mode 2, the
+    // array was built.
+    bool FillImportExportParam(stImportExportParam& param, CStitchDataArray& records) const;
+    // The digital thread tension of a type-41 MN985X-series machine: at most 99
+    // needle points with a tension level, and the first needle point must have one
+    // when any has. False (with its message, and Select Point for the head) refuses.
+    bool CheckTensionCodes();
+    // A successful read: without outlines it replaces the design; otherwise the user
+    // chooses between replacing it and adding the read outlines, which then wait to be
+    // placed (mode 20). Cancel leaves the document as it was, end code included.
+    void PlaceReadStitches(const stImportExportParam& param, const CStitchDataArray& records);
+    // Pattern...: the pattern library's choice and wizard (ViewPatternCommand.cpp). A
+    // generated pattern waits to be placed by the next click (mode 20); a cancelled
+    // one, a failure or a pattern without needle points leaves Select with nothing
+    // waiting.
+    void OnShapePattern();
+    // The list row last chosen in the pattern library; -1 until the first Pattern
+    // command of this view.
+    int m_LastPatternRow = -1;
 
     // Printing: the header and content flags and the scale mode.
     int m_PrintHeader = 15;

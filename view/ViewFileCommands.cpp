@@ -332,6 +332,11 @@ void CQV518KView::OnToolsOptionSetting()
     m_Document.m_MaxLength = result->maxLength;
     m_TraceMargin = result->traceMargin;
     m_TracePitch = result->tracePitch;
+    m_Settings.floppyPort = result->floppyPort;
+    m_Settings.romWriterPort = result->romWriterPort;
+    m_Settings.romWriterBaudrate = result->romWriterBaudrate;
+    m_Settings.exportMot = result->exportMot;
+    m_Settings.cfDrive = result->cfDrive;
     UpdateRulers(false, CPoint());
     if (result->scale != m_Document.m_Scale && m_Document.CheckFitsMachine(result->scale, true)) {
         m_Document.PushUndoStock();

@@ -1,3 +1,4 @@
+#include "document/QV518KDoc.h"
 #include "model/CheckedIndex.h"
 #include "model/PlaneGeometry.h"
 #include "platform/DrawIconMark.h"

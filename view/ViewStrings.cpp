@@ -15,6 +15,10 @@ constexpr std::array kViewEnglish = {
     StringResource{kIdsAngleLabel, "Angle: "},
     StringResource{kIdsMeasureResize, "Resize"},
     StringResource{kIdsMeasureCancel, "Cancel"},
+    StringResource{kIdsSelectOutputMachine, "Please select a machine model which you want to output to ."},
+    StringResource{kIdsTooManyTensionCodes,
+                   "The maximum number of tension codes in one sewing data should be 99."},
+    StringResource{kIdsTensionAtHead, "First enter the thread tension code at the head of sewing data."},
     StringResource{kIdsConcatenateMixed,
                    "Normal outlines and outlines including manual stitches/feeds can not be concatenated."},
 };

@@ -14,6 +14,11 @@ inline constexpr UINT kIdsRegenerateEdited = 41446;
 inline constexpr UINT kIdsGenerateFailed = 41619;
 inline constexpr UINT kIdsAngleLabel = 41597;
 inline constexpr UINT kIdsConcatenateMixed = 41704;
+// The machine commands' refusals: no machine to write for, and the thread tension
+// check's two.
+inline constexpr UINT kIdsSelectOutputMachine = 41720;
+inline constexpr UINT kIdsTooManyTensionCodes = 41721;
+inline constexpr UINT kIdsTensionAtHead = 41722;
 // The measure popup's two items.
 inline constexpr UINT kIdsMeasureResize = 41536;
 inline constexpr UINT kIdsMeasureCancel = 41537;
