@@ -6,6 +6,7 @@
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/MachineDataFiles.h"
 #include "machineio/formats/PreviewRecords.h"
+#include "platform/MessageBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
