@@ -1,6 +1,7 @@
 #include "frame/AboutDlg.h"
 
 #include "frame/AppStartup.h"
+#include "frame/EditorTexts.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 
@@ -17,12 +18,12 @@
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(kDialogId));
-    setWindowTitle(QStringLiteral("About QV-518K"));
+    setWindowTitle(LoadFrameString(kIdsAboutTitle));
     auto* layout = new QGridLayout(this);
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
-    layout->addWidget(new QLabel(QStringLiteral("QV-518K Version"), this), 0, 1);
+    layout->addWidget(new QLabel(LoadFrameString(kIdsAboutVersion), this), 0, 1);
     auto* version = new QLabel(CQV518KApp::GetVersionText(), this);
     version->setObjectName(QString::number(IDC_VERSION));
     layout->addWidget(version, 0, 2);
@@ -66,7 +67,7 @@ void InstallAboutCommand(CMainFrame& frame)
     if (help == nullptr)
         return;
     help->addSeparator();
-    QAction* about = help->addAction(QStringLiteral("&About QV518K..."));
+    QAction* about = help->addAction(MenuText(kMenuHelpAbout));
     about->setObjectName(QString::number(CAboutDlg::ID_APP_ABOUT));
     QObject::connect(about, &QAction::triggered, &frame, [&frame] {
         CAboutDlg dialog(&frame);

@@ -9,7 +9,8 @@
 # since both libraries compile them in and their dialogs use them; the view creates
 # and reads them on its tool bar. The view calls the
 # libraries through their entries only. The pattern library and the navigator stand on
-# platform, model and stitch; the document takes the pattern library's result records
+# platform, model and stitch; the editor's language libraries (languages/) on platform
+# alone; the document takes the pattern library's result records
 # (header and stitch records) when it adds a generated pattern. Resources are data and include nothing; tests/, tools/
 # and bench/ may include anything. A folder's subfolders not named here belong to its
 # layer.
@@ -32,6 +33,7 @@ declare -A allowed=(
     [machineio]="$chain machineio/formats machineio/devices machineio/dialogs machineio frame/controls"
     [patterns]="$chain patterns frame/controls"
     [navigator]="$chain navigator"
+    [languages]="platform languages"
     [resources]=""
 )
 free_folders="tests tools bench build"
