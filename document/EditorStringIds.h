@@ -33,6 +33,8 @@ inline constexpr UINT kMenuHelpAbout = 57664;
 // The main frame.
 inline constexpr UINT kIdsStatusReady = 47001;
 inline constexpr UINT kIdsStandardBar = 47002;
+inline constexpr UINT kIdsImageFileFilter = 47003;
+inline constexpr UINT kIdsSplashVersion = 47004;
 // The design window's status bars.
 inline constexpr UINT kIdsStatusRelative = 47050;
 inline constexpr UINT kIdsStatusAngle = 47051;
@@ -63,6 +65,24 @@ inline constexpr UINT kIdsBorderItem = 41604;
 // About.
 inline constexpr UINT kIdsAboutTitle = 47030;
 inline constexpr UINT kIdsAboutVersion = 47031;
+
+// The document's dialogs (document/DocumentStrings.h, LoadDocumentString) and the view's
+// questions that follow them, from 47800.
+inline constexpr UINT kIdsOpenDialogOpenQV518KFile = 47800;
+inline constexpr UINT kIdsOpenDialogFolderName = 47801;
+inline constexpr UINT kIdsOpenDialogFileType = 47802;
+inline constexpr UINT kIdsOpenDialogFileName = 47803;
+inline constexpr UINT kIdsDocumentOK = 47804;
+inline constexpr UINT kIdsDocumentCancel = 47805;
+inline constexpr UINT kIdsOpenDialogThumbnails = 47806;
+inline constexpr UINT kIdsDxfImportSelectImportLayers = 47807;
+inline constexpr UINT kIdsDxfImportSelectAll = 47808;
+inline constexpr UINT kIdsDxfImportOutlinesAreConnectedAutomaticall = 47809;
+inline constexpr UINT kIdsDxfImportImportDesign = 47810;
+inline constexpr UINT kIdsDxfImportThereAreSomeDataInCurrentDesignC = 47811;
+inline constexpr UINT kIdsDxfImportOverwriteCurrentData = 47812;
+inline constexpr UINT kIdsDxfImportImportToTheCurrentDesign = 47813;
+inline constexpr UINT kIdsReplaceImage = 47814;
 
 // The tool windows' and dialogs' texts of the frame (frame/EditorTexts.h, LoadFrameString), from 47100.
 inline constexpr UINT kIdsPropertyAttribute = 47100;

@@ -150,6 +150,8 @@ const StringResource kMenuEnglish[] = {
 const StringResource kFrameEnglish[] = {
     {kIdsStatusReady, "Ready"},
     {kIdsStandardBar, "Standard"},
+    {kIdsImageFileFilter, "Image Files (*.bmp *.jpg)|*.bmp;*.jpg|DXF Files (*.dxf)|*.dxf|"},
+    {kIdsSplashVersion, "Version "},
     {kIdsAboutTitle, "About QV-518K"},
     {kIdsAboutVersion, "QV-518K Version"},
     // The tool windows and dialogs.

@@ -550,6 +550,24 @@ const StringResource kTexts[] = {
     {57643, "Annuler"},
     {57644, "Rétablir"},
     {61715, "Entrez un nombre compris entre %1 et %2."},
+    {47003, "Fichiers image (*.bmp *.jpg)|*.bmp;*.jpg|Fichiers DXF (*.dxf)|*.dxf|"},
+    {47004, "Version "},
+    {47800, "Ouvrir un fichier QV-518K"},
+    {47801, "Nom du dossier : "},
+    {47802, "Type de fichier : "},
+    {47803, "Nom du fichier : "},
+    {47804, "OK"},
+    {47805, "Annuler"},
+    {47806, "Miniatures"},
+    {47807, "Choisir les calques à importer"},
+    {47808, "Tout sélectionner "},
+    {47809, "Relier automatiquement les contours."},
+    {47810, "Importer un motif"},
+    {47811, "Le motif actuel contient déjà des données. Cliquez sur l'un des boutons ci-dessous pour lire "
+            "les données."},
+    {47812, "Remplacer les données actuelles"},
+    {47813, "Importer dans le motif actuel"},
+    {47814, "Une image a déjà été importée. Voulez-vous la supprimer ?"},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).
