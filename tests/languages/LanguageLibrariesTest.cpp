@@ -3,28 +3,51 @@
 // English text's inserts in the same order and kind, and every character of it is in
 // the font the program shows that language in. Texts identical to the English are
 // listed for review.
+#include "document/DxfImportDialogs.h"
+#include "document/OpenDialog.h"
 #include "document/QV518KDoc.h"
 #include "frame/AboutDlg.h"
+#include "frame/CodeSettingWnd.h"
 #include "frame/EditorTexts.h"
+#include "frame/GridlineSettingDlg.h"
 #include "frame/MainFrm.h"
+#include "frame/PropertyWnd.h"
 #include "frame/QV518KApp.h"
+#include "frame/ReferenceWnd.h"
+#include "frame/SnapSettingWnd.h"
 #include "frame/ToolBars.h"
+#include "frame/dialogs/DesignInfoDlg.h"
+#include "frame/dialogs/HoopSettingDlg.h"
+#include "frame/dialogs/InputOutlineDlg.h"
+#include "frame/dialogs/InputPointDlg.h"
+#include "frame/dialogs/OptionDlg.h"
+#include "frame/dialogs/PrintSetupDlg.h"
+#include "frame/dialogs/ResizeDlg.h"
+#include "frame/dialogs/RotateDlg.h"
+#include "frame/dialogs/SearchDlg.h"
+#include "frame/dialogs/SewingDataListDlg.h"
+#include "frame/dialogs/SlowDrawDlg.h"
 #include "platform/Resources.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLibrary>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QToolBar>
 
@@ -258,6 +281,84 @@ TEST_P(LanguageLibrariesTest, TheStitchControlsLabelsFitTheirWidths)
     }
     EXPECT_EQ(labels, 3);
     EXPECT_EQ(view.StitchTypeBox()->itemText(0), LoadString({EditorModule(), l.index}, 41603));
+}
+
+// The texts a person reads on a window: its title, labels, buttons, group boxes, tabs
+// and list items, those with a letter (numbers are the same everywhere).
+QStringList WindowTexts(const QWidget& window)
+{
+    QStringList texts{window.windowTitle()};
+    for (const QLabel* w : window.findChildren<QLabel*>())
+        texts << w->text();
+    for (const QAbstractButton* w : window.findChildren<QAbstractButton*>())
+        texts << w->text();
+    for (const QGroupBox* w : window.findChildren<QGroupBox*>())
+        texts << w->title();
+    for (const QTabWidget* w : window.findChildren<QTabWidget*>())
+        for (int i = 0; i < w->count(); ++i)
+            texts << w->tabText(i);
+    for (const QComboBox* w : window.findChildren<QComboBox*>())
+        for (int i = 0; i < w->count(); ++i)
+            texts << w->itemText(i);
+    static const QRegularExpression word(QStringLiteral("\\p{L}"));
+    // Axis names and signs, the same in every language.
+    static const QStringList neutral{QStringLiteral("A"), QStringLiteral("X: "), QStringLiteral("Y: "),
+                                     QStringLiteral("x2")};
+    QStringList worded;
+    for (const QString& t : texts)
+        if (t.contains(word) && !neutral.contains(t))
+            worded << t;
+    return worded;
+}
+
+// Every dialog and tool window of the editor, made in the language, shows only texts of
+// the language's tables: none is left as an English literal in the code.
+TEST_P(LanguageLibrariesTest, TheDialogsShowOnlyTheLanguagesTexts)
+{
+    const SLanguage l = GetParam();
+    const SLanguageScope scope(l.index);
+    std::set<QString> known;
+    for (const QString& module : {EditorModule(), MenuModule(), PopupModule()})
+        for (const UINT id : StringIds(module, l.index))
+            known.insert(LoadString({module, l.index}, id));
+    CQV518KApp app;
+    QPrinter printer;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.push_back(std::make_unique<CDesignInfoDlg>());
+    windows.push_back(std::make_unique<CHoopSettingDlg>(std::array<COLORREF, 16>{}));
+    windows.push_back(std::make_unique<CInputOutlineDlg>());
+    windows.push_back(std::make_unique<CInputPointDlg>());
+    windows.push_back(std::make_unique<CInputPointNumDlg>());
+    windows.push_back(std::make_unique<COptionDlg>());
+    windows.push_back(std::make_unique<CPrintSetupDlg>(printer));
+    windows.push_back(std::make_unique<CResizeDlg>());
+    windows.push_back(std::make_unique<CScaleResizeDlg>(10.0, 0, 0, 100, 0));
+    windows.push_back(std::make_unique<CRotateDlg>());
+    windows.push_back(std::make_unique<COffsetDlg>());
+    windows.push_back(std::make_unique<CSearchDlg>());
+    windows.push_back(std::make_unique<CShowHideDlg>());
+    windows.push_back(std::make_unique<CSelShowDataTypeDlg>());
+    windows.push_back(std::make_unique<CDispSewingDataDlg>());
+    windows.push_back(std::make_unique<CSlowDrawDlg>());
+    windows.push_back(std::make_unique<CAboutDlg>());
+    windows.push_back(std::make_unique<CCodeSettingDlg>());
+    for (int tab = 0; tab < 3; ++tab)
+        windows.push_back(std::make_unique<CTabPropertyDlg>(nullptr, tab));
+    windows.push_back(std::make_unique<CReferenceDlg>(nullptr));
+    windows.push_back(std::make_unique<CSnapSetExDlg>(app, nullptr));
+    windows.push_back(std::make_unique<CGridlineSetting>());
+    windows.push_back(std::make_unique<CEmbFileDialog>());
+    windows.push_back(std::make_unique<CLayerSelDlg>());
+    windows.push_back(std::make_unique<CImportDesignDlg>());
+    int checked = 0;
+    for (const auto& window : windows) {
+        for (const QString& text : WindowTexts(*window)) {
+            ++checked;
+            EXPECT_TRUE(known.contains(text)) << l.library << ": " << window->metaObject()->className()
+                                              << ": \"" << text.toStdString() << '"';
+        }
+    }
+    EXPECT_GT(checked, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageLibrariesTest, ::testing::ValuesIn(kLanguages),
