@@ -2,14 +2,16 @@
 
 #include "platform/WinTypes.h"
 
-// The editor's string ids given here, from the free range 47000-47999, and
-// the menu table's ids.
+// The editor's string ids that are given here, from the free range 47000-47999, and
+// the ids of its menu texts.
 //
-// Texts with an id of their own keep it (messages 41xxx); a tool-bar button's tip is
-// the string whose id is its command's, as a command's prompt is. Menu texts form a
-// table of their own (module kModuleEditorMenus, as a menu resource apart from the
-// string table; platform/Resources.h names it), keyed by the command id of each item and by the ids below for
-// the menus themselves. The language libraries register their translations under these same ids.
+// Texts that have an id of their own keep it (the messages 41xxx); a tool-bar
+// button's tip is the string whose id is its command's, as a command's prompt is.
+// Menu texts form a table of their own (module kModuleEditorMenus; the view's context
+// menu kModuleEditorPopup; platform/Resources.h names both), as a menu resource stands
+// apart from the string table, keyed by the command id of each item and by the ids
+// below for the menus themselves. The language libraries (languages/) register their
+// translations under these same ids; tests/languages checks that each has them all.
 
 // The menus and submenus (ids below any command's).
 inline constexpr UINT kMenuFile = 1;
