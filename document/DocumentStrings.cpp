@@ -69,11 +69,37 @@ constexpr std::array kEnglish = {
     StringResource{41686, "Sewing Speed"},
     StringResource{130, "Thread Tension (Absolute)"},
 };
+const StringResource kDialogEnglish[] = {
+    {kIdsOpenDialogOpenQV518KFile, "Open QV-518K File"},
+    {kIdsOpenDialogFolderName, "Folder Name: "},
+    {kIdsOpenDialogFileType, "File Type: "},
+    {kIdsOpenDialogFileName, "File Name: "},
+    {kIdsDocumentOK, "OK"},
+    {kIdsDocumentCancel, "Cancel"},
+    {kIdsOpenDialogThumbnails, "Thumbnails"},
+    {kIdsDxfImportSelectImportLayers, "Select Import Layers"},
+    {kIdsDxfImportSelectAll, "Select All "},
+    {kIdsDxfImportOutlinesAreConnectedAutomaticall, "Outlines are connected automatically."},
+    {kIdsDxfImportImportDesign, "Import design"},
+    {kIdsDxfImportThereAreSomeDataInCurrentDesignC,
+     "There are some data in current design. Click any of the button below to read the data."},
+    {kIdsDxfImportOverwriteCurrentData, "Overwrite current data"},
+    {kIdsDxfImportImportToTheCurrentDesign, "Import to the current design"},
+    {kIdsReplaceImage, "There is already an image data which have been imported. Can I delete it?"},
+};
 } // namespace
 
 void RegisterDocumentStrings()
 {
     static std::once_flag once;
-    std::call_once(
-        once, [] { RegisterStringTable(QString::fromLatin1(kModuleEditor), kLanguageEnglish, kEnglish); });
+    std::call_once(once, [] {
+        RegisterStringTable(QString::fromLatin1(kModuleEditor), kLanguageEnglish, kEnglish);
+        RegisterStringTable(QString::fromLatin1(kModuleEditor), kLanguageEnglish, kDialogEnglish);
+    });
+}
+
+QString LoadDocumentString(UINT id)
+{
+    RegisterDocumentStrings();
+    return LoadString(id);
 }

@@ -1,5 +1,6 @@
 #include "document/DxfImportDialogs.h"
 
+#include "document/DocumentStrings.h"
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
 #include "platform/MessageBox.h"
@@ -54,12 +55,13 @@ QRgb ToRgb(COLORREF c)
 CLayerSelDlg::CLayerSelDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(ControlName(IDD));
-    setWindowTitle(QStringLiteral("Select Import Layers"));
+    setWindowTitle(LoadDocumentString(kIdsDxfImportSelectImportLayers));
     setFixedSize(DialogRect(0, 0, 443, 136).size());
 
-    auto* ok = Place(new QPushButton(QStringLiteral("OK"), this), IDOK, 311, 116, 50, 14);
+    auto* ok = Place(new QPushButton(LoadDocumentString(kIdsDocumentOK), this), IDOK, 311, 116, 50, 14);
     ok->setDefault(true);
-    auto* cancel = Place(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL, 368, 116, 50, 14);
+    auto* cancel =
+        Place(new QPushButton(LoadDocumentString(kIdsDocumentCancel), this), IDCANCEL, 368, 116, 50, 14);
 
     auto* layers = Place(new QListWidget(this), IDC_LAYER_LIST, 8, 8, 361, 101);
     layers->setViewMode(QListView::IconMode);
@@ -75,10 +77,10 @@ CLayerSelDlg::CLayerSelDlg(QWidget* parent) : QDialog(parent)
     colours->setIconSize(QSize(kSwatchSize, kSwatchSize));
     colours->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-    auto* selectAll =
-        Place(new QPushButton(QStringLiteral("Select All "), this), IDC_SELECT_ALL, 30, 116, 72, 14);
-    Place(new QCheckBox(QStringLiteral("Outlines are connected automatically."), this), IDC_CONNECT_AUTO, 113,
-          118, 185, 13);
+    auto* selectAll = Place(new QPushButton(LoadDocumentString(kIdsDxfImportSelectAll), this), IDC_SELECT_ALL,
+                            30, 116, 72, 14);
+    Place(new QCheckBox(LoadDocumentString(kIdsDxfImportOutlinesAreConnectedAutomaticall), this),
+          IDC_CONNECT_AUTO, 113, 118, 185, 13);
 
     connect(ok, &QPushButton::clicked, this, &CLayerSelDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CLayerSelDlg::reject);
@@ -214,22 +216,20 @@ void CLayerSelDlg::accept()
 CImportDesignDlg::CImportDesignDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(ControlName(IDD));
-    setWindowTitle(QStringLiteral("Import design"));
+    setWindowTitle(LoadDocumentString(kIdsDxfImportImportDesign));
     setFixedSize(DialogRect(0, 0, 308, 57).size());
 
-    auto* text = new QLabel(
-        QStringLiteral(
-            "There are some data in current design. Click any of the button below to read the data."),
-        this);
+    auto* text = new QLabel(LoadDocumentString(kIdsDxfImportThereAreSomeDataInCurrentDesignC), this);
     text->setGeometry(DialogRect(5, 11, 254, 21));
     text->setWordWrap(true);
-    auto* overwrite =
-        Place(new QPushButton(QStringLiteral("Overwrite current data"), this), IDC_OVERWRITE, 6, 36, 111, 14);
-    auto* import = Place(new QPushButton(QStringLiteral("Import to the current design"), this), IDC_IMPORT,
-                         126, 36, 123, 14);
-    auto* cancel = Place(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL, 257, 36, 44, 14);
+    auto* overwrite = Place(new QPushButton(LoadDocumentString(kIdsDxfImportOverwriteCurrentData), this),
+                            IDC_OVERWRITE, 6, 36, 111, 14);
+    auto* import = Place(new QPushButton(LoadDocumentString(kIdsDxfImportImportToTheCurrentDesign), this),
+                         IDC_IMPORT, 126, 36, 123, 14);
+    auto* cancel =
+        Place(new QPushButton(LoadDocumentString(kIdsDocumentCancel), this), IDCANCEL, 257, 36, 44, 14);
     // The default button, never shown: Enter ends the dialog with OK.
-    auto* ok = Place(new QPushButton(QStringLiteral("OK"), this), IDOK, 247, 1, 26, 9);
+    auto* ok = Place(new QPushButton(LoadDocumentString(kIdsDocumentOK), this), IDOK, 247, 1, 26, 9);
     ok->setDefault(true);
     ok->hide();
 

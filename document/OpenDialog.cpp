@@ -1,5 +1,6 @@
 #include "document/OpenDialog.h"
 
+#include "document/DocumentStrings.h"
 #include "document/FileDialogStrings.h"
 #include "document/FolderTree.h"
 #include "platform/DC.h"
@@ -73,7 +74,7 @@ CEmbFileDialog::CEmbFileDialog(QWidget* parent) : QDialog(parent)
 {
     RegisterFileDialogStrings();
     setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("Open QV-518K File"));
+    setWindowTitle(LoadDocumentString(kIdsOpenDialogOpenQV518KFile));
     setFixedSize(DialogUnits(0, 0, 495, 380).size());
 
     auto place = [this](QWidget* control, const char* id, QRect rect) {
@@ -83,10 +84,10 @@ CEmbFileDialog::CEmbFileDialog(QWidget* parent) : QDialog(parent)
         control->setGeometry(rect);
         return control;
     };
-    place(new QLabel(QStringLiteral("Folder Name: ")), nullptr, DialogUnits(9, 7, 65, 8));
-    place(new QLabel(QStringLiteral("File Type: ")), nullptr, DialogUnits(9, 25, 54, 8));
+    place(new QLabel(LoadDocumentString(kIdsOpenDialogFolderName)), nullptr, DialogUnits(9, 7, 65, 8));
+    place(new QLabel(LoadDocumentString(kIdsOpenDialogFileType)), nullptr, DialogUnits(9, 25, 54, 8));
     m_FileTypeCombo = static_cast<QComboBox*>(place(new CNoWheelCmb, "1005", DialogUnits(77, 23, 48, 12)));
-    place(new QLabel(QStringLiteral("File Name: ")), nullptr, DialogUnits(168, 25, 65, 8));
+    place(new QLabel(LoadDocumentString(kIdsOpenDialogFileName)), nullptr, DialogUnits(168, 25, 65, 8));
     m_FileNameEdit = static_cast<QLineEdit*>(place(new QLineEdit, "1003", DialogUnits(237, 24, 155, 12)));
     m_pFolderTree = static_cast<QTreeView*>(place(new QTreeView, "1000", DialogUnits(7, 41, 154, 311)));
     m_ReportList = static_cast<QTreeWidget*>(place(new QTreeWidget, "1004", DialogUnits(168, 41, 320, 311)));
@@ -94,12 +95,12 @@ CEmbFileDialog::CEmbFileDialog(QWidget* parent) : QDialog(parent)
         static_cast<QListWidget*>(place(new QListWidget, "1004icons", DialogUnits(168, 41, 320, 311)));
     m_ProgressBar = static_cast<QProgressBar*>(place(new QProgressBar, "1035", DialogUnits(7, 359, 317, 14)));
     m_OkButton = static_cast<QPushButton*>(
-        place(new QPushButton(QStringLiteral("OK")), "1", DialogUnits(364, 359, 50, 14)));
+        place(new QPushButton(LoadDocumentString(kIdsDocumentOK)), "1", DialogUnits(364, 359, 50, 14)));
     auto* cancel = static_cast<QPushButton*>(
-        place(new QPushButton(QStringLiteral("Cancel")), "2", DialogUnits(438, 359, 50, 14)));
+        place(new QPushButton(LoadDocumentString(kIdsDocumentCancel)), "2", DialogUnits(438, 359, 50, 14)));
     m_FolderEdit = static_cast<QLineEdit*>(place(new QLineEdit, "1042", DialogUnits(77, 5, 410, 12)));
-    m_ThumbnailsCheck = static_cast<QCheckBox*>(
-        place(new QCheckBox(QStringLiteral("Thumbnails")), "1063", DialogUnits(409, 25, 76, 10)));
+    m_ThumbnailsCheck = static_cast<QCheckBox*>(place(
+        new QCheckBox(LoadDocumentString(kIdsOpenDialogThumbnails)), "1063", DialogUnits(409, 25, 76, 10)));
 
     // The user chooses folders in the tree and files in the list only.
     m_FileNameEdit->setReadOnly(true);

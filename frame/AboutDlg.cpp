@@ -1,6 +1,7 @@
 #include "frame/AboutDlg.h"
 
 #include "frame/AppStartup.h"
+#include "frame/EditorTexts.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 
@@ -17,18 +18,19 @@
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(kDialogId));
-    setWindowTitle(QStringLiteral("About QV-518K"));
+    setWindowTitle(LoadFrameString(kIdsAboutTitle));
     auto* layout = new QGridLayout(this);
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
-    layout->addWidget(new QLabel(QStringLiteral("QV-518K Version"), this), 0, 1);
+    layout->addWidget(new QLabel(LoadFrameString(kIdsAboutVersion), this), 0, 1);
     auto* version = new QLabel(CQV518KApp::GetVersionText(), this);
     version->setObjectName(QString::number(IDC_VERSION));
     layout->addWidget(version, 0, 2);
     layout->addWidget(new QLabel(startup::LoadStartupString(startup::kIdsAboutNotice), this), 1, 1, 1, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+    buttons->button(QDialogButtonBox::Ok)->setText(LoadFrameString(kIdsCommonOK));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons, 2, 0, 1, 3);
 }
@@ -66,7 +68,7 @@ void InstallAboutCommand(CMainFrame& frame)
     if (help == nullptr)
         return;
     help->addSeparator();
-    QAction* about = help->addAction(QStringLiteral("&About QV518K..."));
+    QAction* about = help->addAction(MenuText(kMenuHelpAbout));
     about->setObjectName(QString::number(CAboutDlg::ID_APP_ABOUT));
     QObject::connect(about, &QAction::triggered, &frame, [&frame] {
         CAboutDlg dialog(&frame);

@@ -4,6 +4,7 @@
 #include "frame/AppStartup.h"
 
 #include "frame/AboutDlg.h"
+#include "frame/EditorTexts.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/RecentFiles.h"
@@ -13,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -261,7 +263,9 @@ std::unique_ptr<CMainFrame> InitInstance(CQV518KApp& app, const QStringList& arg
 
 void CQV518KApp::LoadLanguageResources()
 {
-    startup::LoadStartupString(0);
+    // English first, so that the library's tables, registered as it loads, are the ones
+    // that stay.
+    RegisterEditorEnglishTexts();
     SetLanguageIndex(m_Language);
     AfxSetResourceHandle({QString::fromLatin1(kModuleEditor), kLanguageEnglish});
     static constexpr const char* kLibraries[] = {"QV518Kchs", nullptr, "QV518Kjpn", "QV518Kfra", "QV518Kesp"};
@@ -272,6 +276,9 @@ void CQV518KApp::LoadLanguageResources()
     if (!library.load())
         return;
     AfxSetResourceHandle({QString::fromLatin1(kModuleEditor), m_Language});
+    // Chinese and Japanese texts show in their own face.
+    if (m_Language == kLanguageChinese || m_Language == kLanguageJapanese)
+        QApplication::setFont(InterfaceFont(m_Language));
 }
 
 QString CQV518KApp::GetVersionText()

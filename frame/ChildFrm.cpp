@@ -3,6 +3,7 @@
 #include "document/QV518KDoc.h"
 #include "frame/Ruler.h"
 #include "view/QV518KView.h"
+#include "view/ViewStrings.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -28,14 +29,14 @@ private:
 };
 
 template <std::size_t N>
-QStatusBar* MakeStatusBar(QWidget* parent, int id, bool sizeGrip, const std::array<const char*, N>& texts,
+QStatusBar* MakeStatusBar(QWidget* parent, int id, bool sizeGrip, const std::array<UINT, N>& texts,
                           const std::array<int, N>& widths, std::array<QLabel*, N>& panes)
 {
     auto* bar = new QStatusBar(parent);
     bar->setObjectName(QString::number(id));
     bar->setSizeGripEnabled(sizeGrip);
     for (std::size_t i = 0; i < N; ++i) {
-        panes[i] = new CStatusPane(QString::fromUtf8(texts[i]), widths[i], bar);
+        panes[i] = new CStatusPane(texts[i] == 0 ? QString() : LoadViewString(texts[i]), widths[i], bar);
         panes[i]->setObjectName(QString::number(i));
         bar->addWidget(panes[i], widths[i]);
     }
@@ -56,11 +57,12 @@ CChildFrame::CChildFrame(std::unique_ptr<CQV518KDoc> doc, QWidget* parent)
     m_View = new CQV518KView(*m_Document, m_wndSplitter);
     m_wndSplitter->CreateRulers(m_View);
     // The information bar is made first and lies lowest.
-    m_wndInfoBar = MakeStatusBar<4>(client, kInfoBarId, true,
-                                    {"Machine model: ", "File name: ", "Image: ", "Selected point index: "},
-                                    {359, 206, 155, 250}, m_InfoPanes);
+    m_wndInfoBar =
+        MakeStatusBar<4>(client, kInfoBarId, true,
+                         {kIdsStatusMachine, kIdsStatusFileName, kIdsStatusImage, kIdsStatusSelectedPoint},
+                         {359, 206, 155, 250}, m_InfoPanes);
     m_wndDataBar =
-        MakeStatusBar<2>(client, kDataBarId, false, {"", "Number of data: "}, {650, 120}, m_DataPanes);
+        MakeStatusBar<2>(client, kDataBarId, false, {0, kIdsStatusDataCount}, {650, 120}, m_DataPanes);
     layout->addWidget(m_wndSplitter, 1);
     layout->addWidget(m_wndDataBar);
     layout->addWidget(m_wndInfoBar);

@@ -2,6 +2,7 @@
 
 #include "document/QV518KDoc.h"
 #include "frame/CodeVocabulary.h"
+#include "frame/EditorTexts.h"
 #include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "platform/Icon.h"
@@ -82,17 +83,17 @@ QString IntText(int value)
 CCodeSettingDlg::CCodeSettingDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("Code Setting"));
+    setWindowTitle(LoadFrameString(kIdsCodeSettingCodeSetting));
     setModal(false);
     setFixedSize(dialogs::DialogRect(0, 0, 401, 258).size());
 
     Place(new QGroupBox(QString(), this), 0, 7, 7, 387, 22);
-    m_radioAll =
-        Place(new QRadioButton(QStringLiteral("Show all codes"), this), IDC_SHOW_ALL, 11, 13, 90, 12);
-    m_radioMachine = Place(new QRadioButton(QStringLiteral("Show selected machine's codes"), this),
+    m_radioAll = Place(new QRadioButton(LoadFrameString(kIdsCodeSettingShowAllCodes), this), IDC_SHOW_ALL, 11,
+                       13, 90, 12);
+    m_radioMachine = Place(new QRadioButton(LoadFrameString(kIdsCodeSettingShowSelectedMachineSCodes), this),
                            IDC_SHOW_MACHINE, 205, 13, 163, 12);
-    Place(new QLabel(QStringLiteral("Code List"), this), 0, 8, 35, 95, 9);
-    Place(new QLabel(QStringLiteral("Selected Code List"), this), 0, 206, 35, 119, 10);
+    Place(new QLabel(LoadFrameString(kIdsCodeSettingCodeList), this), 0, 8, 35, 95, 9);
+    Place(new QLabel(LoadFrameString(kIdsCodeSettingSelectedCodeList), this), 0, 206, 35, 119, 10);
     m_treeCodes = Place(new QTreeWidget(this), IDC_TREE, 7, 46, 170, 104);
     m_treeCodes->setHeaderHidden(true);
     m_treeCodes->setColumnCount(1);
@@ -104,8 +105,8 @@ CCodeSettingDlg::CCodeSettingDlg(QWidget* parent) : CDialog(parent)
     m_listCodes->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listCodes->setIconSize(QSize(16, 16));
 
-    const auto field = [this](int labelId, const char* label, int y, int labelX, int labelW, int id) {
-        auto* text = Place(new QLabel(QString::fromUtf8(label), this), labelId, labelX, y + 3, labelW, 8);
+    const auto field = [this](int labelId, const QString& label, int y, int labelX, int labelW, int id) {
+        auto* text = Place(new QLabel(label, this), labelId, labelX, y + 3, labelW, 8);
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* edit = Place(new CToolTipEdit(this), id, 115, y, 40, 14);
         edit->setAlignment(Qt::AlignRight);
@@ -113,19 +114,20 @@ CCodeSettingDlg::CCodeSettingDlg(QWidget* parent) : CDialog(parent)
         edit->installEventFilter(this);
         return edit;
     };
-    m_editHeight = field(1069, "Presser Foot Height(UTP): ", 157, 10, 100, IDC_HEIGHT);
-    Place(new QLabel(QStringLiteral("mm"), this), 1070, 164, 160, 20, 8);
-    m_editOptionNo = field(1068, "Option No.: ", 177, 10, 100, IDC_OPTION_NO);
-    m_editSpeed = field(0, "Speed: ", 197, 22, 88, IDC_SPEED);
-    Place(new QLabel(QStringLiteral("x 100 sti/min"), this), 0, 163, 200, 78, 8);
-    m_editTension = field(0, "Absolute tension: ", 217, 7, 103, IDC_TENSION);
+    m_editHeight =
+        field(1069, LoadFrameString(kIdsCodeSettingPresserFootHeightUTP), 157, 10, 100, IDC_HEIGHT);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 1070, 164, 160, 20, 8);
+    m_editOptionNo = field(1068, LoadFrameString(kIdsCodeSettingOptionNo), 177, 10, 100, IDC_OPTION_NO);
+    m_editSpeed = field(0, LoadFrameString(kIdsCodeSettingSpeed), 197, 22, 88, IDC_SPEED);
+    Place(new QLabel(LoadFrameString(kIdsCodeSettingX100StiMin), this), 0, 163, 200, 78, 8);
+    m_editTension = field(0, LoadFrameString(kIdsCodeSettingAbsoluteTension), 217, 7, 103, IDC_TENSION);
 
     // The hidden "Apply" is the default button: Enter goes to OnOK, which does nothing.
-    auto* apply = Place(new QPushButton(QStringLiteral("Apply"), this), IDOK, 264, 232, 47, 14);
+    auto* apply = Place(new QPushButton(LoadFrameString(kIdsCommonApply), this), IDOK, 264, 232, 47, 14);
     apply->setDefault(true);
     apply->setEnabled(false);
     apply->hide();
-    auto* close = Place(new QPushButton(QStringLiteral("Close"), this), IDCANCEL, 332, 232, 50, 14);
+    auto* close = Place(new QPushButton(LoadFrameString(kIdsCommonClose), this), IDCANCEL, 332, 232, 50, 14);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &CCodeSettingDlg::reject);
 

@@ -1,5 +1,6 @@
 #include "frame/GridlineSettingDlg.h"
 
+#include "frame/EditorTexts.h"
 #include "frame/controls/ColourButton.h"
 #include "frame/controls/NumericEdit.h"
 #include "frame/dialogs/DialogSupport.h"
@@ -91,14 +92,15 @@ void CGridlineSetting::SetColourChooser(ColourChooser chooser)
 CGridlineSetting::CGridlineSetting(QWidget* parent) : CDialog(parent)
 {
     using dialogs::Place;
-    setWindowTitle(QStringLiteral("Gridline Setting"));
+    setWindowTitle(LoadFrameString(kIdsGridlineGridlineSetting));
     m_btnColour = Place(new CClrButton(this), IDC_COLOUR, 7, 7, 60, 14);
-    m_btnColour->setText(QStringLiteral("Color..."));
+    m_btnColour->setText(LoadFrameString(kIdsGridlineColor));
     m_editHorizontal = Place(new CNumericEdit(this), IDC_HORIZONTAL, 70, 28, 50, 12);
     m_editVertical = Place(new CNumericEdit(this), IDC_VERTICAL, 70, 44, 50, 12);
-    m_checkMaintain =
-        Place(new QCheckBox(QStringLiteral("Maintain Aspect Ratio"), this), IDC_MAINTAIN, 7, 60, 110, 10);
-    auto* defaults = Place(new QPushButton(QStringLiteral("Default"), this), IDC_DEFAULT, 130, 60, 50, 14);
+    m_checkMaintain = Place(new QCheckBox(LoadFrameString(kIdsGridlineMaintainAspectRatio), this),
+                            IDC_MAINTAIN, 7, 60, 110, 10);
+    auto* defaults =
+        Place(new QPushButton(LoadFrameString(kIdsCommonDefault), this), IDC_DEFAULT, 130, 60, 50, 14);
     AddOkCancel(130, 7, 50, 14, 4);
     setFixedSize(dialogs::DialogRect(0, 0, 187, 78).size());
 
@@ -214,4 +216,9 @@ void CGridlineSetting::OnOK()
     m_dHorizontal = values[0];
     m_dVertical = values[1];
     EndOk();
+}
+
+void RegisterGridlineTexts()
+{
+    gridline_detail::LoadGridlineString(0);
 }

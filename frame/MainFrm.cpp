@@ -2,7 +2,9 @@
 
 #include "document/OpenDialog.h"
 #include "document/QV518KDoc.h"
+#include "frame/AppStartup.h"
 #include "frame/ChildFrm.h"
+#include "frame/EditorTexts.h"
 #include "frame/QV518KApp.h"
 #include "platform/FileAccess.h"
 #include "platform/Folders.h"
@@ -28,15 +30,6 @@
 
 #include <tuple>
 
-namespace {
-// The message for a design whose file name an open design already has.
-constexpr char kSameNameOpen[] = "File with a same name as \"%1!s!\" is already opened.\n"
-                                 "Even if these files stored in different folders, the files with the same "
-                                 "file name can not be opened at a time.\n"
-                                 "To open the second file, close the first one or change either of the file "
-                                 "name.";
-} // namespace
-
 CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), m_App(app)
 {
     setWindowTitle(QStringLiteral("QV518K"));
@@ -45,11 +38,11 @@ CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), 
     m_Mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_Mdi);
     BuildMenus();
-    m_MainToolBar = addToolBar(QStringLiteral("Standard"));
+    m_MainToolBar = addToolBar(LoadFrameString(kIdsStandardBar));
     m_MainToolBar->setObjectName(QStringLiteral("148"));
     m_StitchControlsHost = m_MainToolBar->addSeparator();
     m_StitchControlsHost->setObjectName(QStringLiteral("32876"));
-    statusBar()->showMessage(QStringLiteral("Ready"));
+    statusBar()->showMessage(LoadFrameString(kIdsStatusReady));
     connect(m_Mdi, &QMdiArea::subWindowActivated, this, [this] {
         UpdateCommandUI();
         ShowActiveStitchControls();
@@ -105,228 +98,198 @@ void CMainFrame::BuildMenus()
                            return v != nullptr && v->IsCommandChecked(id);
                        }};
     };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(MenuText(kMenuFile));
     file->setObjectName(QStringLiteral("File"));
-    AddCommand(file, ID_FILE_NEW, QStringLiteral("&New"), QKeySequence::New,
+    AddCommand(file, ID_FILE_NEW, MenuText(ID_FILE_NEW), QKeySequence::New,
                {[this] { OnFileNew(); }, always});
-    AddCommand(file, ID_FILE_OPEN, QStringLiteral("&Open..."), QKeySequence::Open,
+    AddCommand(file, ID_FILE_OPEN, MenuText(ID_FILE_OPEN), QKeySequence::Open,
                {[this] { OnFileOpen(); }, always});
-    AddCommand(file, ID_FILE_CLOSE, QStringLiteral("&Close"), QKeySequence(),
+    AddCommand(file, ID_FILE_CLOSE, MenuText(ID_FILE_CLOSE), QKeySequence(),
                {[this] {
                     if (QMdiSubWindow* w = m_Mdi->activeSubWindow())
                         w->close();
                 },
                 hasView});
-    AddCommand(file, ID_FILE_SAVE, QStringLiteral("&Save"), QKeySequence::Save,
+    AddCommand(file, ID_FILE_SAVE, MenuText(ID_FILE_SAVE), QKeySequence::Save,
                {[this] { OnFileSave(false); }, hasView});
-    AddCommand(file, ID_FILE_SAVE_AS, QStringLiteral("Save &As..."), QKeySequence::SaveAs,
+    AddCommand(file, ID_FILE_SAVE_AS, MenuText(ID_FILE_SAVE_AS), QKeySequence::SaveAs,
                {[this] { OnFileSave(true); }, hasView});
     file->addSeparator();
-    AddCommand(file, ID_FILE_IMPORT_DESIGN, QStringLiteral("&Import..."), QKeySequence(),
+    AddCommand(file, ID_FILE_IMPORT_DESIGN, MenuText(ID_FILE_IMPORT_DESIGN), QKeySequence(),
                viewCommand(ID_FILE_IMPORT_DESIGN));
-    AddCommand(file, ID_FILE_DESIGN_INFO, QStringLiteral("Design &Info..."), QKeySequence(),
+    AddCommand(file, ID_FILE_DESIGN_INFO, MenuText(ID_FILE_DESIGN_INFO), QKeySequence(),
                viewCommand(ID_FILE_DESIGN_INFO));
     file->addSeparator();
-    AddCommand(file, ID_FILE_READ_MACHINE_MEDIA, QStringLiteral("&Read From Machine Media..."),
-               QKeySequence(), viewCommand(ID_FILE_READ_MACHINE_MEDIA));
-    AddCommand(file, ID_FILE_WRITE_MACHINE_MEDIA, QStringLiteral("&Write To Machine Media..."),
-               QKeySequence(), viewCommand(ID_FILE_WRITE_MACHINE_MEDIA));
-    AddCommand(file, ID_FILE_READ_ROM, QStringLiteral("Read From RO&M..."), QKeySequence(),
-               viewCommand(ID_FILE_READ_ROM));
-    AddCommand(file, ID_FILE_WRITE_ROM, QStringLiteral("Wri&te To ROM..."), QKeySequence(),
-               viewCommand(ID_FILE_WRITE_ROM));
+    AddCommand(file, ID_FILE_READ_MACHINE_MEDIA, MenuText(ID_FILE_READ_MACHINE_MEDIA), QKeySequence(),
+               viewCommand(ID_FILE_READ_MACHINE_MEDIA));
+    AddCommand(file, ID_FILE_WRITE_MACHINE_MEDIA, MenuText(ID_FILE_WRITE_MACHINE_MEDIA), QKeySequence(),
+               viewCommand(ID_FILE_WRITE_MACHINE_MEDIA));
+    AddCommand(file, ID_FILE_READ_ROM, MenuText(ID_FILE_READ_ROM), QKeySequence(), viewCommand(ID_FILE_READ_ROM));
+    AddCommand(file, ID_FILE_WRITE_ROM, MenuText(ID_FILE_WRITE_ROM), QKeySequence(), viewCommand(ID_FILE_WRITE_ROM));
     file->addSeparator();
-    AddCommand(file, ID_FILE_PRINT_SETUP, QStringLiteral("Print Set&up..."), QKeySequence(),
+    AddCommand(file, ID_FILE_PRINT_SETUP, MenuText(ID_FILE_PRINT_SETUP), QKeySequence(),
                viewCommand(ID_FILE_PRINT_SETUP));
-    AddCommand(file, ID_FILE_PRINT, QStringLiteral("&Print..."), QKeySequence::Print,
+    AddCommand(file, ID_FILE_PRINT, MenuText(ID_FILE_PRINT), QKeySequence::Print,
                {[this] { OnFilePrint(); }, hasView});
-    AddCommand(file, ID_FILE_PRINT_PREVIEW, QStringLiteral("Print Pre&view"), QKeySequence(),
+    AddCommand(file, ID_FILE_PRINT_PREVIEW, MenuText(ID_FILE_PRINT_PREVIEW), QKeySequence(),
                {[this] { OnFilePrintPreview(); }, hasView});
     file->addSeparator();
-    AddCommand(file, ID_APP_EXIT, QStringLiteral("E&xit"), QKeySequence::Quit, {[this] { close(); }, always});
+    AddCommand(file, ID_APP_EXIT, MenuText(ID_APP_EXIT), QKeySequence::Quit, {[this] { close(); }, always});
 
     // The Edit commands of the view.
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = menuBar()->addMenu(MenuText(kMenuEdit));
     edit->setObjectName(QStringLiteral("Edit"));
-    const std::tuple<UINT, const char*, QKeySequence> editItems[] = {
-        {ID_EDIT_UNDO, "&Undo", QKeySequence::Undo},
-        {ID_EDIT_REDO, "&Redo", QKeySequence::Redo},
-        {0, nullptr, QKeySequence()},
-        {ID_EDIT_CUT, "Cu&t", QKeySequence::Cut},
-        {ID_EDIT_COPY, "&Copy", QKeySequence::Copy},
-        {ID_EDIT_PASTE, "&Paste", QKeySequence::Paste},
-        {ID_EDIT_INSERT, "&Insert", QKeySequence()},
-        {ID_EDIT_DELETE, "&Delete", QKeySequence::Delete},
-        {ID_EDIT_DUPLICATE, "D&uplicate", QKeySequence()},
-        {0, nullptr, QKeySequence()},
-        {ID_EDIT_SELECT_ALL, "Select &All", QKeySequence::SelectAll},
-        {0, nullptr, QKeySequence()},
-        {ID_EDIT_SEARCH, "&Search...", QKeySequence()},
+    const std::pair<UINT, QKeySequence> editItems[] = {
+        {ID_EDIT_UNDO, QKeySequence::Undo},
+        {ID_EDIT_REDO, QKeySequence::Redo},
+        {0, QKeySequence()},
+        {ID_EDIT_CUT, QKeySequence::Cut},
+        {ID_EDIT_COPY, QKeySequence::Copy},
+        {ID_EDIT_PASTE, QKeySequence::Paste},
+        {ID_EDIT_INSERT, QKeySequence()},
+        {ID_EDIT_DELETE, QKeySequence::Delete},
+        {ID_EDIT_DUPLICATE, QKeySequence()},
+        {0, QKeySequence()},
+        {ID_EDIT_SELECT_ALL, QKeySequence::SelectAll},
+        {0, QKeySequence()},
+        {ID_EDIT_SEARCH, QKeySequence()},
     };
-    for (const auto& [id, text, key] : editItems) {
+    for (const auto& [id, key] : editItems) {
         if (id == 0)
             edit->addSeparator();
         else
-            AddCommand(edit, int(id), QString::fromLatin1(text), key, viewCommand(int(id)));
+            AddCommand(edit, int(id), MenuText(id), key, viewCommand(int(id)));
     }
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* view = menuBar()->addMenu(MenuText(kMenuView));
     view->setObjectName(QStringLiteral("View"));
-    AddCommand(view, CQV518KView::ID_VIEW_ZOOMIN, QStringLiteral("Zoom &In"), QKeySequence::ZoomIn,
+    AddCommand(view, CQV518KView::ID_VIEW_ZOOMIN, MenuText(CQV518KView::ID_VIEW_ZOOMIN), QKeySequence::ZoomIn,
                viewCommand(CQV518KView::ID_VIEW_ZOOMIN));
-    AddCommand(view, CQV518KView::ID_VIEW_ZOOMOUT, QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut,
-               viewCommand(CQV518KView::ID_VIEW_ZOOMOUT));
-    AddCommand(view, CQV518KView::ID_VIEW_ACTUALSIZE, QStringLiteral("&Actual Size"), QKeySequence(),
-               viewCommand(CQV518KView::ID_VIEW_ACTUALSIZE));
-    AddCommand(view, CQV518KView::ID_VIEW_FITWINDOW, QStringLiteral("&Fit to Window"), QKeySequence(),
+    AddCommand(view, CQV518KView::ID_VIEW_ZOOMOUT, MenuText(CQV518KView::ID_VIEW_ZOOMOUT),
+               QKeySequence::ZoomOut, viewCommand(CQV518KView::ID_VIEW_ZOOMOUT));
+    AddCommand(view, CQV518KView::ID_VIEW_ACTUALSIZE, MenuText(CQV518KView::ID_VIEW_ACTUALSIZE),
+               QKeySequence(), viewCommand(CQV518KView::ID_VIEW_ACTUALSIZE));
+    AddCommand(view, CQV518KView::ID_VIEW_FITWINDOW, MenuText(CQV518KView::ID_VIEW_FITWINDOW), QKeySequence(),
                viewCommand(CQV518KView::ID_VIEW_FITWINDOW));
-    AddCommand(view, ID_VIEW_FIT_SEWING_AREA, QStringLiteral("Fit Sewing Area To Window "), QKeySequence(),
+    AddCommand(view, ID_VIEW_FIT_SEWING_AREA, MenuText(ID_VIEW_FIT_SEWING_AREA), QKeySequence(),
                viewCommand(ID_VIEW_FIT_SEWING_AREA));
     view->addSeparator();
-    AddCommand(view, ID_VIEW_GRIDLINES, QStringLiteral("&Gridlines"), QKeySequence(),
+    AddCommand(view, ID_VIEW_GRIDLINES, MenuText(ID_VIEW_GRIDLINES), QKeySequence(),
                viewCommand(ID_VIEW_GRIDLINES));
-    AddCommand(view, ID_VIEW_SHOW_HIDE, QStringLiteral("&Show/Hide..."), QKeySequence(),
+    AddCommand(view, ID_VIEW_SHOW_HIDE, MenuText(ID_VIEW_SHOW_HIDE), QKeySequence(),
                viewCommand(ID_VIEW_SHOW_HIDE));
-    AddCommand(view, ID_VIEW_CODE, QStringLiteral("&Code"), QKeySequence(), viewCommand(ID_VIEW_CODE));
-    AddCommand(view, ID_VIEW_REFERENCE_WINDOW, QStringLiteral("&Reference Window"), QKeySequence(),
+    AddCommand(view, ID_VIEW_CODE, MenuText(ID_VIEW_CODE), QKeySequence(), viewCommand(ID_VIEW_CODE));
+    AddCommand(view, ID_VIEW_REFERENCE_WINDOW, MenuText(ID_VIEW_REFERENCE_WINDOW), QKeySequence(),
                viewCommand(ID_VIEW_REFERENCE_WINDOW));
-    AddCommand(view, ID_VIEW_SNAP_SETTING, QStringLiteral("S&nap Setting"), QKeySequence(),
+    AddCommand(view, ID_VIEW_SNAP_SETTING, MenuText(ID_VIEW_SNAP_SETTING), QKeySequence(),
                viewCommand(ID_VIEW_SNAP_SETTING));
-    AddCommand(view, ID_VIEW_PROPERTY, QStringLiteral("&Property"), QKeySequence(),
+    AddCommand(view, ID_VIEW_PROPERTY, MenuText(ID_VIEW_PROPERTY), QKeySequence(),
                viewCommand(ID_VIEW_PROPERTY));
-    AddCommand(view, ID_VIEW_SEQUENCE_WINDOW, QStringLiteral("Se&quence Window"), QKeySequence(),
+    AddCommand(view, ID_VIEW_SEQUENCE_WINDOW, MenuText(ID_VIEW_SEQUENCE_WINDOW), QKeySequence(),
                viewCommand(ID_VIEW_SEQUENCE_WINDOW));
 
     // The Modify menu.
-    QMenu* modify = menuBar()->addMenu(QStringLiteral("&Modify"));
+    QMenu* modify = menuBar()->addMenu(MenuText(kMenuModify));
     modify->setObjectName(QStringLiteral("Modify"));
-    const auto addModifyItems = [&](QMenu* menu, std::initializer_list<std::pair<UINT, const char*>> items) {
-        for (const auto& [id, text] : items) {
+    const auto addModifyItems = [&](QMenu* menu, std::initializer_list<UINT> items) {
+        for (const UINT id : items) {
             if (id == 0)
                 menu->addSeparator();
             else
-                AddCommand(menu, int(id), QString::fromLatin1(text), QKeySequence(), viewCommand(int(id)));
+                AddCommand(menu, int(id), MenuText(id), QKeySequence(), viewCommand(int(id)));
         }
     };
-    addModifyItems(modify, {{ID_MODIFY_CHANGE_DATA_TYPE, "Change &Data Type"},
-                            {ID_MODIFY_ADD_PUNCH_POINT, "Add &Punch Point"},
-                            {ID_MODIFY_ADD_POINT, "Add P&oint"},
-                            {ID_MODIFY_DIVIDE, "Di&vide"},
-                            {ID_MODIFY_CONNECT, "C&onnect"},
-                            {ID_MODIFY_GENERATE_BY_STITCH_NUMBER, "&Generate By Stitch Number..."},
-                            {ID_MODIFY_SMOOTH, "&Smooth"},
-                            {ID_MODIFY_CUSP, "C&usp"},
-                            {0, nullptr}});
-    QMenu* flip = modify->addMenu(QStringLiteral("&Flip"));
-    addModifyItems(flip, {{ID_MODIFY_FLIP_VERTICALLY, "Flip &Vertically"},
-                          {ID_MODIFY_FLIP_HORIZONTALLY, "Flip &Horizontally"},
-                          {ID_MODIFY_FLIP_BY_REFERENCE_LINE, "Flip By &Reference Line"}});
-    QMenu* rotate = modify->addMenu(QStringLiteral("&Rotate"));
-    addModifyItems(rotate, {{ID_MODIFY_ROTATE_P30, "+30"},
-                            {ID_MODIFY_ROTATE_P45, "+45"},
-                            {ID_MODIFY_ROTATE_P60, "+60"},
-                            {ID_MODIFY_ROTATE_P90, "+90"},
-                            {ID_MODIFY_ROTATE_P180, "+180"},
-                            {ID_MODIFY_ROTATE_M30, "-30"},
-                            {ID_MODIFY_ROTATE_M45, "-45"},
-                            {ID_MODIFY_ROTATE_M60, "-60"},
-                            {ID_MODIFY_ROTATE_M90, "-90"},
-                            {ID_MODIFY_ROTATE_M180, "-180"},
-                            {ID_MODIFY_ROTATE_OTHER, "&Other..."},
-                            {0, nullptr},
-                            {ID_MODIFY_ROTATE_BY_DRAG, "Rotate By &Drag"},
-                            {ID_MODIFY_ROTATE_BY_POINT, "Rotate By &Point"}});
-    addModifyItems(modify, {{ID_MODIFY_RESIZE, "Resi&ze..."},
-                            {ID_MODIFY_OFFSET, "O&ffset..."},
-                            {ID_MODIFY_COPY_TO, "Copy &To..."},
-                            {ID_MODIFY_MOVE_TO, "Move T&o..."},
-                            {ID_MODIFY_MIRROR_COPY, "&Mirror Copy"},
-                            {ID_MODIFY_PIVOT, "Pi&vot"},
-                            {ID_MODIFY_SWAP_START_END, "S&wap Start/End Point"},
-                            {ID_MODIFY_SET_START_END, "Set Start/&End Point"},
-                            {ID_MODIFY_CONCATENATE, "Co&ncatenate"}});
-    QMenu* align = modify->addMenu(QStringLiteral("&Alignment"));
-    addModifyItems(align, {{ID_MODIFY_ALIGN_LEFT, "Align To &Left"},
-                           {ID_MODIFY_ALIGN_RIGHT, "Align To &Right"},
-                           {ID_MODIFY_ALIGN_TOP, "Align To &Top"},
-                           {ID_MODIFY_ALIGN_BOTTOM, "Align To &Bottom"},
-                           {ID_MODIFY_ALIGN_CENTER, "Align To &Center"},
-                           {ID_MODIFY_ALIGN_SEWING_AREA_CENTER, "Align To &Sewing Area Center"},
-                           {ID_MODIFY_ALIGN_ORIGIN, "Align To The &Origin Of The Coordinate"}});
+    addModifyItems(modify, {ID_MODIFY_CHANGE_DATA_TYPE, ID_MODIFY_ADD_PUNCH_POINT, ID_MODIFY_ADD_POINT,
+                            ID_MODIFY_DIVIDE, ID_MODIFY_CONNECT, ID_MODIFY_GENERATE_BY_STITCH_NUMBER,
+                            ID_MODIFY_SMOOTH, ID_MODIFY_CUSP, 0});
+    QMenu* flip = modify->addMenu(MenuText(kMenuFlip));
+    addModifyItems(
+        flip, {ID_MODIFY_FLIP_VERTICALLY, ID_MODIFY_FLIP_HORIZONTALLY, ID_MODIFY_FLIP_BY_REFERENCE_LINE});
+    QMenu* rotate = modify->addMenu(MenuText(kMenuRotate));
+    addModifyItems(rotate,
+                   {ID_MODIFY_ROTATE_P30, ID_MODIFY_ROTATE_P45, ID_MODIFY_ROTATE_P60, ID_MODIFY_ROTATE_P90,
+                    ID_MODIFY_ROTATE_P180, ID_MODIFY_ROTATE_M30, ID_MODIFY_ROTATE_M45, ID_MODIFY_ROTATE_M60,
+                    ID_MODIFY_ROTATE_M90, ID_MODIFY_ROTATE_M180, ID_MODIFY_ROTATE_OTHER, 0,
+                    ID_MODIFY_ROTATE_BY_DRAG, ID_MODIFY_ROTATE_BY_POINT});
+    addModifyItems(modify, {ID_MODIFY_RESIZE, ID_MODIFY_OFFSET, ID_MODIFY_COPY_TO, ID_MODIFY_MOVE_TO,
+                            ID_MODIFY_MIRROR_COPY, ID_MODIFY_PIVOT, ID_MODIFY_SWAP_START_END,
+                            ID_MODIFY_SET_START_END, ID_MODIFY_CONCATENATE});
+    QMenu* align = modify->addMenu(MenuText(kMenuAlignment));
+    addModifyItems(align,
+                   {ID_MODIFY_ALIGN_LEFT, ID_MODIFY_ALIGN_RIGHT, ID_MODIFY_ALIGN_TOP, ID_MODIFY_ALIGN_BOTTOM,
+                    ID_MODIFY_ALIGN_CENTER, ID_MODIFY_ALIGN_SEWING_AREA_CENTER, ID_MODIFY_ALIGN_ORIGIN});
 
     // The drawing tools. Code, Select Punch Point and Select Point wait for their tools
     // and windows.
-    QMenu* shape = menuBar()->addMenu(QStringLiteral("&Shape"));
+    QMenu* shape = menuBar()->addMenu(MenuText(kMenuShape));
     shape->setObjectName(QStringLiteral("Shape"));
-    const std::pair<UINT, const char*> shapeItems[] = {
-        {ID_TOOL_SELECT, "&Select"},
-        {0, nullptr},
-        {ID_TOOL_CONTINUE, "Co&ntinue"},
-        {ID_TOOL_SYMMETRY, "S&ymmetry"},
-        {ID_SHAPE_CLOSE, "Cl&ose Outline"},
-        {ID_SHAPE_SMOOTH_ARC, "Smoot&h Arc"},
-        {ID_SHAPE_BASTE, "&Baste"},
-        {0, nullptr},
-        {ID_TOOL_STITCH, "S&titch"},
-        {ID_TOOL_FEED, "&Feed"},
-        {0, nullptr},
-        {ID_SHAPE_STRAIGHT_LINE, "Straight &Line"},
-        {ID_SHAPE_SPLINE, "S&pline"},
-        {ID_SHAPE_ARC, "&Arc"},
-        {ID_SHAPE_RECTANGLE, "&Rectangle"},
-        {ID_SHAPE_POLYGON, "Poly&gon"},
-        {ID_SHAPE_CIRCLE, "&Circle"},
-        {ID_SHAPE_CENTER_CIRCLE, "Center C&ircle"},
-        {ID_SHAPE_ELLIPSE, "&Ellipse"},
-        {0, nullptr},
+    const UINT shapeItems[] = {
+        ID_TOOL_SELECT,
+        0,
+        ID_TOOL_CONTINUE,
+        ID_TOOL_SYMMETRY,
+        ID_SHAPE_CLOSE,
+        ID_SHAPE_SMOOTH_ARC,
+        ID_SHAPE_BASTE,
+        0,
+        ID_TOOL_STITCH,
+        ID_TOOL_FEED,
+        0,
+        ID_SHAPE_STRAIGHT_LINE,
+        ID_SHAPE_SPLINE,
+        ID_SHAPE_ARC,
+        ID_SHAPE_RECTANGLE,
+        ID_SHAPE_POLYGON,
+        ID_SHAPE_CIRCLE,
+        ID_SHAPE_CENTER_CIRCLE,
+        ID_SHAPE_ELLIPSE,
+        0,
         // Every letter of the name is another entry's key already: none, so that
         // those keys still run their entry at once.
-        {ID_TOOL_TRACE, "Trace"},
+        ID_TOOL_TRACE,
         // No letter of the name is free either.
-        {ID_TOOL_PATTERN, "Pattern..."},
+        ID_TOOL_PATTERN,
     };
-    for (const auto& [id, text] : shapeItems) {
+    for (const UINT id : shapeItems) {
         if (id == 0)
             shape->addSeparator();
         else
-            AddCommand(shape, int(id), QString::fromLatin1(text), QKeySequence(), viewCommand(int(id)));
+            AddCommand(shape, int(id), MenuText(id), QKeySequence(), viewCommand(int(id)));
     }
-    QMenu* stitch = menuBar()->addMenu(QStringLiteral("Stitc&h"));
+    QMenu* stitch = menuBar()->addMenu(MenuText(kMenuStitch));
     stitch->setObjectName(QStringLiteral("Stitch"));
-    const std::pair<UINT, const char*> stitchItems[] = {
-        {ID_STITCH_GENERATE_ALL, "Generate &All"},   {ID_STITCH_GENERATE_SELECT, "Generate &Select"},
-        {ID_STITCH_CLEAR_ALL, "&Clear All"},         {ID_STITCH_CLEAR_STITCH, "Clear S&titch"},
-        {ID_STITCH_CLEAR_OUTLINE, "Clear &Outline"},
+    const UINT stitchItems[] = {
+        ID_STITCH_GENERATE_ALL, ID_STITCH_GENERATE_SELECT, ID_STITCH_CLEAR_ALL,
+        ID_STITCH_CLEAR_STITCH, ID_STITCH_CLEAR_OUTLINE,
     };
-    for (const auto& [id, text] : stitchItems)
-        AddCommand(stitch, int(id), QString::fromLatin1(text), QKeySequence(), viewCommand(int(id)));
+    for (const UINT id : stitchItems)
+        AddCommand(stitch, int(id), MenuText(id), QKeySequence(), viewCommand(int(id)));
 
     // The Tools and Image menus.
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    QMenu* tools = menuBar()->addMenu(MenuText(kMenuTools));
     tools->setObjectName(QStringLiteral("Tools"));
-    AddCommand(tools, ID_TOOL_SLOW_DRAW, QStringLiteral("&Slow Draw..."), QKeySequence(),
+    AddCommand(tools, ID_TOOL_SLOW_DRAW, MenuText(ID_TOOL_SLOW_DRAW), QKeySequence(),
                viewCommand(ID_TOOL_SLOW_DRAW));
-    AddCommand(tools, ID_TOOL_MEASURE, QStringLiteral("&Measure"), QKeySequence(),
+    AddCommand(tools, ID_TOOL_MEASURE, MenuText(ID_TOOL_MEASURE), QKeySequence(),
                viewCommand(ID_TOOL_MEASURE));
-    AddCommand(tools, ID_TOOL_OPTION_SETTING, QStringLiteral("&Option Setting..."), QKeySequence(),
+    AddCommand(tools, ID_TOOL_OPTION_SETTING, MenuText(ID_TOOL_OPTION_SETTING), QKeySequence(),
                viewCommand(ID_TOOL_OPTION_SETTING));
-    AddCommand(tools, ID_TOOL_GRIDLINE_SETTING, QStringLiteral("&Gridline Setting..."), QKeySequence(),
+    AddCommand(tools, ID_TOOL_GRIDLINE_SETTING, MenuText(ID_TOOL_GRIDLINE_SETTING), QKeySequence(),
                viewCommand(ID_TOOL_GRIDLINE_SETTING));
-    AddCommand(tools, ID_TOOL_MACHINE_MODEL_SETTING, QStringLiteral("Machine Model Se&tting..."),
-               QKeySequence(), viewCommand(ID_TOOL_MACHINE_MODEL_SETTING));
-    QMenu* image = menuBar()->addMenu(QStringLiteral("&Image"));
+    AddCommand(tools, ID_TOOL_MACHINE_MODEL_SETTING, MenuText(ID_TOOL_MACHINE_MODEL_SETTING), QKeySequence(),
+               viewCommand(ID_TOOL_MACHINE_MODEL_SETTING));
+    QMenu* image = menuBar()->addMenu(MenuText(kMenuImage));
     image->setObjectName(QStringLiteral("Image"));
-    AddCommand(image, ID_FILE_IMPORT, QStringLiteral("&Import From File..."), QKeySequence(),
-               viewCommand(ID_FILE_IMPORT));
+    AddCommand(image, ID_FILE_IMPORT, MenuText(ID_FILE_IMPORT), QKeySequence(), viewCommand(ID_FILE_IMPORT));
 
-    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
+    QMenu* window = menuBar()->addMenu(MenuText(kMenuWindow));
     window->setObjectName(QStringLiteral("Window"));
-    window->addAction(QStringLiteral("&Cascade"), m_Mdi, &QMdiArea::cascadeSubWindows);
-    window->addAction(QStringLiteral("&Tile"), m_Mdi, &QMdiArea::tileSubWindows);
+    window->addAction(MenuText(kMenuWindowCascade), m_Mdi, &QMdiArea::cascadeSubWindows);
+    window->addAction(MenuText(kMenuWindowTile), m_Mdi, &QMdiArea::tileSubWindows);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu* help = menuBar()->addMenu(MenuText(kMenuHelp));
     help->setObjectName(QStringLiteral("Help"));
-    AddCommand(help, ID_HELP_HELP, QStringLiteral("&Help..."), QKeySequence::HelpContents,
+    AddCommand(help, ID_HELP_HELP, MenuText(ID_HELP_HELP), QKeySequence::HelpContents,
                viewCommand(ID_HELP_HELP));
 
     for (QMenu* menu :
@@ -443,9 +406,9 @@ bool CMainFrame::OpenDocumentFile(const QString& path)
     for (QMdiSubWindow* w : windows) {
         const auto* child = qobject_cast<CChildFrame*>(w);
         if (child != nullptr && child->GetDocument().GetTitle() == name) {
-            AfxMessageBox(
-                FormatMessageText(QString::fromLatin1(kSameNameOpen), {child->GetDocument().GetTitle()}),
-                MB_OK);
+            AfxMessageBox(FormatMessageText(startup::LoadStartupString(startup::kIdsSameNameOpen),
+                                            {child->GetDocument().GetTitle()}),
+                          MB_OK);
             return false;
         }
     }

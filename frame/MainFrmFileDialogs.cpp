@@ -4,6 +4,7 @@
 
 #include "document/FileDialogKeepExt.h"
 #include "document/OpenDialog.h"
+#include "frame/EditorTexts.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/dialogs/DesignInfoDlg.h"
@@ -49,7 +50,7 @@ std::optional<QString> CMainFrame::AskImageFile(CQV518KView* /*view*/)
     if (folder.isEmpty())
         folder = platform::PicturesFolder();
     CFileDlgEx dialog(true, QString(), QString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                      QStringLiteral("Image Files (*.bmp *.jpg)|*.bmp;*.jpg|DXF Files (*.dxf)|*.dxf|"), this);
+                      LoadFrameString(kIdsImageFileFilter), this);
     dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "frame/PropertyWnd.h"
 
 #include "document/QV518KDoc.h"
+#include "frame/EditorTexts.h"
 #include "frame/ToolWindowStrings.h"
 #include "frame/controls/ColourCombo.h"
 #include "frame/controls/ToolTipEdit.h"
@@ -56,9 +57,9 @@ CToolTipEdit* MakeEdit(QWidget* parent, int id, int x, int y, char decimals)
     return edit;
 }
 
-void Label(QWidget* parent, const char* text, int x, int y, int w)
+void Label(QWidget* parent, const QString& text, int x, int y, int w)
 {
-    Place(new QLabel(QString::fromLatin1(text), parent), 0, x, y + 2, w, 10);
+    Place(new QLabel(text, parent), 0, x, y + 2, w, 10);
 }
 
 void SetCombo(QComboBox* combo, int index)
@@ -151,26 +152,26 @@ using namespace propertywnd_detail;
 
 CPageAttribute::CPageAttribute(QWidget* parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("Attribute"));
-    Label(this, "Color:", 7, 7, 50);
+    setWindowTitle(LoadFrameString(kIdsPropertyAttribute));
+    Label(this, LoadFrameString(kIdsPropertyColor), 7, 7, 50);
     m_cbColour = Place(new CColourPickerCB(this), 1072, 60, 7, 60, 12);
-    Label(this, "Connection:", 7, 23, 50);
+    Label(this, LoadFrameString(kIdsPropertyConnection), 7, 23, 50);
     m_cbConnection = MakeCombo(
         this, 1015, 60, 23, 60,
         {toolwindows::kIdsFeed, toolwindows::kIdsStitch, toolwindows::kIdsRunning, toolwindows::kIdsBaste});
-    Label(this, "Stitch Type:", 7, 39, 50);
+    Label(this, LoadFrameString(kIdsPropertyStitchType), 7, 39, 50);
     m_rbRunning =
         Place(new QRadioButton(LoadToolWindowString(toolwindows::kIdsRunning), this), 1043, 60, 39, 50, 10);
-    m_rbBorder = Place(new QRadioButton(QStringLiteral("Border"), this), 1070, 112, 39, 50, 10);
+    m_rbBorder = Place(new QRadioButton(LoadFrameString(kIdsPropertyBorder), this), 1070, 112, 39, 50, 10);
     // Neither may be checked (a mixed selection): the window keeps them exclusive itself.
     m_rbRunning->setAutoExclusive(false);
     m_rbBorder->setAutoExclusive(false);
     const std::initializer_list<UINT> methods = {toolwindows::kIdsNone, toolwindows::kIdsOverlap,
                                                  toolwindows::kIdsNBack, toolwindows::kIdsVBack};
-    Label(this, "Start Point:", 7, 55, 50);
+    Label(this, LoadFrameString(kIdsPropertyStartPoint), 7, 55, 50);
     m_cbStartMethod = MakeCombo(this, 1044, 60, 55, 60, methods);
     m_cbStartStitch = MakeCountCombo(this, 1045, 124, 55);
-    Label(this, "End Point:", 7, 71, 50);
+    Label(this, LoadFrameString(kIdsPropertyEndPoint), 7, 71, 50);
     m_cbEndMethod = MakeCombo(this, 1046, 60, 71, 60, methods);
     m_cbEndStitch = MakeCountCombo(this, 1047, 124, 71);
 }
@@ -215,14 +216,14 @@ void CPageAttribute::EnableControls(bool enable)
 CPageRunningAttribute::CPageRunningAttribute(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(LoadToolWindowString(toolwindows::kIdsRunning));
-    Label(this, "Pitch:", 7, 7, 50);
+    Label(this, LoadFrameString(kIdsCommonPitchLabel), 7, 7, 50);
     m_editPitch = MakeEdit(this, 1064, 60, 7, 1);
-    Label(this, "mm", 104, 7, 20);
-    Label(this, "Division:", 7, 23, 50);
+    Label(this, LoadFrameString(kIdsCommonMm), 104, 7, 20);
+    Label(this, LoadFrameString(kIdsPropertyDivision), 7, 23, 50);
     m_cbDivision = MakeCombo(this, 1009, 60, 23, 60, {toolwindows::kIdsEqual, toolwindows::kIdsPitch});
-    Label(this, "Vertex Angle:", 7, 39, 50);
+    Label(this, LoadFrameString(kIdsPropertyVertexAngle), 7, 39, 50);
     m_editVertexAngle = MakeEdit(this, 1066, 60, 39, 0);
-    Label(this, "deg.", 104, 39, 20);
+    Label(this, LoadFrameString(kIdsCommonDeg), 104, 39, 20);
     m_editVertexAngle->setEnabled(false);
 }
 
@@ -256,22 +257,23 @@ void CPageRunningAttribute::EnableControls(bool enable)
 
 CPageBorderAttribute::CPageBorderAttribute(QWidget* parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("Border"));
-    m_checkBalanced = Place(new QCheckBox(QStringLiteral("Balanced Width"), this), 1027, 7, 7, 80, 10);
+    setWindowTitle(LoadFrameString(kIdsPropertyBorder));
+    m_checkBalanced =
+        Place(new QCheckBox(LoadFrameString(kIdsPropertyBalancedWidth), this), 1027, 7, 7, 80, 10);
     m_checkBalanced->setTristate(true);
-    Label(this, "Width:", 7, 21, 50);
+    Label(this, LoadFrameString(kIdsPropertyWidth), 7, 21, 50);
     m_editWidth = MakeEdit(this, 1040, 60, 21, 1);
-    Label(this, "Left Width:", 7, 37, 50);
+    Label(this, LoadFrameString(kIdsPropertyLeftWidth), 7, 37, 50);
     m_editLeftWidth = MakeEdit(this, 1060, 60, 37, 1);
-    Label(this, "Right Width:", 7, 53, 50);
+    Label(this, LoadFrameString(kIdsPropertyRightWidth), 7, 53, 50);
     m_editRightWidth = MakeEdit(this, 1058, 60, 53, 1);
-    Label(this, "Zigzag Pitch:", 7, 69, 50);
+    Label(this, LoadFrameString(kIdsPropertyZigzagPitch), 7, 69, 50);
     m_editZigzagPitch = MakeEdit(this, 1056, 60, 69, 1);
-    Label(this, "Zigzag Point:", 110, 7, 50);
+    Label(this, LoadFrameString(kIdsPropertyZigzagPoint), 110, 7, 50);
     m_editZigzagPoint = MakeEdit(this, 1048, 162, 7, 0);
-    Label(this, "Compensation:", 110, 21, 50);
+    Label(this, LoadFrameString(kIdsPropertyCompensation), 110, 21, 50);
     m_editCompensation = MakeEdit(this, 1049, 162, 21, 0);
-    Label(this, "Zigzag Shape:", 110, 37, 50);
+    Label(this, LoadFrameString(kIdsPropertyZigzagShape), 110, 37, 50);
     m_cbZigzagShape = MakeCombo(this, 1050, 162, 37, 50, {toolwindows::kIdsNShape, toolwindows::kIdsVShape});
 }
 
@@ -341,16 +343,17 @@ void CPageBorderAttribute::EnableControls(bool enable)
 
 CTabPropertyDlg::CTabPropertyDlg(QWidget* parent, int tab) : QDialog(parent, Qt::Tool)
 {
-    setWindowTitle(QStringLiteral("Property"));
+    setWindowTitle(LoadFrameString(kIdsPropertyProperty));
     m_Tabs = Place(new QTabWidget(this), IDC_TAB, 4, 4, 230, 110);
     m_Attribute = new CPageAttribute;
     m_Running = new CPageRunningAttribute;
     m_Border = new CPageBorderAttribute;
     for (QWidget* page : std::initializer_list<QWidget*>{m_Attribute, m_Running, m_Border})
         m_Tabs->addTab(page, page->windowTitle());
-    m_btnApply = Place(new QPushButton(QStringLiteral("Apply"), this), IDOK, 70, 120, 50, 14);
-    m_btnDefault = Place(new QPushButton(QStringLiteral("Default"), this), IDC_DEFAULT, 126, 120, 50, 14);
-    auto* close = Place(new QPushButton(QStringLiteral("Close"), this), IDCANCEL, 182, 120, 50, 14);
+    m_btnApply = Place(new QPushButton(LoadFrameString(kIdsCommonApply), this), IDOK, 70, 120, 50, 14);
+    m_btnDefault =
+        Place(new QPushButton(LoadFrameString(kIdsCommonDefault), this), IDC_DEFAULT, 126, 120, 50, 14);
+    auto* close = Place(new QPushButton(LoadFrameString(kIdsCommonClose), this), IDCANCEL, 182, 120, 50, 14);
     m_btnApply->setDefault(true);
     m_btnApply->setEnabled(false);
     setFixedSize(dialogs::DialogRect(0, 0, 238, 140).size());

@@ -1,6 +1,7 @@
 #include "frame/ReferenceWnd.h"
 
 #include "document/QV518KDoc.h"
+#include "frame/EditorTexts.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "model/OutlineShapes.h"
 #include "model/PlaneGeometry.h"
@@ -44,8 +45,8 @@ using namespace referencewnd_detail;
 
 CReferenceDlg::CReferenceDlg(QWidget* parent) : QDialog(parent, Qt::Tool)
 {
-    setWindowTitle(QStringLiteral("Reference"));
-    m_FitSewingArea = dialogs::Place(new QCheckBox(QStringLiteral("Fit Sewing Area"), this),
+    setWindowTitle(LoadFrameString(kIdsReferenceReference));
+    m_FitSewingArea = dialogs::Place(new QCheckBox(LoadFrameString(kIdsReferenceFitSewingArea), this),
                                      IDC_FIT_SEWING_AREA, 7, 4, 100, 10);
     m_FitSewingArea->setChecked(true);
     m_Frame = dialogs::Place(new CReferenceFrame(*this, this), IDC_FRAME, 7, 18, 120, 90);

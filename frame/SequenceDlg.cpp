@@ -1,6 +1,7 @@
 #include "frame/SequenceDlg.h"
 
 #include "document/QV518KDoc.h"
+#include "frame/EditorTexts.h"
 #include "frame/SequenceStrings.h"
 #include "frame/StartupGlobals.h"
 #include "frame/controls/SizeSliderCtrl.h"
@@ -70,7 +71,7 @@ CRect UnionOf(const CRect& a, const CRect& b)
 CSequenceDlg::CSequenceDlg(CQV518KView* view, bool manual, QWidget* parent)
     : QDialog(parent, Qt::Tool), m_pView(view), m_bManual(manual)
 {
-    setWindowTitle(QStringLiteral("Sequence"));
+    setWindowTitle(LoadFrameString(kIdsSequenceSequence));
     setObjectName(QString::number(kIdd));
     BuildControls();
     m_SizeTimer = new QTimer(this);
@@ -117,15 +118,15 @@ void CSequenceDlg::BuildControls()
         b->setAutoDefault(false);
         return b;
     };
-    m_PositionCheck = new QCheckBox(QStringLiteral("Position"), this);
+    m_PositionCheck = new QCheckBox(LoadFrameString(kIdsSequencePosition), this);
     m_PositionCheck->setObjectName(QStringLiteral("1014"));
     connect(m_PositionCheck, &QCheckBox::clicked, this, [this] { RefreshLists(true, 2); });
-    m_AutoButton = button(QStringLiteral("Auto Sequence"), 1015);
+    m_AutoButton = button(LoadFrameString(kIdsSequenceAutoSequence), 1015);
     connect(m_AutoButton, &QPushButton::clicked, this, &CSequenceDlg::OnAutoSequence);
-    m_Swap = new QCheckBox(QStringLiteral("Swap Start/End Point"), this);
+    m_Swap = new QCheckBox(LoadFrameString(kIdsSequenceSwapStartEndPoint), this);
     m_Swap->setObjectName(QStringLiteral("1043"));
     m_Swap->setChecked(true);
-    m_ManualButton = button(QStringLiteral("Manual sequence"), 1096);
+    m_ManualButton = button(LoadFrameString(kIdsSequenceManualSequence), 1096);
     connect(m_ManualButton, &QPushButton::clicked, this, &CSequenceDlg::OnManualSequence);
     m_OrderList = new CScrollListCtrl(*this, this);
     m_OrderList->setObjectName(QStringLiteral("1029"));
@@ -179,9 +180,9 @@ void CSequenceDlg::BuildControls()
     connect(m_ToTarget, &QPushButton::clicked, this, &CSequenceDlg::OnMoveToTarget);
     m_ToOrder = button(QStringLiteral("<<"), 1099);
     connect(m_ToOrder, &QPushButton::clicked, this, &CSequenceDlg::OnMoveToOrder);
-    m_Ok = button(QStringLiteral("OK"), IDOK);
+    m_Ok = button(LoadFrameString(kIdsCommonOK), IDOK);
     connect(m_Ok, &QPushButton::clicked, this, &CSequenceDlg::OnManualOk);
-    m_Cancel = button(QStringLiteral("Cancel"), IDCANCEL);
+    m_Cancel = button(LoadFrameString(kIdsCommonCancel), IDCANCEL);
     connect(m_Cancel, &QPushButton::clicked, this, [this] {
         if (!AskLeaveManual())
             return;

@@ -1,5 +1,6 @@
 #include "frame/SnapSettingWnd.h"
 
+#include "frame/EditorTexts.h"
 #include "frame/QV518KApp.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "view/QV518KView.h"
@@ -9,19 +10,19 @@
 
 CSnapSetExDlg::CSnapSetExDlg(CQV518KApp& app, QWidget* parent) : QDialog(parent, Qt::Tool), m_App(app)
 {
-    setWindowTitle(QStringLiteral("Snap Setting"));
-    const auto make = [this](int id, const char* text, int x) {
-        auto* button = dialogs::Place(new QPushButton(QString::fromLatin1(text), this), id, x, 4, 30, 18);
+    setWindowTitle(LoadFrameString(kIdsSnapSnapSetting));
+    const auto make = [this](int id, const QString& text, int x) {
+        auto* button = dialogs::Place(new QPushButton(text, this), id, x, 4, 30, 18);
         button->setCheckable(true);
         // The keyboard never presses them.
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, id](bool on) { OnButton(id, on); });
         return button;
     };
-    m_btnX2 = make(IDC_X2, "x2", 4);
-    m_btnGrid = make(IDC_GRID, "Grid", 36);
-    m_btnOutline = make(IDC_OUTLINE, "Outline", 68);
-    m_btnPoint = make(IDC_POINT, "Point", 100);
+    m_btnX2 = make(IDC_X2, QStringLiteral("x2"), 4);
+    m_btnGrid = make(IDC_GRID, LoadFrameString(kIdsSnapGrid), 36);
+    m_btnOutline = make(IDC_OUTLINE, LoadFrameString(kIdsCommonOutline), 68);
+    m_btnPoint = make(IDC_POINT, LoadFrameString(kIdsSnapPoint), 100);
     setFixedSize(dialogs::DialogRect(0, 0, 134, 26).size());
 }
 

@@ -1,6 +1,7 @@
 #include "frame/Splash.h"
 
 #include "frame/AppStartup.h"
+#include "frame/EditorTexts.h"
 #include "frame/QV518KApp.h"
 #include "platform/Resources.h"
 
@@ -101,7 +102,7 @@ QPixmap CSplashWnd::Picture()
     font.setBold(true);
     p.setFont(font);
     // The version in black on an opaque white ground, the notice lines in white.
-    const QString version = QStringLiteral("Version ") + CQV518KApp::GetVersionText();
+    const QString version = LoadFrameString(kIdsSplashVersion) + CQV518KApp::GetVersionText();
     const QFontMetrics metrics(font);
     const QRect box(240, 115, metrics.horizontalAdvance(version), metrics.height());
     p.fillRect(box, Qt::white);

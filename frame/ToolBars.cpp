@@ -1,6 +1,7 @@
 #include "frame/ToolBars.h"
 
 #include "frame/MainFrm.h"
+#include "platform/Resources.h"
 
 #include <QAction>
 #include <QIcon>
@@ -8,11 +9,14 @@
 #include <QPixmap>
 #include <QToolBar>
 
+#include <mutex>
 #include <span>
+#include <vector>
 
 namespace {
 
-// A button: its command and its tip; command 0 is a separator.
+// A button: its command and its tip in English; command 0 is a separator. The tip is the
+// editor's string whose id is the command's.
 struct SButton
 {
     int id;
@@ -157,9 +161,10 @@ void AddButtons(CMainFrame& frame, QToolBar& bar, std::span<const SButton> butto
             bar.insertSeparator(before);
             continue;
         }
-        auto* button = new QAction(QString::fromLatin1(b.tip), &bar);
+        const QString tip = LoadString(UINT(b.id));
+        auto* button = new QAction(tip, &bar);
         button->setObjectName(QString::number(b.id));
-        button->setToolTip(QString::fromLatin1(b.tip));
+        button->setToolTip(tip);
         QIcon icon;
         if (const QPixmap p = StripImage(normalStrip, image); !p.isNull())
             icon.addPixmap(p, QIcon::Normal);
@@ -210,8 +215,26 @@ QToolBar* FindToolBar(const CMainFrame& frame, int id)
     return bars.isEmpty() ? nullptr : bars.first();
 }
 
+void RegisterToolBarTips()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::vector<StringResource> tips;
+        for (const std::span<const SButton> bar :
+             {std::span<const SButton>(kBar128), std::span<const SButton>(kBar148),
+              std::span<const SButton>(kBar138)}) {
+            for (const SButton& b : bar) {
+                if (b.id != 0)
+                    tips.push_back({UINT(b.id), b.tip});
+            }
+        }
+        RegisterStringTable(QString::fromLatin1(kModuleEditor), kLanguageEnglish, tips);
+    });
+}
+
 void CreateToolBars(CMainFrame& frame)
 {
+    RegisterToolBarTips();
     QToolBar* main = frame.MainToolBar();
     if (main == nullptr || FindToolBar(frame, 128) != nullptr)
         return;

@@ -11,5 +11,9 @@ class QToolBar;
 // 185, 188 for 148; 181, 183, 186 for 138), our own artwork (tools/make-toolbar-icons.py).
 void CreateToolBars(CMainFrame& frame);
 
+// Registers the buttons' English tips in the editor's string table, each under its
+// command's id; CreateToolBars does it first.
+void RegisterToolBarTips();
+
 // The tool bar of a resource id (128, 138, 148), or null.
 QToolBar* FindToolBar(const CMainFrame& frame, int id);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -61,6 +62,19 @@ void RegisterStringTable(const QString& module, int language, std::span<const St
 bool HasStringTable(const QString& module, int language)
 {
     return Resources().tables.count({module, language}) != 0;
+}
+
+std::vector<UINT> StringIds(const QString& module, int language)
+{
+    std::vector<UINT> ids;
+    const auto& tables = Resources().tables;
+    if (const auto table = tables.find({module, language}); table != tables.end()) {
+        ids.reserve(std::size_t(table->second.size()));
+        for (auto it = table->second.cbegin(); it != table->second.cend(); ++it)
+            ids.push_back(it.key());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 ResourceModule AfxGetResourceHandle()

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <span>
+#include <vector>
 
 // String tables and the current resource module.
 //
@@ -26,6 +27,11 @@ inline constexpr int kLanguageFrench = 3;
 inline constexpr int kLanguageSpanish = 4;
 
 inline constexpr const char* kModuleEditor = "QV518K";
+// The editor's menu texts, a table of their own keyed by command id, as a menu resource
+// stands apart from the string table.
+inline constexpr const char* kModuleEditorMenus = "QV518K.Menus";
+// The editor view's context menu texts, keyed by command id likewise.
+inline constexpr const char* kModuleEditorPopup = "QV518K.Popup";
 inline constexpr const char* kModuleMachineImportExport = "QV518KMachineImportExport";
 inline constexpr const char* kModuleStitchPatterns = "StitchPatterns";
 
@@ -47,6 +53,8 @@ struct QV_PLATFORM_EXPORT StringResource
 QV_PLATFORM_EXPORT void RegisterStringTable(const QString& module, int language,
                                             std::span<const StringResource> table);
 QV_PLATFORM_EXPORT bool HasStringTable(const QString& module, int language);
+// The ids a module's table in one language holds, ascending; none when it has no table.
+QV_PLATFORM_EXPORT std::vector<UINT> StringIds(const QString& module, int language);
 
 // Where texts load from: a module in one language.
 struct QV_PLATFORM_EXPORT ResourceModule

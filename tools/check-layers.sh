@@ -11,7 +11,8 @@
 # libraries through their entries only: the import/export library's entry header and
 # the pattern library's interface (patterns/variants/StitchPatternsInterface.h). The pattern library and the navigator stand on
 # platform, model and stitch (the pattern library's dialogs, patterns/dialogs, also on
-# the edit controls, and its variants on its dialogs); the document takes the pattern library's result records
+# the edit controls, and its variants on its dialogs); the editor's language libraries (languages/) on platform
+# alone; the document takes the pattern library's result records
 # (header and stitch records) when it adds a generated pattern. Resources are data and include nothing; tests/, tools/
 # and bench/ may include anything. A folder's subfolders not named here belong to its
 # layer.
@@ -36,6 +37,7 @@ declare -A allowed=(
     [patterns/dialogs]="$chain patterns patterns/dialogs frame/controls"
     [patterns/variants]="$chain patterns patterns/dialogs patterns/variants frame/controls"
     [navigator]="$chain navigator"
+    [languages]="platform languages"
     [resources]=""
 )
 free_folders="tests tools bench build"

@@ -194,7 +194,7 @@ void CDataEditor::ClearOutline()
     if (m_pView->m_ToolState.m_ToolMode != CToolState::kModeSelect || selection.empty() ||
         selection.front().m_nKind != CSelectObject::kOutline)
         return;
-    if (AfxMessageBox(QString::fromLatin1(kClearOutlineQuestion), MB_OKCANCEL) == IDCANCEL)
+    if (AfxMessageBox(LoadViewString(kIdsClearOutlineQuestion), MB_OKCANCEL) == IDCANCEL)
         return;
     CQV518KDoc& doc = m_pView->Document();
     for (const CSelectObject& entry : selection) {

@@ -316,8 +316,6 @@ bool SamePoints(const COutline& a, const COutline& b)
     return true;
 }
 
-const char kCodesLostWarning[] = "Added codes will be deleted when this function is used.\nOkay to continue?";
-
 } // namespace
 
 bool CDataEditor::MovePointsBy(int dx, int dy)
@@ -419,7 +417,7 @@ bool CDataEditor::ResizeSelectionWithPitch(double pitch, double sx, double sy)
                 warn = warn || HasAnyFunctionCode(point) || HasTrimStopOrPresserCode(point);
         }
     }
-    if (warn && AfxMessageBox(QString::fromLatin1(kCodesLostWarning), MB_YESNO) != IDYES)
+    if (warn && AfxMessageBox(LoadViewString(kIdsCodesLostWarning), MB_YESNO) != IDYES)
         return false;
     const bool glue = view.IsStartPointAtSewingStart();
     const CPoint centre = CentreOf(TrackerToView(view, view.m_Tracker.m_rect));

@@ -1,4 +1,5 @@
 #include "view/QV518KView.h"
+#include "view/ViewStrings.h"
 
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
@@ -624,7 +625,7 @@ QString CQV518KView::BuildPrintHeader() const
     QString header;
     const QString gap = QStringLiteral("    ");
     if (m_PrintHeader != 0)
-        header += QStringLiteral("File Name") + ":" + m_Document.GetTitle() + gap;
+        header += LoadViewString(kIdsPrintFileName) + ":" + m_Document.GetTitle() + gap;
     if (m_PrintHeader & 1) {
         QDateTime when = QDateTime::currentDateTime();
         const QFileInfo file(m_Document.GetPathName());
@@ -632,20 +633,22 @@ QString CQV518KView::BuildPrintHeader() const
             when = file.lastModified();
         const QDate d = when.date();
         const QTime t = when.time();
-        header += QString::asprintf("%s:%04d/%02d/%02d %02d:%02d:%02d", "Date", d.year(), d.month(), d.day(),
-                                    t.hour(), t.minute(), t.second());
+        header += LoadViewString(kIdsPrintDate) + QString::asprintf(":%04d/%02d/%02d %02d:%02d:%02d",
+                                                                    d.year(), d.month(), d.day(), t.hour(),
+                                                                    t.minute(), t.second());
     }
     header += gap;
     CRect r;
     m_Document.GetOutlinesRect(r);
     if (m_PrintHeader & 2)
-        header += QString::asprintf("%s:%5.1fmm X %5.1fmm", "Mask Size", r.Width() * m_Document.m_Scale,
-                                    r.Height() * m_Document.m_Scale);
+        header += LoadViewString(kIdsPrintMaskSize) + QString::asprintf(":%5.1fmm X %5.1fmm",
+                                                                        r.Width() * m_Document.m_Scale,
+                                                                        r.Height() * m_Document.m_Scale);
     header += gap;
     if (m_PrintHeader & 2) {
         int stitches = 0, feeds = 0, points = 0;
         m_Document.GetCodeText(&stitches, &feeds, &points, nullptr);
-        header += QString::asprintf("%s:%d", "Points", points);
+        header += LoadViewString(kIdsPrintPoints) + QString::asprintf(":%d", points);
     }
     header += gap;
     if (m_PrintHeader & 2)

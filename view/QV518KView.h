@@ -510,10 +510,17 @@ public:
     // the outlines with more than one needle point (running connections counted).
     bool GetSelectedNeedleNumbers(int& indexInOutline, int& outlineCount, int& numberInDesign,
                                   int& designTotal) const;
-    // Creates the stitch-type box (35113) and the pitch field (35110) once and inserts
-    // them with their gaps into the tool bar before the host action; false (and nothing
-    // more created) at the first failure. The view owns them: they go with it.
+    // Creates the stitch-type label (35112, string 41600), box (35113), the pitch label
+    // (35109, 41598), the pitch field (35110) and the unit (35109, 41599) once and
+    // inserts them into the tool bar before the host action; false (and nothing more
+    // created) at the first failure. The view owns them: they go with it. The labels,
+    // box and field take the control font of the language (ControlFontFace, 15 pixels),
+    // the unit the English one.
     bool CreateStitchControls(QToolBar* bar, QAction* before);
+    // The labels' widths by language: the stitch type's 90 in English, 80 in Chinese,
+    // 120 otherwise; the pitch's 80 in French, 45 otherwise.
+    static int StitchTypeLabelWidth(int language);
+    static int PitchLabelWidth(int language);
     // Only the active view's pair shows.
     void ShowStitchControls(bool show);
     CNoWheelCmb* StitchTypeBox() const { return m_StitchTypeBox; }

@@ -3,12 +3,15 @@
 // its command id (or the popup's own item number) as data.
 #include "document/QV518KDoc.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
 #include <QAction>
 #include <QMenu>
+
+#include <mutex>
 
 namespace {
 
@@ -21,14 +24,64 @@ constexpr UINT kIdGridlineSetting = 32864;
 constexpr int kMeasureResize = 0;
 constexpr int kMeasureCancel = 1;
 
-QAction* AddItem(QMenu& menu, const char* text, int id)
+// The context menu's items in English, by command id (the popup menu table, module
+// kModuleEditorPopup).
+const StringResource kPopupEnglish[] = {
+    {ID_TOOL_SELECT_PUNCH_POINT, "Select Punch Point"},
+    {ID_TOOL_SELECT_POINT, "Select Point"},
+    {ID_EDIT_SELECT_ALL, "Select All"},
+    {ID_EDIT_PASTE, "Paste"},
+    {ID_EDIT_SEARCH, "Search"},
+    {ID_VIEW_SHOW_HIDE, "Show/Hide"},
+    {ID_VIEW_SNAP_SETTING, "Snap Setting"},
+    {kIdOptionSetting, "Option Setting"},
+    {kIdGridlineSetting, "Gridline Setting"},
+    {kIdMachineModelSetting, "Machine Model Setting"},
+    {kIdDesignInfo, "Design Info"},
+    {ID_VIEW_PROPERTY, "Property"},
+    {ID_EDIT_CUT, "Cut"},
+    {ID_EDIT_COPY, "Copy"},
+    {ID_EDIT_INSERT, "Insert"},
+    {ID_EDIT_DELETE, "Delete"},
+    {ID_EDIT_DUPLICATE, "Duplicate"},
+    {ID_MODIFY_SWAP_START_END, "Swap Entry/Exit Point"},
+    {ID_MODIFY_CONCATENATE, "Concatenate"},
+    {ID_MODIFY_ALIGN_SEWING_AREA_CENTER, "Align To Sewing Area Center"},
+    {ID_MODIFY_ALIGN_ORIGIN, "Align To Coordinate's Original Point"},
+    {ID_TOOL_SELECT, "Select"},
+    {ID_MODIFY_ADD_POINT, "Add Point"},
+    {ID_MODIFY_ADD_PUNCH_POINT, "Add Punch Point"},
+    {ID_MODIFY_DIVIDE, "Divide"},
+    {ID_MODIFY_CONNECT, "Connect"},
+    {ID_MODIFY_SMOOTH, "Smooth"},
+    {ID_MODIFY_CUSP, "Cusp"},
+    {ID_VIEW_CODE, "Code"},
+};
+
+// An item's text in the language of the editor's texts, else English.
+QString PopupText(UINT id)
 {
-    QAction* action = menu.addAction(QString::fromLatin1(text));
+    RegisterContextMenuTexts();
+    return LoadString(
+        ResourceModule{QString::fromLatin1(kModuleEditorPopup), AfxGetResourceHandle().language}, id);
+}
+
+QAction* AddItem(QMenu& menu, const QString& text, int id)
+{
+    QAction* action = menu.addAction(text);
     action->setData(id);
     return action;
 }
 
 } // namespace
+
+void RegisterContextMenuTexts()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterStringTable(QString::fromLatin1(kModuleEditorPopup), kLanguageEnglish, kPopupEnglish);
+    });
+}
 
 QMenu& CQV518KView::PopupMenu()
 {
@@ -183,68 +236,68 @@ void CQV518KView::ShowContextMenu(int x, int y)
     const BYTE mode = m_ToolState.m_ToolMode;
     const bool outlines = m_Document.HasOutlines();
     const bool clipboard = m_SetState.HasClipboardOutlines();
-    const auto item = [&](const char* text, UINT id) { return AddItem(menu, text, static_cast<int>(id)); };
+    const auto item = [&](UINT id) { return AddItem(menu, PopupText(id), static_cast<int>(id)); };
     const auto separator = [&] { menu.addSeparator(); };
 
     if (mode == CToolState::kModeSelect) {
-        item("Select Punch Point", ID_TOOL_SELECT_PUNCH_POINT);
-        item("Select Point", ID_TOOL_SELECT_POINT);
+        item(ID_TOOL_SELECT_PUNCH_POINT);
+        item(ID_TOOL_SELECT_POINT);
         separator();
         if (kind == CSetState::kSelectNone) {
             if (outlines)
-                item("Select All", ID_EDIT_SELECT_ALL);
+                item(ID_EDIT_SELECT_ALL);
             if (clipboard)
-                item("Paste", ID_EDIT_PASTE);
+                item(ID_EDIT_PASTE);
             if (outlines || clipboard)
                 separator();
             if (outlines) {
-                item("Search", ID_EDIT_SEARCH);
+                item(ID_EDIT_SEARCH);
                 separator();
             }
-            item("Show/Hide", ID_VIEW_SHOW_HIDE);
-            item("Snap Setting", ID_VIEW_SNAP_SETTING);
-            item("Option Setting", kIdOptionSetting);
-            item("Gridline Setting", kIdGridlineSetting);
-            item("Machine Model Setting", kIdMachineModelSetting);
+            item(ID_VIEW_SHOW_HIDE);
+            item(ID_VIEW_SNAP_SETTING);
+            item(kIdOptionSetting);
+            item(kIdGridlineSetting);
+            item(kIdMachineModelSetting);
             separator();
-            item("Design Info", kIdDesignInfo);
+            item(kIdDesignInfo);
             separator();
-            item("Property", ID_VIEW_PROPERTY);
+            item(ID_VIEW_PROPERTY);
         } else if (kind == CSetState::kSelectOutline) {
-            item("Cut", ID_EDIT_CUT);
-            item("Copy", ID_EDIT_COPY);
+            item(ID_EDIT_CUT);
+            item(ID_EDIT_COPY);
             if (clipboard) {
-                item("Paste", ID_EDIT_PASTE);
-                item("Insert", ID_EDIT_INSERT);
+                item(ID_EDIT_PASTE);
+                item(ID_EDIT_INSERT);
             }
             separator();
-            item("Delete", ID_EDIT_DELETE);
-            item("Duplicate", ID_EDIT_DUPLICATE);
+            item(ID_EDIT_DELETE);
+            item(ID_EDIT_DUPLICATE);
             separator();
-            item("Search", ID_EDIT_SEARCH);
-            item("Swap Entry/Exit Point", ID_MODIFY_SWAP_START_END);
+            item(ID_EDIT_SEARCH);
+            item(ID_MODIFY_SWAP_START_END);
             // Listed always, grayed when the selection cannot be joined.
-            item("Concatenate", ID_MODIFY_CONCATENATE)->setEnabled(m_SetState.CanConcatenate());
+            item(ID_MODIFY_CONCATENATE)->setEnabled(m_SetState.CanConcatenate());
             separator();
             if (m_Document.m_MachineSelecter.IsMachineSelected())
-                item("Align To Sewing Area Center", ID_MODIFY_ALIGN_SEWING_AREA_CENTER);
-            item("Align To Coordinate's Original Point", ID_MODIFY_ALIGN_ORIGIN);
+                item(ID_MODIFY_ALIGN_SEWING_AREA_CENTER);
+            item(ID_MODIFY_ALIGN_ORIGIN);
             separator();
-            item("Property", ID_VIEW_PROPERTY);
+            item(ID_VIEW_PROPERTY);
         } else if (kind == CSetState::kSelectImage) {
-            item("Delete", ID_EDIT_DELETE);
+            item(ID_EDIT_DELETE);
         }
     } else if (mode == CToolState::kModeSelectPunchPoint || mode == CToolState::kModeSelectPoint) {
         const bool punchMode = mode == CToolState::kModeSelectPunchPoint;
-        item("Select", ID_TOOL_SELECT);
+        item(ID_TOOL_SELECT);
         if (punchMode)
-            item("Select Point", ID_TOOL_SELECT_POINT);
+            item(ID_TOOL_SELECT_POINT);
         else
-            item("Select Punch Point", ID_TOOL_SELECT_PUNCH_POINT);
+            item(ID_TOOL_SELECT_PUNCH_POINT);
         if (m_Selecter.m_aSelection.empty()) {
             if (!punchMode && m_SetState.CanAddPoint()) {
                 separator();
-                item("Add Point", ID_MODIFY_ADD_POINT);
+                item(ID_MODIFY_ADD_POINT);
             }
         } else {
             separator();
@@ -253,35 +306,35 @@ void CQV518KView::ShowContextMenu(int x, int y)
             const auto available = [this](UINT id) { return m_SetState.CanApplyPointCommand(id); };
             if (indices == 1) {
                 if (available(ID_EDIT_DELETE)) {
-                    item("Delete", ID_EDIT_DELETE);
+                    item(ID_EDIT_DELETE);
                     separator();
                 }
                 if (available(ID_MODIFY_ADD_PUNCH_POINT)) {
-                    item("Add Punch Point", ID_MODIFY_ADD_PUNCH_POINT);
+                    item(ID_MODIFY_ADD_PUNCH_POINT);
                     separator();
                 }
                 const bool divide = available(ID_MODIFY_DIVIDE);
                 const bool connect = available(ID_MODIFY_CONNECT);
                 if (divide)
-                    item("Divide", ID_MODIFY_DIVIDE);
+                    item(ID_MODIFY_DIVIDE);
                 if (connect)
-                    item("Connect", ID_MODIFY_CONNECT);
+                    item(ID_MODIFY_CONNECT);
                 if (punchMode) {
                     const bool smooth = available(ID_MODIFY_SMOOTH);
                     const bool cusp = available(ID_MODIFY_CUSP);
                     if (smooth || cusp)
                         separator();
                     if (smooth)
-                        item("Smooth", ID_MODIFY_SMOOTH);
+                        item(ID_MODIFY_SMOOTH);
                     if (cusp)
-                        item("Cusp", ID_MODIFY_CUSP);
+                        item(ID_MODIFY_CUSP);
                 } else {
                     if (divide || connect)
                         separator();
-                    item("Code", ID_VIEW_CODE);
+                    item(ID_VIEW_CODE);
                 }
             } else if (indices > 1 && available(ID_EDIT_DELETE)) {
-                item("Delete", ID_EDIT_DELETE);
+                item(ID_EDIT_DELETE);
             }
         }
     }
@@ -292,8 +345,8 @@ void CQV518KView::ShowMeasurePopup(int x, int y)
 {
     QMenu& menu = PopupMenu();
     menu.clear();
-    AddItem(menu, "", kMeasureResize)->setText(LoadViewString(kIdsMeasureResize));
-    AddItem(menu, "", kMeasureCancel)->setText(LoadViewString(kIdsMeasureCancel));
+    AddItem(menu, LoadViewString(kIdsMeasureResize), kMeasureResize);
+    AddItem(menu, LoadViewString(kIdsMeasureCancel), kMeasureCancel);
     RunPopupMenu(x, y, [this](int id) { OnMeasurePopupCommand(id); });
 }
 

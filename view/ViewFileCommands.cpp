@@ -3,6 +3,7 @@
 // dialog of the frame from the document, the view and the settings, runs it and
 // carries its result back.
 
+#include "document/DocumentStrings.h"
 #include "document/FileMessages.h"
 #include "document/QV518KDoc.h"
 #include "model/PlaneGeometry.h"
@@ -16,9 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-// The question before an imported image replaces the one the design has.
-constexpr char kReplaceImage[] = "There is already an image data which have been imported. Can I delete it?";
 
 // The model range of view units, and where an edge outside it is moved to.
 constexpr int kRangeMax = 32767;
@@ -480,7 +478,7 @@ void CQV518KView::OnImageImportFromFile()
     Invalidate();
 
     if ((m_Document.m_Picture.IsLoaded() || !m_Document.m_ImageOutlines.empty()) &&
-        AfxMessageBox(QString::fromLatin1(kReplaceImage), MB_YESNO) != IDYES)
+        AfxMessageBox(LoadDocumentString(kIdsReplaceImage), MB_YESNO) != IDYES)
         return;
     const std::optional<QString> chosen = GetMainFrame().AskImageFile(this);
     if (!chosen)

@@ -335,3 +335,8 @@ void CQV518KView::HoverSelectedPoint(CPoint p, bool shift)
         m_Selecter.GetSelectedNeedlePoint(np))
         m_Selecter.ShowNeedlePointCodes(*this, at, np);
 }
+
+void RegisterHoverTexts()
+{
+    hover::HoverString(0);
+}

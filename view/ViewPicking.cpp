@@ -704,3 +704,8 @@ void CQV518KView::TrackZoomRect(int x, int y)
     const CPoint p = ToViewUnits(CPoint(x, y));
     ZoomIn(&p, 1.25);
 }
+
+void RegisterPickingTexts()
+{
+    PickingString(0);
+}

@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "stitch/GenerateNeedlePoints.h"
 #include "view/QV518KView.h"
+#include "view/ViewStrings.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -93,7 +94,7 @@ SStatusTexts CQV518KView::BuildStatusTexts(CPoint cursor) const
         else if (m_DataEditor.m_ClickCount == 2 && m_Rubberband.GetLastPoint(last))
             reference = last;
     }
-    QString relative = QStringLiteral("Relative coordinate: ");
+    QString relative = LoadViewString(kIdsStatusRelative);
     if (reference) {
         double length = 0.0;
         double dx = 0.0;
@@ -102,12 +103,12 @@ SStatusTexts CQV518KView::BuildStatusTexts(CPoint cursor) const
         MeasureSegment(reference->x, reference->y, cursor.x, cursor.y, &length, &dx, &dy, &angle);
         relative += QString::asprintf("X=%.3f, ", dx) + QStringLiteral(" ") +
                     QString::asprintf("Y=%.3f, ", dy) + QStringLiteral(" ") +
-                    QString::asprintf("L=%.3f, ", length) + QStringLiteral(" ") + QStringLiteral("Angle") +
-                    QStringLiteral("=") + QString::asprintf("%.1f", angle);
+                    QString::asprintf("L=%.3f, ", length) + QStringLiteral(" ") +
+                    LoadViewString(kIdsStatusAngle) + QStringLiteral("=") + QString::asprintf("%.1f", angle);
     }
-    const QString zoom = QStringLiteral("Zoom: ") +
+    const QString zoom = LoadViewString(kIdsStatusZoom) +
                          QString::asprintf("%d", GetZoomPercent(m_Document.m_Scale)) + QStringLiteral("%");
-    texts.data[0] = zoom + QStringLiteral("  ") + QStringLiteral("The current point: ") +
+    texts.data[0] = zoom + QStringLiteral("  ") + LoadViewString(kIdsStatusCurrentPoint) +
                     PositionText(cursor, m_Document.m_Scale) + QStringLiteral("  ") + relative;
     const std::uint64_t signature = DesignSignature(m_Document);
     if (!m_DataCount || m_DataCount->first != signature) {
@@ -116,17 +117,17 @@ SStatusTexts CQV518KView::BuildStatusTexts(CPoint cursor) const
         m_Document.GetCodeText(&stitches, &feeds, nullptr, nullptr);
         m_DataCount = std::make_pair(signature, stitches + feeds);
     }
-    texts.data[1] = QStringLiteral("Number of data: ") + QString::asprintf(" %d", m_DataCount->second);
+    texts.data[1] = LoadViewString(kIdsStatusDataCount) + QString::asprintf(" %d", m_DataCount->second);
 
     const CMachineSelecter& machine = m_Document.m_MachineSelecter;
-    texts.info[0] = QStringLiteral("Machine model: ");
+    texts.info[0] = LoadViewString(kIdsStatusMachine);
     if (machine.GetMachineIndex() != 0)
-        texts.info[0] += machine.GetModelName() + QStringLiteral(" ") + QStringLiteral("Sewing area: ") +
+        texts.info[0] += machine.GetModelName() + QStringLiteral(" ") + LoadViewString(kIdsStatusSewingArea) +
                          machine.GetSewingAreaText();
-    texts.info[1] = QStringLiteral("File name: ");
+    texts.info[1] = LoadViewString(kIdsStatusFileName);
     if (!m_Document.GetPathName().isEmpty())
         texts.info[1] += platform::TitleOf(m_Document.GetPathName());
-    texts.info[2] = QStringLiteral("Image: ");
+    texts.info[2] = LoadViewString(kIdsStatusImage);
     if (m_Document.m_Picture.IsLoaded()) {
         texts.info[2] += QString::asprintf("%.1f x %.1f", m_Document.m_ImageRect.width * m_Document.m_Scale,
                                            m_Document.m_ImageRect.height * m_Document.m_Scale);
@@ -141,8 +142,8 @@ SStatusTexts CQV518KView::BuildStatusTexts(CPoint cursor) const
     int number = 0;
     int total = 0;
     if (GetSelectedNeedleNumbers(index, count, number, total))
-        texts.info[3] = QStringLiteral("Outline: ") + QString::asprintf("%d/%d", index, count) +
-                        QStringLiteral(" ") + QStringLiteral("Total: ") +
+        texts.info[3] = LoadViewString(kIdsStatusOutline) + QString::asprintf("%d/%d", index, count) +
+                        QStringLiteral(" ") + LoadViewString(kIdsStatusTotal) +
                         QString::asprintf("%d/%d", number, total);
     return texts;
 }

@@ -4,13 +4,16 @@
 #include "document/QV518KDoc.h"
 #include "frame/controls/NoWheelCmb.h"
 #include "frame/controls/ToolTipEdit.h"
+#include "platform/Resources.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
+#include "view/ViewStrings.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QToolBar>
 
 #include <algorithm>
@@ -21,17 +24,6 @@ namespace {
 
 constexpr int kStitchRunning = 50;
 constexpr int kStitchBorder = 20;
-
-// The free faces of the controls: the Chinese and Japanese faces of the interface
-// languages 0 and 2, a sans serif otherwise.
-QString BoxFace(int language)
-{
-    if (language == 0)
-        return QStringLiteral("Noto Sans CJK SC");
-    if (language == 2)
-        return QStringLiteral("Noto Sans CJK JP");
-    return QStringLiteral("Liberation Sans");
-}
 
 // A font whose cell (ascent and descent) is that many pixels high.
 QFont CellFont(const QString& face, int cell)
@@ -45,11 +37,18 @@ QFont CellFont(const QString& face, int cell)
     return font;
 }
 
-QWidget* Gap(int width)
+// A label of the controls' row: its text (a string id) after `before` pixels and its
+// width, then the step's `after` pixels, in the font given.
+QLabel* RowLabel(const char* id, UINT text, const QFont& font, int before, int width, int after)
 {
-    auto* gap = new QWidget;
-    gap->setFixedWidth(width);
-    return gap;
+    auto* label = new QLabel(LoadViewString(text));
+    label->setObjectName(QString::fromLatin1(id));
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setWordWrap(false);
+    label->setContentsMargins(before, 0, after, 0);
+    label->setFixedSize(before + width + after, 18);
+    return label;
 }
 
 // The pitch field's focus loss, as the field's owner sees it.
@@ -91,28 +90,41 @@ int CQV518KView::PitchTenths(double value)
     return static_cast<int>(std::min(tenths, double(std::numeric_limits<std::int16_t>::max())));
 }
 
+int CQV518KView::StitchTypeLabelWidth(int language)
+{
+    if (language == kLanguageEnglish)
+        return 90;
+    if (language == kLanguageChinese)
+        return 80;
+    return 120;
+}
+
+int CQV518KView::PitchLabelWidth(int language)
+{
+    return language == kLanguageFrench ? 80 : 45;
+}
+
 bool CQV518KView::CreateStitchControls(QToolBar* bar, QAction* before)
 {
     if (m_StitchTypeBox || m_PitchEdit || bar == nullptr)
         return false;
     const int language = m_Settings.language;
-    int labelGap = 120;
-    if (language == 0)
-        labelGap = 80;
-    else if (language == 1)
-        labelGap = 90;
-    const int secondGap = language == 3 ? 80 : 45;
+    const int typeLabelWidth = StitchTypeLabelWidth(language);
+    const int pitchLabelWidth = PitchLabelWidth(language);
+    const QFont controlFont = CellFont(ControlFontFace(language), 15);
+    // The unit's face is the same whatever the language.
+    const QFont unitFont = CellFont(ControlFontFace(kLanguageEnglish), 15);
 
     auto* box = new CNoWheelCmb;
     box->setObjectName(QStringLiteral("35113"));
-    box->setFont(CellFont(BoxFace(language), 15));
+    box->setFont(controlFont);
     box->setFixedWidth(85);
-    box->addItem(QStringLiteral("Running"));
-    box->addItem(QStringLiteral("Border"));
+    box->addItem(LoadViewString(kIdsRunningItem));
+    box->addItem(LoadViewString(kIdsBorderItem));
     box->setCurrentIndex(-1);
     auto* field = new CToolTipEdit;
     field->setObjectName(QStringLiteral("35110"));
-    field->setFont(QFont(QStringLiteral("Liberation Sans")));
+    field->setFont(controlFont);
     field->setFixedSize(50, 21);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->SetDecimals(1);
@@ -121,9 +133,14 @@ bool CQV518KView::CreateStitchControls(QToolBar* bar, QAction* before)
 
     m_StitchTypeBox = box;
     m_PitchEdit = field;
-    // The gaps where the labels' space was kept stay empty.
-    for (QWidget* w : {Gap(labelGap + 5), static_cast<QWidget*>(box), Gap(100 - 85 + secondGap + 5),
-                       static_cast<QWidget*>(field)})
+    // Left to right, each from the previous one's left edge: the stitch-type label (its
+    // width, step + 5), the box (step 100), the pitch label (its width, step + 5), the
+    // field (step 55) and the unit (25). A label carries the step's gap after it, and
+    // the pitch label the box's too.
+    QWidget* const row[] = {RowLabel("35112", kIdsStitchTypeLabel, controlFont, 0, typeLabelWidth, 5), box,
+                            RowLabel("35109", kIdsPitchLabel, controlFont, 100 - 85, pitchLabelWidth, 5),
+                            field, RowLabel("35109", kIdsPitchUnit, unitFont, 55 - 50, 25, 0)};
+    for (QWidget* w : row)
         m_StitchControlActions.emplace_back(bar->insertWidget(before, w));
     connect(box, &QComboBox::activated, this, [this] { OnStitchTypeSelChange(); });
     UpdateStitchControls();

@@ -21,8 +21,43 @@ constexpr std::array kViewEnglish = {
     StringResource{kIdsTensionAtHead, "First enter the thread tension code at the head of sewing data."},
     StringResource{kIdsConcatenateMixed,
                    "Normal outlines and outlines including manual stitches/feeds can not be concatenated."},
+    StringResource{kIdsClearOutlineQuestion,
+                   "If you clear the outline, the property will be removed by leaving the "
+                   "sewing data. Do you really want to clear the outline?"},
+    StringResource{kIdsPitchLabel, "Pitch: "},
+    StringResource{kIdsPitchUnit, "mm"},
+    StringResource{kIdsStitchTypeLabel, "Stitch Type: "},
+    StringResource{kIdsRunningItem, "Running"},
+    StringResource{kIdsBorderItem, "Border"},
+    StringResource{kIdsStatusRelative, "Relative coordinate: "},
+    StringResource{kIdsStatusAngle, "Angle"},
+    StringResource{kIdsStatusZoom, "Zoom: "},
+    StringResource{kIdsStatusCurrentPoint, "The current point: "},
+    StringResource{kIdsStatusDataCount, "Number of data: "},
+    StringResource{kIdsStatusMachine, "Machine model: "},
+    StringResource{kIdsStatusSewingArea, "Sewing area: "},
+    StringResource{kIdsStatusFileName, "File name: "},
+    StringResource{kIdsStatusImage, "Image: "},
+    StringResource{kIdsStatusOutline, "Outline: "},
+    StringResource{kIdsStatusTotal, "Total: "},
+    StringResource{kIdsStatusSelectedPoint, "Selected point index: "},
+    StringResource{kIdsCodesLostWarning,
+                   "Added codes will be deleted when this function is used.\nOkay to continue?"},
+    StringResource{kIdsPrintFileName, "File Name"},
+    StringResource{kIdsPrintDate, "Date"},
+    StringResource{kIdsPrintMaskSize, "Mask Size"},
+    StringResource{kIdsPrintPoints, "Points"},
 };
 } // namespace
+
+QString ControlFontFace(int language)
+{
+    if (language == kLanguageChinese)
+        return QStringLiteral("Noto Sans CJK SC");
+    if (language == kLanguageJapanese)
+        return QStringLiteral("Noto Sans CJK JP");
+    return QStringLiteral("Liberation Sans");
+}
 
 QString LoadViewString(UINT id)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/EditorStringIds.h"
 #include "model/NeedlePoint.h"
 #include "platform/WinTypes.h"
 
@@ -16,19 +17,24 @@ inline constexpr UINT kIdsAngleLabel = 41597;
 inline constexpr UINT kIdsConcatenateMixed = 41704;
 // The machine commands' refusals: no machine to write for, and the thread tension
 // check's two.
-inline constexpr UINT kIdsSelectOutputMachine = 41720;
-inline constexpr UINT kIdsTooManyTensionCodes = 41721;
-inline constexpr UINT kIdsTensionAtHead = 41722;
+inline constexpr UINT kIdsSelectOutputMachine = 47400;
+inline constexpr UINT kIdsTooManyTensionCodes = 47401;
+inline constexpr UINT kIdsTensionAtHead = 47402;
 // The measure popup's two items.
 inline constexpr UINT kIdsMeasureResize = 41536;
 inline constexpr UINT kIdsMeasureCancel = 41537;
 
 QString LoadViewString(UINT id);
+// The face of the tool-bar stitch controls' font by the interface language: the free
+// stand-ins of the Chinese (0) and Japanese (2) faces, a sans serif otherwise; the
+// start-up gives Chinese and Japanese texts the same face.
+QString ControlFontFace(int language);
 
-// Clear Outline's question (OK / Cancel).
-inline constexpr char kClearOutlineQuestion[] = "If you clear the outline, the property will be removed by "
-                                                "leaving the sewing data. Do you really want to "
-                                                "clear the outline?";
+// The English tables of the picking loops' and the hover list's texts.
+void RegisterPickingTexts();
+void RegisterHoverTexts();
+// The English table of the view's context menu (module kModuleEditorPopup).
+void RegisterContextMenuTexts();
 
 // The single-flag function codes of a needle point in the order the code lists show
 // them, each with the string id of its name.

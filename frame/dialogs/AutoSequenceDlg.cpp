@@ -1,6 +1,7 @@
 #include "frame/dialogs/AutoSequenceDlg.h"
 
 #include "document/QV518KDoc.h"
+#include "frame/EditorTexts.h"
 #include "frame/SequenceDlg.h"
 #include "frame/SequenceStrings.h"
 #include "frame/dialogs/DialogSupport.h"
@@ -27,10 +28,11 @@
 
 CSelSequenceType::CSelSequenceType(QWidget* parent) : CDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Select type of sorting"));
+    setWindowTitle(LoadFrameString(kIdsAutoSequenceSelectTypeOfSorting));
     setObjectName(QStringLiteral("230"));
     m_bMethod[CAutoSequenceOrder::kMinDistance] = true;
-    m_SelectAll = dialogs::Place(new QCheckBox(QStringLiteral("Select All "), this), 1114, 7, 7, 250, 10);
+    m_SelectAll =
+        dialogs::Place(new QCheckBox(LoadFrameString(kIdsAutoSequenceSelectAll), this), 1114, 7, 7, 250, 10);
     connect(m_SelectAll, &QCheckBox::clicked, this, &CSelSequenceType::OnSelectAll);
     for (int m = 1; m < CAutoSequenceOrder::kMethodCount; ++m) {
         auto* check =
@@ -74,7 +76,7 @@ CAutoSequence::CAutoSequence(bool swapStartEnd, CQV518KView* view, CSequenceDlg*
                              const std::array<bool, CAutoSequenceOrder::kMethodCount>& methods)
     : CDialog(sequenceWnd), m_bSwapStartEnd(swapStartEnd), m_pView(view), m_pSequenceWnd(sequenceWnd)
 {
-    setWindowTitle(QStringLiteral("Auto sequence"));
+    setWindowTitle(LoadFrameString(kIdsAutoSequenceAutoSequence));
     setObjectName(QString::number(kIdd));
     CQV518KDoc& doc = view->Document();
     m_nOutlineCount = static_cast<int>(doc.m_Outlines.size());
@@ -148,8 +150,8 @@ bool CAutoSequence::ComputeOrders()
         done.store(true);
     });
     {
-        QProgressDialog box(QStringLiteral("Auto sequence"), QStringLiteral("Cancel"), 0, steps,
-                            m_pSequenceWnd ? static_cast<QWidget*>(m_pSequenceWnd) : this);
+        QProgressDialog box(LoadFrameString(kIdsAutoSequenceAutoSequence), LoadFrameString(kIdsCommonCancel),
+                            0, steps, m_pSequenceWnd ? static_cast<QWidget*>(m_pSequenceWnd) : this);
         box.setWindowModality(Qt::ApplicationModal);
         box.setMinimumDuration(500);
         while (!done.load()) {

@@ -1,5 +1,6 @@
 #include "frame/dialogs/DesignInfoDlg.h"
 
+#include "frame/EditorTexts.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "frame/dialogs/FileDialogStrings.h"
 #include "model/PlaneGeometry.h"
@@ -17,9 +18,10 @@ using dialogs::Place;
 
 namespace {
 
-constexpr std::array<const char*, 12> kMonths = {"January",   "February", "March",    "April",
-                                                 "May",       "June",     "July",     "August",
-                                                 "September", "October",  "November", "December"};
+constexpr std::array<UINT, 12> kMonths = {kIdsMonthJanuary, kIdsMonthFebruary, kIdsMonthMarch,
+                                          kIdsMonthApril,   kIdsMonthMay,      kIdsMonthJune,
+                                          kIdsMonthJuly,    kIdsMonthAugust,   kIdsMonthSeptember,
+                                          kIdsMonthOctober, kIdsMonthNovember, kIdsMonthDecember};
 
 QLineEdit* ReadOnlyField(QWidget* parent, int id, int x, int y, int w)
 {
@@ -33,21 +35,21 @@ QLineEdit* ReadOnlyField(QWidget* parent, int id, int x, int y, int w)
 CDesignInfoDlg::CDesignInfoDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Design Information"));
+    setWindowTitle(LoadFrameString(kIdsDesignInfoDesignInformation));
     setFixedSize(dialogs::DialogRect(0, 0, 330, 300).size());
-    Place(new QGroupBox(QStringLiteral("General"), this), 0, 7, 4, 258, 104);
-    const std::pair<int, const char*> general[] = {
-        {IDC_COMMENT, "Comment: "},
-        {IDC_DESIGN_NAME, "Design Name: "},
-        {IDC_LAST_VERSION, "Last Version: "},
-        {IDC_MASK_SIZE, "Mask Size: "},
-        {IDC_STITCH_COUNT, "Number of stitches: "},
-        {IDC_FEED_COUNT, "Number of Feeds: "},
-        {IDC_NEEDLE_POINT_COUNT, "Number of Needle Points: "},
+    Place(new QGroupBox(LoadFrameString(kIdsDesignInfoGeneral), this), 0, 7, 4, 258, 104);
+    const std::pair<int, UINT> general[] = {
+        {IDC_COMMENT, kIdsDesignInfoComment},
+        {IDC_DESIGN_NAME, kIdsDesignInfoDesignName},
+        {IDC_LAST_VERSION, kIdsDesignInfoLastVersion},
+        {IDC_MASK_SIZE, kIdsDesignInfoMaskSize},
+        {IDC_STITCH_COUNT, kIdsCommonNumberOfStitchesLabel},
+        {IDC_FEED_COUNT, kIdsDesignInfoNumberOfFeeds},
+        {IDC_NEEDLE_POINT_COUNT, kIdsDesignInfoNumberOfNeedlePoints},
     };
     int y = 15;
     for (const auto& [id, text] : general) {
-        Place(new QLabel(QString::fromLatin1(text), this), 0, 14, y + 2, 100, 8);
+        Place(new QLabel(LoadFrameString(text), this), 0, 14, y + 2, 100, 8);
         QLineEdit* edit = ReadOnlyField(this, id, 116, y, 140);
         if (id == IDC_COMMENT) {
             edit->setReadOnly(false);
@@ -56,30 +58,30 @@ CDesignInfoDlg::CDesignInfoDlg(QWidget* parent) : CDialog(parent)
         }
         y += 13;
     }
-    Place(new QLabel(QStringLiteral("Number of Codes: "), this), 0, 7, 112, 100, 8);
+    Place(new QLabel(LoadFrameString(kIdsDesignInfoNumberOfCodes), this), 0, 7, 112, 100, 8);
     m_editCodes = Place(new QPlainTextEdit(this), IDC_CODES, 7, 122, 258, 40);
     m_editCodes->setReadOnly(true);
     m_editCodes->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Place(new QGroupBox(QStringLiteral("Parameters"), this), 0, 7, 166, 258, 44);
-    Place(new QLabel(QStringLiteral("Maximum stitch length: "), this), 0, 14, 178, 100, 8);
+    Place(new QGroupBox(LoadFrameString(kIdsDesignInfoParameters), this), 0, 7, 166, 258, 44);
+    Place(new QLabel(LoadFrameString(kIdsDesignInfoMaximumStitchLength), this), 0, 14, 178, 100, 8);
     ReadOnlyField(this, IDC_MAX_STITCH_LENGTH, 116, 176, 140);
-    Place(new QLabel(QStringLiteral("Minimum stitch length: "), this), 0, 14, 192, 100, 8);
+    Place(new QLabel(LoadFrameString(kIdsDesignInfoMinimumStitchLength), this), 0, 14, 192, 100, 8);
     ReadOnlyField(this, IDC_MIN_STITCH_LENGTH, 116, 190, 140);
-    Place(new QGroupBox(QStringLiteral("Machine "), this), 0, 7, 214, 258, 80);
-    const std::pair<int, const char*> machine[] = {
-        {IDC_MODEL_NAME, "Model Name: "},
-        {IDC_SEWING_AREA, "Sewing Area: "},
-        {IDC_ORIGINAL_POSITION, "Original Position: "},
-        {IDC_MAX_STITCHES, "Maximum number of stitches: "},
+    Place(new QGroupBox(LoadFrameString(kIdsDesignInfoMachine), this), 0, 7, 214, 258, 80);
+    const std::pair<int, UINT> machine[] = {
+        {IDC_MODEL_NAME, kIdsDesignInfoModelName},
+        {IDC_SEWING_AREA, kIdsDesignInfoSewingArea},
+        {IDC_ORIGINAL_POSITION, kIdsDesignInfoOriginalPosition},
+        {IDC_MAX_STITCHES, kIdsDesignInfoMaximumNumberOfStitches},
     };
     y = 224;
     for (const auto& [id, text] : machine) {
-        Place(new QLabel(QString::fromLatin1(text), this), 0, 14, y + 2, 100, 8);
+        Place(new QLabel(LoadFrameString(text), this), 0, 14, y + 2, 100, 8);
         ReadOnlyField(this, id, 116, y, 140);
         y += 13;
     }
     m_EndCodeLabel =
-        Place(new QLabel(QStringLiteral("End Code: "), this), IDC_END_CODE_LABEL, 270, 60, 50, 8);
+        Place(new QLabel(LoadFrameString(kIdsDesignInfoEndCode), this), IDC_END_CODE_LABEL, 270, 60, 50, 8);
     m_EndCodeCombo = Place(new QComboBox(this), IDC_END_CODE, 270, 70, 50, 60);
     AddOkCancel(270, 7, 50, 14, 4);
 
@@ -128,7 +130,7 @@ QString CDesignInfoDlg::FormatLastVersion(const QDateTime& time)
             out += QString::number(date.year());
             break;
         case 'B':
-            out += QString::fromLatin1(kMonths[static_cast<std::size_t>(date.month() - 1)]);
+            out += LoadFrameString(kMonths[static_cast<std::size_t>(date.month() - 1)]);
             break;
         case '%':
             out += QLatin1Char('%');

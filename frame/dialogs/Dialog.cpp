@@ -1,5 +1,6 @@
 #include "frame/dialogs/Dialog.h"
 
+#include "frame/EditorTexts.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "platform/MessageBox.h"
 
@@ -21,10 +22,10 @@ QPushButton* CDialog::Button(int id) const
 
 void CDialog::AddOkCancel(int x, int y, int w, int h, int gap)
 {
-    auto* ok = dialogs::Place(new QPushButton(QStringLiteral("OK"), this), IDOK, x, y, w, h);
+    auto* ok = dialogs::Place(new QPushButton(LoadFrameString(kIdsCommonOK), this), IDOK, x, y, w, h);
     ok->setDefault(true);
-    auto* cancel =
-        dialogs::Place(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL, x, y + h + gap, w, h);
+    auto* cancel = dialogs::Place(new QPushButton(LoadFrameString(kIdsCommonCancel), this), IDCANCEL, x,
+                                  y + h + gap, w, h);
     connect(ok, &QPushButton::clicked, this, &CDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &CDialog::reject);
 }

@@ -1,5 +1,6 @@
 #include "frame/dialogs/HoopSettingDlg.h"
 
+#include "frame/EditorTexts.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "model/Hoop.h"
 #include "model/MachineSelecter.h"
@@ -43,31 +44,36 @@ CHoopSettingDlg::CHoopSettingDlg(const std::array<COLORREF, 16>& customColors, Q
     : CDialog(parent), m_CustomColors(customColors)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Machine Model Setting"));
+    setWindowTitle(LoadFrameString(kIdsHoopSettingMachineModelSetting));
     setFixedSize(dialogs::DialogRect(0, 0, 330, 230).size());
     // The combo's padded columns line up in a fixed-pitch font.
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
     setFont(font);
-    Place(new QGroupBox(QStringLiteral("Machine Model Name"), this), 0, 7, 4, 316, 44);
-    Place(new QPushButton(QStringLiteral("Sort by machine model name"), this), IDC_SORT, 14, 14, 130, 13);
+    Place(new QGroupBox(LoadFrameString(kIdsHoopSettingMachineModelName), this), 0, 7, 4, 316, 44);
+    Place(new QPushButton(LoadFrameString(kIdsHoopSettingSortByMachineModelName), this), IDC_SORT, 14, 14,
+          130, 13);
     m_MachineCombo = Place(new QComboBox(this), IDC_MACHINE, 14, 30, 300, 80);
-    Place(new QGroupBox(QStringLiteral("Preview"), this), 0, 7, 52, 150, 150);
+    Place(new QGroupBox(LoadFrameString(kIdsCommonPreview), this), 0, 7, 52, 150, 150);
     m_PreviewFrame = Place(new QLabel(this), IDC_PREVIEW, 14, 62, 136, 132);
     m_PreviewFrame->setFrameShape(QFrame::Box);
-    Place(new QGroupBox(QStringLiteral("Change color"), this), 0, 164, 52, 100, 100);
-    Place(new QPushButton(QStringLiteral("Sewing Area"), this), IDC_SEWING_AREA_COLOR, 170, 62, 88, 13);
-    Place(new QPushButton(QStringLiteral("Other Area"), this), IDC_OTHER_AREA_COLOR, 170, 79, 88, 13);
-    Place(new QPushButton(QStringLiteral("Center Line"), this), IDC_CENTER_LINE_COLOR, 170, 96, 88, 13);
-    Place(new QPushButton(QStringLiteral("Original Position"), this), IDC_ORIGINAL_POSITION_COLOR, 170, 113,
+    Place(new QGroupBox(LoadFrameString(kIdsHoopSettingChangeColor), this), 0, 164, 52, 100, 100);
+    Place(new QPushButton(LoadFrameString(kIdsCommonSewingArea), this), IDC_SEWING_AREA_COLOR, 170, 62, 88,
+          13);
+    Place(new QPushButton(LoadFrameString(kIdsHoopSettingOtherArea), this), IDC_OTHER_AREA_COLOR, 170, 79, 88,
+          13);
+    Place(new QPushButton(LoadFrameString(kIdsHoopSettingCenterLine), this), IDC_CENTER_LINE_COLOR, 170, 96,
           88, 13);
-    Place(new QPushButton(QStringLiteral("Reset"), this), IDC_RESET, 170, 132, 88, 13);
-    Place(new QGroupBox(QStringLiteral("Reference Point"), this), 0, 164, 156, 100, 46);
-    m_Radios[0] = Place(new QRadioButton(QStringLiteral("Original Position"), this), IDC_ORIGINAL_POSITION,
-                        170, 166, 90, 10);
-    m_Radios[1] = Place(new QRadioButton(QStringLiteral("Center"), this), IDC_CENTER, 170, 178, 90, 10);
-    m_Radios[2] =
-        Place(new QRadioButton(QStringLiteral("Upper Left"), this), IDC_UPPER_LEFT, 170, 190, 90, 10);
+    Place(new QPushButton(LoadFrameString(kIdsHoopSettingOriginalPosition), this),
+          IDC_ORIGINAL_POSITION_COLOR, 170, 113, 88, 13);
+    Place(new QPushButton(LoadFrameString(kIdsHoopSettingReset), this), IDC_RESET, 170, 132, 88, 13);
+    Place(new QGroupBox(LoadFrameString(kIdsHoopSettingReferencePoint), this), 0, 164, 156, 100, 46);
+    m_Radios[0] = Place(new QRadioButton(LoadFrameString(kIdsHoopSettingOriginalPosition), this),
+                        IDC_ORIGINAL_POSITION, 170, 166, 90, 10);
+    m_Radios[1] =
+        Place(new QRadioButton(LoadFrameString(kIdsHoopSettingCenter), this), IDC_CENTER, 170, 178, 90, 10);
+    m_Radios[2] = Place(new QRadioButton(LoadFrameString(kIdsHoopSettingUpperLeft), this), IDC_UPPER_LEFT,
+                        170, 190, 90, 10);
     auto* group = new QButtonGroup(this);
     for (QRadioButton* radio : m_Radios)
         group->addButton(radio);
@@ -139,7 +145,7 @@ bool CHoopSettingDlg::FillMachineCombo()
         if (!name.isEmpty()) {
             const CMachine& machine = g_MachineTable[static_cast<std::size_t>(index)];
             text = name.leftJustified(23, QLatin1Char(' ')) + machine.m_SewingAreaText;
-            text = text.leftJustified(39, QLatin1Char(' ')) + QStringLiteral("Stitches: ") +
+            text = text.leftJustified(39, QLatin1Char(' ')) + LoadFrameString(kIdsHoopSettingStitches) +
                    QString::asprintf("%d", machine.GetMaxStitchCount());
         }
         m_MachineCombo->addItem(text, index);

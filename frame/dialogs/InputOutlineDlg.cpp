@@ -1,6 +1,7 @@
 #include "frame/dialogs/InputOutlineDlg.h"
 
 #include "document/QV518KDoc.h"
+#include "frame/EditorTexts.h"
 #include "frame/controls/ListCtrl.h"
 #include "frame/controls/NumericEdit.h"
 #include "frame/controls/NumericLocale.h"
@@ -127,31 +128,33 @@ QString ReferenceText(double value)
 CInputOutlineDlg::CInputOutlineDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Input Outline (Stitch, Feed)"));
+    setWindowTitle(LoadFrameString(kIdsInputOutlineInputOutlineStitchFeed));
     setFixedSize(dialogs::DialogRect(0, 0, 330, 290).size());
     m_groupType = Place(new QGroupBox(this), IDC_TYPE_GROUP, 7, 3, 150, 50);
     m_cmbOutlineType = Place(new QComboBox(this), IDC_TYPE, 14, 15, 136, 14);
-    m_radioOpen = Place(new QRadioButton(QStringLiteral("Open Outline"), this), IDC_OPEN, 14, 36, 65, 10);
-    m_radioClose = Place(new QRadioButton(QStringLiteral("Close Outline"), this), IDC_CLOSE, 82, 36, 65, 10);
+    m_radioOpen =
+        Place(new QRadioButton(LoadFrameString(kIdsInputOutlineOpenOutline), this), IDC_OPEN, 14, 36, 65, 10);
+    m_radioClose = Place(new QRadioButton(LoadFrameString(kIdsInputOutlineCloseOutline), this), IDC_CLOSE, 82,
+                         36, 65, 10);
     auto* closeGroup = new QButtonGroup(this);
     closeGroup->addButton(m_radioOpen);
     closeGroup->addButton(m_radioClose);
-    m_radioAbsolute =
-        Place(new QRadioButton(QStringLiteral("Absolute Coordinate"), this), IDC_ABSOLUTE, 165, 8, 160, 10);
+    m_radioAbsolute = Place(new QRadioButton(LoadFrameString(kIdsCommonAbsoluteCoordinate), this),
+                            IDC_ABSOLUTE, 165, 8, 160, 10);
     m_radioRelative =
-        Place(new QRadioButton(QStringLiteral("Relative Coordinate From the Previous Point"), this),
+        Place(new QRadioButton(LoadFrameString(kIdsCommonRelativeCoordinateFromThePreviou), this),
               IDC_RELATIVE, 165, 21, 160, 10);
     auto* modeGroup = new QButtonGroup(this);
     modeGroup->addButton(m_radioAbsolute);
     modeGroup->addButton(m_radioRelative);
-    Place(new QGroupBox(QStringLiteral("The First Reference Point"), this), 0, 7, 56, 316, 32);
+    Place(new QGroupBox(LoadFrameString(kIdsCommonTheFirstReferencePoint), this), 0, 7, 56, 316, 32);
     m_cmbReference = Place(new QComboBox(this), IDC_REFERENCE, 14, 68, 120, 14);
     Place(new QLabel(QStringLiteral("X: "), this), 0, 140, 71, 12, 8);
     m_editRefX = Place(new CNumericEdit(this), IDC_REF_X, 153, 69, 55, 12);
-    Place(new QLabel(QStringLiteral("mm"), this), 0, 211, 71, 14, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 211, 71, 14, 8);
     Place(new QLabel(QStringLiteral("Y: "), this), 0, 230, 71, 12, 8);
     m_editRefY = Place(new CNumericEdit(this), IDC_REF_Y, 243, 69, 55, 12);
-    Place(new QLabel(QStringLiteral("mm"), this), 0, 301, 71, 14, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 301, 71, 14, 8);
     for (CNumericEdit* edit : {m_editRefX, m_editRefY}) {
         edit->m_bAllowMinus = TRUE;
         edit->SetDecimals(3);
@@ -159,8 +162,10 @@ CInputOutlineDlg::CInputOutlineDlg(QWidget* parent) : CDialog(parent)
     m_listPoints = Place(new gxListCtrl(this), IDC_LIST, 7, 92, 316, 150);
     m_editInfo = Place(new QPlainTextEdit(this), IDC_INFO, 7, 246, 200, 36);
     m_editInfo->setReadOnly(true);
-    auto* preview = Place(new QPushButton(QStringLiteral("Preview"), this), IDC_PREVIEW, 213, 248, 50, 14);
-    m_buttonConfirm = Place(new QPushButton(QStringLiteral("Confirm"), this), IDC_CONFIRM, 213, 266, 50, 14);
+    auto* preview =
+        Place(new QPushButton(LoadFrameString(kIdsCommonPreview), this), IDC_PREVIEW, 213, 248, 50, 14);
+    m_buttonConfirm =
+        Place(new QPushButton(LoadFrameString(kIdsInputOutlineConfirm), this), IDC_CONFIRM, 213, 266, 50, 14);
     AddOkCancel(270, 248, 50, 14, 4);
 
     connect(m_cmbOutlineType, &QComboBox::activated, this, [this] { OnOutlineTypeChange(); });
@@ -270,8 +275,8 @@ void CInputOutlineDlg::AddColumn(const QString& header, int width)
 
 void CInputOutlineDlg::SetupPointColumns()
 {
-    AddColumn(QStringLiteral("X(mm)"), 100);
-    AddColumn(QStringLiteral("Y(mm)"), 100);
+    AddColumn(LoadFrameString(kIdsCommonXMm), 100);
+    AddColumn(LoadFrameString(kIdsCommonYMm), 100);
     if (m_nCoordinateMode == 1 && !m_bEditExisting) {
         AddColumn(OutlineInputText(41544), 80);
         AddColumn(OutlineInputText(41545), 80);
@@ -297,14 +302,14 @@ void CInputOutlineDlg::OnOutlineTypeChange()
     m_strInfo.clear();
     switch (m_nOutlineType) {
     case kTypeCenterCircle:
-        AddColumn(QStringLiteral("X(mm)"), 80);
-        AddColumn(QStringLiteral("Y(mm)"), 80);
+        AddColumn(LoadFrameString(kIdsCommonXMm), 80);
+        AddColumn(LoadFrameString(kIdsCommonYMm), 80);
         AddColumn(OutlineInputText(41543), 80);
         m_strInfo = OutlineInputText(41448);
         break;
     case kTypeEllipse:
-        AddColumn(QStringLiteral("X(mm)"), 50);
-        AddColumn(QStringLiteral("Y(mm)"), 50);
+        AddColumn(LoadFrameString(kIdsCommonXMm), 50);
+        AddColumn(LoadFrameString(kIdsCommonYMm), 50);
         AddColumn(OutlineInputText(41541), 60);
         AddColumn(OutlineInputText(41542), 60);
         AddColumn(OutlineInputText(41544), 80);
@@ -876,4 +881,9 @@ void CInputOutlineDlg::ReloadRelative()
     OnOutlineTypeChange();
     ApplyEditModeEnables();
     FillEditRows(true);
+}
+
+void RegisterOutlineInputTexts()
+{
+    OutlineInputText(0);
 }

@@ -1,5 +1,6 @@
 #include "frame/dialogs/InputPointDlg.h"
 
+#include "frame/EditorTexts.h"
 #include "frame/controls/NumericEdit.h"
 #include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/DialogSupport.h"
@@ -24,12 +25,12 @@ int OffsetRounded(double base, int sign, double v)
 }
 
 // A numeric field whose every change stores its text and its value as _wtof reads it.
-CNumericEdit* AddField(CDialog* dialog, int id, int y, const char* label, const char* unit, QString* text,
-                       double* value)
+CNumericEdit* AddField(CDialog* dialog, int id, int y, const QString& label, const QString& unit,
+                       QString* text, double* value)
 {
-    Place(new QLabel(QString::fromLatin1(label), dialog), 0, 7, y + 2, 40, 8);
+    Place(new QLabel(label, dialog), 0, 7, y + 2, 40, 8);
     auto* edit = Place(new CNumericEdit(dialog), id, 50, y, 60, 13);
-    Place(new QLabel(QString::fromLatin1(unit), dialog), 0, 114, y + 2, 20, 8);
+    Place(new QLabel(unit, dialog), 0, 114, y + 2, 20, 8);
     QObject::connect(edit, &QLineEdit::textChanged, dialog, [text, value](const QString& t) {
         *text = t;
         *value = NumericTextToDouble(t, CNumericEdit::s_locale);
@@ -42,14 +43,16 @@ CNumericEdit* AddField(CDialog* dialog, int id, int y, const char* label, const 
 CInputPointDlg::CInputPointDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Input Point"));
+    setWindowTitle(LoadFrameString(kIdsInputPointInputPoint));
     setFixedSize(dialogs::DialogRect(0, 0, 196, 92).size());
-    m_editX = AddField(this, IDC_X, 7, "X: ", "mm", &m_strX, &m_dX);
-    m_editY = AddField(this, IDC_Y, 25, "Y: ", "mm", &m_strY, &m_dY);
-    m_editLength = AddField(this, IDC_LENGTH, 43, "Length: ", "mm", &m_strLength, &m_dLength);
-    m_editAngle = AddField(this, IDC_ANGLE, 61, "Angle: ", "deg.", &m_strAngle, &m_dAngle);
-    m_relativeCheck =
-        Place(new QCheckBox(QStringLiteral("Relative Coordinate"), this), IDC_RELATIVE, 7, 78, 110, 10);
+    m_editX = AddField(this, IDC_X, 7, QStringLiteral("X: "), LoadFrameString(kIdsCommonMm), &m_strX, &m_dX);
+    m_editY = AddField(this, IDC_Y, 25, QStringLiteral("Y: "), LoadFrameString(kIdsCommonMm), &m_strY, &m_dY);
+    m_editLength = AddField(this, IDC_LENGTH, 43, LoadFrameString(kIdsInputPointLength),
+                            LoadFrameString(kIdsCommonMm), &m_strLength, &m_dLength);
+    m_editAngle = AddField(this, IDC_ANGLE, 61, LoadFrameString(kIdsInputPointAngle),
+                           LoadFrameString(kIdsCommonDeg), &m_strAngle, &m_dAngle);
+    m_relativeCheck = Place(new QCheckBox(LoadFrameString(kIdsInputPointRelativeCoordinate), this),
+                            IDC_RELATIVE, 7, 78, 110, 10);
     connect(m_relativeCheck, &QCheckBox::clicked, this, &CInputPointDlg::OnRelative);
     AddOkCancel(139, 7, 50, 14, 4);
     for (CNumericEdit* edit : {m_editX, m_editY, m_editLength, m_editAngle}) {
@@ -126,9 +129,9 @@ void CInputPointDlg::OnOK()
 CInputPointNumDlg::CInputPointNumDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Input stitch number"));
+    setWindowTitle(LoadFrameString(kIdsInputPointInputStitchNumber));
     setFixedSize(dialogs::DialogRect(0, 0, 186, 50).size());
-    Place(new QLabel(QStringLiteral("Number of stitches: "), this), 0, 7, 9, 70, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonNumberOfStitchesLabel), this), 0, 7, 9, 70, 8);
     m_editNumber = Place(new CToolTipEdit(this), IDC_NUMBER, 80, 7, 40, 13);
     AddOkCancel(129, 7, 50, 14, 4);
 }

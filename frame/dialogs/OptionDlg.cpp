@@ -1,5 +1,6 @@
 #include "frame/dialogs/OptionDlg.h"
 
+#include "frame/EditorTexts.h"
 #include "frame/controls/NumericEdit.h"
 #include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/DialogSupport.h"
@@ -76,44 +77,44 @@ QStringList COptionDlg::RemovableVolumes()
 COptionDlg::COptionDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Option Setting"));
+    setWindowTitle(LoadFrameString(kIdsOptionOptionSetting));
     setFixedSize(dialogs::DialogRect(0, 0, 330, 250).size());
-    const auto label = [this](const char* text, int x, int y, int w) {
-        Place(new QLabel(QString::fromLatin1(text), this), 0, x, y + 2, w, 8);
+    const auto label = [this](const QString& text, int x, int y, int w) {
+        Place(new QLabel(text, this), 0, x, y + 2, w, 8);
     };
-    Place(new QGroupBox(QStringLiteral("Stitch Length"), this), 0, 7, 4, 150, 76);
-    label("Maximum:", 14, 16, 60);
+    Place(new QGroupBox(LoadFrameString(kIdsCommonStitchLength), this), 0, 7, 4, 150, 76);
+    label(LoadFrameString(kIdsOptionMaximum), 14, 16, 60);
     m_editMaxPitch = Place(new CToolTipEdit(this), IDC_MAX_PITCH, 80, 16, 50, 12);
-    label("Minimum:", 14, 32, 60);
+    label(LoadFrameString(kIdsOptionMinimum), 14, 32, 60);
     m_editMinPitch = Place(new CToolTipEdit(this), IDC_MIN_PITCH, 80, 32, 50, 12);
-    label("Maximum Length:", 14, 48, 64);
+    label(LoadFrameString(kIdsOptionMaximumLength), 14, 48, 64);
     m_editMaxLength = Place(new CToolTipEdit(this), IDC_MAX_LENGTH, 80, 48, 50, 12);
-    Place(new QPushButton(QStringLiteral("Default"), this), IDC_DEFAULT, 80, 63, 50, 13);
-    Place(new QGroupBox(QStringLiteral("Trace"), this), 0, 7, 84, 150, 44);
-    label("Pitch:", 14, 96, 60);
+    Place(new QPushButton(LoadFrameString(kIdsCommonDefault), this), IDC_DEFAULT, 80, 63, 50, 13);
+    Place(new QGroupBox(LoadFrameString(kIdsOptionTrace), this), 0, 7, 84, 150, 44);
+    label(LoadFrameString(kIdsCommonPitchLabel), 14, 96, 60);
     m_editTracePitch = Place(new CToolTipEdit(this), IDC_TRACE_PITCH, 80, 96, 50, 12);
-    label("Margin:", 14, 112, 60);
+    label(LoadFrameString(kIdsOptionMargin), 14, 112, 60);
     m_editTraceMargin = Place(new CToolTipEdit(this), IDC_TRACE_MARGIN, 80, 112, 50, 12);
-    label("Scale:", 14, 136, 60);
+    label(LoadFrameString(kIdsOptionScale), 14, 136, 60);
     m_editScale = Place(new CToolTipEdit(this), IDC_SCALE, 80, 136, 50, 12);
-    label("Auto Save (min):", 14, 152, 64);
+    label(LoadFrameString(kIdsOptionAutoSaveMin), 14, 152, 64);
     m_editAutosave = Place(new CToolTipEdit(this), IDC_AUTOSAVE, 80, 152, 50, 12);
-    label("Language:", 14, 168, 60);
+    label(LoadFrameString(kIdsOptionLanguage), 14, 168, 60);
     m_comboLanguage = Place(new QComboBox(this), IDC_LANGUAGE, 80, 168, 70, 80);
-    Place(new QGroupBox(QStringLiteral("Import/Export"), this), 0, 164, 4, 160, 120);
-    label("XG855 Port:", 170, 16, 60);
+    Place(new QGroupBox(LoadFrameString(kIdsOptionImportExport), this), 0, 164, 4, 160, 120);
+    label(LoadFrameString(kIdsOptionXG855Port), 170, 16, 60);
     m_comboFloppyPort = Place(new QComboBox(this), IDC_FLOPPY_PORT, 240, 16, 76, 80);
-    label("HFZ-6 Port:", 170, 32, 60);
+    label(LoadFrameString(kIdsOptionHFZ6Port), 170, 32, 60);
     m_comboRomPort = Place(new QComboBox(this), IDC_ROM_PORT, 240, 32, 76, 80);
-    label("Baudrate:", 170, 48, 60);
+    label(LoadFrameString(kIdsOptionBaudrate), 170, 48, 60);
     m_comboBaud = Place(new QComboBox(this), IDC_BAUD, 240, 48, 76, 80);
-    label("CF Drive:", 170, 64, 60);
+    label(LoadFrameString(kIdsOptionCFDrive), 170, 64, 60);
     m_comboCfDrive = Place(new QComboBox(this), IDC_CF_DRIVE, 240, 64, 76, 80);
-    m_checkMot = Place(new QCheckBox(QStringLiteral("Export ROM File As MOT Format"), this), IDC_MOT, 170, 84,
-                       150, 10);
-    Place(new QGroupBox(QStringLiteral("DXF Unit"), this), 0, 164, 128, 160, 30);
-    m_radioMm = Place(new QRadioButton(QStringLiteral("mm"), this), IDC_MM, 172, 140, 50, 10);
-    m_radioInch = Place(new QRadioButton(QStringLiteral("Inch"), this), IDC_INCH, 230, 140, 50, 10);
+    m_checkMot = Place(new QCheckBox(LoadFrameString(kIdsOptionExportROMFileAsMOTFormat), this), IDC_MOT, 170,
+                       84, 150, 10);
+    Place(new QGroupBox(LoadFrameString(kIdsOptionDXFUnit), this), 0, 164, 128, 160, 30);
+    m_radioMm = Place(new QRadioButton(LoadFrameString(kIdsCommonMm), this), IDC_MM, 172, 140, 50, 10);
+    m_radioInch = Place(new QRadioButton(LoadFrameString(kIdsOptionInch), this), IDC_INCH, 230, 140, 50, 10);
     auto* unit = new QButtonGroup(this);
     unit->addButton(m_radioMm);
     unit->addButton(m_radioInch);
@@ -176,9 +177,9 @@ double COptionDlg::MarginLimit() const
 void COptionDlg::OnInitDialog()
 {
     for (int port = 1; port <= 6; ++port)
-        m_comboFloppyPort->addItem(QStringLiteral("COM%1").arg(port));
+        m_comboFloppyPort->addItem(LoadFrameString(kIdsOptionCOM1).arg(port));
     for (int port = 1; port <= 9; ++port)
-        m_comboRomPort->addItem(QStringLiteral("COM%1").arg(port));
+        m_comboRomPort->addItem(LoadFrameString(kIdsOptionCOM1).arg(port));
     for (int rate : kBaudRates)
         m_comboBaud->addItem(QString::number(rate));
     m_comboFloppyPort->setCurrentIndex(m_nFloppyPort >= 1 && m_nFloppyPort <= 6 ? m_nFloppyPort - 1 : -1);
@@ -207,8 +208,9 @@ void COptionDlg::OnInitDialog()
     RefreshToolTips();
     m_comboCfDrive->addItems(RemovableVolumes());
     m_comboCfDrive->setCurrentIndex(m_comboCfDrive->findText(m_strCfDrive));
-    for (const char* language : {"Chinese", "English", "Japanese", "French", "Spanish"})
-        m_comboLanguage->addItem(QString::fromLatin1(language));
+    for (const UINT language : {kIdsLanguageChinese, kIdsLanguageEnglish, kIdsLanguageJapanese,
+                                kIdsLanguageFrench, kIdsLanguageSpanish})
+        m_comboLanguage->addItem(LoadFrameString(language));
     m_comboLanguage->setCurrentIndex(m_nLanguage >= 0 && m_nLanguage <= 4 ? m_nLanguage : -1);
     m_radioMm->setChecked(m_nDxfUnit == 0);
     m_radioInch->setChecked(m_nDxfUnit != 0);

@@ -1,5 +1,6 @@
 #include "frame/dialogs/PrintSetupDlg.h"
 
+#include "frame/EditorTexts.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "frame/dialogs/FileDialogStrings.h"
 
@@ -107,89 +108,94 @@ QString CPrintSetupDlg::SourceName(QPrinter::PaperSource source)
 {
     switch (source) {
     case QPrinter::OnlyOne:
-        return QStringLiteral("Only One");
+        return LoadFrameString(kIdsPrintSetupOnlyOne);
     case QPrinter::Lower:
-        return QStringLiteral("Lower");
+        return LoadFrameString(kIdsPrintSetupLower);
     case QPrinter::Middle:
-        return QStringLiteral("Middle");
+        return LoadFrameString(kIdsPrintSetupMiddle);
     case QPrinter::Manual:
-        return QStringLiteral("Manual");
+        return LoadFrameString(kIdsPrintSetupManual);
     case QPrinter::Envelope:
-        return QStringLiteral("Envelope");
+        return LoadFrameString(kIdsPrintSetupEnvelope);
     case QPrinter::EnvelopeManual:
-        return QStringLiteral("Envelope Manual");
+        return LoadFrameString(kIdsPrintSetupEnvelopeManual);
     case QPrinter::Auto:
-        return QStringLiteral("Automatically Select");
+        return LoadFrameString(kIdsPrintSetupAutomaticallySelect);
     case QPrinter::Tractor:
-        return QStringLiteral("Tractor");
+        return LoadFrameString(kIdsPrintSetupTractor);
     case QPrinter::SmallFormat:
-        return QStringLiteral("Small Format");
+        return LoadFrameString(kIdsPrintSetupSmallFormat);
     case QPrinter::LargeFormat:
-        return QStringLiteral("Large Format");
+        return LoadFrameString(kIdsPrintSetupLargeFormat);
     case QPrinter::LargeCapacity:
-        return QStringLiteral("Large Capacity");
+        return LoadFrameString(kIdsPrintSetupLargeCapacity);
     case QPrinter::Cassette:
-        return QStringLiteral("Cassette");
+        return LoadFrameString(kIdsPrintSetupCassette);
     case QPrinter::FormSource:
-        return QStringLiteral("Form Source");
+        return LoadFrameString(kIdsPrintSetupFormSource);
     case QPrinter::CustomSource:
-        return QStringLiteral("Custom");
+        return LoadFrameString(kIdsPrintSetupCustom);
     default:
-        return QStringLiteral("Upper");
+        return LoadFrameString(kIdsPrintSetupUpper);
     }
 }
 
 CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent) : CDialog(parent), m_Printer(printer)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Print Setup"));
+    setWindowTitle(LoadFrameString(kIdsPrintSetupPrintSetup));
     setFixedSize(dialogs::DialogRect(0, 0, 300, 230).size());
-    Place(new QGroupBox(QStringLiteral("Printer"), this), 0, 7, 4, 230, 84);
-    Place(new QLabel(QStringLiteral("Name:"), this), 0, 14, 18, 40, 8);
+    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupPrinter), this), 0, 7, 4, 230, 84);
+    Place(new QLabel(LoadFrameString(kIdsPrintSetupName), this), 0, 14, 18, 40, 8);
     m_PrinterCombo = Place(new QComboBox(this), IDC_PRINTER, 56, 16, 120, 80);
-    Place(new QPushButton(QStringLiteral("Properties"), this), IDC_PROPERTIES, 180, 16, 50, 14);
-    const std::pair<int, const char*> infos[] = {
-        {IDC_STATUS, "Status:"}, {IDC_TYPE, "Type:"}, {IDC_WHERE, "Where:"}, {IDC_COMMENT, "Comment:"}};
+    Place(new QPushButton(LoadFrameString(kIdsPrintSetupProperties), this), IDC_PROPERTIES, 180, 16, 50, 14);
+    const std::pair<int, UINT> infos[] = {{IDC_STATUS, kIdsPrintSetupStatus},
+                                          {IDC_TYPE, kIdsPrintSetupType},
+                                          {IDC_WHERE, kIdsPrintSetupWhere},
+                                          {IDC_COMMENT, kIdsPrintSetupComment}};
     int y = 34;
     for (const auto& [id, text] : infos) {
-        Place(new QLabel(QString::fromLatin1(text), this), 0, 14, y, 40, 8);
+        Place(new QLabel(LoadFrameString(text), this), 0, 14, y, 40, 8);
         Place(new QLabel(this), id, 56, y, 170, 8);
         y += 12;
     }
-    Place(new QGroupBox(QStringLiteral("Paper"), this), 0, 7, 92, 150, 44);
-    Place(new QLabel(QStringLiteral("Size:"), this), 0, 14, 104, 30, 8);
+    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupPaper), this), 0, 7, 92, 150, 44);
+    Place(new QLabel(LoadFrameString(kIdsPrintSetupSize), this), 0, 14, 104, 30, 8);
     m_SizeCombo = Place(new QComboBox(this), IDC_SIZE, 46, 102, 104, 80);
-    Place(new QLabel(QStringLiteral("Source:"), this), 0, 14, 120, 30, 8);
+    Place(new QLabel(LoadFrameString(kIdsPrintSetupSource), this), 0, 14, 120, 30, 8);
     m_SourceCombo = Place(new QComboBox(this), IDC_SOURCE, 46, 118, 104, 80);
-    Place(new QGroupBox(QStringLiteral("Orientation"), this), 0, 160, 92, 77, 44);
-    m_Radios[0] = Place(new QRadioButton(QStringLiteral("Portrait"), this), IDC_PORTRAIT, 166, 104, 50, 10);
-    m_Radios[1] = Place(new QRadioButton(QStringLiteral("Landscape"), this), IDC_LANDSCAPE, 166, 118, 50, 10);
+    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupOrientation), this), 0, 160, 92, 77, 44);
+    m_Radios[0] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupPortrait), this), IDC_PORTRAIT, 166,
+                        104, 50, 10);
+    m_Radios[1] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupLandscape), this), IDC_LANDSCAPE, 166,
+                        118, 50, 10);
     Place(new QLabel(QStringLiteral("A"), this), IDC_PORTRAIT_PICTURE, 220, 104, 12, 16);
     Place(new QLabel(QStringLiteral("A"), this), IDC_LANDSCAPE_PICTURE, 216, 106, 16, 12);
-    Place(new QGroupBox(QStringLiteral("Scale"), this), 0, 7, 140, 110, 40);
-    m_Radios[2] =
-        Place(new QRadioButton(QStringLiteral("Actual Size"), this), IDC_ACTUAL_SIZE, 14, 152, 90, 10);
-    m_Radios[3] = Place(new QRadioButton(QStringLiteral("Fit Paper"), this), IDC_FIT_PAPER, 14, 165, 90, 10);
+    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupScale), this), 0, 7, 140, 110, 40);
+    m_Radios[2] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupActualSize), this), IDC_ACTUAL_SIZE,
+                        14, 152, 90, 10);
+    m_Radios[3] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupFitPaper), this), IDC_FIT_PAPER, 14,
+                        165, 90, 10);
     for (int group = 0; group < 2; ++group) {
         auto* buttons = new QButtonGroup(this);
         buttons->addButton(m_Radios[group * 2]);
         buttons->addButton(m_Radios[group * 2 + 1]);
     }
-    Place(new QGroupBox(QStringLiteral("Print"), this), 0, 122, 140, 115, 84);
-    const std::pair<int, const char*> checks[] = {{IDC_HEADER, "Header"},
-                                                  {IDC_OUTLINE, "Outline"},
-                                                  {IDC_SEWING_AREA, "Sewing Area"},
-                                                  {IDC_STITCH, "Stitch"},
-                                                  {IDC_POINTS, "Points"}};
+    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupPrint), this), 0, 122, 140, 115, 84);
+    const std::pair<int, UINT> checks[] = {{IDC_HEADER, kIdsPrintSetupHeader},
+                                           {IDC_OUTLINE, kIdsCommonOutline},
+                                           {IDC_SEWING_AREA, kIdsCommonSewingArea},
+                                           {IDC_STITCH, kIdsCommonStitch},
+                                           {IDC_POINTS, kIdsPrintSetupPoints}};
     y = 152;
     for (int i = 0; i < 5; ++i) {
-        m_Checks[i] = Place(new QCheckBox(QString::fromLatin1(checks[i].second), this), checks[i].first, 130,
-                            y, 90, 10);
+        m_Checks[i] =
+            Place(new QCheckBox(LoadFrameString(checks[i].second), this), checks[i].first, 130, y, 90, 10);
         y += 13;
     }
     AddOkCancel(243, 7, 50, 14, 4);
-    Place(new QPushButton(QStringLiteral("Print"), this), IDC_PRINT, 243, 43, 50, 14);
-    Place(new QPushButton(QStringLiteral("Preview"), this), IDC_PREVIEW, 243, 61, 50, 14);
+    Place(new QPushButton(LoadFrameString(kIdsPrintSetupPrint), this), IDC_PRINT, 243, 43, 50, 14);
+    Place(new QPushButton(LoadFrameString(kIdsCommonPreview), this), IDC_PREVIEW, 243, 61, 50, 14);
 
     for (int i = 0; i < 2; ++i)
         connect(m_Radios[i], &QRadioButton::clicked, this, [this] {

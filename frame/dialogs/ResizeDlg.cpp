@@ -1,6 +1,7 @@
 #include "frame/dialogs/ResizeDlg.h"
 
 #include "document/QV518KDoc.h"
+#include "frame/EditorTexts.h"
 #include "frame/controls/NumericCombo.h"
 #include "frame/controls/NumericEdit.h"
 #include "frame/controls/ToolTipEdit.h"
@@ -47,48 +48,51 @@ double SizeFactor(double typed, double current)
 CResizeDlg::CResizeDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Resize"));
+    setWindowTitle(LoadFrameString(kIdsResizeResize));
     setFixedSize(dialogs::DialogRect(0, 0, 254, 210).size());
 
-    Place(new QGroupBox(QStringLiteral("Specify pitch"), this), 0, 7, 7, 180, 28);
+    Place(new QGroupBox(LoadFrameString(kIdsResizeSpecifyPitch), this), 0, 7, 7, 180, 28);
     m_specifyPitchCheck = Place(new QCheckBox(this), IDC_SPECIFY_PITCH, 14, 18, 12, 10);
     m_editPitch = Place(new CToolTipEdit(this), IDC_PITCH, 30, 16, 40, 13);
-    Place(new QLabel(QStringLiteral("mm"), this), 0, 74, 18, 20, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 74, 18, 20, 8);
 
-    Place(new QGroupBox(QStringLiteral("Maintain"), this), 0, 7, 38, 180, 24);
-    m_radios[2] =
-        Place(new QRadioButton(QStringLiteral("Stitch Number"), this), IDC_STITCH_NUMBER, 14, 48, 70, 10);
-    m_radios[3] = Place(new QRadioButton(QStringLiteral("Pitch"), this), IDC_MAINTAIN_PITCH, 95, 48, 60, 10);
+    Place(new QGroupBox(LoadFrameString(kIdsCommonMaintain), this), 0, 7, 38, 180, 24);
+    m_radios[2] = Place(new QRadioButton(LoadFrameString(kIdsCommonStitchNumber), this), IDC_STITCH_NUMBER,
+                        14, 48, 70, 10);
+    m_radios[3] =
+        Place(new QRadioButton(LoadFrameString(kIdsCommonPitch), this), IDC_MAINTAIN_PITCH, 95, 48, 60, 10);
 
-    Place(new QGroupBox(QStringLiteral("Resize by"), this), 0, 7, 65, 180, 24);
-    m_radios[0] = Place(new QRadioButton(QStringLiteral("&Size"), this), IDC_BY_SIZE, 14, 75, 60, 10);
-    m_radios[1] =
-        Place(new QRadioButton(QStringLiteral("&Percentage"), this), IDC_BY_PERCENTAGE, 95, 75, 70, 10);
+    Place(new QGroupBox(LoadFrameString(kIdsResizeResizeBy), this), 0, 7, 65, 180, 24);
+    m_radios[0] = Place(new QRadioButton(LoadFrameString(kIdsResizeSize), this), IDC_BY_SIZE, 14, 75, 60, 10);
+    m_radios[1] = Place(new QRadioButton(LoadFrameString(kIdsResizePercentage), this), IDC_BY_PERCENTAGE, 95,
+                        75, 70, 10);
 
-    Place(new QGroupBox(QStringLiteral("Size"), this), 0, 7, 92, 180, 54);
-    Place(new QLabel(QStringLiteral("&Width: "), this), 0, 14, 104, 35, 8);
+    Place(new QGroupBox(LoadFrameString(kIdsResizeSize2), this), 0, 7, 92, 180, 54);
+    Place(new QLabel(LoadFrameString(kIdsResizeWidth), this), 0, 14, 104, 35, 8);
     m_editWidth = Place(new CNumericEdit(this), IDC_WIDTH, 52, 102, 50, 13);
-    Place(new QLabel(QStringLiteral("mm"), this), 0, 106, 104, 20, 8);
-    Place(new QLabel(QStringLiteral("&Height: "), this), 0, 14, 120, 35, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 106, 104, 20, 8);
+    Place(new QLabel(LoadFrameString(kIdsResizeHeight), this), 0, 14, 120, 35, 8);
     m_editHeight = Place(new CNumericEdit(this), IDC_HEIGHT, 52, 118, 50, 13);
-    Place(new QLabel(QStringLiteral("mm"), this), 0, 106, 120, 20, 8);
-    m_aspectCheck =
-        Place(new QCheckBox(QStringLiteral("&Maintain Aspect Ratio"), this), IDC_ASPECT, 14, 133, 120, 10);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 106, 120, 20, 8);
+    m_aspectCheck = Place(new QCheckBox(LoadFrameString(kIdsResizeMaintainAspectRatio), this), IDC_ASPECT, 14,
+                          133, 120, 10);
 
-    Place(new QGroupBox(QStringLiteral("Percentage"), this), 0, 7, 149, 180, 54);
-    m_radios[4] = Place(new QRadioButton(QStringLiteral("Wh&ole"), this), IDC_WHOLE, 14, 160, 40, 10);
+    Place(new QGroupBox(LoadFrameString(kIdsResizePercentage2), this), 0, 7, 149, 180, 54);
+    m_radios[4] = Place(new QRadioButton(LoadFrameString(kIdsResizeWhOle), this), IDC_WHOLE, 14, 160, 40, 10);
     m_cmbWholePercent = Place(new CNumericCombo(this), IDC_WHOLE_PERCENT, 56, 158, 45, 60);
     Place(new QLabel(QStringLiteral("%"), this), 0, 104, 160, 10, 8);
-    m_radios[5] = Place(new QRadioButton(QStringLiteral("Wi&dth"), this), IDC_WIDTH_MODE, 14, 176, 40, 10);
+    m_radios[5] =
+        Place(new QRadioButton(LoadFrameString(kIdsResizeWiDth), this), IDC_WIDTH_MODE, 14, 176, 40, 10);
     m_cmbWidthPercent = Place(new CNumericCombo(this), IDC_WIDTH_PERCENT, 56, 174, 45, 60);
     Place(new QLabel(QStringLiteral("%"), this), 0, 104, 176, 10, 8);
-    Place(new QLabel(QStringLiteral("Height"), this), 0, 14, 190, 40, 8);
+    Place(new QLabel(LoadFrameString(kIdsResizeHeight2), this), 0, 14, 190, 40, 8);
     m_cmbHeightPercent = Place(new CNumericCombo(this), IDC_HEIGHT_PERCENT, 56, 188, 45, 60);
     Place(new QLabel(QStringLiteral("%"), this), 0, 104, 190, 10, 8);
 
     AddOkCancel(197, 7, 50, 14, 4);
-    auto* apply = Place(new QPushButton(QStringLiteral("&Apply"), this), IDC_APPLY, 197, 43, 50, 14);
-    auto* reset = Place(new QPushButton(QStringLiteral("&Reset"), this), IDC_RESET, 197, 61, 50, 14);
+    auto* apply =
+        Place(new QPushButton(LoadFrameString(kIdsCommonApplyKey), this), IDC_APPLY, 197, 43, 50, 14);
+    auto* reset = Place(new QPushButton(LoadFrameString(kIdsResizeReset), this), IDC_RESET, 197, 61, 50, 14);
 
     for (int group = 0; group < 3; ++group) {
         auto* buttons = new QButtonGroup(this);
@@ -488,11 +492,11 @@ CScaleResizeDlg::CScaleResizeDlg(double lengthMm, int x1, int y1, int x2, int y2
     : CDialog(parent), m_dLength(lengthMm), m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Resize"));
+    setWindowTitle(LoadFrameString(kIdsResizeResize));
     setFixedSize(dialogs::DialogRect(0, 0, 186, 50).size());
-    Place(new QLabel(QStringLiteral("Size: "), this), 0, 7, 9, 30, 8);
+    Place(new QLabel(LoadFrameString(kIdsResizeSize3), this), 0, 7, 9, 30, 8);
     m_editSize = Place(new CToolTipEdit(this), IDC_SIZE, 40, 7, 50, 13);
-    Place(new QLabel(QStringLiteral("mm"), this), 0, 94, 9, 20, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 94, 9, 20, 8);
     AddOkCancel(129, 7, 50, 14, 4);
     connect(m_editSize, &QLineEdit::textEdited, this, [this] { m_editSize->GetValueDouble(&m_dLength); });
 }

@@ -1,6 +1,7 @@
 #include "frame/dialogs/RotateDlg.h"
 
 #include "document/QV518KDoc.h"
+#include "frame/EditorTexts.h"
 #include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "model/SafeConvert.h"
@@ -29,24 +30,26 @@ double LimitAngle(double a)
 CRotateDlg::CRotateDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Rotate"));
+    setWindowTitle(LoadFrameString(kIdsRotateRotate));
     setFixedSize(dialogs::DialogRect(0, 0, 180, 96).size());
-    Place(new QGroupBox(QStringLiteral("Direction"), this), 0, 7, 7, 110, 40);
-    m_clockwise = Place(new QRadioButton(QStringLiteral("&Clockwise"), this), IDC_CLOCKWISE, 14, 18, 90, 10);
-    m_counterclockwise = Place(new QRadioButton(QStringLiteral("C&ounterclockwise"), this),
+    Place(new QGroupBox(LoadFrameString(kIdsRotateDirection), this), 0, 7, 7, 110, 40);
+    m_clockwise =
+        Place(new QRadioButton(LoadFrameString(kIdsRotateClockwise), this), IDC_CLOCKWISE, 14, 18, 90, 10);
+    m_counterclockwise = Place(new QRadioButton(LoadFrameString(kIdsRotateCOunterclockwise), this),
                                IDC_COUNTERCLOCKWISE, 14, 31, 90, 10);
     auto* direction = new QButtonGroup(this);
     direction->addButton(m_clockwise);
     direction->addButton(m_counterclockwise);
-    Place(new QGroupBox(QStringLiteral("Angle"), this), 0, 7, 52, 110, 30);
+    Place(new QGroupBox(LoadFrameString(kIdsRotateAngle), this), 0, 7, 52, 110, 30);
     m_editAngle = Place(new CToolTipEdit(this), IDC_ANGLE, 14, 63, 50, 13);
     auto* up = Place(new QToolButton(this), IDC_SPIN_UP, 65, 63, 10, 7);
     auto* down = Place(new QToolButton(this), IDC_SPIN_DOWN, 65, 70, 10, 6);
     up->setArrowType(Qt::UpArrow);
     down->setArrowType(Qt::DownArrow);
-    Place(new QLabel(QStringLiteral("deg."), this), 0, 80, 65, 20, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonDeg), this), 0, 80, 65, 20, 8);
     AddOkCancel(123, 7, 50, 14, 4);
-    auto* apply = Place(new QPushButton(QStringLiteral("&Apply"), this), IDC_APPLY, 123, 43, 50, 14);
+    auto* apply =
+        Place(new QPushButton(LoadFrameString(kIdsCommonApplyKey), this), IDC_APPLY, 123, 43, 50, 14);
 
     connect(m_clockwise, &QRadioButton::clicked, this, [this] {
         m_bClockwise = TRUE;
@@ -142,23 +145,25 @@ void CRotateDlg::OnOK()
 COffsetDlg::COffsetDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Offset"));
+    setWindowTitle(LoadFrameString(kIdsRotateOffset));
     setFixedSize(dialogs::DialogRect(0, 0, 186, 100).size());
-    Place(new QGroupBox(QStringLiteral("Offset"), this), 0, 7, 7, 110, 36);
-    m_radios[0] = Place(new QRadioButton(QStringLiteral("Left(In)"), this), IDC_LEFT_IN, 14, 17, 90, 10);
-    m_radios[1] = Place(new QRadioButton(QStringLiteral("Right(Out)"), this), IDC_RIGHT_OUT, 14, 29, 90, 10);
-    Place(new QGroupBox(QStringLiteral("Maintain"), this), 0, 7, 46, 110, 36);
-    m_radios[2] = Place(new QRadioButton(QStringLiteral("Pitch"), this), IDC_PITCH, 14, 56, 90, 10);
-    m_radios[3] =
-        Place(new QRadioButton(QStringLiteral("Stitch Number"), this), IDC_STITCH_NUMBER, 14, 68, 90, 10);
+    Place(new QGroupBox(LoadFrameString(kIdsRotateOffset), this), 0, 7, 7, 110, 36);
+    m_radios[0] =
+        Place(new QRadioButton(LoadFrameString(kIdsRotateLeftIn), this), IDC_LEFT_IN, 14, 17, 90, 10);
+    m_radios[1] =
+        Place(new QRadioButton(LoadFrameString(kIdsRotateRightOut), this), IDC_RIGHT_OUT, 14, 29, 90, 10);
+    Place(new QGroupBox(LoadFrameString(kIdsCommonMaintain), this), 0, 7, 46, 110, 36);
+    m_radios[2] = Place(new QRadioButton(LoadFrameString(kIdsCommonPitch), this), IDC_PITCH, 14, 56, 90, 10);
+    m_radios[3] = Place(new QRadioButton(LoadFrameString(kIdsCommonStitchNumber), this), IDC_STITCH_NUMBER,
+                        14, 68, 90, 10);
     for (int group = 0; group < 2; ++group) {
         auto* buttons = new QButtonGroup(this);
         buttons->addButton(m_radios[group * 2]);
         buttons->addButton(m_radios[group * 2 + 1]);
     }
-    Place(new QLabel(QStringLiteral("Offset: "), this), 0, 7, 86, 30, 8);
+    Place(new QLabel(LoadFrameString(kIdsRotateOffset2), this), 0, 7, 86, 30, 8);
     m_editDistance = Place(new CToolTipEdit(this), IDC_DISTANCE, 40, 84, 40, 13);
-    Place(new QLabel(QStringLiteral("mm"), this), 0, 84, 86, 20, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 84, 86, 20, 8);
     AddOkCancel(129, 7, 50, 14, 4);
 }
 

@@ -1,5 +1,6 @@
 #include "frame/dialogs/SearchDlg.h"
 
+#include "frame/EditorTexts.h"
 #include "frame/controls/NumericEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "model/NeedlePoint.h"
@@ -96,35 +97,35 @@ void SetRadio(QButtonGroup& group, int value)
 CSearchDlg::CSearchDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Search"));
+    setWindowTitle(LoadFrameString(kIdsSearchSearch));
     setFixedSize(dialogs::DialogRect(0, 0, 244, 150).size());
-    const auto radio = [this](QButtonGroup* group, const char* text, int id, int value, int x, int y) {
-        auto* button = Place(new QRadioButton(QString::fromLatin1(text), this), id, x, y, 76, 10);
+    const auto radio = [this](QButtonGroup* group, const QString& text, int id, int value, int x, int y) {
+        auto* button = Place(new QRadioButton(text, this), id, x, y, 76, 10);
         group->addButton(button, value);
         return button;
     };
-    Place(new QGroupBox(QStringLiteral("Search By"), this), 0, 7, 7, 174, 26);
+    Place(new QGroupBox(LoadFrameString(kIdsSearchSearchBy), this), 0, 7, 7, 174, 26);
     m_searchBy = new QButtonGroup(this);
-    radio(m_searchBy, "Stitch Type", IDC_BY_STITCH_TYPE, 0, 14, 18);
-    radio(m_searchBy, "Stitch Length", IDC_BY_STITCH_LENGTH, 1, 96, 18);
+    radio(m_searchBy, LoadFrameString(kIdsSearchStitchType), IDC_BY_STITCH_TYPE, 0, 14, 18);
+    radio(m_searchBy, LoadFrameString(kIdsCommonStitchLength), IDC_BY_STITCH_LENGTH, 1, 96, 18);
 
-    Place(new QGroupBox(QStringLiteral("Stitch Type"), this), 0, 7, 38, 174, 48);
+    Place(new QGroupBox(LoadFrameString(kIdsSearchStitchType), this), 0, 7, 38, 174, 48);
     m_stitchKind = new QButtonGroup(this);
-    radio(m_stitchKind, "Stitch", IDC_STITCH, 0, 14, 49);
-    radio(m_stitchKind, "Feed", IDC_FEED, 1, 70, 49);
-    radio(m_stitchKind, "Code", IDC_CODE, 2, 126, 49);
+    radio(m_stitchKind, LoadFrameString(kIdsCommonStitch), IDC_STITCH, 0, 14, 49);
+    radio(m_stitchKind, LoadFrameString(kIdsSearchFeed), IDC_FEED, 1, 70, 49);
+    radio(m_stitchKind, LoadFrameString(kIdsSearchCode), IDC_CODE, 2, 126, 49);
     m_cmbCode = Place(new QComboBox(this), IDC_CODE_LIST, 14, 64, 160, 14);
 
-    Place(new QGroupBox(QStringLiteral("Stitch Length"), this), 0, 7, 91, 174, 50);
+    Place(new QGroupBox(LoadFrameString(kIdsCommonStitchLength), this), 0, 7, 91, 174, 50);
     m_lengthMode = new QButtonGroup(this);
-    radio(m_lengthMode, "less than 1mm", IDC_LESS_THAN_1MM, 0, 14, 102);
-    radio(m_lengthMode, "Setting by User", IDC_SETTING_BY_USER, 1, 96, 102);
-    Place(new QLabel(QStringLiteral("From"), this), 0, 14, 122, 20, 8);
+    radio(m_lengthMode, LoadFrameString(kIdsSearchLessThan1mm), IDC_LESS_THAN_1MM, 0, 14, 102);
+    radio(m_lengthMode, LoadFrameString(kIdsSearchSettingByUser), IDC_SETTING_BY_USER, 1, 96, 102);
+    Place(new QLabel(LoadFrameString(kIdsSearchFrom), this), 0, 14, 122, 20, 8);
     m_editFrom = Place(new CNumericEdit(this), IDC_FROM, 34, 120, 36, 13);
-    Place(new QLabel(QStringLiteral("mm"), this), 0, 72, 122, 14, 8);
-    Place(new QLabel(QStringLiteral("To"), this), 0, 96, 122, 14, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 72, 122, 14, 8);
+    Place(new QLabel(LoadFrameString(kIdsSearchTo), this), 0, 96, 122, 14, 8);
     m_editTo = Place(new CNumericEdit(this), IDC_TO, 112, 120, 36, 13);
-    Place(new QLabel(QStringLiteral("mm"), this), 0, 150, 122, 14, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 150, 122, 14, 8);
     AddOkCancel(187, 7, 50, 14, 4);
 
     // A click stores its group's value at once.
@@ -318,22 +319,22 @@ void CSearchDlg::OnOK()
 CShowHideDlg::CShowHideDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Show/Hide"));
+    setWindowTitle(LoadFrameString(kIdsSearchShowHide));
     setFixedSize(dialogs::DialogRect(0, 0, 172, 136).size());
-    Place(new QGroupBox(QStringLiteral("Items"), this), 0, 7, 7, 100, 104);
-    const auto box = [this](const char* text, int id, int x, int y) {
-        return Place(new QCheckBox(QString::fromLatin1(text), this), id, x, y, 80, 10);
+    Place(new QGroupBox(LoadFrameString(kIdsSearchItems), this), 0, 7, 7, 100, 104);
+    const auto box = [this](const QString& text, int id, int x, int y) {
+        return Place(new QCheckBox(text, this), id, x, y, 80, 10);
     };
     // In the order of the members.
-    m_boxes[0] = box("Co&des", IDC_CODES, 26, 78);
-    m_boxes[1] = box("&Connections", IDC_CONNECTIONS, 26, 90);
-    m_boxes[2] = box("Sewing Area", IDC_SEWING_AREA, 14, 102);
-    m_boxes[3] = box("&Image", IDC_IMAGE, 14, 18);
-    m_boxes[4] = box("&Feeds", IDC_FEEDS, 26, 66);
-    m_boxes[5] = box("S&titches", IDC_STITCHES, 26, 54);
-    m_boxes[6] = box("&Outlines", IDC_OUTLINES, 14, 30);
-    m_boxes[7] = box("Sewing Data", IDC_SEWING_DATA, 14, 42);
-    m_boxes[8] = box("Start/End Point", IDC_START_END, 7, 118);
+    m_boxes[0] = box(LoadFrameString(kIdsSearchCoDes), IDC_CODES, 26, 78);
+    m_boxes[1] = box(LoadFrameString(kIdsSearchConnections), IDC_CONNECTIONS, 26, 90);
+    m_boxes[2] = box(LoadFrameString(kIdsCommonSewingArea), IDC_SEWING_AREA, 14, 102);
+    m_boxes[3] = box(LoadFrameString(kIdsSearchImage), IDC_IMAGE, 14, 18);
+    m_boxes[4] = box(LoadFrameString(kIdsSearchFeeds), IDC_FEEDS, 26, 66);
+    m_boxes[5] = box(LoadFrameString(kIdsSearchSTitches), IDC_STITCHES, 26, 54);
+    m_boxes[6] = box(LoadFrameString(kIdsSearchOutlines), IDC_OUTLINES, 14, 30);
+    m_boxes[7] = box(LoadFrameString(kIdsSearchSewingData), IDC_SEWING_DATA, 14, 42);
+    m_boxes[8] = box(LoadFrameString(kIdsSearchStartEndPoint), IDC_START_END, 7, 118);
     m_boxes[2]->setVisible(false);
     m_boxes[2]->setEnabled(false);
     AddOkCancel(115, 7, 50, 14, 4);
@@ -392,11 +393,11 @@ void CShowHideDlg::OnOK()
 CSelShowDataTypeDlg::CSelShowDataTypeDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Select Data Type"));
+    setWindowTitle(LoadFrameString(kIdsSearchSelectDataType));
     setFixedSize(dialogs::DialogRect(0, 0, 214, 52).size());
-    m_radios[0] = Place(new QRadioButton(QStringLiteral("Show Punch Points of the Outline"), this),
+    m_radios[0] = Place(new QRadioButton(LoadFrameString(kIdsSearchShowPunchPointsOfTheOutline), this),
                         IDC_PUNCH_POINTS, 7, 10, 140, 10);
-    m_radios[1] = Place(new QRadioButton(QStringLiteral("Show Sewing Data of the Outline"), this),
+    m_radios[1] = Place(new QRadioButton(LoadFrameString(kIdsSearchShowSewingDataOfTheOutline), this),
                         IDC_SEWING_DATA, 7, 28, 140, 10);
     auto* group = new QButtonGroup(this);
     group->addButton(m_radios[0], 0);
@@ -417,4 +418,9 @@ void CSelShowDataTypeDlg::OnOK()
 {
     m_nChoice = m_radios[1]->isChecked() ? 1 : 0;
     EndOk();
+}
+
+void RegisterSearchTexts()
+{
+    LoadCodeName(0);
 }

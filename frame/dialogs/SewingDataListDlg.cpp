@@ -1,6 +1,8 @@
 #include "frame/dialogs/SewingDataListDlg.h"
 
 #include "document/QV518KDoc.h"
+#include "frame/CodeVocabulary.h"
+#include "frame/EditorTexts.h"
 #include "frame/controls/ListCtrl.h"
 #include "frame/controls/NumericEdit.h"
 #include "frame/controls/NumericLocale.h"
@@ -33,62 +35,17 @@ namespace {
 constexpr int kSewingListOrigin = 16384;
 constexpr UINT kIdsSewingListCode = 41540;
 
-// The texts of the function codes as this list names them.
+// The list's own texts; the code names are the vocabulary's (frame/CodeVocabulary.h).
 const StringResource kSewingDataEnglish[] = {
-    {41486, "Speed 0"},
-    {41511, "Speed 1"},
-    {41512, "Speed 2"},
-    {41513, "Speed 3"},
-    {41514, "Speed 4"},
-    {41515, "Speed 5"},
-    {41516, "Speed 6"},
-    {41517, "Speed 7"},
-    {41487, "Cutter On"},
-    {41488, "Option 1"},
-    {41489, "Option 2"},
-    {41490, "Option 3"},
-    {41493, "Slide Pocket Clamp"},
-    {41494, "Split Needle Low"},
-    {41495, "Split Needle Up"},
-    {41496, "Tack"},
-    {41497, "Thread Release Off"},
-    {41498, "Thread Release On"},
-    {41499, "Two Step Tension"},
-    {41692, "Trigger1 Off"},
-    {41693, "Trigger2 Off"},
-    {41694, "Trigger3 Off"},
-    {41695, "Trigger4 Off"},
-    {41696, "Trigger5 Off"},
-    {41697, "Trigger1 On"},
-    {41698, "Trigger2 On"},
-    {41699, "Trigger3 On"},
-    {41700, "Trigger4 On"},
-    {41701, "Trigger5 On"},
-    {41502, "Trim"},
-    {41503, "Deceleration"},
-    {41504, "Presser Foot Height"},
-    {41664, "Thread Tension"},
-    {41518, "Level 1"},
-    {41519, "Level 2"},
-    {41520, "Level 3"},
-    {41521, "Level 4"},
-    {41522, "Level 5"},
-    {41523, "Level 6"},
-    {41524, "Level 7"},
-    {41666, "Level 8"},
-    {41667, "Level 9"},
-    {41525, "OFF"},
-    {41526, "Not change"},
-    {41665, "Presser Foot Height(UTP)"},
-    {130, "Thread Tension (Absolute)"},
-    {41686, "Sewing Speed"},
-    {kIdsSewingListCode, "Code"},
+    {41494, "Split Needle Low"},  {41495, "Split Needle Up"},   {41497, "Thread Release Off"},
+    {41498, "Thread Release On"}, {kIdsSewingListCode, "Code"},
 };
 
 QString SewingListText(UINT id)
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        codes::LoadCodeText(0);
         RegisterStringTable(QString::fromLatin1(kModuleEditor), kLanguageEnglish, kSewingDataEnglish);
     });
     return LoadString(id);
@@ -271,27 +228,28 @@ bool SewingListInRange(double v)
 CDispSewingDataDlg::CDispSewingDataDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Sewing Data List"));
+    setWindowTitle(LoadFrameString(kIdsSewingDataListSewingDataList));
     setFixedSize(dialogs::DialogRect(0, 0, 420, 260).size());
-    m_radioAbsolute =
-        Place(new QRadioButton(QStringLiteral("Absolute Coordinate"), this), IDC_ABSOLUTE, 7, 7, 180, 10);
+    m_radioAbsolute = Place(new QRadioButton(LoadFrameString(kIdsCommonAbsoluteCoordinate), this),
+                            IDC_ABSOLUTE, 7, 7, 180, 10);
     m_radioRelative =
-        Place(new QRadioButton(QStringLiteral("Relative Coordinate From the Previous Point"), this),
+        Place(new QRadioButton(LoadFrameString(kIdsCommonRelativeCoordinateFromThePreviou), this),
               IDC_RELATIVE, 7, 20, 200, 10);
     auto* group = new QButtonGroup(this);
     group->addButton(m_radioAbsolute);
     group->addButton(m_radioRelative);
-    Place(new QGroupBox(QStringLiteral("The First Reference Point"), this), 0, 215, 3, 198, 30);
+    Place(new QGroupBox(LoadFrameString(kIdsCommonTheFirstReferencePoint), this), 0, 215, 3, 198, 30);
     Place(new QLabel(QStringLiteral("X: "), this), 0, 222, 17, 12, 8);
     m_editRefX = Place(new QLineEdit(this), IDC_REF_X, 236, 15, 50, 12);
-    Place(new QLabel(QStringLiteral("mm"), this), 0, 289, 17, 14, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 289, 17, 14, 8);
     Place(new QLabel(QStringLiteral("Y: "), this), 0, 310, 17, 12, 8);
     m_editRefY = Place(new QLineEdit(this), IDC_REF_Y, 324, 15, 50, 12);
-    Place(new QLabel(QStringLiteral("mm"), this), 0, 377, 17, 14, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 377, 17, 14, 8);
     for (QLineEdit* edit : {m_editRefX, m_editRefY})
         edit->setReadOnly(true);
     m_List = Place(new gxListCtrl(this), IDC_LIST, 7, 38, 406, 194);
-    m_buttonPreview = Place(new QPushButton(QStringLiteral("Preview"), this), IDC_PREVIEW, 7, 239, 50, 14);
+    m_buttonPreview =
+        Place(new QPushButton(LoadFrameString(kIdsCommonPreview), this), IDC_PREVIEW, 7, 239, 50, 14);
     AddOkCancel(309, 239, 50, 14, 4);
     connect(m_radioAbsolute, &QRadioButton::clicked, this, [this] { OnAbsoluteCoordinate(); });
     connect(m_radioRelative, &QRadioButton::clicked, this, [this] { OnRelativeCoordinate(); });
@@ -319,8 +277,8 @@ void CDispSewingDataDlg::OnInitDialog()
     m_List->setShowGrid(true);
     m_List->setColumnCount(8);
     const QString code = SewingListText(kIdsSewingListCode);
-    m_List->setHorizontalHeaderLabels({QStringLiteral(" "), QStringLiteral("X(mm)"), QStringLiteral("Y(mm)"),
-                                       code, code, code, code, code});
+    m_List->setHorizontalHeaderLabels({QStringLiteral(" "), LoadFrameString(kIdsCommonXMm),
+                                       LoadFrameString(kIdsCommonYMm), code, code, code, code, code});
     const int widths[] = {30, 60, 60, 60, 60, 60, 60, 300};
     for (int c = 0; c < 8; ++c)
         m_List->setColumnWidth(c, widths[c]);
@@ -587,4 +545,9 @@ void CDispSewingDataDlg::OnCellClicked(int row)
     if (m_nPrevRow != m_nCurRow)
         SetMark(m_nPrevRow, 0);
     m_pView->Invalidate();
+}
+
+void RegisterSewingListTexts()
+{
+    SewingListText(0);
 }

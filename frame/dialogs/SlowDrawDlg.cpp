@@ -1,6 +1,7 @@
 #include "frame/dialogs/SlowDrawDlg.h"
 
 #include "document/QV518KDoc.h"
+#include "frame/EditorTexts.h"
 #include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "frame/dialogs/FileDialogStrings.h"
@@ -24,13 +25,13 @@ using dialogs::Place;
 CSlowDrawDlg::CSlowDrawDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
-    setWindowTitle(QStringLiteral("Slow Draw"));
+    setWindowTitle(LoadFrameString(kIdsSlowDrawSlowDraw));
     setFixedSize(dialogs::DialogRect(0, 0, 250, 80).size());
     Place(new QGroupBox(this), 0, 4, 2, 120, 74);
-    Place(new QLabel(QStringLiteral("Speed"), this), 0, 10, 10, 50, 8);
+    Place(new QLabel(LoadFrameString(kIdsSlowDrawSpeed), this), 0, 10, 10, 50, 8);
     m_slider = Place(new QSlider(Qt::Horizontal, this), IDC_SPEED, 10, 20, 106, 15);
     m_slider->setRange(0, 100);
-    Place(new QLabel(QStringLiteral("Progress"), this), 0, 10, 40, 50, 8);
+    Place(new QLabel(LoadFrameString(kIdsSlowDrawProgress), this), 0, 10, 40, 50, 8);
     m_progress = Place(new QProgressBar(this), IDC_PROGRESS, 10, 52, 106, 10);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
@@ -42,8 +43,8 @@ CSlowDrawDlg::CSlowDrawDlg(QWidget* parent) : CDialog(parent)
     Place(new QPushButton(QStringLiteral("||"), this), IDC_PAUSE, 161, 30, 24, 14);
     Place(new QPushButton(QStringLiteral(">"), this), IDC_PLAY, 188, 30, 24, 14);
     Place(new QPushButton(QStringLiteral(">>|"), this), IDC_TO_END, 216, 30, 24, 14);
-    m_count = Place(new QCheckBox(QStringLiteral("Count"), this), IDC_COUNT, 134, 52, 50, 10);
-    m_marker = Place(new QCheckBox(QStringLiteral("Marker"), this), IDC_MARKER, 188, 52, 50, 10);
+    m_count = Place(new QCheckBox(LoadFrameString(kIdsSlowDrawCount), this), IDC_COUNT, 134, 52, 50, 10);
+    m_marker = Place(new QCheckBox(LoadFrameString(kIdsSlowDrawMarker), this), IDC_MARKER, 188, 52, 50, 10);
     // No button of its own is the default: Enter reaches OnOK, which does nothing.
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setAutoDefault(false);

@@ -348,11 +348,11 @@ TEST(ChildFrameToolBar, OnlyTheActiveViewsControlsShow)
     ASSERT_EQ(frame.ActiveView(), first);
     EXPECT_TRUE(shown(first));
     EXPECT_TRUE(hidden(second));
-    // Each view puts its two controls and their two gaps before the host.
-    EXPECT_EQ(static_cast<int>(bar->actions().size()), before + 8);
+    // Each view puts its two controls and their three labels before the host.
+    EXPECT_EQ(static_cast<int>(bar->actions().size()), before + 10);
     ASSERT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_CLOSE));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(static_cast<int>(bar->actions().size()), before + 4);
+    EXPECT_EQ(static_cast<int>(bar->actions().size()), before + 5);
     EXPECT_TRUE(shown(frame.ActiveView()));
 }
 

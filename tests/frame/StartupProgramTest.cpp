@@ -151,4 +151,38 @@ TEST(StartupProgram, AutosavedCopiesAreReopenedAndACutOneIsSetAside)
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("Autosaved_cut.ema.unreadable")));
 }
 
+// A start in French takes the French library beside the program: Alt+O opens the
+// French Tools menu ("&Outils"; English has none on O) and O its "&Options..." item,
+// whose dialog is titled "Options" (English "Option Setting").
+TEST(StartupProgram, AStartInFrenchShowsTheFrenchMenus)
+{
+    if (!Tools())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config/Tavrik Industries, Ltd."));
+    ASSERT_TRUE(QDir().mkpath(config));
+    {
+        QFile ini(config + QStringLiteral("/QV518K.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\nLanguage=3\n");
+    }
+    const QString report = dir.filePath(QStringLiteral("report"));
+    // The first key closes the splash; the main window is given the focus (no window
+    // manager does it) so that its menu bar takes Alt.
+    const QString script = QStringLiteral(
+        "\"$1\" & pid=$!; xdotool search --sync --name '^QV518K' >/dev/null; sleep 2; "
+        "xdotool mousemove 512 384; xdotool key Escape; sleep 0.5; "
+        "w=$(xdotool search --onlyvisible --name '^QV518K$' | head -1); xdotool windowfocus --sync $w; "
+        "sleep 0.3; xdotool key alt+o; sleep 0.7; "
+        "xdotool key o; sleep 1.5; xdotool search --name '^Options$' | wc -l >\"$2\"; "
+        "xdotool search --name '^Option Setting$' | wc -l >>\"$2\"; "
+        "kill $pid; wait $pid; exit 0");
+    const ProgramRun run = RunUnderX(dir, script, {report});
+    ASSERT_TRUE(run.ended) << run.out.toStdString();
+    const QStringList counts = ReadText(report).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(counts.size(), 2) << run.out.toStdString();
+    EXPECT_GE(counts[0].trimmed().toInt(), 1) << "the French Options dialog";
+    EXPECT_EQ(counts[1].trimmed().toInt(), 0) << "no English title";
+}
+
 } // namespace startup_program_test

@@ -1,0 +1,388 @@
+// The editor's four language libraries against its English texts: every id of the
+// string table and of the menu table has a translation in each language, with the
+// English text's inserts in the same order and kind, and every character of it is in
+// the font the program shows that language in. Texts identical to the English are
+// listed for review.
+#include "document/DxfImportDialogs.h"
+#include "document/OpenDialog.h"
+#include "document/QV518KDoc.h"
+#include "frame/AboutDlg.h"
+#include "frame/CodeSettingWnd.h"
+#include "frame/EditorTexts.h"
+#include "frame/GridlineSettingDlg.h"
+#include "frame/MainFrm.h"
+#include "frame/PropertyWnd.h"
+#include "frame/QV518KApp.h"
+#include "frame/ReferenceWnd.h"
+#include "frame/SnapSettingWnd.h"
+#include "frame/ToolBars.h"
+#include "frame/dialogs/DesignInfoDlg.h"
+#include "frame/dialogs/HoopSettingDlg.h"
+#include "frame/dialogs/InputOutlineDlg.h"
+#include "frame/dialogs/InputPointDlg.h"
+#include "frame/dialogs/OptionDlg.h"
+#include "frame/dialogs/PrintSetupDlg.h"
+#include "frame/dialogs/ResizeDlg.h"
+#include "frame/dialogs/RotateDlg.h"
+#include "frame/dialogs/SearchDlg.h"
+#include "frame/dialogs/SewingDataListDlg.h"
+#include "frame/dialogs/SlowDrawDlg.h"
+#include "platform/Resources.h"
+#include "view/QV518KView.h"
+#include "view/ViewStrings.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLibrary>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+
+namespace language_libraries_test {
+
+struct SLanguage
+{
+    int index;
+    const char* library;
+};
+
+void PrintTo(const SLanguage& l, std::ostream* os)
+{
+    *os << l.library;
+}
+
+constexpr SLanguage kLanguages[] = {
+    {kLanguageChinese, "QV518Kchs"},
+    {kLanguageJapanese, "QV518Kjpn"},
+    {kLanguageFrench, "QV518Kfra"},
+    {kLanguageSpanish, "QV518Kesp"},
+};
+
+const QString& EditorModule()
+{
+    static const QString module = QString::fromLatin1(kModuleEditor);
+    return module;
+}
+
+const QString& MenuModule()
+{
+    static const QString module = QString::fromLatin1(kModuleEditorMenus);
+    return module;
+}
+
+const QString& PopupModule()
+{
+    static const QString module = QString::fromLatin1(kModuleEditorPopup);
+    return module;
+}
+
+// Loads the four libraries once: each registers its tables as it loads.
+void LoadAllLibraries()
+{
+    static const bool loaded = [] {
+        RegisterEditorEnglishTexts();
+        for (const SLanguage& l : kLanguages) {
+            QLibrary library(QStringLiteral(QV_LANGUAGE_LIBRARY_FOLDER) + QString::fromLatin1(l.library));
+            if (!library.load())
+                ADD_FAILURE() << l.library << ": " << library.errorString().toStdString();
+        }
+        return true;
+    }();
+    (void)loaded;
+}
+
+// The inserts of a text in order: printf conversions ("%d", "%.1f", "%s", "%5.1f") and
+// message inserts ("%1", "%1!s!"); "%%" is a plain percent sign.
+QStringList Inserts(const QString& text)
+{
+    static const QRegularExpression insert(QStringLiteral(
+        R"(%%|%[0-9]+(![^!]*!)?|%[-+ #0]*[0-9]*(\.[0-9]+)?(hh|h|ll|l|I64)?[diouxXeEfgGcsSp])"));
+    QStringList found;
+    for (auto it = insert.globalMatch(text); it.hasNext();) {
+        const QString m = it.next().captured();
+        if (m != QStringLiteral("%%"))
+            found << m;
+    }
+    return found;
+}
+
+// The face the program shows a language's texts in (frame/EditorTexts.h).
+QRawFont RawFontOf(int language)
+{
+    return QRawFont::fromFont(InterfaceFont(language));
+}
+
+struct SCheck
+{
+    QStringList missing;
+    QStringList inserts;
+    QStringList uncovered;
+    QStringList identical;
+};
+
+void CheckModule(const QString& module, int language, SCheck& check)
+{
+    const QRawFont raw = RawFontOf(language);
+    const auto translated = StringIds(module, language);
+    const std::set<UINT> has(translated.begin(), translated.end());
+    for (const UINT id : StringIds(module, kLanguageEnglish)) {
+        const QString english = LoadString({module, kLanguageEnglish}, id);
+        const QString tag = module + QLatin1Char(' ') + QString::number(id);
+        if (!has.contains(id)) {
+            check.missing << tag + QStringLiteral(": ") + english;
+            continue;
+        }
+        const QString text = LoadString({module, language}, id);
+        if (Inserts(text) != Inserts(english))
+            check.inserts << tag + QStringLiteral(": \"") + english + QStringLiteral("\" / \"") + text +
+                                 QLatin1Char('"');
+        if (text == english && !english.isEmpty())
+            check.identical << tag + QStringLiteral(": ") + english;
+        for (const char32_t c : text.toUcs4()) {
+            if (c >= 0x20 && !raw.supportsCharacter(c)) {
+                check.uncovered << tag + QStringLiteral(": U+") + QString::number(uint(c), 16).toUpper();
+                break;
+            }
+        }
+    }
+}
+
+class LanguageLibrariesTest : public ::testing::TestWithParam<SLanguage>
+{
+protected:
+    void SetUp() override { LoadAllLibraries(); }
+};
+
+TEST_P(LanguageLibrariesTest, TranslatesEveryTextWithTheSameInsertsInItsFont)
+{
+    const SLanguage l = GetParam();
+    // A face of its own must be there: a missing one is a failure, never a skip.
+    if (l.index == kLanguageChinese || l.index == kLanguageJapanese) {
+        const QFontInfo info(InterfaceFont(l.index));
+        ASSERT_EQ(info.family(), InterfaceFont(l.index).family()) << "font missing: install fonts-noto-cjk";
+    }
+    SCheck check;
+    CheckModule(EditorModule(), l.index, check);
+    CheckModule(MenuModule(), l.index, check);
+    CheckModule(PopupModule(), l.index, check);
+    EXPECT_TRUE(check.missing.isEmpty()) << l.library << " lacks " << check.missing.size() << ":\n"
+                                         << check.missing.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(check.inserts.isEmpty()) << l.library << " inserts differ:\n"
+                                         << check.inserts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(check.uncovered.isEmpty()) << l.library << " characters outside its font:\n"
+                                           << check.uncovered.join(QLatin1Char('\n')).toStdString();
+    if (!check.identical.isEmpty())
+        std::cout << "[ review ] " << l.library << ": " << check.identical.size()
+                  << " texts identical to the English:\n"
+                  << check.identical.join(QLatin1Char('\n')).toStdString() << '\n';
+}
+
+// The language's texts for the scope's life, then English again.
+struct SLanguageScope
+{
+    explicit SLanguageScope(int language)
+    {
+        SetLanguageIndex(language);
+        AfxSetResourceHandle({EditorModule(), language});
+    }
+    ~SLanguageScope()
+    {
+        AfxSetResourceHandle({});
+        SetLanguageIndex(kLanguageEnglish);
+    }
+};
+
+void CollectMenuTexts(const QList<QAction*>& actions, QStringList& texts)
+{
+    for (QAction* a : actions) {
+        if (a->isSeparator())
+            continue;
+        texts << a->text();
+        if (a->menu() != nullptr)
+            CollectMenuTexts(a->menu()->actions(), texts);
+    }
+}
+
+// Every menu and item the main window builds, About included, and every tool-bar tip
+// reads as the language's tables give it: no English text is left in the code.
+TEST_P(LanguageLibrariesTest, TheMainWindowsMenusAndTipsAreTheLanguages)
+{
+    const SLanguage l = GetParam();
+    const SLanguageScope scope(l.index);
+    std::set<QString> menuTexts;
+    for (const UINT id : StringIds(MenuModule(), l.index))
+        menuTexts.insert(LoadString({MenuModule(), l.index}, id));
+    CQV518KApp app;
+    CMainFrame frame(app);
+    CreateToolBars(frame);
+    InstallAboutCommand(frame);
+    QStringList texts;
+    CollectMenuTexts(frame.menuBar()->actions(), texts);
+    ASSERT_GT(texts.size(), 100);
+    for (const QString& text : texts)
+        EXPECT_TRUE(menuTexts.contains(text)) << l.library << ": " << text.toStdString();
+    int tips = 0;
+    for (const int bar : {128, 138, 148}) {
+        QToolBar* toolBar = FindToolBar(frame, bar);
+        ASSERT_NE(toolBar, nullptr);
+        for (QAction* a : toolBar->actions()) {
+            bool numbered = false;
+            const UINT id = a->objectName().toUInt(&numbered);
+            if (!numbered || a->isSeparator() || a->toolTip().isEmpty() || id == 32876)
+                continue;
+            ++tips;
+            const auto ids = StringIds(EditorModule(), l.index);
+            EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), id)) << l.library << ": tip " << id;
+            EXPECT_EQ(a->toolTip(), LoadString({EditorModule(), l.index}, id)) << id;
+        }
+    }
+    EXPECT_GT(tips, 60);
+}
+
+// The stitch controls' labels hold their text in the language's widths and face.
+TEST_P(LanguageLibrariesTest, TheStitchControlsLabelsFitTheirWidths)
+{
+    const SLanguage l = GetParam();
+    const SLanguageScope scope(l.index);
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    CQV518KView view(doc);
+    CViewSettings settings;
+    settings.language = l.index;
+    view.OnInitialUpdate(settings);
+    QToolBar bar;
+    QAction* host = bar.addSeparator();
+    ASSERT_TRUE(view.CreateStitchControls(&bar, host));
+    int labels = 0;
+    for (const QLabel* label : bar.findChildren<QLabel*>()) {
+        ++labels;
+        const int advance = QFontMetrics(label->font()).horizontalAdvance(label->text());
+        EXPECT_LE(advance, label->contentsRect().width()) << l.library << ": " << label->text().toStdString();
+        EXPECT_NE(label->text(), QString()) << l.library;
+    }
+    EXPECT_EQ(labels, 3);
+    EXPECT_EQ(view.StitchTypeBox()->itemText(0), LoadString({EditorModule(), l.index}, 41603));
+}
+
+// The texts a person reads on a window: its title, labels, buttons, group boxes, tabs
+// and list items, those with a letter (numbers are the same everywhere).
+QStringList WindowTexts(const QWidget& window)
+{
+    QStringList texts{window.windowTitle()};
+    for (const QLabel* w : window.findChildren<QLabel*>())
+        texts << w->text();
+    for (const QAbstractButton* w : window.findChildren<QAbstractButton*>())
+        texts << w->text();
+    for (const QGroupBox* w : window.findChildren<QGroupBox*>())
+        texts << w->title();
+    for (const QTabWidget* w : window.findChildren<QTabWidget*>())
+        for (int i = 0; i < w->count(); ++i)
+            texts << w->tabText(i);
+    for (const QComboBox* w : window.findChildren<QComboBox*>())
+        for (int i = 0; i < w->count(); ++i)
+            texts << w->itemText(i);
+    static const QRegularExpression word(QStringLiteral("\\p{L}"));
+    // Axis names and signs, the same in every language.
+    static const QStringList neutral{QStringLiteral("A"), QStringLiteral("X: "), QStringLiteral("Y: "),
+                                     QStringLiteral("x2")};
+    QStringList worded;
+    for (const QString& t : texts)
+        if (t.contains(word) && !neutral.contains(t))
+            worded << t;
+    return worded;
+}
+
+// Every dialog and tool window of the editor, made in the language, shows only texts of
+// the language's tables: none is left as an English literal in the code.
+TEST_P(LanguageLibrariesTest, TheDialogsShowOnlyTheLanguagesTexts)
+{
+    const SLanguage l = GetParam();
+    const SLanguageScope scope(l.index);
+    std::set<QString> known;
+    for (const QString& module : {EditorModule(), MenuModule(), PopupModule()})
+        for (const UINT id : StringIds(module, l.index))
+            known.insert(LoadString({module, l.index}, id));
+    CQV518KApp app;
+    QPrinter printer;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.push_back(std::make_unique<CDesignInfoDlg>());
+    windows.push_back(std::make_unique<CHoopSettingDlg>(std::array<COLORREF, 16>{}));
+    windows.push_back(std::make_unique<CInputOutlineDlg>());
+    windows.push_back(std::make_unique<CInputPointDlg>());
+    windows.push_back(std::make_unique<CInputPointNumDlg>());
+    windows.push_back(std::make_unique<COptionDlg>());
+    windows.push_back(std::make_unique<CPrintSetupDlg>(printer));
+    windows.push_back(std::make_unique<CResizeDlg>());
+    windows.push_back(std::make_unique<CScaleResizeDlg>(10.0, 0, 0, 100, 0));
+    windows.push_back(std::make_unique<CRotateDlg>());
+    windows.push_back(std::make_unique<COffsetDlg>());
+    windows.push_back(std::make_unique<CSearchDlg>());
+    windows.push_back(std::make_unique<CShowHideDlg>());
+    windows.push_back(std::make_unique<CSelShowDataTypeDlg>());
+    windows.push_back(std::make_unique<CDispSewingDataDlg>());
+    windows.push_back(std::make_unique<CSlowDrawDlg>());
+    windows.push_back(std::make_unique<CAboutDlg>());
+    windows.push_back(std::make_unique<CCodeSettingDlg>());
+    for (int tab = 0; tab < 3; ++tab)
+        windows.push_back(std::make_unique<CTabPropertyDlg>(nullptr, tab));
+    windows.push_back(std::make_unique<CReferenceDlg>(nullptr));
+    windows.push_back(std::make_unique<CSnapSetExDlg>(app, nullptr));
+    windows.push_back(std::make_unique<CGridlineSetting>());
+    windows.push_back(std::make_unique<CEmbFileDialog>());
+    windows.push_back(std::make_unique<CLayerSelDlg>());
+    windows.push_back(std::make_unique<CImportDesignDlg>());
+    int checked = 0;
+    for (const auto& window : windows) {
+        for (const QString& text : WindowTexts(*window)) {
+            ++checked;
+            EXPECT_TRUE(known.contains(text)) << l.library << ": " << window->metaObject()->className()
+                                              << ": \"" << text.toStdString() << '"';
+        }
+    }
+    EXPECT_GT(checked, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageLibrariesTest, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.library); });
+
+// Dumps the English tables (id, tab, text with "\n" escaped) to the file named by
+// QV_DUMP_ENGLISH; a maintenance aid for translators, nothing when unset.
+TEST(LanguageLibrariesDump, EnglishTablesOnRequest)
+{
+    LoadAllLibraries();
+    const QString path = qEnvironmentVariable("QV_DUMP_ENGLISH");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QTextStream out(&file);
+    for (const QString& module : {EditorModule(), MenuModule(), PopupModule()}) {
+        for (const UINT id : StringIds(module, kLanguageEnglish)) {
+            QString text = LoadString({module, kLanguageEnglish}, id);
+            text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+            out << module << '\t' << id << '\t' << text << '\n';
+        }
+    }
+}
+
+} // namespace language_libraries_test
