@@ -124,8 +124,10 @@ void CMainFrame::BuildMenus()
                viewCommand(ID_FILE_READ_MACHINE_MEDIA));
     AddCommand(file, ID_FILE_WRITE_MACHINE_MEDIA, MenuText(ID_FILE_WRITE_MACHINE_MEDIA), QKeySequence(),
                viewCommand(ID_FILE_WRITE_MACHINE_MEDIA));
-    AddCommand(file, ID_FILE_READ_ROM, MenuText(ID_FILE_READ_ROM), QKeySequence(), viewCommand(ID_FILE_READ_ROM));
-    AddCommand(file, ID_FILE_WRITE_ROM, MenuText(ID_FILE_WRITE_ROM), QKeySequence(), viewCommand(ID_FILE_WRITE_ROM));
+    AddCommand(file, ID_FILE_READ_ROM, MenuText(ID_FILE_READ_ROM), QKeySequence(),
+               viewCommand(ID_FILE_READ_ROM));
+    AddCommand(file, ID_FILE_WRITE_ROM, MenuText(ID_FILE_WRITE_ROM), QKeySequence(),
+               viewCommand(ID_FILE_WRITE_ROM));
     file->addSeparator();
     AddCommand(file, ID_FILE_PRINT_SETUP, MenuText(ID_FILE_PRINT_SETUP), QKeySequence(),
                viewCommand(ID_FILE_PRINT_SETUP));
