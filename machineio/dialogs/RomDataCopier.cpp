@@ -1,4 +1,4 @@
-#include "machineio/dialogs/RomCopier.h"
+#include "machineio/dialogs/RomDataCopier.h"
 
 #include "machineio/dialogs/RomLookups.h"
 #include "machineio/dialogs/RomNameDialogs.h"
