@@ -1,10 +1,10 @@
 #include "machineio/dialogs/RomDataCopier.h"
 
-#include "machineio/dialogs/RomLookups.h"
 #include "machineio/dialogs/RomNameDialogs.h"
 #include "machineio/dialogs/SelectRomFileDlg.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/MachineDataFiles.h"
+#include "machineio/formats/RomBookkeeping.h"
 #include "machineio/formats/RomImage.h"
 #include "platform/MessageBox.h"
 
@@ -93,7 +93,7 @@ bool CRomCopier::IsCompatibleModel(const QString& a, const QString& b)
 {
     if (a == b)
         return true;
-    if (romlookup::IsV985Model(a) && romlookup::IsV985Model(b))
+    if (IsV985Model(a) && IsV985Model(b))
         return true;
     const auto zigzag = [](const QString& m) {
         return m == QLatin1String("V301N") || m == QLatin1String("YN301R") || m == QLatin1String("YN3035");
@@ -209,7 +209,7 @@ bool CRomCopier::AddOrOverwriteData()
         if (!readChip(m_strTempRom1))
             return false;
         source = m_strTempRom1;
-        sourceModel = romlookup::GetRomInfoModel(ImageOf(source));
+        sourceModel = GetRomInfoModel(m_context, ImageOf(source));
         sourceLabel = QStringLiteral("ROM  ");
         break;
     case CSelDstDlg::kSelFile: {
@@ -219,7 +219,7 @@ bool CRomCopier::AddOrOverwriteData()
         source = folder + name;
         if (source.isEmpty())
             return false;
-        sourceModel = romlookup::GetRomInfoModel(ImageOf(source));
+        sourceModel = GetRomInfoModel(m_context, ImageOf(source));
         sourceLabel = name;
         break;
     }
@@ -233,7 +233,7 @@ bool CRomCopier::AddOrOverwriteData()
         if (!readChip(m_strTempRom2))
             return false;
         destination = m_strTempRom2;
-        destinationModel = romlookup::GetRomInfoModel(ImageOf(destination));
+        destinationModel = GetRomInfoModel(m_context, ImageOf(destination));
         destinationLabel = QStringLiteral("ROM");
         break;
     case CSelDstDlg::kSelFile: {
@@ -243,7 +243,7 @@ bool CRomCopier::AddOrOverwriteData()
         destination = folder + name;
         if (destination.isEmpty())
             return false;
-        destinationModel = romlookup::GetRomInfoModel(ImageOf(destination));
+        destinationModel = GetRomInfoModel(m_context, ImageOf(destination));
         destinationFolder = folder;
         destinationName = name;
         destinationLabel = name;
@@ -275,8 +275,7 @@ bool CRomCopier::AddOrOverwriteData()
         m_context.LoadModelParameters(m_context.GetProgramFolder() + QStringLiteral("Machine/") +
                                       destinationModel + QStringLiteral(".PRM"));
         QString version, count, model, date, comment;
-        romlookup::GetRomImageInfo(m_context, ImageOf(BaseOf(destination)), version, count, model, date,
-                                   comment);
+        GetRomImageInfo(m_context, ImageOf(BaseOf(destination)), version, count, model, date, comment);
         QString folder, name;
         if (destinationLabel != QLatin1String("ROM")) {
             folder = destinationFolder;

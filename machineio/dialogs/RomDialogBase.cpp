@@ -2,7 +2,9 @@
 
 #include "platform/MessageBox.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 
 CRomDialogBase::CRomDialogBase(QWidget* parent) : QDialog(parent) {}
@@ -102,6 +104,18 @@ bool IsUsableRomFileName(const QString& name)
         if (c == '/' || c == '\\' || c == '\r' || c == '\n' || c == ',')
             return false;
     return true;
+}
+
+QString RomImagePathOf(const QString& folder, const QString& title)
+{
+    const QString path = folder + title + QStringLiteral(".BIN");
+    if (QFileInfo::exists(path))
+        return path;
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    for (const QString& name : dir.entryList({title + QStringLiteral(".*")}, QDir::Files))
+        if (name.size() == title.size() + 4 && name.right(4).toUpper() == QLatin1String(".BIN"))
+            return folder + name;
+    return path;
 }
 
 QString RomFolderWithSlash(const QString& folder)

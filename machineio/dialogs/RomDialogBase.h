@@ -73,5 +73,9 @@ private:
 // extension included, is the user's: "ABC.BIN" names the image "ABC.BIN.BIN".
 bool IsUsableRomFileName(const QString& name);
 
+// The image folder + title + ".BIN", or its ".bin" of another letter case when only that
+// one is there (the file system tells them apart).
+QString RomImagePathOf(const QString& folder, const QString& title);
+
 // A folder as the ROM dialogs keep it: a trailing "/" added when it has none.
 QString RomFolderWithSlash(const QString& folder);

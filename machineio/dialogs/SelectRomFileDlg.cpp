@@ -1,8 +1,8 @@
 #include "machineio/dialogs/SelectRomFileDlg.h"
 
-#include "machineio/dialogs/RomLookups.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
+#include "machineio/formats/RomBookkeeping.h"
 #include "machineio/formats/SRecord.h"
 #include "model/MachineTable.h"
 #include "platform/Folders.h"
@@ -98,11 +98,12 @@ void CSelectRomFileDlg::OnInitDialog()
 void CSelectRomFileDlg::FillList(const QString& model, bool firstMatchOnly)
 {
     QStringList titles;
-    romlookup::ListRomFiles(m_CommonFun, m_strFolder, model, titles);
+    if (!m_strFolder.isEmpty())
+        ListRomFiles(m_CommonFun, m_strFolder + QStringLiteral("*.BIN"), model, titles);
     for (const QString& title : titles) {
         QString version, count, recorded, date, comment;
-        if (!romlookup::GetRomImageInfo(m_CommonFun, romlookup::ImagePathOf(m_strFolder, title), version,
-                                        count, recorded, date, comment))
+        if (!GetRomImageInfo(m_CommonFun, RomImagePathOf(m_strFolder, title), version, count, recorded, date,
+                             comment))
             continue;
         recorded = CIptEptCommonFun::GetModelNameOfHeadName(recorded);
         m_list->AppendRow({title, version, count, recorded, comment, date});
@@ -197,7 +198,7 @@ void CSelectRomFileDlg::OnConvertMotHex()
             return;
         const bool converted = ConvertRomTextToBin(*chosen, image);
         if (converted)
-            romlookup::CreateRomInfoFile(m_CommonFun, image);
+            CreateRomInfoFile(m_CommonFun, image);
         if (!converted) {
             AfxMessageBox(LoadImportExportString(kStrFileOpenError));
             return;
@@ -213,7 +214,7 @@ void CSelectRomFileDlg::OnConvertMotHex()
     m_strSelectedName = parts.title;
     m_strFolder = parts.folder;
     QString head;
-    romlookup::IdentifyRomImageModel(m_CommonFun, image, head);
+    IdentifyRomImageModel(m_CommonFun, image, head);
     m_strModel = CIptEptCommonFun::GetModelNameOfHeadName(head);
     const int entry = m_cbModel->findText(m_strModel, Qt::MatchExactly);
     if (entry < 0) {

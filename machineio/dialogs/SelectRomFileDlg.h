@@ -17,7 +17,7 @@ class QLineEdit;
 //
 // The caller sets m_strFolder and m_strModel; the dialog starts from the model's last
 // export settings instead (folder and image name), or empty. After OK the image is
-// romlookup::ImagePathOf(m_strFolder, m_strSelectedName).
+// RomImagePathOf(m_strFolder, m_strSelectedName).
 class CSelectRomFileDlg : public CRomDialogBase
 {
 public:

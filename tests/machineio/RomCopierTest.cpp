@@ -1,8 +1,8 @@
 // The ROM copier: which models may be copied between, what a merge leaves (add, overwrite,
 // a full destination), that no failure changes a file (the destination itself included,
 // compared with cmp), and the conversation around it with scripted questions and chip.
-#include "machineio/dialogs/RomDataCopier.h"
 #include "RomTesting.h"
+#include "machineio/dialogs/RomDataCopier.h"
 #include "machineio/dialogs/RomNameDialogs.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "platform/MessageBox.h"

@@ -3,7 +3,6 @@
 // conversion's own bytes are the S-record tests'; here only its use.
 #include "machineio/dialogs/SelectRomFileDlg.h"
 #include "RomTesting.h"
-#include "machineio/dialogs/RomLookups.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "platform/MessageBox.h"
@@ -148,7 +147,7 @@ TEST_F(SelectRomFileDlgTest, AHexFileIsConvertedAndItsImageSelected)
     ASSERT_EQ(bin.size(), 0x40000);
     EXPECT_EQ(bin.left(256), image);
     EXPECT_EQ(bin.mid(256), QByteArray(0x40000 - 256, '\xFF'));
-    EXPECT_EQ(romlookup::GetRomInfoModel(sandbox.Files() + "NEW.BIN"), "YN3035");
+    EXPECT_EQ(ReadRomInfoFile(sandbox.Files() + "NEW.BIN")->modelName, "YN3035");
     EXPECT_EQ(dialog.m_strModel, "YN3035");
     EXPECT_EQ(dialog.ModelBox()->currentText(), "YN3035");
     EXPECT_EQ(dialog.m_strFolder, sandbox.Files());
