@@ -1,13 +1,36 @@
 #include "machineio/ImportExportEntry.h"
 
+#include "machineio/dialogs/WriteToRomDlg.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "platform/MessageBox.h"
 
 namespace {
 
+// "Write to PROM " as the runner sees it.
+class CWriteToRomEntryDialog : public CRomDialog
+{
+public:
+    CIptEptCommonFun& Context() override { return m_dialog.Context(); }
+    int DoModal() override { return m_dialog.DoModal(); }
+    void SetModel(const QString& model) override { m_dialog.SetModel(model); }
+
+private:
+    CWriteToROMDlg m_dialog;
+};
+
+// The library's own dialogs.
+class CLibraryDialogFactory : public CEntryDialogFactory
+{
+public:
+    std::unique_ptr<CRomDialog> MakeWriteToRom() override
+    {
+        return std::make_unique<CWriteToRomEntryDialog>();
+    }
+};
+
 CEntryDialogFactory& LibraryFactory()
 {
-    static CEntryDialogFactory factory;
+    static CLibraryDialogFactory factory;
     return factory;
 }
 

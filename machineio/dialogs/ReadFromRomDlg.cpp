@@ -358,7 +358,7 @@ void CReadFromROMDlg::OnBrowseFolder()
     const QString previous = QDir::currentPath();
     QDir::setCurrent(m_strSaveFolder);
     const std::optional<QString> chosen =
-        RomShell().BrowseForFolder(this, LoadImportExportString(kStrBrowseFolderTitle), m_strSaveFolder);
+        RomShell().BrowseForFolder(this, LoadImportExportString(kStrSelectFolder), m_strSaveFolder);
     if (chosen && !chosen->isEmpty())
         m_strSaveFolder = RomFolderWithSlash(*chosen);
     QDir::setCurrent(previous);
@@ -388,7 +388,7 @@ void CReadFromROMDlg::OnOK()
 {
     UpdateData(true);
     if (m_strSaveFolder.isEmpty()) {
-        AfxMessageBox(LoadImportExportString(kStrSelectFolder));
+        AfxMessageBox(LoadImportExportString(kStrSelectFolderFirst));
         return;
     }
     if (!IsUsableRomFileName(m_strRomFile)) {
@@ -398,7 +398,8 @@ void CReadFromROMDlg::OnOK()
     WriteRomInfoFile(TempImage(), m_strModel, m_nRomType, m_strComment, RomParamsOfContext(m_CommonFun));
     const QString target = m_strSaveFolder + m_strRomFile + QStringLiteral(".BIN");
     const QString targetInfo = m_strSaveFolder + m_strRomFile + QStringLiteral(".ROM");
-    if (QFileInfo::exists(target) && AfxMessageBox(LoadImportExportString(kStrFileExists), MB_YESNO) != IDYES)
+    if (QFileInfo::exists(target) &&
+        AfxMessageBox(LoadImportExportString(kStrFileAlreadyExists), MB_YESNO) != IDYES)
         return;
     // Each file is replaced whole; both must be written before the work files go.
     const std::optional<QByteArray> image = ReadRegularFile(TempImage(), kRomImageFileLimit);

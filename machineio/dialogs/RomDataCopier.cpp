@@ -124,7 +124,7 @@ int CRomCopier::MergeRomImages(QString source, QString destination, QString outp
 
     // Only the chip's work image and the destination itself are replaced unasked.
     if (output != m_strTempRom3 && output != destination && QFileInfo::exists(outputImage) &&
-        AfxMessageBox(LoadImportExportString(kStrFileExists), MB_OKCANCEL) != IDOK)
+        AfxMessageBox(LoadImportExportString(kStrFileAlreadyExists), MB_OKCANCEL) != IDOK)
         return -1;
 
     const std::optional<QByteArray> sourceBytes = ReadRegularFile(ImageOf(source), kRomImageFileLimit);

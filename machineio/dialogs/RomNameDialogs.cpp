@@ -152,7 +152,7 @@ void CSaveRomFileDlg::OnBrowse()
     const QString previous = QDir::currentPath();
     QDir::setCurrent(m_strSaveFolder);
     const std::optional<QString> chosen =
-        RomShell().BrowseForFolder(this, LoadImportExportString(kStrBrowseFolderTitle), m_strSaveFolder);
+        RomShell().BrowseForFolder(this, LoadImportExportString(kStrSelectFolder), m_strSaveFolder);
     if (chosen && !chosen->isEmpty())
         m_strSaveFolder = RomFolderWithSlash(*chosen);
     QDir::setCurrent(previous);
@@ -163,7 +163,7 @@ void CSaveRomFileDlg::OnOK()
 {
     UpdateData(true);
     if (m_strSaveFolder.isEmpty()) {
-        AfxMessageBox(LoadImportExportString(kStrSelectFolder));
+        AfxMessageBox(LoadImportExportString(kStrSelectFolderFirst));
         return;
     }
     if (SelectedModelIndex() < 0) {

@@ -155,7 +155,7 @@ void CSelectRomFileDlg::OnBrowse()
     const QString previous = QDir::currentPath();
     QDir::setCurrent(m_strFolder);
     const std::optional<QString> chosen =
-        RomShell().BrowseForFolder(this, LoadImportExportString(kStrBrowseFolderTitle), m_strFolder);
+        RomShell().BrowseForFolder(this, LoadImportExportString(kStrSelectFolder), m_strFolder);
     QDir::setCurrent(previous);
     if (chosen) {
         if (!chosen->isEmpty())

@@ -13,19 +13,14 @@ inline constexpr UINT kStrProgram = 41453;            // "Program"
 inline constexpr UINT kStrOutputtedToProgram = 41480; // "Outputted a data to program number: "
 
 // Texts of the ROM dialogs: Read From PROM, the name and destination dialogs, Select
-// ROM File and the ROM copier.
-inline constexpr UINT kStrSelectFolder = 102;          // "Please select a folder."
+// ROM File and the ROM copier (with those of Write to PROM below).
+inline constexpr UINT kStrSelectFolderFirst = 102;     // "Please select a folder." (nothing to save into)
 inline constexpr UINT kStrInputRomFileName = 103;      // "Please input a ROM file name."
-inline constexpr UINT kStrCompleted = 186;             // "Completed!"
-inline constexpr UINT kStrInsertSourceRom = 187;       // "Please insert the ROM clip containing data ..."
-inline constexpr UINT kStrInsertBlankRom = 188;        // "Please insert the ROM clip that does not ..."
 inline constexpr UINT kStrModelNotSupported = 2003;    // "This software don't support the machine model ..."
 inline constexpr UINT kStrModelMismatch = 2004;        // "Machine model mismatch. Can not copy rom data."
-inline constexpr UINT kStrFileExists = 2005;           // "This file has already been existed."
 inline constexpr UINT kStrConvertedToBin = 2009;       // "The file which you have selected have been ..."
 inline constexpr UINT kStrOverwriteBin = 2010;         // "The file you have selected will be converted ..."
 inline constexpr UINT kStrSelectModelFirst = 2011;     // "Please select a machine model first."
-inline constexpr UINT kStrBrowseFolderTitle = 41446;   // "Please select a folder."
 inline constexpr UINT kStrColRomFileName = 41447;      // "ROM File Name"
 inline constexpr UINT kStrColVersion = 41448;          // "Version"
 inline constexpr UINT kStrColProgramCount = 41449;     // "Number of Programs "
@@ -56,6 +51,46 @@ inline constexpr UINT kStrBelowMinimumStitch = 41475; // "There are some stitche
 // A model whose type code has no conversion route; the only text of the library with
 // its own translations in every language.
 inline constexpr UINT kStrModelCannotBeConverted = 41800;
+
+// Texts of the Write to PROM dialog and its writer steps.
+inline constexpr UINT kStrRomTypeError = 114;          // "ROM type error or there is no ROM chip ..."
+inline constexpr UINT kStrBlankCheckError = 115;       // "Blank check error."
+inline constexpr UINT kStrCannotReadRomFile = 120;     // "Can not read ROM file."
+inline constexpr UINT kStrCompleted = 186;             // "Completed!"
+inline constexpr UINT kStrInsertSourceRom = 187;       // "Please insert the ROM clip containing data ..."
+inline constexpr UINT kStrInsertBlankRom = 188;        // "Please insert the ROM clip that does not ..."
+inline constexpr UINT kStrFileAlreadyExists = 2005;    // "This file has already been existed."
+inline constexpr UINT kStrDeleteSelectedData = 2012;   // "Do you sure you want to delete the selected data?"
+inline constexpr UINT kStrSelectFolder = 41446;        // "Please select a folder."
+inline constexpr UINT kStrMotConversionFailed = 41477; // "Failed converting the selected file to MOT file."
+// 41447 to 41452: the ROM file list's headings.
+// The dialog's own captions.
+inline constexpr UINT kStrWriteToRomTitle = 42400;
+inline constexpr UINT kStrMachineModelGroup = 42401;
+inline constexpr UINT kStrMediaTypeGroup = 42402;
+inline constexpr UINT kStrFolderName = 42403;
+inline constexpr UINT kStrBrowse = 42404;
+inline constexpr UINT kStrRomFileGroup = 42405;
+inline constexpr UINT kStrDisplayAllModels = 42406;
+inline constexpr UINT kStrEditComment = 42407;
+inline constexpr UINT kStrWriteToMotFile = 42408;
+inline constexpr UINT kStrWriteRom = 42409;
+inline constexpr UINT kStrCheckSumGroup = 42410;
+inline constexpr UINT kStrRomDataGroup = 42411;
+inline constexpr UINT kStrNumberOfData = 42412;
+inline constexpr UINT kStrDeleteButton = 42413;
+inline constexpr UINT kStrOneButton = 42414;
+inline constexpr UINT kStrAllButton = 42415;
+inline constexpr UINT kStrStopButton = 42416;
+inline constexpr UINT kStrRepButton = 42417;
+inline constexpr UINT kStrRomCopierGroup = 42418;
+inline constexpr UINT kStrAddData = 42419;
+inline constexpr UINT kStrOverwriteData = 42420;
+inline constexpr UINT kStrDuplicateRom = 42421;
+inline constexpr UINT kStrCloseButton = 42422;
+inline constexpr UINT kStrEndCodeColumn = 42423;
+inline constexpr UINT kStrStitchCountColumn = 42424;
+inline constexpr UINT kStrMaskSizeColumn = 42425;
 
 // Registers the English table of the library module; safe to call more than once.
 void RegisterImportExportStrings();

@@ -52,7 +52,7 @@ protected:
     {
         std::vector<UINT> texts;
         for (const auto& box : boxes.Boxes())
-            texts.push_back(box.text == LoadImportExportString(kStrSelectFolder)       ? kStrSelectFolder
+            texts.push_back(box.text == LoadImportExportString(kStrSelectFolderFirst)  ? kStrSelectFolderFirst
                             : box.text == LoadImportExportString(kStrSelectModelFirst) ? kStrSelectModelFirst
                             : box.text == LoadImportExportString(kStrInputNewRomFileName)
                                 ? kStrInputNewRomFileName
@@ -135,7 +135,7 @@ TEST_F(RomNameDialogsTest, SaveRomFileStartsFromTheModelsOutputFolderOrNone)
     EXPECT_EQ(unknown.m_strModel, "");
     EXPECT_EQ(unknown.m_strSaveFolder, "");
     unknown.OnOK();
-    EXPECT_EQ(Shown(), std::vector<UINT>{kStrSelectFolder});
+    EXPECT_EQ(Shown(), std::vector<UINT>{kStrSelectFolderFirst});
     EXPECT_EQ(unknown.result(), 0);
     EXPECT_TRUE(boxes.Boxes().back().type == MB_OK);
 }

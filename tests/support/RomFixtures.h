@@ -36,6 +36,7 @@ inline CMachine MakeRomMachine(const RomModel& r)
     CMachine m = machinefiles::Make(r.head, r.typeCode);
     m.m_Head.floppyTableCount = r.maxPrograms;
     m.m_Head.headWord14 = r.firstProgram;
+    m.m_Head.headValue24 = 100000;
     std::memset(&m.m_Prom, 0, sizeof m.m_Prom);
     std::memcpy(m.m_Prom.name, r.head, strnlen(r.head, 10));
     m.m_Prom.sizeCode = r.sizeCode;

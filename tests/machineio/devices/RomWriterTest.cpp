@@ -191,6 +191,12 @@ TEST(RomWriterUninstalled, WithoutTheEntryNothingStartsAndTheCodeIs2)
     // A control program and answer in the current folder must not be taken.
     QTemporaryDir here;
     QFile::copy(ScriptedRomWriter::StandInScript(), here.path() + "/TZ6Win.exe");
+    QFile::setPermissions(here.path() + "/TZ6Win.exe",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile script(here.path() + "/standin.json");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(R"({"runs": [{"answer": "TYPE OK x 03FFFF", "exit": 0, "eol": "\r\n"}]})");
+    script.close();
     const QString previous = QDir::currentPath();
     QDir::setCurrent(here.path());
     {

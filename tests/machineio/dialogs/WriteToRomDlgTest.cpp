@@ -1,0 +1,496 @@
+#include "machineio/dialogs/WriteToRomDlg.h"
+#include "machineio/formats/FormatTesting.h"
+#include "machineio/formats/ImportExportStrings.h"
+#include "machineio/formats/RomBookkeeping.h"
+#include "machineio/formats/V985Stream.h"
+#include "platform/FileAccess.h"
+#include "platform/MessageBox.h"
+#include "support/PlatformSandbox.h"
+#include "support/RomFixtures.h"
+#include "support/ScriptedRomWriter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using romfixtures::MakeRomImage;
+using romfixtures::ReadFile;
+using romfixtures::RomModel;
+using romfixtures::WriteFile;
+using WriterRun = ScriptedRomWriter::Run;
+
+namespace {
+
+// The dialog with the two modal questions answered by the test.
+class TestWriteToRomDlg : public CWriteToROMDlg
+{
+public:
+    QString nextComment;
+    QString nextFolder;
+    int commentsAsked = 0;
+
+protected:
+    bool AskComment(QString& comment) override
+    {
+        ++commentsAsked;
+        comment = nextComment;
+        return true;
+    }
+    QString ChooseFolder(const QString&) override { return nextFolder; }
+};
+
+// A type-105 program of n stitches of (dx, dy) units.
+QByteArray RomProgram(int n, int dx = 10, int dy = 0)
+{
+    using namespace formattesting;
+    stAllHeader h;
+    h.kindWord = kAllKindFromStitchData;
+    h.unitLength = 0.1;
+    h.areaLeft = -400;
+    h.areaTop = -300;
+    h.areaRight = 400;
+    h.areaBottom = 300;
+    std::vector<stAllRecord> records;
+    for (int i = 0; i < n; ++i)
+        records.push_back(R({0xC0}, dx, dy));
+    records.push_back(R({0x80}));
+    stMachineParamHead head{};
+    head.typeCode = 105;
+    head.scaleX = 0.1f;
+    head.scaleY = 0.1f;
+    head.headValue24 = 100000;
+    head.areaLeft = -500;
+    head.areaTop = -250;
+    head.areaRight = 500;
+    head.areaBottom = 250;
+    std::vector<std::uint8_t> program;
+    EXPECT_EQ(ConvertAllToV985(Stream(h, records), program, head), kV985Done);
+    return ToQ(program);
+}
+
+class WriteToRomDlgTest : public ::testing::Test
+{
+protected:
+    PlatformSandbox sandbox;
+    platform::ScopedFolderOverride program{{.program = sandbox.Root() + "program"}};
+    ScriptedRomWriter writer;
+    CMessageBoxRecorder boxes;
+    RomModel a{.head = "ROMA", .typeCode = 105, .sizeCode = 0x1000, .id = "ROMA-ID"};
+    RomModel b{.head = "ROMB", .typeCode = 105, .sizeCode = 0x1300, .idOffset = 0x40, .id = "ROMB-ID"};
+    std::unique_ptr<TestWriteToRomDlg> dialog;
+
+    QString ProgramFolder() const { return sandbox.Root() + "program/"; }
+    QString RomFolder() const { return ProgramFolder() + "ROM File/"; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(romfixtures::WriteRomModel(ProgramFolder(), "ROMA.PRM", a));
+        ASSERT_TRUE(romfixtures::WriteRomModel(ProgramFolder(), "ROMB.PRM", b));
+    }
+
+    // An image of the model with its information file as the export writes it.
+    void AddImage(const QString& folder, const QString& name, const RomModel& model,
+                  const std::vector<QByteArray>& programs, int size = 0x8000)
+    {
+        QByteArray image = MakeRomImage(model, programs, size);
+        image[4] = 7; // version B07
+        image[5] = 2;
+        ASSERT_TRUE(WriteFile(folder + name + ".BIN", image));
+        const auto record =
+            MakeRomInfoRecord(model.head, static_cast<int>(programs.size()), model.sizeCode, "");
+        ASSERT_TRUE(WriteFile(folder + name + ".ROM",
+                              QByteArray(reinterpret_cast<const char*>(record.data()), kRomInfoFileSize)));
+    }
+
+    void Open(const QString& model, std::int16_t port = 1, std::int32_t baud = 115200)
+    {
+        dialog = std::make_unique<TestWriteToRomDlg>();
+        stImportExportParam param;
+        param.m_strModel = model;
+        param.m_dScale = 0.1;
+        param.m_nWriterPort = port;
+        param.m_lWriterBaud = baud;
+        dialog->SetModel(model);
+        dialog->Context().SetParam(param);
+        ASSERT_TRUE(dialog->OnInitDialog());
+    }
+
+    bool Enabled(int id) const { return dialog->Control(id)->isEnabled(); }
+    // The enabled states of the buttons that follow the dialog's state, in this order:
+    // Browse, Edit Comment, Write to MOT File, Write ROM, ONE, ALL, DELETE, STOP, REP.
+    std::string States() const
+    {
+        std::string s;
+        for (int id :
+             {CWriteToROMDlg::IDC_BROWSE, CWriteToROMDlg::IDC_EDIT_COMMENT, CWriteToROMDlg::IDC_WRITE_MOT,
+              CWriteToROMDlg::IDC_WRITE_ROM, CWriteToROMDlg::IDC_ONE, CWriteToROMDlg::IDC_ALL,
+              CWriteToROMDlg::IDC_DELETE, CWriteToROMDlg::IDC_STOP, CWriteToROMDlg::IDC_REP})
+            s += Enabled(id) ? '1' : '0';
+        return s;
+    }
+
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < dialog->RomFileList().RowCount(); ++row)
+            names << dialog->RomFileList().GetRowTexts(row).value(0);
+        return names;
+    }
+    QStringList Labels() const
+    {
+        QStringList labels;
+        for (int row = 0; row < dialog->RomDataList().RowCount(); ++row)
+            labels << dialog->RomDataList().CellText(row, 0) + "/" + dialog->RomDataList().CellText(row, 2);
+        return labels;
+    }
+
+    void ClickImage(const QString& name)
+    {
+        CSortListCtrl& list = dialog->RomFileList();
+        list.clearSelection();
+        for (int row = 0; row < list.RowCount(); ++row)
+            if (list.GetRowTexts(row).value(0) == name)
+                list.topLevelItem(row)->setSelected(true);
+        dialog->OnClickRomFileList();
+    }
+    void ClickProgram(int row)
+    {
+        dialog->RomDataList().SelectRow(row);
+        dialog->OnClickRomDataList();
+    }
+
+    std::vector<UINT> BoxIds() const
+    {
+        std::vector<UINT> ids;
+        for (const auto& box : boxes.Boxes()) {
+            UINT id = 0;
+            for (UINT candidate : {kStrRomTypeError, kStrBlankCheckError, kStrCannotReadRomFile,
+                                   kStrCompleted, kStrInsertSourceRom, kStrInsertBlankRom,
+                                   kStrFileAlreadyExists, kStrDeleteSelectedData, kStrMotConversionFailed})
+                if (box.text == LoadImportExportString(candidate))
+                    id = candidate;
+            ids.push_back(id);
+        }
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST_F(WriteToRomDlgTest, ButtonStatesFollowModelImageAndProgram)
+{
+    AddImage(RomFolder(), "A", a, {RomProgram(3), RomProgram(5), RomProgram(7)});
+    AddImage(RomFolder(), "E", a, {});
+    AddImage(RomFolder(), "B", b, {RomProgram(2)});
+
+    // A model the combo does not offer: nothing selected, empty lists, Browse off.
+    Open("NOPE");
+    EXPECT_EQ(dialog->ModelCombo().currentIndex(), -1);
+    EXPECT_EQ(dialog->RomFileList().RowCount(), 0);
+    EXPECT_EQ(States(), "000000000");
+
+    Open("ROMA");
+    EXPECT_EQ(dialog->ModelCombo().currentText(), "ROMA");
+    EXPECT_EQ(dialog->RomFolder(), RomFolder());
+    EXPECT_EQ(Names(), QStringList({"A", "E"}));
+    EXPECT_EQ(States(), "100000000");
+    EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_SHOW_ALL));
+    EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_DUPLICATE));
+    // The copier's buttons need no selection.
+    EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_ADD_DATA));
+    EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_OVERWRITE_DATA));
+    EXPECT_EQ(dialog->RomFileList().GetRowTexts(0),
+              QStringList({"A", "MN-B07", "03", "ROMA", "", dialog->RomFileList().GetRowTexts(0).value(5)}));
+
+    ClickImage("A");
+    EXPECT_EQ(States(), "111111000");
+    EXPECT_EQ(dialog->DataCount(), 3u);
+    EXPECT_EQ(Labels(), QStringList({"01/3", "02/5", "03/7"}));
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    ClickProgram(1);
+    EXPECT_EQ(dialog->ProgramRow(), 1);
+    EXPECT_EQ(States(), "111111100");
+
+    ClickImage("E");
+    EXPECT_EQ(States(), "111100000");
+    EXPECT_EQ(dialog->RomDataList().RowCount(), 0);
+
+    // Without the writer's entry Write ROM and Duplicate ROM stay off.
+    ScriptedRomWriter uninstalled(false);
+    Open("ROMA");
+    ClickImage("A");
+    EXPECT_EQ(States(), "111011000");
+    EXPECT_FALSE(Enabled(CWriteToROMDlg::IDC_DUPLICATE));
+}
+
+TEST_F(WriteToRomDlgTest, DeletingTheFirstProgramMovesTheOthersDown)
+{
+    AddImage(RomFolder(), "A", a, {RomProgram(3), RomProgram(5), RomProgram(7)});
+    Open("ROMA");
+    ClickImage("A");
+    ASSERT_EQ(Labels(), QStringList({"01/3", "02/5", "03/7"}));
+
+    // No keeps everything.
+    ClickProgram(0);
+    boxes.Reply(IDNO);
+    dialog->OnDelete();
+    EXPECT_EQ(Labels(), QStringList({"01/3", "02/5", "03/7"}));
+
+    boxes.Reply(IDYES);
+    dialog->OnDelete();
+    EXPECT_EQ(Labels(), QStringList({"01/5", "02/7"}));
+    EXPECT_EQ(dialog->RomFileList().GetRowTexts(0).value(2), "02");
+    EXPECT_EQ(dialog->ProgramRow(), -1);
+    EXPECT_FALSE(Enabled(CWriteToROMDlg::IDC_DELETE));
+    EXPECT_EQ(ReadRomInfoFile(RomFolder() + "A.BIN")->programCount, 2);
+    EXPECT_EQ(BoxIds(), (std::vector<UINT>{kStrDeleteSelectedData, kStrDeleteSelectedData}));
+
+    // A deletion that cannot be saved is reported, and the image stays as it was.
+    const QByteArray before = ReadFile(RomFolder() + "A.BIN");
+    ClickProgram(0);
+    boxes.Clear();
+    boxes.Reply(IDYES);
+    {
+        platform::ScopedSaveFailure failure(platform::SaveFailure::HalfWritten);
+        dialog->OnDelete();
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, CIptEptCommonFun::GetConvertErrorText(kRomNoImage));
+    EXPECT_EQ(Labels(), QStringList({"01/5", "02/7"}));
+    EXPECT_EQ(ReadFile(RomFolder() + "A.BIN"), before);
+}
+
+TEST_F(WriteToRomDlgTest, TheRememberedImageIsSelectedWithItsTypeWord)
+{
+    const QString folder = sandbox.Root() + "roms/";
+    AddImage(folder, "A", a, {RomProgram(4)});
+    {
+        CIptEptCommonFun settings;
+        settings.GetTempFolder();
+        settings.SaveLastSettings("ROMA", folder, "A.BIN", false);
+    }
+    Open("ROMA");
+    EXPECT_EQ(dialog->RomFolder(), folder);
+    EXPECT_EQ(dialog->RomFileRow(), 0);
+    EXPECT_EQ(dialog->RomFileName(), "A");
+    EXPECT_EQ(dialog->RomFileType(), 0x1000); // not clicked, yet taken
+    EXPECT_EQ(Labels(), QStringList({"01/4"}));
+    EXPECT_EQ(States(), "111111000");
+
+    // "Display all" selects it again and takes its type word again.
+    AddImage(folder, "B", b, {});
+    dialog->OnShowAllModels();
+    EXPECT_TRUE(dialog->ShowAllModels());
+    EXPECT_EQ(Names(), QStringList({"A", "B"}));
+    EXPECT_EQ(dialog->RomFileRow(), 0);
+    EXPECT_EQ(dialog->RomFileType(), 0x1000);
+}
+
+TEST_F(WriteToRomDlgTest, EditCommentKeepsTheImagesOwnModelAndTypeWord)
+{
+    AddImage(RomFolder(), "A", a, {RomProgram(2)});
+    AddImage(RomFolder(), "B", b, {RomProgram(2)});
+    Open("ROMA");
+    dialog->OnShowAllModels();
+    ASSERT_EQ(Names(), QStringList({"A", "B"}));
+    // The model column shows the machine's model name.
+    EXPECT_EQ(dialog->RomFileList().GetRowTexts(1).value(3), "ROMB");
+
+    ClickImage("B");
+    const QByteArray before = ReadFile(RomFolder() + "B.ROM");
+    dialog->nextComment = "new words";
+    dialog->OnEditComment();
+    const QByteArray after = ReadFile(RomFolder() + "B.ROM");
+    ASSERT_EQ(after.size(), kRomInfoFileSize);
+    EXPECT_EQ(after.left(16), before.left(16)); // zeros, model, count, type word
+    EXPECT_EQ(after.mid(16, 9), "new words");
+    EXPECT_EQ(dialog->RomFileList().GetRowTexts(1).value(4), "new words");
+
+    // The same comment again writes nothing.
+    QFile::remove(RomFolder() + "B.ROM");
+    dialog->OnEditComment();
+    EXPECT_FALSE(QFile::exists(RomFolder() + "B.ROM"));
+}
+
+TEST_F(WriteToRomDlgTest, WriteRomChecksTheChipTypeFirst)
+{
+    AddImage(RomFolder(), "A", a, {RomProgram(2)}, 0x10000);
+    Open("ROMA");
+    ClickImage("A");
+
+    // A 128 KiB chip for a 64 KiB image: 114, and the chip is not even blank-checked.
+    writer.Script({WriterRun{"TYPE OK x 01FFFF"}, WriterRun{"BLANK OK"}});
+    dialog->OnOK();
+    EXPECT_EQ(BoxIds(), std::vector<UINT>{kStrRomTypeError});
+    EXPECT_FALSE(writer.CommandLog().contains("BLANK"));
+    EXPECT_TRUE(writer.ExchangeFilesGone());
+
+    // Code 9 at the record's baud, then the chip at 38400: the write goes on there.
+    boxes.Clear();
+    writer.Script({WriterRun{"COMPORT NG 1 115200 OK"}, WriterRun{"TYPE OK x 00FFFF"}, WriterRun{"BLANK OK"},
+                   WriterRun{"VERIFY OK 1A2"}});
+    dialog->OnOK();
+    EXPECT_EQ(BoxIds(), std::vector<UINT>{kStrCompleted});
+    EXPECT_EQ(dialog->CheckSum(), "01A2");
+    EXPECT_EQ(static_cast<QLineEdit*>(dialog->Control(CWriteToROMDlg::IDC_CHECKSUM))->text(), "01A2");
+    EXPECT_TRUE(writer.Commands(1).startsWith("COMPORT = 1 , 38400\r\n"));
+    EXPECT_TRUE(writer.Commands(3).startsWith("COMPORT = 1 , 38400\r\n"));
+    EXPECT_EQ(writer.Loaded(3), ReadFile(RomFolder() + "A.BIN"));
+
+    // A chip that is not blank: 115, nothing written.
+    boxes.Clear();
+    writer.Script({WriterRun{"TYPE OK x 00FFFF"}, WriterRun{"BLANK NG"}});
+    dialog->OnOK();
+    EXPECT_EQ(BoxIds(), std::vector<UINT>{kStrBlankCheckError});
+    EXPECT_EQ(writer.Runs(), 2);
+}
+
+TEST_F(WriteToRomDlgTest, DuplicateRomOnANonBlankTarget)
+{
+    Open("ROMA");
+    QTemporaryDir chips;
+    const QString source = chips.path() + "/source.bin";
+    ASSERT_TRUE(WriteFile(source, MakeRomImage(a, {RomProgram(2)}, 0x10000)));
+    writer.Script({WriterRun{"TYPE OK x 00FFFF"}, WriterRun{"VERIFY OK 0", 0, source},
+                   WriterRun{"TYPE OK x 00FFFF"}, WriterRun{"BLANK NG"}});
+    boxes.Reply(IDOK);     // 187: the source is in
+    boxes.Reply(IDOK);     // 188: the blank is in
+    boxes.Reply(IDOK);     // 115
+    boxes.Reply(IDOK);     // 188, OK only
+    boxes.Reply(IDCANCEL); // 188 again: give up
+    dialog->OnDuplicateRom();
+    EXPECT_EQ(BoxIds(), (std::vector<UINT>{kStrInsertSourceRom, kStrInsertBlankRom, kStrBlankCheckError,
+                                           kStrInsertBlankRom, kStrInsertBlankRom}));
+    ASSERT_EQ(boxes.Boxes().size(), 5u);
+    EXPECT_EQ(boxes.Boxes()[3].type & MB_TYPEMASK, MB_OK);
+    EXPECT_EQ(boxes.Boxes()[4].type & MB_TYPEMASK, MB_OKCANCEL);
+    EXPECT_EQ(ReadFile(dialog->TempRom(1) + ".BIN"), ReadFile(source));
+    EXPECT_EQ(ReadRomInfoFile(dialog->TempRom(1) + ".BIN")->modelName, "ROMA");
+}
+
+TEST_F(WriteToRomDlgTest, AnUnidentifiedSourceChipKeepsTheTypeTheWriterReported)
+{
+    Open("ROMB"); // loads a model of 0x1300
+    QTemporaryDir chips;
+    const QString source = chips.path() + "/source.bin";
+    ASSERT_TRUE(WriteFile(source, QByteArray(0x20000, '\x11')));
+    writer.Script({WriterRun{"TYPE OK x 01FFFF"}, WriterRun{"VERIFY OK 0", 0, source}});
+    ASSERT_TRUE(dialog->ReadRomForCopy(dialog->TempRom(1)));
+    const auto info = ReadRomInfoFile(dialog->TempRom(1) + ".BIN");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->modelName, "Other");
+    EXPECT_EQ(info->romTypeCode, 0x1100);
+
+    // So the copy goes to a blank chip of the source's size.
+    writer.Script({WriterRun{"TYPE OK x 01FFFF"}, WriterRun{"BLANK OK"}, WriterRun{"VERIFY OK 0"}});
+    EXPECT_TRUE(dialog->WriteRomCopy(dialog->TempRom(1)));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(writer.Loaded(2), ReadFile(source));
+}
+
+TEST_F(WriteToRomDlgTest, MotFileConvertsBackToTheImagePaddedToItsType)
+{
+    const QString folder = sandbox.Root() + "dotted.folder/";
+    AddImage(folder, "A", a, {RomProgram(20), RomProgram(9)}, 0x6000);
+    {
+        CIptEptCommonFun settings;
+        settings.GetTempFolder();
+        settings.SaveLastSettings("ROMA", folder, "A", false);
+    }
+    Open("ROMA");
+    ASSERT_EQ(dialog->RomFileRow(), 0);
+    dialog->OnWriteToMotFile();
+    EXPECT_EQ(BoxIds(), std::vector<UINT>{kStrCompleted});
+
+    const QString back = sandbox.Root() + "back.bin";
+    QProcess srec;
+    srec.start("srec_cat", {folder + "A.MOT", "-Motorola", "-o", back, "-Binary"});
+    ASSERT_TRUE(srec.waitForFinished(20000));
+    ASSERT_EQ(srec.exitCode(), 0) << srec.readAllStandardError().toStdString();
+    QByteArray expected = ReadFile(folder + "A.BIN");
+    expected.append(QByteArray(0x10000 - expected.size(), '\xFF'));
+    EXPECT_EQ(ReadFile(back), expected);
+
+    // An existing file answered No is left alone.
+    boxes.Clear();
+    ASSERT_TRUE(WriteFile(folder + "A.MOT", "old"));
+    boxes.Reply(IDNO);
+    dialog->OnWriteToMotFile();
+    EXPECT_EQ(BoxIds(), std::vector<UINT>{kStrFileAlreadyExists});
+    EXPECT_EQ(ReadFile(folder + "A.MOT"), "old");
+}
+
+TEST_F(WriteToRomDlgTest, AllDrawsOneRowPerTurnAndStopEndsIt)
+{
+    std::vector<QByteArray> programs;
+    for (int i = 0; i < 6; ++i)
+        programs.push_back(RomProgram(i + 1));
+    AddImage(RomFolder(), "A", a, programs);
+    Open("ROMA");
+    ClickImage("A");
+    const int pictures = dialog->ImageList().GetImageCount();
+
+    dialog->OnAll();
+    EXPECT_TRUE(dialog->IsDrawingAll());
+    EXPECT_EQ(dialog->ViewMode(), 3);
+    // Nothing that could change the lists runs meanwhile; STOP does.
+    EXPECT_FALSE(Enabled(CWriteToROMDlg::IDC_MODEL));
+    EXPECT_FALSE(Enabled(CWriteToROMDlg::IDC_ROM_FILES));
+    EXPECT_FALSE(Enabled(CWriteToROMDlg::IDC_BROWSE));
+    EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_STOP));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    dialog->OnStop();
+    QElapsedTimer t;
+    t.start();
+    while (dialog->IsDrawingAll() && t.elapsed() < 5000)
+        QApplication::processEvents();
+    EXPECT_FALSE(dialog->IsDrawingAll());
+    const int drawn = dialog->ImageList().GetImageCount() - pictures;
+    EXPECT_GE(drawn, 1);
+    EXPECT_LT(drawn, 6);
+    EXPECT_EQ(dialog->RomDataList().RowCount(), 6);
+    EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_MODEL));
+    EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_ROM_FILES));
+    EXPECT_FALSE(Enabled(CWriteToROMDlg::IDC_STOP));
+    EXPECT_FALSE(Enabled(CWriteToROMDlg::IDC_ALL));
+    EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_REP));
+
+    // Run to the end, then once more and close the dialog under it.
+    dialog->OnRep();
+    dialog->OnAll();
+    t.restart();
+    while (dialog->IsDrawingAll() && t.elapsed() < 5000)
+        QApplication::processEvents();
+    EXPECT_EQ(dialog->ImageList().GetImageCount() - pictures, drawn + 6);
+    dialog->OnRep();
+    dialog->OnAll();
+    dialog->reject();
+    EXPECT_FALSE(dialog->IsDrawingAll());
+    dialog.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(WriteToRomDlgTest, BrowseListsTheChosenFolder)
+{
+    const QString folder = sandbox.Root() + "chosen";
+    AddImage(folder + "/", "C", a, {RomProgram(1)});
+    Open("ROMA");
+    dialog->nextFolder = folder;
+    dialog->OnBrowse();
+    EXPECT_EQ(dialog->RomFolder(), folder + "/");
+    EXPECT_EQ(Names(), QStringList({"C"}));
+    EXPECT_EQ(States(), "100000000");
+    // Cancelled: nothing changes.
+    dialog->nextFolder.clear();
+    dialog->OnBrowse();
+    EXPECT_EQ(dialog->RomFolder(), folder + "/");
+}
