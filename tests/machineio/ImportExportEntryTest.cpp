@@ -14,6 +14,10 @@
 #include <QFile>
 #include <QProcess>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -203,7 +207,15 @@ protected:
 TEST_F(ImportExportEntryTest, EveryVariantLeavesOtherModesAloneAndCancelsWithoutDialogs)
 {
     // Until the media dialogs are built the variants have no dialog to show: mode 2 is
-    // cancelled at once. Modes 0 and 5 do nothing and give 1; 3 and 4 give 1.
+    // cancelled at once. Modes 0 and 5 do nothing and give 1; 3 and 4 give 1 after their
+    // ROM dialog, which is closed here.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    closer.start();
     for (const VariantCase& v : kVariants) {
         SCOPED_TRACE(v.name);
         for (WORD mode : {0, 5, 3, 4}) {
