@@ -57,14 +57,15 @@ public:
 };
 
 // Makes the dialogs of the four modes. A dialog that cannot be made (nullptr) counts as
-// cancelled at once. The media and ROM dialogs are not built yet: until they are the
-// library's factory makes none, and tests put scripted dialogs in its place.
+// cancelled at once. The media dialogs are the library's own (EntryMediaDialogs.cpp);
+// the ROM dialogs are not built yet: until they are the library's factory makes none,
+// and tests put scripted dialogs in its place.
 class CEntryDialogFactory
 {
 public:
     virtual ~CEntryDialogFactory() = default;
-    virtual std::unique_ptr<CImportFromMachineDialog> MakeImportFromMachine() { return nullptr; }
-    virtual std::unique_ptr<CExportToMachineDialog> MakeExportToMachine() { return nullptr; }
+    virtual std::unique_ptr<CImportFromMachineDialog> MakeImportFromMachine();
+    virtual std::unique_ptr<CExportToMachineDialog> MakeExportToMachine();
     virtual std::unique_ptr<CRomDialog> MakeReadFromRom() { return nullptr; }
     virtual std::unique_ptr<CRomDialog> MakeWriteToRom() { return nullptr; }
 };

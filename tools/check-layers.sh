@@ -9,7 +9,8 @@
 # since both libraries compile them in and their dialogs use them; the view creates
 # and reads them on its tool bar. The view calls the
 # libraries through their entries only. The pattern library and the navigator stand on
-# platform, model and stitch; the document takes the pattern library's result records
+# platform, model and stitch (the pattern library's dialogs, patterns/dialogs, also on
+# the edit controls, and its variants on its dialogs); the document takes the pattern library's result records
 # (header and stitch records) when it adds a generated pattern. Resources are data and include nothing; tests/, tools/
 # and bench/ may include anything. A folder's subfolders not named here belong to its
 # layer.
@@ -30,7 +31,9 @@ declare -A allowed=(
     [machineio/devices]="$chain machineio/formats machineio/devices"
     [machineio/dialogs]="$chain machineio/formats machineio/devices machineio/dialogs frame/controls"
     [machineio]="$chain machineio/formats machineio/devices machineio/dialogs machineio frame/controls"
-    [patterns]="$chain patterns frame/controls"
+    [patterns]="$chain patterns"
+    [patterns/dialogs]="$chain patterns patterns/dialogs frame/controls"
+    [patterns/variants]="$chain patterns patterns/dialogs patterns/variants frame/controls"
     [navigator]="$chain navigator"
     [resources]=""
 )

@@ -4,6 +4,7 @@
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/MachineDataFiles.h"
+#include "machineio/formats/MediaFileNames.h"
 #include "machineio/formats/RomImage.h"
 #include "machineio/formats/StitchPreview.h"
 #include "machineio/formats/V355NStream.h"
@@ -15,7 +16,7 @@
 
 #include <QFileInfo>
 
-void CIptEptCommonFun::DeleteProgram(QString filePath, QString romFile, WORD program)
+bool CIptEptCommonFun::DeleteProgram(QString filePath, QString romFile, WORD program)
 {
     switch (m_nMediaClass) {
     case kMediaClassRom: {
@@ -23,24 +24,28 @@ void CIptEptCommonFun::DeleteProgram(QString filePath, QString romFile, WORD pro
         // case and adds ".bin" only when there is none, and file names are
         // case-sensitive here, so cutting the extension off could name another file.
         QByteArray unused;
-        TransferRomProgram(kRomDelete, romFile, program - m_head.headWord14, unused,
-                           RomParamsOf(m_head, m_prom));
-        return;
+        const short status = TransferRomProgram(kRomDelete, romFile, program - m_head.headWord14, unused,
+                                                RomParamsOf(m_head, m_prom));
+        if (status != 0)
+            AfxMessageBox(GetConvertErrorText(status), MB_OK);
+        return status == 0;
     }
     case kMediaClassCf:
     case kMediaClassUtp:
         // A link is removed itself, never what it points to.
-        if (QFileInfo(filePath).isFile() || QFileInfo(filePath).isSymLink())
-            QFile::remove(filePath);
-        return;
-    default:
+        if ((QFileInfo(filePath).isFile() || QFileInfo(filePath).isSymLink()) && QFile::remove(filePath))
+            return true;
+        AfxMessageBox(LoadImportExportString(kStrFileOpenError), MB_OK);
+        return false;
+    default: {
         if (!XG855OpenPort(m_param.m_wFloppyPort, 9600)) {
             AfxMessageBox(LoadImportExportString(kStrCannotUseXG855), MB_OK);
-            return;
+            return false;
         }
-        XG855DeleteFile(program, m_floppy);
+        const short status = XG855DeleteFile(program, m_floppy);
         XG855ClosePort();
-        return;
+        return status == 0;
+    }
     }
 }
 
@@ -87,11 +92,11 @@ bool CIptEptCommonFun::ReadProgramForPreview(QString path, QString numberText, C
             status = ConvertV355NToAll(Bytes(program), all, m_head, m_param.m_dScale, 0);
         }
     } else if (m_nMediaClass == kMediaClassCf) {
-        // The card's file as the export names it ("VRT0" + number + ".sew"): names are
-        // case-sensitive here.
+        // The card's file "VRT0" + number + ".sew", in whatever case the card holds it.
         if (!path.endsWith(u'/'))
             path += u'/';
-        const std::optional<QByteArray> file = ReadRegularFile(path + "VRT0" + numberText + ".sew");
+        const std::optional<QByteArray> file =
+            ReadRegularFile(FindMediaFile(path, "VRT0" + numberText + ".sew"));
         if (!file) {
             if (notAvailable)
                 *notAvailable = 1;

@@ -111,7 +111,7 @@ bool CRomCopier::CheckCopyModels(const QString& sourceModel, const QString& dest
     }
     if (IsCompatibleModel(sourceModel, destinationModel))
         return true;
-    AfxMessageBox(LoadImportExportString(kStrModelMismatch));
+    AfxMessageBox(LoadImportExportString(kStrCopyModelMismatch));
     return false;
 }
 

@@ -239,8 +239,11 @@ public:
     // --- programs on media (defined in machineio/devices/MediaPrograms.cpp) ---
     // Deletes a program by the media class: from the ROM image romFile (its program
     // numbered from the model's first program number), the file at filePath (cards),
-    // or on the floppy-disk unit (a unit whose port does not open is message 41459).
-    void DeleteProgram(QString filePath, QString romFile, WORD program);
+    // or on the floppy-disk unit. True when the program is gone. A unit whose port does
+    // not open is message 41459, a card file that cannot be removed 41457, a failed
+    // image change its status text; a deletion the unit refuses (also of a slot it does
+    // not hold) shows nothing.
+    bool DeleteProgram(QString filePath, QString romFile, WORD program);
     // Reads one program for a media dialog's list, numbered by its text ("%02d"): from
     // the ROM image at path (media class 0; entry number minus the first program
     // number), from the card folder path's "VRT0" + number + ".sew" (class 1), else from the floppy-disk

@@ -4,6 +4,7 @@
 #include "machineio/formats/IptEptCommonFun.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
+#include "platform/ByteBuffer.h"
 #include "platform/DC.h"
 #include "platform/GdiObjects.h"
 

@@ -14,6 +14,26 @@ const StringResource kTexts[] = {
     {41469, "¡Demasiadas puntadas! No se pueden exportar estos datos"},
     {41472, "¡Estos datos exceden el área del bastidor! ¿Desea realmente exportarlos?"},
     {41475, "Hay puntadas más cortas que la puntada mínima.\n¿Desea cancelar la exportación de estos datos?"},
+    // The media dialogs.
+    {41446, "Seleccione una carpeta."},
+    {41447, "Nombre del archivo ROM"},
+    {41448, "Versión"},
+    {41449, "Número de programas "},
+    {41450, "Comentario"},
+    {41451, "Última modificación"},
+    {41452, "Modelo de máquina"},
+    {41454, "N.º de puntadas"},
+    {41455, "Tamaño del patrón"},
+    {41456, "Código final"},
+    {41460, "El modelo de máquina no coincide: no se puede exportar al archivo ROM seleccionado."},
+    {41461, "¿Desea realmente sobrescribir los datos?"},
+    {41462, "Introduzca un nuevo nombre de archivo ROM."},
+    {41471, "Seleccione un número de programa."},
+    {2005, "Este archivo ya existe."},
+    {2009, "El archivo seleccionado se ha convertido en archivo BIN."},
+    {2010, "El archivo seleccionado se convertirá en archivo BIN \ny ya existe un archivo "
+           "con el mismo nombre, \n¿desea sobrescribirlo?"},
+    {2012, "¿Desea realmente eliminar los datos seleccionados?"},
 };
 
 } // namespace

@@ -16,6 +16,27 @@ const StringResource kTexts[] = {
     {41472, "Ces données dépassent la zone du cadre ! Voulez-vous vraiment les exporter ?"},
     {41475, "Certains points sont plus courts que le point minimal.\nVoulez-vous annuler l’exportation de "
             "ces données ?"},
+    // The media dialogs.
+    {41446, "Veuillez sélectionner un dossier."},
+    {41447, "Nom du fichier ROM"},
+    {41448, "Version"},
+    {41449, "Nombre de programmes "},
+    {41450, "Commentaire"},
+    {41451, "Dernière modification"},
+    {41452, "Modèle de machine"},
+    {41454, "Nbre de points"},
+    {41455, "Taille du motif"},
+    {41456, "Code de fin"},
+    {41460, "Le modèle de machine ne correspond pas : impossible d’exporter vers le fichier "
+            "ROM sélectionné."},
+    {41461, "Voulez-vous vraiment écraser les données ?"},
+    {41462, "Veuillez saisir un nouveau nom de fichier ROM."},
+    {41471, "Veuillez sélectionner un numéro de programme."},
+    {2005, "Ce fichier existe déjà."},
+    {2009, "Le fichier sélectionné a été converti en fichier BIN."},
+    {2010, "Le fichier sélectionné va être converti en fichier BIN \net un fichier du même "
+           "nom existe déjà, \nvoulez-vous le remplacer ?"},
+    {2012, "Voulez-vous vraiment supprimer les données sélectionnées ?"},
 };
 
 } // namespace

@@ -10,12 +10,11 @@
 #include "support/PlatformSandbox.h"
 #include "support/ScriptedXg855Unit.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-
-#include <QApplication>
-#include <QDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -206,9 +205,8 @@ protected:
 
 TEST_F(ImportExportEntryTest, EveryVariantLeavesOtherModesAloneAndCancelsWithoutDialogs)
 {
-    // Until the media dialogs are built the variants have no dialog to show: mode 2 is
-    // cancelled at once. Modes 0 and 5 do nothing and give 1; 3 and 4 give 1 after their
-    // ROM dialog, which is closed here.
+    // Mode 2 shows the variant's dialog, which the user cancels. Modes 0 and 5 do
+    // nothing and give 1; 3 and 4 give 1 after their ROM dialog, which is closed here.
     QTimer closer;
     closer.setInterval(20);
     QObject::connect(&closer, &QTimer::timeout, [] {
@@ -226,6 +224,10 @@ TEST_F(ImportExportEntryTest, EveryVariantLeavesOtherModesAloneAndCancelsWithout
             EXPECT_EQ(AfxGetResourceHandle(), kCallerModule);
         }
         stImportExportParam param = EntryRecord(2);
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
         EXPECT_EQ(v.entry(&param, &records), 0);
         EXPECT_TRUE(param.m_strComment.isEmpty());
         EXPECT_EQ(AfxGetResourceHandle(), kCallerModule);
@@ -416,4 +418,26 @@ TEST_F(ImportExportEntryTest, AFloppyTransferThatFailsAfterItsMessageStillCounts
     EXPECT_EQ(boxes.Boxes()[0].text, "Disk of XG855 is write-protected.");
     EXPECT_EQ(param.m_strModel, "FLOPPY11");
     EXPECT_EQ(param.m_strResult, "Program : 03");
+}
+
+TEST_F(ImportExportEntryTest, ModesOneAndTwoShowTheLibrarysMediaDialogs)
+{
+    // The library's own factory: each mode shows its dialog, here cancelled by the user.
+    for (const auto& [mode, id, caption] : {std::tuple{WORD(1), "154", "Read From Machine Media"},
+                                            std::tuple{WORD(2), "155", "Write To Machine Media"}}) {
+        stImportExportParam param = EntryRecord(mode);
+        QString shown;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->objectName();
+            title = dialog->windowTitle();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        EXPECT_EQ(ImportExportMainENU(&param, &records), 0);
+        EXPECT_EQ(shown, id);
+        EXPECT_EQ(title, caption);
+        EXPECT_TRUE(records.empty());
+    }
 }

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "machineio/formats/IptEptCommonFun.h"
+#include "machineio/formats/StitchPreview.h"
+#include "model/Machine.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QTimer>
+
+#include <map>
+
+class CMediaProgramList;
+class CSortListCtrl;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+// Control ids the two media dialogs share.
+inline constexpr int kIdcModel = 1000;
+inline constexpr int kIdcMachineId = 1001;
+inline constexpr int kIdcFolder = 1008;
+inline constexpr int kIdcDelete = 1013;
+inline constexpr int kIdcComment = 1014;
+inline constexpr int kIdcStop = 1022;
+inline constexpr int kIdcRomList = 1072;
+inline constexpr int kIdcOne = 1073;
+inline constexpr int kIdcAll = 1074;
+inline constexpr int kIdcDataCount = 1078;
+inline constexpr int kIdcShowAllRom = 1079;
+inline constexpr int kIdcBrowse = 1082;
+inline constexpr int kIdcPrograms = 1083;
+inline constexpr int kIdcRep = 1084;
+
+// What the Write To and Read From Machine Media dialogs share: the embedded context,
+// the preview pictures, the ROM and program lists, the picture buttons and the ALL
+// pass.
+//
+// Media are folders (ending in "/"); the process's current folder never changes.
+// The ALL pass reads one row per timer tick instead of dispatching events inside a
+// loop: while it runs, everything that could change or empty the lists (model,
+// machine ID, folder, Browse, Default, Display all, the ROM list, DELETE, the output
+// buttons) is disabled; STOP ends it before the next row, REP and ONE end it too, and
+// closing the dialog ends it.
+class CMediaDialog : public QDialog
+{
+public:
+    explicit CMediaDialog(QWidget* parent = nullptr);
+    ~CMediaDialog() override;
+
+    CIptEptCommonFun m_Common;
+
+    // --- state ---
+    int m_nDataCount = 0;
+    QString m_strFolder;
+    bool m_bShowAllRom = false;
+    int m_nViewMode = 1; // 1 REP, 2 ONE, 3 ALL
+    bool m_bRun = true;
+    int m_nRomRow = -1;
+    int m_nDataRow = -1;
+    int m_nMachineIdIndex = 0;
+    int m_nMediaClass = -1; // -1 until a parameter file was loaded
+    QString m_strMachineId = QStringLiteral("00");
+    QString m_strModel;
+    QString m_strRomName;
+    QStringList m_arrModelNames;
+    // The model copies, after each successful load.
+    stMachineParamHead m_head{};
+    stFloppyParam m_floppy{};
+    stPromParam m_prom{};
+    stCfParam m_cf{};
+    int m_nProgramCount = 0;
+    int m_nFirstProgram = 0;
+    int m_nNumberingFlag = 0;
+
+    // --- controls ---
+    QComboBox* ModelCombo() const { return m_model; }
+    QComboBox* MachineIdCombo() const { return m_machineId; }
+    CSortListCtrl* RomList() const { return m_romList; }
+    CMediaProgramList* ProgramList() const { return m_programs; }
+    CPreviewImageList& Images() { return m_images; }
+    QWidget* Control(int id) const;
+    bool IsControlEnabled(int id) const;
+
+    // True while the ALL pass reads rows.
+    bool IsPassRunning() const { return m_pass.isActive(); }
+
+    // The folders the dialogs start from.
+    QString RomDefaultFolder() const;
+    static QString CfDefaultFolder();
+
+protected:
+    // Builds the controls shared by both dialogs; the derived dialog lays them out.
+    QWidget* MakeControlArea();
+    void AddControl(int id, QWidget* widget);
+    void EnableControl(int id, bool enable);
+    void EnableControls(std::initializer_list<int> ids, bool enable);
+    QToolButton* MakePictureButton(int id, const QString& caption);
+
+    // Data exchange into the controls: folder, number of data, Display all.
+    void UpdateData();
+    // Loads program folder + "Machine/" + model + ".PRM"; on success the media class
+    // and the model copies.
+    bool LoadModel(const QString& model);
+    // Empties the ROM list and lists the folder's images for the filter ("ALL" or a
+    // model name).
+    void FillRomList(const QString& filter);
+    // Selects the first ROM row named m_strRomName whose image records m_strModel (or
+    // "V985NPM7" for that family); false when none.
+    bool ReselectRom();
+    // The model the information file beside an image records (created where the image
+    // can be identified); empty when there is none.
+    QString RomInfoModel(const QString& imagePath);
+    // True when an image recording infoModel belongs to model: the same name ignoring
+    // case, or a "V985NPM7" image for any model of that family.
+    static bool RomModelMatches(const QString& infoModel, const QString& model);
+    // The selected ROM row's text of a column; empty without one.
+    QString RomRowText(int column) const;
+    // Path of the selected ROM image (folder + name + ".BIN", matched whatever its case).
+    QString RomImagePath() const;
+    QString RomImagePath(const QString& name) const;
+    void SetReportView(bool report);
+    void FillMachineIds();
+    void SetDataColumns();
+    void SetRomColumns();
+    // The dialog's pick of a folder: Qt's non-native folder dialog; empty when
+    // cancelled. Tests override it.
+    virtual QString AskFolder(const QString& start);
+
+    // --- the ALL pass ---
+    void StartPass();
+    // Ends the pass; its rows read so far keep their texts.
+    void EndPass();
+    virtual void PassRow(int row) = 0;
+    virtual void PassEnded() = 0;
+    // Controls that stay disabled while the pass runs; enabled states are put back
+    // afterwards.
+    virtual std::vector<int> ControlsLockedDuringPass() const;
+
+    void done(int result) override;
+
+private:
+    void PassTick();
+
+    CPreviewImageList m_images;
+    QComboBox* m_model = nullptr;
+    QComboBox* m_machineId = nullptr;
+    QLineEdit* m_folder = nullptr;
+    QLineEdit* m_dataCount = nullptr;
+    QCheckBox* m_showAll = nullptr;
+    CSortListCtrl* m_romList = nullptr;
+    CMediaProgramList* m_programs = nullptr;
+    std::map<int, QWidget*> m_controls;
+    QTimer m_pass;
+    int m_passRow = 0;
+    std::vector<std::pair<int, bool>> m_lockedDuringPass;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// File names on machine media are matched whatever their case (a card written by a
+// machine or another system may hold "VRT012.SEW" where the program asks for
+// "VRT012.sew"); names the program creates keep the case it gives them.
+
+// The path of name in folder (ending in "/"): the first entry that equals it ignoring
+// case, else folder + name as given.
+QString FindMediaFile(const QString& folder, const QString& name);

@@ -1,0 +1,358 @@
+// The Read From Machine Media dialog over fixture folders: the lists of each medium,
+// Input, DELETE and the ALL pass.
+#include "machineio/dialogs/ImportFromMachineDlg.h"
+#include "MediaDialogTesting.h"
+#include "machineio/dialogs/MediaProgramList.h"
+#include "machineio/dialogs/SortListCtrl.h"
+#include "machineio/formats/ImportExportStrings.h"
+#include "machineio/formats/SRecord.h"
+#include "platform/Settings.h"
+#include "support/ScriptedXg855Unit.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <functional>
+
+using namespace mediatest;
+
+namespace {
+
+class ScriptedImportDlg : public CImportFromMachineDlg
+{
+public:
+    QString folderAnswer;
+    QString fileAnswer;
+    std::function<void(int)> afterPassRow;
+
+protected:
+    QString AskFolder(const QString&) override { return folderAnswer; }
+    QString AskRomTextFile(const QString&) override { return fileAnswer; }
+    void PassRow(int row) override
+    {
+        CImportFromMachineDlg::PassRow(row);
+        if (afterPassRow)
+            afterPassRow(row);
+    }
+};
+
+class ImportFromMachineDlgTest : public MediaDialogTest
+{
+protected:
+    ScriptedImportDlg dlg;
+
+    void Start(const QString& model, const QString& folder = QString(), const QString& rom = QString())
+    {
+        dlg.m_Common.GetTempFolder();
+        if (!folder.isEmpty())
+            dlg.m_Common.SaveLastSettings(model, folder, rom, true);
+        dlg.m_strModel = model;
+        ASSERT_TRUE(dlg.OnInitDialog());
+    }
+    QStringList Column(int column) const
+    {
+        QStringList out;
+        for (int row = 0; row < dlg.ProgramList()->RowCount(); ++row)
+            out << dlg.ProgramList()->Text(row, column);
+        return out;
+    }
+    int RowOf(const QString& text) const { return static_cast<int>(Column(0).indexOf(text)); }
+    void Select(int row)
+    {
+        dlg.ProgramList()->SelectRow(row);
+        dlg.OnClickDataList();
+    }
+};
+
+} // namespace
+
+TEST_F(ImportFromMachineDlgTest, CardListsTwoDigitProgramFilesOnly)
+{
+    CompileModel("CARD31", kCardModel);
+    const QString card = Folder("card");
+    PutCardProgram(card + "VRT012.SEW", Loaded("CARD31"));
+    PutCardProgram(card + "vrt003.sew", Loaded("CARD31"));
+    PutCardProgram(card + "VRT0A1.SEW", Loaded("CARD31"));
+    PutCardProgram(card + "VRT0123.SEW", Loaded("CARD31")); // its last two are "23"
+    Start("CARD31", card);
+    ASSERT_EQ(dlg.m_nMediaClass, kMediaClassCf);
+    EXPECT_EQ(Column(0), QStringList({"03", "12", "23"}));
+    EXPECT_EQ(dlg.m_nDataCount, 3);
+    EXPECT_EQ(Column(2).value(RowOf("12")), "3");
+    EXPECT_TRUE(dlg.IsControlEnabled(kIdcAll));
+    EXPECT_FALSE(dlg.IsControlEnabled(kIdcInput));
+
+    Select(RowOf("12"));
+    EXPECT_TRUE(dlg.IsControlEnabled(kIdcInput));
+    dlg.OnInput();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_strSource, card + "12");
+    EXPECT_EQ(dlg.m_strProgram, "12");
+    EXPECT_EQ(dlg.m_Common.m_param.m_strResult, "Program : 12");
+}
+
+TEST_F(ImportFromMachineDlgTest, UtpFilesShowTheirSizeInMillimetres)
+{
+    CompileModel("UTP41", kUtpModel);
+    const QString card = Folder("utp");
+    PutUtpProgram(card, "UTPS0007", 200, 100, "seven");
+    ASSERT_TRUE(QFile::rename(card + "UTPS0007.sew", card + "UTPS0007.SEW"));
+    Start("UTP41");
+    dlg.folderAnswer = card;
+    dlg.OnBrowse();
+    ASSERT_EQ(dlg.m_nMediaClass, kMediaClassUtp);
+    ASSERT_EQ(Column(0), QStringList({"007"}));
+    EXPECT_EQ(dlg.ProgramList()->Text(0, 1), "112");
+    EXPECT_EQ(dlg.ProgramList()->Text(0, 3), "10.0 X 5.0");
+    EXPECT_EQ(dlg.ProgramList()->Text(0, 4), "seven");
+    EXPECT_NE(dlg.ProgramList()->Picture(0), 0);
+    EXPECT_EQ(dlg.m_nDataCount, 1);
+}
+
+TEST_F(ImportFromMachineDlgTest, DeleteOfACardProgramThatFailsKeepsItsRow)
+{
+    CompileModel("CARD31", kCardModel);
+    const QString card = Folder("card");
+    PutCardProgram(card + "VRT004.sew", Loaded("CARD31"));
+    PutCardProgram(card + "VRT005.sew", Loaded("CARD31"));
+    Start("CARD31", card);
+    // The card lost program 04 behind the dialog's back: removing it fails.
+    ASSERT_TRUE(QFile::remove(card + "VRT004.sew"));
+    Select(RowOf("04"));
+    boxes.Clear();
+    boxes.Reply(IDYES);
+    dlg.OnDelete();
+    EXPECT_EQ(Shown().back(), LoadImportExportString(kStrFileOpenError));
+    EXPECT_EQ(Column(0), QStringList({"04", "05"}));
+    EXPECT_EQ(dlg.m_nDataCount, 2);
+
+    Select(RowOf("05"));
+    boxes.Reply(IDYES);
+    dlg.OnDelete();
+    EXPECT_FALSE(QFileInfo::exists(card + "VRT005.sew"));
+    EXPECT_EQ(Column(0), QStringList({"04"}));
+    EXPECT_EQ(dlg.m_nDataCount, 1);
+    EXPECT_FALSE(dlg.IsControlEnabled(kIdcDelete));
+}
+
+TEST_F(ImportFromMachineDlgTest, AFailedFloppyDeletionKeepsTheRow)
+{
+    CompileModel("FLOPPY11", kFloppyModel);
+    Start("FLOPPY11");
+    ASSERT_EQ(dlg.m_nMediaClass, kMediaClassFloppy);
+    ASSERT_EQ(Column(0), QStringList({"01", "02", "03", "04", "05", "06"}));
+    // No unit behind the port.
+    dlg.m_Common.m_param.m_wFloppyPort = 12;
+    dlg.ProgramList()->SelectRow(RowOf("03"));
+    boxes.Reply(IDYES);
+    dlg.OnDelete();
+    EXPECT_EQ(Shown().back(), "Can not use the XG855 unit. Please check it. ");
+    EXPECT_EQ(Column(0).size(), 6);
+
+    // A unit that refuses the deletion.
+    ScriptedXg855Unit unit({"--fault", "refuse:3,22"}, QV_XG855_UNIT_SCRIPT);
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_TRUE(WriteProfileString("Serial Ports", "COM2", unit.HostDevice()));
+    dlg.m_Common.m_param.m_wFloppyPort = 2;
+    dlg.ProgramList()->SelectRow(RowOf("03"));
+    boxes.Reply(IDYES);
+    dlg.OnDelete();
+    EXPECT_EQ(ScriptedXg855Unit::Commands(unit.Frames(), 3, 22).size(), 1u);
+    EXPECT_EQ(Column(0).size(), 6);
+    EXPECT_EQ(dlg.m_nDataCount, 0);
+}
+
+class ImportFromRomTest : public ImportFromMachineDlgTest
+{
+protected:
+    QString roms;
+    void SetUp() override
+    {
+        CompileModel("ROM115", RomModel("ROM115", 115));
+        roms = Folder("roms");
+        PutRomImage(roms, "ABC", "ROM115", 6);
+    }
+};
+
+TEST_F(ImportFromRomTest, InputNamesTheImageAndTheProgram)
+{
+    Start("ROM115", roms, "ABC");
+    ASSERT_EQ(dlg.m_nMediaClass, kMediaClassRom);
+    ASSERT_EQ(dlg.m_nRomRow, 0);
+    EXPECT_EQ(Column(0), QStringList({"01", "02", "03", "04", "05", "06"}));
+    Select(RowOf("05"));
+    dlg.OnInput();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_Common.m_param.m_strResult, "ABC Program : 05");
+    EXPECT_EQ(dlg.m_strSource, "ABC");
+    EXPECT_EQ(dlg.m_strProgram, "05");
+}
+
+TEST_F(ImportFromRomTest, DeleteOnAnImageRebuildsTheListAndItsCount)
+{
+    Start("ROM115", roms, "ABC");
+    ASSERT_EQ(dlg.RomList()->GetRowTexts(0).value(2), "06");
+    Select(RowOf("02"));
+    boxes.Reply(IDYES);
+    dlg.OnDelete();
+    EXPECT_EQ(Column(0), QStringList({"01", "02", "03", "04", "05"}));
+    EXPECT_EQ(dlg.m_nDataCount, 5);
+    EXPECT_EQ(dlg.RomList()->GetRowTexts(0).value(2), "05");
+    EXPECT_EQ(ReadRomInfoFile(roms + "ABC.BIN")->programCount, 5);
+}
+
+TEST_F(ImportFromMachineDlgTest, AllPassLocksTheListsAndStopKeepsWhatItRead)
+{
+    CompileModel("CARD31", kCardModel);
+    const QString card = Folder("card");
+    for (const char* name : {"VRT001.sew", "VRT002.sew", "VRT003.sew", "VRT004.sew"})
+        PutCardProgram(card + name, Loaded("CARD31"));
+    Start("CARD31", card);
+    // Pictures go back to blank so the rows the pass reads are seen.
+    for (int row = 0; row < 4; ++row)
+        dlg.ProgramList()->SetPicture(row, 0);
+    std::vector<int> read;
+    dlg.afterPassRow = [&](int row) {
+        read.push_back(row);
+        // Whatever could empty the lists is locked while rows are read.
+        for (const int id : {kIdcModel, kIdcBrowse, kIdcImportDefault, kIdcRomList, kIdcDelete, kIdcInput})
+            EXPECT_FALSE(dlg.IsControlEnabled(id)) << id;
+        EXPECT_TRUE(dlg.IsControlEnabled(kIdcStop));
+        if (row == 1)
+            dlg.OnStop();
+    };
+    dlg.OnAll();
+    ASSERT_TRUE(ProcessUntil([&] { return !dlg.IsPassRunning(); }));
+    EXPECT_EQ(read, std::vector<int>({0, 1}));
+    EXPECT_NE(dlg.ProgramList()->Picture(1), 0);
+    EXPECT_EQ(dlg.ProgramList()->Picture(2), 0);
+    EXPECT_EQ(dlg.m_nViewMode, 3);
+    EXPECT_FALSE(dlg.IsControlEnabled(kIdcStop));
+    EXPECT_TRUE(dlg.IsControlEnabled(kIdcBrowse));
+    EXPECT_TRUE(dlg.IsControlEnabled(kIdcModel));
+    EXPECT_EQ(Column(0).size(), 4);
+}
+
+TEST_F(ImportFromMachineDlgTest, CancelDuringAllEndsThePassAndTheDialogCanGo)
+{
+    CompileModel("CARD31", kCardModel);
+    const QString card = Folder("card");
+    for (const char* name : {"VRT001.sew", "VRT002.sew", "VRT003.sew"})
+        PutCardProgram(card + name, Loaded("CARD31"));
+    auto* d = new ScriptedImportDlg;
+    d->m_Common.GetTempFolder();
+    d->m_Common.SaveLastSettings("CARD31", card, QString(), true);
+    d->m_strModel = "CARD31";
+    ASSERT_TRUE(d->OnInitDialog());
+    int rows = 0;
+    d->afterPassRow = [&](int) {
+        ++rows;
+        d->reject(); // Cancel pressed between two rows
+    };
+    d->OnAll();
+    ASSERT_TRUE(ProcessUntil([&] { return !d->IsPassRunning(); }));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(d->ProgramList()->RowCount(), 3);
+    delete d;
+    QCoreApplication::processEvents();
+}
+
+class MotHexTest : public ImportFromRomTest
+{
+protected:
+    // An S-record file of an image of count programs whose identification bytes are
+    // id; the image itself is gone.
+    QString MotOf(const QString& folder, const QString& id, int count)
+    {
+        PutRomImage(folder, "SRC", "ROM115", count);
+        QByteArray bytes = FileBytes(folder + "SRC.BIN");
+        bytes.replace(12, 8, id.toLatin1().leftJustified(8, '\0'));
+        PutFile(folder + "SRC.BIN", bytes);
+        EXPECT_EQ(ConvertBinToMot(folder + "SRC.BIN", 0x1000), 0);
+        QFile::remove(folder + "SRC.BIN");
+        QFile::remove(folder + "SRC.ROM");
+        return MotPathOf(folder + "SRC.BIN");
+    }
+};
+
+TEST_F(MotHexTest, ConversionWritesTheIdentifiedModelsImageAndListsIt)
+{
+    Start("ROM115", roms, "ABC");
+    const QString folder = Folder("mot");
+    dlg.fileAnswer = MotOf(folder, "ROM115", 3);
+    boxes.Clear();
+    dlg.OnMotHex();
+    EXPECT_EQ(Shown(),
+              std::vector<QString>{"The file which you have selected have been converted to BIN file."});
+    ASSERT_TRUE(QFileInfo::exists(folder + "SRC.BIN"));
+    EXPECT_EQ(ReadRomInfoFile(folder + "SRC.BIN")->modelName, "ROM115");
+    EXPECT_EQ(dlg.m_strFolder, folder);
+    ASSERT_EQ(dlg.m_nRomRow, 0);
+    EXPECT_EQ(dlg.m_strRomName, "SRC");
+    EXPECT_EQ(Column(0), QStringList({"01", "02", "03"}));
+}
+
+TEST_F(MotHexTest, AFailedConversionShowsTheOpenErrorAndChangesNothing)
+{
+    Start("ROM115", roms, "ABC");
+    const QString folder = Folder("mot");
+    PutFile(folder + "BAD.MOT", "S1 this is no record\n");
+    dlg.fileAnswer = folder + "BAD.MOT";
+    boxes.Clear();
+    dlg.OnMotHex();
+    EXPECT_EQ(Shown(), std::vector<QString>{LoadImportExportString(kStrFileOpenError)});
+    EXPECT_FALSE(QFileInfo::exists(folder + "BAD.BIN"));
+    EXPECT_EQ(dlg.m_strFolder, roms);
+    EXPECT_EQ(dlg.m_strRomName, "ABC");
+    EXPECT_EQ(Column(0).size(), 6);
+}
+
+TEST_F(MotHexTest, AnImageOfNoModelIsRecordedAsOther)
+{
+    Start("ROM115", roms, "ABC");
+    const QString folder = Folder("mot");
+    dlg.fileAnswer = MotOf(folder, "NOBODY", 2);
+    dlg.OnMotHex();
+    EXPECT_EQ(ReadRomInfoFile(folder + "SRC.BIN")->modelName, "Other");
+    // Its model is none of the list's: the folder and name are taken, nothing listed.
+    EXPECT_EQ(dlg.m_strFolder, folder);
+    EXPECT_EQ(dlg.m_strRomName, "SRC");
+    EXPECT_EQ(dlg.RomList()->RowCount(), 0);
+    EXPECT_EQ(dlg.ProgramList()->RowCount(), 0);
+}
+
+TEST_F(ImportFromMachineDlgTest, AllOnTheFloppyUnitCountsTheSlotsThatHoldAProgram)
+{
+    CompileModel("FLOPPY11", kFloppyModel);
+    ScriptedXg855Unit unit({}, QV_XG855_UNIT_SCRIPT);
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_TRUE(WriteProfileString("Serial Ports", "COM2", unit.HostDevice()));
+    // Programs 02 and 05 on the unit's disk.
+    CIptEptCommonFun model = Loaded("FLOPPY11");
+    ByteWriter stream;
+    model.WriteAllStartHeader(stream);
+    model.WriteAllFile(stream, Design());
+    std::vector<std::uint8_t> program;
+    ASSERT_EQ(ConvertAllToVrtFloppy(stream.Data(), program, model.m_head), kVrtOk);
+    ASSERT_TRUE(XG855OpenPort(2, 9600));
+    for (const int number : {2, 5}) {
+        CXG855MemorySource source(QByteArray(reinterpret_cast<const char*>(program.data()),
+                                             static_cast<qsizetype>(program.size())));
+        ASSERT_EQ(XG855WriteFile(source, number, model.m_head, model.m_floppy), 0);
+    }
+    XG855ClosePort();
+
+    dlg.m_Common.GetTempFolder();
+    dlg.m_Common.m_param.m_wFloppyPort = 2;
+    dlg.m_Common.m_param.m_dScale = 0.1;
+    dlg.m_strModel = "FLOPPY11";
+    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_EQ(Column(0), QStringList({"01", "02", "03", "04", "05", "06"}));
+    EXPECT_EQ(Column(1), QStringList({"", "", "", "", "", ""})); // not read until asked
+    dlg.OnAll();
+    ASSERT_TRUE(ProcessUntil([&] { return !dlg.IsPassRunning(); }));
+    EXPECT_EQ(Column(2), QStringList({"-----", "3", "-----", "-----", "3", "-----"}));
+    EXPECT_EQ(dlg.m_nDataCount, 2);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
