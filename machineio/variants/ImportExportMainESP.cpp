@@ -34,6 +34,23 @@ const StringResource kTexts[] = {
     {2010, "El archivo seleccionado se convertirá en archivo BIN \ny ya existe un archivo "
            "con el mismo nombre, \n¿desea sobrescribirlo?"},
     {2012, "¿Desea realmente eliminar los datos seleccionados?"},
+
+    // The ROM dialogs and the ROM copier.
+    {102, "Seleccione una carpeta."},
+    {103, "Introduzca un nombre de archivo ROM."},
+    {186, "¡Completado!"},
+    {187, "Inserte en el grabador de ROM el chip que contiene los datos que se van a copiar."},
+    {188, "Inserte en el grabador de ROM un chip que no contenga datos."},
+    {2003, "Este software no admite el modelo de máquina seleccionado."},
+    {2004, "Los modelos de máquina no coinciden. No se pueden copiar los datos de la ROM."},
+    {2011, "Seleccione primero un modelo de máquina."},
+    {41463, "Error al escribir el archivo. No hay espacio suficiente en el soporte o no hay soporte."},
+    {41465, "¿Dónde se guardan los datos de la ROM?"},
+    {41466, "¿De dónde se copian los datos de la ROM?"},
+    {41467, "¿Adónde se copian los datos de la ROM?"},
+    {41473, "  datos añadidos."},
+    {41474, "  datos sobrescritos."},
+    {41476, "Esta ROM está en blanco."},
 };
 
 } // namespace

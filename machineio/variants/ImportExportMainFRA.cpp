@@ -37,6 +37,24 @@ const StringResource kTexts[] = {
     {2010, "Le fichier sélectionné va être converti en fichier BIN \net un fichier du même "
            "nom existe déjà, \nvoulez-vous le remplacer ?"},
     {2012, "Voulez-vous vraiment supprimer les données sélectionnées ?"},
+
+    // The ROM dialogs and the ROM copier.
+    {102, "Veuillez sélectionner un dossier."},
+    {103, "Veuillez saisir un nom de fichier ROM."},
+    {186, "Terminé !"},
+    {187, "Veuillez insérer dans le programmateur de ROM la puce contenant les données à copier."},
+    {188, "Veuillez insérer dans le programmateur de ROM une puce qui ne contient pas de données."},
+    {2003, "Ce logiciel ne prend pas en charge le modèle de machine sélectionné."},
+    {2004, "Les modèles de machine ne correspondent pas. Impossible de copier les données ROM."},
+    {2011, "Veuillez d’abord sélectionner un modèle de machine."},
+    {41463,
+     "Erreur d’écriture du fichier. L’espace est insuffisant sur le support ou il n’y a pas de support."},
+    {41465, "Où enregistrer les données ROM ?"},
+    {41466, "D’où copier les données ROM ?"},
+    {41467, "Où copier les données ROM ?"},
+    {41473, "  données ajoutées !"},
+    {41474, "  données remplacées !"},
+    {41476, "Cette ROM est vierge."},
 };
 
 } // namespace

@@ -2,8 +2,10 @@
 // writer port and baud.
 #include "machineio/ImportExportEntry.h"
 #include "machineio/dialogs/ReadFromRomDlg.h"
+#include "machineio/formats/ImportExportStrings.h"
 #include "machineio/variants/ImportExportMain.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "support/PlatformSandbox.h"
 #include "support/ScriptedRomWriter.h"
 
@@ -50,4 +52,33 @@ TEST(ReadFromRomEntry, ModeThreeRunsTheReadFromPromDialog)
     EXPECT_EQ(baud, 57600);
     EXPECT_TRUE(records.empty());
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(ReadFromRomEntry, EveryVariantTranslatesTheRomDialogsTexts)
+{
+    using Entry = int (*)(stImportExportParam*, CStitchDataArray*);
+    CStitchDataArray records;
+    for (Entry entry : {ImportExportMainENU, ImportExportMainCHS, ImportExportMainJPN, ImportExportMainFRA,
+                        ImportExportMainESP}) {
+        stImportExportParam param; // mode 0: only the texts are registered
+        entry(&param, &records);
+    }
+    const QString module = QString::fromLatin1(kModuleMachineImportExport);
+    const auto text = [&](int language, UINT id) { return LoadString(ResourceModule{module, language}, id); };
+    EXPECT_EQ(text(kLanguageEnglish, kStrDataAdded), "  data added!");
+    EXPECT_EQ(text(kLanguageEnglish, kStrWhereFrom), "Where is ROM data to be copied from?");
+    for (UINT id :
+         {kStrSelectFolderFirst, kStrInputRomFileName, kStrCompleted, kStrInsertSourceRom, kStrInsertBlankRom,
+          kStrModelNotSupported, kStrCopyModelMismatch, kStrSelectModelFirst, kStrFileWriteError,
+          kStrWhereToStore, kStrWhereFrom, kStrWhereTo, kStrDataAdded, kStrDataOverwritten, kStrBlankRom})
+        for (int language : {kLanguageChinese, kLanguageJapanese, kLanguageFrench, kLanguageSpanish}) {
+            EXPECT_FALSE(text(language, id).isEmpty()) << id << " " << language;
+            EXPECT_NE(text(language, id), text(kLanguageEnglish, id)) << id << " " << language;
+        }
+    // The count stands before the added and overwritten texts: they keep their two
+    // leading blanks.
+    for (int language : {kLanguageChinese, kLanguageJapanese, kLanguageFrench, kLanguageSpanish}) {
+        EXPECT_TRUE(text(language, kStrDataAdded).startsWith("  ")) << language;
+        EXPECT_TRUE(text(language, kStrDataOverwritten).startsWith("  ")) << language;
+    }
 }
