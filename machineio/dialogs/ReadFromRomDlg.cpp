@@ -63,14 +63,14 @@ CReadFromROMDlg::CReadFromROMDlg(QWidget* parent)
     connect(&m_allTimer, &QTimer::timeout, this, [this] { DrawNextOfAll(); });
 
     QPushButton* read = AddButton(IDC_READ, QStringLiteral("Read"));
-    QPushButton* one = AddButton(IDC_ONE, QStringLiteral("ONE"));
-    QPushButton* all = AddButton(IDC_ALL, QStringLiteral("ALL"));
-    QPushButton* stop = AddButton(IDC_STOP, QStringLiteral("STOP"));
-    QPushButton* rep = AddButton(IDC_REP, QStringLiteral("REP"));
-    QPushButton* browseFolder = AddButton(IDC_BROWSE_FOLDER, QStringLiteral("Browse"));
-    QPushButton* browseFile = AddButton(IDC_BROWSE_FILE, QStringLiteral("Browse"));
+    QPushButton* one = AddButton(IDC_ONE, LoadImportExportString(kStrOneButton));
+    QPushButton* all = AddButton(IDC_ALL, LoadImportExportString(kStrAllButton));
+    QPushButton* stop = AddButton(IDC_STOP, LoadImportExportString(kStrStopButton));
+    QPushButton* rep = AddButton(IDC_REP, LoadImportExportString(kStrRepButton));
+    QPushButton* browseFolder = AddButton(IDC_BROWSE_FOLDER, LoadImportExportString(kStrBrowse));
+    QPushButton* browseFile = AddButton(IDC_BROWSE_FILE, LoadImportExportString(kStrBrowse));
     QPushButton* save = AddButton(IDOK, QStringLiteral("Save"));
-    QPushButton* close = AddButton(IDC_CLOSE, QStringLiteral("Close"));
+    QPushButton* close = AddButton(IDC_CLOSE, LoadImportExportString(kStrCloseButton));
     connect(read, &QPushButton::clicked, this, [this] { OnRead(); });
     connect(one, &QPushButton::clicked, this, [this] { OnOne(); });
     connect(all, &QPushButton::clicked, this, [this] { OnAll(); });
@@ -94,9 +94,9 @@ CReadFromROMDlg::CReadFromROMDlg(QWidget* parent)
     readGrid->addWidget(m_model, 1, 1);
     readGrid->addWidget(new QLabel(QStringLiteral("ROM Version: "), this), 2, 0);
     readGrid->addWidget(m_version, 2, 1);
-    readGrid->addWidget(new QLabel(QStringLiteral("Number of Data: "), this), 3, 0);
+    readGrid->addWidget(new QLabel(LoadImportExportString(kStrNumberOfData), this), 3, 0);
     readGrid->addWidget(m_count, 3, 1);
-    auto* checkFrame = new QGroupBox(QStringLiteral("Check Sum"), this);
+    auto* checkFrame = new QGroupBox(LoadImportExportString(kStrCheckSumGroup), this);
     (new QVBoxLayout(checkFrame))->addWidget(m_checksum);
     readGrid->addWidget(checkFrame, 0, 2, 2, 1);
     auto* views = new QHBoxLayout;
@@ -107,7 +107,7 @@ CReadFromROMDlg::CReadFromROMDlg(QWidget* parent)
 
     auto* saveFrame = new QGroupBox(QStringLiteral("Save To ROM File"), this);
     auto* saveGrid = new QGridLayout(saveFrame);
-    saveGrid->addWidget(new QLabel(QStringLiteral("Folder Name: "), this), 0, 0);
+    saveGrid->addWidget(new QLabel(LoadImportExportString(kStrFolderName), this), 0, 0);
     saveGrid->addWidget(m_folder, 0, 1);
     saveGrid->addWidget(browseFolder, 0, 2);
     saveGrid->addWidget(new QLabel(QStringLiteral("ROM File: "), this), 1, 0);

@@ -64,7 +64,7 @@ CSaveRomFileDlg::CSaveRomFileDlg(QWidget* parent)
     m_cbModel->setEditable(true);
     m_cbModel->setInsertPolicy(QComboBox::NoInsert);
     m_folder->setReadOnly(true);
-    QPushButton* browse = AddButton(1082, QStringLiteral("Browse"));
+    QPushButton* browse = AddButton(1082, LoadImportExportString(kStrBrowse));
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     connect(m_cbModel, &QComboBox::activated, this, [this] { OnSelchangeModel(); });
     connect(m_name, &QLineEdit::textEdited, this, [this] { UpdateData(true); });
@@ -73,7 +73,7 @@ CSaveRomFileDlg::CSaveRomFileDlg(QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Machine Model: "), this), 0, 0);
     grid->addWidget(m_cbModel, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Folder Name: "), this), 1, 0);
+    grid->addWidget(new QLabel(LoadImportExportString(kStrFolderName), this), 1, 0);
     grid->addWidget(m_folder, 1, 1);
     grid->addWidget(browse, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("ROM File: "), this), 2, 0);

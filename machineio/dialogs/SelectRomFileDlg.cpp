@@ -23,14 +23,14 @@
 CSelectRomFileDlg::CSelectRomFileDlg(QWidget* parent)
     : CRomDialogBase(parent), m_list(new CSortListCtrl(this)), m_cbModel(new QComboBox(this)),
       m_folder(new QLineEdit(this)),
-      m_allModels(new QCheckBox(QStringLiteral("Display all model's ROM file"), this))
+      m_allModels(new QCheckBox(LoadImportExportString(kStrDisplayAllModels), this))
 {
     setWindowTitle(QStringLiteral("Select ROM File"));
     m_list->setObjectName(QStringLiteral("1072"));
     m_cbModel->setObjectName(QStringLiteral("1000"));
     m_folder->setObjectName(QStringLiteral("1008"));
     m_allModels->setObjectName(QStringLiteral("1079"));
-    QPushButton* browse = AddButton(1082, QStringLiteral("Browse"));
+    QPushButton* browse = AddButton(1082, LoadImportExportString(kStrBrowse));
     QPushButton* convert = AddButton(1093, QStringLiteral("MOT,HEX"));
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     connect(convert, &QPushButton::clicked, this, [this] { OnConvertMotHex(); });
@@ -42,10 +42,10 @@ CSelectRomFileDlg::CSelectRomFileDlg(QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Machine Model: "), this), 0, 0);
     grid->addWidget(m_cbModel, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Folder Name: "), this), 1, 0);
+    grid->addWidget(new QLabel(LoadImportExportString(kStrFolderName), this), 1, 0);
     grid->addWidget(m_folder, 1, 1);
     grid->addWidget(browse, 1, 2);
-    auto* frame = new QGroupBox(QStringLiteral("ROM File"), this);
+    auto* frame = new QGroupBox(LoadImportExportString(kStrRomFileGroup), this);
     auto* inside = new QVBoxLayout(frame);
     inside->addWidget(m_allModels);
     inside->addWidget(m_list);
