@@ -34,7 +34,6 @@ const StringResource kTexts[] = {
     {2010, "El archivo seleccionado se convertirá en archivo BIN \ny ya existe un archivo "
            "con el mismo nombre, \n¿desea sobrescribirlo?"},
     {2012, "¿Desea realmente eliminar los datos seleccionados?"},
-
     // The ROM dialogs and the ROM copier.
     {102, "Seleccione una carpeta."},
     {103, "Introduzca un nombre de archivo ROM."},
@@ -51,6 +50,34 @@ const StringResource kTexts[] = {
     {41473, "  datos añadidos."},
     {41474, "  datos sobrescritos."},
     {41476, "Esta ROM está en blanco."},
+    // Write to PROM.
+    {41477, "No se pudo convertir el archivo seleccionado en archivo MOT."},
+    {42400, "Escribir en PROM"},
+    {42401, "Modelo de máquina"},
+    {42402, "Tipo de soporte"},
+    {42403, "Nombre de carpeta: "},
+    {42404, "Examinar"},
+    {42405, "Archivo ROM"},
+    {42406, "Mostrar los archivos ROM de todos los modelos"},
+    {42407, "Editar comentario"},
+    {42408, "Escribir archivo MOT"},
+    {42409, "Escribir ROM"},
+    {42410, "Suma de comprobación"},
+    {42411, "Datos de la ROM"},
+    {42412, "Número de datos: "},
+    {42413, "BORRAR"},
+    {42414, "UNO"},
+    {42415, "TODOS"},
+    {42416, "PARAR"},
+    {42417, "LISTA"},
+    {42418, "Copiadora de ROM"},
+    {42419, "Añadir datos"},
+    {42420, "Sobrescribir datos"},
+    {42421, "Duplicar ROM"},
+    {42422, "Cerrar"},
+    {42423, "Código final"},
+    {42424, "N.º de puntadas"},
+    {42425, "Tamaño de máscara"},
 };
 
 } // namespace

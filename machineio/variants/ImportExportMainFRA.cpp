@@ -37,7 +37,6 @@ const StringResource kTexts[] = {
     {2010, "Le fichier sélectionné va être converti en fichier BIN \net un fichier du même "
            "nom existe déjà, \nvoulez-vous le remplacer ?"},
     {2012, "Voulez-vous vraiment supprimer les données sélectionnées ?"},
-
     // The ROM dialogs and the ROM copier.
     {102, "Veuillez sélectionner un dossier."},
     {103, "Veuillez saisir un nom de fichier ROM."},
@@ -55,6 +54,34 @@ const StringResource kTexts[] = {
     {41473, "  données ajoutées !"},
     {41474, "  données remplacées !"},
     {41476, "Cette ROM est vierge."},
+    // Write to PROM.
+    {41477, "Échec de la conversion du fichier sélectionné en fichier MOT."},
+    {42400, "Écrire dans la PROM"},
+    {42401, "Modèle de machine"},
+    {42402, "Type de support"},
+    {42403, "Nom du dossier : "},
+    {42404, "Parcourir"},
+    {42405, "Fichier ROM"},
+    {42406, "Afficher les fichiers ROM de tous les modèles"},
+    {42407, "Modifier le commentaire"},
+    {42408, "Écrire un fichier MOT"},
+    {42409, "Écrire la ROM"},
+    {42410, "Somme de contrôle"},
+    {42411, "Données ROM"},
+    {42412, "Nombre de données : "},
+    {42413, "SUPPR"},
+    {42414, "UN"},
+    {42415, "TOUS"},
+    {42416, "ARRÊT"},
+    {42417, "LISTE"},
+    {42418, "Copieur de ROM"},
+    {42419, "Ajouter des données"},
+    {42420, "Remplacer les données"},
+    {42421, "Dupliquer la ROM"},
+    {42422, "Fermer"},
+    {42423, "Code de fin"},
+    {42424, "Nb de points"},
+    {42425, "Taille du motif"},
 };
 
 } // namespace

@@ -242,3 +242,45 @@ TEST(RomWriterSplit, WordsOfAnAnswerLine)
     EXPECT_EQ(driver.AnswerWord(1), "Q");
     EXPECT_EQ(driver.AnswerWord(2), "D");
 }
+
+TEST_F(RomWriterTest, AHugeAnswerLineIsReadNoFurtherThanItsBuffer)
+{
+    // Eight million characters on one line: refused after the first 521 bytes.
+    writer.Script({WriterRun{"TYPE OK x 03FFFF " + QString(8'000'000, 'x')}});
+    CHFZ_6 driver;
+    EXPECT_FALSE(driver.GetType(0, 0));
+    EXPECT_EQ(driver.GetError(), 4);
+}
+
+TEST_F(RomWriterTest, SetComPortAnswers)
+{
+    struct Case
+    {
+        short port;
+        std::int32_t baud;
+        const char* answer;
+        bool ok;
+        int error;
+        short storedPort;
+        std::int32_t storedBaud;
+    };
+    const Case cases[] = {
+        {3, 9600, "COMPORT OK 4 19200 OK", true, 0, 4, 19200}, // the answer's values are stored
+        {3, 9600, "COMPORT NG 3 9600 OK", false, 7, 1, 115200},
+        {1, 9600, "COMPORT NG 1 9600 OK", false, 8, 1, 115200},
+        {1, 115200, "COMPORT NG 1 115200 OK", false, 9, 1, 115200},
+        {1, 115200, "COMPORT OK 1 115200 NG", false, 6, 1, 115200},
+        {1, 115200, "TYPE OK", false, 5, 1, 115200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Answer(c.answer);
+        CHFZ_6 driver;
+        EXPECT_EQ(driver.SetComPort(c.port, c.baud), c.ok ? TRUE : FALSE);
+        EXPECT_EQ(driver.GetError(), c.error);
+        EXPECT_EQ(driver.GetComPort(), c.storedPort);
+        EXPECT_EQ(driver.GetBaudRate(), c.storedBaud);
+        EXPECT_EQ(writer.Commands(0),
+                  QStringLiteral("COMPORT = %1 , %2\r\nQUIT\r\n").arg(c.port).arg(c.baud).toUtf8());
+    }
+}

@@ -463,13 +463,25 @@ TEST_F(WriteToRomDlgTest, AllDrawsOneRowPerTurnAndStopEndsIt)
     EXPECT_FALSE(Enabled(CWriteToROMDlg::IDC_ALL));
     EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_REP));
 
+    // In the one-picture view a click redraws only that row's picture.
+    dialog->OnRep();
+    dialog->OnOne();
+    EXPECT_EQ(dialog->ViewMode(), 2);
+    const int before = dialog->ImageList().GetImageCount();
+    ClickProgram(4);
+    EXPECT_EQ(dialog->ImageList().GetImageCount(), before + 1);
+    EXPECT_EQ(dialog->RomDataList().Picture(4), before);
+    EXPECT_FALSE(Enabled(CWriteToROMDlg::IDC_ONE));
+    EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_DELETE));
+    const int drawnBefore = dialog->ImageList().GetImageCount() - pictures;
+
     // Run to the end, then once more and close the dialog under it.
     dialog->OnRep();
     dialog->OnAll();
     t.restart();
     while (dialog->IsDrawingAll() && t.elapsed() < 5000)
         QApplication::processEvents();
-    EXPECT_EQ(dialog->ImageList().GetImageCount() - pictures, drawn + 6);
+    EXPECT_EQ(dialog->ImageList().GetImageCount() - pictures, drawnBefore + 6);
     dialog->OnRep();
     dialog->OnAll();
     dialog->reject();

@@ -2,11 +2,14 @@
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "platform/FileAccess.h"
+#include "support/FifoTesting.h"
 #include "support/PlatformSandbox.h"
 #include "support/RomFixtures.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -329,4 +332,21 @@ TEST_F(RomBookkeepingTest, ModelIdentificationIsStampedIntoTheImage)
     EXPECT_EQ(ReadFile(Roms() + "B.BIN"), expected);
     QString head;
     EXPECT_EQ(IdentifyRomImageModel(common, Roms() + "B.BIN", head), kRomModelIdentified);
+}
+
+TEST_F(RomBookkeepingTest, AFifoNamedLikeAnImageIsNeverWaitedOn)
+{
+    AddModel("A.PRM", a);
+    AddImage("A.BIN", MakeRomImage(a, {}));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Roms() + "F.BIN").constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Roms() + "A.ROM").constData(), 0600), 0);
+    QStringList titles;
+    QString head;
+    ExpectPrompt(
+        [&] {
+            ListRomFiles(common, Roms() + "*.BIN", "ALL", titles);
+            EXPECT_EQ(IdentifyRomImageModel(common, Roms() + "F.BIN", head), kRomModelUnreadable);
+        },
+        {Roms() + "F.BIN", Roms() + "A.ROM"}, "ROM listing over FIFOs");
+    EXPECT_TRUE(titles.contains("A"));
 }
