@@ -1,5 +1,6 @@
 #include "machineio/ImportExportEntry.h"
 
+#include "machineio/dialogs/ReadFromRomDlg.h"
 #include "machineio/dialogs/WriteToRomDlg.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "platform/MessageBox.h"
@@ -18,10 +19,26 @@ private:
     CWriteToROMDlg m_dialog;
 };
 
+// "Read From PROM " as the runner sees it; it takes no model.
+class CReadFromRomEntryDialog : public CRomDialog
+{
+public:
+    CIptEptCommonFun& Context() override { return m_dialog.Context(); }
+    int DoModal() override { return m_dialog.DoModal(); }
+    void SetModel(const QString&) override {}
+
+private:
+    CReadFromROMDlg m_dialog;
+};
+
 // The library's own dialogs.
 class CLibraryDialogFactory : public CEntryDialogFactory
 {
 public:
+    std::unique_ptr<CRomDialog> MakeReadFromRom() override
+    {
+        return std::make_unique<CReadFromRomEntryDialog>();
+    }
     std::unique_ptr<CRomDialog> MakeWriteToRom() override
     {
         return std::make_unique<CWriteToRomEntryDialog>();

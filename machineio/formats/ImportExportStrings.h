@@ -12,6 +12,33 @@
 inline constexpr UINT kStrProgram = 41453;            // "Program"
 inline constexpr UINT kStrOutputtedToProgram = 41480; // "Outputted a data to program number: "
 
+// Texts of the ROM dialogs: Read From PROM, the name and destination dialogs, Select
+// ROM File and the ROM copier (with those of Write to PROM below).
+inline constexpr UINT kStrSelectFolderFirst = 102;     // "Please select a folder." (nothing to save into)
+inline constexpr UINT kStrInputRomFileName = 103;      // "Please input a ROM file name."
+inline constexpr UINT kStrModelNotSupported = 2003;    // "This software don't support the machine model ..."
+inline constexpr UINT kStrCopyModelMismatch = 2004;    // "Machine model mismatch. Can not copy rom data."
+inline constexpr UINT kStrConvertedToBin = 2009;       // "The file which you have selected have been ..."
+inline constexpr UINT kStrOverwriteBin = 2010;         // "The file you have selected will be converted ..."
+inline constexpr UINT kStrSelectModelFirst = 2011;     // "Please select a machine model first."
+inline constexpr UINT kStrColRomFileName = 41447;      // "ROM File Name"
+inline constexpr UINT kStrColVersion = 41448;          // "Version"
+inline constexpr UINT kStrColProgramCount = 41449;     // "Number of Programs "
+inline constexpr UINT kStrColComment = 41450;          // "Comment"
+inline constexpr UINT kStrColLastModified = 41451;     // "Last Modify Date"
+inline constexpr UINT kStrColMachineModel = 41452;     // "Machine Model"
+inline constexpr UINT kStrColStitchCount = 41454;      // "No. of Stitch"
+inline constexpr UINT kStrColMaskSize = 41455;         // "Mask Size"
+inline constexpr UINT kStrColEndCode = 41456;          // "End Code"
+inline constexpr UINT kStrInputNewRomFileName = 41462; // "Please input a new ROM file name."
+inline constexpr UINT kStrFileWriteError = 41463;      // "File write error. ..."
+inline constexpr UINT kStrWhereToStore = 41465;        // "Where is ROM data to be stored?"
+inline constexpr UINT kStrWhereFrom = 41466;           // "Where is ROM data to be copied from?"
+inline constexpr UINT kStrWhereTo = 41467;             // "Where is ROM data to be copied to?"
+inline constexpr UINT kStrDataAdded = 41473;           // "  data added!"
+inline constexpr UINT kStrDataOverwritten = 41474;     // "  data overwritten!"
+inline constexpr UINT kStrBlankRom = 41476;            // "This is a blank ROM."
+
 // Message ids the conversions show besides the status texts.
 inline constexpr UINT kStrFileVersionMismatch = 193;  // "The file version is mismatched. ..."
 inline constexpr UINT kStrNoSewingData = 143;         // "There is no sewing data. Cannot export it."

@@ -16,6 +16,7 @@ const StringResource kTexts[] = {
     {41475, "There are some stitches which is less than the minimum stitch.\nDo you want to cancel exporting "
             "this data?"},
     // The media dialogs and Write to PROM.
+    // Write to PROM.
     {186, "Completed!"},
     {187, "Please insert the ROM clip containing data to be copied in the ROM writer."},
     {188, "Please insert the ROM clip that does not contain data in the ROM writer."},

@@ -38,6 +38,20 @@ const StringResource kTexts[] = {
     {186, "¡Completado!"},
     {187, "Inserte en el grabador de ROM la ROM que contiene los datos que se van a copiar."},
     {188, "Inserte en el grabador de ROM una ROM que no contenga datos."},
+    // The ROM dialogs and the ROM copier.
+    {102, "Seleccione una carpeta."},
+    {103, "Introduzca un nombre de archivo ROM."},
+    {2003, "Este software no admite el modelo de máquina seleccionado."},
+    {2004, "Los modelos de máquina no coinciden. No se pueden copiar los datos de la ROM."},
+    {2011, "Seleccione primero un modelo de máquina."},
+    {41463, "Error al escribir el archivo. No hay espacio suficiente en el soporte o no hay soporte."},
+    {41465, "¿Dónde se guardan los datos de la ROM?"},
+    {41466, "¿De dónde se copian los datos de la ROM?"},
+    {41467, "¿Adónde se copian los datos de la ROM?"},
+    {41473, "  datos añadidos."},
+    {41474, "  datos sobrescritos."},
+    {41476, "Esta ROM está en blanco."},
+    // Write to PROM.
     {41477, "No se pudo convertir el archivo seleccionado en archivo MOT."},
     {42400, "Escribir en PROM"},
     {42401, "Modelo de máquina"},
@@ -67,7 +81,6 @@ const StringResource kTexts[] = {
     {42425, "Tamaño de máscara"},
     // The zigzag and V355N dialogs and the UTP flows.
     {195, "Error en la coordenada Y del primer corte. No se pueden exportar estos datos."},
-    {41463, "Error de escritura del archivo. No hay espacio suficiente en el soporte o no hay soporte."},
     {41478, "Tamaño excedido. No se puede exportar este archivo."},
     {43890, "Estos datos no se pueden escribir en el formato de programa de esta máquina. No se puede "
             "exportar este archivo."},

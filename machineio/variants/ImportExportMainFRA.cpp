@@ -41,6 +41,21 @@ const StringResource kTexts[] = {
     {186, "Terminé !"},
     {187, "Veuillez insérer dans le programmateur de ROM la ROM contenant les données à copier."},
     {188, "Veuillez insérer dans le programmateur de ROM une ROM ne contenant aucune donnée."},
+    // The ROM dialogs and the ROM copier.
+    {102, "Veuillez sélectionner un dossier."},
+    {103, "Veuillez saisir un nom de fichier ROM."},
+    {2003, "Ce logiciel ne prend pas en charge le modèle de machine sélectionné."},
+    {2004, "Les modèles de machine ne correspondent pas. Impossible de copier les données ROM."},
+    {2011, "Veuillez d’abord sélectionner un modèle de machine."},
+    {41463,
+     "Erreur d’écriture du fichier. L’espace est insuffisant sur le support ou il n’y a pas de support."},
+    {41465, "Où enregistrer les données ROM ?"},
+    {41466, "D’où copier les données ROM ?"},
+    {41467, "Où copier les données ROM ?"},
+    {41473, "  données ajoutées !"},
+    {41474, "  données remplacées !"},
+    {41476, "Cette ROM est vierge."},
+    // Write to PROM.
     {41477, "Échec de la conversion du fichier sélectionné en fichier MOT."},
     {42400, "Écrire dans la PROM"},
     {42401, "Modèle de machine"},
@@ -70,7 +85,6 @@ const StringResource kTexts[] = {
     {42425, "Taille du motif"},
     // The zigzag and V355N dialogs and the UTP flows.
     {195, "Erreur de coordonnée Y de la première coupe. Impossible d’exporter ces données."},
-    {41463, "Erreur d’écriture de fichier. Le support manque d’espace ou il n’y a pas de support."},
     {41478, "Taille dépassée. Impossible d’exporter ce fichier."},
     {43890, "Ces données ne peuvent pas être écrites dans le format de programme de cette machine. "
             "Impossible d’exporter ce fichier."},

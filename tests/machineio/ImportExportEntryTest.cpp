@@ -207,16 +207,14 @@ protected:
 TEST_F(ImportExportEntryTest, EveryVariantLeavesOtherModesAloneAndCancelsWithoutDialogs)
 {
     // Mode 2 shows the variant's dialog, which the user cancels. Modes 0 and 5 do
-    // nothing and give 1; 3 and 4 give 1.
-    // Mode 4's dialog (WriteToRomEntryTest shows it) is closed here as it opens.
-    QTimer closeWriteToRom;
-    closeWriteToRom.setInterval(20);
-    QObject::connect(&closeWriteToRom, &QTimer::timeout, [] {
+    // nothing and give 1; 3 and 4 give 1 after their ROM dialog, which is closed here.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            if (dialog->objectName() == "203")
-                dialog->reject();
+            dialog->reject();
     });
-    closeWriteToRom.start();
+    closer.start();
     for (const VariantCase& v : kVariants) {
         SCOPED_TRACE(v.name);
         for (WORD mode : {0, 5, 3, 4}) {

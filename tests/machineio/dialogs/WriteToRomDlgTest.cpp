@@ -202,9 +202,9 @@ TEST_F(WriteToRomDlgTest, ButtonStatesFollowModelImageAndProgram)
     EXPECT_EQ(States(), "100000000");
     EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_SHOW_ALL));
     EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_DUPLICATE));
-    // The copier is not built in: its buttons stay off.
-    EXPECT_FALSE(Enabled(CWriteToROMDlg::IDC_ADD_DATA));
-    EXPECT_FALSE(Enabled(CWriteToROMDlg::IDC_OVERWRITE_DATA));
+    // The copier's buttons need no selection.
+    EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_ADD_DATA));
+    EXPECT_TRUE(Enabled(CWriteToROMDlg::IDC_OVERWRITE_DATA));
     EXPECT_EQ(dialog->RomFileList().GetRowTexts(0),
               QStringList({"A", "MN-B07", "03", "ROMA", "", dialog->RomFileList().GetRowTexts(0).value(5)}));
 
