@@ -612,6 +612,20 @@ TEST_F(ConversionRoutesTest, UtpZigzagOfNoWidthShowsTheEncodingText)
     EXPECT_TRUE(!QDir(Media()).exists() || MediaEntries().isEmpty());
 }
 
+// The shipped UTP zigzag machine: its converter compares program sizes with the low 16
+// bits of the model's size limit, so a limit of 262144 (low bits 0) refused every
+// program as "Stitch number exceeded.".
+TEST_F(ConversionRoutesTest, TheShippedUtpZigzagMachineExports)
+{
+    QFile file(QStringLiteral(QV_MACHINES_DIR "/VRT301Z.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_NO_FATAL_FAILURE(LoadRouteModel("VRT301Z", file.readAll()));
+    CStitchDataArray design = kRouteDesign;
+    EXPECT_TRUE(common.ExportData(Media(), "", "05", &design, &warning));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_FALSE(MediaEntries().isEmpty());
+}
+
 // --- card machines ---
 
 TEST_F(ConversionRoutesTest, CardProgramIsFoundWhateverTheCaseOfItsName)
