@@ -5,7 +5,7 @@
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/MachineDataFiles.h"
-#include "machineio/formats/MediaFileCase.h"
+#include "machineio/formats/MediaFileNames.h"
 #include "machineio/formats/VrtProgramFiles.h"
 #include "platform/ByteBuffer.h"
 #include "platform/MessageBox.h"
@@ -44,8 +44,8 @@ bool IsFileFailure(short status)
 QString RomImagePathOf(const QString& mediaFolder, const QString& fileName)
 {
     if (fileName.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
-        return FindFileAnyCase(mediaFolder, fileName);
-    const QString found = FindFileAnyCase(mediaFolder, fileName + ".bin");
+        return FindMediaFile(mediaFolder, fileName);
+    const QString found = FindMediaFile(mediaFolder, fileName + ".bin");
     return QFileInfo::exists(found) ? found : mediaFolder + fileName;
 }
 
@@ -201,7 +201,7 @@ bool CIptEptCommonFun::ConvertMachineData(int read, const QString& numberText, c
         // Cards written elsewhere hold "VRT001.SEW" as well: a program is read whatever
         // the case of its name, and one written replaces its copies of other case.
         if (read != 0)
-            return ConvertCf(true, allPath, FindFileAnyCase(mediaFolder, name), warning);
+            return ConvertCf(true, allPath, FindMediaFile(mediaFolder, name), warning);
         if (!ConvertCf(false, allPath, mediaFolder + name, warning))
             return false;
         RemoveOtherCaseCopies(mediaFolder, name);

@@ -7,7 +7,7 @@
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/MachineDataFiles.h"
-#include "machineio/formats/MediaFileCase.h"
+#include "machineio/formats/MediaFileNames.h"
 #include "machineio/formats/UtpFile.h"
 #include "machineio/formats/ZigzagStream.h"
 #include "platform/ByteBuffer.h"
@@ -52,7 +52,7 @@ bool CIptEptCommonFun::WriteUtpProgram(int direction, const QString& numberText,
     if (direction == 1) {
         if (!records)
             return false;
-        return ReadUtpFile(FindFileAnyCase(mediaFolder, name), records);
+        return ReadUtpFile(FindMediaFile(mediaFolder, name), records);
     }
     return records && WriteUtpFile(mediaFolder + name, *records);
 }
