@@ -1,6 +1,7 @@
 #include "patterns/PatternFactory.h"
 
 #include "patterns/PatternBartack.h"
+#include "patterns/PatternButtonholeShapes.h"
 #include "patterns/PatternEyelet.h"
 #include "patterns/PatternHalfMoon.h"
 
@@ -18,6 +19,7 @@ CPPattern* CPPatternFactory::Create(int kind)
         m_Pattern = std::make_unique<CPPatternHALFMOON>();
         break;
     default:
+        m_Pattern = CreateButtonholePattern(kind);
         break;
     }
     return m_Pattern.get();
@@ -25,5 +27,5 @@ CPPattern* CPPatternFactory::Create(int kind)
 
 bool CPPatternFactory::IsPatternKindAvailable(int kind)
 {
-    return kind >= 0 && kind <= 2;
+    return (kind >= 0 && kind <= 2) || (kind >= 4 && kind <= 23);
 }

@@ -24,6 +24,13 @@ namespace platform {
 // nothing can be swapped in between the test and the open.
 QV_PLATFORM_EXPORT bool OpenRegularFileForReading(const QString& path, QFile& file, bool followLinks = true);
 
+// Opens a regular file for reading and writing into file (which must not be open),
+// creating it (permissions 0666 less the umask) when missing and never truncating it:
+// the work files of the series generators, reused from one generation to the next. A
+// link at the path is refused, not followed, so a planted link never redirects the
+// writes; anything but a regular file is refused as well.
+QV_PLATFORM_EXPORT bool OpenRegularFileForUpdate(const QString& path, QFile& file);
+
 // The bytes of a regular file (a link to one is followed unless followLinks is false);
 // nothing for anything else, a file that cannot be read, or one larger than limit bytes.
 // At most limit + 1 bytes are ever read, so a file that grows meanwhile cannot make the

@@ -1,6 +1,7 @@
 #include "patterns/PatternParameterFile.h"
 #include "patterns/Pattern.h"
 #include "patterns/PatternBartack.h"
+#include "patterns/PatternButtonholeShapes.h"
 #include "patterns/PatternEyelet.h"
 #include "patterns/PatternFactory.h"
 #include "patterns/PatternHalfMoon.h"
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,8 +126,19 @@ TEST(PatternParameterFileTest, FirstRunWritesEveryRecordAtItsDefaults)
     EXPECT_EQ(file.mid(0, 304), BartackDefaultRecord());
     EXPECT_EQ(file.mid(304, 304), EyeletDefaultRecord());
     EXPECT_EQ(file.mid(608, 304), HalfMoonDefaultRecord());
-    // The kinds without a generator here keep zero records.
-    EXPECT_EQ(file.mid(912), QByteArray(7296 - 912, '\0'));
+    // The series bartack has no generator here yet: its record stays zero.
+    EXPECT_EQ(file.mid(912, 304), QByteArray(304, '\0'));
+    // The twenty buttonholes share their defaults: cutter size 13.0, then the sewing length.
+    const QByteArray hole = file.mid(1216, 304);
+    double cutter = 0.0;
+    double sewing = 0.0;
+    std::memcpy(&cutter, hole.constData(), 8);
+    std::memcpy(&sewing, hole.constData() + 8, 8);
+    EXPECT_EQ(cutter, 13.0);
+    EXPECT_EQ(sewing, 15.0);
+    EXPECT_EQ(hole.mid(288), QByteArray(16, '\0'));
+    for (int record = 5; record < 24; ++record)
+        EXPECT_EQ(file.mid(304 * record, 304), hole) << record;
 }
 
 TEST(PatternParameterFileTest, RecordOrderIsTheListOrder)
@@ -139,13 +153,19 @@ TEST(PatternParameterFileTest, RecordOrderIsTheListOrder)
     EXPECT_EQ(PatternKindOfRecord(-1), -1);
 }
 
-TEST(PatternParameterFileTest, FactoryMakesTheThreeStandardPatternsOnly)
+TEST(PatternParameterFileTest, FactoryMakesTheStandardPatternsAndTheButtonholes)
 {
     CPPatternFactory factory;
     EXPECT_NE(dynamic_cast<CPPatternBARTACK*>(factory.Create(0)), nullptr);
     EXPECT_NE(dynamic_cast<CPPatternEYELET*>(factory.Create(1)), nullptr);
     EXPECT_NE(dynamic_cast<CPPatternHALFMOON*>(factory.Create(2)), nullptr);
-    for (int kind : {24, -1, 3, 23}) {
+    EXPECT_NE(dynamic_cast<CPPattern_RECTANG*>(factory.Create(4)), nullptr);
+    EXPECT_NE(dynamic_cast<CPPattern_RCT_RND*>(factory.Create(8)), nullptr);
+    EXPECT_NE(dynamic_cast<CPPattern_RCT_RAD*>(factory.Create(16)), nullptr);
+    EXPECT_NE(dynamic_cast<CPPattern_RAD_TPR*>(factory.Create(23)), nullptr);
+    for (int kind = 4; kind <= 23; ++kind)
+        EXPECT_TRUE(CPPatternFactory::IsPatternKindAvailable(kind)) << kind;
+    for (int kind : {24, -1, 3}) {
         factory.Create(0);
         EXPECT_EQ(factory.Create(kind), nullptr) << kind;
         EXPECT_EQ(factory.Pattern(), nullptr) << kind;
