@@ -9,7 +9,10 @@
 
 using namespace pattern_text;
 
-CPPageBackTack::CPPageBackTack() : CPPatternPage(105, QStringLiteral("BACKTACK"))
+CPPageBackTack::CPPageBackTack() : CPPageBackTack(105, 207, 209) {}
+
+CPPageBackTack::CPPageBackTack(UINT templateId, int picture, UINT previewId)
+    : CPPatternPage(templateId, QStringLiteral("BACKTACK"))
 {
     AddEdit(251, kBhStartBacktack, 400, 0, &m_40, StitchRangeFormat());
     AddEdit(253, kBhStartBacktackWidth, 410, 1, &m_41);
@@ -27,8 +30,8 @@ CPPageBackTack::CPPageBackTack() : CPPatternPage(105, QStringLiteral("BACKTACK")
     m_box->setVisible(false);
     connect(m_box, &QCheckBox::clicked, this, [this] { OnBoxClicked(); });
     AddPicture();
-    SetPicture(207);
-    AddPreview(209);
+    SetPicture(picture);
+    AddPreview(previewId);
 }
 
 void CPPageBackTack::ShowControlsForKind()

@@ -30,6 +30,9 @@ public:
     bool m_use68 = false;
 
 protected:
+    // The page on another template (the series bartack's), with its picture and frame.
+    CPPageBackTack(UINT templateId, int picture, UINT previewId);
+
     bool CheckStepRules() override;
     void ApplyPageStates() override;
     void ShowControlsForKind() override;

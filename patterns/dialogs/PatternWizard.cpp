@@ -11,6 +11,7 @@
 #include "patterns/dialogs/PageExtra.h"
 #include "patterns/dialogs/PageEyelet.h"
 #include "patterns/dialogs/PageHalfMoon.h"
+#include "patterns/dialogs/PageSeriesBartack.h"
 #include "patterns/dialogs/PageTension.h"
 #include "patterns/dialogs/PageUnderlay.h"
 #include "patterns/dialogs/PageZigZag.h"
@@ -93,6 +94,11 @@ void CPSheetPatternWizard::AddPages()
         break;
     case 2:
         AddPage(std::make_unique<CPPageHalfMoon>());
+        break;
+    case 3:
+        AddPage(std::make_unique<CPPageBarTack355BarTack>());
+        AddPage(std::make_unique<CPPageBackTack355BarTack>());
+        AddPage(std::make_unique<CPPageExtra355BarTack>());
         break;
     default:
         if (m_kind >= 4 && m_kind <= 23) {

@@ -1,9 +1,11 @@
 #include "frame/controls/ToolTipEdit.h"
 #include "patterns/PatternButtonhole.h"
 #include "patterns/PatternParameterFile.h"
+#include "patterns/PatternSeriesBartack.h"
 #include "patterns/dialogs/PageBackTack.h"
 #include "patterns/dialogs/PageBarTackButtonhole.h"
 #include "patterns/dialogs/PageExtra.h"
+#include "patterns/dialogs/PageSeriesBartack.h"
 #include "patterns/dialogs/PageTension.h"
 #include "patterns/dialogs/PageUnderlay.h"
 #include "patterns/dialogs/PageZigZag.h"
@@ -455,6 +457,67 @@ TEST_F(ButtonholePagesTest, ADamagedRecordOpensWithTheDefaultsAndEveryFieldTakes
             EXPECT_FALSE(Refuses(edit, edit->text().toLatin1().constData()));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ButtonholePagesTest, SeriesBartackPages)
+{
+    auto wizard = Open(3, "_BARTACK(355Series)");
+    ASSERT_EQ(wizard->PageCount(), 3);
+    auto& bartack = *dynamic_cast<CPPattern_BARTACK*>(wizard->Pattern());
+    auto* first = Show<CPPageBarTack355BarTack>(*wizard, 0);
+    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("5017"))->text(),
+              QStringLiteral("_BARTACK(355Series)"));
+    EXPECT_EQ(first->Edit(201)->text(), QStringLiteral("13.0"));
+    // Off its grid inside the range: the previous value, without a beep.
+    EXPECT_FALSE(Refuses(first->Edit(201), "13.05"));
+    EXPECT_EQ(first->Edit(201)->text(), QStringLiteral("13.0"));
+    EXPECT_EQ(bartack.Parameters().p13, 13.0);
+    // A running length 0.1 mm above the bartack length.
+    EXPECT_TRUE(Refuses(first->Edit(204), "13.1"));
+    EXPECT_EQ(first->Edit(204)->text(), QStringLiteral("11.0"));
+    EXPECT_FALSE(Refuses(first->Edit(204), "13.0"));
+    EXPECT_EQ(bartack.Parameters().p17, 13.0);
+    EXPECT_EQ(first->Edit(201)->ToolTip().GetText(CToolTipEdit::kToolId),
+              QStringLiteral("(13.0 - 40.0)mm 0.1 Step"));
+
+    auto* back = Show<CPPageBackTack355BarTack>(*wizard, 1);
+    QCheckBox* box = back->RearTackWidthBox();
+    ASSERT_TRUE(box->isVisibleTo(back));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(Refuses(back->Edit(251), "3"));
+    {
+        CMessageBoxRecorder recorder;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+        EXPECT_EQ(recorder.Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+    }
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(bartack.Parameters().p68, 0.0);
+    EXPECT_FALSE(Refuses(back->Edit(258), "0.5"));
+    EXPECT_EQ(bartack.Parameters().p68, 0.5);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(bartack.Parameters().p68, 0.0);
+
+    auto* extra = Show<CPPageExtra355BarTack>(*wizard, 2);
+    EXPECT_TRUE(extra->Edit(221)->m_bAllowMinus);
+    EXPECT_FALSE(Refuses(extra->Edit(221), "-5"));
+    EXPECT_EQ(bartack.Parameters().p67, -5);
+    EXPECT_TRUE(Refuses(extra->Edit(221), "1"));
+    EXPECT_FALSE(Refuses(extra->Edit(298), "4"));
+    EXPECT_TRUE(Refuses(extra->Edit(298), "260"));
+    EXPECT_EQ(bartack.Parameters().p59, 4);
+
+    wizard->accept();
+    ASSERT_TRUE(wizard->SaveParameters());
+    CPPattern_BARTACK reloaded;
+    ASSERT_TRUE(reloaded.Load(m_folder));
+    EXPECT_EQ(reloaded.Parameters().p17, 13.0);
+    EXPECT_EQ(reloaded.Parameters().p67, -5);
+    EXPECT_FALSE(reloaded.Records().empty());
 }
 
 } // namespace
