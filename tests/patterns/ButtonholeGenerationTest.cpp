@@ -602,3 +602,57 @@ TEST_F(ButtonholeGenerationTest, SlowStartAndEndTensionTiming)
         }
     }
 }
+
+TEST_F(ButtonholeGenerationTest, RunsBetweenRounds)
+{
+    // Two full rounds (55 = 1, 56 = 2): round 1's front tack ends at (Kr + fR - o2, o2) =
+    // (1.4, 0.3) = (14, 6 units); the run goes to x 0, then k = (20 - 6) / 10 + 1 = 2 steps
+    // to the left inner edge at Lf: (14 - 16 / 2, 6 + 14 / 2) = (6, 13), then (-2, 20).
+    auto twice = Make(4, [](stButtonholeParam& b) { b.p55 = 1; });
+    ASSERT_TRUE(twice->Generate());
+    const std::vector<WorkRecord>& p = twice->Program();
+    const auto run = std::find_if(p.begin(), p.end(), [](const WorkRecord& r) { return r.code == 0x65; });
+    ASSERT_NE(run, p.end());
+    const std::size_t at = static_cast<std::size_t>(run - p.begin());
+    ExpectRecord(p, at - 1, 0x45, 14, 6, p[at - 1].flags);
+    ExpectRecord(p, at, 0x65, 0, 6);
+    // The second round's sewing start lies two records before its left side: its S-Str
+    // apply (stitch type 1) lands on the run.
+    ExpectRecord(p, at + 1, 0x65, 6, 13, 4);
+    ExpectRecord(p, at + 2, 0x65, -2, 20);
+    EXPECT_EQ(p[at + 3].code, 0x67); // the second round's left side
+
+    // One pair of sides first (56 = 1), cutter Center: one stitch to (xLi, yLf - 4 units).
+    auto once = Make(4, [](stButtonholeParam& b) {
+        b.p55 = 1;
+        b.p56 = 1;
+    });
+    ASSERT_TRUE(once->Generate());
+    const std::vector<WorkRecord>& q = once->Program();
+    const auto second = std::find_if(q.begin(), q.end(), [](const WorkRecord& r) { return r.code == 0x67; });
+    ASSERT_NE(second, q.end());
+    const std::size_t join = static_cast<std::size_t>(second - q.begin()) - 1;
+    ExpectRecord(q, join, 0x47, -2, 16, q[join].flags);
+}
+
+TEST_F(ButtonholeGenerationTest, SewShapeRearTack)
+{
+    // Vector shape 3 with ny = 1, nx = 4: one stitch up the left at -(0.2 + 1.5 - 0.4) and
+    // 16.2 + 0.7 + 0.1 mm; a serpentine over 4 columns 0.65 mm apart from -1.3 mm, its tops at
+    // 17.0 mm and bottoms at 16.3 mm; the far corners (-1.7, 17.2), (1.7, 17.2); the ladder of
+    // 6 rungs down; and, after the odd left side, the closing point at the right inner edge.
+    auto hole = Make(4, [](stButtonholeParam& b) { b.p37 = 3; });
+    ASSERT_TRUE(hole->Generate());
+    const std::vector<WorkRecord>& p = hole->Program();
+    ExpectRecord(p, 49, 0x47, -2, 318);
+    ExpectRecord(p, 50, 0x46, -13, 334, 8);
+    EXPECT_EQ(p[51].y, 320);
+    ExpectRecord(p, 52, 0x46, 0, 334);
+    EXPECT_EQ(p[53].y, 320);
+    ExpectRecord(p, 54, 0x46, 13, 334);
+    ExpectRecord(p, 55, 0x46, -17, 338);
+    ExpectRecord(p, 56, 0x46, 17, 338);
+    ExpectRecord(p, 57, 0x46, -17, 332);
+    ExpectRecord(p, 62, 0x46, 17, 319);
+    ExpectRecord(p, 63, 0x46, 2, 318);
+}
