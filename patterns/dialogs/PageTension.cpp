@@ -21,6 +21,7 @@ CPPageTension::CPPageTension() : CPPatternPage(141, QStringLiteral("TENSION"))
                                                        {kBhRowRear, &m_rear, 5027, 5028},
                                                        {kBhRowLeft, &m_left, 5029, 5030},
                                                        {kBhRowRight, &m_right, 5031, 5032}};
+    AddHeading(kBhStitchType);
     for (const auto& [label, member, whip, purl] : rows) {
         AddRadioGroup(label, 110, member, {{whip, kBhWhip}, {purl, kBhPurl}});
     }

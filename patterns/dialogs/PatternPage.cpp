@@ -214,6 +214,11 @@ void CPPatternPage::SetUnit(UINT editId, UINT unitId, const QString& text)
     }
 }
 
+void CPPatternPage::AddHeading(UINT text)
+{
+    m_form->addWidget(new QLabel(PatternText(text), this), m_form->rowCount(), 0, 1, 2);
+}
+
 QCheckBox* CPPatternPage::AddCheckBeside(UINT editId, UINT boxId)
 {
     for (Field& field : m_fields) {

@@ -126,6 +126,8 @@ protected:
     // Adds a radio group whose buttons (ids in order) give the indices 0, 1, ...
     QButtonGroup* AddRadioGroup(UINT label, int index, int* value,
                                 const std::vector<std::pair<UINT, UINT>>& idAndText);
+    // A label across the form's next row (a heading over the groups that follow).
+    void AddHeading(UINT text);
     // The edit's unit static (its id and text) right of it, the step text of its tip (0:
     // the precision's own) and whether it takes a minus sign.
     void SetUnit(UINT editId, UINT unitId, const QString& text);

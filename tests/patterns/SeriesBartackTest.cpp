@@ -247,6 +247,30 @@ TEST_F(SeriesBartackTest, RecordBytesAndLoadChecksTheRecord)
     }
 }
 
+TEST_F(SeriesBartackTest, AFileEndingInsideTheRecordKeepsTheDefaultsForTheRest)
+{
+    ASSERT_TRUE(CreatePatternParameterFile(m_folder));
+    stSeriesBartackParam stored;
+    stored.p13 = 20.0;
+    stored.p14 = 1.0;
+    stored.p15 = 3.0;
+    const std::vector<std::uint8_t> b = stored.ToBytes();
+    QFile file(PatternParameterFilePath(m_folder));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(912));
+    // The file ends in the middle of the width.
+    file.write(reinterpret_cast<const char*>(b.data()), 20);
+    ASSERT_TRUE(file.resize(932));
+    file.close();
+    CPPattern_BARTACK loaded;
+    ASSERT_TRUE(loaded.Load(m_folder));
+    EXPECT_EQ(loaded.Parameters().p13, 20.0);
+    EXPECT_EQ(loaded.Parameters().p14, 1.0);
+    EXPECT_EQ(loaded.Parameters().p15, 2.0);
+    EXPECT_EQ(loaded.Parameters().p17, 11.0);
+    EXPECT_FALSE(loaded.Records().empty());
+}
+
 TEST_F(SeriesBartackTest, TheFactoryMakesItAndTheFileHoldsItsDefaults)
 {
     CPPatternFactory factory;
