@@ -467,6 +467,9 @@ void CPPatternPage::OnGroupClicked(RadioGroup& group)
     } else {
         *group.value = old;
         m_pSheet->PageToPattern();
+        // Checked once more with the old choice, so that the pattern's working values (its
+        // ranges) are those of its block again; the result is not used.
+        m_pSheet->ValidateParameter(group.index);
         ExchangeValues(false);
         UpdateData(false);
         MessageBeep(MB_ICONEXCLAMATION);
