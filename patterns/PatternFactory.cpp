@@ -4,6 +4,7 @@
 #include "patterns/PatternButtonholeShapes.h"
 #include "patterns/PatternEyelet.h"
 #include "patterns/PatternHalfMoon.h"
+#include "patterns/PatternSeriesBartack.h"
 
 CPPattern* CPPatternFactory::Create(int kind)
 {
@@ -18,6 +19,9 @@ CPPattern* CPPatternFactory::Create(int kind)
     case 2:
         m_Pattern = std::make_unique<CPPatternHALFMOON>();
         break;
+    case 3:
+        m_Pattern = std::make_unique<CPPattern_BARTACK>();
+        break;
     default:
         m_Pattern = CreateButtonholePattern(kind);
         break;
@@ -27,5 +31,5 @@ CPPattern* CPPatternFactory::Create(int kind)
 
 bool CPPatternFactory::IsPatternKindAvailable(int kind)
 {
-    return (kind >= 0 && kind <= 2) || (kind >= 4 && kind <= 23);
+    return kind >= 0 && kind <= 23;
 }

@@ -17,8 +17,8 @@ public:
     void Delete() { m_Pattern.reset(); }
     CPPattern* Pattern() const { return m_Pattern.get(); }
 
-    // True for the kinds this library can generate: 0 bartack, 1 eyelet, 2 half-moon and the
-    // twenty buttonholes 4 to 23.
+    // True for the kinds this library can generate: 0 bartack, 1 eyelet, 2 half-moon, 3 the
+    // series bartack and the twenty buttonholes 4 to 23.
     static bool IsPatternKindAvailable(int kind);
 
 private:

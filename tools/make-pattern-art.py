@@ -8,7 +8,11 @@ Only the standard library is used. Run it from anywhere; it overwrites what it m
 
 Pictures by id: 230, 233, 231, 232 the bartack at 0, 90, 180 and 270 degrees; 234 and 235
 the eyelet with and without the start feed; 236 to 239 the half-moon at 0 to 270
-degrees; 201 to 229 the buttonhole pages' diagrams (a slot with its front and rear tack).
+degrees. The buttonhole and series-bartack pages' diagrams are 128 x 128, black on white,
+labelled with the parameter numbers they show: 202 the zigzag body, 203 the extra page,
+204 the tension points, 205 and 206 the underlays, 207 the start backtack, 208 and 211 to
+229 the front and rear tacks of each hole shape (kinds by the bartack page's table), 201,
+209 and 210 the series bartack's extra, bartack and backtack pages.
 """
 
 import math
@@ -179,6 +183,117 @@ def picture(pid):
     return img
 
 
+# Hole shape of each tack picture: (front, rear, labels). Fronts: rct, rnd, rad, tck, tpr;
+# rears: rct, rnd, rad, eye. Labels: the parameters the bartack page shows for the kind.
+TACK_PICTURES = {
+    224: ("rct", "rct", "21 22 23 26 31 32 33 36 37 38 39"),
+    229: ("rnd", "rnd", "21 22 23 31 32 33"),
+    212: ("rct", "eye", "21 22 23 26 34 35"),
+    219: ("rad", "rad", "21 24 31 34"),
+    221: ("rnd", "rct", "21 22 23 31 32 33 36 37 38 39"),
+    226: ("rct", "rnd", "21 22 23 26 31 32 33"),
+    213: ("rnd", "eye", "21 22 23 34 35"),
+    216: ("rnd", "rad", "21 22 23 31 34"),
+    222: ("tck", "rct", "21 22 23 31 32 33 36 37 38 39"),
+    227: ("tck", "rnd", "21 22 23 31 32 33"),
+    208: ("tck", "eye", "21 22 23 34 35"),
+    217: ("tck", "rad", "21 22 23 31 34"),
+    220: ("rad", "rct", "21 24 31 32 33 36 37 38 39"),
+    225: ("rad", "rnd", "21 24 31 32 33"),
+    211: ("rad", "eye", "21 24 34 35"),
+    215: ("rct", "rad", "21 22 23 26 31 34"),
+    223: ("tpr", "rct", "22 23 25 31 32 33 36 37 38 39"),
+    228: ("tpr", "rnd", "22 23 25 31 32 33"),
+    214: ("tpr", "eye", "22 23 25 34 35"),
+    218: ("tpr", "rad", "22 23 25 31 34"),
+}
+
+
+def zigzag(img, x0, x1, y0, y1, step):
+    """A satin column between x0 and x1 from y0 to y1."""
+    y, left = y0, True
+    while y < y1:
+        img.line(x0 if left else x1, y, x1 if left else x0, y + step, BLACK)
+        y, left = y + step, not left
+
+
+def fan(img, cx, cy, r0, r1, a0, a1, n):
+    for k in range(n + 1):
+        a = math.radians(a0 + (a1 - a0) * k / n)
+        img.line(cx + r0 * math.cos(a), cy + r0 * math.sin(a), cx + r1 * math.cos(a), cy + r1 * math.sin(a), BLACK)
+
+
+def tack_end(img, shape, y, outward):
+    """A tack across the slot's end at y; outward is -1 at the top (rear), 1 at the bottom."""
+    if shape in ("rct", "tck"):
+        inset = 0 if shape == "rct" else 6
+        x = 40 + inset
+        while x <= 88 - inset:
+            img.line(x, y, x + 2, y + outward * 10, BLACK)
+            x += 4
+    elif shape == "rnd":
+        fan(img, 64, y, 12, 24, 0 if outward > 0 else 180, 180 if outward > 0 else 360, 14)
+    elif shape == "rad":
+        fan(img, 64, y, 2, 24, 0 if outward > 0 else 180, 180 if outward > 0 else 360, 10)
+    elif shape == "eye":
+        fan(img, 64, y - 10, 10, 22, 0, 360, 24)
+    elif shape == "tpr":
+        for k in range(7):
+            img.line(40 + 4 * k, y + k * 2, 88 - 4 * k, y + k * 2, BLACK)
+        img.line(40, y, 64, y + 16, BLACK)
+        img.line(88, y, 64, y + 16, BLACK)
+
+
+def labels(img, words, x, y):
+    for k, word in enumerate(words):
+        img.text(word, x + (k % 2) * 12, y + (k // 2) * 8, BLACK)
+
+
+def buttonhole_picture(pid):
+    img = Image(128, 128, WHITE)
+    if pid in TACK_PICTURES:
+        front, rear, shown = TACK_PICTURES[pid]
+        zigzag(img, 40, 54, 38, 92, 3)
+        zigzag(img, 74, 88, 38, 92, 3)
+        tack_end(img, front, 94, 1)
+        tack_end(img, rear, 36, -1)
+        words = shown.split()
+        labels(img, [w for w in words if w < "30"], 100, 96)
+        labels(img, [w for w in words if w >= "30"], 100, 4)
+    elif pid == 202:
+        zigzag(img, 40, 56, 20, 108, 4)
+        zigzag(img, 72, 88, 20, 108, 4)
+        img.line(64, 24, 64, 104, BLACK)
+        labels(img, ["02"], 60, 112)
+        labels(img, ["04", "05", "06", "07"], 96, 40)
+    elif pid in (201, 203):
+        zigzag(img, 40, 56, 30, 100, 4)
+        zigzag(img, 72, 88, 30, 100, 4)
+        zigzag(img, 36, 52, 34, 96, 6)
+        labels(img, ["51", "52"] if pid == 201 else ["57"], 96, 40)
+        labels(img, ["59", "67"] if pid == 201 else ["59"], 96, 100)
+    elif pid == 204:
+        zigzag(img, 40, 56, 30, 100, 4)
+        zigzag(img, 72, 88, 30, 100, 4)
+        tack_end(img, "rct", 102, 1)
+        tack_end(img, "rct", 28, -1)
+        for word, (x, y) in zip(["63", "64", "65", "66", "67"], [(20, 96), (20, 30), (96, 30), (96, 96), (60, 116)]):
+            img.text(word, x, y, BLACK)
+    elif pid in (205, 206):
+        for k in range(6):
+            img.line(44 + k * 8, 100, 48 + k * 8, 30, BLACK)
+        zigzag(img, 40, 88, 100, 110, 3)
+        labels(img, ["49", "50", "51", "52", "53", "54"] if pid == 205 else ["45", "46", "47", "58"], 96, 40)
+    elif pid in (207, 209, 210):
+        zigzag(img, 48, 80, 20, 100, 4)
+        for k in range(4):
+            img.line(40, 104 - 6 * k, 64, 101 - 6 * k, BLACK)
+        shown = {207: ["40", "41", "42"], 209: ["13", "14", "15", "17", "18", "19"],
+                 210: ["40", "41", "42", "43", "68"]}[pid]
+        labels(img, shown, 96, 40)
+    return img
+
+
 def main():
     os.makedirs(os.path.join(OUT, "icons"), exist_ok=True)
     os.makedirs(os.path.join(OUT, "pictures"), exist_ok=True)
@@ -192,7 +307,7 @@ def main():
         icon(text_id - 5003).save(os.path.join(OUT, "icons", "%d.png" % icon_id))
         files.append("icons/%d.png" % icon_id)
     for pid in range(201, 240):
-        picture(pid).save(os.path.join(OUT, "pictures", "%d.png" % pid))
+        (buttonhole_picture(pid) if pid <= 229 else picture(pid)).save(os.path.join(OUT, "pictures", "%d.png" % pid))
         files.append("pictures/%d.png" % pid)
     with open(os.path.join(OUT, "patterns.qrc"), "w") as f:
         f.write("<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/patterns\">\n")

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 CPPatternPreviewFrame::CPPatternPreviewFrame(QWidget* parent) : QFrame(parent)
@@ -160,9 +162,11 @@ CToolTipEdit* CPPatternPage::AddEdit(UINT id, UINT label, int index, int precisi
     edit->setReadOnly(readOnly);
     edit->installEventFilter(this);
     const int row = m_form->rowCount();
-    m_form->addWidget(new QLabel(PatternText(label), this), row, 0);
+    auto* labelText = new QLabel(PatternText(label), this);
+    m_form->addWidget(labelText, row, 0);
     m_form->addWidget(edit, row, 1);
     Field field;
+    field.label = labelText;
     field.id = id;
     field.index = index;
     field.precision = precision;
@@ -174,8 +178,8 @@ CToolTipEdit* CPPatternPage::AddEdit(UINT id, UINT label, int index, int precisi
     return edit;
 }
 
-void CPPatternPage::AddRadioGroup(UINT label, int index, int* value,
-                                  const std::vector<std::pair<UINT, UINT>>& idAndText)
+QButtonGroup* CPPatternPage::AddRadioGroup(UINT label, int index, int* value,
+                                           const std::vector<std::pair<UINT, UINT>>& idAndText)
 {
     auto* box = new QGroupBox(PatternText(label), this);
     auto* layout = new QHBoxLayout(box);
@@ -191,6 +195,83 @@ void CPPatternPage::AddRadioGroup(UINT label, int index, int* value,
     m_groups.push_back(RadioGroup{index, value, group});
     const std::size_t at = m_groups.size() - 1;
     connect(group, &QButtonGroup::idClicked, this, [this, at](int) { OnGroupClicked(m_groups[at]); });
+    return group;
+}
+
+void CPPatternPage::SetUnit(UINT editId, UINT unitId, const QString& text)
+{
+    for (Field& field : m_fields) {
+        if (field.id == editId && field.unit == nullptr) {
+            int row = 0;
+            int column = 0;
+            int rows = 0;
+            int columns = 0;
+            m_form->getItemPosition(m_form->indexOf(field.edit), &row, &column, &rows, &columns);
+            field.unit = new QLabel(text, this);
+            field.unit->setObjectName(ObjectIdName(unitId));
+            m_form->addWidget(field.unit, row, 2);
+        }
+    }
+}
+
+void CPPatternPage::AddHeading(UINT text)
+{
+    m_form->addWidget(new QLabel(PatternText(text), this), m_form->rowCount(), 0, 1, 2);
+}
+
+QCheckBox* CPPatternPage::AddCheckBeside(UINT editId, UINT boxId)
+{
+    for (Field& field : m_fields) {
+        if (field.id == editId) {
+            int row = 0;
+            int column = 0;
+            int rows = 0;
+            int columns = 0;
+            m_form->getItemPosition(m_form->indexOf(field.edit), &row, &column, &rows, &columns);
+            auto* box = new QCheckBox(this);
+            box->setObjectName(ObjectIdName(boxId));
+            m_form->addWidget(box, row, 3);
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+void CPPatternPage::SetStepText(UINT editId, UINT stepText)
+{
+    for (Field& field : m_fields) {
+        if (field.id == editId) {
+            field.stepText = stepText;
+        }
+    }
+}
+
+void CPPatternPage::AllowMinus(UINT editId)
+{
+    for (Field& field : m_fields) {
+        if (field.id == editId) {
+            field.allowMinus = true;
+        }
+    }
+}
+
+void CPPatternPage::SetFieldVisible(UINT editId, bool visible)
+{
+    for (Field& field : m_fields) {
+        if (field.id == editId) {
+            for (QWidget* w : {static_cast<QWidget*>(field.label), static_cast<QWidget*>(field.edit),
+                               static_cast<QWidget*>(field.unit)}) {
+                if (w != nullptr) {
+                    w->setVisible(visible);
+                }
+            }
+        }
+    }
+}
+
+bool CPPatternPage::FieldRange(int index, int precision, double& maximum, double& minimum)
+{
+    return m_pSheet != nullptr && m_pSheet->GetParameterRange(index, maximum, minimum, precision);
 }
 
 void CPPatternPage::AddPicture()
@@ -220,7 +301,7 @@ void CPPatternPage::ExchangeValues(bool read)
 {
     for (Field& field : m_fields) {
         if (read) {
-            if (field.readOnly) {
+            if (field.readOnly || !ReadsField(field.id)) {
                 continue;
             }
             std::visit(
@@ -233,9 +314,11 @@ void CPPatternPage::ExchangeValues(bool read)
                     } else if constexpr (std::is_same_v<T, WORD>) {
                         field.edit->GetValueWord(p);
                     } else {
-                        WORD w = 0;
-                        field.edit->GetValueWord(&w);
-                        *p = static_cast<short>(w);
+                        // A signed field (a timing) keeps its minus sign; typing beyond
+                        // 16 bits saturates, so the range test sees it, never a wrap.
+                        int v = 0;
+                        field.edit->GetValueInt(&v);
+                        *p = static_cast<short>(std::clamp(v, -32768, 32767));
                     }
                 },
                 field.value);
@@ -295,7 +378,7 @@ bool CPPatternPage::ValidateField(int index)
     }
     double maximum = 0.0;
     double minimum = 0.0;
-    if (m_pSheet->GetParameterRange(index, maximum, minimum, field->precision) &&
+    if (RangeTestApplies(index) && FieldRange(index, field->precision, maximum, minimum) &&
         !PatternValueInRange(minimum, maximum, ValueOf(field->value),
                              DecimalsOfPrecision(field->precision))) {
         return false;
@@ -384,6 +467,9 @@ void CPPatternPage::OnGroupClicked(RadioGroup& group)
     } else {
         *group.value = old;
         m_pSheet->PageToPattern();
+        // Checked once more with the old choice, so that the pattern's working values (its
+        // ranges) are those of its block again; the result is not used.
+        m_pSheet->ValidateParameter(group.index);
         ExchangeValues(false);
         UpdateData(false);
         MessageBeep(MB_ICONEXCLAMATION);
@@ -403,7 +489,7 @@ void CPPatternPage::UpdateToolTips()
         }
         double maximum = 0.0;
         double minimum = 0.0;
-        if (!m_pSheet->GetParameterRange(field.index, maximum, minimum, field.precision)) {
+        if (!FieldRange(field.index, field.precision, maximum, minimum)) {
             continue;
         }
         QString range;
@@ -437,6 +523,7 @@ void CPPatternPage::OnInitDialog()
         field.edit->SetDecimals(static_cast<char>(DecimalsOfPrecision(field.precision)));
         field.edit->m_bAllowMinus = field.allowMinus ? TRUE : FALSE;
     }
+    ShowControlsForKind();
     if (m_pSheet != nullptr) {
         m_pSheet->PatternToPage();
     }

@@ -14,6 +14,7 @@ class CPPattern;
 class CPSheetPatternWizard;
 class CToolTipEdit;
 class QButtonGroup;
+class QCheckBox;
 class QGridLayout;
 class QLabel;
 class QRadioButton;
@@ -108,6 +109,8 @@ protected:
         bool allowMinus = false;
         bool readOnly = false;
         CToolTipEdit* edit = nullptr;
+        QLabel* label = nullptr;
+        QLabel* unit = nullptr;
     };
     struct RadioGroup
     {
@@ -121,8 +124,26 @@ protected:
     CToolTipEdit* AddEdit(UINT id, UINT label, int index, int precision, ValueRef value,
                           const QString& wholeFormat = QString(), bool readOnly = false);
     // Adds a radio group whose buttons (ids in order) give the indices 0, 1, ...
-    void AddRadioGroup(UINT label, int index, int* value,
-                       const std::vector<std::pair<UINT, UINT>>& idAndText);
+    QButtonGroup* AddRadioGroup(UINT label, int index, int* value,
+                                const std::vector<std::pair<UINT, UINT>>& idAndText);
+    // A label across the form's next row (a heading over the groups that follow).
+    void AddHeading(UINT text);
+    // The edit's unit static (its id and text) right of it, the step text of its tip (0:
+    // the precision's own) and whether it takes a minus sign.
+    void SetUnit(UINT editId, UINT unitId, const QString& text);
+    void SetStepText(UINT editId, UINT stepText);
+    void AllowMinus(UINT editId);
+    // An auto check box without text (its id) right of the edit's unit.
+    QCheckBox* AddCheckBeside(UINT editId, UINT boxId);
+    // Shows or hides the label, edit and unit of a field together.
+    void SetFieldVisible(UINT editId, bool visible);
+    // The range a field is checked and tipped with; false when it has none. By default
+    // the pattern's range on the field's grid.
+    virtual bool FieldRange(int index, int precision, double& maximum, double& minimum);
+    // Whether the field of that index is range-tested at all, and whether its edit is read
+    // (a field that stands for an unchecked option is neither).
+    virtual bool RangeTestApplies(int /*index*/) const { return true; }
+    virtual bool ReadsField(UINT /*id*/) const { return true; }
     // The picture (5018) and the preview frame (its id) beside the form.
     void AddPicture();
     void AddPreview(UINT frameId);
@@ -133,6 +154,9 @@ protected:
     virtual bool CheckStepRules() { return true; }
     // Enable states and pictures after the page has been written or a group read.
     virtual void ApplyPageStates() {}
+    // The controls a page shows for its kind, once, on its first activation before it
+    // is filled (fields hidden in the layout until then).
+    virtual void ShowControlsForKind() {}
     // The edit that takes the focus when the page is shown (0: none).
     virtual UINT FirstFocusId() const { return 0; }
     // Whether the edit selects its whole text when it takes the focus.

@@ -5,9 +5,16 @@
 #include "patterns/PatternParameterFile.h"
 #include "patterns/PatternPreview.h"
 #include "patterns/PatternValueSteps.h"
+#include "patterns/dialogs/PageBackTack.h"
 #include "patterns/dialogs/PageBarTackBarTack.h"
+#include "patterns/dialogs/PageBarTackButtonhole.h"
+#include "patterns/dialogs/PageExtra.h"
 #include "patterns/dialogs/PageEyelet.h"
 #include "patterns/dialogs/PageHalfMoon.h"
+#include "patterns/dialogs/PageSeriesBartack.h"
+#include "patterns/dialogs/PageTension.h"
+#include "patterns/dialogs/PageUnderlay.h"
+#include "patterns/dialogs/PageZigZag.h"
 #include "patterns/dialogs/PatternStrings.h"
 #include "platform/FileAccess.h"
 
@@ -88,7 +95,24 @@ void CPSheetPatternWizard::AddPages()
     case 2:
         AddPage(std::make_unique<CPPageHalfMoon>());
         break;
+    case 3:
+        AddPage(std::make_unique<CPPageBarTack355BarTack>());
+        AddPage(std::make_unique<CPPageBackTack355BarTack>());
+        AddPage(std::make_unique<CPPageExtra355BarTack>());
+        break;
     default:
+        if (m_kind >= 4 && m_kind <= 23) {
+            AddPage(std::make_unique<CPPageZigZag>());
+            if (m_kind == 7 || m_kind == 18) {
+                AddPage(std::make_unique<CPPageBarTackRad>());
+            } else {
+                AddPage(std::make_unique<CPPageBarTackRct>());
+            }
+            AddPage(std::make_unique<CPPageBackTack>());
+            AddPage(std::make_unique<CPPageUnderlay>());
+            AddPage(std::make_unique<CPPageTension>());
+            AddPage(std::make_unique<CPPageExtra>());
+        }
         break;
     }
 }

@@ -22,9 +22,10 @@ class QTabWidget;
 // it and draws the preview for every page. Enter never closes it: the key goes to the
 // focused control. A page is initialised when it is first shown.
 //
-// Kinds and pages: 0 the bartack's page, 1 the eyelet's, 2 the half-moon's. A kind
-// without pages gets none (Init fails earlier for a kind without a pattern). New pattern
-// kinds add their pages in AddPages.
+// Kinds and pages: 0 the bartack's page, 1 the eyelet's, 2 the half-moon's, 3 the series
+// bartack's bartack, backtack and extra pages; the buttonholes 4 to 23 the zigzag, bartack
+// (radial for 7 and 18, else rectangular), backtack, underlay, tension and extra pages. A kind without pages
+// gets none (Init fails earlier for a kind without a pattern). New pattern kinds add their pages in AddPages.
 class CPSheetPatternWizard : public QDialog
 {
 public:

@@ -126,8 +126,19 @@ TEST(PatternParameterFileTest, FirstRunWritesEveryRecordAtItsDefaults)
     EXPECT_EQ(file.mid(0, 304), BartackDefaultRecord());
     EXPECT_EQ(file.mid(304, 304), EyeletDefaultRecord());
     EXPECT_EQ(file.mid(608, 304), HalfMoonDefaultRecord());
-    // The series bartack has no generator here yet: its record stays zero.
-    EXPECT_EQ(file.mid(912, 304), QByteArray(304, '\0'));
+    // The series bartack: length 13.0, pitch 0.8, ..., start backtack 2, end backtack 4,
+    // slow start 1, then zeros.
+    const QByteArray series = file.mid(912, 304);
+    const double seriesLengths[] = {13.0, 0.8, 2.0, 11.0, 2.0, 1.0};
+    for (int i = 0; i < 6; ++i) {
+        double v = 0.0;
+        std::memcpy(&v, series.constData() + 8 * i, 8);
+        EXPECT_EQ(v, seriesLengths[i]) << i;
+    }
+    EXPECT_EQ(series.at(48), 2);
+    EXPECT_EQ(series.at(72), 4);
+    EXPECT_EQ(series.at(96), 1);
+    EXPECT_EQ(series.mid(104), QByteArray(200, '\0'));
     // The twenty buttonholes share their defaults: cutter size 13.0, then the sewing length.
     const QByteArray hole = file.mid(1216, 304);
     double cutter = 0.0;
@@ -165,7 +176,8 @@ TEST(PatternParameterFileTest, FactoryMakesTheStandardPatternsAndTheButtonholes)
     EXPECT_NE(dynamic_cast<CPPattern_RAD_TPR*>(factory.Create(23)), nullptr);
     for (int kind = 4; kind <= 23; ++kind)
         EXPECT_TRUE(CPPatternFactory::IsPatternKindAvailable(kind)) << kind;
-    for (int kind : {24, -1, 3}) {
+    EXPECT_TRUE(CPPatternFactory::IsPatternKindAvailable(3));
+    for (int kind : {24, -1}) {
         factory.Create(0);
         EXPECT_EQ(factory.Create(kind), nullptr) << kind;
         EXPECT_EQ(factory.Pattern(), nullptr) << kind;

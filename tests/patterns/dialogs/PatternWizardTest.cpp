@@ -79,8 +79,8 @@ TEST_F(PatternWizardTest, InitMakesTheParameterFileAndThePagesOfTheKind)
         ASSERT_EQ(wizard.PageCount(), 1);
         EXPECT_EQ(wizard.Tabs()->tabText(0), QString::fromLatin1(name));
     }
-    CPSheetPatternWizard round;
-    EXPECT_FALSE(round.Init(5, QStringLiteral("_ROUND"), m_folder, 3.0));
+    CPSheetPatternWizard none;
+    EXPECT_FALSE(none.Init(24, QStringLiteral("NONE"), m_folder, 3.0));
     CPSheetPatternWizard nowhere;
     EXPECT_FALSE(nowhere.Init(0, QStringLiteral("BARTACK"), m_folder + QStringLiteral("missing/"), 3.0));
     EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("missing")));

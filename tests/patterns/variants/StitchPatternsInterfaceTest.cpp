@@ -239,14 +239,34 @@ TEST_F(StitchPatternsInterfaceTest, ARecordThatCannotBeWrittenGivesTwoWithTheSti
     EXPECT_EQ(records.size(), 40u);
 }
 
-TEST_F(StitchPatternsInterfaceTest, APatternWithoutAGeneratorGivesMinusTwo)
+TEST_F(StitchPatternsInterfaceTest, TheSeriesBartackAndTheButtonholesGenerateFromTheirPages)
 {
-    ModalPlayer player;
-    player.OnList(ModalPlayer::Choose("_ROUND"));
-    CPStitchPatternsInterfaceFRA patterns;
-    int lastRow = -1;
-    EXPECT_EQ(patterns.StartStitchPatterns(m_folder, 3.0, lastRow), -2);
-    EXPECT_TRUE(player.Done());
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"_BARTACK(355Series)", 53}, {"_ROUND", 0}, {"_EYE_RAD", 0}};
+    for (const auto& [name, count] : cases) {
+        SCOPED_TRACE(name);
+        ModalPlayer player;
+        player.OnList(ModalPlayer::Choose(name));
+        int pages = 0;
+        player.OnWizard([&pages](QWidget* w) {
+            pages = w->findChild<QTabWidget*>()->count();
+            ModalPlayer::Ok(w);
+        });
+        CPStitchPatternsInterfaceFRA patterns;
+        int lastRow = -1;
+        EXPECT_EQ(patterns.StartStitchPatterns(m_folder, 3.0, lastRow), 1);
+        EXPECT_TRUE(player.Done());
+        EXPECT_EQ(pages, count == 53 ? 3 : 6);
+        header head;
+        std::vector<EMBDATA> records;
+        patterns.GetSewingData(head, records);
+        EXPECT_FALSE(records.empty());
+        if (count != 0) {
+            EXPECT_EQ(records.size(), count);
+        }
+        EXPECT_EQ(head.length, static_cast<std::int32_t>(30 * records.size()));
+        EXPECT_EQ(head.unit, static_cast<double>(0.025f));
+    }
 }
 
 template <typename Interface>
