@@ -1,5 +1,6 @@
 #include "machineio/dialogs/EditCommentDlg.h"
 
+#include "machineio/formats/ImportExportStrings.h"
 #include "platform/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -11,15 +12,15 @@
 CEditCommentDlg::CEditCommentDlg(QWidget* parent) : QDialog(parent), m_edit(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("194"));
-    setWindowTitle(QStringLiteral("Edit Comment"));
+    setWindowTitle(LoadImportExportString(kStrEditComment));
     m_edit->setObjectName(QStringLiteral("1013"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(LoadImportExportString(kStrOkButton), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(LoadImportExportString(kStrCancelButton), this);
     cancel->setObjectName(QStringLiteral("2"));
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Comment: "), this));
+    row->addWidget(new QLabel(LoadImportExportString(kStrCommentLabel), this));
     row->addWidget(m_edit, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

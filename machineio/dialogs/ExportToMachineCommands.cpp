@@ -3,6 +3,7 @@
 #include "machineio/dialogs/EditCommentDlg.h"
 #include "machineio/dialogs/ExportToMachineDlg.h"
 #include "machineio/dialogs/MediaProgramList.h"
+#include "machineio/dialogs/RomNameDialogs.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/MachineDataFiles.h"
@@ -12,13 +13,8 @@
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 
-#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
@@ -35,43 +31,6 @@ bool IsPlainRomName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
            !name.contains(QLatin1String(".."));
-}
-
-// "Input New ROM File Name": the new image's name and comment. An empty name is refused
-// with 41462 and the dialog stays.
-bool RunNewRomNameDialog(QWidget* parent, QString& name, QString& comment)
-{
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("195"));
-    dialog.setWindowTitle(QStringLiteral("Input New ROM File Name"));
-    auto* nameEdit = new QLineEdit(&dialog);
-    nameEdit->setObjectName(QStringLiteral("1091"));
-    auto* commentEdit = new QLineEdit(comment, &dialog);
-    commentEdit->setObjectName(QStringLiteral("1092"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    auto* layout = new QGridLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("New ROM File Name: "), &dialog), 0, 0);
-    layout->addWidget(nameEdit, 0, 1, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("ROM File Comment: "), &dialog), 1, 0);
-    layout->addWidget(commentEdit, 1, 1, 1, 2);
-    layout->addWidget(ok, 2, 1);
-    layout->addWidget(cancel, 2, 2);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
-        if (nameEdit->text().isEmpty()) {
-            AfxMessageBox(LoadImportExportString(kStrInputNewRomName), MB_OK);
-            nameEdit->setFocus();
-            return;
-        }
-        dialog.accept();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    name = nameEdit->text();
-    comment = commentEdit->text();
-    return true;
 }
 
 // Copies a file whole, replacing the target; the copy is writable whatever the
@@ -99,7 +58,13 @@ bool CExportToMachineDlg::AskComment(QString& comment)
 
 bool CExportToMachineDlg::AskNewRomName(QString& name, QString& comment)
 {
-    return RunNewRomNameDialog(this, name, comment);
+    CNewRomNameDlg dialog(this);
+    dialog.m_strComment = comment;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    name = dialog.m_strRomName;
+    comment = dialog.m_strComment;
+    return true;
 }
 
 bool CExportToMachineDlg::CheckRomModel()

@@ -4,6 +4,7 @@
 
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/dialogs/SortListCtrl.h"
+#include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/MachineDataFiles.h"
 #include "machineio/formats/MediaFileNames.h"
 #include "machineio/formats/RomBookkeeping.h"
@@ -26,7 +27,7 @@
 CExportToMachineDlg::CExportToMachineDlg(QWidget* parent) : CMediaDialog(parent)
 {
     setObjectName(QStringLiteral("155"));
-    setWindowTitle(QStringLiteral("Write To Machine Media"));
+    setWindowTitle(LoadImportExportString(kStrWriteToMediaTitle));
     QWidget* programs = MakeControlArea();
     auto* endCode = new QComboBox(this);
     AddControl(kIdcEndCode, endCode);
@@ -36,40 +37,40 @@ CExportToMachineDlg::CExportToMachineDlg(QWidget* parent) : CMediaDialog(parent)
         AddControl(id, b);
         return b;
     };
-    QPushButton* defaultButton = button(kIdcExportDefault, QStringLiteral("Default"));
-    QPushButton* browse = button(kIdcBrowse, QStringLiteral("Browse"));
-    QPushButton* editComment = button(kIdcEditRomComment, QStringLiteral("Edit Comment"));
-    QPushButton* outputNew = button(kIdcOutputNew, QStringLiteral("Output As New File"));
+    QPushButton* defaultButton = button(kIdcExportDefault, LoadImportExportString(kStrDefaultButton));
+    QPushButton* browse = button(kIdcBrowse, LoadImportExportString(kStrBrowse));
+    QPushButton* editComment = button(kIdcEditRomComment, LoadImportExportString(kStrEditComment));
+    QPushButton* outputNew = button(kIdcOutputNew, LoadImportExportString(kStrOutputAsNewFile));
     outputNew->setDefault(true);
-    QPushButton* output = button(kIdcOutput, QStringLiteral("Output"));
-    QPushButton* cancel = button(kIdcCancel, QStringLiteral("Cancel"));
-    QToolButton* del = MakePictureButton(kIdcDelete, QStringLiteral("DELETE"));
-    QToolButton* one = MakePictureButton(kIdcOne, QStringLiteral("ONE"));
-    QToolButton* all = MakePictureButton(kIdcAll, QStringLiteral("ALL"));
-    QToolButton* stop = MakePictureButton(kIdcStop, QStringLiteral("STOP"));
-    QToolButton* rep = MakePictureButton(kIdcRep, QStringLiteral("REP"));
-    QToolButton* comment = MakePictureButton(kIdcComment, QStringLiteral("COMMENT"));
+    QPushButton* output = button(kIdcOutput, LoadImportExportString(kStrOutputButton));
+    QPushButton* cancel = button(kIdcCancel, LoadImportExportString(kStrCancelButton));
+    QToolButton* del = MakePictureButton(kIdcDelete, LoadImportExportString(kStrDeleteButton));
+    QToolButton* one = MakePictureButton(kIdcOne, LoadImportExportString(kStrOneButton));
+    QToolButton* all = MakePictureButton(kIdcAll, LoadImportExportString(kStrAllButton));
+    QToolButton* stop = MakePictureButton(kIdcStop, LoadImportExportString(kStrStopButton));
+    QToolButton* rep = MakePictureButton(kIdcRep, LoadImportExportString(kStrRepButton));
+    QToolButton* comment = MakePictureButton(kIdcComment, LoadImportExportString(kStrCommentButton));
 
     auto* top = new QGridLayout;
-    top->addWidget(new QLabel(QStringLiteral("Machine Model: "), this), 0, 0);
+    top->addWidget(new QLabel(LoadImportExportString(kStrMachineModelLabel), this), 0, 0);
     top->addWidget(ModelCombo(), 0, 1);
-    top->addWidget(new QLabel(QStringLiteral("Machine ID: "), this), 0, 2);
+    top->addWidget(new QLabel(LoadImportExportString(kStrMachineIdLabel), this), 0, 2);
     top->addWidget(MachineIdCombo(), 0, 3);
-    top->addWidget(new QLabel(QStringLiteral("End Code: "), this), 1, 0);
+    top->addWidget(new QLabel(LoadImportExportString(kStrEndCodeLabel), this), 1, 0);
     top->addWidget(endCode, 1, 1);
     top->addWidget(defaultButton, 1, 3);
-    top->addWidget(new QLabel(QStringLiteral("Folder Name: "), this), 2, 0);
+    top->addWidget(new QLabel(LoadImportExportString(kStrFolderName), this), 2, 0);
     top->addWidget(Control(kIdcFolder), 2, 1, 1, 2);
     top->addWidget(browse, 2, 3);
-    auto* romBox = new QGroupBox(QStringLiteral("ROM File"), this);
+    auto* romBox = new QGroupBox(LoadImportExportString(kStrRomFileGroup), this);
     auto* romLayout = new QVBoxLayout(romBox);
     romLayout->addWidget(Control(kIdcShowAllRom));
     romLayout->addWidget(RomList());
     romLayout->addWidget(editComment, 0, Qt::AlignRight);
-    auto* dataBox = new QGroupBox(QStringLiteral("Data"), this);
+    auto* dataBox = new QGroupBox(LoadImportExportString(kStrDataGroup), this);
     auto* dataLayout = new QVBoxLayout(dataBox);
     auto* countRow = new QHBoxLayout;
-    countRow->addWidget(new QLabel(QStringLiteral("Number of Data: "), this));
+    countRow->addWidget(new QLabel(LoadImportExportString(kStrNumberOfData), this));
     countRow->addWidget(Control(kIdcDataCount));
     for (QToolButton* b : {del, one, all, stop, rep, comment})
         countRow->addWidget(b);

@@ -77,7 +77,10 @@ public:
 
 protected:
     // The dialogs the commands open; tests override them. False when cancelled.
+    // CEditCommentDlg, preset with comment.
     virtual bool AskComment(QString& comment);
+    // CNewRomNameDlg: the name starts empty, the comment as given; it refuses an
+    // unusable name itself and stays open.
     virtual bool AskNewRomName(QString& name, QString& comment);
 
     void PassRow(int row) override;

@@ -40,7 +40,7 @@ bool IsDecimalDigit(QChar c)
 CImportFromMachineDlg::CImportFromMachineDlg(QWidget* parent) : CMediaDialog(parent)
 {
     setObjectName(QStringLiteral("154"));
-    setWindowTitle(QStringLiteral("Read From Machine Media"));
+    setWindowTitle(LoadImportExportString(kStrReadFromMediaTitle));
     QWidget* programs = MakeControlArea();
     auto button = [this](int id, const QString& text) {
         auto* b = new QPushButton(text, this);
@@ -48,38 +48,38 @@ CImportFromMachineDlg::CImportFromMachineDlg(QWidget* parent) : CMediaDialog(par
         AddControl(id, b);
         return b;
     };
-    QPushButton* defaultButton = button(kIdcImportDefault, QStringLiteral("Default"));
-    QPushButton* browse = button(kIdcBrowse, QStringLiteral("Browse"));
-    QPushButton* motHex = button(kIdcMotHex, QStringLiteral("MOT,HEX"));
-    QPushButton* input = button(kIdcInput, QStringLiteral("Input"));
+    QPushButton* defaultButton = button(kIdcImportDefault, LoadImportExportString(kStrDefaultButton));
+    QPushButton* browse = button(kIdcBrowse, LoadImportExportString(kStrBrowse));
+    QPushButton* motHex = button(kIdcMotHex, LoadImportExportString(kStrMotHexButton));
+    QPushButton* input = button(kIdcInput, LoadImportExportString(kStrInputButton));
     input->setDefault(true);
-    QPushButton* cancel = button(kIdcImportCancel, QStringLiteral("Cancel"));
-    QToolButton* del = MakePictureButton(kIdcDelete, QStringLiteral("DELETE"));
-    QToolButton* one = MakePictureButton(kIdcOne, QStringLiteral("ONE"));
-    QToolButton* all = MakePictureButton(kIdcAll, QStringLiteral("ALL"));
-    QToolButton* stop = MakePictureButton(kIdcStop, QStringLiteral("STOP"));
-    QToolButton* rep = MakePictureButton(kIdcRep, QStringLiteral("REP"));
+    QPushButton* cancel = button(kIdcImportCancel, LoadImportExportString(kStrCancelButton));
+    QToolButton* del = MakePictureButton(kIdcDelete, LoadImportExportString(kStrDeleteButton));
+    QToolButton* one = MakePictureButton(kIdcOne, LoadImportExportString(kStrOneButton));
+    QToolButton* all = MakePictureButton(kIdcAll, LoadImportExportString(kStrAllButton));
+    QToolButton* stop = MakePictureButton(kIdcStop, LoadImportExportString(kStrStopButton));
+    QToolButton* rep = MakePictureButton(kIdcRep, LoadImportExportString(kStrRepButton));
 
     auto* top = new QGridLayout;
-    top->addWidget(new QLabel(QStringLiteral("Machine Model: "), this), 0, 0);
+    top->addWidget(new QLabel(LoadImportExportString(kStrMachineModelLabel), this), 0, 0);
     top->addWidget(ModelCombo(), 0, 1);
-    top->addWidget(new QLabel(QStringLiteral("Machine ID: "), this), 0, 2);
+    top->addWidget(new QLabel(LoadImportExportString(kStrMachineIdLabel), this), 0, 2);
     top->addWidget(MachineIdCombo(), 0, 3);
-    top->addWidget(new QLabel(QStringLiteral("Folder Name: "), this), 1, 0);
+    top->addWidget(new QLabel(LoadImportExportString(kStrFolderName), this), 1, 0);
     top->addWidget(Control(kIdcFolder), 1, 1, 1, 2);
     top->addWidget(browse, 1, 3);
     top->addWidget(defaultButton, 2, 3);
-    auto* romBox = new QGroupBox(QStringLiteral("ROM File"), this);
+    auto* romBox = new QGroupBox(LoadImportExportString(kStrRomFileGroup), this);
     auto* romLayout = new QVBoxLayout(romBox);
     auto* romTop = new QHBoxLayout;
     romTop->addWidget(Control(kIdcShowAllRom), 1);
     romTop->addWidget(motHex);
     romLayout->addLayout(romTop);
     romLayout->addWidget(RomList());
-    auto* dataBox = new QGroupBox(QStringLiteral("Data"), this);
+    auto* dataBox = new QGroupBox(LoadImportExportString(kStrDataGroup), this);
     auto* dataLayout = new QVBoxLayout(dataBox);
     auto* countRow = new QHBoxLayout;
-    countRow->addWidget(new QLabel(QStringLiteral("Number of Data: "), this));
+    countRow->addWidget(new QLabel(LoadImportExportString(kStrNumberOfData), this));
     countRow->addWidget(Control(kIdcDataCount));
     for (QToolButton* b : {del, one, all, stop, rep})
         countRow->addWidget(b);

@@ -82,7 +82,7 @@ QWidget* CMediaDialog::MakeControlArea()
     m_dataCount->setReadOnly(true);
     m_dataCount->setFrame(false);
     AddControl(kIdcDataCount, m_dataCount);
-    m_showAll = new QCheckBox(QStringLiteral("Display all model's ROM file"), this);
+    m_showAll = new QCheckBox(LoadImportExportString(kStrDisplayAllModels), this);
     AddControl(kIdcShowAllRom, m_showAll);
     m_romList = new CSortListCtrl(this);
     AddControl(kIdcRomList, m_romList);

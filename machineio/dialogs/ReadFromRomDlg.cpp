@@ -53,7 +53,7 @@ CReadFromROMDlg::CReadFromROMDlg(QWidget* parent)
       m_checksum(Edit(this, IDC_CHECKSUM, true)), m_folder(Edit(this, IDC_FOLDER, true)),
       m_name(Edit(this, IDC_ROM_FILE, false)), m_comment(new QPlainTextEdit(this))
 {
-    setWindowTitle(QStringLiteral("Read From PROM "));
+    setWindowTitle(LoadImportExportString(kStrReadFromPromTitle));
     m_list->setObjectName(QString::number(IDC_LIST));
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -62,14 +62,14 @@ CReadFromROMDlg::CReadFromROMDlg(QWidget* parent)
     m_allTimer.setInterval(0);
     connect(&m_allTimer, &QTimer::timeout, this, [this] { DrawNextOfAll(); });
 
-    QPushButton* read = AddButton(IDC_READ, QStringLiteral("Read"));
+    QPushButton* read = AddButton(IDC_READ, LoadImportExportString(kStrReadButton));
     QPushButton* one = AddButton(IDC_ONE, LoadImportExportString(kStrOneButton));
     QPushButton* all = AddButton(IDC_ALL, LoadImportExportString(kStrAllButton));
     QPushButton* stop = AddButton(IDC_STOP, LoadImportExportString(kStrStopButton));
     QPushButton* rep = AddButton(IDC_REP, LoadImportExportString(kStrRepButton));
     QPushButton* browseFolder = AddButton(IDC_BROWSE_FOLDER, LoadImportExportString(kStrBrowse));
     QPushButton* browseFile = AddButton(IDC_BROWSE_FILE, LoadImportExportString(kStrBrowse));
-    QPushButton* save = AddButton(IDOK, QStringLiteral("Save"));
+    QPushButton* save = AddButton(IDOK, LoadImportExportString(kStrSaveButton));
     QPushButton* close = AddButton(IDC_CLOSE, LoadImportExportString(kStrCloseButton));
     connect(read, &QPushButton::clicked, this, [this] { OnRead(); });
     connect(one, &QPushButton::clicked, this, [this] { OnOne(); });
@@ -87,12 +87,12 @@ CReadFromROMDlg::CReadFromROMDlg(QWidget* parent)
     connect(m_comment, &QPlainTextEdit::textChanged, this,
             [this] { m_strComment = m_comment->toPlainText(); });
 
-    auto* readFrame = new QGroupBox(QStringLiteral("Read From ROM"), this);
+    auto* readFrame = new QGroupBox(LoadImportExportString(kStrReadFromRomGroup), this);
     auto* readGrid = new QGridLayout(readFrame);
     readGrid->addWidget(read, 0, 0);
-    readGrid->addWidget(new QLabel(QStringLiteral("Machine Model: "), this), 1, 0);
+    readGrid->addWidget(new QLabel(LoadImportExportString(kStrMachineModelLabel), this), 1, 0);
     readGrid->addWidget(m_model, 1, 1);
-    readGrid->addWidget(new QLabel(QStringLiteral("ROM Version: "), this), 2, 0);
+    readGrid->addWidget(new QLabel(LoadImportExportString(kStrRomVersionLabel), this), 2, 0);
     readGrid->addWidget(m_version, 2, 1);
     readGrid->addWidget(new QLabel(LoadImportExportString(kStrNumberOfData), this), 3, 0);
     readGrid->addWidget(m_count, 3, 1);
@@ -105,15 +105,15 @@ CReadFromROMDlg::CReadFromROMDlg(QWidget* parent)
     readGrid->addLayout(views, 4, 0, 1, 3);
     readGrid->addWidget(m_list, 5, 0, 1, 3);
 
-    auto* saveFrame = new QGroupBox(QStringLiteral("Save To ROM File"), this);
+    auto* saveFrame = new QGroupBox(LoadImportExportString(kStrSaveToRomFileGroup), this);
     auto* saveGrid = new QGridLayout(saveFrame);
     saveGrid->addWidget(new QLabel(LoadImportExportString(kStrFolderName), this), 0, 0);
     saveGrid->addWidget(m_folder, 0, 1);
     saveGrid->addWidget(browseFolder, 0, 2);
-    saveGrid->addWidget(new QLabel(QStringLiteral("ROM File: "), this), 1, 0);
+    saveGrid->addWidget(new QLabel(LoadImportExportString(kStrRomFileLabel), this), 1, 0);
     saveGrid->addWidget(m_name, 1, 1);
     saveGrid->addWidget(browseFile, 1, 2);
-    saveGrid->addWidget(new QLabel(QStringLiteral("Comment: "), this), 2, 0);
+    saveGrid->addWidget(new QLabel(LoadImportExportString(kStrCommentLabel), this), 2, 0);
     saveGrid->addWidget(m_comment, 2, 1, 1, 2);
 
     auto* buttons = new QHBoxLayout;

@@ -28,13 +28,13 @@ QLineEdit* NamedEdit(QWidget* parent, int id)
 
 CSelDstDlg::CSelDstDlg(QWidget* parent) : CRomDialogBase(parent), m_prompt(new QLabel(this))
 {
-    setWindowTitle(QStringLiteral("Select ROM or File "));
+    setWindowTitle(LoadImportExportString(kStrSelectRomOrFileTitle));
     m_prompt->setObjectName(QStringLiteral("1092"));
     m_prompt->setWordWrap(true);
     m_prompt->setMinimumHeight(2 * m_prompt->fontMetrics().height());
-    QPushButton* rom = AddButton(1023, QStringLiteral("ROM"));
-    QPushButton* file = AddButton(1024, QStringLiteral("File"));
-    QPushButton* cancel = AddButton(IDCANCEL, QStringLiteral("Cancel"));
+    QPushButton* rom = AddButton(1023, LoadImportExportString(kStrRomButton));
+    QPushButton* file = AddButton(1024, LoadImportExportString(kStrFileButton));
+    QPushButton* cancel = AddButton(IDCANCEL, LoadImportExportString(kStrCancelButton));
     connect(rom, &QPushButton::clicked, this, [this] { done(kSelRom); });
     connect(file, &QPushButton::clicked, this, [this] { done(kSelFile); });
     auto* buttons = new QHBoxLayout;
@@ -59,7 +59,7 @@ CSaveRomFileDlg::CSaveRomFileDlg(QWidget* parent)
     : CRomDialogBase(parent), m_cbModel(new QComboBox(this)), m_folder(NamedEdit(this, 1008)),
       m_name(NamedEdit(this, 1006)), m_comment(NamedEdit(this, 1013))
 {
-    setWindowTitle(QStringLiteral("Save ROM File"));
+    setWindowTitle(LoadImportExportString(kStrSaveRomFileTitle));
     m_cbModel->setObjectName(QStringLiteral("1000"));
     m_cbModel->setEditable(true);
     m_cbModel->setInsertPolicy(QComboBox::NoInsert);
@@ -71,19 +71,19 @@ CSaveRomFileDlg::CSaveRomFileDlg(QWidget* parent)
     connect(m_comment, &QLineEdit::textEdited, this, [this] { UpdateData(true); });
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Machine Model: "), this), 0, 0);
+    grid->addWidget(new QLabel(LoadImportExportString(kStrMachineModelLabel), this), 0, 0);
     grid->addWidget(m_cbModel, 0, 1, 1, 2);
     grid->addWidget(new QLabel(LoadImportExportString(kStrFolderName), this), 1, 0);
     grid->addWidget(m_folder, 1, 1);
     grid->addWidget(browse, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("ROM File: "), this), 2, 0);
+    grid->addWidget(new QLabel(LoadImportExportString(kStrRomFileLabel), this), 2, 0);
     grid->addWidget(m_name, 2, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Comment: "), this), 3, 0);
+    grid->addWidget(new QLabel(LoadImportExportString(kStrCommentLabel), this), 3, 0);
     grid->addWidget(m_comment, 3, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(AddButton(IDOK, QStringLiteral("OK")));
-    buttons->addWidget(AddButton(IDCANCEL, QStringLiteral("Cancel")));
+    buttons->addWidget(AddButton(IDOK, LoadImportExportString(kStrOkButton)));
+    buttons->addWidget(AddButton(IDCANCEL, LoadImportExportString(kStrCancelButton)));
     grid->addLayout(buttons, 4, 0, 1, 3);
 }
 
@@ -183,18 +183,18 @@ void CSaveRomFileDlg::OnOK()
 CNewRomNameDlg::CNewRomNameDlg(QWidget* parent)
     : CRomDialogBase(parent), m_name(NamedEdit(this, 1091)), m_comment(NamedEdit(this, 1092))
 {
-    setWindowTitle(QStringLiteral("Input New ROM File Name"));
+    setWindowTitle(LoadImportExportString(kStrNewRomNameTitle));
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { m_strRomName = text; });
     connect(m_comment, &QLineEdit::textEdited, this, [this](const QString& text) { m_strComment = text; });
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("New ROM File Name: "), this), 0, 0);
+    grid->addWidget(new QLabel(LoadImportExportString(kStrNewRomFileNameLabel), this), 0, 0);
     grid->addWidget(m_name, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("ROM File Comment: "), this), 1, 0);
+    grid->addWidget(new QLabel(LoadImportExportString(kStrRomFileCommentLabel), this), 1, 0);
     grid->addWidget(m_comment, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(AddButton(IDOK, QStringLiteral("OK")));
-    buttons->addWidget(AddButton(IDCANCEL, QStringLiteral("Cancel")));
+    buttons->addWidget(AddButton(IDOK, LoadImportExportString(kStrOkButton)));
+    buttons->addWidget(AddButton(IDCANCEL, LoadImportExportString(kStrCancelButton)));
     grid->addLayout(buttons, 2, 0, 1, 2);
 }
 

@@ -25,13 +25,13 @@ CSelectRomFileDlg::CSelectRomFileDlg(QWidget* parent)
       m_folder(new QLineEdit(this)),
       m_allModels(new QCheckBox(LoadImportExportString(kStrDisplayAllModels), this))
 {
-    setWindowTitle(QStringLiteral("Select ROM File"));
+    setWindowTitle(LoadImportExportString(kStrSelectRomFileTitle));
     m_list->setObjectName(QStringLiteral("1072"));
     m_cbModel->setObjectName(QStringLiteral("1000"));
     m_folder->setObjectName(QStringLiteral("1008"));
     m_allModels->setObjectName(QStringLiteral("1079"));
     QPushButton* browse = AddButton(1082, LoadImportExportString(kStrBrowse));
-    QPushButton* convert = AddButton(1093, QStringLiteral("MOT,HEX"));
+    QPushButton* convert = AddButton(1093, LoadImportExportString(kStrMotHexButton));
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     connect(convert, &QPushButton::clicked, this, [this] { OnConvertMotHex(); });
     connect(m_allModels, &QCheckBox::clicked, this, [this] { OnShowAllModels(); });
@@ -40,7 +40,7 @@ CSelectRomFileDlg::CSelectRomFileDlg(QWidget* parent)
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OnDblclkRomList(); });
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Machine Model: "), this), 0, 0);
+    grid->addWidget(new QLabel(LoadImportExportString(kStrMachineModelLabel), this), 0, 0);
     grid->addWidget(m_cbModel, 0, 1, 1, 2);
     grid->addWidget(new QLabel(LoadImportExportString(kStrFolderName), this), 1, 0);
     grid->addWidget(m_folder, 1, 1);
@@ -53,8 +53,8 @@ CSelectRomFileDlg::CSelectRomFileDlg(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(convert);
     buttons->addStretch();
-    buttons->addWidget(AddButton(IDOK, QStringLiteral("OK")));
-    buttons->addWidget(AddButton(IDCANCEL, QStringLiteral("Cancel")));
+    buttons->addWidget(AddButton(IDOK, LoadImportExportString(kStrOkButton)));
+    buttons->addWidget(AddButton(IDCANCEL, LoadImportExportString(kStrCancelButton)));
     grid->addLayout(buttons, 3, 0, 1, 3);
 }
 

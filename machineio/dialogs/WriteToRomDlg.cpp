@@ -1,5 +1,6 @@
 #include "machineio/dialogs/WriteToRomDlg.h"
 
+#include "machineio/dialogs/EditCommentDlg.h"
 #include "machineio/dialogs/RomCopier.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/RomBookkeeping.h"
@@ -16,7 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -457,12 +458,12 @@ void CWriteToROMDlg::OnBrowse()
 
 bool CWriteToROMDlg::AskComment(QString& comment)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, WriteRomText(kStrEditComment), WriteRomText(41450),
-                                               QLineEdit::Normal, comment, &ok);
-    if (ok)
-        comment = text;
-    return ok;
+    CEditCommentDlg dialog(this);
+    dialog.m_strComment = comment;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    comment = dialog.m_strComment;
+    return true;
 }
 
 void CWriteToROMDlg::OnEditComment()

@@ -199,7 +199,7 @@ public:
     void UpdateData();
 
 protected:
-    // The comment dialog: true with the new comment after OK.
+    // CEditCommentDlg preset with comment: true with the new comment after OK.
     virtual bool AskComment(QString& comment);
     // The folder browser: the chosen folder, empty when cancelled.
     virtual QString ChooseFolder(const QString& start);

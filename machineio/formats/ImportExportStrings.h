@@ -126,6 +126,36 @@ inline constexpr UINT kStrCloseButton = 42422;
 inline constexpr UINT kStrEndCodeColumn = 42423;
 inline constexpr UINT kStrStitchCountColumn = 42424;
 inline constexpr UINT kStrMaskSizeColumn = 42425;
+// Captions of the Read From PROM dialog, the ROM name and destination dialogs, Select
+// ROM File, Edit Comment and the media dialogs (42426 to 42453).
+inline constexpr UINT kStrReadFromPromTitle = 42426;
+inline constexpr UINT kStrReadButton = 42427;
+inline constexpr UINT kStrSaveButton = 42428;
+inline constexpr UINT kStrReadFromRomGroup = 42429;
+inline constexpr UINT kStrMachineModelLabel = 42430;
+inline constexpr UINT kStrRomVersionLabel = 42431;
+inline constexpr UINT kStrSaveToRomFileGroup = 42432;
+inline constexpr UINT kStrRomFileLabel = 42433;
+inline constexpr UINT kStrCommentLabel = 42434;
+inline constexpr UINT kStrSelectRomOrFileTitle = 42435;
+inline constexpr UINT kStrRomButton = 42436;
+inline constexpr UINT kStrFileButton = 42437;
+inline constexpr UINT kStrSaveRomFileTitle = 42438;
+inline constexpr UINT kStrNewRomNameTitle = 42439;
+inline constexpr UINT kStrNewRomFileNameLabel = 42440;
+inline constexpr UINT kStrRomFileCommentLabel = 42441;
+inline constexpr UINT kStrSelectRomFileTitle = 42442;
+inline constexpr UINT kStrMotHexButton = 42443;
+inline constexpr UINT kStrWriteToMediaTitle = 42444;
+inline constexpr UINT kStrReadFromMediaTitle = 42445;
+inline constexpr UINT kStrDefaultButton = 42446;
+inline constexpr UINT kStrOutputAsNewFile = 42447;
+inline constexpr UINT kStrOutputButton = 42448;
+inline constexpr UINT kStrCommentButton = 42449;
+inline constexpr UINT kStrMachineIdLabel = 42450;
+inline constexpr UINT kStrEndCodeLabel = 42451;
+inline constexpr UINT kStrDataGroup = 42452;
+inline constexpr UINT kStrInputButton = 42453;
 
 // Registers the English table of the library module; safe to call more than once.
 void RegisterImportExportStrings();

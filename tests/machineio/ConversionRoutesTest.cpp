@@ -4,7 +4,13 @@
 #include "frame/controls/ToolTipEdit.h"
 #include "machineio/ImportExportEntry.h"
 #include "machineio/dialogs/ConversionDialogs.h"
+#include "machineio/dialogs/EditCommentDlg.h"
+#include "machineio/dialogs/ExportToMachineDlg.h"
+#include "machineio/dialogs/ImportFromMachineDlg.h"
 #include "machineio/dialogs/PreICON.h"
+#include "machineio/dialogs/ReadFromRomDlg.h"
+#include "machineio/dialogs/RomNameDialogs.h"
+#include "machineio/dialogs/SelectRomFileDlg.h"
 #include "machineio/dialogs/V355NOutputDlg.h"
 #include "machineio/dialogs/ZigzagDialogs.h"
 #include "machineio/formats/ImportExportStrings.h"
@@ -19,16 +25,22 @@
 #include "platform/Resources.h"
 #include "support/PlatformSandbox.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -685,4 +697,90 @@ TEST(ConversionRouteTexts, NewMessagesInEveryLanguage)
               "File write error. There is not enough space in the media or there is no media.");
     EXPECT_EQ(LoadImportExportString(kStrFirstCutError),
               "The first time cut Y coordinate error. Can not export this data.");
+}
+
+TEST(ConversionRouteTexts, RomAndMediaDialogCaptionsInEveryLanguage)
+{
+    stImportExportParam param;
+    param.m_wMode = 0;
+    CStitchDataArray records;
+    for (auto entry : {ImportExportMainENU, ImportExportMainCHS, ImportExportMainJPN, ImportExportMainFRA,
+                       ImportExportMainESP})
+        entry(&param, &records);
+    const auto text = [](int language, UINT id) {
+        CResourceModuleScope scope({QString::fromLatin1(kModuleMachineImportExport), language});
+        return LoadImportExportString(id);
+    };
+    // The captions the dialogs are known by stay as they are in English.
+    EXPECT_EQ(text(kLanguageEnglish, kStrReadFromPromTitle), "Read From PROM ");
+    EXPECT_EQ(text(kLanguageEnglish, kStrSelectRomOrFileTitle), "Select ROM or File ");
+    EXPECT_EQ(text(kLanguageEnglish, kStrNewRomNameTitle), "Input New ROM File Name");
+    EXPECT_EQ(text(kLanguageEnglish, kStrWriteToMediaTitle), "Write To Machine Media");
+    for (UINT id = kStrReadFromPromTitle; id <= kStrInputButton; ++id) {
+        const QString english = text(kLanguageEnglish, id);
+        EXPECT_FALSE(english.isEmpty()) << id;
+        for (int language : {kLanguageChinese, kLanguageJapanese, kLanguageFrench, kLanguageSpanish}) {
+            const QString translated = text(language, id);
+            EXPECT_FALSE(translated.isEmpty()) << id << " " << language;
+            EXPECT_NE(translated, english) << id << " " << language;
+        }
+    }
+}
+
+TEST(ConversionRouteTexts, RomAndMediaDialogsShowNoEnglishInFrench)
+{
+    stImportExportParam param;
+    param.m_wMode = 0;
+    CStitchDataArray records;
+    ImportExportMainENU(&param, &records);
+    ImportExportMainFRA(&param, &records);
+    // Every text of the library's ids in both languages; an English one that French
+    // words differently must not be seen.
+    QSet<QString> french;
+    QSet<QString> englishOnly;
+    for (UINT id = 0; id < 44000; ++id) {
+        QString en;
+        QString fr;
+        {
+            CResourceModuleScope scope({QString::fromLatin1(kModuleMachineImportExport), kLanguageEnglish});
+            en = LoadImportExportString(id);
+        }
+        {
+            CResourceModuleScope scope({QString::fromLatin1(kModuleMachineImportExport), kLanguageFrench});
+            fr = LoadImportExportString(id);
+        }
+        if (!fr.isEmpty())
+            french.insert(fr);
+        if (!en.isEmpty() && en != fr)
+            englishOnly.insert(en);
+    }
+    ASSERT_TRUE(french.contains("Lire depuis la PROM"));
+
+    CResourceModuleScope scope({QString::fromLatin1(kModuleMachineImportExport), kLanguageFrench});
+    std::vector<std::unique_ptr<QWidget>> dialogs;
+    dialogs.push_back(std::make_unique<CReadFromROMDlg>());
+    dialogs.push_back(std::make_unique<CSelDstDlg>());
+    dialogs.push_back(std::make_unique<CSaveRomFileDlg>());
+    dialogs.push_back(std::make_unique<CNewRomNameDlg>());
+    dialogs.push_back(std::make_unique<CSelectRomFileDlg>());
+    dialogs.push_back(std::make_unique<CEditCommentDlg>());
+    dialogs.push_back(std::make_unique<CExportToMachineDlg>());
+    dialogs.push_back(std::make_unique<CImportFromMachineDlg>());
+    for (const auto& dialog : dialogs) {
+        QStringList shown{dialog->windowTitle()};
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            shown << label->text();
+        for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            shown << button->text();
+        for (const QGroupBox* group : dialog->findChildren<QGroupBox*>())
+            shown << group->title();
+        const char* type = typeid(*dialog).name();
+        EXPECT_GT(shown.size(), 3) << type;
+        for (const QString& caption : shown) {
+            if (caption.isEmpty())
+                continue;
+            EXPECT_FALSE(englishOnly.contains(caption)) << type << " '" << caption.toStdString() << "'";
+            EXPECT_TRUE(french.contains(caption)) << type << " '" << caption.toStdString() << "'";
+        }
+    }
 }

@@ -3,12 +3,16 @@
 #include "machineio/dialogs/ExportToMachineDlg.h"
 #include "MediaDialogTesting.h"
 #include "machineio/dialogs/MediaProgramList.h"
+#include "machineio/dialogs/RomNameDialogs.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <functional>
 
 using namespace mediatest;
@@ -23,6 +27,7 @@ public:
     std::optional<QString> commentAnswer;
     std::optional<std::pair<QString, QString>> nameAnswer;
     QString askedComment;
+    bool realNameDialog = false;
     // Called after the ALL pass read a row, as a click between two ticks would be.
     std::function<void(int)> afterPassRow;
 
@@ -44,6 +49,8 @@ protected:
     }
     bool AskNewRomName(QString& name, QString& comment) override
     {
+        if (realNameDialog)
+            return CExportToMachineDlg::AskNewRomName(name, comment);
         if (!nameAnswer)
             return false;
         name = nameAnswer->first;
@@ -412,4 +419,42 @@ TEST_F(ExportToRomTest, AFailedCopyIsReportedAndEndsTheCommand)
     EXPECT_EQ(Shown(), std::vector<QString>{LoadImportExportString(kStrFileOpenError)});
     EXPECT_EQ(dlg.result(), 0);
     EXPECT_TRUE(dlg.m_strTarget.isEmpty());
+}
+
+TEST_F(ExportToRomTest, OutputAsNewFileAsksThroughTheNewRomNameDialog)
+{
+    Start("ROM115", roms, "ABC");
+    dlg.realNameDialog = true;
+    QString presetName;
+    QString presetComment;
+    const auto answer = [&](int button, const QString& name) {
+        QTimer::singleShot(0, [&presetName, &presetComment, button, name] {
+            auto* box = dynamic_cast<CNewRomNameDlg*>(QApplication::activeModalWidget());
+            if (!box) {
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    other->reject();
+                return;
+            }
+            presetName = box->findChild<QLineEdit*>("1091")->text();
+            presetComment = box->findChild<QLineEdit*>("1092")->text();
+            box->findChild<QLineEdit*>("1091")->setText(name);
+            box->findChild<QPushButton*>(QString::number(button))->click();
+        });
+    };
+
+    // Cancel ends the command; the comment starts as the selected image's.
+    answer(IDCANCEL, "Unused");
+    dlg.OnOutputNewFile();
+    EXPECT_EQ(presetName, "");
+    EXPECT_EQ(presetComment, "own");
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_FALSE(QFileInfo::exists(roms + "Unused.BIN"));
+
+    answer(IDOK, "Fresh");
+    dlg.OnOutputNewFile();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_strTarget, "Fresh");
+    EXPECT_EQ(FileBytes(roms + "Fresh.BIN"), FileBytes(roms + "ABC.BIN"));
+    EXPECT_EQ(ReadRomInfoFile(roms + "Fresh.BIN")->comment, "own");
 }

@@ -1,4 +1,5 @@
 #include "machineio/dialogs/WriteToRomDlg.h"
+#include "machineio/dialogs/EditCommentDlg.h"
 #include "machineio/formats/FormatTesting.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/RomBookkeeping.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -34,10 +37,13 @@ public:
     QString nextComment;
     QString nextFolder;
     int commentsAsked = 0;
+    bool realCommentDialog = false;
 
 protected:
     bool AskComment(QString& comment) override
     {
+        if (realCommentDialog)
+            return CWriteToROMDlg::AskComment(comment);
         ++commentsAsked;
         comment = nextComment;
         return true;
@@ -317,6 +323,44 @@ TEST_F(WriteToRomDlgTest, EditCommentKeepsTheImagesOwnModelAndTypeWord)
     QFile::remove(RomFolder() + "B.ROM");
     dialog->OnEditComment();
     EXPECT_FALSE(QFile::exists(RomFolder() + "B.ROM"));
+}
+
+TEST_F(WriteToRomDlgTest, EditCommentAsksThroughTheEditCommentDialog)
+{
+    AddImage(RomFolder(), "A", a, {RomProgram(2)});
+    Open("ROMA");
+    ClickImage("A");
+    const QString old = dialog->RomFileList().GetRowTexts(0).value(4);
+    dialog->realCommentDialog = true;
+    QString preset;
+    QString shownTitle;
+    const auto answer = [&](const char* button, const QString& typed) {
+        QTimer::singleShot(0, [&preset, &shownTitle, button, typed] {
+            auto* box = dynamic_cast<CEditCommentDlg*>(QApplication::activeModalWidget());
+            if (!box) {
+                // Not the comment dialog: close whatever it is so the test cannot hang.
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    other->reject();
+                return;
+            }
+            preset = box->CommentEdit()->text();
+            shownTitle = box->windowTitle();
+            box->CommentEdit()->setText(typed);
+            box->findChild<QPushButton*>(button)->click();
+        });
+    };
+
+    // Cancel keeps the image's comment.
+    answer("2", "dropped");
+    dialog->OnEditComment();
+    EXPECT_EQ(preset, old);
+    EXPECT_EQ(shownTitle, "Edit Comment");
+    EXPECT_EQ(dialog->RomFileList().GetRowTexts(0).value(4), old);
+
+    answer("1", "typed here");
+    dialog->OnEditComment();
+    EXPECT_EQ(ReadFile(RomFolder() + "A.ROM").mid(16, 10), "typed here");
+    EXPECT_EQ(dialog->RomFileList().GetRowTexts(0).value(4), "typed here");
 }
 
 TEST_F(WriteToRomDlgTest, WriteRomChecksTheChipTypeFirst)
