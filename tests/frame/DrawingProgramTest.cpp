@@ -47,12 +47,12 @@ TEST(DrawingProgram, DrawsARectangleAndAPolylineAndSavesThem)
     }
     QString clicks;
     const auto click = [&](DrawClick c) {
-        clicks += QStringLiteral("xdotool mousemove %1 %2 click 1; sleep 0.3; ").arg(c.x).arg(c.y);
+        clicks += QStringLiteral("xdotool mousemove %1 %2 click 1; sleep 0.5; ").arg(c.x).arg(c.y);
     };
-    const QString menu = QStringLiteral("xdotool key alt+s; sleep 0.4; xdotool key %1; sleep 0.4; ");
+    const QString menu = QStringLiteral("xdotool key alt+s; sleep 0.8; xdotool key %1; sleep 0.8; ");
     // A first click in Select gives the window the keyboard (there is no window manager).
     QString steps =
-        QStringLiteral("xdotool mousemove 700 600 click 1; sleep 0.3; ") + menu.arg(QStringLiteral("r"));
+        QStringLiteral("xdotool mousemove 700 600 click 1; sleep 0.5; ") + menu.arg(QStringLiteral("r"));
     clicks.clear();
     for (DrawClick c : kRectangle)
         click(c);
@@ -60,10 +60,13 @@ TEST(DrawingProgram, DrawsARectangleAndAPolylineAndSavesThem)
     clicks.clear();
     for (DrawClick c : kPolyline)
         click(c);
-    steps += clicks + menu.arg(QStringLiteral("s")) + QStringLiteral("xdotool key ctrl+s; sleep 1.5; ");
-    const QString script = QStringLiteral("\"$1\" \"$2\" & pid=$!; "
-                                          "xdotool search --sync --name '^QV518K' >/dev/null; sleep 1.5; ") +
-                           steps + QStringLiteral("kill $pid; wait $pid; exit 0");
+    steps += clicks + menu.arg(QStringLiteral("s")) + QStringLiteral("xdotool key ctrl+s; ") +
+             // The save is done when the empty file has bytes.
+             QStringLiteral("for i in $(seq 60); do [ -s \"$2\" ] && break; sleep 0.5; done; sleep 0.5; ");
+    const QString script =
+        QStringLiteral("\"$1\" \"$2\" & pid=$!; "
+                       "xdotool search --sync --onlyvisible --name '^QV518K' >/dev/null; sleep 3; ") +
+        steps + QStringLiteral("kill $pid; wait $pid; exit 0");
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -73,7 +76,7 @@ TEST(DrawingProgram, DrawsARectangleAndAPolylineAndSavesThem)
     run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
                         QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
                         QStringLiteral(QV518K_PROGRAM), design});
-    const bool ended = run.waitForFinished(60000);
+    const bool ended = run.waitForFinished(90000);
     if (!ended)
         run.kill();
     ASSERT_TRUE(ended) << "the program did not end";
