@@ -68,9 +68,14 @@ QPixmap Artwork()
     p.drawPath(curve);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255));
+    // The stitches at 25 even steps of the curve's parameter, from the control points
+    // (the same points as pointAtPercent gives, which measures the curve's length at
+    // every call: a millisecond before the splash can show).
+    const QPointF from(20, 230), c1(140, 120), c2(300, 320), to(436, 170);
     for (int i = 0; i <= 24; ++i) {
-        const QPointF at = curve.pointAtPercent(i / 24.0);
-        p.drawEllipse(at, 2.5, 2.5);
+        const double t = i / 24.0;
+        const double s = 1 - t;
+        p.drawEllipse(s * s * s * from + 3 * s * s * t * c1 + 3 * s * t * t * c2 + t * t * t * to, 2.5, 2.5);
     }
     QFont title(QStringLiteral("Arial"));
     title.setPixelSize(44);
@@ -120,6 +125,9 @@ QPixmap CSplashWnd::Picture()
 CSplashWnd::CSplashWnd(QWidget* owner) : QSplashScreen(Picture()), m_owner(owner)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The picture covers the whole window: no background fill under it first, which
+    // would cost as much as the picture (the window's first paint is synchronous).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setObjectName(QStringLiteral("108"));
 }
 

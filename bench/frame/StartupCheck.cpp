@@ -26,10 +26,10 @@
 // settings, the language, the main frame with its menus, three tool bars and splash,
 // the recovery search and the new empty design, the frame shown maximised) takes more
 // than the given ratio (default 2) times a bare QMainWindow with an MDI area and the
-// same three tool bars (as many buttons, each with a 16 x 16 image) shown maximised,
-// each until its main window's first paint has been done: this thread's processor
-// time (the display server's share is not counted), both sides in turns, best of
-// nine each, in one run.
+// same three tool bars (as many buttons, each with a 16 x 16 image) at the editor's
+// size (1024 x 768) shown maximised, each until its main window's first paint has
+// been done: this thread's processor time (the display server's share is not
+// counted), both sides in turns, best of nine each, in one run.
 // Run it under a display (xvfb-run).
 
 namespace {
@@ -87,10 +87,15 @@ double BareStart()
     const double start = ThreadMilliseconds();
     auto window = std::make_unique<QMainWindow>();
     window->setCentralWidget(new QMdiArea(window.get()));
+    // The editor's size before maximising, and its bars' 16 x 16 buttons: without a
+    // window manager (a virtual X server) neither window is maximised by its first
+    // paint, whose cost grows with the area painted.
+    window->resize(1024, 768);
     // The editor's own images, three states each, as its bars load them.
     const int strips[3][4] = {{26, 180, 184, 187}, {26, 182, 185, 188}, {24, 181, 183, 186}};
     for (const auto& strip : strips) {
         QToolBar* bar = window->addToolBar(QStringLiteral("bar"));
+        bar->setIconSize(QSize(16, 16));
         QImage images[3];
         for (int state = 0; state < 3; ++state)
             images[state] = QImage(QStringLiteral(":/icons/toolbar/%1.png").arg(strip[state + 1]));

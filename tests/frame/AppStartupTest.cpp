@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPalette>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -349,6 +350,31 @@ TEST(StartupSplash, ThePictureCarriesTheVersionInBlackOnWhite)
         for (int x = 240; x < 340 && !black; ++x)
             black = qGray(picture.pixel(x, y)) < 60;
     EXPECT_TRUE(black);
+}
+
+// White stitches lie on the thread's curve (20,230) (140,120) (300,320) (436,170): at its
+// ends and at its middle, (20+3*140+3*300+436)/8 = 222, (230+3*120+3*320+170)/8 = 215.
+TEST(StartupSplash, ThePictureHasStitchesOnTheCurve)
+{
+    const QImage picture = CSplashWnd::Picture().toImage();
+    for (const QPoint at : {QPoint(20, 230), QPoint(222, 215), QPoint(436, 170)})
+        EXPECT_EQ(picture.pixel(at), qRgb(255, 255, 255)) << at.x() << "," << at.y();
+}
+
+// The splash paints no background under its picture (its first paint is synchronous,
+// before the main window): what the window shows must still be the picture, every pixel.
+TEST(StartupSplash, TheWindowShowsExactlyThePicture)
+{
+    QWidget window;
+    CSplashWnd::AllowSplash(true);
+    CSplashWnd::ShowSplash(&window);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    // Grabbing an opaque window starts from an unfilled pixmap: any pixel the paint left
+    // out would differ from the picture. Grabbed from a ground of another colour too.
+    CSplashWnd::Current()->setPalette(QPalette(Qt::magenta));
+    const QImage shown = CSplashWnd::Current()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    CSplashWnd::CloseSplash();
+    EXPECT_EQ(shown, CSplashWnd::Picture().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace app_startup_test
