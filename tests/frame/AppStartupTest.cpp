@@ -486,6 +486,10 @@ TEST(StartupToolWindow, ASavedPlaceIsKeptOnA1280By1024Screen)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
     env.insert(QStringLiteral("QV_STARTUP_SCREEN_CHILD"), QStringLiteral("1"));
+    // The child runs its one test whichever shard of the test program runs this one.
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_STATUS_FILE"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
