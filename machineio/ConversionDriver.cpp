@@ -165,6 +165,10 @@ bool CIptEptCommonFun::ImportData(const QString& mediaFolder, const QString& fil
     CStitchDataArray read;
     if (!ReadAllFile(in, read))
         return false;
+    // The stream's header holds the program's end-code index; the record hands the
+    // program's end code (111 to 116) to the editor, as a UTP read does.
+    if (m_nLastEndCode >= 0 && m_nLastEndCode <= 5)
+        m_param.m_wEndCode = static_cast<WORD>(111 + m_nLastEndCode);
     if (GetTypeCode() == 120 && !read.empty()) {
         m_param.m_ptStart = CPoint(read.front().dx, read.front().dy);
         read.erase(read.begin());

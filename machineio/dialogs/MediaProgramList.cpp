@@ -27,6 +27,10 @@ CMediaProgramList::CMediaProgramList(CPreviewImageList& list, QWidget* parent)
     m_report->setIconSize(QSize(16, 16));
     m_icons->setModel(m_model);
     m_icons->setSelectionModel(m_report->selectionModel());
+    // The icon view shows one column only; its click selects the whole row, as the
+    // report's does, since the selected program is the row with all its columns.
+    m_icons->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_icons->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_icons->setViewMode(QListView::IconMode);
     m_icons->setIconSize(QSize(kStitchPreviewSize, kStitchPreviewSize));
     m_icons->setGridSize(QSize(150, 150));

@@ -201,12 +201,16 @@ TEST_F(ConversionDriverTest, ExportThenImportThroughACardFolder)
     ASSERT_NO_FATAL_FAILURE(LoadModel("CARD31", kCfModel));
     ASSERT_TRUE(QDir().mkpath(Card()));
     CStitchDataArray design = kDesign;
+    // Written with end code 114 (index 3), read by a context that holds 111.
+    common.GetEndCodeText(3, true);
     ASSERT_TRUE(common.ExportData(Card(), "", "07", &design, &warning));
     EXPECT_TRUE(QFile::exists(Card() + "VRT007.sew"));
     EXPECT_FALSE(QFile::exists(Work("07.all")));
+    common.m_param.m_wEndCode = 111;
     CStitchDataArray read;
     ASSERT_TRUE(common.ImportData(Card(), "", "07", &read, &warning));
     EXPECT_EQ(read, kDesign);
+    EXPECT_EQ(common.m_param.m_wEndCode, 114);
     EXPECT_TRUE(Shown().empty());
 }
 
