@@ -145,6 +145,18 @@ int RunZigzagInputDialog(CIptEptCommonFun& common, const ZigzagSettings& setting
     return ConversionDialogRunner().Run(dialog);
 }
 
+bool CIptEptCommonFun::WriteRomProgram(const QString& imagePath, int index, QByteArray& program,
+                                       const RomParams& params)
+{
+    const short transferred = TransferRomProgram(kRomWrite, imagePath, index, program, params);
+    if (transferred != 0) {
+        ShowRouteStatus(transferred);
+        return false;
+    }
+    RomFollowUp(imagePath);
+    return true;
+}
+
 void CIptEptCommonFun::RomFollowUp(const QString& imagePath)
 {
     const RomParams params = RomParamsOf(m_head, m_prom);
@@ -195,13 +207,7 @@ bool CIptEptCommonFun::ConvertRomV985(bool read, const QString& imagePath, int i
     QByteArray bytes = RouteFileBytes(program);
     if (!SaveFileAtomically(programPath, bytes))
         return true;
-    const short transferred = TransferRomProgram(kRomWrite, imagePath, index, bytes, params);
-    if (transferred != 0) {
-        ShowRouteStatus(transferred);
-        return false;
-    }
-    RomFollowUp(imagePath);
-    return true;
+    return WriteRomProgram(imagePath, index, bytes, params);
 }
 
 bool CIptEptCommonFun::ConvertZigzag(bool read, const QString& imagePath, int index, const QString& allPath,
@@ -267,13 +273,7 @@ bool CIptEptCommonFun::ConvertZigzag(bool read, const QString& imagePath, int in
     }
     QByteArray bytes = RouteFileBytes(program);
     SaveFileAtomically(programPath, bytes);
-    const short transferred = TransferRomProgram(kRomWrite, imagePath, index, bytes, params);
-    if (transferred != 0) {
-        ShowRouteStatus(transferred);
-        return false;
-    }
-    RomFollowUp(imagePath);
-    return true;
+    return WriteRomProgram(imagePath, index, bytes, params);
 }
 
 bool CIptEptCommonFun::ConvertV355N(bool read, const QString& imagePath, int index, const QString& allPath,
@@ -344,11 +344,5 @@ bool CIptEptCommonFun::ConvertV355N(bool read, const QString& imagePath, int ind
     }
     QByteArray bytes = RouteFileBytes(program);
     SaveFileAtomically(programPath, bytes);
-    const short transferred = TransferRomProgram(kRomWrite, imagePath, index, bytes, params);
-    if (transferred != 0) {
-        ShowRouteStatus(transferred);
-        return false;
-    }
-    RomFollowUp(imagePath);
-    return true;
+    return WriteRomProgram(imagePath, index, bytes, params);
 }

@@ -17,6 +17,7 @@ class ByteReader;
 class ByteWriter;
 class CPreviewImageList;
 struct stV355NPreviewParam;
+struct RomParams;
 
 // Media classes of a model, from its type code.
 inline constexpr int kMediaClassRom = 0;    // type codes 43 and above
@@ -316,6 +317,9 @@ private:
     // After every ROM write: the information file again, then the S-record copy when
     // "Export MOT" is set.
     void RomFollowUp(const QString& imagePath);
+    // The last steps of every ROM route's write: the program into the image (a failed
+    // transfer shows its status and gives FALSE), then the follow-up.
+    bool WriteRomProgram(const QString& imagePath, int index, QByteArray& program, const RomParams& params);
     bool ConvertFloppy(bool read, int program, const QString& allPath, const QString& programPath,
                        int* warning);
     bool ConvertCf(bool read, const QString& allPath, const QString& programPath, int* warning);
