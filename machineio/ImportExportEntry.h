@@ -58,8 +58,8 @@ public:
 
 // Makes the dialogs of the four modes. A dialog that cannot be made (nullptr) counts as
 // cancelled at once. The media dialogs are the library's own (EntryMediaDialogs.cpp);
-// the ROM dialogs are not built yet: until they are the library's factory makes none,
-// and tests put scripted dialogs in its place.
+// the library's factory (ImportExportEntry.cpp) makes Read From PROM and Write to
+// PROM, which this base makes none of; tests put scripted dialogs in their place.
 class CEntryDialogFactory
 {
 public:
