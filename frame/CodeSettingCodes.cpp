@@ -1,9 +1,9 @@
 // Adding, removing and setting the codes of the Code Setting window's needle point.
 
+#include "controls/ToolTipEdit.h"
 #include "document/QV518KDoc.h"
 #include "frame/CodeSettingWnd.h"
 #include "frame/CodeVocabulary.h"
-#include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "platform/MessageBox.h"
 #include "view/QV518KView.h"

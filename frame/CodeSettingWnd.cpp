@@ -1,9 +1,9 @@
 #include "frame/CodeSettingWnd.h"
 
+#include "controls/ToolTipEdit.h"
 #include "document/QV518KDoc.h"
 #include "frame/CodeVocabulary.h"
 #include "frame/EditorTexts.h"
-#include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "platform/Icon.h"
 #include "view/QV518KView.h"

@@ -1,8 +1,8 @@
 #include "frame/GridlineSettingDlg.h"
 
+#include "controls/ColourButton.h"
+#include "controls/NumericEdit.h"
 #include "frame/EditorTexts.h"
-#include "frame/controls/ColourButton.h"
-#include "frame/controls/NumericEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"

@@ -1,8 +1,8 @@
 // The main frame's answers to the view's dialog calls: each runs its command dialog
 // modal over the frame and hands back what the user confirmed.
 
+#include "controls/NumericEdit.h"
 #include "frame/MainFrm.h"
-#include "frame/controls/NumericEdit.h"
 #include "frame/dialogs/InputOutlineDlg.h"
 #include "frame/dialogs/InputPointDlg.h"
 #include "frame/dialogs/ResizeDlg.h"

@@ -1,10 +1,10 @@
 #include "frame/PropertyWnd.h"
 
+#include "controls/ColourCombo.h"
+#include "controls/ToolTipEdit.h"
 #include "document/QV518KDoc.h"
 #include "frame/EditorTexts.h"
 #include "frame/ToolWindowStrings.h"
-#include "frame/controls/ColourCombo.h"
-#include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "model/Outline.h"
 #include "model/PlaneGeometry.h"

@@ -1,10 +1,10 @@
 #include "frame/SequenceDlg.h"
 
+#include "controls/SizeSliderCtrl.h"
 #include "document/QV518KDoc.h"
 #include "frame/EditorTexts.h"
 #include "frame/SequenceStrings.h"
 #include "frame/StartupGlobals.h"
-#include "frame/controls/SizeSliderCtrl.h"
 #include "frame/dialogs/AutoSequenceDlg.h"
 #include "model/CheckedIndex.h"
 #include "model/Outline.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/controls/ScrollListCtrl.h"
+#include "controls/ScrollListCtrl.h"
 
 #include <QDialog>
 #include <QPointer>

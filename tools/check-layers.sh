@@ -5,9 +5,8 @@
 # Layers, lowest first: platform < model < stitch < document (document/formats below
 # the rest of document) < view < frame. The machine import/export library's formats
 # lie below its devices and dialogs, and its entry (machineio/ itself) above them. The
-# frame's edit controls (frame/controls) stand on platform, model and stitch only,
-# since both libraries compile them in and their dialogs use them; the view creates
-# and reads them on its tool bar. The view calls the
+# shared edit controls (controls/) stand on platform, model and stitch only: the view,
+# the frame and both libraries' dialogs compile them in. The view calls the
 # libraries through their entries only: the import/export library's entry header and
 # the pattern library's interface (patterns/variants/StitchPatternsInterface.h). The pattern library and the navigator stand on
 # platform, model and stitch (the pattern library's dialogs, patterns/dialogs, also on
@@ -26,16 +25,16 @@ declare -A allowed=(
     [stitch]="$chain"
     [document/formats]="$chain document/formats patterns"
     [document]="$chain document/formats document patterns"
-    [view]="$chain document/formats document view frame/controls machineio patterns patterns/variants"
-    [frame/controls]="$chain frame/controls"
-    [frame]="$chain document/formats document view frame/controls frame machineio patterns patterns/variants"
+    [view]="$chain document/formats document view controls machineio patterns patterns/variants"
+    [controls]="$chain controls"
+    [frame]="$chain document/formats document view controls frame machineio patterns patterns/variants"
     [machineio/formats]="$chain machineio/formats"
     [machineio/devices]="$chain machineio/formats machineio/devices"
-    [machineio/dialogs]="$chain machineio/formats machineio/devices machineio/dialogs frame/controls"
-    [machineio]="$chain machineio/formats machineio/devices machineio/dialogs machineio frame/controls"
+    [machineio/dialogs]="$chain machineio/formats machineio/devices machineio/dialogs controls"
+    [machineio]="$chain machineio/formats machineio/devices machineio/dialogs machineio controls"
     [patterns]="$chain patterns"
-    [patterns/dialogs]="$chain patterns patterns/dialogs frame/controls"
-    [patterns/variants]="$chain patterns patterns/dialogs patterns/variants frame/controls"
+    [patterns/dialogs]="$chain patterns patterns/dialogs controls"
+    [patterns/variants]="$chain patterns patterns/dialogs patterns/variants controls"
     [navigator]="$chain navigator"
     [languages]="platform languages"
     [resources]=""

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/controls/NoWheelCmb.h"
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/NoWheelCmb.h"
+#include "controls/ToolTipEdit.h"
 #include "model/Grid.h"
 #include "model/Outline.h"
 #include "model/StitchData.h"

@@ -1,9 +1,9 @@
 // The view's two controls on the main frame's tool bar: the stitch type (Running or
 // Border) and the pitch of the selected outlines or, with none selected, of the drawing
 // template that new outlines copy.
+#include "controls/NoWheelCmb.h"
+#include "controls/ToolTipEdit.h"
 #include "document/QV518KDoc.h"
-#include "frame/controls/NoWheelCmb.h"
-#include "frame/controls/ToolTipEdit.h"
 #include "platform/Resources.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"

@@ -1,6 +1,6 @@
 #include "check/BestThreadTime.h"
+#include "controls/ListCtrl.h"
 #include "document/QV518KDoc.h"
-#include "frame/controls/ListCtrl.h"
 #include "frame/dialogs/SewingDataListDlg.h"
 #include "model/Outline.h"
 #include "view/QV518KView.h"

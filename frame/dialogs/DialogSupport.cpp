@@ -1,6 +1,6 @@
 #include "frame/dialogs/DialogSupport.h"
 
-#include "frame/controls/NumericEdit.h"
+#include "controls/NumericEdit.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 

@@ -1,10 +1,10 @@
 #include "frame/dialogs/InputOutlineDlg.h"
 
+#include "controls/ListCtrl.h"
+#include "controls/NumericEdit.h"
+#include "controls/NumericLocale.h"
 #include "document/QV518KDoc.h"
 #include "frame/EditorTexts.h"
-#include "frame/controls/ListCtrl.h"
-#include "frame/controls/NumericEdit.h"
-#include "frame/controls/NumericLocale.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "frame/dialogs/RelativeOffset.h"
 #include "model/PlaneGeometry.h"

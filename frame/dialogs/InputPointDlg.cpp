@@ -1,8 +1,8 @@
 #include "frame/dialogs/InputPointDlg.h"
 
+#include "controls/NumericEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "frame/EditorTexts.h"
-#include "frame/controls/NumericEdit.h"
-#include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "frame/dialogs/RelativeOffset.h"
 #include "model/PlaneGeometry.h"

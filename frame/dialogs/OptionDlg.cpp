@@ -1,8 +1,8 @@
 #include "frame/dialogs/OptionDlg.h"
 
+#include "controls/NumericEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "frame/EditorTexts.h"
-#include "frame/controls/NumericEdit.h"
-#include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "frame/dialogs/FileDialogStrings.h"
 #include "model/PlaneGeometry.h"

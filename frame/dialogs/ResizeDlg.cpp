@@ -1,10 +1,10 @@
 #include "frame/dialogs/ResizeDlg.h"
 
+#include "controls/NumericCombo.h"
+#include "controls/NumericEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "document/QV518KDoc.h"
 #include "frame/EditorTexts.h"
-#include "frame/controls/NumericCombo.h"
-#include "frame/controls/NumericEdit.h"
-#include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"

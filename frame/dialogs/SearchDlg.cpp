@@ -1,7 +1,7 @@
 #include "frame/dialogs/SearchDlg.h"
 
+#include "controls/NumericEdit.h"
 #include "frame/EditorTexts.h"
-#include "frame/controls/NumericEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "model/NeedlePoint.h"
 #include "platform/Resources.h"

@@ -1,8 +1,8 @@
 #include "frame/dialogs/SlowDrawDlg.h"
 
+#include "controls/ToolTipEdit.h"
 #include "document/QV518KDoc.h"
 #include "frame/EditorTexts.h"
-#include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "frame/dialogs/FileDialogStrings.h"
 #include "view/QV518KView.h"

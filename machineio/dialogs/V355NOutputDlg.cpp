@@ -1,7 +1,7 @@
 #include "machineio/dialogs/V355NOutputDlg.h"
 
-#include "frame/controls/NumericEdit.h"
-#include "frame/controls/NumericLocale.h"
+#include "controls/NumericEdit.h"
+#include "controls/NumericLocale.h"
 #include "machineio/dialogs/PreICON.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"

@@ -1,6 +1,6 @@
 #include "machineio/dialogs/ZigzagDialogs.h"
 
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "machineio/dialogs/PreICON.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"

@@ -1,6 +1,6 @@
 #include "patterns/dialogs/PageSeriesBartack.h"
 
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "patterns/PatternSeriesBartack.h"
 #include "patterns/PatternValueSteps.h"
 #include "patterns/dialogs/PageButtonhole.h"

@@ -1,6 +1,6 @@
 #include "patterns/dialogs/PatternPage.h"
 
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "patterns/PatternValueSteps.h"
 #include "patterns/dialogs/PatternStrings.h"
 #include "patterns/dialogs/PatternWizard.h"

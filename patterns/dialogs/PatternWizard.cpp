@@ -1,6 +1,6 @@
 #include "patterns/dialogs/PatternWizard.h"
 
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "patterns/Pattern.h"
 #include "patterns/PatternParameterFile.h"
 #include "patterns/PatternPreview.h"

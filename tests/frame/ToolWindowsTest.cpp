@@ -1,6 +1,10 @@
 // The main frame's Property, Reference and Snap Setting tool windows and the Gridline
 // Setting dialog, driven through their real controls over a design window.
 
+#include "controls/ColourButton.h"
+#include "controls/ColourCombo.h"
+#include "controls/NumericEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "document/QV518KDoc.h"
 #include "frame/GridlineSettingDlg.h"
 #include "frame/MainFrm.h"
@@ -8,10 +12,6 @@
 #include "frame/QV518KApp.h"
 #include "frame/ReferenceWnd.h"
 #include "frame/SnapSettingWnd.h"
-#include "frame/controls/ColourButton.h"
-#include "frame/controls/ColourCombo.h"
-#include "frame/controls/NumericEdit.h"
-#include "frame/controls/ToolTipEdit.h"
 #include "model/Hoop.h"
 #include "model/Machine.h"
 #include "model/MachineTable.h"

@@ -1,7 +1,7 @@
 // The routes of the ROM machines (the V985 family, the zigzag and V355N machines) and
 // of the UTP machines, end to end through ROM images and card folders, with their
 // dialogs answered by a script.
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "machineio/ImportExportEntry.h"
 #include "machineio/dialogs/ConversionDialogs.h"
 #include "machineio/dialogs/EditCommentDlg.h"

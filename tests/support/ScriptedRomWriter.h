@@ -54,10 +54,7 @@ public:
         Script({Run{QStringLiteral("TYPE OK 0 03FFFF")}});
     }
 
-    static QString StandInScript()
-    {
-        return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/tz6win_standin.py");
-    }
+    static QString StandInScript() { return QStringLiteral(QV_TEST_SUPPORT_DIR "/tz6win_standin.py"); }
 
     // The control program's folder, ending in "/".
     QString Folder() const { return m_dir.path() + QStringLiteral("/TZ6Win/"); }

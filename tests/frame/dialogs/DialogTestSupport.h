@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/controls/NumericEdit.h"
+#include "controls/NumericEdit.h"
 #include "frame/dialogs/Dialog.h"
 #include "frame/dialogs/DialogSupport.h"
 

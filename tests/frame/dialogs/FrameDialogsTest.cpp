@@ -3,11 +3,11 @@
 
 #include "DialogTestSupport.h"
 
+#include "controls/NumericEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "document/QV518KDoc.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
-#include "frame/controls/NumericEdit.h"
-#include "frame/controls/ToolTipEdit.h"
 #include "frame/dialogs/InputPointDlg.h"
 #include "frame/dialogs/ResizeDlg.h"
 #include "frame/dialogs/RotateDlg.h"

@@ -2,7 +2,7 @@
 
 #include "DialogTestSupport.h"
 
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "frame/dialogs/InputPointDlg.h"
 #include "platform/MessageBox.h"
 

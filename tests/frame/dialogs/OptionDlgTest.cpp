@@ -4,7 +4,7 @@
 
 #include "DialogTestSupport.h"
 
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "frame/dialogs/OptionDlg.h"
 #include "platform/MessageBox.h"
 

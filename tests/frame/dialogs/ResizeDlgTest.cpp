@@ -3,8 +3,8 @@
 
 #include "DialogTestSupport.h"
 
-#include "frame/controls/NumericCombo.h"
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/NumericCombo.h"
+#include "controls/ToolTipEdit.h"
 #include "frame/dialogs/ResizeDlg.h"
 #include "view/ToolViewFixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "DialogTestSupport.h"
 
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "frame/dialogs/RotateDlg.h"
 #include "view/ToolViewFixture.h"
 

@@ -6,10 +6,10 @@
 
 #include "DialogTestSupport.h"
 
+#include "controls/ListCtrl.h"
 #include "document/QV518KDoc.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
-#include "frame/controls/ListCtrl.h"
 #include "frame/dialogs/SewingDataListDlg.h"
 #include "model/Outline.h"
 #include "platform/MessageBox.h"

@@ -4,7 +4,7 @@
 
 #include "DialogTestSupport.h"
 
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "frame/dialogs/SlowDrawDlg.h"
 #include "view/ToolViewFixture.h"
 

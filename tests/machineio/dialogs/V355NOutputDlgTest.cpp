@@ -2,7 +2,7 @@
 // plate and clamp, the preview's flags as messages and OK, and the cutter size that
 // is handed back only when it is the size the preview checked.
 #include "machineio/dialogs/V355NOutputDlg.h"
-#include "frame/controls/NumericEdit.h"
+#include "controls/NumericEdit.h"
 #include "machineio/dialogs/PreICON.h"
 #include "machineio/formats/AllStream.h"
 #include "machineio/formats/ImportExportStrings.h"

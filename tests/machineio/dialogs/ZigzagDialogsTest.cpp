@@ -3,7 +3,7 @@
 // condensed pitch down with the stitch length, redraws its preview with the working
 // settings and hands back what the edits hold.
 #include "machineio/dialogs/ZigzagDialogs.h"
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "machineio/dialogs/PreICON.h"
 #include "machineio/formats/AllStream.h"
 #include "machineio/formats/PreviewRecords.h"

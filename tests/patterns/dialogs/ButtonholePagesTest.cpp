@@ -1,4 +1,4 @@
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "patterns/PatternButtonhole.h"
 #include "patterns/PatternParameterFile.h"
 #include "patterns/PatternSeriesBartack.h"

@@ -1,5 +1,5 @@
 #include "patterns/dialogs/PatternWizard.h"
-#include "frame/controls/ToolTipEdit.h"
+#include "controls/ToolTipEdit.h"
 #include "patterns/Pattern.h"
 #include "patterns/PatternBartack.h"
 #include "patterns/PatternEyelet.h"

@@ -1,0 +1,5 @@
+#include "controls/IMELockCombo.h"
+
+CIMELockCombo::CIMELockCombo(QWidget* parent) : QComboBox(parent) {}
+
+CIMELockCombo::~CIMELockCombo() = default;

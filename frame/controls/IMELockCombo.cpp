@@ -1,5 +1,0 @@
-#include "frame/controls/IMELockCombo.h"
-
-CIMELockCombo::CIMELockCombo(QWidget* parent) : QComboBox(parent) {}
-
-CIMELockCombo::~CIMELockCombo() = default;
