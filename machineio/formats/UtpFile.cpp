@@ -473,7 +473,9 @@ bool CUTPFile::EncodeFeed(const stStitchData& record, std::vector<std::uint16_t>
 void CUTPFile::EncodeFunctionRecord(const stStitchData& record, std::vector<std::uint16_t>& words)
 {
     const int code = record.code;
-    const int value = static_cast<std::uint16_t>(record.value);
+    // A function's value is the low 16 bits of the record's value field, signed: a
+    // negative tension is one word, its low byte, never a second word.
+    const int value = static_cast<std::int16_t>(record.value);
     const auto put = [&](int group, int byte) {
         words.push_back(static_cast<std::uint16_t>(kUtpFunctionFirst | (group << 8) | (byte & 0xFF)));
     };

@@ -154,6 +154,11 @@ TEST(UtpCommandWords, FunctionWordsAndWhatTheyReadAs)
         {S(1811, 0, 0, 255), Words({0xEFFF}), S(1811, 0, 0, 255)},
         {S(1811, 0, 0, 256), Words({0xEF00, 0xCF01}), S(1811, 0, 0, 256)},
         {S(1811, 0, 0, 600), Words({0xEF58, 0xCF02}), S(1811, 0, 0, 600)},
+        // The value is the field's low 16 bits, signed: below 255, one word.
+        {S(1811, 0, 0, -2), Words({0xEFFE}), S(1811, 0, 0, 254)},
+        {S(1811, 0, 0, 0xFFFE), Words({0xEFFE}), S(1811, 0, 0, 254)},
+        {S(1811, 0, 0, -256), Words({0xEF00}), S(1811, 0, 0, 0)},
+        {S(1811, 0, 0, 0x10100), Words({0xEF00, 0xCF01}), S(1811, 0, 0, 256)},
         {S(1900, 0, 0, -3), Words({0xF0FD}), S(1900, 0, 0, -3)},
         {S(1801), Words({0xF101}), S(1801)},
         {S(1809), Words({0xF109}), S(1809)},
