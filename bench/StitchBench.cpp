@@ -1,6 +1,7 @@
 #include "model/NeedlePoint.h"
 #include "model/PunchPoint.h"
 #include "model/SewingProperty.h"
+#include "platform/FileAccess.h"
 #include "stitch/GenerateNeedlePoints.h"
 
 #include <benchmark/benchmark.h>
@@ -172,4 +173,14 @@ BENCHMARK_CAPTURE(GenerateByCount, ByCountCurve, "curve") QV_LENGTHS;
 BENCHMARK_CAPTURE(GenerateByCount, ByCountCircle, "circle") QV_LENGTHS;
 BENCHMARK_CAPTURE(GenerateByCount, ByCountEllipse, "ellipse") QV_LENGTHS;
 
-BENCHMARK_MAIN();
+// The benchmark library's own main, after the suite's process set-up.
+int main(int argc, char** argv)
+{
+    platform::IgnoreFileSizeSignal();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

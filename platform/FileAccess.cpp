@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -291,6 +292,11 @@ bool SaveFileAtomically(const QString& path, QByteArrayView bytes, bool* tempora
     if (!ok)
         ::unlink(temporary.constData());
     return ok;
+}
+
+void IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool RemoveWorkFile(const QString& path)

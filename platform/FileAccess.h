@@ -86,6 +86,13 @@ QV_PLATFORM_EXPORT std::optional<FileBytes> ReadRegularFileBytes(const QString& 
 QV_PLATFORM_EXPORT bool SaveFileAtomically(const QString& path, QByteArrayView bytes,
                                            bool* temporaryFileMade = nullptr);
 
+// Makes a write past the process's file-size limit (RLIMIT_FSIZE, as `prlimit --fsize`
+// sets) fail with EFBIG instead of ending the process with SIGXFSZ, so the atomic save
+// fails, removes its temporary file and reports it, as on a full disk. Every program
+// of the suite calls it first in its main; the disposition is inherited by the
+// processes it starts.
+QV_PLATFORM_EXPORT void IgnoreFileSizeSignal();
+
 // Removes a work file left by an earlier run (a link is removed, not its target).
 // True when nothing is left at the path; a folder there is kept, and false.
 QV_PLATFORM_EXPORT bool RemoveWorkFile(const QString& path);

@@ -201,6 +201,8 @@ CMachine Build(Description& d)
 
 int main(int argc, char** argv)
 {
+    // A write past a file-size limit fails and is reported instead of ending the program.
+    platform::IgnoreFileSizeSignal();
     if (argc != 3) {
         std::fprintf(stderr, "usage: qv_prmc <description.txt> <output.PRM>\n");
         return 2;

@@ -1,5 +1,6 @@
 #include "DrawScene.h"
 #include "check/BestThreadTime.h"
+#include "platform/FileAccess.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     QGuiApplication app(argc, argv);
     const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
     QImage image = MakeSceneImage();

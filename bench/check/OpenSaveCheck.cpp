@@ -2,6 +2,7 @@
 #include "document/formats/Dst.h"
 #include "document/formats/EmbFile.h"
 #include "model/NeedlePoint.h"
+#include "platform/FileAccess.h"
 #include "view/QV518KView.h"
 
 #include <QApplication>
@@ -283,6 +284,7 @@ bool CheckOpen(const char* kind, const QString& path, const std::function<bool(c
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;

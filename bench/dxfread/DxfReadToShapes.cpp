@@ -7,6 +7,7 @@
 // Prints the number of shapes and the process's peak resident size (its own, whatever
 // the process that started it had); exits 1 when the drawing gives none.
 #include "document/formats/Dxf.h"
+#include "platform/FileAccess.h"
 
 #include <QString>
 
@@ -70,6 +71,7 @@ void UseLargePagesForTheHeap()
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s drawing.dxf\n", argv[0]);
         return 2;

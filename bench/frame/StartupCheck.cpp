@@ -3,6 +3,7 @@
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/Splash.h"
+#include "platform/FileAccess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,6 +123,7 @@ double BareStart()
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toLocal8Bit());

@@ -11,6 +11,7 @@
 #include "machineio/formats/MachineDataFiles.h"
 #include "machineio/formats/VrtProgramFiles.h"
 #include "platform/ByteBuffer.h"
+#include "platform/FileAccess.h"
 #include "tests/support/PlatformSandbox.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ CStitchDataArray Design()
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s <qv_prmc> <ratio>\n", argv[0]);
         return 2;

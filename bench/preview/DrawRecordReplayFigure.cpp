@@ -9,6 +9,7 @@
 #include "machineio/formats/PreviewRecords.h"
 #include "platform/ByteBuffer.h"
 #include "platform/DC.h"
+#include "platform/FileAccess.h"
 #include "platform/Folders.h"
 
 #include <QApplication>
@@ -88,6 +89,7 @@ void DrawWithQPainter(QImage& image, const std::vector<Line>& lines)
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
     QTemporaryDir dir;

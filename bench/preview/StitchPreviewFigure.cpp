@@ -8,6 +8,7 @@
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/StitchPreview.h"
 #include "platform/ByteBuffer.h"
+#include "platform/FileAccess.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -75,6 +76,7 @@ std::vector<std::uint8_t> MakeStream(QRandomGenerator& random, std::vector<Segme
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     QGuiApplication app(argc, argv);
     const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
     QRandomGenerator random(2000);

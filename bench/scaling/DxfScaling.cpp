@@ -6,6 +6,7 @@
 #include "ScalingCheck.h"
 
 #include "document/formats/Dxf.h"
+#include "platform/FileAccess.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -199,6 +200,7 @@ void ConnectAutomatically()
 
 int main()
 {
+    platform::IgnoreFileSizeSignal();
     const QTemporaryDir folder;
     if (!folder.isValid())
         return 1;

@@ -4,6 +4,7 @@
 #include "ScalingCheck.h"
 
 #include "document/QV518KDoc.h"
+#include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>
@@ -88,6 +89,7 @@ bool WriteDesigns()
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())

@@ -10,6 +10,7 @@
 #include "machineio/formats/UtpFile.h"
 #include "machineio/formats/VrtProgramFiles.h"
 #include "platform/ByteBuffer.h"
+#include "platform/FileAccess.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -136,6 +137,7 @@ RomParams RomImageParams(int scale)
 
 int main()
 {
+    platform::IgnoreFileSizeSignal();
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;

@@ -5,6 +5,7 @@
 
 #include "document/formats/Dst.h"
 #include "document/formats/If2Reader.h"
+#include "platform/FileAccess.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -102,6 +103,7 @@ void ReadIf2()
 
 int main()
 {
+    platform::IgnoreFileSizeSignal();
     return RunScalingChecks({
         {"DST design, 60,000 records", MakeDst, ReadDst},
         {"IF2 program, 20,000 lines", MakeIf2, ReadIf2},

@@ -1,4 +1,5 @@
 #include "machineio/formats/SRecord.h"
+#include "platform/FileAccess.h"
 
 #include <QString>
 
@@ -10,6 +11,7 @@
 // Exits 0 when the file was read, 1 otherwise (printing the reader's result).
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     if (argc != 2) {
         std::fputs("usage: qv_read_rom_file <file.mot|file.hex>\n", stderr);
         return 2;

@@ -1,4 +1,5 @@
 #include "check/BestThreadTime.h"
+#include "platform/FileAccess.h"
 #include "view/ViewRepaintScene.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ CPunchPointArray CommitRectangle()
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
 

@@ -1,4 +1,5 @@
 #include "check/BestThreadTime.h"
+#include "platform/FileAccess.h"
 #include "view/ViewRepaintScene.h"
 
 #include "model/PlaneGeometry.h"
@@ -20,6 +21,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
 

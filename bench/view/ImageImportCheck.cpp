@@ -1,5 +1,6 @@
 #include "check/BestThreadTime.h"
 #include "document/QV518KDoc.h"
+#include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
@@ -32,6 +33,7 @@ struct ImageFrame : CFrameServices
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
 

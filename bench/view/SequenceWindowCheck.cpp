@@ -3,6 +3,7 @@
 #include "frame/SequenceDlg.h"
 #include "model/Outline.h"
 #include "model/PlaneGeometry.h"
+#include "platform/FileAccess.h"
 #include "stitch/AutoSequenceOrder.h"
 #include "view/QV518KView.h"
 
@@ -52,6 +53,7 @@ COutline ZigzagOutline(int x, int y, int points, WORD colour)
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
 

@@ -3,6 +3,7 @@
 #include "document/QV518KDoc.h"
 #include "frame/dialogs/SewingDataListDlg.h"
 #include "model/Outline.h"
+#include "platform/FileAccess.h"
 #include "view/QV518KView.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ constexpr int kColumns = 8;
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
 

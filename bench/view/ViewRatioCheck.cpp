@@ -1,4 +1,5 @@
 #include "check/BestThreadTime.h"
+#include "platform/FileAccess.h"
 #include "view/ViewRepaintScene.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
     ViewRepaintScene scene;

@@ -2,12 +2,15 @@
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/StartupGlobals.h"
+#include "platform/FileAccess.h"
 
 #include <QApplication>
 #include <QStringList>
 
 int main(int argc, char* argv[])
 {
+    // A write past a file-size limit fails and is reported instead of ending the program.
+    platform::IgnoreFileSizeSignal();
     QApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tavrik Industries, Ltd."));
     QApplication::setApplicationName(QStringLiteral("QV518K"));

@@ -1,9 +1,12 @@
 #include "navigator/QV518KNaviApp.h"
+#include "platform/FileAccess.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // A write past a file-size limit fails and is reported instead of ending the program.
+    platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     CQV518KNaviApp navigator(NaviHost::System());
     navigator.InitInstance();

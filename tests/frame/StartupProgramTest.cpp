@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 // The real program started under a virtual X server: what a start does before and
 // around its first window.
@@ -21,10 +24,15 @@ struct ProgramRun
 };
 
 // Runs script under xvfb-run with $1 the program and $2.. the arguments; the per-user
-// folders and the runtime folder are the test's own.
-ProgramRun RunUnderX(const QTemporaryDir& dir, const QString& script, const QStringList& args)
+// folders and the runtime folder are the test's own. With defaultFileSizeSignal the
+// processes start with SIGXFSZ at its default action (ending the process), not ignored
+// as this test program has it, so only the program itself can ignore it.
+ProgramRun RunUnderX(const QTemporaryDir& dir, const QString& script, const QStringList& args,
+                     bool defaultFileSizeSignal = false)
 {
     QProcess run;
+    if (defaultFileSizeSignal)
+        run.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
@@ -187,6 +195,32 @@ TEST(StartupProgram, AStartInFrenchShowsTheFrenchMenus)
     ASSERT_EQ(counts.size(), 2) << run.out.toStdString();
     EXPECT_GE(counts[0].trimmed().toInt(), 1) << "the French Options dialog";
     EXPECT_EQ(counts[1].trimmed().toInt(), 0) << "no English title";
+}
+
+// Under a file-size limit too small for the machine list (prlimit --fsize=200) the
+// editor starts and shows its window: the list's write fails and is reported by the
+// file access, where SIGXFSZ would end the program (exit status 153), and the data
+// folder is left without a temporary file.
+TEST(StartupProgram, AFileSizeLimitFailsTheWritesButNotTheStart)
+{
+    if (!Tools() || QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
+        GTEST_SKIP() << "xvfb-run, xdotool or prlimit is not installed";
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("report"));
+    const QString script =
+        QStringLiteral("prlimit --fsize=200 \"$1\" & pid=$!; "
+                       "timeout 60 xdotool search --sync --name '^QV518K' >/dev/null; found=$?; sleep 1; "
+                       "kill -0 $pid; alive=$?; echo \"$found $alive\" >\"$2\"; "
+                       "kill $pid; wait $pid; exit 0");
+    const ProgramRun run = RunUnderX(dir, script, {report}, true);
+    ASSERT_TRUE(run.ended) << run.out.toStdString();
+    EXPECT_EQ(ReadText(report).trimmed(), QStringLiteral("0 0"))
+        << "window shown, program alive; " << run.out.toStdString();
+    const QString data = dir.filePath(QStringLiteral("data/QV-518K"));
+    const QStringList left = QDir(data).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_TRUE(left.filter(QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{6}$"))).isEmpty())
+        << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(left.contains(QStringLiteral("MachineList.ml"))) << "the list could not be written whole";
 }
 
 } // namespace startup_program_test

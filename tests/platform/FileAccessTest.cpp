@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <sys/stat.h>
 
@@ -286,6 +287,26 @@ TEST_F(FileAccessTest, AWriteCutShortByAFullDiskFailsTheSaveAndKeepsTheOldFile)
         EXPECT_EQ(Bytes("file.bin"), bytes);
         ASSERT_TRUE(Write("file.bin", old));
     }
+}
+
+// The suite's programs (this test program among them) ignore the file-size signal: a
+// save past a real limit fails and is reported instead of ending the process, and
+// leaves neither a temporary file nor a changed old one.
+TEST_F(FileAccessTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
+{
+    struct sigaction now
+    {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    const QStringList before = Entries();
+    const QByteArray bytes(64 * 1024, 'n');
+    EXPECT_FALSE(RunUnderFileSizeLimitAsTheProgramIs(
+        1000, [&] { return platform::SaveFileAtomically(Path("file.bin"), bytes); }));
+    EXPECT_EQ(Bytes("file.bin"), QByteArray("old bytes"));
+    EXPECT_EQ(Entries(), before);
+    EXPECT_FALSE(RunUnderFileSizeLimitAsTheProgramIs(
+        0, [&] { return platform::SaveFileAtomically(Path("new.bin"), bytes); }));
+    EXPECT_EQ(Entries(), before);
 }
 
 TEST_F(FileAccessTest, RemovingAWorkFileNeverTouchesWhatALinkNames)

@@ -15,9 +15,7 @@ constexpr int kReturnedTrue = 10;
 constexpr int kReturnedFalse = 11;
 constexpr auto kChildTimeLimit = std::chrono::seconds(20);
 
-} // namespace
-
-bool RunUnderFileSizeLimit(long limit, const std::function<bool()>& fn)
+bool RunInLimitedChild(long limit, bool ignoreSignal, const std::function<bool()>& fn)
 {
     const pid_t child = ::fork();
     if (child < 0) {
@@ -25,7 +23,8 @@ bool RunUnderFileSizeLimit(long limit, const std::function<bool()>& fn)
         return false;
     }
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
+        if (ignoreSignal)
+            std::signal(SIGXFSZ, SIG_IGN);
         const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
         if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
             ::_exit(2);
@@ -52,4 +51,16 @@ bool RunUnderFileSizeLimit(long limit, const std::function<bool()>& fn)
         return false;
     }
     return WEXITSTATUS(status) == kReturnedTrue;
+}
+
+} // namespace
+
+bool RunUnderFileSizeLimit(long limit, const std::function<bool()>& fn)
+{
+    return RunInLimitedChild(limit, true, fn);
+}
+
+bool RunUnderFileSizeLimitAsTheProgramIs(long limit, const std::function<bool()>& fn)
+{
+    return RunInLimitedChild(limit, false, fn);
 }

@@ -8,3 +8,7 @@
 // True when the child ran fn to its end and fn returned true; false when fn returned
 // false. A child that crashes or hangs (past a few seconds) fails the test.
 bool RunUnderFileSizeLimit(long limit, const std::function<bool()>& fn);
+
+// The same, with the file-size signal left as the test program has it: shows what a
+// write past the limit does in one of the suite's programs.
+bool RunUnderFileSizeLimitAsTheProgramIs(long limit, const std::function<bool()>& fn);

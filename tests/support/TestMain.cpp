@@ -1,3 +1,4 @@
+#include "platform/FileAccess.h"
 #include "support/ModalWatchdog.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 // offscreen, and a watchdog that closes modal boxes a failing test left open.
 int main(int argc, char** argv)
 {
+    // A write past a file-size limit fails and is reported instead of ending the program.
+    platform::IgnoreFileSizeSignal();
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
