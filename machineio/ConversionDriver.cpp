@@ -309,16 +309,15 @@ bool CIptEptCommonFun::ConvertCf(bool read, const QString& allPath, const QStrin
         }
         return true;
     }
-    // The program file is made anew on the medium before converting, as the machine
-    // would otherwise find the old program under this number.
-    if (!ReadRegularFile(allPath) || programPath.isEmpty() ||
-        !SaveFileAtomically(programPath, QByteArray())) {
+    if (!ReadRegularFile(allPath) || programPath.isEmpty()) {
         ShowLibraryMessage(kStrFileOpenError);
         return false;
     }
+    // The program is written beside the slot's file and renamed over it only when
+    // whole: a conversion that fails, a full card or a folder that takes no file leaves
+    // the program of that number as it was, and no partial file.
     const short status = ConvertAllFileToVrtCf(allPath, programPath, m_head);
     if (status != 0) {
-        RemoveWorkFile(programPath);
         if (IsFileFailure(status))
             ShowLibraryMessage(kStrFileOpenError);
         else

@@ -4,12 +4,14 @@
 #include "machineio/devices/XG855Link.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
+#include "machineio/formats/MachineDataFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "support/FifoTesting.h"
 #include "support/FileSizeLimit.h"
 #include "support/PlatformSandbox.h"
 #include "support/ScriptedXg855Unit.h"
+#include "support/SmallMedium.h"
 
 #include <QDir>
 #include <QFile>
@@ -332,6 +334,54 @@ TEST_F(ConversionDriverTest, CardThatFillsUpShows41457AndKeepsNoProgram)
                QFile::exists(Work("07.all")) && !QFile::exists(Card() + "VRT007.sew");
     });
     EXPECT_TRUE(ok);
+}
+
+// A program written into a used slot of a card that is full, or that takes no new file,
+// fails as a file that cannot be made, and leaves the slot's old program whole with
+// nothing beside it: the new program is written beside the old one and renamed over it
+// only when whole. A real medium where the system allows a mount (a small tmpfs, full,
+// then read-only); a file-size limit everywhere.
+TEST_F(ConversionDriverTest, AFailedWriteKeepsTheOldProgramWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadModel("CARD31", kCfModel));
+    ASSERT_TRUE(QDir().mkpath(Card()));
+    const CStitchDataArray old = {Rec(16, 10, 10), Rec(32, 5, 5), Rec(4)};
+    const auto oldProgramKept = [&](const QByteArray& before, const QStringList& entries) {
+        const std::optional<QByteArray> now = ReadRegularFile(Card() + "VRT007.sew");
+        return now && *now == before &&
+               QDir(Card()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name) == entries;
+    };
+    // Exports the design into slot 07: refused with "File open error." alone.
+    const auto exportFails = [&] {
+        boxes.Clear();
+        CStitchDataArray design = kDesign;
+        return !common.ExportData(Card(), "", "07", &design, &warning) &&
+               Shown() == std::vector<QString>{Text(kStrFileOpenError)};
+    };
+
+    const std::optional<bool> medium = RunOnSmallMedium(Card(), 64 * 1024, [&] {
+        CStitchDataArray first = old;
+        if (!common.ExportData(Card(), "", "07", &first, &warning) || !FillMedium(Card()))
+            return false;
+        const std::optional<QByteArray> before = ReadRegularFile(Card() + "VRT007.sew");
+        const QStringList entries{"VRT007.sew", "filler"};
+        if (!before || !exportFails() || !oldProgramKept(*before, entries))
+            return false;
+        return MakeMediumReadOnly(Card()) && exportFails() && oldProgramKept(*before, entries);
+    });
+    if (medium) {
+        EXPECT_TRUE(*medium) << "on a full, then read-only, tmpfs";
+    }
+
+    // The stream (66 + 7 x 12 bytes) fits under the limit; the card program (176 bytes of
+    // header and more) does not.
+    CStitchDataArray first = old;
+    ASSERT_TRUE(common.ExportData(Card(), "", "07", &first, &warning));
+    const std::optional<QByteArray> before = ReadRegularFile(Card() + "VRT007.sew");
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(RunUnderFileSizeLimit(170, exportFails));
+    EXPECT_TRUE(oldProgramKept(*before, {"VRT007.sew"}));
 }
 
 TEST_F(ConversionDriverTest, UnitPortThatDoesNotOpenShows41459)
