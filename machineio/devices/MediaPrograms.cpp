@@ -60,7 +60,8 @@ std::span<const std::uint8_t> Bytes(const QByteArray& bytes)
 
 bool CIptEptCommonFun::ReadProgramForPreview(QString path, QString numberText, CPreviewImageList& list,
                                              QString& endCode, QString& count, QString& size, int* picture,
-                                             QString& error, int* notAvailable)
+                                             QString& error, int* notAvailable,
+                                             const CMediaFolderIndex* folderIndex)
 {
     const int number = numberText.toInt();
     if (picture)
@@ -95,8 +96,10 @@ bool CIptEptCommonFun::ReadProgramForPreview(QString path, QString numberText, C
         // The card's file "VRT0" + number + ".sew", in whatever case the card holds it.
         if (!path.endsWith(u'/'))
             path += u'/';
+        const QString name = "VRT0" + numberText + ".sew";
         const std::optional<QByteArray> file =
-            ReadRegularFile(FindMediaFile(path, "VRT0" + numberText + ".sew"));
+            ReadRegularFile(folderIndex && folderIndex->Folder() == path ? folderIndex->Find(name)
+                                                                         : FindMediaFile(path, name));
         if (!file) {
             if (notAvailable)
                 *notAvailable = 1;

@@ -245,6 +245,7 @@ bool CExportToMachineDlg::IsMasterFile() const
 
 void CExportToMachineDlg::FillDataList()
 {
+    const CFolderListing listing(*this);
     CMediaProgramList& list = *ProgramList();
     list.DeleteAllRows();
     switch (m_nMediaClass) {
@@ -298,7 +299,7 @@ int CExportToMachineDlg::FillRowDetails(int row, bool fill)
     int picture = -1;
     int unavailable = 0;
     const bool read = m_Common.ReadProgramForPreview(path, list.Text(row, 0), Images(), endCode, count, size,
-                                                     &picture, error, &unavailable);
+                                                     &picture, error, &unavailable, FolderIndex());
     list.SetText(row, 1, endCode);
     list.SetText(row, 2, count);
     list.SetText(row, 3, size);
@@ -312,8 +313,7 @@ int CExportToMachineDlg::FillRowDetails(int row, bool fill)
 int CExportToMachineDlg::FillUtpDataList(int row, bool fill)
 {
     CMediaProgramList& list = *ProgramList();
-    const QString path =
-        FindMediaFile(m_strFolder, QLatin1String("UTPS0") + list.Text(row, 0) + QLatin1String(".SEW"));
+    const QString path = MediaFilePath(QLatin1String("UTPS0") + list.Text(row, 0) + QLatin1String(".SEW"));
     const QString override = !m_strProgramComment.isEmpty() ? m_strProgramComment : m_strDesignText;
     CUTPFile file;
     if (!QFileInfo(path).isFile() || file.ReadFile(m_Common.GetTypeCode(), path) != 0) {

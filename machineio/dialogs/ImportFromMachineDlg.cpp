@@ -226,6 +226,7 @@ void CImportFromMachineDlg::OnSelchangeModel()
 
 void CImportFromMachineDlg::FillDataList()
 {
+    const CFolderListing listing(*this);
     CMediaProgramList& list = *ProgramList();
     list.DeleteAllRows();
     switch (m_nMediaClass) {
@@ -286,7 +287,7 @@ void CImportFromMachineDlg::FillRowDetails(int row)
     int picture = -1;
     int unavailable = 0;
     const bool read = m_Common.ReadProgramForPreview(source, list.Text(row, 0), Images(), endCode, count,
-                                                     size, &picture, error, &unavailable);
+                                                     size, &picture, error, &unavailable, FolderIndex());
     list.SetText(row, 1, endCode);
     list.SetText(row, 2, count);
     list.SetText(row, 3, size);
@@ -299,8 +300,7 @@ void CImportFromMachineDlg::FillRowDetails(int row)
 void CImportFromMachineDlg::FillUtpRowDetails(int row)
 {
     CMediaProgramList& list = *ProgramList();
-    const QString path =
-        FindMediaFile(m_strFolder, QLatin1String("UTPS0") + list.Text(row, 0) + QLatin1String(".SEW"));
+    const QString path = MediaFilePath(QLatin1String("UTPS0") + list.Text(row, 0) + QLatin1String(".SEW"));
     CUTPFile file;
     if (!QFileInfo(path).isFile() || file.ReadFile(m_Common.GetTypeCode(), path) != 0)
         return;

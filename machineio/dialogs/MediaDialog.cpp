@@ -65,6 +65,7 @@ CMediaDialog::CMediaDialog(QWidget* parent) : QDialog(parent)
 CMediaDialog::~CMediaDialog()
 {
     m_pass.stop();
+    m_passListing.reset();
     if (m_romList)
         m_romList->SaveColumnWidths(kIdcRomList);
 }
@@ -170,6 +171,7 @@ bool CMediaDialog::LoadModel(const QString& model)
 
 void CMediaDialog::FillRomList(const QString& filter)
 {
+    const CFolderListing listing(*this);
     m_romList->RemoveAllRows();
     m_nRomRow = -1;
     QStringList titles;
@@ -228,7 +230,30 @@ QString CMediaDialog::RomImagePath() const
 
 QString CMediaDialog::RomImagePath(const QString& name) const
 {
-    return FindMediaFile(m_strFolder, name + QLatin1String(".BIN"));
+    return MediaFilePath(name + QLatin1String(".BIN"));
+}
+
+QString CMediaDialog::MediaFilePath(const QString& name) const
+{
+    const CMediaFolderIndex* index = FolderIndex();
+    return index ? index->Find(name) : FindMediaFile(m_strFolder, name);
+}
+
+const CMediaFolderIndex* CMediaDialog::FolderIndex() const
+{
+    return m_folderIndex && m_folderIndex->Folder() == m_strFolder ? m_folderIndex.get() : nullptr;
+}
+
+CMediaDialog::CFolderListing::CFolderListing(CMediaDialog& dialog) : m_dialog(dialog)
+{
+    if (m_dialog.m_listingDepth++ == 0 || !m_dialog.FolderIndex())
+        m_dialog.m_folderIndex = std::make_unique<CMediaFolderIndex>(m_dialog.m_strFolder);
+}
+
+CMediaDialog::CFolderListing::~CFolderListing()
+{
+    if (--m_dialog.m_listingDepth == 0)
+        m_dialog.m_folderIndex.reset();
 }
 
 void CMediaDialog::SetReportView(bool report)
@@ -297,6 +322,7 @@ void CMediaDialog::StartPass()
             control->setEnabled(false);
         }
     }
+    m_passListing = std::make_unique<CFolderListing>(*this);
     m_pass.start();
 }
 
@@ -314,6 +340,7 @@ void CMediaDialog::EndPass()
     if (!m_pass.isActive())
         return;
     m_pass.stop();
+    m_passListing.reset();
     for (const auto& [id, state] : m_lockedDuringPass)
         if (QWidget* control = Control(id))
             control->setEnabled(state);
@@ -325,6 +352,7 @@ void CMediaDialog::done(int result)
 {
     // Closing ends the pass first: nothing reads rows of a dialog that is going.
     m_pass.stop();
+    m_passListing.reset();
     m_lockedDuringPass.clear();
     QDialog::done(result);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "machineio/formats/IptEptCommonFun.h"
+#include "machineio/formats/MediaFileNames.h"
 #include "machineio/formats/StitchPreview.h"
 #include "model/Machine.h"
 
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <map>
+#include <memory>
 
 class CMediaProgramList;
 class CSortListCtrl;
@@ -120,6 +122,24 @@ protected:
     // Path of the selected ROM image (folder + name + ".BIN", matched whatever its case).
     QString RomImagePath() const;
     QString RomImagePath(const QString& name) const;
+    // The path of name in m_strFolder, matched whatever its case: through the folder's
+    // index while a list is filled or the ALL pass reads rows (the folder read once for
+    // all of them, so a list costs what its rows cost), else FindMediaFile.
+    QString MediaFilePath(const QString& name) const;
+    // The index of m_strFolder while a list is filled or the pass runs; null otherwise.
+    const CMediaFolderIndex* FolderIndex() const;
+    // While one lives, m_strFolder is read once for every row filled (scopes nest).
+    class CFolderListing
+    {
+    public:
+        explicit CFolderListing(CMediaDialog& dialog);
+        ~CFolderListing();
+        CFolderListing(const CFolderListing&) = delete;
+        CFolderListing& operator=(const CFolderListing&) = delete;
+
+    private:
+        CMediaDialog& m_dialog;
+    };
     void SetReportView(bool report);
     void FillMachineIds();
     void SetDataColumns();
@@ -154,5 +174,8 @@ private:
     std::map<int, QWidget*> m_controls;
     QTimer m_pass;
     int m_passRow = 0;
+    std::unique_ptr<CFolderListing> m_passListing;
+    std::unique_ptr<CMediaFolderIndex> m_folderIndex;
+    int m_listingDepth = 0;
     std::vector<std::pair<int, bool>> m_lockedDuringPass;
 };

@@ -15,6 +15,7 @@
 
 class ByteReader;
 class ByteWriter;
+class CMediaFolderIndex;
 class CPreviewImageList;
 struct stV355NPreviewParam;
 struct RomParams;
@@ -287,9 +288,11 @@ public:
     // dashes for a floppy program the disk does not hold. A card without the file,
     // and a floppy unit whose port does not open (false, text 41459), set
     // *notAvailable.
+    // A card's file is found through folderIndex when it is given for path (a list's
+    // rows, the folder read once for all of them), else by FindMediaFile.
     bool ReadProgramForPreview(QString path, QString numberText, CPreviewImageList& list, QString& endCode,
-                               QString& count, QString& size, int* picture, QString& error,
-                               int* notAvailable);
+                               QString& count, QString& size, int* picture, QString& error, int* notAvailable,
+                               const CMediaFolderIndex* folderIndex = nullptr);
 
     // --- output settings ---
     // Loads the output settings of the current model's type code from the work

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <ctime>
 #include <functional>
 
 using namespace mediatest;
@@ -108,6 +110,68 @@ TEST_F(ImportFromMachineDlgTest, UtpFilesShowTheirSizeInMillimetres)
     EXPECT_EQ(dlg.ProgramList()->Text(0, 4), "seven");
     EXPECT_NE(dlg.ProgramList()->Picture(0), 0);
     EXPECT_EQ(dlg.m_nDataCount, 1);
+}
+
+namespace {
+
+// Milliseconds of processor time the calling thread has used.
+double ListingThreadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+// A card folder is read once per listing, whatever the case of its names: a UTP folder
+// of programs in lower case ("utps0...sew", found for "UTPS0....SEW") lists each of them
+// with its details, and listing 4 times the files costs about 4 times as much (each
+// row's look-up reading the whole folder again made it 16 times). Thread processor time,
+// best of three runs taken in turns.
+TEST_F(ImportFromMachineDlgTest, ListingAFolderGrowsLinearlyWithItsFiles)
+{
+    CompileModel("UTP41", kUtpModel);
+    const QString small = Folder("small"), large = Folder("large");
+    PutUtpProgram(small, "UTPS0007", 200, 100, "seven");
+    ASSERT_TRUE(QFile::rename(small + "UTPS0007.sew", small + "utps0007.sew"));
+    ASSERT_TRUE(QFile::copy(small + "utps0007.sew", large + "utps0007.sew"));
+    // Rows whose files are not programs: listed without details.
+    const auto fill = [](const QString& folder, int count) {
+        for (int n = 1; n < count; ++n)
+            PutFile(folder + QString::asprintf("utps0%04d.sew", 1000 + n), QByteArray(20, 'x'));
+    };
+    fill(small, 500);
+    fill(large, 2000);
+    Start("UTP41");
+    dlg.folderAnswer = small;
+    dlg.OnBrowse();
+    ASSERT_EQ(dlg.m_nMediaClass, kMediaClassUtp);
+    ASSERT_EQ(dlg.ProgramList()->RowCount(), 500);
+    const int seven = RowOf("007");
+    ASSERT_GE(seven, 0);
+    EXPECT_EQ(dlg.ProgramList()->Text(seven, 3), "10.0 X 5.0");
+    EXPECT_EQ(dlg.ProgramList()->Text(seven, 4), "seven");
+
+    const auto list = [&](const QString& folder, int rows) {
+        dlg.m_strFolder = folder;
+        const double start = ListingThreadMilliseconds();
+        dlg.FillDataList();
+        const double took = ListingThreadMilliseconds() - start;
+        EXPECT_EQ(dlg.ProgramList()->RowCount(), rows);
+        return took;
+    };
+    double smallBest = 1e9, largeBest = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        smallBest = std::min(smallBest, list(small, 500));
+        largeBest = std::min(largeBest, list(large, 2000));
+    }
+    EXPECT_EQ(dlg.ProgramList()->Text(RowOf("007"), 4), "seven");
+    RecordProperty("ms_500_files", static_cast<int>(smallBest));
+    RecordProperty("ms_2000_files", static_cast<int>(largeBest));
+    // Linear growth is 4; a few milliseconds of the small listing are allowed for noise.
+    EXPECT_LT(largeBest, 8.0 * std::max(smallBest, 5.0))
+        << "500 files: " << smallBest << " ms, 2000 files: " << largeBest << " ms";
 }
 
 TEST_F(ImportFromMachineDlgTest, DeleteOfACardProgramThatFailsKeepsItsRow)
