@@ -126,11 +126,10 @@ short CQV518KDoc::WriteEmbFile(const QString& path)
     CRect rect;
     GetOutlinesRect(rect);
     input.outlinesRect = rect;
-    // The stored picture is left empty, which every reader of the format takes as "draw
-    // the design itself", as the open dialog does on white. A picture can only hold
-    // palette indices, and no palette colour is the white the dialog shows around a
-    // design, so a stored one would show the design on palette colour 0 instead.
-    input.thumbnail = EmbThumbnail{};
+    // The stored picture is the design on palette colour 0: what every other reader of
+    // the file shows. The open dialog draws a design it can read from the design itself,
+    // on white, and shows this picture only for one it cannot.
+    input.thumbnail = BuildEmbThumbnail(input.outlines, head.palette, rect);
     const std::vector<std::uint8_t> bytes = BuildEmbFile(input);
     // Written beside the target and renamed over it only when complete, so a failed
     // save keeps the previous file.

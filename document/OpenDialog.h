@@ -89,17 +89,18 @@ public:
 
     // Thumbnail drawers, one per format: each draws into a 64 x 64 image context.
     static void DrawEmbFileThumbnail(CDC& dc, const QString& path);
-    // The same from the file's first bytes (at least up to the picture's end, else
-    // the box is white); path is handed to the design drawer.
+    // The same from the file's first bytes: the design drawer first (given path), then
+    // the stored picture (the head must reach the picture's end, else the box is white).
     static void DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const QString& path);
     static void DrawDxfFileThumbnail(CDC& dc, const QString& path);
     void DrawDstFileThumbnail(CDC& dc, const QString& path) const;
     void DrawIf2FileThumbnail(CDC& dc, const QString& path) const;
 
-    // How an ".emb" thumbnail is drawn from the design itself when the file stores no
-    // picture; true when it drew, else the stored (empty) picture is drawn. By default
-    // the file is read into a document of its own and drawn when the read is clean;
-    // null puts that back.
+    // How an ".emb" thumbnail is drawn from the design itself, on white as the editor
+    // shows designs; true when it drew, else the picture the file stores (the design on
+    // palette colour 0) is drawn. By default the file, a regular one of at most 64 MiB,
+    // is read into a document of its own and drawn when the read is clean; null puts
+    // that back.
     using EmbDesignDrawer = std::function<bool(CDC& dc, const QString& path)>;
     static void SetEmbDesignDrawer(EmbDesignDrawer drawer);
 

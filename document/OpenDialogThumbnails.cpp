@@ -76,6 +76,12 @@ void CEmbFileDialog::DrawEmbFileThumbnail(CDC& dc, const QString& path)
 
 void CEmbFileDialog::DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const QString& path)
 {
+    // A design that can be read is drawn from itself, on white as the editor shows it,
+    // whatever picture the file stores: that picture lies on palette colour 0. The
+    // picture is for a file that cannot be read.
+    const EmbDesignDrawer& drawer = EmbDesignDrawerSlot();
+    if (drawer && drawer(dc, path))
+        return;
     // A file too short to hold a picture shows none.
     if (head.size() < kEmbPictureEnd) {
         FillWhite(dc);
@@ -93,12 +99,6 @@ void CEmbFileDialog::DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const
         colour = RGB(red, green, blue);
     }
     const QByteArray picture = head.mid(kEmbPictureOffset, kEmbPictureBytes);
-
-    if (picture.count('\0') == kEmbPictureBytes) {
-        const EmbDesignDrawer& drawer = EmbDesignDrawerSlot();
-        if (drawer && drawer(dc, path))
-            return;
-    }
     // Four bit planes: plane k gives bit k of each pixel's palette index, each byte
     // eight pixels with the most significant bit first, rows of 64 pixels.
     for (int p = 0; p < kThumbnailSize * kThumbnailSize; ++p) {

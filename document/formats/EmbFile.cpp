@@ -1,6 +1,7 @@
 #include "document/formats/EmbFile.h"
 
 #include "model/PlaneGeometry.h"
+#include "model/ScaledPreview.h"
 #include "platform/ByteBuffer.h"
 #include "platform/DC.h"
 #include "platform/TextCodec.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <map>
 
 namespace {
@@ -257,26 +259,105 @@ std::array<std::uint8_t, 64 * 64> UnpackEmbThumbnail(std::span<const std::uint8_
     return indices;
 }
 
+namespace {
+
+// At most this many needle points are looked at for the stored picture of a design.
+constexpr std::size_t kThumbnailPointBudget = std::size_t{1} << 14;
+
+// The needle points the picture draws of each outline, by index.
+// - A design of at most the budget's points: every point but one on the picture pixel
+//   of the point kept before it, within a run of points of one kind and colour (it
+//   would draw a line of no pixels). The first point of every run is kept, so each line
+//   is drawn with the pen it had: the picture is the same as drawing every point.
+// - A larger one: pairs of neighbouring points at even steps (each pair one of the
+//   design's own lines, joined to the next pair), its first and last points, so at
+//   most the budget's points are looked at and drawn, and saving stays fast beside the
+//   file's own write whatever the design.
+std::vector<std::vector<std::uint32_t>> ThumbnailPointIndices(const std::vector<const COutline*>& outlines,
+                                                              CRect target, CRect source)
+{
+    std::size_t total = 0;
+    for (const COutline* o : outlines)
+        total += o->m_NeedlePoints.size();
+    const std::size_t step = total <= kThumbnailPointBudget
+                                 ? 1
+                                 : 2 * ((total + kThumbnailPointBudget - 1) / kThumbnailPointBudget);
+    std::vector<std::vector<std::uint32_t>> kept(outlines.size());
+    for (std::size_t o = 0; o < outlines.size(); ++o) {
+        const CNeedlePointArray& points = outlines[o]->m_NeedlePoints;
+        if (points.size() < 2 || points.size() > std::numeric_limits<std::uint32_t>::max())
+            continue;
+        std::vector<std::uint32_t>& indices = kept[o];
+        CPoint last = MapPointToRect(points[0].x, points[0].y, target, source);
+        indices.push_back(0);
+        std::size_t before = 0;
+        const auto look = [&](std::size_t i) {
+            const CNeedlePoint& p = points[i];
+            const CPoint at = MapPointToRect(p.x, p.y, target, source);
+            const bool sameRun =
+                p.m_StitchOrFeed == points[before].m_StitchOrFeed && p.m_Color == points[before].m_Color;
+            before = i;
+            if (at == last && sameRun)
+                return;
+            indices.push_back(static_cast<std::uint32_t>(i));
+            last = at;
+        };
+        if (step == 1) {
+            for (std::size_t i = 1; i < points.size(); ++i)
+                look(i);
+            continue;
+        }
+        look(1);
+        for (std::size_t i = step; i + 1 < points.size(); i += step) {
+            look(i);
+            look(i + 1);
+        }
+        if (before + 1 != points.size())
+            look(points.size() - 1);
+    }
+    return kept;
+}
+
+} // namespace
+
 EmbThumbnail BuildEmbThumbnail(const std::vector<const COutline*>& outlines, const CColorArray& palette,
                                const CRect& viewRect)
 {
+    // The design rectangle is in view units; the outlines' points are in model units.
+    RECT modelSource{viewRect.left, viewRect.top, viewRect.right, viewRect.bottom};
+    ViewToModelRect(&modelSource);
+    const RECT target{1, 1, 63, 63};
+    const std::vector<std::vector<std::uint32_t>> drawn =
+        ThumbnailPointIndices(outlines, CRect(target), CRect(modelSource));
+
     QImage image(64, 64, QImage::Format_RGB32);
     {
         CDC dc(image);
         const COLORREF background = palette.empty() ? 0 : palette[0];
         dc.FillSolidRect(0, 0, 64, 64, background);
-        RECT source{viewRect.left, viewRect.top, viewRect.right, viewRect.bottom};
-        ViewToModelRect(&source);
-        const RECT target{1, 1, 63, 63};
-        for (const COutline* o : outlines) {
-            o->DrawOutlineScaled(&dc, palette, source, target);
-            o->DrawNeedlePointsScaled(&dc, palette, source, target, false);
+        CNeedlePointArray points;
+        for (std::size_t o = 0; o < outlines.size(); ++o) {
+            const COutline& outline = *outlines[o];
+            outline.DrawOutlineScaled(&dc, palette, modelSource, target);
+            points.clear();
+            points.reserve(drawn[o].size());
+            for (const std::uint32_t i : drawn[o]) {
+                const CNeedlePoint& p = outline.m_NeedlePoints[i];
+                CNeedlePoint light;
+                light.x = p.x;
+                light.y = p.y;
+                light.m_StitchOrFeed = p.m_StitchOrFeed;
+                light.m_Color = p.m_Color;
+                points.push_back(light);
+            }
+            DrawNeedlePointsScaled(&dc, palette, points, CRect(target), CRect(modelSource), false);
         }
     }
     std::array<std::uint8_t, 64 * 64> indices{};
     for (int y = 0; y < 64; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < 64; ++x) {
-            const QRgb rgb = image.pixel(x, y);
+            const QRgb rgb = row[x];
             const COLORREF c = RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
             const auto found = std::find(palette.begin(), palette.end(), c);
             const auto index = found == palette.end() ? 0 : found - palette.begin();

@@ -83,7 +83,9 @@ std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input);
 // The thumbnail: the outlines' shapes and needle points fitted from the design
 // rectangle (view units) into (1, 1)-(63, 63) of a 64 x 64 picture filled with palette
 // colour 0, each pixel stored as the index of the first palette colour equal to it.
-// The editor's own saves store an empty picture instead (CQV518KDoc::WriteEmbFile).
+// Needle points that would draw no pixel are left out; a design of more than 16,384
+// needle points is drawn from pairs of neighbouring points at even steps, so the
+// picture's cost stays small beside the file's.
 EmbThumbnail BuildEmbThumbnail(const std::vector<const COutline*>& outlines, const CColorArray& palette,
                                const CRect& viewRect);
 // Packs a 64 x 64 picture of palette indices into four bit planes.

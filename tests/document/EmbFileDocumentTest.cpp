@@ -208,6 +208,39 @@ TEST(EmbFileDocument, DesignOfSeveralOutlinesWithCodesByteForByte)
         ASSERT_EQ(bytes[i], expected[i]) << "byte " << i;
 }
 
+// The picture a save stores, worked from the layout: a horizontal line in palette
+// colour 5 and a vertical one in colour 10 through the design's middle, fitted from
+// (-3000, -3000)-(3000, 3000) into (1, 1)-(63, 63) at 62 / 6000 pixels a unit: each runs
+// from pixel 1 to pixel 62 of row or column 32 (a line leaves its last pixel out), the
+// vertical one drawn last. Every other pixel keeps palette colour 0, index 0. Planes of
+// 512 bytes, bit k of the index in plane k, 8 bytes a row, the leftmost pixel in bit 7.
+TEST(EmbFileDocument, SavedPictureIsTheDesignOnPaletteColourZero)
+{
+    QTemporaryDir dir;
+    CQV518KDoc doc;
+    doc.AddOutline(MakeStitchOutline({{-3000, 0}, {3000, 0}}, 5), false);
+    doc.AddOutline(MakeStitchOutline({{0, -3000}, {0, 3000}}, 10), false);
+    const QString path = dir.filePath("lines.emb");
+    ASSERT_EQ(doc.WriteEmbFile(path), 0);
+    const QByteArray bytes = ReadAll(path);
+    ASSERT_GE(bytes.size(), 2332);
+
+    QByteArray expected(2048, '\0');
+    // Index 5 (planes 0 and 2): row 32, pixels 1 to 62 but 32.
+    const unsigned char row32[8] = {0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFE};
+    for (const int plane : {0, 2})
+        for (int b = 0; b < 8; ++b)
+            expected[plane * 512 + 32 * 8 + b] = static_cast<char>(row32[b]);
+    // Index 10 (planes 1 and 3): column 32, rows 1 to 62: bit 7 of each row's byte 4.
+    for (const int plane : {1, 3})
+        for (int y = 1; y <= 62; ++y)
+            expected[plane * 512 + y * 8 + 4] = static_cast<char>(0x80);
+    const QByteArray picture = bytes.mid(284, 2048);
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_EQ(static_cast<unsigned char>(picture[i]), static_cast<unsigned char>(expected[i]))
+            << "plane " << i / 512 << " row " << (i % 512) / 8 << " byte " << i % 8;
+}
+
 TEST(EmbFileDocument, EmptyDesignWritesTheHeadOnly)
 {
     QTemporaryDir dir;
@@ -511,7 +544,8 @@ TEST(EmbFileDocument, NeedleCountIsTheLengthOfTheNeedlePointList)
 }
 
 // A design of several outlines of each kind, written whole, gives the bytes the writer
-// gave before the needle count stopped building the needle-point list.
+// gave before the needle count stopped building the needle-point list, with the stored
+// picture of the design (the picture's own layout is worked by hand above).
 TEST(EmbFileDocument, WrittenDesignOfSeveralOutlinesMatchesItsFixture)
 {
     CQV518KDoc doc;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -274,7 +275,7 @@ TEST_F(OpenDialogTest, EmbThumbnailsDrawTheStoredPicture)
     EXPECT_EQ(shown.dialog.Progress()->value(), 0);
 }
 
-TEST(OpenDialogThumbnail, AnEmptyPictureIsDrawnFromTheDesignWhenTheApplicationCan)
+TEST(OpenDialogThumbnail, ADesignIsDrawnFromItselfWhenTheApplicationCan)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/blank.emb";
@@ -305,12 +306,24 @@ TEST(OpenDialogThumbnail, AnEmptyPictureIsDrawnFromTheDesignWhenTheApplicationCa
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 252));
 
-    WriteFile(path, EmbWithPicture(true)); // a stored picture is drawn as it is
+    // A file that stores a picture is drawn from its design all the same when it can
+    // be: the picture lies on palette colour 0, the dialog shows designs on white.
+    WriteFile(path, EmbWithPicture(true));
+    drew = true;
     {
         CDC dc(image);
         CEmbFileDialog::DrawEmbFileThumbnail(dc, path);
     }
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 255, 0));
+    drew = false; // its design cannot be drawn: the stored picture shows
+    {
+        CDC dc(image);
+        CEmbFileDialog::DrawEmbFileThumbnail(dc, path);
+    }
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(252, 0, 0));
+    EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 252));
     CEmbFileDialog::SetEmbDesignDrawer(nullptr);
 }
 
@@ -459,6 +472,55 @@ TEST(OpenDialogThumbnail, ADesignSavedByTheEditorShowsOnWhite)
     const QImage icon = shown.dialog.ThumbnailList()->item(0)->icon().pixmap(64, 64).toImage();
     EXPECT_EQ(qAlpha(icon.pixel(50, 10)), 0);
     EXPECT_EQ(qAlpha(icon.pixel(32, 32)), 255);
+}
+
+// A design the dialog cannot read shows the picture the editor stored with it, as
+// every other reader of the file does: one whose outline section is damaged, and one
+// over the 64 MiB the dialog reads. The picture is the design (a line in palette colour
+// 5 along row 32) on palette colour 0, in the file's palette (components stored in six
+// bits, shown times four).
+TEST(OpenDialogThumbnail, ADesignItCannotReadShowsItsStoredPicture)
+{
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString damaged = dir.path() + "/damaged.emb";
+    const QString large = dir.path() + "/large.emb";
+    {
+        CQV518KDoc doc;
+        doc.AddOutline(MakeStitchOutline({{-3000, 0}, {3000, 0}}, 5), true);
+        ASSERT_TRUE(doc.OnSaveDocument(damaged));
+        ASSERT_TRUE(QFile::copy(damaged, large));
+    }
+    {
+        // The outline section's offset points past the end of the file.
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(34));
+        file.write(QByteArray("\xFF\xFF\xFF\x7F", 4));
+    }
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(65LL * 1024 * 1024)); // a hole: no room taken on the disk
+    }
+    CQV518KDoc unreadable;
+    ASSERT_NE(unreadable.ReadEmbFile(damaged), 0);
+    // Palette colour 0 is 0x646464 (25 stored), colour 5 0xC8C800 (50, 50, 0 stored).
+    const QRgb background = qRgb(100, 100, 100);
+    const QRgb line = qRgb(0, 200, 200);
+    for (const QString& path : {damaged, large}) {
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        {
+            CDC dc(image);
+            CEmbFileDialog::DrawEmbFileThumbnail(dc, path);
+        }
+        const std::string name = QFileInfo(path).fileName().toStdString();
+        for (const int x : {1, 32, 62})
+            EXPECT_EQ(image.pixel(x, 32), line) << name << " " << x;
+        for (const QPoint at : {QPoint(0, 32), QPoint(63, 32), QPoint(32, 31), QPoint(5, 5), QPoint(60, 60)})
+            EXPECT_EQ(image.pixel(at), background) << name << " " << at.x() << "," << at.y();
+    }
 }
 
 namespace {

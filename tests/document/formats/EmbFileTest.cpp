@@ -1,13 +1,16 @@
 #include "document/formats/EmbFile.h"
 #include "document/formats/EmbGoldenDesigns.h"
 #include "platform/ByteBuffer.h"
+#include "platform/DC.h"
 #include "support/ChildCost.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -459,6 +462,101 @@ TEST(EmbFile, ThumbnailShowsTheDesignInItsColour)
     }
     EXPECT_GT(coloured, 30);
     EXPECT_EQ(indices[0], 0); // the corner stays the background colour
+}
+
+namespace {
+
+// The picture as the layout draws it: palette colour 0, then each outline's shapes and
+// every one of its needle points fitted into (1, 1)-(63, 63), each pixel the index of
+// the first palette colour equal to it.
+EmbThumbnail PictureOfEveryPoint(const std::vector<const COutline*>& outlines, const CColorArray& palette,
+                                 CRect modelRect)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    {
+        CDC dc(image);
+        dc.FillSolidRect(0, 0, 64, 64, palette[0]);
+        const RECT target{1, 1, 63, 63};
+        for (const COutline* o : outlines) {
+            o->DrawOutlineScaled(&dc, palette, modelRect, target);
+            o->DrawNeedlePointsScaled(&dc, palette, modelRect, target, false);
+        }
+    }
+    std::array<std::uint8_t, 64 * 64> indices{};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const QRgb rgb = image.pixel(x, y);
+            const auto found =
+                std::find(palette.begin(), palette.end(), RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)));
+            indices[static_cast<std::size_t>(y * 64 + x)] =
+                static_cast<std::uint8_t>(found == palette.end() ? 0 : found - palette.begin());
+        }
+    return PackEmbThumbnail(indices);
+}
+
+CNeedlePoint Needle(int x, int y, int kind, WORD colour)
+{
+    CNeedlePoint p;
+    p.x = x;
+    p.y = y;
+    p.m_StitchOrFeed = kind;
+    p.m_Color = colour;
+    return p;
+}
+
+} // namespace
+
+// Needle points that fall on the pixel of the point before them draw nothing, and the
+// picture of a design of up to 16,384 points leaves them out: a meander of 16,000
+// stitches of 7 units (about 15 to a pixel) with colour changes, dotted feeds of
+// several points and an outline of punch points gives the same picture as drawing
+// every point.
+TEST(EmbFile, ThumbnailOfManySmallStitchesIsThePictureOfEveryPoint)
+{
+    COutline meander;
+    meander.m_DataType = COutline::kDataStitchOnly;
+    for (int i = 0; i < 16000; ++i) {
+        const int row = i / 1000, along = i % 1000;
+        const int x = (row % 2 == 0 ? along : 999 - along) * 7;
+        const int kind = i % 1777 < 40 ? kNeedleFeed : kNeedleStitch;
+        // Colours change inside a pixel as well as between pixels.
+        const WORD colour = static_cast<WORD>(1 + (i / 2500) % 3 + (i % 3999 == 7 ? 9 : 0));
+        meander.m_NeedlePoints.push_back(Needle(x, row * 200, kind, colour));
+    }
+    COutline line;
+    line.m_Color = 4;
+    line.m_PunchPoints = {emb_golden::P(0, 0, PP_START), emb_golden::P(6993, 5800, PP_LINE)};
+    line.m_EndIndex = 1;
+    line.m_NeedlePoints = {Needle(0, 0, kNeedleFeed, 4), Needle(3000, 2000, kNeedleStitch, 4),
+                           Needle(3003, 2001, kNeedleStitch, 4), Needle(6993, 5800, kNeedleFeed, 6)};
+    const std::vector<const COutline*> outlines{&meander, &line};
+    const CRect model(0, 0, 6993, 5800);
+    const EmbThumbnail expected = PictureOfEveryPoint(outlines, kDefaultPalette, model);
+    EXPECT_EQ(BuildEmbThumbnail(outlines, kDefaultPalette, ViewRectOfModel(0, 0, 6993, 5800)), expected);
+    int drawn = 0;
+    for (std::uint8_t i : UnpackEmbThumbnail(expected))
+        drawn += i != 0;
+    EXPECT_GT(drawn, 1000);
+}
+
+// A design of more points than the picture looks at (a zigzag of 400,000 stitches
+// across the whole width) is drawn from pairs of neighbouring points at even steps: the
+// zigzag still fills its band, from its first row to its last.
+TEST(EmbFile, ThumbnailOfAVeryLargeDesignIsDrawnFromASubset)
+{
+    COutline zigzag;
+    zigzag.m_DataType = COutline::kDataStitchOnly;
+    constexpr int kPoints = 400000;
+    for (int i = 0; i < kPoints; ++i)
+        zigzag.m_NeedlePoints.push_back(Needle(i % 2 == 0 ? 0 : 6000, i / 100, kNeedleStitch, 2));
+    const auto indices =
+        UnpackEmbThumbnail(BuildEmbThumbnail({&zigzag}, kDefaultPalette, ViewRectOfModel(0, 0, 6000, 3999)));
+    // The band runs from row 11 to row 53 (4000 units high at 62 / 6000 a unit, about
+    // the middle row 32).
+    for (int y : {12, 32, 52})
+        for (int x : {2, 32, 61})
+            EXPECT_EQ(indices[static_cast<std::size_t>(y * 64 + x)], 2) << x << "," << y;
+    EXPECT_EQ(indices[static_cast<std::size_t>(5 * 64 + 32)], 0);
 }
 
 TEST(EmbFile, VersionOneLayoutReadsItsOwnOffsets)
