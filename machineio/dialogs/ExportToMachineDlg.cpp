@@ -31,9 +31,11 @@ CExportToMachineDlg::CExportToMachineDlg(QWidget* parent) : CMediaDialog(parent)
     QWidget* programs = MakeControlArea();
     auto* endCode = new QComboBox(this);
     AddControl(kIdcEndCode, endCode);
+    // As in any dialog of the system, a push button with the focus takes Return;
+    // elsewhere Return presses the default button, Output As New File, while enabled.
     auto button = [this](int id, const QString& text) {
         auto* b = new QPushButton(text, this);
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
         AddControl(id, b);
         return b;
     };

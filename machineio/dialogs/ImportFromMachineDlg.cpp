@@ -42,9 +42,11 @@ CImportFromMachineDlg::CImportFromMachineDlg(QWidget* parent) : CMediaDialog(par
     setObjectName(QStringLiteral("154"));
     setWindowTitle(LoadImportExportString(kStrReadFromMediaTitle));
     QWidget* programs = MakeControlArea();
+    // As in any dialog of the system, a push button with the focus takes Return;
+    // elsewhere Return presses the default button, Input, while enabled.
     auto button = [this](int id, const QString& text) {
         auto* b = new QPushButton(text, this);
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
         AddControl(id, b);
         return b;
     };

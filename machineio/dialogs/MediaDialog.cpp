@@ -77,7 +77,13 @@ QWidget* CMediaDialog::MakeControlArea()
     m_machineId = new QComboBox(this);
     AddControl(kIdcMachineId, m_machineId);
     m_folder = new QLineEdit(this);
+    // The folder is chosen with Browse, Default or the machine ID, never typed: the
+    // field is read-only and drawn as one, on the dialog's face rather than the white
+    // of a field that takes typing.
     m_folder->setReadOnly(true);
+    QPalette face = m_folder->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Window));
+    m_folder->setPalette(face);
     AddControl(kIdcFolder, m_folder);
     m_dataCount = new QLineEdit(this);
     m_dataCount->setReadOnly(true);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -28,6 +29,7 @@ public:
     std::optional<std::pair<QString, QString>> nameAnswer;
     QString askedComment;
     bool realNameDialog = false;
+    int nameAsked = 0;
     // Called after the ALL pass read a row, as a click between two ticks would be.
     std::function<void(int)> afterPassRow;
 
@@ -49,6 +51,7 @@ protected:
     }
     bool AskNewRomName(QString& name, QString& comment) override
     {
+        ++nameAsked;
         if (realNameDialog)
             return CExportToMachineDlg::AskNewRomName(name, comment);
         if (!nameAnswer)
@@ -457,4 +460,79 @@ TEST_F(ExportToRomTest, OutputAsNewFileAsksThroughTheNewRomNameDialog)
     EXPECT_EQ(dlg.m_strTarget, "Fresh");
     EXPECT_EQ(FileBytes(roms + "Fresh.BIN"), FileBytes(roms + "ABC.BIN"));
     EXPECT_EQ(ReadRomInfoFile(roms + "Fresh.BIN")->comment, "own");
+}
+
+namespace {
+
+// Return pressed where the focus is, as the keyboard does it.
+void ReturnOn(QWidget* widget)
+{
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Return);
+}
+
+// The dialog shown, hidden again whatever the test's outcome.
+struct ShownExportDlg
+{
+    explicit ShownExportDlg(CExportToMachineDlg& d) : dialog(d) { dialog.show(); }
+    ~ShownExportDlg() { dialog.hide(); }
+    CExportToMachineDlg& dialog;
+};
+
+} // namespace
+
+// The keys of the dialog as of any dialog of the system: Return on a push button with
+// the focus presses that button; elsewhere it presses the default button, Output As
+// New File (a ROM image selected), which asks for the new image's name.
+TEST_F(ExportToRomTest, ReturnPressesTheFocusedButtonElseTheDefaultOne)
+{
+    Start("ROM115", roms, "ABC");
+    ASSERT_TRUE(dlg.IsControlEnabled(kIdcOutputNew));
+    const ShownExportDlg shown(dlg);
+    ReturnOn(dlg.Control(kIdcFolder));
+    EXPECT_EQ(dlg.nameAsked, 1) << "Output As New File";
+    EXPECT_EQ(dlg.result(), 0);
+    ReturnOn(dlg.ProgramList());
+    EXPECT_EQ(dlg.nameAsked, 2);
+
+    ReturnOn(dlg.Control(kIdcOutput));
+    EXPECT_EQ(dlg.nameAsked, 2);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted) << "Output appends program 06";
+    EXPECT_EQ(dlg.m_strProgram, "06");
+    EXPECT_EQ(dlg.m_strTarget, "ABC");
+
+    dlg.setResult(0);
+    dlg.show();
+    ReturnOn(dlg.Control(kIdcCancel));
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(dlg.nameAsked, 2);
+}
+
+// On a card Output As New File is disabled: Return on the list does nothing, Return on
+// Output outputs (here it asks for a program number first). The folder field takes no
+// typing (the folder comes from Browse, Default or the machine ID) and is drawn as a
+// read-only field is, on the dialog's face.
+TEST_F(ExportToMachineDlgTest, ReturnOnACardPressesOutputWhenItHasTheFocus)
+{
+    CompileModel("CARD31", kCardModel);
+    const QString card = Folder("card");
+    Start("CARD31", card);
+    ASSERT_FALSE(dlg.IsControlEnabled(kIdcOutputNew));
+    const ShownExportDlg shown(dlg);
+    ReturnOn(dlg.ProgramList());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(dlg.result(), 0);
+    ReturnOn(dlg.Control(kIdcOutput));
+    EXPECT_EQ(Shown(), std::vector<QString>{"Please select a program number."});
+    EXPECT_EQ(dlg.result(), 0);
+
+    auto* folder = static_cast<QLineEdit*>(dlg.Control(kIdcFolder));
+    folder->setFocus();
+    QTest::keyClicks(folder, "/elsewhere");
+    EXPECT_EQ(folder->text(), card);
+    EXPECT_EQ(dlg.m_strFolder, card);
+    const QImage face = folder->grab().toImage();
+    const QColor inside = face.pixelColor(face.width() - 4, face.height() / 2);
+    EXPECT_EQ(inside, dlg.palette().color(QPalette::Window));
+    EXPECT_NE(inside, dlg.palette().color(QPalette::Base));
 }
