@@ -1,4 +1,5 @@
 #include "machineio/devices/RomWriter.h"
+#include "machineio/dialogs/RomDialogBase.h"
 #include "machineio/dialogs/WriteToRomDlg.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/RomBookkeeping.h"
@@ -57,6 +58,9 @@ void CWriteToROMDlg::OnOK()
 {
     if (m_nRomFileRow < 0 || IsDrawingAll())
         return;
+    const QString image = ImagePathOf(m_strRomFileName);
+    if (!CanGiveWriterPath(image))
+        return;
     CHFZ_6 driver;
     {
         WriterWaitCursor wait;
@@ -74,7 +78,6 @@ void CWriteToROMDlg::OnOK()
             return;
         }
     }
-    const QString image = ImagePathOf(m_strRomFileName);
     if (!CanReadFile(image)) {
         WriterBox(kStrCannotReadRomFile);
         return;
@@ -93,12 +96,17 @@ void CWriteToROMDlg::OnOK()
 
 bool CWriteToROMDlg::ReadRomForCopy(const QString& base)
 {
+    const QString image = base + QLatin1String(".BIN");
+    if (!CanGiveWriterPath(image))
+        return false;
     CHFZ_6 driver;
     WriterWaitCursor wait;
     if (!IdentifyChip(driver))
         return false;
-    const QString image = base + QLatin1String(".BIN");
-    if (!driver.Read(image)) {
+    // The work files of an earlier chip go first: a read that makes no image (a chip of
+    // no known size) then fails instead of passing that chip on.
+    platform::RemoveWorkFile(base + QLatin1String(".ROM"));
+    if (!driver.ReadNewImage(image)) {
         AfxMessageBox(m_common.GetWriterErrorText(driver.GetError()), MB_OK);
         return false;
     }
@@ -115,8 +123,10 @@ bool CWriteToROMDlg::ReadRomForCopy(const QString& base)
 
 bool CWriteToROMDlg::WriteRomCopy(const QString& base)
 {
-    CHFZ_6 driver;
     const QString image = base + QLatin1String(".BIN");
+    if (!CanGiveWriterPath(image))
+        return false;
+    CHFZ_6 driver;
     {
         WriterWaitCursor wait;
         if (!IdentifyChip(driver))

@@ -84,6 +84,10 @@ const StringResource kTexts[] = {
     {41478, "Tamaño excedido. No se puede exportar este archivo."},
     {43890, "Estos datos no se pueden escribir en el formato de programa de esta máquina. No se puede "
             "exportar este archivo."},
+    {43940, "Esta ruta no se puede pasar al grabador de ROM porque contiene un salto de línea o caracteres "
+            "fuera del juego de caracteres del idioma en uso:\n%1"},
+    {43941, "El programa se escribió en el archivo ROM, pero su archivo MOT no se pudo escribir y no "
+            "coincide con el archivo ROM:\n%1"},
     {43801, "Confirmación del patrón"},
     {43802, "Ajuste de parámetros del patrón "},
     {43803, "Importar"},

@@ -88,6 +88,10 @@ const StringResource kTexts[] = {
     {41478, "Taille dépassée. Impossible d’exporter ce fichier."},
     {43890, "Ces données ne peuvent pas être écrites dans le format de programme de cette machine. "
             "Impossible d’exporter ce fichier."},
+    {43940, "Ce chemin ne peut pas être transmis au programmateur de ROM, car il contient un saut de ligne "
+            "ou des caractères hors du jeu de caractères de la langue utilisée :\n%1"},
+    {43941, "Le programme a été écrit dans le fichier ROM, mais son fichier MOT n'a pas pu être écrit et ne "
+            "correspond pas au fichier ROM :\n%1"},
     {43801, "Confirmation du motif"},
     {43802, "Réglage des paramètres du motif "},
     {43803, "Importer"},
