@@ -27,6 +27,7 @@ inline constexpr UINT kMenuTools = 10;
 inline constexpr UINT kMenuImage = 11;
 inline constexpr UINT kMenuWindow = 12;
 inline constexpr UINT kMenuHelp = 13;
+inline constexpr UINT kMenuPoint = 14;
 // Items without a command of the frame's table.
 inline constexpr UINT kMenuWindowCascade = 57650;
 inline constexpr UINT kMenuWindowTile = 57651;

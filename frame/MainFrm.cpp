@@ -201,9 +201,13 @@ void CMainFrame::BuildMenus()
                 AddCommand(menu, int(id), MenuText(id), QKeySequence(), viewCommand(int(id)));
         }
     };
-    addModifyItems(modify, {ID_MODIFY_CHANGE_DATA_TYPE, ID_MODIFY_ADD_PUNCH_POINT, ID_MODIFY_ADD_POINT,
-                            ID_MODIFY_DIVIDE, ID_MODIFY_CONNECT, ID_MODIFY_GENERATE_BY_STITCH_NUMBER,
-                            ID_MODIFY_SMOOTH, ID_MODIFY_CUSP, 0});
+    // In the order of the view's menu resource: the point commands in a submenu of
+    // their own, the two interactive rotations in the Rotate submenu.
+    addModifyItems(modify, {ID_MODIFY_CHANGE_DATA_TYPE, ID_MODIFY_GENERATE_BY_STITCH_NUMBER});
+    QMenu* point = modify->addMenu(MenuText(kMenuPoint));
+    addModifyItems(point, {ID_MODIFY_ADD_PUNCH_POINT, ID_MODIFY_ADD_POINT});
+    addModifyItems(modify, {0, ID_MODIFY_DIVIDE, ID_MODIFY_CONNECT, ID_MODIFY_SMOOTH, ID_MODIFY_CUSP, 0,
+                            ID_MODIFY_RESIZE});
     QMenu* flip = modify->addMenu(MenuText(kMenuFlip));
     addModifyItems(
         flip, {ID_MODIFY_FLIP_VERTICALLY, ID_MODIFY_FLIP_HORIZONTALLY, ID_MODIFY_FLIP_BY_REFERENCE_LINE});
@@ -213,9 +217,9 @@ void CMainFrame::BuildMenus()
                     ID_MODIFY_ROTATE_P180, ID_MODIFY_ROTATE_M30, ID_MODIFY_ROTATE_M45, ID_MODIFY_ROTATE_M60,
                     ID_MODIFY_ROTATE_M90, ID_MODIFY_ROTATE_M180, ID_MODIFY_ROTATE_OTHER, 0,
                     ID_MODIFY_ROTATE_BY_DRAG, ID_MODIFY_ROTATE_BY_POINT});
-    addModifyItems(modify, {ID_MODIFY_RESIZE, ID_MODIFY_OFFSET, ID_MODIFY_COPY_TO, ID_MODIFY_MOVE_TO,
-                            ID_MODIFY_MIRROR_COPY, ID_MODIFY_PIVOT, ID_MODIFY_SWAP_START_END,
-                            ID_MODIFY_SET_START_END, ID_MODIFY_CONCATENATE});
+    addModifyItems(modify, {ID_MODIFY_OFFSET, ID_MODIFY_COPY_TO, ID_MODIFY_MIRROR_COPY, ID_MODIFY_MOVE_TO,
+                            ID_MODIFY_PIVOT, 0, ID_MODIFY_SWAP_START_END, ID_MODIFY_SET_START_END,
+                            ID_MODIFY_CONCATENATE, 0});
     QMenu* align = modify->addMenu(MenuText(kMenuAlignment));
     addModifyItems(align,
                    {ID_MODIFY_ALIGN_LEFT, ID_MODIFY_ALIGN_RIGHT, ID_MODIFY_ALIGN_TOP, ID_MODIFY_ALIGN_BOTTOM,
@@ -295,7 +299,7 @@ void CMainFrame::BuildMenus()
                viewCommand(ID_HELP_HELP));
 
     for (QMenu* menu :
-         {file, edit, view, modify, flip, rotate, align, shape, stitch, tools, image, window, help})
+         {file, edit, view, modify, point, flip, rotate, align, shape, stitch, tools, image, window, help})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
 
