@@ -386,6 +386,10 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     settings.gridlineColor = m_App.m_GridlineColor;
     settings.gridHorizontal = m_App.m_GridHorizontal;
     settings.gridVertical = m_App.m_GridVertical;
+    settings.snapX2 = m_App.m_SnapX2;
+    settings.snapGridline = m_App.m_SnapGridline;
+    settings.snapPoint = m_App.m_SnapPoint;
+    settings.snapOutline = m_App.m_SnapOutline;
     settings.language = m_App.m_Language;
     settings.tracePitch = m_App.m_TracePitch;
     settings.traceMargin = m_App.m_TraceMargin;

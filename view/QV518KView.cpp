@@ -99,6 +99,10 @@ void CQV518KView::OnInitialUpdate(const CViewSettings& settings)
     m_SetState.UpdateToolChecks(ID_TOOL_SELECT);
     m_ToolState.m_ToolMode = CToolState::kModeSelect;
     m_ToolState.m_ZoomArm = CToolState::kZoomNone;
+    m_SnapX2 = settings.snapX2;
+    m_SnapGrid = settings.snapGridline;
+    m_SnapPoint = settings.snapPoint;
+    m_SnapOutline = settings.snapOutline;
     CopyDisplayFlags();
     m_AutosaveMinutes = settings.autosaveMinutes;
     m_TracePitch = settings.tracePitch;

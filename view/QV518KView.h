@@ -57,6 +57,12 @@ struct CViewSettings
     COLORREF gridlineColor = RGB(170, 170, 170);
     double gridHorizontal = 10.0;
     double gridVertical = 10.0;
+    // The snap switches ("Snap Set": "X2", "Gridline", "Point", "Outline"), the ones the
+    // Snap Setting window shows and saves: every new view starts with them.
+    bool snapX2 = false;
+    bool snapGridline = false;
+    bool snapPoint = false;
+    bool snapOutline = false;
     // The interface language index (0 Chinese, 2 Japanese, others English): picks the
     // help file.
     int language = 1;
