@@ -679,6 +679,10 @@ private:
     // Draws a newly added outline at once (steps of CommitShapePoints' display).
     void DrawNewOutline(const COutline& outline, bool shapeSteps);
     void ResetTemplatePoints();
+    // The end of Generate By Stitch Number's and Set Start/End Point's loops, which
+    // showed an outline in the drawing template: the template holds a new outline's
+    // defaults again, and the tool-bar stitch controls show them.
+    void ResetDrawTemplate();
     void RepaintAfterFeedback(CRubberband& band);
     static UINT FlagsOf(const QMouseEvent* event);
     // Keys and popups (ViewKeys.cpp, ViewContextMenu.cpp).
