@@ -158,6 +158,9 @@ const StringResource kFrameEnglish[] = {
     {kIdsStandardBar, "Standard"},
     {kIdsImageFileFilter, "Image Files (*.bmp *.jpg)|*.bmp;*.jpg|DXF Files (*.dxf)|*.dxf|"},
     {kIdsSplashVersion, "Version "},
+    {kIdsIndicatorCaps, "CAP"},
+    {kIdsIndicatorNum, "NUM"},
+    {kIdsIndicatorScrl, "SCRL"},
     {kIdsAboutTitle, "About QV-518K"},
     {kIdsAboutVersion, "QV-518K Version"},
     // The tool windows and dialogs.

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +29,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <tuple>
 
@@ -43,6 +46,7 @@ CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), 
     m_StitchControlsHost = m_MainToolBar->addSeparator();
     m_StitchControlsHost->setObjectName(QStringLiteral("32876"));
     statusBar()->showMessage(LoadFrameString(kIdsStatusReady));
+    CreateLockKeyPanes();
     connect(m_Mdi, &QMdiArea::subWindowActivated, this, [this] {
         UpdateCommandUI();
         ShowActiveStitchControls();
@@ -364,7 +368,85 @@ void CMainFrame::ShowActiveStitchControls()
         view->ShowStitchControls(true);
         view->UpdateStitchControls();
         UpdateToolWindows(view);
+        view->RefreshStatusBar();
     }
+}
+
+void CMainFrame::CreateLockKeyPanes()
+{
+    static constexpr UINT kIndicators[] = {kIdsIndicatorCaps, kIdsIndicatorNum, kIdsIndicatorScrl};
+    for (std::size_t i = 0; i < m_LockPanes.size(); ++i) {
+        auto* pane = new QLabel(statusBar());
+        pane->setObjectName(QString::number(kIndicators[i]));
+        pane->setAlignment(Qt::AlignCenter);
+        // As wide as its text, whether it shows or not, so the panes never move.
+        const QString text = LoadFrameString(kIndicators[i]);
+        pane->setProperty("indicatorText", text);
+        pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(text) +
+                            2 * pane->fontMetrics().averageCharWidth());
+        pane->setFrameShape(QFrame::StyledPanel);
+        pane->setFrameShadow(QFrame::Sunken);
+        statusBar()->addPermanentWidget(pane);
+        m_LockPanes[i] = pane;
+    }
+    qApp->installEventFilter(this);
+    UpdateLockKeyPanes();
+}
+
+QLabel* CMainFrame::LockKeyPane(int indicator) const
+{
+    for (QLabel* pane : m_LockPanes)
+        if (pane != nullptr && pane->objectName() == QString::number(indicator))
+            return pane;
+    return nullptr;
+}
+
+void CMainFrame::UpdateLockKeyPanes()
+{
+    const platform::SLockKeys locks = platform::ReadLockKeys().value_or(m_CountedLocks);
+    const bool on[] = {locks.caps, locks.num, locks.scroll};
+    for (std::size_t i = 0; i < m_LockPanes.size(); ++i) {
+        QLabel* pane = m_LockPanes[i];
+        const QString text = on[i] ? pane->property("indicatorText").toString() : QString();
+        if (pane->text() != text)
+            pane->setText(text);
+    }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Each key reaches the program once through its window, and then its widgets
+        // one after another: only the window's delivery counts.
+        if (qobject_cast<QWindow*>(watched) != nullptr) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+                switch (key->key()) {
+                case Qt::Key_CapsLock:
+                    m_CountedLocks.caps = !m_CountedLocks.caps;
+                    break;
+                case Qt::Key_NumLock:
+                    m_CountedLocks.num = !m_CountedLocks.num;
+                    break;
+                case Qt::Key_ScrollLock:
+                    m_CountedLocks.scroll = !m_CountedLocks.scroll;
+                    break;
+                default:
+                    break;
+                }
+            }
+            UpdateLockKeyPanes();
+        }
+        break;
+    case QEvent::ApplicationStateChange:
+        UpdateLockKeyPanes();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)

@@ -154,8 +154,15 @@ void CQV518KView::FitToWindow()
 
 void CQV518KView::OnUpdate(CDocumentView* /*sender*/, long hint)
 {
+    // The design's description changed: the status bars follow at once, not at the
+    // mouse's next move over the view.
+    if (hint == CQV518KDoc::kHintDescriptionChanged) {
+        if (!m_Initializing)
+            UpdateStatusBar();
+        return;
+    }
     CopyDisplayFlags();
-    if (hint == 10)
+    if (hint == CQV518KDoc::kHintDisplaySwitches)
         return;
     Invalidate();
 }

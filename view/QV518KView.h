@@ -506,6 +506,9 @@ public:
     bool m_SnapX2 = false;
 
     // --- status bars and tool-bar stitch controls (ViewStatus.cpp, ViewStitchControls.cpp) ---
+    // Writes both status bars now: the frame asks when this design's window becomes the
+    // active one; the document's changes ask through OnUpdate.
+    void RefreshStatusBar() { UpdateStatusBar(); }
     // The position text of a view point: millimetres from view (16384, 16384), y
     // upwards, each "+%.3f" when above 0: "( +0.025 , +0.025 )".
     static QString PositionText(CPoint point, double scale);
