@@ -18,13 +18,10 @@ ScopedLockKeyReader::Reader& TestReader()
 #if defined(QV_HAVE_XKB)
 // One named indicator of the core keyboard; false when the keyboard has none of that
 // name.
-bool IndicatorOn(Display* display, const char* name)
+bool IndicatorOn(Display* display, Atom name)
 {
-    const Atom atom = XInternAtom(display, name, True);
-    if (atom == None)
-        return false;
     Bool on = False;
-    if (!XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr))
+    if (name == None || !XkbGetNamedIndicator(display, name, nullptr, &on, nullptr, nullptr))
         return false;
     return on != False;
 }
@@ -37,8 +34,18 @@ std::optional<SLockKeys> ReadFromWindowSystem()
     Display* display = x11 != nullptr ? x11->display() : nullptr;
     if (display == nullptr)
         return std::nullopt;
-    return SLockKeys{IndicatorOn(display, "Caps Lock"), IndicatorOn(display, "Num Lock"),
-                     IndicatorOn(display, "Scroll Lock")};
+    // The indicators' names are asked of the server once per connection: every key the
+    // program receives reads the states.
+    static Display* named = nullptr;
+    static Atom names[3] = {None, None, None};
+    if (named != display) {
+        names[0] = XInternAtom(display, "Caps Lock", True);
+        names[1] = XInternAtom(display, "Num Lock", True);
+        names[2] = XInternAtom(display, "Scroll Lock", True);
+        named = display;
+    }
+    return SLockKeys{IndicatorOn(display, names[0]), IndicatorOn(display, names[1]),
+                     IndicatorOn(display, names[2])};
 #else
     return std::nullopt;
 #endif
