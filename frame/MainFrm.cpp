@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +29,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <tuple>
 
@@ -43,6 +46,7 @@ CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), 
     m_StitchControlsHost = m_MainToolBar->addSeparator();
     m_StitchControlsHost->setObjectName(QStringLiteral("32876"));
     statusBar()->showMessage(LoadFrameString(kIdsStatusReady));
+    CreateLockKeyPanes();
     connect(m_Mdi, &QMdiArea::subWindowActivated, this, [this] {
         UpdateCommandUI();
         ShowActiveStitchControls();
@@ -201,9 +205,13 @@ void CMainFrame::BuildMenus()
                 AddCommand(menu, int(id), MenuText(id), QKeySequence(), viewCommand(int(id)));
         }
     };
-    addModifyItems(modify, {ID_MODIFY_CHANGE_DATA_TYPE, ID_MODIFY_ADD_PUNCH_POINT, ID_MODIFY_ADD_POINT,
-                            ID_MODIFY_DIVIDE, ID_MODIFY_CONNECT, ID_MODIFY_GENERATE_BY_STITCH_NUMBER,
-                            ID_MODIFY_SMOOTH, ID_MODIFY_CUSP, 0});
+    // In the order of the view's menu resource: the point commands in a submenu of
+    // their own, the two interactive rotations in the Rotate submenu.
+    addModifyItems(modify, {ID_MODIFY_CHANGE_DATA_TYPE, ID_MODIFY_GENERATE_BY_STITCH_NUMBER});
+    QMenu* point = modify->addMenu(MenuText(kMenuPoint));
+    addModifyItems(point, {ID_MODIFY_ADD_PUNCH_POINT, ID_MODIFY_ADD_POINT});
+    addModifyItems(modify, {0, ID_MODIFY_DIVIDE, ID_MODIFY_CONNECT, ID_MODIFY_SMOOTH, ID_MODIFY_CUSP, 0,
+                            ID_MODIFY_RESIZE});
     QMenu* flip = modify->addMenu(MenuText(kMenuFlip));
     addModifyItems(
         flip, {ID_MODIFY_FLIP_VERTICALLY, ID_MODIFY_FLIP_HORIZONTALLY, ID_MODIFY_FLIP_BY_REFERENCE_LINE});
@@ -213,9 +221,9 @@ void CMainFrame::BuildMenus()
                     ID_MODIFY_ROTATE_P180, ID_MODIFY_ROTATE_M30, ID_MODIFY_ROTATE_M45, ID_MODIFY_ROTATE_M60,
                     ID_MODIFY_ROTATE_M90, ID_MODIFY_ROTATE_M180, ID_MODIFY_ROTATE_OTHER, 0,
                     ID_MODIFY_ROTATE_BY_DRAG, ID_MODIFY_ROTATE_BY_POINT});
-    addModifyItems(modify, {ID_MODIFY_RESIZE, ID_MODIFY_OFFSET, ID_MODIFY_COPY_TO, ID_MODIFY_MOVE_TO,
-                            ID_MODIFY_MIRROR_COPY, ID_MODIFY_PIVOT, ID_MODIFY_SWAP_START_END,
-                            ID_MODIFY_SET_START_END, ID_MODIFY_CONCATENATE});
+    addModifyItems(modify, {ID_MODIFY_OFFSET, ID_MODIFY_COPY_TO, ID_MODIFY_MIRROR_COPY, ID_MODIFY_MOVE_TO,
+                            ID_MODIFY_PIVOT, 0, ID_MODIFY_SWAP_START_END, ID_MODIFY_SET_START_END,
+                            ID_MODIFY_CONCATENATE, 0});
     QMenu* align = modify->addMenu(MenuText(kMenuAlignment));
     addModifyItems(align,
                    {ID_MODIFY_ALIGN_LEFT, ID_MODIFY_ALIGN_RIGHT, ID_MODIFY_ALIGN_TOP, ID_MODIFY_ALIGN_BOTTOM,
@@ -295,7 +303,7 @@ void CMainFrame::BuildMenus()
                viewCommand(ID_HELP_HELP));
 
     for (QMenu* menu :
-         {file, edit, view, modify, flip, rotate, align, shape, stitch, tools, image, window, help})
+         {file, edit, view, modify, point, flip, rotate, align, shape, stitch, tools, image, window, help})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
 
@@ -360,7 +368,85 @@ void CMainFrame::ShowActiveStitchControls()
         view->ShowStitchControls(true);
         view->UpdateStitchControls();
         UpdateToolWindows(view);
+        view->RefreshStatusBar();
     }
+}
+
+void CMainFrame::CreateLockKeyPanes()
+{
+    static constexpr UINT kIndicators[] = {kIdsIndicatorCaps, kIdsIndicatorNum, kIdsIndicatorScrl};
+    for (std::size_t i = 0; i < m_LockPanes.size(); ++i) {
+        auto* pane = new QLabel(statusBar());
+        pane->setObjectName(QString::number(kIndicators[i]));
+        pane->setAlignment(Qt::AlignCenter);
+        // As wide as its text, whether it shows or not, so the panes never move.
+        const QString text = LoadFrameString(kIndicators[i]);
+        pane->setProperty("indicatorText", text);
+        pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(text) +
+                            2 * pane->fontMetrics().averageCharWidth());
+        pane->setFrameShape(QFrame::StyledPanel);
+        pane->setFrameShadow(QFrame::Sunken);
+        statusBar()->addPermanentWidget(pane);
+        m_LockPanes[i] = pane;
+    }
+    qApp->installEventFilter(this);
+    UpdateLockKeyPanes();
+}
+
+QLabel* CMainFrame::LockKeyPane(int indicator) const
+{
+    for (QLabel* pane : m_LockPanes)
+        if (pane != nullptr && pane->objectName() == QString::number(indicator))
+            return pane;
+    return nullptr;
+}
+
+void CMainFrame::UpdateLockKeyPanes()
+{
+    const platform::SLockKeys locks = platform::ReadLockKeys().value_or(m_CountedLocks);
+    const bool on[] = {locks.caps, locks.num, locks.scroll};
+    for (std::size_t i = 0; i < m_LockPanes.size(); ++i) {
+        QLabel* pane = m_LockPanes[i];
+        const QString text = on[i] ? pane->property("indicatorText").toString() : QString();
+        if (pane->text() != text)
+            pane->setText(text);
+    }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Each key reaches the program once through its window, and then its widgets
+        // one after another: only the window's delivery counts.
+        if (qobject_cast<QWindow*>(watched) != nullptr) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+                switch (key->key()) {
+                case Qt::Key_CapsLock:
+                    m_CountedLocks.caps = !m_CountedLocks.caps;
+                    break;
+                case Qt::Key_NumLock:
+                    m_CountedLocks.num = !m_CountedLocks.num;
+                    break;
+                case Qt::Key_ScrollLock:
+                    m_CountedLocks.scroll = !m_CountedLocks.scroll;
+                    break;
+                default:
+                    break;
+                }
+            }
+            UpdateLockKeyPanes();
+        }
+        break;
+    case QEvent::ApplicationStateChange:
+        UpdateLockKeyPanes();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
@@ -382,6 +468,10 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     settings.gridlineColor = m_App.m_GridlineColor;
     settings.gridHorizontal = m_App.m_GridHorizontal;
     settings.gridVertical = m_App.m_GridVertical;
+    settings.snapX2 = m_App.m_SnapX2;
+    settings.snapGridline = m_App.m_SnapGridline;
+    settings.snapPoint = m_App.m_SnapPoint;
+    settings.snapOutline = m_App.m_SnapOutline;
     settings.language = m_App.m_Language;
     settings.tracePitch = m_App.m_TracePitch;
     settings.traceMargin = m_App.m_TraceMargin;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/LockKeys.h"
 #include "view/FrameServices.h"
 
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@ class CSnapSetExDlg;
 class CTabPropertyDlg;
 class CSequenceDlg;
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
@@ -144,10 +147,16 @@ public:
     // right or bottom edge is moved back to meet it, then left and top are kept at 0 or
     // more.
     static void KeepWindowOnScreen(QWidget& window);
+    // The status bar's lock-key panes CAP, NUM and SCRL (indicators 59137, 59138,
+    // 59139), each showing its text while its key is locked and blank otherwise.
+    QLabel* LockKeyPane(int indicator) const;
 
 protected:
     // Exit: every changed design is asked about first; Cancel on any keeps them all.
     void closeEvent(QCloseEvent* event) override;
+    // The lock keys, from every key a window of the program receives and from the
+    // program's activation (the state may have changed in another program).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Command
@@ -171,6 +180,10 @@ private:
     // After a design window went: with none left, every shown tool window closes through
     // its toggle, which keeps its place.
     void CloseToolWindowsAfterLastDesign();
+    // The lock-key panes: made once, then shown from the window system's state where it
+    // tells it, else from the lock keys' presses counted since the start (all off then).
+    void CreateLockKeyPanes();
+    void UpdateLockKeyPanes();
 
     CQV518KApp& m_App;
     QMdiArea* m_Mdi = nullptr;
@@ -192,4 +205,7 @@ private:
     bool m_SnapSettingShown = false;
     int m_PropertyLastTab = 0;
     QPointer<QDialog> m_SequenceWnd;
+    // CAP, NUM, SCRL, and the states counted from the keys when the system tells none.
+    std::array<QLabel*, 3> m_LockPanes{};
+    platform::SLockKeys m_CountedLocks;
 };

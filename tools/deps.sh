@@ -7,7 +7,7 @@
 # controls' tests run a second time under a comma locale, fr_FR.UTF-8, generated here.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config locales
-      qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+      qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev libx11-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       clang libclang-rt-14-dev lld
       socat python3-serial srecord binutils python3-ezdxf python3-sympy fonts-dejavu-core fonts-wqy-microhei fonts-liberation fonts-noto-cjk poppler-utils

@@ -99,6 +99,10 @@ void CQV518KView::OnInitialUpdate(const CViewSettings& settings)
     m_SetState.UpdateToolChecks(ID_TOOL_SELECT);
     m_ToolState.m_ToolMode = CToolState::kModeSelect;
     m_ToolState.m_ZoomArm = CToolState::kZoomNone;
+    m_SnapX2 = settings.snapX2;
+    m_SnapGrid = settings.snapGridline;
+    m_SnapPoint = settings.snapPoint;
+    m_SnapOutline = settings.snapOutline;
     CopyDisplayFlags();
     m_AutosaveMinutes = settings.autosaveMinutes;
     m_TracePitch = settings.tracePitch;
@@ -150,8 +154,15 @@ void CQV518KView::FitToWindow()
 
 void CQV518KView::OnUpdate(CDocumentView* /*sender*/, long hint)
 {
+    // The design's description changed: the status bars follow at once, not at the
+    // mouse's next move over the view.
+    if (hint == CQV518KDoc::kHintDescriptionChanged) {
+        if (!m_Initializing)
+            UpdateStatusBar();
+        return;
+    }
     CopyDisplayFlags();
-    if (hint == 10)
+    if (hint == CQV518KDoc::kHintDisplaySwitches)
         return;
     Invalidate();
 }

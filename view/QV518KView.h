@@ -57,6 +57,12 @@ struct CViewSettings
     COLORREF gridlineColor = RGB(170, 170, 170);
     double gridHorizontal = 10.0;
     double gridVertical = 10.0;
+    // The snap switches ("Snap Set": "X2", "Gridline", "Point", "Outline"), the ones the
+    // Snap Setting window shows and saves: every new view starts with them.
+    bool snapX2 = false;
+    bool snapGridline = false;
+    bool snapPoint = false;
+    bool snapOutline = false;
     // The interface language index (0 Chinese, 2 Japanese, others English): picks the
     // help file.
     int language = 1;
@@ -500,6 +506,9 @@ public:
     bool m_SnapX2 = false;
 
     // --- status bars and tool-bar stitch controls (ViewStatus.cpp, ViewStitchControls.cpp) ---
+    // Writes both status bars now: the frame asks when this design's window becomes the
+    // active one; the document's changes ask through OnUpdate.
+    void RefreshStatusBar() { UpdateStatusBar(); }
     // The position text of a view point: millimetres from view (16384, 16384), y
     // upwards, each "+%.3f" when above 0: "( +0.025 , +0.025 )".
     static QString PositionText(CPoint point, double scale);
@@ -673,6 +682,10 @@ private:
     // Draws a newly added outline at once (steps of CommitShapePoints' display).
     void DrawNewOutline(const COutline& outline, bool shapeSteps);
     void ResetTemplatePoints();
+    // The end of Generate By Stitch Number's and Set Start/End Point's loops, which
+    // showed an outline in the drawing template: the template holds a new outline's
+    // defaults again, and the tool-bar stitch controls show them.
+    void ResetDrawTemplate();
     void RepaintAfterFeedback(CRubberband& band);
     static UINT FlagsOf(const QMouseEvent* event);
     // Keys and popups (ViewKeys.cpp, ViewContextMenu.cpp).

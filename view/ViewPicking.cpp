@@ -518,8 +518,8 @@ bool CQV518KView::TrackGenerateByStitchNumber()
     if (outline.m_StitchesEdited && MessageBox(this, LoadViewString(kIdsRegenerateEdited),
                                                m_Document.GetTitle(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return true;
-    // The template shows the outline's punch points to pick from.
-    const COutline saved = m_DrawTemplate;
+    // The template shows the outline's punch points to pick from; afterwards it starts
+    // again from the defaults.
     m_DrawTemplate = outline;
     m_DrawTemplate.m_NeedlePoints.clear();
     const bool open = m_DrawTemplate.m_Kind == COutline::kKindOpen;
@@ -575,7 +575,7 @@ bool CQV518KView::TrackGenerateByStitchNumber()
         if (const std::optional<int> count = GetMainFrame().AskStitchNumber(this))
             m_DataEditor.GenerateByStitchNumber(first, second, *count);
     }
-    m_DrawTemplate = saved;
+    ResetDrawTemplate();
     return true;
 }
 
@@ -619,7 +619,8 @@ void CQV518KView::TrackStartEndPoint()
         if (next)
             m_MirrorRubberband.AddPoint(&dc, kRubberbandColor, next->x, next->y, false, false);
     });
-    const COutline saved = m_DrawTemplate;
+    // The template shows the outline's stitches to pick from; afterwards it starts again
+    // from the defaults.
     m_DrawTemplate = outline;
     m_DrawTemplate.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale);
     m_Document.UpdateAllViews(nullptr);
@@ -661,7 +662,13 @@ void CQV518KView::TrackStartEndPoint()
         if (const std::optional<CPoint> at = candidateAt(loop.ReleasePoint()))
             m_DataEditor.SetStartPointAt(at->x, at->y);
     }
-    m_DrawTemplate = saved;
+    ResetDrawTemplate();
+}
+
+void CQV518KView::ResetDrawTemplate()
+{
+    m_DrawTemplate.Init();
+    UpdateStitchControls();
 }
 
 void CQV518KView::TrackZoomRect(int x, int y)

@@ -145,4 +145,59 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
     EXPECT_EQ(screen.pixel(corner - length / 2, row), colour(1));
 }
 
+// The dark pixels of a rectangle of a screen image.
+int DarkPixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+    return n;
+}
+
+// The real program under a virtual X server: Caps Lock pressed through the keyboard
+// (xdotool) lights the main status bar's CAP pane, read from X11's keyboard state; the
+// bar's right end gains the pane's text.
+TEST(Program, TheCapsLockPaneFollowsTheKeyboard)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString fb = dir.filePath(QStringLiteral("fb"));
+    ASSERT_TRUE(QDir().mkpath(fb));
+    // Two clicks: the first closes the splash, the second gives the window the keyboard
+    // (there is no window manager). The screen is copied before and after the key.
+    const QString script = QStringLiteral(
+        "\"$1\" & pid=$!; xdotool search --sync --onlyvisible --name '^QV518K' >/dev/null; sleep 3; "
+        "xdotool mousemove 700 600 click 1; sleep 1; xdotool click 1; sleep 1.5; "
+        "cp \"$2/Xvfb_screen0\" \"$3/before\"; xdotool key Caps_Lock; sleep 1.5; "
+        "cp \"$2/Xvfb_screen0\" \"$3/after\"; kill $pid; wait $pid; exit 0");
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    run.setProcessEnvironment(env);
+    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                        QStringLiteral("-screen 0 1024x768x24 -fbdir ") + fb, QStringLiteral("sh"),
+                        QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QV518K_PROGRAM),
+                        fb, dir.path()});
+    const bool ended = run.waitForFinished(90000);
+    if (!ended)
+        run.kill();
+    ASSERT_TRUE(ended) << "the program did not end";
+    const QImage before = ReadXvfbScreen(dir.filePath(QStringLiteral("before")));
+    const QImage after = ReadXvfbScreen(dir.filePath(QStringLiteral("after")));
+    ASSERT_FALSE(before.isNull() || after.isNull()) << run.readAllStandardError().toStdString();
+    if (qEnvironmentVariableIsSet("QV_KEEP_SCREENSHOT"))
+        after.save(qEnvironmentVariable("QV_KEEP_SCREENSHOT"));
+    // The lock-key panes close the status bar on the right, at the screen's foot.
+    const QRect panes(before.width() - 200, before.height() - 30, 200, 30);
+    EXPECT_GT(DarkPixels(after, panes), DarkPixels(before, panes) + 10) << "CAP lit";
+}
+
 } // namespace
