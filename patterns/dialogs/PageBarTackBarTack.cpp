@@ -11,7 +11,7 @@
 
 using namespace pattern_text;
 
-CPPageBarTackBarTack::CPPageBarTackBarTack() : CPPatternPage(202, QStringLiteral("BARTACK"))
+CPPageBarTackBarTack::CPPageBarTackBarTack() : CPPatternPage(202, PatternText(kTabBartack))
 {
     AddEdit(201, kBarTackLength, 0, 1, &m_a);
     AddEdit(202, kBarTackWidth, 1, 1, &m_b);

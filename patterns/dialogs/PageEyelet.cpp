@@ -8,7 +8,7 @@
 
 using namespace pattern_text;
 
-CPPageEyelet::CPPageEyelet() : CPPatternPage(5003, QStringLiteral("EYELET"))
+CPPageEyelet::CPPageEyelet() : CPPatternPage(5003, PatternText(kTabEyelet))
 {
     const QString stitches = QStringLiteral("(%d - %d)stitch");
     AddEdit(201, kEyeOutside, 0, 1, &m_a);

@@ -6,7 +6,7 @@
 
 using namespace pattern_text;
 
-CPPageHalfMoon::CPPageHalfMoon() : CPPatternPage(5004, QStringLiteral("HALFMOON"))
+CPPageHalfMoon::CPPageHalfMoon() : CPPatternPage(5004, PatternText(kTabHalfMoon))
 {
     AddEdit(201, kMoonLength, 0, 1, &m_a);
     AddEdit(202, kMoonWidth, 1, 1, &m_b);

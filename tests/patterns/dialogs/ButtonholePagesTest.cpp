@@ -133,7 +133,7 @@ TEST_F(ButtonholePagesTest, EveryButtonholeKindGetsItsSixPagesAndGeneratesFromTh
                                   wizard.Tabs()->tabText(2), wizard.Tabs()->tabText(3),
                                   wizard.Tabs()->tabText(4), wizard.Tabs()->tabText(5)};
         EXPECT_EQ(tabs.join(QLatin1Char(',')),
-                  QStringLiteral("ZIAZAG,BARTACK,BACKTACK,UNDERLAY,TENSION,EXTRA"));
+                  QStringLiteral("ZIGZAG,BARTACK,BACKTACK,UNDERLAY,TENSION,EXTRA"));
         const bool radial = kind == 7 || kind == 18;
         EXPECT_EQ(dynamic_cast<CPPageBarTackRad*>(wizard.Page(1)) != nullptr, radial);
         EXPECT_EQ(dynamic_cast<CPPageBarTackRct*>(wizard.Page(1)) != nullptr, !radial);
