@@ -512,8 +512,9 @@ void CPPatternPage::UpdateToolTips()
         }
         QString range;
         if (field.precision == 0) {
+            // The format comes from the language's table: its unit may be any script.
             const QByteArray format =
-                field.wholeFormat.isEmpty() ? QByteArray("(%d - %d)") : field.wholeFormat.toLatin1();
+                field.wholeFormat.isEmpty() ? QByteArray("(%d - %d)") : field.wholeFormat.toUtf8();
             range =
                 QString::asprintf(format.constData(), static_cast<int>(static_cast<std::int16_t>(minimum)),
                                   static_cast<int>(static_cast<std::int16_t>(maximum)));

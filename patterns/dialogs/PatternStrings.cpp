@@ -45,6 +45,8 @@ const StringResource kEnglishPatternTexts[] = {
     {5315, "UNDERLAY"},
     {5316, "TENSION"},
     {5317, "EXTRA"},
+    {5320, "(%d - %d)stitch"},
+    {5321, "(%d - %d)count"},
     {5101, "Tack length(a)"},
     {5102, "Tack width(b)"},
     {5103, "Running length(c)"},

@@ -32,6 +32,10 @@ inline constexpr UINT kTabUnderlay = 5315; // "UNDERLAY"
 inline constexpr UINT kTabTension = 5316;  // "TENSION"
 inline constexpr UINT kTabExtra = 5317;    // "EXTRA"
 
+// The range tips' formats of whole-number fields that name their unit.
+inline constexpr UINT kTipStitchRange = 5320; // "(%d - %d)stitch"
+inline constexpr UINT kTipCountRange = 5321;  // "(%d - %d)count"
+
 // Labels of the standard patterns' pages.
 inline constexpr UINT kBarTackLength = 5101;
 inline constexpr UINT kBarTackWidth = 5102;

@@ -27,6 +27,9 @@ const StringResource kTexts[] = {
     {5315, "底线"},
     {5316, "张力"},
     {5317, "其他"},
+    // The range tips of whole-number fields.
+    {5320, "(%d - %d)针"},
+    {5321, "(%d - %d)次"},
     {5101, "套结长度(a)"},
     {5102, "套结宽度(b)"},
     {5103, "平缝长度(c)"},

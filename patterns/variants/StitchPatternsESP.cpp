@@ -27,6 +27,9 @@ const StringResource kTexts[] = {
     {5315, "REFUERZO"},
     {5316, "TENSIÓN"},
     {5317, "OTROS"},
+    // The range tips of whole-number fields.
+    {5320, "(%d - %d) puntadas"},
+    {5321, "(%d - %d) veces"},
     {5101, "Longitud de presilla(a)"},
     {5102, "Anchura de presilla(b)"},
     {5103, "Longitud de pespunte(c)"},

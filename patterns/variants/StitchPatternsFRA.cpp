@@ -27,6 +27,9 @@ const StringResource kTexts[] = {
     {5315, "SOUS-COUCHE"},
     {5316, "TENSION"},
     {5317, "DIVERS"},
+    // The range tips of whole-number fields.
+    {5320, "(%d - %d) points"},
+    {5321, "(%d - %d) fois"},
     {5101, "Longueur de bride(a)"},
     {5102, "Largeur de bride(b)"},
     {5103, "Longueur du point droit(c)"},

@@ -27,6 +27,9 @@ const StringResource kTexts[] = {
     {5315, "下縫い"},
     {5316, "糸張力"},
     {5317, "その他"},
+    // The range tips of whole-number fields.
+    {5320, "(%d - %d)針"},
+    {5321, "(%d - %d)回"},
     {5101, "閂長さ(a)"},
     {5102, "閂幅(b)"},
     {5103, "走り縫い長さ(c)"},
