@@ -5,9 +5,11 @@
 # fonts-noto-cjk are the free faces the view names: the rulers' serif, the tool-bar
 # controls' sans serif, and their Chinese and Japanese faces. The numeric edit
 # controls' tests run a second time under a comma locale, fr_FR.UTF-8, generated here.
+# qt6-translations-l10n (built from Qt's qttranslations) holds Qt's own texts in the
+# suite's languages: the message boxes' Yes, No, OK and Cancel read in the language set.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config locales
-      qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev libx11-dev
+      qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev libx11-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       clang libclang-rt-14-dev lld
       socat python3-serial srecord binutils python3-ezdxf python3-sympy fonts-dejavu-core fonts-wqy-microhei fonts-liberation fonts-noto-cjk poppler-utils
