@@ -261,18 +261,7 @@ TEST_P(LanguageLibrariesTest, TheMainWindowsMenusAndTipsAreTheLanguages)
     EXPECT_GT(tips, 60);
 }
 
-// The key of a menu text: the letter after a single "&", or none.
-QChar MnemonicOf(const QString& text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != QLatin1Char('&'))
-            continue;
-        if (text[i + 1] != QLatin1Char('&'))
-            return text[i + 1].toUpper();
-        ++i;
-    }
-    return {};
-}
+std::optional<QChar> MnemonicOf(const QString& text);
 
 // In Chinese and Japanese every item of the Shape menu but Trace is reached by a key in
 // brackets after its name, Pattern... too, and no two share one (a shared key would only
@@ -296,11 +285,11 @@ TEST(LanguageLibrariesMenus, TheChineseAndJapaneseShapeMenusGiveEveryItemAKeyOfI
                 continue;
             ++items;
             pattern = pattern || a->objectName() == QString::number(ID_TOOL_PATTERN);
-            const QChar key = MnemonicOf(a->text());
-            EXPECT_FALSE(key.isNull()) << l.library << ": " << a->text().toStdString();
-            if (key.isNull())
+            const std::optional<QChar> key = MnemonicOf(a->text());
+            EXPECT_TRUE(key.has_value()) << l.library << ": " << a->text().toStdString();
+            if (!key)
                 continue;
-            const auto [it, fresh] = keys.emplace(key, a->text());
+            const auto [it, fresh] = keys.emplace(*key, a->text());
             EXPECT_TRUE(fresh) << l.library << ": " << a->text().toStdString() << " and "
                                << it->second.toStdString();
         }
