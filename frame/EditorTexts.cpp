@@ -129,6 +129,8 @@ const StringResource kMenuEnglish[] = {
     {ID_MODIFY_ALIGN_SEWING_AREA_CENTER, "Align To &Sewing Area Center"},
     {ID_MODIFY_ALIGN_ORIGIN, "Align To The &Origin Of The Coordinate"},
     {ID_TOOL_SELECT, "&Select"},
+    {ID_TOOL_SELECT_PUNCH_POINT, "Select P&unch Point"},
+    {ID_TOOL_SELECT_POINT, "Select Point"},
     {ID_TOOL_CONTINUE, "Co&ntinue"},
     {ID_TOOL_SYMMETRY, "S&ymmetry"},
     {ID_SHAPE_CLOSE, "Cl&ose Outline"},

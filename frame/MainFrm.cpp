@@ -229,12 +229,14 @@ void CMainFrame::BuildMenus()
                    {ID_MODIFY_ALIGN_LEFT, ID_MODIFY_ALIGN_RIGHT, ID_MODIFY_ALIGN_TOP, ID_MODIFY_ALIGN_BOTTOM,
                     ID_MODIFY_ALIGN_CENTER, ID_MODIFY_ALIGN_SEWING_AREA_CENTER, ID_MODIFY_ALIGN_ORIGIN});
 
-    // The drawing tools. Code, Select Punch Point and Select Point wait for their tools
-    // and windows.
+    // The drawing tools.
     QMenu* shape = menuBar()->addMenu(MenuText(kMenuShape));
     shape->setObjectName(QStringLiteral("Shape"));
     const UINT shapeItems[] = {
         ID_TOOL_SELECT,
+        ID_TOOL_SELECT_PUNCH_POINT,
+        // No letter of the name is free.
+        ID_TOOL_SELECT_POINT,
         0,
         ID_TOOL_CONTINUE,
         ID_TOOL_SYMMETRY,

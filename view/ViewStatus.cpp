@@ -4,8 +4,8 @@
 #include "document/QV518KDoc.h"
 #include "model/PlaneGeometry.h"
 #include "platform/Folders.h"
-#include "stitch/GenerateNeedlePoints.h"
 #include "view/QV518KView.h"
+#include "view/RunningConnection.h"
 #include "view/ViewStrings.h"
 
 #include <QApplication>
@@ -172,15 +172,10 @@ bool CQV518KView::GetSelectedNeedleNumbers(int& indexInOutline, int& outlineCoun
         if (!first && o.m_Connection == COutline::kConnectRunning) {
             // The running stitches of the connection count as the drawing shows them.
             const CNeedlePoint& target = o.m_NeedlePoints.front();
-            const CPunchPointArray path{CPunchPoint(previousEnd.x, previousEnd.y, PP_START),
-                                        CPunchPoint(target.x, target.y, PP_LINE)};
-            CSewingProperty property;
-            property.m_RunningPitch = o.m_Property.m_RunningPitch;
-            property.m_Division = 0;
             CNeedlePointArray generated;
-            double usedPitch = 0.0;
-            if (GenerateNeedlePoints(path, 0, 0, 1, target.m_Color, property, false, 0, 0.0, 0.0,
-                                     m_Document.m_Scale * 0.5, generated, &usedPitch) >= 0 &&
+            if (GenerateRunningConnection(previousEnd, CPoint(target.x, target.y),
+                                          static_cast<WORD>(o.m_Property.m_RunningPitch), target.m_Color,
+                                          m_Document.m_Scale, generated) &&
                 generated.size() >= 2) {
                 const int extra = static_cast<int>(generated.size()) - 2;
                 designTotal += extra;
