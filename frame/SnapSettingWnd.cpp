@@ -8,22 +8,31 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 CSnapSetExDlg::CSnapSetExDlg(CQV518KApp& app, QWidget* parent) : QDialog(parent, Qt::Tool), m_App(app)
 {
     setWindowTitle(LoadFrameString(kIdsSnapSnapSetting));
     const auto make = [this](int id, const QString& text, int x) {
-        auto* button = dialogs::Place(new QPushButton(text, this), id, x, 4, 30, 18);
+        // As wide as its text, at least 30 units.
+        auto* button = dialogs::Place(new QPushButton(text, this), id, x, 4,
+                                      dialogs::TextUnits({text}, 30, dialogs::kButtonPadding - 2), 18);
         button->setCheckable(true);
         // The keyboard never presses them.
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, id](bool on) { OnButton(id, on); });
         return button;
     };
+    // Side by side, two units apart.
+    const auto after = [](const QPushButton* b) {
+        const int base = dialogs::DialogBaseUnits().width();
+        return ((b->geometry().right() + 1) * 4 + base - 1) / base + 2;
+    };
     m_btnX2 = make(IDC_X2, QStringLiteral("x2"), 4);
-    m_btnGrid = make(IDC_GRID, LoadFrameString(kIdsSnapGrid), 36);
-    m_btnOutline = make(IDC_OUTLINE, LoadFrameString(kIdsCommonOutline), 68);
-    m_btnPoint = make(IDC_POINT, LoadFrameString(kIdsSnapPoint), 100);
-    setFixedSize(dialogs::DialogRect(0, 0, 134, 26).size());
+    m_btnGrid = make(IDC_GRID, LoadFrameString(kIdsSnapGrid), after(m_btnX2));
+    m_btnOutline = make(IDC_OUTLINE, LoadFrameString(kIdsCommonOutline), after(m_btnGrid));
+    m_btnPoint = make(IDC_POINT, LoadFrameString(kIdsSnapPoint), after(m_btnOutline));
+    setFixedSize(dialogs::DialogRect(0, 0, std::max(134, after(m_btnPoint) + 2), 26).size());
 }
 
 CSnapSetExDlg::~CSnapSetExDlg() = default;
