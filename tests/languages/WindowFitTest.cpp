@@ -339,6 +339,27 @@ TEST_P(WindowFitTest, TheSplashsNoticeLinesFitThePicture)
     }
 }
 
+// Gridline Setting's two spacing fields each have a label naming them: pressing its
+// letter focuses the field.
+TEST_P(WindowFitTest, TheGridSpacingFieldsAreLabelled)
+{
+    const SFitLanguage l = GetParam();
+    const SFitLanguageScope scope(l.index);
+    CGridlineSetting grid;
+    for (const auto& [field, text] : {std::pair{CGridlineSetting::IDC_HORIZONTAL, kIdsGridlineHorizontal},
+                                      std::pair{CGridlineSetting::IDC_VERTICAL, kIdsGridlineVertical}}) {
+        const auto* edit = grid.findChild<QLineEdit*>(QString::number(field));
+        ASSERT_NE(edit, nullptr) << field;
+        const QLabel* named = nullptr;
+        for (const QLabel* label : grid.findChildren<QLabel*>())
+            if (label->buddy() == edit)
+                named = label;
+        ASSERT_NE(named, nullptr) << l.name << ": field " << field << " has no label";
+        EXPECT_EQ(named->text(), LoadFrameString(text)) << l.name;
+        EXPECT_FALSE(named->text().isEmpty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, WindowFitTest, ::testing::ValuesIn(kFitLanguages),
                          [](const auto& info) { return std::string(info.param.name); });
 
