@@ -132,9 +132,9 @@ CSearchDlg::CSearchDlg(QWidget* parent) : CDialog(parent)
     const int fromW = dialogs::TextUnits({from}, 20);
     const int toW = dialogs::TextUnits({to}, 14);
     const int mmW = dialogs::TextUnits({LoadFrameString(kIdsCommonMm)}, 14);
-    const int toX = 14 + fromW + 36 + 2 + mmW + 8;
+    const int toX = 14 + fromW + 2 + 36 + 2 + mmW + 8;
     const int gw = std::max({174, rowWidth({byType, byLength}) + 14, rowWidth({stitch, feed, code}) + 14,
-                             rowWidth({lessThan, byUser}) + 14, toX + toW + 36 + 2 + mmW + 7 - 7});
+                             rowWidth({lessThan, byUser}) + 14, toX + toW + 2 + 36 + 2 + mmW});
     const int bw = dialogs::TextUnits({LoadFrameString(kIdsCommonOK), LoadFrameString(kIdsCommonCancel)}, 50,
                                       dialogs::kButtonPadding);
     setFixedSize(dialogs::DialogRect(0, 0, 7 + gw + 6 + bw + 7, 150).size());
@@ -159,8 +159,8 @@ CSearchDlg::CSearchDlg(QWidget* parent) : CDialog(parent)
     x += 4 + UnitsWide(radio(m_lengthMode, lessThan, IDC_LESS_THAN_1MM, 0, x, 102));
     radio(m_lengthMode, byUser, IDC_SETTING_BY_USER, 1, std::max(x, 96), 102);
     Place(new QLabel(from, this), 0, 14, 122, fromW, 8);
-    m_editFrom = Place(new CNumericEdit(this), IDC_FROM, 14 + fromW, 120, 36, 13);
-    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 14 + fromW + 38, 122, mmW, 8);
+    m_editFrom = Place(new CNumericEdit(this), IDC_FROM, 14 + fromW + 2, 120, 36, 13);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 14 + fromW + 40, 122, mmW, 8);
     Place(new QLabel(to, this), 0, toX, 122, toW, 8);
     m_editTo = Place(new CNumericEdit(this), IDC_TO, toX + toW + 2, 120, 36, 13);
     Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, toX + toW + 40, 122, mmW, 8);
