@@ -28,7 +28,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* version = new QLabel(CQV518KApp::GetVersionText(), this);
     version->setObjectName(QString::number(IDC_VERSION));
     layout->addWidget(version, 0, 2);
-    layout->addWidget(new QLabel(startup::LoadStartupString(startup::kIdsAboutNotice), this), 1, 1, 1, 2);
+    // A pixel above and below the line for the accents of capitals ("É").
+    auto* notice = new QLabel(startup::LoadStartupString(startup::kIdsAboutNotice), this);
+    notice->setContentsMargins(0, 1, 0, 1);
+    layout->addWidget(notice, 1, 1, 1, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
     buttons->button(QDialogButtonBox::Ok)->setText(LoadFrameString(kIdsCommonOK));

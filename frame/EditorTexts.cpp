@@ -215,6 +215,8 @@ const StringResource kFrameEnglish[] = {
     {kIdsCommonCancel, "Cancel"},
     {kIdsGridlineGridlineSetting, "Gridline Setting"},
     {kIdsGridlineColor, "Color..."},
+    {kIdsGridlineHorizontal, "Horizontal (mm):"},
+    {kIdsGridlineVertical, "Vertical (mm):"},
     {kIdsGridlineMaintainAspectRatio, "Maintain Aspect Ratio"},
     {kIdsAutoSequenceSelectTypeOfSorting, "Select type of sorting"},
     {kIdsAutoSequenceSelectAll, "Select All "},

@@ -363,6 +363,8 @@ const StringResource kTexts[] = {
     {47147, "Ajuste de la cuadrícula"},
     {47148, "Color..."},
     {47149, "Mantener proporciones"},
+    {47328, "Horizontal (mm):"},
+    {47329, "Vertical (mm):"},
     {47150, "Elegir el tipo de ordenación"},
     {47151, "Seleccionar todo "},
     {47152, "Secuencia automática"},

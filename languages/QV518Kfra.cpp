@@ -365,6 +365,8 @@ const StringResource kTexts[] = {
     {47147, "Réglage du quadrillage"},
     {47148, "Couleur..."},
     {47149, "Conserver les proportions"},
+    {47328, "Horizontal (mm) :"},
+    {47329, "Vertical (mm) :"},
     {47150, "Choisir le type de tri"},
     {47151, "Tout sélectionner "},
     {47152, "Séquence automatique"},
