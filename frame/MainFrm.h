@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CChildFrame;
 class CCodeSettingDlg;
@@ -65,8 +66,11 @@ public:
     // The main tool bar (148) and its host of the views' stitch controls (32876): each
     // view inserts its pair before the host; only the active view's pair shows.
     QToolBar* MainToolBar() const { return m_MainToolBar; }
-    // Opens a window on a document the caller made (it is owned by the window).
+    // Opens a window on a document the caller made (it is owned by the window), maximised.
     CQV518KView* AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc);
+    // Window > Cascade: every design window restored and stepped from the work area's
+    // corner, the active one in front, each at least two thirds of the area.
+    void CascadeDesignWindows();
     int m_UntitledCount = 0;
     // Prints the active view to a PDF file (print to file without a dialog), replacing
     // the file whole (platform::SaveFileAtomically). False when no view is active or
@@ -144,6 +148,11 @@ public:
     // right or bottom edge is moved back to meet it, then left and top are kept at 0 or
     // more.
     static void KeepWindowOnScreen(QWidget& window);
+    // Where a tool window of the given frame size goes when its saved place is the
+    // default (0, 0): inside the work area (the design windows' area, below the menus and
+    // tool bars), at its top right, beside or below the tool windows shown, without
+    // covering them while there is room; else stepped from the top right.
+    QPoint DefaultToolWindowPlace(const QWidget& window, QSize size) const;
 
 protected:
     // Exit: every changed design is asked about first; Cancel on any keeps them all.
@@ -168,6 +177,12 @@ private:
     void OnFilePrint();
     void OnFilePrintPreview();
     void ShowActiveStitchControls();
+    // Lists the design windows at the end of the Window menu ("&1 name", ...), in the
+    // order they opened, the active one checked; each item activates its window.
+    void UpdateWindowMenu();
+    // Shows a new tool window at its saved place (the default place when never placed),
+    // kept on the screen, in front.
+    void PlaceToolWindow(QWidget& window, int x, int y);
     // After a design window went: with none left, every shown tool window closes through
     // its toggle, which keeps its place.
     void CloseToolWindowsAfterLastDesign();
@@ -175,6 +190,8 @@ private:
     CQV518KApp& m_App;
     QMdiArea* m_Mdi = nullptr;
     QToolBar* m_MainToolBar = nullptr;
+    QMenu* m_WindowMenu = nullptr;
+    std::vector<QAction*> m_WindowListActions;
     QAction* m_StitchControlsHost = nullptr;
     // Single shot, 0 ms: one update pass when the event loop is next idle, however many
     // state changes asked for it.

@@ -171,12 +171,13 @@ TEST(StartupProgram, AStartInFrenchShowsTheFrenchMenus)
         ini.write("[Settings]\nLanguage=3\n");
     }
     const QString report = dir.filePath(QStringLiteral("report"));
-    // The first key closes the splash; the main window is given the focus (no window
-    // manager does it) so that its menu bar takes Alt.
+    // The first key closes the splash; the main window (titled with its maximised
+    // design's name) is given the focus (no window manager does it) so that its menu bar
+    // takes Alt.
     const QString script = QStringLiteral(
         "\"$1\" & pid=$!; xdotool search --sync --name '^QV518K' >/dev/null; sleep 2; "
         "xdotool mousemove 512 384; xdotool key Escape; sleep 0.5; "
-        "w=$(xdotool search --onlyvisible --name '^QV518K$' | head -1); xdotool windowfocus --sync $w; "
+        "w=$(xdotool search --onlyvisible --name '^QV518K( - |$)' | head -1); xdotool windowfocus --sync $w; "
         "sleep 0.3; xdotool key alt+o; sleep 0.7; "
         "xdotool key o; sleep 1.5; xdotool search --name '^Options$' | wc -l >\"$2\"; "
         "xdotool search --name '^Option Setting$' | wc -l >>\"$2\"; "
