@@ -129,8 +129,9 @@ public:
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
     // CFrameServices: the Property, Reference and Snap Setting tool windows
     // (MainFrmToolWindows.cpp). Each is a tool window over this frame, made when toggled
-    // on, placed at its saved position kept on the screen, and destroyed when toggled off
-    // after its position is saved (settings group 8).
+    // on, placed at its saved position kept on the screen (in the work area when never
+    // placed), and destroyed when toggled off after its position is saved (settings
+    // group 8).
     bool IsPropertyWindowShown() const override { return m_PropertyShown; }
     bool IsReferenceWindowShown() const override { return m_ReferenceShown; }
     bool IsSnapSettingWindowShown() const override { return m_SnapSettingShown; }

@@ -17,12 +17,14 @@ The style follows the free Breeze theme the tool bars fall back on: dark line ar
 (#232629) with few colours: punch points blue, stitches green, what a command removes
 red, what it adds or changes blue or orange.
 
-Standard library only; it overwrites the files it makes.
+Standard library only; it overwrites the files it makes. Given a folder, it writes the
+<size>/<command id>.png files there instead (the tests compare them with resources/).
 """
 
 import math
 import os
 import struct
+import sys
 import zlib
 
 SIZES = (16, 24, 32, 48, 64)
@@ -950,6 +952,8 @@ def _align_origin(c):
 
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "icons", "toolbar")
+    if len(sys.argv) > 1:
+        out = sys.argv[1]
     for size in SIZES:
         folder = os.path.join(out, str(size))
         os.makedirs(folder, exist_ok=True)
