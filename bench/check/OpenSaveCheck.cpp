@@ -270,8 +270,7 @@ bool CheckOpen(const char* kind, const QString& path, const std::function<bool(c
     ChildFigure open;
     if (!Measure(
             MakeEditor, [] { return true; }, empty) ||
-        !Measure(
-            MakeEditor, [&] { return ReadBytesOnly(path); }, bytes) ||
+        !Measure([] {}, [&] { return ReadBytesOnly(path); }, bytes) ||
         !Measure(
             MakeEditor, [&] { return plain(path); }, yardstick) ||
         !Measure(

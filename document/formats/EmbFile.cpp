@@ -243,28 +243,35 @@ bool WriteEmbFileInParts(const EmbWriteInput& input, platform::CFileParts& out)
     if (!out.Write(ViewOf(file.Data())))
         return false;
 
-    // Each outline's stitch data in a buffer of its own, reused: once its memory has
-    // been touched, the next outline's data costs no new pages.
+    // The stitch data goes out in parts of about kEmbSpillBytes through one small buffer:
+    // the points are read once, and no memory is taken in proportion to the design.
     std::size_t stitchSize = 0;
     std::vector<std::size_t> positionChanges(outlines.size());
-    ByteWriter stitches;
+    ByteWriter stitches(2 * kEmbSpillBytes);
+    bool failed = false;
+    std::size_t outlineBytes = 0;
+    const auto spill = [&](ByteWriter& part) {
+        if (!failed && part.Size() != 0 && !out.Write(ViewOf(part.Data())))
+            failed = true;
+        outlineBytes += part.Size();
+        part.Clear();
+    };
     for (std::size_t i = 0; i < outlines.size(); ++i) {
         const COutline& o = *outlines[i];
-        stitches.Clear();
-        const std::size_t points = o.m_NeedlePoints.size();
-        stitches.ReserveLarge(points >= 2 ? 4 * points + points / 8 + 64 : 0);
+        outlineBytes = 0;
         EmbStitchCounts counts;
         if (o.m_NeedlePoints.size() >= 2)
-            WriteEmbStitchData(o.m_NeedlePoints, &stitches, &counts);
+            WriteEmbStitchData(o.m_NeedlePoints, &stitches, &counts, spill);
         else
             o.CountStitchesFeedsCodes(&counts.stitches, &counts.feeds, &counts.codePoints);
-        if (stitches.Size() != 0 && !out.Write(ViewOf(stitches.Data())))
+        spill(stitches);
+        if (failed)
             return false;
         positionChanges[i] = counts.positionChanges;
         stEMBAREA_PTNHEADER& h = headers[i];
         h.stitchOffset = static_cast<DWORD>(stitchSize);
-        h.stitchSize = static_cast<DWORD>(stitches.Size());
-        stitchSize += stitches.Size();
+        h.stitchSize = static_cast<DWORD>(outlineBytes);
+        stitchSize += outlineBytes;
         ByteWriter record(kEmbRecordHeaderSize + kEmbStitchOnlyBodySize);
         WriteEmbRecordHeader(h, record);
         if (o.m_DataType == COutline::kDataStitchOnly)
