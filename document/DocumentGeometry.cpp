@@ -316,8 +316,13 @@ std::size_t CQV518KDoc::CountNeedlePoints(std::span<const std::size_t> positionC
 
 bool CQV518KDoc::BuildStitchDataArray(CStitchDataArray& out) const
 {
-    // Made as the list is made, so the list is never held.
+    // Made as the list is made, so the list is never held. A record a point at least:
+    // room for them all up front, so the array is not moved as it grows.
+    std::size_t points = 2;
+    for (const auto& outline : m_Outlines)
+        points += outline->m_NeedlePoints.size();
     CStitchDataArray records;
+    records.reserve(points);
     CStitchDataMaker maker(records);
     ForEachListedNeedlePoint(*this, [&maker](const CNeedlePoint& point) { maker.Add(point); });
     if (maker.Finish() == 0)
