@@ -773,8 +773,8 @@ private:
     // reports the cursor with its events); before any move, and while a picking loop
     // holds the mouse, the screen cursor's.
     std::optional<CPoint> m_CursorClientPoint;
-    // The number of data last counted and the fingerprint of the design it was counted
-    // for (ViewStatus.cpp): the mouse moves far more often than the design changes.
+    // The number of data last counted and the key of the design it was counted for
+    // (ViewStatus.cpp): the mouse moves far more often than the design changes.
     mutable std::optional<std::pair<std::uint64_t, int>> m_DataCount;
     // The tool-bar stitch controls and the tool-bar actions that hold them.
     QPointer<CNoWheelCmb> m_StitchTypeBox;
