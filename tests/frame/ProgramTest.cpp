@@ -200,8 +200,6 @@ TEST(Program, TheCapsLockPaneFollowsTheKeyboard)
     EXPECT_GT(DarkPixels(after, panes), DarkPixels(before, panes) + 10) << "CAP lit";
 }
 
-} // namespace
-
 // From the first to the last pixel of one colour on a row of the screen.
 int Span(const QImage& image, int y, QRgb colour)
 {
