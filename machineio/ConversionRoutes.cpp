@@ -146,25 +146,31 @@ int RunZigzagInputDialog(CIptEptCommonFun& common, const ZigzagSettings& setting
 }
 
 bool CIptEptCommonFun::WriteRomProgram(const QString& imagePath, int index, QByteArray& program,
-                                       const RomParams& params)
+                                       const RomParams& params, int* warning)
 {
     const short transferred = TransferRomProgram(kRomWrite, imagePath, index, program, params);
     if (transferred != 0) {
         ShowRouteStatus(transferred);
         return false;
     }
-    RomFollowUp(imagePath);
+    RomFollowUp(imagePath, warning);
     return true;
 }
 
-void CIptEptCommonFun::RomFollowUp(const QString& imagePath)
+void CIptEptCommonFun::RomFollowUp(const QString& imagePath, int* warning)
 {
     const RomParams params = RomParamsOf(m_head, m_prom);
     const std::optional<stRomInfo> info = ReadRomInfoFile(imagePath);
     const QString model = QString::fromLatin1(m_head.name, static_cast<qsizetype>(strnlen(m_head.name, 12)));
     WriteRomInfoFile(imagePath, model, m_prom.sizeCode, info ? info->comment : QString(), params);
-    if (m_param.m_bExportMot)
-        ConvertBinToMot(imagePath, m_prom.sizeCode);
+    if (!m_param.m_bExportMot || ConvertBinToMot(imagePath, m_prom.sizeCode) == kMotWritten)
+        return;
+    // The program is in the image, but an S-record file there describes the image as it
+    // was: said, and the export's own success box does not follow.
+    const QString motPath = MotPathOf(imagePath);
+    AfxMessageBox(LoadImportExportString(kStrMotCopyNotWritten).arg(motPath.isEmpty() ? imagePath : motPath),
+                  MB_OK);
+    *warning = 1;
 }
 
 bool CIptEptCommonFun::ConvertRomV985(bool read, const QString& imagePath, int index, const QString& allPath,
@@ -207,7 +213,7 @@ bool CIptEptCommonFun::ConvertRomV985(bool read, const QString& imagePath, int i
     QByteArray bytes = RouteFileBytes(program);
     if (!SaveFileAtomically(programPath, bytes))
         return true;
-    return WriteRomProgram(imagePath, index, bytes, params);
+    return WriteRomProgram(imagePath, index, bytes, params, warning);
 }
 
 bool CIptEptCommonFun::ConvertZigzag(bool read, const QString& imagePath, int index, const QString& allPath,
@@ -273,7 +279,7 @@ bool CIptEptCommonFun::ConvertZigzag(bool read, const QString& imagePath, int in
     }
     QByteArray bytes = RouteFileBytes(program);
     SaveFileAtomically(programPath, bytes);
-    return WriteRomProgram(imagePath, index, bytes, params);
+    return WriteRomProgram(imagePath, index, bytes, params, warning);
 }
 
 bool CIptEptCommonFun::ConvertV355N(bool read, const QString& imagePath, int index, const QString& allPath,
@@ -344,5 +350,5 @@ bool CIptEptCommonFun::ConvertV355N(bool read, const QString& imagePath, int ind
     }
     QByteArray bytes = RouteFileBytes(program);
     SaveFileAtomically(programPath, bytes);
-    return WriteRomProgram(imagePath, index, bytes, params);
+    return WriteRomProgram(imagePath, index, bytes, params, warning);
 }

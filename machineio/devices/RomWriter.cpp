@@ -5,8 +5,11 @@
 #include "platform/TextCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+
+#include <optional>
 
 namespace {
 
@@ -25,10 +28,13 @@ constexpr RomTypeRow kRomTypes[] = {
     {"07FFFF", 0x1300, "7FFFF"}, {"0FFFFF", 0x1400, "0FFFFF"},
 };
 
-// A path goes into one command line: a line end inside it would make a second line.
-bool SplitsLines(const QString& path)
+// A line as the code page writes it, or nothing when the code page cannot hold it.
+std::optional<QByteArray> EncodedLine(const QString& line)
 {
-    return path.contains(u'\r') || path.contains(u'\n');
+    QByteArray bytes = EncodeAnsi(line);
+    if (DecodeAnsi(bytes) != line)
+        return std::nullopt;
+    return bytes;
 }
 
 // The leading hexadecimal digits of a word as the C runtime reads them; 0 for none.
@@ -45,6 +51,12 @@ std::int32_t HexValue(const QString& word)
 }
 
 } // namespace
+
+bool CHFZ_6::CanNamePath(const QString& path)
+{
+    // A line end inside the path would make a second line of the command file.
+    return !path.contains(u'\r') && !path.contains(u'\n') && EncodedLine(path).has_value();
+}
 
 QString CHFZ_6::FolderOfUninstallString(const QString& value)
 {
@@ -138,12 +150,16 @@ bool CHFZ_6::Exchange(const QStringList& lines)
     }
     platform::RemoveWorkFile(m_strAnswerFile);
 
+    // A line the code page cannot hold is not left out: without it the program would do
+    // something else than asked (a read without its SAVE line) and still answer OK.
     QByteArray commands;
     for (const QString& line : lines) {
-        const QByteArray bytes = EncodeAnsi(line);
-        if (DecodeAnsi(bytes) != line)
-            continue; // the code page cannot hold it
-        commands += bytes + "\r\n";
+        const std::optional<QByteArray> bytes = EncodedLine(line);
+        if (!bytes) {
+            m_nError = kCommandFileError;
+            return false;
+        }
+        commands += *bytes + "\r\n";
     }
     if (!platform::SaveFileAtomically(m_strCommandFile, commands)) {
         m_nError = kCommandFileError;
@@ -255,7 +271,7 @@ BOOL CHFZ_6::GetType(short port, std::int32_t baud)
 
 BOOL CHFZ_6::Read(const QString& path)
 {
-    if (SplitsLines(path)) {
+    if (!CanNamePath(path)) {
         m_nError = kCommandFileError;
         return FALSE;
     }
@@ -285,9 +301,30 @@ BOOL CHFZ_6::Read(const QString& path)
     return FALSE;
 }
 
+BOOL CHFZ_6::ReadNewImage(const QString& path)
+{
+    if (!CanNamePath(path)) {
+        m_nError = kCommandFileError;
+        return FALSE;
+    }
+    if (!platform::RemoveWorkFile(path)) {
+        m_nError = kSaveError;
+        return FALSE;
+    }
+    const std::int32_t checkSum = m_lCheckSum;
+    if (!Read(path))
+        return FALSE;
+    if (!QFileInfo(path).isFile()) {
+        m_lCheckSum = checkSum;
+        m_nError = kSaveError;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CHFZ_6::Write(const QString& path)
 {
-    if (SplitsLines(path)) {
+    if (!CanNamePath(path)) {
         m_nError = kCommandFileError;
         return FALSE;
     }

@@ -10,9 +10,11 @@
 // Driver of the ROM writer HFZ-6, which the system reaches only through the writer's
 // own control program "TZ6Win.exe". Each operation is one exchange: the driver writes
 // the command file "HFZ-6.IN" into the control program's folder (one command a line,
-// CR LF, the language's ANSI code page), starts the program there and waits for its
-// end, then reads the first line of the answer file "HFZ-6.OUT" (CR LF or LF) and
-// splits it into at most five words of at most 23 characters (the rest is dropped).
+// CR LF, the language's ANSI code page; a line the code page cannot hold is never
+// dropped: the exchange fails with code 1 and nothing runs), starts the program there
+// and waits for its end, then reads the first line of the answer file "HFZ-6.OUT"
+// (CR LF or LF) and splits it into at most five words of at most 23 characters (the
+// rest is dropped).
 //
 // The folder is where the control program's uninstall entry points (machine-wide
 // settings, "UninstallString" of its key, up to "UNINST.EXE"). Without that entry no
@@ -28,7 +30,7 @@ class CHFZ_6
 public:
     // Error codes.
     static constexpr short kNoCode = 0;
-    static constexpr short kCommandFileError = 1; // cannot be written, or a path would split its lines
+    static constexpr short kCommandFileError = 1; // cannot be written, or cannot carry a line as asked
     static constexpr short kProgramError = 2;     // not found, not started, or a non-zero exit
     static constexpr short kAnswerMissing = 3;
     static constexpr short kAnswerUnreadable = 4;
@@ -71,6 +73,11 @@ public:
     // checksum. Meant after a GetType that found a known type: for another the command
     // file holds no SAVE line.
     BOOL Read(const QString& path);
+    // Read into a fresh image: whatever lies at path is removed first, and a read that
+    // leaves no image there (a chip of no known size gets no SAVE line) fails with
+    // kSaveError, so an earlier image is never taken for this chip's. Nothing runs when
+    // the old image cannot be removed.
+    BOOL ReadNewImage(const QString& path);
     // Burns the image file at path into the chip and verifies it; sets the checksum.
     BOOL Write(const QString& path);
 
@@ -91,6 +98,12 @@ public:
     const QString& AnswerFile() const { return m_strAnswerFile; }
     // The program started: the folder + "TZ6Win.exe"; empty without the folder.
     QString ProgramPath() const;
+
+    // True when a path can stand in a line of the command file: no line end, and every
+    // character held by the language's code page. Read and Write refuse any other path
+    // with kCommandFileError before the program runs; the dialogs ask first, so they can
+    // say why.
+    static bool CanNamePath(const QString& path);
 
     // The ROM type of the fourth word of a TYPE answer, and the range a SAVE line
     // gives for a type (empty for none of the five).

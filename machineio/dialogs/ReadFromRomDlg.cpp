@@ -204,6 +204,8 @@ void CReadFromROMDlg::OnRead()
     ClearFields();
     SetReportView(true);
     m_nViewMode = 1;
+    if (!CanGiveWriterPath(TempImage()))
+        return;
 
     CHFZ_6 driver;
     const WaitCursor wait;
@@ -213,7 +215,10 @@ void CReadFromROMDlg::OnRead()
         AfxMessageBox(m_CommonFun.GetWriterErrorText(driver.GetError()));
         return;
     }
-    if (!driver.Read(TempImage())) {
+    // The work files of an earlier chip go first: a read that makes no image (a chip of
+    // no known size) then fails instead of showing that chip.
+    RemoveWorkFile(TempBase() + QStringLiteral(".ROM"));
+    if (!driver.ReadNewImage(TempImage())) {
         AfxMessageBox(m_CommonFun.GetWriterErrorText(driver.GetError()));
         return;
     }
@@ -233,8 +238,7 @@ void CReadFromROMDlg::OnRead()
 
     // Numbered from the model's first program number; without its parameters from 0.
     m_nFirstProgram = 0;
-    if (m_CommonFun.LoadModelParameters(m_CommonFun.GetProgramFolder() + QStringLiteral("Machine/") +
-                                        m_strModel + QStringLiteral(".PRM")))
+    if (LoadRomModelParameters(m_CommonFun, m_strModel))
         m_nFirstProgram = m_CommonFun.m_head.headWord14;
     else
         m_CommonFun.m_head = stMachineParamHead{};
@@ -415,7 +419,7 @@ void CReadFromROMDlg::OnOK()
     }
     RemoveWorkFile(TempImage());
     RemoveWorkFile(TempBase() + QStringLiteral(".ROM"));
-    AfxMessageBox(LoadImportExportString(kStrCompleted));
+    AfxMessageBox(LoadImportExportString(kStrCompleted), MB_OK | MB_ICONINFORMATION);
     m_CommonFun.SaveLastSettings(m_strModel, m_strSaveFolder, m_strRomFile, true);
     done(IDOK);
 }

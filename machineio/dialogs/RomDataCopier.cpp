@@ -103,9 +103,14 @@ bool CRomCopier::IsCompatibleModel(const QString& a, const QString& b)
 
 bool CRomCopier::CheckCopyModels(const QString& sourceModel, const QString& destinationModel) const
 {
+    // The models are read from the images' information files: a name that is no file
+    // name of the Machine folder names no model there.
     const QString machines = m_context.GetProgramFolder() + QStringLiteral("Machine/");
-    if (!m_context.IsModelSupported(machines + sourceModel + QStringLiteral(".PRM")) ||
-        !m_context.IsModelSupported(machines + destinationModel + QStringLiteral(".PRM"))) {
+    const auto supported = [&](const QString& model) {
+        return IsUsableRomFileName(model) &&
+               m_context.IsModelSupported(machines + model + QStringLiteral(".PRM"));
+    };
+    if (!supported(sourceModel) || !supported(destinationModel)) {
         AfxMessageBox(LoadImportExportString(kStrModelNotSupported));
         return false;
     }
@@ -136,8 +141,7 @@ int CRomCopier::MergeRomImages(QString source, QString destination, QString outp
     }
     const std::optional<stRomInfo> destinationInfo = ReadRomInfoFile(ImageOf(destination));
 
-    if (!m_context.LoadModelParameters(m_context.GetProgramFolder() + QStringLiteral("Machine/") + model +
-                                       QStringLiteral(".PRM"))) {
+    if (!LoadRomModelParameters(m_context, model)) {
         AfxMessageBox(LoadImportExportString(kStrFileOpenError));
         return -1;
     }
@@ -272,8 +276,7 @@ bool CRomCopier::AddOrOverwriteData()
                 return false;
         break;
     case CSelDstDlg::kSelFile: {
-        m_context.LoadModelParameters(m_context.GetProgramFolder() + QStringLiteral("Machine/") +
-                                      destinationModel + QStringLiteral(".PRM"));
+        LoadRomModelParameters(m_context, destinationModel);
         QString version, count, model, date, comment;
         GetRomImageInfo(m_context, ImageOf(BaseOf(destination)), version, count, model, date, comment);
         QString folder, name;

@@ -1,5 +1,7 @@
 #include "machineio/dialogs/RomDialogBase.h"
 
+#include "machineio/devices/RomWriter.h"
+#include "machineio/formats/ImportExportStrings.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
@@ -96,14 +98,12 @@ ScopedRomShell::~ScopedRomShell()
     g_shell = m_previous;
 }
 
-bool IsUsableRomFileName(const QString& name)
+bool CanGiveWriterPath(const QString& path)
 {
-    if (name.isEmpty() || name.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : name)
-        if (c == '/' || c == '\\' || c == '\r' || c == '\n' || c == ',')
-            return false;
-    return true;
+    if (CHFZ_6::CanNamePath(path))
+        return true;
+    AfxMessageBox(LoadImportExportString(kStrWriterCannotNamePath).arg(path));
+    return false;
 }
 
 QString RomImagePathOf(const QString& folder, const QString& title)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "machineio/formats/RomBookkeeping.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -67,11 +69,10 @@ private:
     CRomShell* m_previous;
 };
 
-// A ROM file name as the name dialogs and Read From PROM take it: not empty, and free of
-// what would leave the chosen folder or split a line of the ROM writer's command file
-// ("/", "\", "..", CR, LF) and of "," (its field separator). Any other character, an
-// extension included, is the user's: "ABC.BIN" names the image "ABC.BIN.BIN".
-bool IsUsableRomFileName(const QString& name);
+// True when the ROM writer can be given path in a line of its command file; otherwise
+// shows why, naming the path, and answers false. The dialogs ask before starting the
+// writer at all.
+bool CanGiveWriterPath(const QString& path);
 
 // The image folder + title + ".BIN", or its ".bin" of another letter case when only that
 // one is there (the file system tells them apart).

@@ -124,8 +124,10 @@ void CSaveRomFileDlg::OnInitDialog()
     m_cbModel->setCurrentIndex(found);
     if (found < 0)
         m_cbModel->setEditText(QString());
-    OnSelchangeModel();
+    // The caller's name and comment are shown first: the model selection step takes the
+    // controls' values, and only the folder follows the model.
     UpdateData(false);
+    OnSelchangeModel();
 }
 
 void CSaveRomFileDlg::OnSelchangeModel()

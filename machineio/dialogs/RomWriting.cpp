@@ -1,4 +1,5 @@
 #include "machineio/devices/RomWriter.h"
+#include "machineio/dialogs/RomDialogBase.h"
 #include "machineio/dialogs/WriteToRomDlg.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/RomBookkeeping.h"
@@ -21,6 +22,8 @@ public:
     WriterWaitCursor& operator=(const WriterWaitCursor&) = delete;
 };
 
+// A box of the writer's steps; a success (Completed!) names the information icon, the
+// others take the framework's exclamation.
 int WriterBox(UINT id, UINT type = MB_OK)
 {
     return AfxMessageBox(LoadImportExportString(id), type);
@@ -57,6 +60,9 @@ void CWriteToROMDlg::OnOK()
 {
     if (m_nRomFileRow < 0 || IsDrawingAll())
         return;
+    const QString image = ImagePathOf(m_strRomFileName);
+    if (!CanGiveWriterPath(image))
+        return;
     CHFZ_6 driver;
     {
         WriterWaitCursor wait;
@@ -74,7 +80,6 @@ void CWriteToROMDlg::OnOK()
             return;
         }
     }
-    const QString image = ImagePathOf(m_strRomFileName);
     if (!CanReadFile(image)) {
         WriterBox(kStrCannotReadRomFile);
         return;
@@ -88,17 +93,22 @@ void CWriteToROMDlg::OnOK()
     }
     m_strCheckSum = QString::asprintf("%04X", static_cast<unsigned>(driver.GetCheckSum()));
     UpdateData();
-    WriterBox(kStrCompleted);
+    WriterBox(kStrCompleted, MB_OK | MB_ICONINFORMATION);
 }
 
 bool CWriteToROMDlg::ReadRomForCopy(const QString& base)
 {
+    const QString image = base + QLatin1String(".BIN");
+    if (!CanGiveWriterPath(image))
+        return false;
     CHFZ_6 driver;
     WriterWaitCursor wait;
     if (!IdentifyChip(driver))
         return false;
-    const QString image = base + QLatin1String(".BIN");
-    if (!driver.Read(image)) {
+    // The work files of an earlier chip go first: a read that makes no image (a chip of
+    // no known size) then fails instead of passing that chip on.
+    platform::RemoveWorkFile(base + QLatin1String(".ROM"));
+    if (!driver.ReadNewImage(image)) {
         AfxMessageBox(m_common.GetWriterErrorText(driver.GetError()), MB_OK);
         return false;
     }
@@ -115,8 +125,10 @@ bool CWriteToROMDlg::ReadRomForCopy(const QString& base)
 
 bool CWriteToROMDlg::WriteRomCopy(const QString& base)
 {
-    CHFZ_6 driver;
     const QString image = base + QLatin1String(".BIN");
+    if (!CanGiveWriterPath(image))
+        return false;
+    CHFZ_6 driver;
     {
         WriterWaitCursor wait;
         if (!IdentifyChip(driver))
@@ -172,5 +184,8 @@ void CWriteToROMDlg::OnWriteToMotFile()
     if (!mot.isEmpty() && CanReadFile(mot) && WriterBox(kStrFileAlreadyExists, MB_YESNO) != IDYES)
         return;
     const int result = ConvertBinToMot(image, m_modelParams.prom.sizeCode);
-    WriterBox(result == kMotWritten ? kStrCompleted : kStrMotConversionFailed);
+    if (result == kMotWritten)
+        WriterBox(kStrCompleted, MB_OK | MB_ICONINFORMATION);
+    else
+        WriterBox(kStrMotConversionFailed);
 }

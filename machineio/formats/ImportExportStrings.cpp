@@ -217,6 +217,11 @@ const StringResource kEnglish[] = {
      "This data cannot be written in the program format of this machine. Can not export "
      "this file."},
     {kStrModelCannotBeConverted, "The data of this machine model cannot be converted."},
+    {kStrWriterCannotNamePath, "This path cannot be passed to the ROM writer, because it holds a line end or "
+                               "characters outside the character set of the language in use:\n%1"},
+    {kStrMotCopyNotWritten,
+     "The program was written into the ROM file, but its MOT file could not be written "
+     "and does not match the ROM file:\n%1"},
 };
 
 // The library's texts that are this system's own have their translations here; the

@@ -57,6 +57,12 @@ inline constexpr UINT kStrSizeOver = 41478;          // "Size over. Can not expo
 // A program the UTP format cannot hold (a zigzag of no width, a move too long);
 // this system's own text, in every language.
 inline constexpr UINT kStrCannotEncodeProgram = 43890;
+// A path the ROM writer's command file cannot carry (a line end, or characters outside
+// the language's code page), with "%1" for the path; and an S-record copy that could
+// not be written after a ROM write, with "%1" for its path. This system's own texts, in
+// every language.
+inline constexpr UINT kStrWriterCannotNamePath = 43940;
+inline constexpr UINT kStrMotCopyNotWritten = 43941;
 
 // Texts of the zigzag and V355N dialogs; this system's own ids.
 inline constexpr UINT kStrPatternConfirmation = 43801;     // caption of the zigzag input dialog

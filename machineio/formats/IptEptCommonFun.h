@@ -318,11 +318,13 @@ private:
     bool ConvertV355N(bool read, const QString& imagePath, int index, const QString& allPath,
                       const QString& programPath, int* warning);
     // After every ROM write: the information file again, then the S-record copy when
-    // "Export MOT" is set.
-    void RomFollowUp(const QString& imagePath);
+    // "Export MOT" is set. A copy that cannot be made is shown and sets *warning: the
+    // program is written, but a ".MOT" beside the image no longer matches it.
+    void RomFollowUp(const QString& imagePath, int* warning);
     // The last steps of every ROM route's write: the program into the image (a failed
     // transfer shows its status and gives FALSE), then the follow-up.
-    bool WriteRomProgram(const QString& imagePath, int index, QByteArray& program, const RomParams& params);
+    bool WriteRomProgram(const QString& imagePath, int index, QByteArray& program, const RomParams& params,
+                         int* warning);
     bool ConvertFloppy(bool read, int program, const QString& allPath, const QString& programPath,
                        int* warning);
     bool ConvertCf(bool read, const QString& allPath, const QString& programPath, int* warning);

@@ -60,6 +60,21 @@ std::optional<Identification> IdentificationOf(const stPromParam& prom)
 
 } // namespace
 
+bool IsUsableRomFileName(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name)
+        if (c == '/' || c == '\\' || c == '\r' || c == '\n' || c == ',')
+            return false;
+    return true;
+}
+
+bool LoadRomModelParameters(CIptEptCommonFun& common, const QString& model)
+{
+    return IsUsableRomFileName(model) && common.LoadModelParameters(MachineFile(common, model));
+}
+
 RomParams RomParamsOfContext(const CIptEptCommonFun& common)
 {
     return RomParamsOf(common.m_head, common.m_prom);
@@ -102,7 +117,7 @@ short IdentifyRomImageModel(CIptEptCommonFun& common, const QString& imagePath, 
     }
     headName = QLatin1String(kRomOtherModel);
     for (const QString& name : names) {
-        if (!common.LoadModelParameters(MachineFile(common, name)) || common.GetTypeCode() < 101)
+        if (!LoadRomModelParameters(common, name) || common.GetTypeCode() < 101)
             continue;
         const auto id = IdentificationOf(common.m_prom);
         if (!id || id->offset + id->bytes.size() > image->size())
@@ -126,7 +141,7 @@ bool CreateRomInfoFile(CIptEptCommonFun& common, QString romFileName)
     if (found < 0)
         return false;
     if (model != QLatin1String(kRomOtherModel))
-        common.LoadModelParameters(MachineFile(common, model));
+        LoadRomModelParameters(common, model);
     return WriteRomInfoFile(romFileName, model, common.m_prom.sizeCode, QString(),
                             RomParamsOfContext(common));
 }
@@ -263,7 +278,7 @@ bool GetRomImageInfo(CIptEptCommonFun& common, const QString& imagePath, QString
     const QFileInfo info(imagePath);
     date = info.exists() ? info.lastModified().toString(QStringLiteral("yyyy/MM/dd  HH:mm:ss")) : QString();
     model = GetRomInfoModel(common, imagePath);
-    if (!common.LoadModelParameters(MachineFile(common, model)))
+    if (!LoadRomModelParameters(common, model))
         return false;
     version = GetRomVersionText(common, imagePath, model);
     comment = GetRomComment(common, imagePath);
@@ -301,7 +316,18 @@ void NormaliseRomInfoModel(CIptEptCommonFun& common, const QString& infoPath)
         renamed = QStringLiteral("V355N");
     if (renamed.isEmpty())
         return;
-    WriteRomInfoFile(infoPath, renamed, info->romTypeCode, info->comment, RomParamsOfContext(common));
+    // The programs are counted with the image's own model, as identified from the image:
+    // the model loaded in the context (another one chosen in the dialog) may keep its
+    // directory elsewhere. Where the image names no count, the recorded one stays.
+    const QString image = ImagePathOf(infoPath);
+    short count = info->programCount;
+    QString identified;
+    if (IdentifyRomImageModel(common, image, identified) == kRomModelIdentified) {
+        const short counted = GetRomProgramCount(image, RomParamsOfContext(common));
+        if (counted >= 0)
+            count = counted;
+    }
+    WriteRomInfoFileWithCount(infoPath, renamed, count, info->romTypeCode, info->comment);
 }
 
 void NormaliseRomFolder(CIptEptCommonFun& common, const QString& path)

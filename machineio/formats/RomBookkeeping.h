@@ -31,6 +31,19 @@ inline constexpr const char* kRomOtherModel = "Other";
 // identifies nothing.
 inline constexpr int kRomIdentificationBytes = 12;
 
+// A ROM file name as the name dialogs and Read From PROM take it: not empty, and free of
+// what would leave the chosen folder or split a line of the ROM writer's command file
+// ("/", "\", "..", CR, LF) and of "," (its field separator). Any other character, an
+// extension included, is the user's: "ABC.BIN" names the image "ABC.BIN.BIN". A model
+// name read from a medium (an information file's) goes into a path only when it passes
+// the same check.
+bool IsUsableRomFileName(const QString& name);
+
+// Loads the parameters of a model by its name: program folder + "Machine/" + model +
+// ".PRM" (a head name maps to its model's file). False, loading nothing, for a name
+// IsUsableRomFileName refuses.
+bool LoadRomModelParameters(CIptEptCommonFun& common, const QString& model);
+
 // The ROM parameters of the model loaded last into the context.
 RomParams RomParamsOfContext(const CIptEptCommonFun& common);
 

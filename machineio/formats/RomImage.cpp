@@ -270,7 +270,7 @@ short TransferRomProgram(int mode, QString imagePath, int k, QByteArray& program
     if (result != kRomDone)
         return result;
     if (changes && !platform::SaveFileAtomically(imagePath, image))
-        return kRomNoImage;
+        return kRomWriteError;
 
     if (const auto info = ReadRomInfoFile(imagePath))
         WriteRomInfoFile(imagePath, info->modelName, info->romTypeCode, info->comment, params);
@@ -314,7 +314,13 @@ bool WriteRomInfoFile(const QString& imagePath, const QString& modelName, int ro
                       const QString& comment, const RomParams& params)
 {
     const short count = GetRomProgramCount(imagePath, params);
-    const auto record = MakeRomInfoRecord(modelName, count < 0 ? 0 : count, romTypeCode, comment);
+    return WriteRomInfoFileWithCount(imagePath, modelName, count < 0 ? 0 : count, romTypeCode, comment);
+}
+
+bool WriteRomInfoFileWithCount(const QString& imagePath, const QString& modelName, int programCount,
+                               int romTypeCode, const QString& comment)
+{
+    const auto record = MakeRomInfoRecord(modelName, programCount, romTypeCode, comment);
     return platform::SaveFileAtomically(RomInfoPathOf(imagePath), record);
 }
 

@@ -29,6 +29,7 @@ inline constexpr short kRomDataError = -209;        // "ROM data error."
 inline constexpr short kRomNoImage = -210;          // "There is no ROM data."
 inline constexpr short kRomNoSpace = -211;          // "Insufficient ROM space available."
 inline constexpr short kRomReadOnly = -216;         // "This data is read only."
+inline constexpr short kRomWriteError = -3;         // "File write error.": the changed image not saved
 
 // Results of GetRomProgramCount besides the count.
 inline constexpr short kRomCountCannotOpen = -2;
@@ -74,7 +75,8 @@ short OverwriteRomProgram(RomImageBytes& image, const RomParams& params, int k, 
 short DeleteRomProgram(RomImageBytes& image, const RomParams& params, int k);
 
 // Mode 0 copies program k into program; mode 1 writes program as program k (k = n adds
-// one); mode 2 deletes program k. A path without ".BIN" (any case) gets ".bin". On
+// one); mode 2 deletes program k. A path without ".BIN" (any case) gets ".bin". A changed
+// image that cannot be saved (a full medium) is kRomWriteError, the image as it was. On
 // success the information file beside the image, when it can be read, is written again
 // with the new program count.
 short TransferRomProgram(int mode, QString imagePath, int k, QByteArray& program, const RomParams& params);
@@ -94,6 +96,9 @@ std::array<std::uint8_t, kRomInfoFileSize> MakeRomInfoRecord(const QString& mode
 // cannot be read); false when the file cannot be written.
 bool WriteRomInfoFile(const QString& imagePath, const QString& modelName, int romTypeCode,
                       const QString& comment, const RomParams& params);
+// Writes it with the count as given.
+bool WriteRomInfoFileWithCount(const QString& imagePath, const QString& modelName, int programCount,
+                               int romTypeCode, const QString& comment);
 
 // The fields of an information file.
 struct stRomInfo

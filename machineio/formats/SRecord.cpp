@@ -191,14 +191,17 @@ int ConvertBinToMot(const QString& imagePath, int romTypeCode)
     const QFileInfo info(imagePath);
     if (!info.isFile())
         return kMotCannotOpen;
-    const std::int64_t range = SRecordRangeOf(romTypeCode);
-    // A longer image would lose its tail in the range: refused, never cut.
-    if (info.size() > range)
+    // No ROM image of ours is longer than 256 KB.
+    if (info.size() > kRomTextImageSize)
         return kMotTooLong;
-    const auto loaded = platform::ReadRegularFile(imagePath, range);
+    const auto loaded = platform::ReadRegularFile(imagePath, kRomTextImageSize);
     if (!loaded)
         return kMotCannotRead;
-    RomImageBytes image(loaded->begin(), loaded->end());
+    // The range the ROM type gives, as its chip holds it: a longer image (every image
+    // the MOT/HEX import makes is 256 KB) gives its first bytes, a shorter one is
+    // filled with 0xFF.
+    const std::int64_t range = SRecordRangeOf(romTypeCode);
+    RomImageBytes image(loaded->begin(), loaded->begin() + std::min<qsizetype>(loaded->size(), range));
     image.resize(static_cast<std::size_t>(range), 0xFF);
     return WriteSRecordFile(motPath, image) ? kMotWritten : kMotCannotCreate;
 }

@@ -20,7 +20,7 @@ inline constexpr int kMotNoName = -1;       // the image's extension is not ".bi
 inline constexpr int kMotCannotOpen = -2;   // the image cannot be opened
 inline constexpr int kMotCannotRead = -3;   // the image cannot be read whole
 inline constexpr int kMotCannotCreate = -4; // the output file cannot be written
-inline constexpr int kMotTooLong = -5;      // the image is longer than its ROM type holds
+inline constexpr int kMotTooLong = -5;      // the image is longer than 256 KB
 
 // Results of the text readers.
 inline constexpr int kRomTextEnded = 0;           // an end record was reached
@@ -49,8 +49,9 @@ QByteArray FormatSRecords(std::span<const std::uint8_t> bytes);
 // Writes FormatSRecords(bytes) to path, replacing it whole; false when it cannot.
 bool WriteSRecordFile(const QString& path, std::span<const std::uint8_t> bytes);
 
-// Writes the image as S-records over the range of its ROM type, bytes past the image
-// 0xFF, into the file MotPathOf gives.
+// Writes the image as S-records over the range of its ROM type into the file MotPathOf
+// gives: bytes past the image are 0xFF, bytes of the image past the range are left out.
+// An image longer than 256 KB is refused (kMotTooLong) and nothing is written.
 int ConvertBinToMot(const QString& imagePath, int romTypeCode);
 
 // Read records line by line into image, each data record at its address (the image

@@ -330,6 +330,48 @@ TEST_F(ConversionRoutesTest, RomWriteRewritesTheInformationFileThenMakesTheSReco
     EXPECT_TRUE(QFile::exists(Work("endcode.txt")));
 }
 
+// The program goes into the image, but an S-record copy that cannot be written leaves
+// an old ".MOT" that no longer matches it: that is shown, and the export's success box
+// does not follow (the out-flag), though the program was written.
+TEST_F(ConversionRoutesTest, ARomWriteWhoseSRecordCopyCannotBeWrittenSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadRouteModel("MN985D", kV985Model, true));
+    ASSERT_NO_FATAL_FAILURE(PutEmptyImage("ROMA.BIN"));
+    // Something that is no file stands where the copy goes.
+    ASSERT_TRUE(QDir().mkpath(Media() + "ROMA.MOT"));
+    CStitchDataArray design = kRouteDesign;
+    ASSERT_TRUE(common.ExportData(Media(), "ROMA", "01", &design, &warning));
+    EXPECT_EQ(warning, 1);
+    EXPECT_EQ(Shown(), std::vector<QString>{
+                           "The program was written into the ROM file, but its MOT file could not be written "
+                           "and does not match the ROM file:\n" +
+                           Media() + "ROMA.MOT"});
+    EXPECT_EQ(ReadRomInfoFile(Media() + "ROMA.BIN")->programCount, 1);
+}
+
+// Every image the MOT/HEX import makes is 256 KB; a ROM write into one makes its
+// S-record copy of the ROM type's range like any other image.
+TEST_F(ConversionRoutesTest, ARomWriteIntoAnImportedImageMakesItsSRecordCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadRouteModel("MN985D", kV985Model, true));
+    ASSERT_NO_FATAL_FAILURE(PutEmptyImage("EMPTY.BIN"));
+    ASSERT_EQ(ConvertBinToMot(Media() + "EMPTY.BIN", 0x1000), kMotWritten);
+    ASSERT_TRUE(ConvertRomTextToBin(Media() + "EMPTY.MOT", Media() + "ROMA.BIN"));
+    ASSERT_EQ(QFileInfo(Media() + "ROMA.BIN").size(), 0x40000);
+    QFile::remove(Media() + "EMPTY.MOT");
+    CStitchDataArray design = kRouteDesign;
+    ASSERT_TRUE(common.ExportData(Media(), "ROMA", "01", &design, &warning));
+    EXPECT_EQ(warning, 0);
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_TRUE(QFile::exists(Media() + "ROMA.MOT"));
+    // srec_cat turns the copy back into the image's first 64 KB.
+    QProcess srec;
+    srec.start("srec_cat", {Media() + "ROMA.MOT", "-Motorola", "-o", Media() + "back.bin", "-Binary"});
+    ASSERT_TRUE(srec.waitForFinished(20000));
+    ASSERT_EQ(srec.exitCode(), 0) << srec.readAllStandardError().toStdString();
+    EXPECT_EQ(FileBytes(Media() + "back.bin"), FileBytes(Media() + "ROMA.BIN").left(0x10000));
+}
+
 TEST_F(ConversionRoutesTest, RomImageIsFoundWhateverTheCaseOfItsName)
 {
     ASSERT_NO_FATAL_FAILURE(LoadRouteModel("MN985D", kV985Model, true));
@@ -679,7 +721,8 @@ TEST(ConversionRouteTexts, NewMessagesInEveryLanguage)
     enter(ImportExportMainFRA);
     enter(ImportExportMainESP);
     for (UINT id : {kStrCannotEncodeProgram, kStrSizeOver, kStrMediaWriteError, kStrFirstCutError,
-                    kStrPatternConfirmation, kStrEndTackWidthLabel, kStrWorkClamp0 + 8}) {
+                    kStrPatternConfirmation, kStrEndTackWidthLabel, kStrWorkClamp0 + 8,
+                    kStrWriterCannotNamePath, kStrMotCopyNotWritten}) {
         QStringList seen;
         for (int language :
              {kLanguageEnglish, kLanguageChinese, kLanguageJapanese, kLanguageFrench, kLanguageSpanish}) {

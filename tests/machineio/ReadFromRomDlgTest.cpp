@@ -184,6 +184,8 @@ TEST_F(ReadFromRomDlgTest, SavingOverAFileAsksAndYesReplacesBoth)
     boxes.Reply(IDYES);
     dialog->OnOK();
     EXPECT_EQ(Texts(), (QStringList{"This file has already been existed.", "Completed!"}));
+    // The success is an information box; the question before it keeps its own icon.
+    EXPECT_EQ(boxes.Boxes()[1].type, MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(romtest::ReadFile(sandbox.Files() + "OLD.BIN"), romtest::ReadFile(chip));
     EXPECT_EQ(romtest::ReadFile(sandbox.Files() + "OLD.ROM"),
               romtest::InfoRecord("YN3035", 3, 0x1200, "saved"));
@@ -285,4 +287,49 @@ TEST_F(ReadFromRomDlgTest, TheAllPassRunsAloneAndStopsOnStop)
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialog->IsDrawingAll());
     EXPECT_TRUE(dialog->List()->topLevelItem(0)->text(1).isEmpty());
+}
+
+// A chip the writer reports of no known size gets no SAVE line, so the read makes no
+// image: the previous chip's work image must never be shown (or saved) for it.
+TEST_F(ReadFromRomDlgTest, AChipOfUnknownTypeShowsNothingOfThePreviousChip)
+{
+    ScriptRead(Chip(kFromOne, 4), "1A2B");
+    auto dialog = Dialog();
+    dialog->OnRead();
+    ASSERT_EQ(Rows(*dialog), (QStringList{"01", "02", "03", "04"}));
+    ASSERT_TRUE(QFile::exists(dialog->TempImage()));
+
+    writer->Script({WriterRun{QStringLiteral("TYPE OK x 003FFF")},
+                    WriterRun{QStringLiteral("VERIFY OK 5678"), 0, Chip(kFromZero, 2)}});
+    boxes.Clear();
+    dialog->OnRead();
+    EXPECT_FALSE(writer->Commands(1).contains("SAVE"));
+    EXPECT_EQ(Texts(), QStringList{"Can not save to PROM."});
+    EXPECT_EQ(Rows(*dialog), QStringList{});
+    EXPECT_EQ(dialog->m_strModel, "");
+    EXPECT_EQ(dialog->m_strCheckSum, "");
+    EXPECT_EQ(dialog->m_nDataCount, 0);
+    EXPECT_FALSE(dialog->Button(CReadFromROMDlg::IDC_ALL)->isEnabled());
+    EXPECT_FALSE(dialog->Button(IDOK)->isEnabled());
+    EXPECT_FALSE(QFile::exists(dialog->TempImage()));
+    EXPECT_FALSE(QFile::exists(sandbox.Work() + "ROM_TEMP.ROM"));
+}
+
+// The work folder's path goes into the writer's SAVE line: one the language's code page
+// cannot write is refused with a message before the writer is started at all.
+TEST_F(ReadFromRomDlgTest, AWorkFolderTheWriterCannotBeGivenIsRefusedBeforeItRuns)
+{
+    const QString data = sandbox.Root() + QString::fromUtf8("\u6f22\u5b57/");
+    const platform::ScopedFolderOverride folders({.userData = data});
+    ScriptRead(Chip(kFromOne, 4), "1A2B");
+    auto dialog = Dialog();
+    ASSERT_TRUE(dialog->TempImage().startsWith(data));
+    dialog->OnRead();
+    EXPECT_EQ(writer->Runs(), 0);
+    EXPECT_EQ(Texts(),
+              QStringList{"This path cannot be passed to the ROM writer, because it holds a line end or "
+                          "characters outside the character set of the language in use:\n" +
+                          dialog->TempImage()});
+    EXPECT_EQ(Rows(*dialog), QStringList{});
+    EXPECT_FALSE(dialog->Button(CReadFromROMDlg::IDC_ALL)->isEnabled());
 }

@@ -319,3 +319,16 @@ TEST_F(RomCopierTest, AFailedMergeOnTheRomStoreBurnsNothing)
                            "ROM data error."}));
     EXPECT_FALSE(host.log.contains("write ROM_TEMP3"));
 }
+
+// The models come from the images' information files, read from a medium: a name that
+// would lead out of the Machine folder is no model, even where a parameter file lies
+// at the end of that road.
+TEST_F(RomCopierTest, AModelNameThatLeavesTheMachineFolderIsNotSupported)
+{
+    // A usable parameter file where Machine/../../ESCAPE.PRM leads.
+    sandbox.CompileRom({.name = "ESCAPE", .id = "ESCAPE"});
+    ASSERT_TRUE(QFile::rename(sandbox.Machines() + "ESCAPE.PRM", sandbox.Root() + "ESCAPE.PRM"));
+    CRomCopier copier(context, host);
+    EXPECT_FALSE(copier.CheckCopyModels("../../ESCAPE", "../../ESCAPE"));
+    EXPECT_EQ(Texts(), QStringList{"This software don't support the machine model which you selected."});
+}

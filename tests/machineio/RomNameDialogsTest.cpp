@@ -140,6 +140,38 @@ TEST_F(RomNameDialogsTest, SaveRomFileStartsFromTheModelsOutputFolderOrNone)
     EXPECT_TRUE(boxes.Boxes().back().type == MB_OK);
 }
 
+// The ROM copier presets the destination's name and comment: the dialog opens showing
+// them (only the folder is the model's remembered one), and OK keeps them.
+TEST_F(RomNameDialogsTest, SaveRomFileOpensWithTheCallersNameAndComment)
+{
+    sandbox.CompileRom({.name = "YN3035", .id = "YN3035"});
+    sandbox.LastSettings("YN3035", "_OUT.txt", sandbox.Files(), "A");
+    CSaveRomFileDlg dialog;
+    dialog.m_strModel = "YN3035";
+    dialog.m_strSaveFolder = "/elsewhere/";
+    dialog.m_strRomName = "DEST";
+    dialog.m_strComment = "destination's comment";
+    dialog.InitialiseOnce();
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("1006")->text(), "DEST");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("1013")->text(), "destination's comment");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("1008")->text(), sandbox.Files());
+    dialog.OnOK();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(dialog.result(), IDOK);
+    EXPECT_EQ(dialog.m_strRomName, "DEST");
+    EXPECT_EQ(dialog.m_strComment, "destination's comment");
+
+    // Picking another model keeps what is typed; only the folder follows the model.
+    CSaveRomFileDlg again;
+    again.m_strModel = "YN3035";
+    again.m_strRomName = "DEST";
+    again.InitialiseOnce();
+    again.findChild<QLineEdit*>("1006")->setText("TYPED");
+    again.OnSelchangeModel();
+    EXPECT_EQ(again.findChild<QLineEdit*>("1006")->text(), "TYPED");
+    EXPECT_EQ(again.m_strRomName, "TYPED");
+}
+
 TEST_F(RomNameDialogsTest, SaveRomFileAsksForAPickedModelAndAUsableName)
 {
     sandbox.CompileRom({.name = "YN3035", .id = "YN3035"});

@@ -185,6 +185,61 @@ TEST_F(RomWriterTest, APathWithALineEndIsRefusedBeforeAnythingRuns)
     EXPECT_FALSE(QFile::exists(driver.CommandFile()));
 }
 
+// A path the command file cannot carry in the language's code page would lose its LOAD
+// or SAVE line: refused like a path with a line end, before the program runs.
+TEST_F(RomWriterTest, APathOutsideTheCodePageIsRefusedBeforeAnythingRuns)
+{
+    const QString path = QString::fromUtf8("/tmp/\u6f22\u5b57/a.bin");
+    EXPECT_FALSE(CHFZ_6::CanNamePath(path));
+    EXPECT_FALSE(CHFZ_6::CanNamePath("/tmp/a\nb.bin"));
+    EXPECT_TRUE(CHFZ_6::CanNamePath(QString::fromUtf8("/tmp/caf\u00e9 1,2/a.bin")));
+    CHFZ_6 driver;
+    ASSERT_TRUE(driver.GetType(0, 0));
+    const int runs = writer.Runs();
+    EXPECT_FALSE(driver.Read(path));
+    EXPECT_EQ(driver.GetError(), 1);
+    EXPECT_FALSE(driver.ReadNewImage(path));
+    EXPECT_EQ(driver.GetError(), 1);
+    EXPECT_FALSE(driver.Write(path));
+    EXPECT_EQ(driver.GetError(), 1);
+    EXPECT_EQ(writer.Runs(), runs);
+}
+
+// A read into a fresh image removes what lay at the path first; when the program leaves
+// no image there (a chip of no known size gets no SAVE line) the read fails with the
+// SAVE step's code, whatever the answer says.
+TEST_F(RomWriterTest, AReadThatLeavesNoImageFails)
+{
+    QTemporaryDir images;
+    const QString chip = images.path() + "/chip.bin";
+    QFile f(chip);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(0x10000, '\x5A'));
+    f.close();
+    const QString out = images.path() + "/out.bin";
+
+    writer.Script({WriterRun{"TYPE OK x 00FFFF"}, WriterRun{"VERIFY OK 12", 0, chip}});
+    CHFZ_6 driver;
+    ASSERT_TRUE(driver.GetType(0, 0));
+    ASSERT_TRUE(driver.ReadNewImage(out));
+    EXPECT_EQ(driver.GetCheckSum(), 0x12);
+    EXPECT_TRUE(QFile::exists(out));
+
+    // The same driver, now with an unknown chip: the earlier image is gone, not taken.
+    writer.Script({WriterRun{"TYPE OK x 003FFF"}, WriterRun{"VERIFY OK 34", 0, chip}});
+    ASSERT_TRUE(driver.GetType(0, 0));
+    EXPECT_FALSE(driver.ReadNewImage(out));
+    EXPECT_EQ(driver.GetError(), 12);
+    EXPECT_EQ(driver.GetCheckSum(), 0x12);
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(writer.Commands(1).contains("SAVE"));
+
+    // A failed exchange keeps its own code.
+    writer.Script({WriterRun{"READ NG"}});
+    EXPECT_FALSE(driver.ReadNewImage(out));
+    EXPECT_EQ(driver.GetError(), 13);
+}
+
 TEST(RomWriterUninstalled, WithoutTheEntryNothingStartsAndTheCodeIs2)
 {
     ScriptedRomWriter writer(false);

@@ -258,7 +258,8 @@ TEST_F(WriteToRomDlgTest, DeletingTheFirstProgramMovesTheOthersDown)
     EXPECT_EQ(ReadRomInfoFile(RomFolder() + "A.BIN")->programCount, 2);
     EXPECT_EQ(BoxIds(), (std::vector<UINT>{kStrDeleteSelectedData, kStrDeleteSelectedData}));
 
-    // A deletion that cannot be saved is reported, and the image stays as it was.
+    // A deletion that cannot be saved is reported as the write error it is, and the image
+    // stays as it was.
     const QByteArray before = ReadFile(RomFolder() + "A.BIN");
     ClickProgram(0);
     boxes.Clear();
@@ -268,7 +269,7 @@ TEST_F(WriteToRomDlgTest, DeletingTheFirstProgramMovesTheOthersDown)
         dialog->OnDelete();
     }
     ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_EQ(boxes.Boxes()[1].text, CIptEptCommonFun::GetConvertErrorText(kRomNoImage));
+    EXPECT_EQ(boxes.Boxes()[1].text, "File write error.");
     EXPECT_EQ(Labels(), QStringList({"01/5", "02/7"}));
     EXPECT_EQ(ReadFile(RomFolder() + "A.BIN"), before);
 }
@@ -382,6 +383,8 @@ TEST_F(WriteToRomDlgTest, WriteRomChecksTheChipTypeFirst)
                    WriterRun{"VERIFY OK 1A2"}});
     dialog->OnOK();
     EXPECT_EQ(BoxIds(), std::vector<UINT>{kStrCompleted});
+    // A success is told in an information box, not under the warning sign.
+    EXPECT_EQ(boxes.Boxes().back().type, MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(dialog->CheckSum(), "01A2");
     EXPECT_EQ(static_cast<QLineEdit*>(dialog->Control(CWriteToROMDlg::IDC_CHECKSUM))->text(), "01A2");
     EXPECT_TRUE(writer.Commands(1).startsWith("COMPORT = 1 , 38400\r\n"));
@@ -393,6 +396,7 @@ TEST_F(WriteToRomDlgTest, WriteRomChecksTheChipTypeFirst)
     writer.Script({WriterRun{"TYPE OK x 00FFFF"}, WriterRun{"BLANK NG"}});
     dialog->OnOK();
     EXPECT_EQ(BoxIds(), std::vector<UINT>{kStrBlankCheckError});
+    EXPECT_EQ(boxes.Boxes().back().type & MB_ICONMASK, 0u) << "a failure keeps the warning sign";
     EXPECT_EQ(writer.Runs(), 2);
 }
 
@@ -452,6 +456,7 @@ TEST_F(WriteToRomDlgTest, MotFileConvertsBackToTheImagePaddedToItsType)
     ASSERT_EQ(dialog->RomFileRow(), 0);
     dialog->OnWriteToMotFile();
     EXPECT_EQ(BoxIds(), std::vector<UINT>{kStrCompleted});
+    EXPECT_EQ(boxes.Boxes().back().type, MB_OK | MB_ICONINFORMATION);
 
     const QString back = sandbox.Root() + "back.bin";
     QProcess srec;
@@ -549,4 +554,114 @@ TEST_F(WriteToRomDlgTest, BrowseListsTheChosenFolder)
     dialog->nextFolder.clear();
     dialog->OnBrowse();
     EXPECT_EQ(dialog->RomFolder(), folder + "/");
+}
+
+// The image's path goes into the writer's LOAD line: a folder the language's code page
+// cannot write ("漢字" under English) would lose that line and burn nothing while the
+// writer answers success. It is refused with a message before the writer runs.
+TEST_F(WriteToRomDlgTest, WriteRomRefusesAPathTheWriterCannotBeGiven)
+{
+    const QString folder = sandbox.Root() + QString::fromUtf8("\u6f22\u5b57");
+    AddImage(folder + "/", "A", a, {RomProgram(2)}, 0x10000);
+    Open("ROMA");
+    dialog->nextFolder = folder;
+    dialog->OnBrowse();
+    ClickImage("A");
+    ASSERT_EQ(dialog->RomFileRow(), 0);
+    writer.Script({WriterRun{"TYPE OK x 00FFFF"}, WriterRun{"BLANK OK"}, WriterRun{"VERIFY OK 1A2"}});
+    dialog->OnOK();
+    EXPECT_EQ(writer.Runs(), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(
+        boxes.Boxes()[0].text,
+        "This path cannot be passed to the ROM writer, because it holds a line end or characters outside "
+        "the character set of the language in use:\n" +
+            folder + "/A.BIN");
+    EXPECT_EQ(dialog->CheckSum(), "");
+}
+
+// A chip of no known size is read without a SAVE line: the work image of the chip read
+// before must not be taken for it and burnt into the blank chip.
+TEST_F(WriteToRomDlgTest, DuplicateRomOfAChipOfUnknownTypeBurnsNothing)
+{
+    Open("ROMA");
+    ASSERT_TRUE(WriteFile(dialog->TempRom(1) + ".BIN", MakeRomImage(a, {RomProgram(2)}, 0x10000)));
+    const auto record = MakeRomInfoRecord("ROMA", 1, 0x1000, "");
+    ASSERT_TRUE(WriteFile(dialog->TempRom(1) + ".ROM",
+                          QByteArray(reinterpret_cast<const char*>(record.data()), kRomInfoFileSize)));
+    QTemporaryDir chips;
+    const QString source = chips.path() + "/source.bin";
+    ASSERT_TRUE(WriteFile(source, MakeRomImage(b, {RomProgram(3)}, 0x10000)));
+    writer.Script({WriterRun{"TYPE OK x 003FFF"}, WriterRun{"VERIFY OK 0", 0, source},
+                   WriterRun{"TYPE OK x 00FFFF"}, WriterRun{"BLANK OK"}, WriterRun{"VERIFY OK 0"}});
+    boxes.Reply(IDOK);     // 187: the source is in
+    boxes.Reply(IDOK);     // the read's failure
+    boxes.Reply(IDCANCEL); // 187 again: give up
+    dialog->OnDuplicateRom();
+    ASSERT_GE(boxes.Boxes().size(), 3u);
+    EXPECT_EQ(boxes.Boxes()[1].text, "Can not save to PROM.");
+    EXPECT_EQ(BoxIds(), (std::vector<UINT>{kStrInsertSourceRom, 0, kStrInsertSourceRom}));
+    EXPECT_EQ(writer.Runs(), 2);
+    EXPECT_FALSE(writer.CommandLog().contains("LOAD"));
+    EXPECT_FALSE(QFile::exists(dialog->TempRom(1) + ".BIN"));
+}
+
+// Images the MOT/HEX import makes are 256 KB: their S-record copy is the range of the
+// ROM type, as for the 64 KB image of the same programs.
+TEST_F(WriteToRomDlgTest, MotFileOfAnImportedImageIsTheRangeOfItsType)
+{
+    const QString folder = sandbox.Root() + "imported/";
+    AddImage(folder, "A", a, {RomProgram(20), RomProgram(9)}, 0x40000);
+    {
+        CIptEptCommonFun settings;
+        settings.GetTempFolder();
+        settings.SaveLastSettings("ROMA", folder, "A", false);
+    }
+    Open("ROMA");
+    ASSERT_EQ(dialog->RomFileRow(), 0);
+    dialog->OnWriteToMotFile();
+    EXPECT_EQ(BoxIds(), std::vector<UINT>{kStrCompleted});
+
+    const QString back = sandbox.Root() + "back.bin";
+    QProcess srec;
+    srec.start("srec_cat", {folder + "A.MOT", "-Motorola", "-o", back, "-Binary"});
+    ASSERT_TRUE(srec.waitForFinished(20000));
+    ASSERT_EQ(srec.exitCode(), 0) << srec.readAllStandardError().toStdString();
+    EXPECT_EQ(ReadFile(back), ReadFile(folder + "A.BIN").left(0x10000));
+}
+
+// Browsing to a folder while another model is chosen must not recount an image's
+// programs with that model's directory: the count is the image's own model's.
+TEST_F(WriteToRomDlgTest, BrowsingUnderAnotherModelKeepsTheImagesProgramCount)
+{
+    const RomModel family{
+        .head = "V985NPM7", .typeCode = 105, .sizeCode = 0x1000, .idOffset = 12, .id = "V985NPM7"};
+    const RomModel other{
+        .head = "V301N", .typeCode = 120, .directoryOffset = 0x20, .idOffset = 0x60, .id = "V301"};
+    ASSERT_TRUE(romfixtures::WriteRomModel(ProgramFolder(), "V985NPM7.PRM", family));
+    ASSERT_TRUE(romfixtures::WriteRomModel(ProgramFolder(), "V301N.PRM", other));
+    const QString folder = sandbox.Root() + "family/";
+    const QByteArray image = MakeRomImage(family, {RomProgram(3), RomProgram(5)}, 0x8000);
+    ASSERT_TRUE(WriteFile(folder + "F.BIN", image));
+    const auto record = MakeRomInfoRecord("MN985D", 2, 0x1000, "two");
+    ASSERT_TRUE(WriteFile(folder + "F.ROM",
+                          QByteArray(reinterpret_cast<const char*>(record.data()), kRomInfoFileSize)));
+
+    Open("V301N");
+    dialog->nextFolder = folder;
+    dialog->OnBrowse();
+    const QByteArray info = ReadFile(folder + "F.ROM");
+    EXPECT_EQ(info.mid(2, 10), QByteArray("V985NPM7\0\0", 10));
+    EXPECT_EQ(info.mid(12, 2), QByteArray("\x02\x00", 2));
+    EXPECT_EQ(info.mid(16, 3), "two");
+    EXPECT_EQ(ReadFile(folder + "F.BIN"), image);
+
+    Open("V985NPM7");
+    dialog->nextFolder = folder;
+    dialog->OnBrowse();
+    ASSERT_EQ(Names(), QStringList({"F"}));
+    EXPECT_EQ(dialog->RomFileList().GetRowTexts(0).value(2), "02");
+    ClickImage("F");
+    EXPECT_EQ(dialog->DataCount(), 2u);
+    EXPECT_EQ(States(), "111111000");
 }

@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 using romfixtures::MakeRomImage;
@@ -271,6 +273,63 @@ TEST_F(RomBookkeepingTest, OldModelCodesBecomeTheFamilyName)
     EXPECT_EQ(info->romTypeCode, 0x1300);
     EXPECT_EQ(info->comment, "kept comment");
     EXPECT_EQ(info->programCount, 1); // counted afresh
+}
+
+// Normalising an information file recounts its image's programs: with the image's own
+// model, as identified from the image, whatever model the dialog had loaded; an image
+// that no model identifies keeps the count its information file records.
+TEST_F(RomBookkeepingTest, NormalisingCountsWithTheImagesOwnModel)
+{
+    const RomModel family{.head = "V985NPM7", .idOffset = 12, .id = "V985NPM7"};
+    const RomModel other{
+        .head = "V301N", .typeCode = 120, .directoryOffset = 0x20, .idOffset = 0x60, .id = "V301"};
+    AddModel("V985NPM7.PRM", family);
+    AddModel("V301N.PRM", other);
+    const QByteArray identified = MakeRomImage(family, {"abc", "de"}, 0x200);
+    AddImage("F.BIN", identified);
+    const auto f = MakeRomInfoRecord("MN985D", 2, 0x1000, "two");
+    AddImage("F.ROM", QByteArray(reinterpret_cast<const char*>(f.data()), kRomInfoFileSize));
+    AddImage("U.BIN", QByteArray(0x200, '\xFF'));
+    const auto u = MakeRomInfoRecord("MN986V", 3, 0x1000, "three");
+    AddImage("U.ROM", QByteArray(reinterpret_cast<const char*>(u.data()), kRomInfoFileSize));
+
+    for (const auto& [name, model, count, comment] :
+         {std::tuple{"F.ROM", "V985NPM7", 2, "two"}, std::tuple{"U.ROM", "V986NPM7", 3, "three"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(common.LoadModelParameters(ProgramFolder() + "Machine/V301N.PRM"));
+        NormaliseRomInfoModel(common, Roms() + name);
+        const QByteArray record = ReadFile(Roms() + name);
+        EXPECT_EQ(InfoModel(Roms() + name), model);
+        EXPECT_EQ(record.mid(12, 2), QByteArray(1, static_cast<char>(count)) + QByteArray(1, '\0'));
+        EXPECT_EQ(record.mid(14, 2), QByteArray("\x00\x10", 2));
+        EXPECT_EQ(record.mid(16, 10).left(QByteArray(comment).size()), QByteArray(comment));
+    }
+    EXPECT_EQ(ReadFile(Roms() + "F.BIN"), identified);
+}
+
+// A model name read from an information file goes into a path only when it names a
+// file of the Machine folder: "../../x" is not loaded from outside it.
+TEST_F(RomBookkeepingTest, AModelNameReadFromAnInformationFileStaysInTheMachineFolder)
+{
+    AddModel("A.PRM", a);
+    // The model field holds ten bytes: "../../X" fits, and a parameter file lies there.
+    ASSERT_TRUE(romfixtures::WriteRomModel(ProgramFolder(), "../../X.PRM", RomModel{.head = "X"}));
+    ASSERT_TRUE(QFile::exists(sandbox.Root() + "X.PRM"));
+    AddImage("T.BIN", MakeRomImage(a, {"ab"}, 0x200));
+    for (const char* recorded : {"../../X", "..", "A/../A"}) {
+        SCOPED_TRACE(recorded);
+        const auto record = MakeRomInfoRecord(recorded, 1, 0x1000, "c");
+        AddImage("T.ROM", QByteArray(reinterpret_cast<const char*>(record.data()), kRomInfoFileSize));
+        ASSERT_TRUE(common.LoadModelParameters(ProgramFolder() + "Machine/A.PRM"));
+        QString version = "v", count = "n", model, date, comment = "k";
+        EXPECT_FALSE(GetRomImageInfo(common, Roms() + "T.BIN", version, count, model, date, comment));
+        EXPECT_EQ(version, "v");
+        EXPECT_EQ(count, "n");
+        EXPECT_EQ(comment, "k");
+        EXPECT_EQ(
+            QString::fromLatin1(common.m_prom.name, qstrnlen(common.m_prom.name, sizeof common.m_prom.name)),
+            "ROMA");
+    }
 }
 
 TEST_F(RomBookkeepingTest, AFailedNormalisationLeavesTheImageAsItWas)

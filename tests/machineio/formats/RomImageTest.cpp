@@ -1,5 +1,7 @@
 #include "machineio/formats/RomImage.h"
+#include "machineio/formats/ImportExportStrings.h"
 #include "platform/FileAccess.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,6 +189,21 @@ TEST_F(RomImageTest, AChangeThatFailsWhileWritingLeavesTheImageAsItWas)
     EXPECT_EQ(ReadAll(m_image), before);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"PROG.BIN"})
         << "no half-written file is left beside the image";
+}
+
+// An image that cannot be written back, as on a full medium, is a write error: never
+// "There is no ROM data.", which speaks of an image that is not there.
+TEST_F(RomImageTest, AnImageThatCannotBeWrittenBackIsAWriteError)
+{
+    EXPECT_TRUE(RunUnderFileSizeLimit(100, [&] {
+        const short status = Transfer(kRomWrite, 0, "ABCDEF");
+        return status != kRomDone && ConvertErrorText(status) == QLatin1String("File write error.");
+    }));
+    EXPECT_EQ(ReadAll(m_image), EmptyImage(m_params));
+    {
+        const platform::ScopedSaveFailure failure(platform::SaveFailure::NoTemporaryFile);
+        EXPECT_EQ(ConvertErrorText(Transfer(kRomWrite, 0, "ABCDEF")), "File write error.");
+    }
 }
 
 TEST_F(RomImageTest, DirectoryInconsistentWithTheImageIsADataError)

@@ -156,14 +156,27 @@ TEST_F(SRecordFiles, ImagesInDottedAndLongFoldersAreWrittenBesideThemselves)
     EXPECT_EQ(Lines(SRecordReadAll(folder + "/ROM.MOT")).size(), 4098);
 }
 
-TEST_F(SRecordFiles, ImagesLongerThanTheirRomTypeAreRefused)
+// An image longer than its ROM type's range gives that range, as the chip of that type
+// holds it: every image the MOT/HEX import makes is 256 KB, whatever its type. Only an
+// image past 256 KB, which no ROM of ours is, is refused, and nothing is written.
+TEST_F(SRecordFiles, ImagesLongerThanTheirRangeGiveTheRangeAndOnlyThosePast256KbAreRefused)
 {
-    SRecordWriteAll(Path("BIG.BIN"), QByteArray(0x10001, 'x'));
-    EXPECT_EQ(ConvertBinToMot(Path("BIG.BIN"), 0x1000), kMotTooLong);
-    EXPECT_EQ(ConvertBinToMot(Path("BIG.BIN"), 0x1100), kMotWritten);
+    const QByteArray imported = RandomBytes(0x40000, 23);
+    SRecordWriteAll(Path("IMPORTED.BIN"), imported);
+    for (const int romType : {0x1000, 0x1100, 0x0F00}) {
+        ASSERT_EQ(ConvertBinToMot(Path("IMPORTED.BIN"), romType), kMotWritten) << romType;
+        const QByteArray expected = imported.left(SRecordRangeOf(romType));
+        ASSERT_TRUE(
+            RunPeer("srec_cat", {Path("IMPORTED.MOT"), "-motorola", "-o", Path("srec.bin"), "-binary"}));
+        EXPECT_EQ(SRecordReadAll(Path("srec.bin")), expected) << "srec_cat, ROM type " << romType;
+        ASSERT_TRUE(
+            RunPeer("objcopy", {"-I", "srec", "-O", "binary", Path("IMPORTED.MOT"), Path("objcopy.bin")}));
+        EXPECT_EQ(SRecordReadAll(Path("objcopy.bin")), expected) << "objcopy, ROM type " << romType;
+    }
     SRecordWriteAll(Path("HUGE.BIN"), QByteArray(0x40001, 'x'));
     QFile::remove(Path("HUGE.MOT"));
     EXPECT_EQ(ConvertBinToMot(Path("HUGE.BIN"), 0x0F00), kMotTooLong);
+    EXPECT_EQ(ConvertBinToMot(Path("HUGE.BIN"), 0x1000), kMotTooLong);
     EXPECT_FALSE(QFile::exists(Path("HUGE.MOT")));
     SRecordWriteAll(Path("EXACT.BIN"), QByteArray(0x10000, 'x'));
     EXPECT_EQ(ConvertBinToMot(Path("EXACT.BIN"), 0x1000), kMotWritten);
