@@ -306,6 +306,9 @@ int CExportToMachineDlg::FillRowDetails(int row, bool fill)
         list.SetPicture(row, picture);
     if (m_nViewMode != 3 && !read)
         AfxMessageBox(error, MB_OK);
+    // Cancel in the floppy-disk unit's window stops the ALL pass as well.
+    if (unavailable == CIptEptCommonFun::kSlotReadCancelled && IsPassRunning())
+        m_bRun = false;
     return unavailable;
 }
 

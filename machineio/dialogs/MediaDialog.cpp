@@ -297,6 +297,7 @@ void CMediaDialog::StartPass()
             control->setEnabled(false);
         }
     }
+    m_passRunning = true;
     m_pass.start();
 }
 
@@ -306,13 +307,19 @@ void CMediaDialog::PassTick()
         EndPass();
         return;
     }
+    // A row may wait on the floppy-disk unit behind its window, whose event loop would
+    // run this timer again: the timer rests while the row is read.
+    m_pass.stop();
     PassRow(m_passRow++);
+    if (m_passRunning)
+        m_pass.start();
 }
 
 void CMediaDialog::EndPass()
 {
-    if (!m_pass.isActive())
+    if (!m_passRunning)
         return;
+    m_passRunning = false;
     m_pass.stop();
     for (const auto& [id, state] : m_lockedDuringPass)
         if (QWidget* control = Control(id))
@@ -325,6 +332,7 @@ void CMediaDialog::done(int result)
 {
     // Closing ends the pass first: nothing reads rows of a dialog that is going.
     m_pass.stop();
+    m_passRunning = false;
     m_lockedDuringPass.clear();
     QDialog::done(result);
 }
