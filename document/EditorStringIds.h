@@ -27,6 +27,7 @@ inline constexpr UINT kMenuTools = 10;
 inline constexpr UINT kMenuImage = 11;
 inline constexpr UINT kMenuWindow = 12;
 inline constexpr UINT kMenuHelp = 13;
+inline constexpr UINT kMenuPoint = 14;
 // Items without a command of the frame's table.
 inline constexpr UINT kMenuWindowCascade = 57650;
 inline constexpr UINT kMenuWindowTile = 57651;
@@ -37,6 +38,10 @@ inline constexpr UINT kIdsStatusReady = 47001;
 inline constexpr UINT kIdsStandardBar = 47002;
 inline constexpr UINT kIdsImageFileFilter = 47003;
 inline constexpr UINT kIdsSplashVersion = 47004;
+// The main status bar's lock-key panes, named by the class library's indicator ids.
+inline constexpr UINT kIdsIndicatorCaps = 59137;
+inline constexpr UINT kIdsIndicatorNum = 59138;
+inline constexpr UINT kIdsIndicatorScrl = 59139;
 // The design window's status bars.
 inline constexpr UINT kIdsStatusRelative = 47050;
 inline constexpr UINT kIdsStatusAngle = 47051;
@@ -315,3 +320,5 @@ inline constexpr UINT kIdsSlowDrawSpeed = 47324;
 inline constexpr UINT kIdsSlowDrawProgress = 47325;
 inline constexpr UINT kIdsSlowDrawCount = 47326;
 inline constexpr UINT kIdsSlowDrawMarker = 47327;
+inline constexpr UINT kIdsGridlineHorizontal = 47328;
+inline constexpr UINT kIdsGridlineVertical = 47329;

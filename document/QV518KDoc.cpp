@@ -117,6 +117,7 @@ void CQV518KDoc::SetPathName(const QString& path, bool addToRecent)
 {
     const bool autosaveCopy = path.right(4).compare(kAutosaveExtension, Qt::CaseInsensitive) == 0;
     CDocument::SetPathName(path, addToRecent && !autosaveCopy);
+    UpdateAllViews(nullptr, kHintDescriptionChanged);
 }
 
 void CQV518KDoc::SetTitle(const QString& title)
@@ -198,6 +199,7 @@ void CQV518KDoc::PushUndoStock()
         m_UndoStocks.resize(static_cast<std::size_t>(m_UndoIndex));
     m_UndoStocks.push_back(std::move(stock));
     ++m_UndoIndex;
+    UpdateAllViews(nullptr, kHintDescriptionChanged);
 }
 
 void CQV518KDoc::RestoreUndoStock(int n)
@@ -232,4 +234,5 @@ void CQV518KDoc::RestoreUndoStock(int n)
 
     DeleteImageOutlines();
     AppendCopies(stock.m_ImageOutlines, m_ImageOutlines);
+    UpdateAllViews(nullptr, kHintDescriptionChanged);
 }

@@ -47,6 +47,12 @@ public:
     static constexpr WORD kDefaultEndCode = 111;
     // Result of RescaleOutlines when the rescaled design leaves the view range.
     static constexpr int kRescaleOutOfRange = -9;
+    // UpdateAllViews hints: 10, the display switches changed (nothing to repaint);
+    // kHintDescriptionChanged, a snapshot was taken or restored or the file name
+    // changed, so what describes the design (the status bars' file name and number of
+    // data) is written again; nothing is repainted for it.
+    static constexpr long kHintDisplaySwitches = 10;
+    static constexpr long kHintDescriptionChanged = 11;
 
     CQV518KDoc();
     ~CQV518KDoc() override;
@@ -66,7 +72,8 @@ public:
     // --- framework steps ---
     // Reloads the application settings and takes the three "Parameter" limits.
     bool OnNewDocument() override;
-    // A path of an ".ema" copy never enters the recent-file list.
+    // A path of an ".ema" copy never enters the recent-file list. The views describe
+    // the design under its new name.
     void SetPathName(const QString& path, bool addToRecent = true) override;
     // Drops the extension and moves the autosave copy to the new title's name.
     void SetTitle(const QString& title) override;
@@ -95,9 +102,11 @@ public:
 
     // --- undo and redo ---
     // Stores the present state as snapshot m_UndoIndex + 1, dropping every later one.
+    // Every change of the design ends with one, so the views then describe it anew
+    // (kHintDescriptionChanged).
     void PushUndoStock();
     // Restores snapshot n (1-based); the history and index stay. A number outside
-    // 1..count throws CInvalidArgumentException.
+    // 1..count throws CInvalidArgumentException. The views describe it anew.
     void RestoreUndoStock(int n);
 
     // --- design files (".emb", autosave ".ema"; document/EmbFileDocument.cpp) ---

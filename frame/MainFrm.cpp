@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,10 +28,14 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), m_App(app)
 {
@@ -43,6 +50,7 @@ CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), 
     m_StitchControlsHost = m_MainToolBar->addSeparator();
     m_StitchControlsHost->setObjectName(QStringLiteral("32876"));
     statusBar()->showMessage(LoadFrameString(kIdsStatusReady));
+    CreateLockKeyPanes();
     connect(m_Mdi, &QMdiArea::subWindowActivated, this, [this] {
         UpdateCommandUI();
         ShowActiveStitchControls();
@@ -201,9 +209,13 @@ void CMainFrame::BuildMenus()
                 AddCommand(menu, int(id), MenuText(id), QKeySequence(), viewCommand(int(id)));
         }
     };
-    addModifyItems(modify, {ID_MODIFY_CHANGE_DATA_TYPE, ID_MODIFY_ADD_PUNCH_POINT, ID_MODIFY_ADD_POINT,
-                            ID_MODIFY_DIVIDE, ID_MODIFY_CONNECT, ID_MODIFY_GENERATE_BY_STITCH_NUMBER,
-                            ID_MODIFY_SMOOTH, ID_MODIFY_CUSP, 0});
+    // In the order of the view's menu resource: the point commands in a submenu of
+    // their own, the two interactive rotations in the Rotate submenu.
+    addModifyItems(modify, {ID_MODIFY_CHANGE_DATA_TYPE, ID_MODIFY_GENERATE_BY_STITCH_NUMBER});
+    QMenu* point = modify->addMenu(MenuText(kMenuPoint));
+    addModifyItems(point, {ID_MODIFY_ADD_PUNCH_POINT, ID_MODIFY_ADD_POINT});
+    addModifyItems(modify, {0, ID_MODIFY_DIVIDE, ID_MODIFY_CONNECT, ID_MODIFY_SMOOTH, ID_MODIFY_CUSP, 0,
+                            ID_MODIFY_RESIZE});
     QMenu* flip = modify->addMenu(MenuText(kMenuFlip));
     addModifyItems(
         flip, {ID_MODIFY_FLIP_VERTICALLY, ID_MODIFY_FLIP_HORIZONTALLY, ID_MODIFY_FLIP_BY_REFERENCE_LINE});
@@ -213,20 +225,22 @@ void CMainFrame::BuildMenus()
                     ID_MODIFY_ROTATE_P180, ID_MODIFY_ROTATE_M30, ID_MODIFY_ROTATE_M45, ID_MODIFY_ROTATE_M60,
                     ID_MODIFY_ROTATE_M90, ID_MODIFY_ROTATE_M180, ID_MODIFY_ROTATE_OTHER, 0,
                     ID_MODIFY_ROTATE_BY_DRAG, ID_MODIFY_ROTATE_BY_POINT});
-    addModifyItems(modify, {ID_MODIFY_RESIZE, ID_MODIFY_OFFSET, ID_MODIFY_COPY_TO, ID_MODIFY_MOVE_TO,
-                            ID_MODIFY_MIRROR_COPY, ID_MODIFY_PIVOT, ID_MODIFY_SWAP_START_END,
-                            ID_MODIFY_SET_START_END, ID_MODIFY_CONCATENATE});
+    addModifyItems(modify, {ID_MODIFY_OFFSET, ID_MODIFY_COPY_TO, ID_MODIFY_MIRROR_COPY, ID_MODIFY_MOVE_TO,
+                            ID_MODIFY_PIVOT, 0, ID_MODIFY_SWAP_START_END, ID_MODIFY_SET_START_END,
+                            ID_MODIFY_CONCATENATE, 0});
     QMenu* align = modify->addMenu(MenuText(kMenuAlignment));
     addModifyItems(align,
                    {ID_MODIFY_ALIGN_LEFT, ID_MODIFY_ALIGN_RIGHT, ID_MODIFY_ALIGN_TOP, ID_MODIFY_ALIGN_BOTTOM,
                     ID_MODIFY_ALIGN_CENTER, ID_MODIFY_ALIGN_SEWING_AREA_CENTER, ID_MODIFY_ALIGN_ORIGIN});
 
-    // The drawing tools. Code, Select Punch Point and Select Point wait for their tools
-    // and windows.
+    // The drawing tools.
     QMenu* shape = menuBar()->addMenu(MenuText(kMenuShape));
     shape->setObjectName(QStringLiteral("Shape"));
     const UINT shapeItems[] = {
         ID_TOOL_SELECT,
+        ID_TOOL_SELECT_PUNCH_POINT,
+        // No letter of the name is free.
+        ID_TOOL_SELECT_POINT,
         0,
         ID_TOOL_CONTINUE,
         ID_TOOL_SYMMETRY,
@@ -286,8 +300,23 @@ void CMainFrame::BuildMenus()
 
     QMenu* window = menuBar()->addMenu(MenuText(kMenuWindow));
     window->setObjectName(QStringLiteral("Window"));
-    window->addAction(MenuText(kMenuWindowCascade), m_Mdi, &QMdiArea::cascadeSubWindows);
+    window->addAction(MenuText(kMenuWindowCascade), this, &CMainFrame::CascadeDesignWindows);
     window->addAction(MenuText(kMenuWindowTile), m_Mdi, &QMdiArea::tileSubWindows);
+    m_WindowMenu = window;
+    connect(window, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowMenu);
+    // Ctrl+F6 and Ctrl+Tab go to the next design window, with Shift to the one before,
+    // from anywhere in the main window, as in a multiple-document window of the platform
+    // the editor comes from.
+    auto* next = new QAction(this);
+    next->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+    connect(next, &QAction::triggered, m_Mdi, &QMdiArea::activateNextSubWindow);
+    addAction(next);
+    auto* previous = new QAction(this);
+    previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    connect(previous, &QAction::triggered, m_Mdi, &QMdiArea::activatePreviousSubWindow);
+    addAction(previous);
 
     QMenu* help = menuBar()->addMenu(MenuText(kMenuHelp));
     help->setObjectName(QStringLiteral("Help"));
@@ -295,7 +324,7 @@ void CMainFrame::BuildMenus()
                viewCommand(ID_HELP_HELP));
 
     for (QMenu* menu :
-         {file, edit, view, modify, flip, rotate, align, shape, stitch, tools, image, window, help})
+         {file, edit, view, modify, point, flip, rotate, align, shape, stitch, tools, image, window, help})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
 
@@ -360,7 +389,85 @@ void CMainFrame::ShowActiveStitchControls()
         view->ShowStitchControls(true);
         view->UpdateStitchControls();
         UpdateToolWindows(view);
+        view->RefreshStatusBar();
     }
+}
+
+void CMainFrame::CreateLockKeyPanes()
+{
+    static constexpr UINT kIndicators[] = {kIdsIndicatorCaps, kIdsIndicatorNum, kIdsIndicatorScrl};
+    for (std::size_t i = 0; i < m_LockPanes.size(); ++i) {
+        auto* pane = new QLabel(statusBar());
+        pane->setObjectName(QString::number(kIndicators[i]));
+        pane->setAlignment(Qt::AlignCenter);
+        // As wide as its text, whether it shows or not, so the panes never move.
+        const QString text = LoadFrameString(kIndicators[i]);
+        pane->setProperty("indicatorText", text);
+        pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(text) +
+                            2 * pane->fontMetrics().averageCharWidth());
+        pane->setFrameShape(QFrame::StyledPanel);
+        pane->setFrameShadow(QFrame::Sunken);
+        statusBar()->addPermanentWidget(pane);
+        m_LockPanes[i] = pane;
+    }
+    qApp->installEventFilter(this);
+    UpdateLockKeyPanes();
+}
+
+QLabel* CMainFrame::LockKeyPane(int indicator) const
+{
+    for (QLabel* pane : m_LockPanes)
+        if (pane != nullptr && pane->objectName() == QString::number(indicator))
+            return pane;
+    return nullptr;
+}
+
+void CMainFrame::UpdateLockKeyPanes()
+{
+    const platform::SLockKeys locks = platform::ReadLockKeys().value_or(m_CountedLocks);
+    const bool on[] = {locks.caps, locks.num, locks.scroll};
+    for (std::size_t i = 0; i < m_LockPanes.size(); ++i) {
+        QLabel* pane = m_LockPanes[i];
+        const QString text = on[i] ? pane->property("indicatorText").toString() : QString();
+        if (pane->text() != text)
+            pane->setText(text);
+    }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Each key reaches the program once through its window, and then its widgets
+        // one after another: only the window's delivery counts.
+        if (qobject_cast<QWindow*>(watched) != nullptr) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+                switch (key->key()) {
+                case Qt::Key_CapsLock:
+                    m_CountedLocks.caps = !m_CountedLocks.caps;
+                    break;
+                case Qt::Key_NumLock:
+                    m_CountedLocks.num = !m_CountedLocks.num;
+                    break;
+                case Qt::Key_ScrollLock:
+                    m_CountedLocks.scroll = !m_CountedLocks.scroll;
+                    break;
+                default:
+                    break;
+                }
+            }
+            UpdateLockKeyPanes();
+        }
+        break;
+    case QEvent::ApplicationStateChange:
+        UpdateLockKeyPanes();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
@@ -368,7 +475,10 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     auto* child = new CChildFrame(std::move(doc));
     m_Mdi->addSubWindow(child);
     connect(child, &QObject::destroyed, this, &CMainFrame::CloseToolWindowsAfterLastDesign);
-    child->show();
+    child->setWindowIcon(windowIcon());
+    // Design windows open maximised, filling the work area, so that the status bars show
+    // their panes whole; a restored window keeps the child frame's own size.
+    child->showMaximized();
     CQV518KView* view = child->GetView();
     view->SetFrameServices(this);
     connect(view, &CQV518KView::CommandStatesChanged, m_IdleUpdate, qOverload<>(&QTimer::start));
@@ -382,6 +492,10 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     settings.gridlineColor = m_App.m_GridlineColor;
     settings.gridHorizontal = m_App.m_GridHorizontal;
     settings.gridVertical = m_App.m_GridVertical;
+    settings.snapX2 = m_App.m_SnapX2;
+    settings.snapGridline = m_App.m_SnapGridline;
+    settings.snapPoint = m_App.m_SnapPoint;
+    settings.snapOutline = m_App.m_SnapOutline;
     settings.language = m_App.m_Language;
     settings.tracePitch = m_App.m_TracePitch;
     settings.traceMargin = m_App.m_TraceMargin;
@@ -397,6 +511,75 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     UpdateCommandUI();
     ShowActiveStitchControls();
     return view;
+}
+
+void CMainFrame::UpdateWindowMenu()
+{
+    for (QAction* a : m_WindowListActions)
+        delete a;
+    m_WindowListActions.clear();
+    const auto windows = m_Mdi->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    m_WindowListActions.push_back(m_WindowMenu->addSeparator());
+    const QMdiSubWindow* active = m_Mdi->activeSubWindow();
+    int n = 0;
+    for (QMdiSubWindow* w : windows) {
+        ++n;
+        // "&1 name" to "&9 name", then plain numbers; an "&" of the name is shown as it is.
+        QString title = w->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString text = (n <= 9 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2")).arg(n).arg(title);
+        QAction* item = m_WindowMenu->addAction(text);
+        item->setObjectName(QStringLiteral("window%1").arg(n));
+        item->setCheckable(true);
+        item->setChecked(w == active);
+        const QPointer<QMdiSubWindow> target(w);
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_Mdi->setActiveSubWindow(target);
+        });
+        m_WindowListActions.push_back(item);
+    }
+}
+
+void CMainFrame::CascadeDesignWindows()
+{
+    const auto windows = m_Mdi->subWindowList(QMdiArea::StackingOrder);
+    if (windows.isEmpty())
+        return;
+    QMdiSubWindow* active = m_Mdi->activeSubWindow();
+    for (QMdiSubWindow* w : windows) {
+        if (w->isMaximized() || w->isMinimized())
+            w->showNormal();
+    }
+    // Restored, the windows give the menu bar back its room: the area is measured after.
+    layout()->activate();
+    // The whole area: scroll bars shown for the windows as they were go once these fit.
+    const QRect area(QPoint(0, 0), m_Mdi->contentsRect().size());
+    // Each window one title bar right of and below the one behind it, the active one in
+    // front. All are of one size: the area less the steps, but never below two thirds of
+    // it, so that a design stays workable; when the steps run out they start again at the
+    // corner.
+    const int step = std::max(
+        8, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()));
+    const auto count = static_cast<int>(windows.size());
+    const int width = std::max(area.width() * 2 / 3, area.width() - (count - 1) * step);
+    const int height = std::max(area.height() * 2 / 3, area.height() - (count - 1) * step);
+    const int round = 1 + std::min((area.width() - width) / step, (area.height() - height) / step);
+    std::vector<QMdiSubWindow*> ordered(windows.begin(), windows.end());
+    if (active != nullptr) {
+        std::erase(ordered, active);
+        ordered.push_back(active);
+    }
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* w = ordered[static_cast<size_t>(i)];
+        const int k = i % round;
+        w->setGeometry(area.left() + k * step, area.top() + k * step, width, height);
+        w->raise();
+    }
+    if (active != nullptr)
+        m_Mdi->setActiveSubWindow(active);
 }
 
 bool CMainFrame::OpenDocumentFile(const QString& path)

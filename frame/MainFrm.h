@@ -1,14 +1,17 @@
 #pragma once
 
+#include "platform/LockKeys.h"
 #include "view/FrameServices.h"
 
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CChildFrame;
 class CCodeSettingDlg;
@@ -20,6 +23,7 @@ class CSnapSetExDlg;
 class CTabPropertyDlg;
 class CSequenceDlg;
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
@@ -65,8 +69,11 @@ public:
     // The main tool bar (148) and its host of the views' stitch controls (32876): each
     // view inserts its pair before the host; only the active view's pair shows.
     QToolBar* MainToolBar() const { return m_MainToolBar; }
-    // Opens a window on a document the caller made (it is owned by the window).
+    // Opens a window on a document the caller made (it is owned by the window), maximised.
     CQV518KView* AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc);
+    // Window > Cascade: every design window restored and stepped from the work area's
+    // corner, the active one in front, each at least two thirds of the area.
+    void CascadeDesignWindows();
     int m_UntitledCount = 0;
     // Prints the active view to a PDF file (print to file without a dialog), replacing
     // the file whole (platform::SaveFileAtomically). False when no view is active or
@@ -125,8 +132,9 @@ public:
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
     // CFrameServices: the Property, Reference and Snap Setting tool windows
     // (MainFrmToolWindows.cpp). Each is a tool window over this frame, made when toggled
-    // on, placed at its saved position kept on the screen, and destroyed when toggled off
-    // after its position is saved (settings group 8).
+    // on, placed at its saved position kept on the screen (in the work area when never
+    // placed), and destroyed when toggled off after its position is saved (settings
+    // group 8).
     bool IsPropertyWindowShown() const override { return m_PropertyShown; }
     bool IsReferenceWindowShown() const override { return m_ReferenceShown; }
     bool IsSnapSettingWindowShown() const override { return m_SnapSettingShown; }
@@ -144,10 +152,21 @@ public:
     // right or bottom edge is moved back to meet it, then left and top are kept at 0 or
     // more.
     static void KeepWindowOnScreen(QWidget& window);
+    // The status bar's lock-key panes CAP, NUM and SCRL (indicators 59137, 59138,
+    // 59139), each showing its text while its key is locked and blank otherwise.
+    QLabel* LockKeyPane(int indicator) const;
+    // Where a tool window of the given frame size goes when its saved place is the
+    // default (0, 0): inside the work area (the design windows' area, below the menus and
+    // tool bars), at its top right, beside or below the tool windows shown, without
+    // covering them while there is room; else stepped from the top right.
+    QPoint DefaultToolWindowPlace(const QWidget& window, QSize size) const;
 
 protected:
     // Exit: every changed design is asked about first; Cancel on any keeps them all.
     void closeEvent(QCloseEvent* event) override;
+    // The lock keys, from every key a window of the program receives and from the
+    // program's activation (the state may have changed in another program).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Command
@@ -168,13 +187,25 @@ private:
     void OnFilePrint();
     void OnFilePrintPreview();
     void ShowActiveStitchControls();
+    // Lists the design windows at the end of the Window menu ("&1 name", ...), in the
+    // order they opened, the active one checked; each item activates its window.
+    void UpdateWindowMenu();
+    // Shows a new tool window at its saved place (the default place when never placed),
+    // kept on the screen, in front.
+    void PlaceToolWindow(QWidget& window, int x, int y);
     // After a design window went: with none left, every shown tool window closes through
     // its toggle, which keeps its place.
     void CloseToolWindowsAfterLastDesign();
+    // The lock-key panes: made once, then shown from the window system's state where it
+    // tells it, else from the lock keys' presses counted since the start (all off then).
+    void CreateLockKeyPanes();
+    void UpdateLockKeyPanes();
 
     CQV518KApp& m_App;
     QMdiArea* m_Mdi = nullptr;
     QToolBar* m_MainToolBar = nullptr;
+    QMenu* m_WindowMenu = nullptr;
+    std::vector<QAction*> m_WindowListActions;
     QAction* m_StitchControlsHost = nullptr;
     // Single shot, 0 ms: one update pass when the event loop is next idle, however many
     // state changes asked for it.
@@ -192,4 +223,7 @@ private:
     bool m_SnapSettingShown = false;
     int m_PropertyLastTab = 0;
     QPointer<QDialog> m_SequenceWnd;
+    // CAP, NUM, SCRL, and the states counted from the keys when the system tells none.
+    std::array<QLabel*, 3> m_LockPanes{};
+    platform::SLockKeys m_CountedLocks;
 };

@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -123,9 +124,13 @@ QString MediaText(const CMachine& m)
     return PromSizeText(m.m_Prom.sizeCode);
 }
 
+// The debug output of the model-series tests: off unless asked for, so a user's terminal
+// never shows it.
+Q_LOGGING_CATEGORY(MachineSeriesLog, "qv518k.machine.series", QtInfoMsg)
+
 bool Report(const char* test, bool result)
 {
-    qDebug().noquote() << QString::fromLatin1(test) + (result ? "(): true" : "(): false");
+    qCDebug(MachineSeriesLog).noquote() << QString::fromLatin1(test) + (result ? "(): true" : "(): false");
     return result;
 }
 

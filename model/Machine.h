@@ -115,7 +115,10 @@ public:
     int GetMaxStitchCount() const { return m_Head.maxStitchCount; }
     float GetMinStitchLength() const { return m_Head.minStitchLength; }
 
-    // Model-series tests on the model name; each writes its result to the debug output.
+    // Model-series tests on the model name; each writes its result to the debug output:
+    // the logging category "qv518k.machine.series", silent unless its debug level is switched
+    // on (QT_LOGGING_RULES="qv518k.machine.series.debug=true"), like a debugger's output
+    // window.
     bool IsVrt855LSeries() const;
     bool IsVrt855WSeries() const;
     bool IsVrt855QSeries() const;

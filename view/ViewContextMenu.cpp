@@ -371,8 +371,11 @@ void CQV518KView::OnMeasurePopupCommand(int id)
     const std::optional<double> scale = GetMainFrame().AskScaleResize(this, length, start, end);
     if (!scale)
         return;
-    // The outlines keep their view units: the design takes the measured size.
-    m_Document.m_Scale = *scale;
+    // The outlines keep their view units: the design takes the measured size. The
+    // machine's hoop is selected again at the new scale, so the sewing area keeps its
+    // size in millimetres.
+    if (!m_Document.CheckFitsMachine(*scale, false))
+        return;
     endMeasuring();
     UpdateRulers(false, CPoint());
     Invalidate();

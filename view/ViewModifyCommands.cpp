@@ -365,10 +365,15 @@ void CQV518KView::OnModifyOffset()
         doc.AddOutline(std::move(copy), true);
         added = true;
     }
-    // A stop at a failed copy still commits the copies made before it, so Undo matches
-    // the document.
-    if (stopped && !added)
+    // A copy that cannot be made ends the command at once: the copies added before it
+    // stay in the design, shown, but take no undo snapshot.
+    if (stopped) {
+        if (added) {
+            UpdateFrameAndToolWindows();
+            Invalidate();
+        }
         return;
+    }
     UpdateFrameAndToolWindows();
     doc.SetModifiedFlag(true);
     doc.PushUndoStock();

@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolBar>
 
@@ -64,6 +65,33 @@ protected:
         if (event->type() == QEvent::FocusOut &&
             static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             m_View->OnPitchKillFocus();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CQV518KView* m_View;
+};
+
+// Tab and Shift+Tab in the box or the field: the keyboard goes back to the design the
+// controls belong to. The tool bar is no dialog to move through, and the next widget of
+// the window's chain may be another design's view, which the MDI area would activate.
+// The field's focus loss still applies its value.
+class CStitchControlTabFilter : public QObject
+{
+public:
+    CStitchControlTabFilter(CQV518KView* view, QObject* parent) : QObject(parent), m_View(view) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                m_View->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -130,6 +158,8 @@ bool CQV518KView::CreateStitchControls(QToolBar* bar, QAction* before)
     field->SetDecimals(1);
     field->m_bAllowMinus = FALSE;
     field->installEventFilter(new CPitchFocusFilter(this, field));
+    field->installEventFilter(new CStitchControlTabFilter(this, field));
+    box->installEventFilter(new CStitchControlTabFilter(this, box));
 
     m_StitchTypeBox = box;
     m_PitchEdit = field;

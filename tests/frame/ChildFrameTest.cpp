@@ -175,6 +175,15 @@ TEST_F(ChildFrameTest, BaseStepFollowsTheScaleAndTheZoomPicksTheTier)
     ASSERT_TRUE(labels.count("100"));
     EXPECT_FALSE(labels.count("10"));
     EXPECT_EQ(labels.at("100"), Expected(Horizontal(), 16384 + 4000));
+    // The tiers go by device pixels per view unit, whatever the scale: at 0.005 mm per
+    // unit and a zoom of 0.09 (450 % at 0.25 mm per screen pixel) the base stays 1 mm and
+    // labels stand every 100 mm, 20000 units (1800 pixels) apart.
+    Zoom(0.005, 0.09);
+    EXPECT_EQ(View().GetZoomPercent(0.005), 450);
+    labels = LabelsOf(Horizontal());
+    ASSERT_TRUE(labels.count("0"));
+    EXPECT_FALSE(labels.count("10"));
+    EXPECT_FALSE(labels.count("-10"));
 }
 
 // The cursor mark is removed by drawing it again: after many moves each ruler holds one

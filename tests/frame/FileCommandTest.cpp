@@ -7,6 +7,7 @@
 #include "frame/QV518KApp.h"
 #include "platform/MessageBox.h"
 #include "support/PlatformSandbox.h"
+#include "view/CommandIds.h"
 #include "view/QV518KView.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -214,6 +216,48 @@ TEST_F(FileCommandTest, SaveAsWritesTheNewFileAndRetitlesTheWindow)
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->GetTitle(), QStringLiteral("renamed"));
     EXPECT_EQ(frame.MdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("renamed"));
+}
+
+// The design window's status bars follow the design at once, with no mouse move over
+// the view: its file name after Save As, its number of data after an edit and after
+// Undo, and a new design's own in its window.
+TEST_F(FileCommandTest, TheStatusBarsFollowTheDesignWithoutAMouseMove)
+{
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    auto* child = qobject_cast<CChildFrame*>(frame.MdiArea()->activeSubWindow());
+    ASSERT_NE(child, nullptr);
+    const auto fileName = [&] { return child->InfoPane(1)->text(); };
+    const auto dataCount = [&] { return child->DataPane(1)->text(); };
+    EXPECT_EQ(fileName(), QStringLiteral("File name: corner"));
+    // Two lines of 20 stitches each; the feeds that begin them move nowhere (the first
+    // starts the design, the second lies on the first line's end) and are not counted.
+    EXPECT_EQ(dataCount(), QStringLiteral("Number of data:  40"));
+
+    EXPECT_TRUE(frame.OnCommand(ID_EDIT_SELECT_ALL));
+    EXPECT_TRUE(frame.OnCommand(ID_EDIT_DELETE));
+    EXPECT_EQ(dataCount(), QStringLiteral("Number of data:  0"));
+    EXPECT_TRUE(frame.OnCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(dataCount(), QStringLiteral("Number of data:  40"));
+
+    app.Services().m_EmbFolder = dir.path();
+    AnswerNextDialog<CFileDlgEx>([&](CFileDlgEx& dialog) {
+        dialog.SetFilterIndex(1);
+        dialog.SetFileNameText(QStringLiteral("renamed"));
+        dialog.accept();
+    });
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_SAVE_AS));
+    EXPECT_EQ(fileName(), QStringLiteral("File name: renamed"));
+
+    // A new design's window shows its own, and the first one keeps its texts.
+    EXPECT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_NEW));
+    auto* second = qobject_cast<CChildFrame*>(frame.MdiArea()->activeSubWindow());
+    ASSERT_NE(second, child);
+    EXPECT_EQ(second->InfoPane(1)->text(), QStringLiteral("File name: "));
+    EXPECT_EQ(second->DataPane(1)->text(), QStringLiteral("Number of data:  0"));
+    frame.MdiArea()->setActiveSubWindow(child);
+    EXPECT_EQ(fileName(), QStringLiteral("File name: renamed"));
+    EXPECT_EQ(dataCount(), QStringLiteral("Number of data:  40"));
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(FileCommandTest, NewOpensEmptyDesignsTitledInTurnAndSaveOnAnUntitledOneAsksForAName)

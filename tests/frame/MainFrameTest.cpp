@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -55,7 +58,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Save",
                                "  Save &As...",
                                "  &Import...",
-                               "  Design &Info...",
+                               "  &Design Info...",
                                "  &Read From Machine Media...",
                                "  &Write To Machine Media...",
                                "  Read From RO&M...",
@@ -72,7 +75,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Paste",
                                "  &Insert",
                                "  &Delete",
-                               "  D&uplicate",
+                               "  Dup&licate",
                                "  Select &All",
                                "  &Search...",
                                "&View",
@@ -90,27 +93,28 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  Se&quence Window",
                                "&Modify",
                                "  Change &Data Type",
-                               "  Add &Punch Point",
-                               "  Add P&oint",
-                               "  Di&vide",
-                               "  C&onnect",
                                "  &Generate By Stitch Number...",
+                               "  &Point",
+                               "  Di&vide",
+                               "  &Connect",
                                "  &Smooth",
                                "  C&usp",
-                               "  &Flip",
-                               "  &Rotate",
                                "  Resi&ze...",
+                               "  F&lip",
+                               "  &Rotate",
                                "  O&ffset...",
                                "  Copy &To...",
-                               "  Move T&o...",
                                "  &Mirror Copy",
-                               "  Pi&vot",
+                               "  Move T&o...",
+                               "  P&ivot",
                                "  S&wap Start/End Point",
                                "  Set Start/&End Point",
                                "  Co&ncatenate",
                                "  &Alignment",
                                "&Shape",
                                "  &Select",
+                               "  Select P&unch Point",
+                               "  Select Point",
                                "  Co&ntinue",
                                "  S&ymmetry",
                                "  Cl&ose Outline",
@@ -128,7 +132,7 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Ellipse",
                                "  Trace",
                                "  Pattern...",
-                               "Stitc&h",
+                               "Stit&ch",
                                "  Generate &All",
                                "  Generate &Select",
                                "  &Clear All",
@@ -245,9 +249,11 @@ TEST_F(MainFrameTest, ModifySubmenusRunTheViewsCommands)
                     if (!item->isSeparator())
                         texts << a->text() + " > " + item->text();
     }
-    const QStringList expected{"&Flip > Flip &Vertically",
-                               "&Flip > Flip &Horizontally",
-                               "&Flip > Flip By &Reference Line",
+    const QStringList expected{"&Point > Add &Punch Point",
+                               "&Point > Add P&oint",
+                               "F&lip > Flip &Vertically",
+                               "F&lip > Flip &Horizontally",
+                               "F&lip > Flip By &Reference Line",
                                "&Rotate > +30",
                                "&Rotate > +45",
                                "&Rotate > +60",
@@ -329,6 +335,61 @@ TEST_F(MainFrameTest, PrintsTheActiveDesignToPdf)
     ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("link.pdf"))));
     EXPECT_FALSE(frame.PrintToPdf(dir.filePath(QStringLiteral("link.pdf"))));
     EXPECT_EQ(QFileInfo(target).size(), 3);
+}
+
+// The menus by their keys, as a user reaches them: Alt+C opens Stitch and Alt+H Help
+// (once both answered to H, and Alt+H opened neither); in Modify, P opens the Point
+// submenu and its P runs Add Punch Point on the selected punch point.
+TEST_F(MainFrameTest, MenuKeysOpenTheirMenusAndRunThePointCommands)
+{
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto owned = std::make_unique<CQV518KDoc>();
+    owned->OnNewDocument();
+    CQV518KDoc& doc = *owned;
+    CQV518KView* view = frame.AddDocumentWindow(std::move(owned));
+    ASSERT_NE(view, nullptr);
+    COutline path;
+    path.m_PunchPoints = {CPunchPoint(0, 0, PP_START), CPunchPoint(2000, 0, PP_LINE),
+                          CPunchPoint(2000, 2000, PP_LINE)};
+    path.m_EndIndex = 2;
+    path.UpdateGeometry();
+    path.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
+    doc.AddOutline(std::move(path), false);
+    doc.PushUndoStock();
+    ASSERT_TRUE(view->OnCommand(int(ID_TOOL_SELECT_PUNCH_POINT)));
+    CSelectObject entry(CSelectObject::kPunchPoints, 0);
+    entry.m_pIndices = CUIntArray{0};
+    doc.m_Outlines[0]->m_PunchPoints[0].selected = 1;
+    view->m_Selecter.m_aSelection.push_back(std::move(entry));
+    view->UpdateSelectionCommands();
+    frame.UpdateCommandUI();
+
+    const auto popupTitle = [] {
+        const auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr ? menu->title() : QString();
+    };
+    const auto closePopups = [] {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    };
+    QTest::keyClick(&frame, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(popupTitle(), QStringLiteral("Stit&ch"));
+    closePopups();
+    QTest::keyClick(&frame, Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(popupTitle(), QStringLiteral("&Help"));
+    closePopups();
+
+    QTest::keyClick(&frame, Qt::Key_M, Qt::AltModifier);
+    ASSERT_EQ(popupTitle(), QStringLiteral("&Modify"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P);
+    ASSERT_EQ(popupTitle(), QStringLiteral("&Point"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P);
+    QCoreApplication::processEvents();
+    closePopups();
+    EXPECT_EQ(doc.m_Outlines[0]->m_PunchPoints.size(), 4u) << "Add Punch Point ran";
+    EXPECT_TRUE(doc.IsModified());
 }
 
 } // namespace

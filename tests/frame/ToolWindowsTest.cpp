@@ -1,10 +1,12 @@
 // The main frame's Property, Reference and Snap Setting tool windows and the Gridline
 // Setting dialog, driven through their real controls over a design window.
 
+#include "controls/CheckableBmpButton.h"
 #include "controls/ColourButton.h"
 #include "controls/ColourCombo.h"
 #include "controls/NumericEdit.h"
 #include "controls/ToolTipEdit.h"
+#include "document/AppServices.h"
 #include "document/QV518KDoc.h"
 #include "frame/GridlineSettingDlg.h"
 #include "frame/MainFrm.h"
@@ -439,7 +441,7 @@ TEST_F(ToolWindows, SnapWindowShowsTheStoredStatesAndAClickSavesGroupThreeAtOnce
     ASSERT_TRUE(frame.OnCommand(int(ID_VIEW_SNAP_SETTING)));
     CSnapSetExDlg* w = frame.SnapSettingWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->Button(CSnapSetExDlg::IDC_POINT)->isChecked());
+    EXPECT_TRUE(w->Button(CSnapSetExDlg::IDC_POINT)->GetCheck());
     EXPECT_TRUE(view->m_SnapPoint) << "the view follows the settings";
     EXPECT_FALSE(view->m_SnapGrid);
     const QString snap = QStringLiteral("Snap Set");
@@ -458,6 +460,68 @@ TEST_F(ToolWindows, SnapWindowShowsTheStoredStatesAndAClickSavesGroupThreeAtOnce
     ClickButton(w->Button(CSnapSetExDlg::IDC_GRID));
     EXPECT_FALSE(view->m_SnapGrid);
     EXPECT_EQ(GetProfileString(snap, QStringLiteral("Gridline")), QStringLiteral("FALSE"));
+}
+
+// The switches saved by the Snap Setting window are every new view's: a design window
+// opened after the window closed, and one of a restarted editor, snap a drawn line's
+// points to the grid without the window being opened again.
+TEST_F(ToolWindows, SavedSnapSwitchesReachNewWindowsAndARestartedEditor)
+{
+    ASSERT_TRUE(frame.OnCommand(int(ID_VIEW_SNAP_SETTING)));
+    ClickButton(frame.SnapSettingWindow()->Button(CSnapSetExDlg::IDC_GRID));
+    ASSERT_TRUE(frame.OnCommand(int(ID_VIEW_SNAP_SETTING)));
+    ASSERT_FALSE(frame.IsSnapSettingWindowShown());
+
+    // A line drawn with two clicks off the grid: at 10 mm spacing and 0.025 mm per view
+    // unit, the lines lie every 400 view units from 16384, every 800 model units from 0.
+    const auto drawLine = [](CMainFrame& f) -> std::vector<CPoint> {
+        CQV518KView* v = f.ActiveView();
+        EXPECT_NE(v, nullptr);
+        if (v == nullptr)
+            return {};
+        v->viewport()->repaint(); // the grid snaps to the lattice it last drew
+        EXPECT_TRUE(f.OnCommand(int(ID_SHAPE_STRAIGHT_LINE)));
+        QWidget* port = v->viewport();
+        for (QPoint at : {QPoint(103, 97), QPoint(251, 163)}) {
+            QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        EXPECT_TRUE(f.OnCommand(int(ID_TOOL_SELECT)));
+        std::vector<CPoint> points;
+        const CQV518KDoc& d = v->Document();
+        if (d.m_Outlines.size() == 1)
+            for (const CPunchPoint& p : d.m_Outlines[0]->m_PunchPoints)
+                points.emplace_back(p.x, p.y);
+        return points;
+    };
+    const auto onGrid = [](const std::vector<CPoint>& points) {
+        bool all = points.size() == 2 && points[0] != points[1];
+        for (const CPoint& p : points)
+            all = all && p.x % 800 == 0 && p.y % 800 == 0;
+        return all;
+    };
+
+    ASSERT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_NEW));
+    CQV518KView* second = frame.ActiveView();
+    ASSERT_NE(second, view);
+    EXPECT_TRUE(second->m_SnapGrid);
+    const std::vector<CPoint> drawn = drawLine(frame);
+    EXPECT_TRUE(onGrid(drawn)) << drawn.size();
+
+    {
+        CQV518KApp restarted;
+        ASSERT_TRUE(restarted.m_SnapGridline) << "saved";
+        CMainFrame again(restarted);
+        again.show();
+        ASSERT_TRUE(again.OnCommand(CMainFrame::ID_FILE_NEW));
+        ASSERT_NE(again.ActiveView(), nullptr);
+        EXPECT_TRUE(again.ActiveView()->m_SnapGrid);
+        EXPECT_FALSE(again.ActiveView()->m_SnapPoint);
+        const std::vector<CPoint> redrawn = drawLine(again);
+        EXPECT_TRUE(onGrid(redrawn)) << redrawn.size();
+    }
+    // The first application's services are the process's again.
+    SetAppServices(&app.Services());
 }
 
 // --- Gridline Setting ---

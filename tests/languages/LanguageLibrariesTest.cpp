@@ -28,6 +28,7 @@
 #include "frame/dialogs/SewingDataListDlg.h"
 #include "frame/dialogs/SlowDrawDlg.h"
 #include "platform/Resources.h"
+#include "view/CommandIds.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
@@ -55,6 +56,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace language_libraries_test {
@@ -258,6 +261,43 @@ TEST_P(LanguageLibrariesTest, TheMainWindowsMenusAndTipsAreTheLanguages)
     EXPECT_GT(tips, 60);
 }
 
+std::optional<QChar> MnemonicOf(const QString& text);
+
+// In Chinese and Japanese every item of the Shape menu but Trace is reached by a key in
+// brackets after its name, Pattern... too, and no two share one (a shared key would only
+// move between them). English, French and Spanish choose among the letters of the names.
+TEST(LanguageLibrariesMenus, TheChineseAndJapaneseShapeMenusGiveEveryItemAKeyOfItsOwn)
+{
+    LoadAllLibraries();
+    for (const SLanguage& l : kLanguages) {
+        if (l.index != kLanguageChinese && l.index != kLanguageJapanese)
+            continue;
+        const SLanguageScope scope(l.index);
+        CQV518KApp app;
+        CMainFrame frame(app);
+        auto* shape = frame.menuBar()->findChild<QMenu*>(QStringLiteral("Shape"));
+        ASSERT_NE(shape, nullptr);
+        std::map<QChar, QString> keys;
+        int items = 0;
+        bool pattern = false;
+        for (const QAction* a : shape->actions()) {
+            if (a->isSeparator() || a->objectName() == QString::number(ID_TOOL_TRACE))
+                continue;
+            ++items;
+            pattern = pattern || a->objectName() == QString::number(ID_TOOL_PATTERN);
+            const std::optional<QChar> key = MnemonicOf(a->text());
+            EXPECT_TRUE(key.has_value()) << l.library << ": " << a->text().toStdString();
+            if (!key)
+                continue;
+            const auto [it, fresh] = keys.emplace(*key, a->text());
+            EXPECT_TRUE(fresh) << l.library << ": " << a->text().toStdString() << " and "
+                               << it->second.toStdString();
+        }
+        EXPECT_EQ(items, 17) << l.library;
+        EXPECT_TRUE(pattern) << l.library;
+    }
+}
+
 // The stitch controls' labels hold their text in the language's widths and face.
 TEST_P(LanguageLibrariesTest, TheStitchControlsLabelsFitTheirWidths)
 {
@@ -363,6 +403,87 @@ TEST_P(LanguageLibrariesTest, TheDialogsShowOnlyTheLanguagesTexts)
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageLibrariesTest, ::testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::string(info.param.library); });
+
+// The letter after a single "&" of a menu text, upper case; none without one ("&&" is a
+// plain ampersand).
+std::optional<QChar> MnemonicOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toUpper();
+    }
+    return std::nullopt;
+}
+
+// The entries of one menu (or of the menu bar) that share a key with another of it, as
+// "menu: key: text | text".
+void CollectSharedMnemonics(const QString& where, const QList<QAction*>& actions, QStringList& shared)
+{
+    std::map<QChar, QStringList> byKey;
+    for (QAction* a : actions) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        if (const std::optional<QChar> key = MnemonicOf(a->text()))
+            byKey[*key] << a->text();
+        if (a->menu() != nullptr)
+            CollectSharedMnemonics(where + QStringLiteral(" > ") + a->text(), a->menu()->actions(), shared);
+    }
+    for (const auto& [key, texts] : byKey)
+        if (texts.size() > 1)
+            shared << where + QStringLiteral(": ") + key + QStringLiteral(": ") +
+                          texts.join(QStringLiteral(" | "));
+}
+
+struct SMenuLanguage
+{
+    int index;
+    const char* name;
+};
+
+void PrintTo(const SMenuLanguage& l, std::ostream* os)
+{
+    *os << l.name;
+}
+
+class MenuMnemonicsTest : public ::testing::TestWithParam<SMenuLanguage>
+{
+protected:
+    void SetUp() override { LoadAllLibraries(); }
+};
+
+// In every language, no two entries of the menu bar, and no two entries of any one menu
+// or submenu, share their Alt key: a shared key reaches neither entry at once (the menu
+// bar's Alt+key does nothing, a menu's key only moves between them).
+TEST_P(MenuMnemonicsTest, EveryMenuKeyIsTheOnlyOneOfItsMenu)
+{
+    const SMenuLanguage l = GetParam();
+    const SLanguageScope scope(l.index);
+    CQV518KApp app;
+    CMainFrame frame(app);
+    CreateToolBars(frame);
+    InstallAboutCommand(frame);
+    QStringList shared;
+    CollectSharedMnemonics(QStringLiteral("menu bar"), frame.menuBar()->actions(), shared);
+    EXPECT_TRUE(shared.isEmpty()) << l.name << ":\n" << shared.join(QLatin1Char('\n')).toStdString();
+    // The menu bar's own keys reach their menus.
+    int keys = 0;
+    for (QAction* top : frame.menuBar()->actions())
+        keys += MnemonicOf(top->text()) ? 1 : 0;
+    EXPECT_EQ(keys, frame.menuBar()->actions().size()) << l.name << ": every menu has a key";
+}
+
+constexpr SMenuLanguage kMenuLanguages[] = {
+    {kLanguageEnglish, "English"},  {kLanguageChinese, "QV518Kchs"}, {kLanguageJapanese, "QV518Kjpn"},
+    {kLanguageFrench, "QV518Kfra"}, {kLanguageSpanish, "QV518Kesp"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuMnemonicsTest, ::testing::ValuesIn(kMenuLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Dumps the English tables (id, tab, text with "\n" escaped) to the file named by
 // QV_DUMP_ENGLISH; a maintenance aid for translators, nothing when unset.

@@ -1,6 +1,7 @@
 #include "MachineFiles.h"
 #include "model/Machine.h"
 
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <gtest/gtest.h>
@@ -406,6 +407,8 @@ TEST(MachineRecord, SeriesTests)
 
 TEST(MachineRecord, SeriesTestsReportTheirResult)
 {
+    // The series tests' debug output, switched on as a debugger would read it.
+    QLoggingCategory::setFilterRules(QStringLiteral("qv518k.machine.series.debug=true"));
     const QtMessageHandler previous = qInstallMessageHandler(CollectDebug);
     CMachine m;
     for (const char* name : {"VRT866W", "VRT877W", "VRT855L"}) {
@@ -414,6 +417,7 @@ TEST(MachineRecord, SeriesTestsReportTheirResult)
     }
     m.IsMn985XSeries();
     qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
     EXPECT_EQ(g_DebugLines, QStringList({"IsVrt855WSeries(): true", "IsLcdVrt855WSeries(): false",
                                          "IsVrt855WSeries(): true", "IsVrt855WSeries(): false",
                                          "IsMn985XSeries(): false"}));

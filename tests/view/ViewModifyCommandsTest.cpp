@@ -455,7 +455,7 @@ TEST_F(ModifyCommands, OffsetKeepingTheStitchNumberOfASourceWithoutStitchesKeeps
     ExpectModifyUndoRedo(doc, before, snapshots);
 }
 
-TEST_F(ModifyCommands, OffsetStoppedByAFailedCopyCommitsTheCopiesMadeBefore)
+TEST_F(ModifyCommands, OffsetStoppedByAFailedCopyKeepsTheCopiesMadeBeforeWithoutASnapshot)
 {
     // The second outline, a closed rectangle across nearly the whole x range drawn
     // clockwise on screen, grows 400 units on the Left(In) side: x 33100 is out of range.
@@ -474,12 +474,12 @@ TEST_F(ModifyCommands, OffsetStoppedByAFailedCopyCommitsTheCopiesMadeBefore)
     Select({0, 1, 2});
     modify.offset = ModifyOffsetAnswer(false);
     modify.offset->outward = false;
-    const ModifyState before(doc);
     size_t snapshots = Snapshots();
     Run(ID_MODIFY_OFFSET);
     ASSERT_EQ(Outlines(), 4u) << "the first copy stays, the third is never made";
     EXPECT_EQ(Points(3), (std::vector<CPoint>{{0, -400}, {4000, -400}}));
-    ExpectModifyUndoRedo(doc, before, snapshots);
+    EXPECT_EQ(Snapshots(), snapshots) << "the command ended at the failure, before its snapshot";
+    EXPECT_TRUE(doc.IsModified()) << "the design holds the copy";
     // Nothing made before the failure: no snapshot.
     Select({1});
     snapshots = Snapshots();
