@@ -227,7 +227,8 @@ private:
     short EndStopped(short result);
     short WriteSteps(CXG855Source& source, int program, const stMachineParamHead& head,
                      const stFloppyParam& floppy);
-    short ReadSteps(CXG855Sink& sink, int program, const stMachineParamHead& head, const stFloppyParam& floppy);
+    short ReadSteps(CXG855Sink& sink, int program, const stMachineParamHead& head,
+                    const stFloppyParam& floppy);
     short DeleteSteps(int program, const stFloppyParam& floppy);
     // A reply starts: its reads share one deadline, the channel's reply time from now.
     void StartReply();

@@ -421,6 +421,9 @@ int CMediaDialog::ShowProgramDetails(int row)
         list.SetPicture(row, picture);
     if (!read && m_nViewMode != 3)
         AfxMessageBox(error, MB_OK);
+    // Cancel in the floppy-disk unit's window stops the ALL pass as well.
+    if (unavailable == CIptEptCommonFun::kSlotReadCancelled && IsPassRunning())
+        m_bRun = false;
     return unavailable;
 }
 

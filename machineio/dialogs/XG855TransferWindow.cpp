@@ -73,11 +73,12 @@ void CXG855TransferWindow::Run(const std::function<void(std::stop_token)>& work)
     if (!owner)
         owner = QApplication::activeWindow();
     CXG855TransferDlg window(stop, owner);
-    const std::unique_ptr<QThread> worker(QThread::create([&work, token = stop.get_token()] { work(token); }));
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&work, token = stop.get_token()] { work(token); }));
     // The thread ends on its own side; the window hears of it through its own event
     // queue, also when the thread ended before the window's loop began.
-    QObject::connect(worker.get(), &QThread::finished, &window, [&window] { window.Finish(); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        worker.get(), &QThread::finished, &window, [&window] { window.Finish(); }, Qt::QueuedConnection);
     worker->start();
     window.exec();
     if (!worker->isFinished()) {

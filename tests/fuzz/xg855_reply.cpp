@@ -2,10 +2,11 @@
 // input must end with a status, reading no further than each reply allows. The first
 // byte picks the operation (its low bits) and, with bit 7 set, has the user stop the
 // sequence when the replies run out; the second byte is the sequence byte before it.
-// A stopped sequence ends as cancelled, having taken the unit out of transfer mode
-// when it had put it in; one not stopped never ends so.
+// Every read has a reply deadline. A stopped sequence ends as cancelled, having taken
+// the unit out of transfer mode when it had put it in; one not stopped never ends so.
 #include "machineio/devices/XG855Link.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,8 +21,7 @@ class FuzzChannel final : public CByteChannel
 public:
     FuzzChannel(std::span<const std::uint8_t> replies, std::stop_source* stopWhenDry)
         : m_replies(replies), m_stopWhenDry(stopWhenDry)
-    {
-    }
+    {}
     std::size_t Write(std::span<const std::uint8_t> bytes) override
     {
         if (bytes.size() == 12 && bytes[6] == 1 && bytes[7] == 1 && bytes[8] == 17)
@@ -30,6 +30,10 @@ public:
     }
     std::size_t Read(std::span<std::uint8_t> bytes, const ReadBounds& bounds) override
     {
+        // Every read belongs to a reply whose time is bounded: a unit that sends its
+        // bytes one by one must not hold the link without end.
+        if (bounds.until == std::chrono::steady_clock::time_point::max())
+            __builtin_trap();
         if (bounds.stop.stop_requested())
             return 0;
         const std::size_t n = std::min(bytes.size(), m_replies.size());

@@ -436,7 +436,8 @@ TEST_F(ImportExportEntryTest, AFloppyTransferWaitsBehindAWindowWhoseCancelChange
         if (mode == 2)
             expected.m_strComment.clear(); // writing takes the design text first, whatever follows
         const CStitchDataArray given =
-            mode == 2 ? CStitchDataArray{{16, 0, 100, -50}, {32, 0, 30, 30}, {4, 0, 0, 0}} : CStitchDataArray{};
+            mode == 2 ? CStitchDataArray{{16, 0, 100, -50}, {32, 0, 30, 30}, {4, 0, 0, 0}}
+                      : CStitchDataArray{};
         CStitchDataArray design = given;
         XG855WindowWatcher watcher(300);
         EXPECT_EQ(ImportExportMain(kLanguageEnglish, &param, &design), 0);
@@ -455,8 +456,8 @@ TEST_F(ImportExportEntryTest, AFloppyTransferWaitsBehindAWindowWhoseCancelChange
         EXPECT_TRUE(boxes.Boxes().empty());
         EXPECT_EQ(design, given);
         EXPECT_TRUE(SameRecord(param, expected));
-        const auto frames = unit.FramesWhen(
-            [](const auto& f) { return ScriptedXg855Unit::Commands(f, 1, 17).size() >= 2; });
+        const auto frames =
+            unit.FramesWhen([](const auto& f) { return ScriptedXg855Unit::Commands(f, 1, 17).size() >= 2; });
         EXPECT_EQ(ScriptedXg855Unit::Commands(frames, 1, 17).size(), 2u);
         EXPECT_TRUE(ScriptedXg855Unit::Commands(frames, 3, 18).empty());
     }

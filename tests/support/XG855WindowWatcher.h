@@ -81,7 +81,10 @@ private:
 
     // Its one text (control 1250) and Cancel (control 2).
     static QLabel* Text(QWidget* window) { return window->findChild<QLabel*>(QStringLiteral("1250")); }
-    static QPushButton* Cancel(QWidget* window) { return window->findChild<QPushButton*>(QStringLiteral("2")); }
+    static QPushButton* Cancel(QWidget* window)
+    {
+        return window->findChild<QPushButton*>(QStringLiteral("2"));
+    }
 
     void Opened(QWidget* window)
     {

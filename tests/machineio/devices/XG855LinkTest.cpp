@@ -389,8 +389,8 @@ TEST_F(XG855LinkTest, AReplyHasTheReadTimeInTotalHoweverItsBytesAreSpread)
         short expected;
     };
     const Case cases[] = {
-        {"drip=0.15:2,20", 30, kXG855ReceivingFailure}, // 30 bytes would take 4.5 s
-        {"drip=0.15:2,20", 4, 0},                       // 0.6 s
+        {"drip=0.15:2,20", 30, kXG855ReceivingFailure},   // 30 bytes would take 4.5 s
+        {"drip=0.15:2,20", 4, 0},                         // 0.6 s
         {"stall=0.6:3,17@2", 30, kXG855ReceivingFailure}, // 1.2 s
         {"stall=0.25:3,17@2", 30, 0},                     // 0.5 s
     };

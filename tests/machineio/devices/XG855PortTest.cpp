@@ -185,8 +185,8 @@ TEST_F(XG855PortTest, AStoppedSessionLeavesTheUnitOutOfTransferModeAndThePortClo
     ASSERT_GE(stopping.stopToEndMs, 0);
     EXPECT_LT(stopping.stopToEndMs, 1000);
     // The unit reads the closing frame once its stall is over.
-    const auto frames = unit.FramesWhen(
-        [](const auto& f) { return ScriptedXg855Unit::Commands(f, 1, 17).size() >= 2; });
+    const auto frames =
+        unit.FramesWhen([](const auto& f) { return ScriptedXg855Unit::Commands(f, 1, 17).size() >= 2; });
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(ScriptedXg855Unit::Commands(frames, 1, 17).size(), 2u);
     EXPECT_EQ(frames.back()["kind"].toInt(), kXG855KindCommand);
@@ -195,7 +195,8 @@ TEST_F(XG855PortTest, AStoppedSessionLeavesTheUnitOutOfTransferModeAndThePortClo
     EXPECT_TRUE(ScriptedXg855Unit::Commands(frames, 3, 18).empty());
 
     // The port was closed: the next session opens it, and runs on the calling thread.
-    const XG855Session next = XG855RunSession(7, [&](CXG855Link& link) { return link.DeleteFile(3, floppy); });
+    const XG855Session next =
+        XG855RunSession(7, [&](CXG855Link& link) { return link.DeleteFile(3, floppy); });
     EXPECT_EQ(next.end, XG855SessionEnd::Finished);
     EXPECT_EQ(next.status, kXG855CannotWrite); // the unit holds no program 3
 }
@@ -211,7 +212,8 @@ TEST_F(XG855PortTest, AStopBeforeTransferModeSendsNoTransferMode)
     stFloppyParam floppy{};
     StoppingWaiter stopping(300);
     const ScopedXG855Waiter waiter(stopping);
-    const XG855Session session = XG855RunSession(7, [&](CXG855Link& link) { return link.DeleteFile(3, floppy); });
+    const XG855Session session =
+        XG855RunSession(7, [&](CXG855Link& link) { return link.DeleteFile(3, floppy); });
     EXPECT_EQ(session.end, XG855SessionEnd::Cancelled);
     EXPECT_LT(stopping.stopToEndMs, 1000);
     const auto frames = unit.Frames();
