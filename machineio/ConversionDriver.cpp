@@ -234,15 +234,20 @@ bool CIptEptCommonFun::ConvertFloppy(bool read, int program, const QString& allP
             ShowLibraryMessage(kStrFileOpenError);
             return false;
         }
-        if (!XG855OpenPort(m_param.m_wFloppyPort, 9600)) {
+        CXG855MemorySink sink;
+        const XG855Session session = XG855RunSession(m_param.m_wFloppyPort, [&](CXG855Link& link) {
+            return link.ReadFile(sink, program, m_head, m_floppy);
+        });
+        if (session.end == XG855SessionEnd::PortUnusable) {
             ShowLibraryMessage(kStrCannotUseXG855);
             return false;
         }
-        CXG855MemorySink sink;
-        const short status = XG855ReadFile(sink, program, m_head, m_floppy);
-        XG855ClosePort();
-        if (status != 0) {
-            ShowStatus(status);
+        // A cancelled read keeps nothing of what came: the program is saved whole or
+        // not at all.
+        if (session.end == XG855SessionEnd::Cancelled)
+            return false;
+        if (session.status != 0) {
+            ShowStatus(session.status);
             return false;
         }
         if (!SaveFileAtomically(programPath, sink.Bytes())) {
@@ -277,17 +282,21 @@ bool CIptEptCommonFun::ConvertFloppy(bool read, int program, const QString& allP
         ShowLibraryMessage(kStrFileOpenError);
         return false;
     }
-    if (!XG855OpenPort(m_param.m_wFloppyPort, 9600)) {
+    CXG855MemorySource source(*bytes);
+    const XG855Session session = XG855RunSession(m_param.m_wFloppyPort, [&](CXG855Link& link) {
+        return link.WriteFile(source, program, m_head, m_floppy);
+    });
+    if (session.end == XG855SessionEnd::PortUnusable) {
         ShowLibraryMessage(kStrCannotUseXG855);
         return false;
     }
-    CXG855MemorySource source(*bytes);
-    const short status = XG855WriteFile(source, program, m_head, m_floppy);
-    if (status != 0) {
-        ShowStatus(status);
+    // A cancelled write is no output: the caller's record stays as it was.
+    if (session.end == XG855SessionEnd::Cancelled)
+        return false;
+    if (session.status != 0) {
+        ShowStatus(session.status);
         *warning = 1;
     }
-    XG855ClosePort();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "machineio/dialogs/ReadFromRomDlg.h"
 #include "machineio/dialogs/WriteToRomDlg.h"
+#include "machineio/dialogs/XG855TransferWindow.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "platform/MessageBox.h"
 
@@ -156,6 +157,9 @@ int ImportExportMain(int language, stImportExportParam* param, CStitchDataArray*
     RegisterImportExportStrings();
     const CResourceModuleScope scope(
         ResourceModule{QString::fromLatin1(kModuleMachineImportExport), language});
+    // Talking to the floppy-disk unit leaves the windows painting and can be cancelled.
+    CXG855TransferWindow transferWindow;
+    const ScopedXG855Waiter waiter(transferWindow);
     const WORD mode = param->m_wMode;
     try {
         switch (mode) {

@@ -38,13 +38,13 @@ bool CIptEptCommonFun::DeleteProgram(QString filePath, QString romFile, WORD pro
         AfxMessageBox(LoadImportExportString(kStrFileOpenError), MB_OK);
         return false;
     default: {
-        if (!XG855OpenPort(m_param.m_wFloppyPort, 9600)) {
+        const XG855Session session = XG855RunSession(
+            m_param.m_wFloppyPort, [&](CXG855Link& link) { return link.DeleteFile(program, m_floppy); });
+        if (session.end == XG855SessionEnd::PortUnusable)
             AfxMessageBox(LoadImportExportString(kStrCannotUseXG855), MB_OK);
-            return false;
-        }
-        const short status = XG855DeleteFile(program, m_floppy);
-        XG855ClosePort();
-        return status == 0;
+        // A cancelled deletion may or may not have reached the unit: the program
+        // counts as still there.
+        return session.end == XG855SessionEnd::Finished && session.status == 0;
     }
     }
 }
@@ -108,15 +108,26 @@ bool CIptEptCommonFun::ReadProgramForPreview(QString path, QString numberText, C
         status = ConvertVrtCfToAll(Bytes(*file), all, m_head, m_param.m_dScale, 0);
     } else {
         m_nMediaClass = kMediaClassFloppy;
-        if (!XG855OpenPort(m_param.m_wFloppyPort, 9600)) {
+        CXG855MemorySink sink;
+        const XG855Session session = XG855RunSession(m_param.m_wFloppyPort, [&](CXG855Link& link) {
+            return link.ReadFile(sink, number, m_head, m_floppy);
+        });
+        if (session.end == XG855SessionEnd::PortUnusable) {
             if (notAvailable)
                 *notAvailable = 1;
             error = LoadImportExportString(kStrCannotUseXG855);
             return false;
         }
-        CXG855MemorySink sink;
-        status = XG855ReadFile(sink, number, m_head, m_floppy);
-        XG855ClosePort();
+        if (session.end == XG855SessionEnd::Cancelled) {
+            // Not read: the slot's texts stay empty and nothing is shown.
+            if (notAvailable)
+                *notAvailable = kSlotReadCancelled;
+            endCode.clear();
+            count.clear();
+            size.clear();
+            return true;
+        }
+        status = session.status;
         if (status == kXG855CannotRead) {
             // No program under that number: an empty slot, not a failure.
             endCode = count = QStringLiteral("-----");

@@ -1,6 +1,7 @@
 #include "machineio/devices/XG855Link.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -116,10 +117,24 @@ bool CXG855Link::Send(std::span<const std::uint8_t> bytes)
     return m_channel && m_channel->Write(bytes) == bytes.size();
 }
 
+void CXG855Link::StartReply()
+{
+    // One time for the whole reply: a unit that sends its bytes one by one, each in
+    // time for the next read, cannot hold the link longer.
+    const auto time = m_channel ? m_channel->ReplyTime() : std::chrono::milliseconds(0);
+    m_reply.until = std::chrono::steady_clock::now() + time;
+    m_reply.stop = m_stop;
+}
+
+bool CXG855Link::ReadReply(std::span<std::uint8_t> bytes)
+{
+    return m_channel && m_channel->Read(bytes, m_reply) == bytes.size();
+}
+
 short CXG855Link::ReadAcknowledgement()
 {
     std::array<std::uint8_t, 3> ack{};
-    const std::size_t got = m_channel ? m_channel->Read(ack) : 0;
+    const std::size_t got = m_channel ? m_channel->Read(ack, m_reply) : 0;
     if (got >= 1 && ack[0] != 0x01)
         return -1;
     if (got < ack.size() || ack[1] != m_sequence || ack[1] + ack[2] != 255)
@@ -129,17 +144,18 @@ short CXG855Link::ReadAcknowledgement()
 
 short CXG855Link::ReceiveReply(int kind, Reply& reply)
 {
+    StartReply();
     if (const short ack = ReadAcknowledgement(); ack != 0)
         return ack;
     std::array<std::uint8_t, 2> length{};
-    if (m_channel->Read(length) != length.size())
+    if (!ReadReply(length))
         return -2;
     const std::size_t bodyLength = length[0] | (length[1] << 8);
     // The body goes into a fixed buffer: a reply that announces more is not read.
     if (bodyLength < 3 || bodyLength > reply.body.size())
         return -2;
     const std::span<std::uint8_t> body(reply.body.data(), bodyLength);
-    if (m_channel->Read(body) != bodyLength)
+    if (!ReadReply(body))
         return -2;
     reply.length = bodyLength;
     if (static_cast<std::uint8_t>(Sum(length) + Sum(body)) != 0)
@@ -155,6 +171,8 @@ short CXG855Link::Command(int group, int code, std::span<const std::uint8_t> pay
     const int total = XG855FrameLength(kXG855KindCommand, group, code);
     if (total == 0 || static_cast<std::size_t>(total) != 10 + payload.size())
         return kXG855InternalError;
+    if (StopRequested())
+        return kXG855Cancelled;
     std::vector<std::uint8_t> frame = FrameHead(kXG855KindCommand, group, code, total);
     frame.insert(frame.end(), payload.begin(), payload.end());
     AppendChecksum(frame);
@@ -174,6 +192,8 @@ short CXG855Link::Command(int group, int code, std::span<const std::uint8_t> pay
 
 short CXG855Link::TestLink()
 {
+    if (StopRequested())
+        return -1;
     const int total = XG855FrameLength(kXG855KindLinkTest, 0, 0);
     std::vector<std::uint8_t> frame = FrameHead(kXG855KindLinkTest, 1, 0, total);
     frame.push_back(0x02);
@@ -231,6 +251,8 @@ short CXG855Link::SetDrive(int mediaCode)
 
 short CXG855Link::GetDiskStatus()
 {
+    if (StopRequested())
+        return kXG855Cancelled;
     const std::uint8_t payload[] = {0x00};
     const int total = XG855FrameLength(kXG855KindCommand, 3, 18);
     std::vector<std::uint8_t> frame = FrameHead(kXG855KindCommand, 3, 18, total);
@@ -310,6 +332,8 @@ short CXG855Link::BeginWrite(WORD size)
 
 short CXG855Link::ReadBlock(CXG855Sink& sink, WORD count, WORD offset)
 {
+    if (StopRequested())
+        return kXG855Cancelled;
     const std::uint8_t payload[] = {0x04, Low(offset), Low(offset >> 8), Low(count), Low(count >> 8)};
     const int total = XG855FrameLength(kXG855KindCommand, 2, 20);
     std::vector<std::uint8_t> frame = FrameHead(kXG855KindCommand, 2, 20, total);
@@ -317,11 +341,12 @@ short CXG855Link::ReadBlock(CXG855Sink& sink, WORD count, WORD offset)
     AppendChecksum(frame);
     if (!Send(frame))
         return kXG855SendingFailure;
+    StartReply();
     if (ReadAcknowledgement() != 0)
         return kXG855ReceivingFailure;
     // Length, head 01 03 01 and one byte, a value not used, the data count.
     std::array<std::uint8_t, 10> head{};
-    if (m_channel->Read(head) != head.size())
+    if (!ReadReply(head))
         return kXG855ReceivingFailure;
     if (head[2] != kUnitDirection || head[3] != kXG855KindData || head[4] != 1)
         return kXG855ReceivingFailure;
@@ -336,7 +361,7 @@ short CXG855Link::ReadBlock(CXG855Sink& sink, WORD count, WORD offset)
     bool end = false;
     for (int i = 0; i < data; ++i) {
         std::uint8_t byte = 0;
-        if (m_channel->Read(std::span(&byte, 1)) != 1)
+        if (!ReadReply(std::span(&byte, 1)))
             return kXG855ReceivingFailure;
         sum += byte;
         zeroRun = byte == 0 ? zeroRun + 1 : 0;
@@ -346,7 +371,7 @@ short CXG855Link::ReadBlock(CXG855Sink& sink, WORD count, WORD offset)
             return kXG855ReceivingFailure;
     }
     std::uint8_t checksum = 0;
-    if (m_channel->Read(std::span(&checksum, 1)) != 1)
+    if (!ReadReply(std::span(&checksum, 1)))
         return kXG855ReceivingFailure;
     if (static_cast<std::uint8_t>(sum + checksum) != 0)
         return kXG855ReceivingFailure;
@@ -355,6 +380,10 @@ short CXG855Link::ReadBlock(CXG855Sink& sink, WORD count, WORD offset)
 
 short CXG855Link::WriteBlock(CXG855Source& source, WORD count, WORD& offset)
 {
+    // A stop is taken between frames: a frame cut in its middle would leave the unit
+    // reading the next frame's bytes as its data.
+    if (StopRequested())
+        return kXG855Cancelled;
     const int total = XG855FrameLength(kXG855KindData, 0, 0, count);
     std::vector<std::uint8_t> frame = FrameHead(kXG855KindData, 1, 0, total);
     frame.push_back(0x04);
@@ -388,10 +417,12 @@ short CXG855Link::WriteBlock(CXG855Source& source, WORD count, WORD& offset)
 
 short CXG855Link::BeginSequence(const stFloppyParam& floppy, bool refuseWriteProtected)
 {
+    m_inTransferMode = false;
     if (TestLink() != 0)
         return kXG855NotConnected;
     if (SetTransferMode() != 0)
         return kXG855SendingFailure;
+    m_inTransferMode = true;
     Pause();
     if (const short r = SetDrive(floppy.mediaCode); r < 0)
         return r;
@@ -406,11 +437,39 @@ short CXG855Link::BeginSequence(const stFloppyParam& floppy, bool refuseWritePro
 short CXG855Link::EndSequence()
 {
     Pause();
+    m_inTransferMode = false;
     return SetTransferMode() == 0 ? 0 : kXG855SendingFailure;
+}
+
+short CXG855Link::EndStopped(short result)
+{
+    if (result >= 0 || !StopRequested())
+        return result;
+    // Stopped by the user: the unit leaves transfer mode as at the end of a sequence.
+    if (m_inTransferMode)
+        EndSequence();
+    return kXG855Cancelled;
 }
 
 short CXG855Link::WriteFile(CXG855Source& source, int program, const stMachineParamHead& head,
                             const stFloppyParam& floppy)
+{
+    return EndStopped(WriteSteps(source, program, head, floppy));
+}
+
+short CXG855Link::ReadFile(CXG855Sink& sink, int program, const stMachineParamHead& head,
+                           const stFloppyParam& floppy)
+{
+    return EndStopped(ReadSteps(sink, program, head, floppy));
+}
+
+short CXG855Link::DeleteFile(int program, const stFloppyParam& floppy)
+{
+    return EndStopped(DeleteSteps(program, floppy));
+}
+
+short CXG855Link::WriteSteps(CXG855Source& source, int program, const stMachineParamHead& head,
+                             const stFloppyParam& floppy)
 {
     if (!ProgramFits(program) || !ByteLimitFits(head))
         return kXG855InternalError;
@@ -441,8 +500,8 @@ short CXG855Link::WriteFile(CXG855Source& source, int program, const stMachinePa
     return EndSequence();
 }
 
-short CXG855Link::ReadFile(CXG855Sink& sink, int program, const stMachineParamHead& head,
-                           const stFloppyParam& floppy)
+short CXG855Link::ReadSteps(CXG855Sink& sink, int program, const stMachineParamHead& head,
+                            const stFloppyParam& floppy)
 {
     if (!ProgramFits(program) || !ByteLimitFits(head))
         return kXG855InternalError;
@@ -465,7 +524,7 @@ short CXG855Link::ReadFile(CXG855Sink& sink, int program, const stMachineParamHe
     return EndSequence();
 }
 
-short CXG855Link::DeleteFile(int program, const stFloppyParam& floppy)
+short CXG855Link::DeleteSteps(int program, const stFloppyParam& floppy)
 {
     if (!ProgramFits(program))
         return kXG855InternalError;
@@ -493,6 +552,32 @@ LibraryLink& Library()
     return library;
 }
 
+// Runs a session where it is asked for; nothing stops it.
+class CCallingThreadWaiter final : public CXG855Waiter
+{
+public:
+    void Run(const std::function<void(std::stop_token)>& work) override { work(std::stop_token()); }
+};
+
+CXG855Waiter* g_waiter = nullptr;
+// The library has one port: one session holds it at a time.
+std::atomic<bool> g_sessionRunning{false};
+
+bool OpenDevice(const QString& device)
+{
+    LibraryLink& lib = Library();
+    if (!lib.port.Open(device, lib.timeouts))
+        return false;
+    lib.link.SetChannel(&lib.port);
+    // DTR is raised on opening; the unit needs a moment before the first frame.
+    lib.link.Pause();
+    if (lib.link.InitUnit(0, 0) != 0) {
+        XG855ClosePort();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CXG855Link& XG855Link()
@@ -503,19 +588,7 @@ CXG855Link& XG855Link()
 BOOL XG855OpenPort(WORD port, DWORD /*baud*/)
 {
     const QString device = SerialPortDevice(port);
-    if (device.isEmpty())
-        return FALSE;
-    LibraryLink& lib = Library();
-    if (!lib.port.Open(device, lib.timeouts))
-        return FALSE;
-    lib.link.SetChannel(&lib.port);
-    // DTR is raised on opening; the unit needs a moment before the first frame.
-    lib.link.Pause();
-    if (lib.link.InitUnit(0, 0) != 0) {
-        XG855ClosePort();
-        return FALSE;
-    }
-    return TRUE;
+    return !device.isEmpty() && OpenDevice(device) ? TRUE : FALSE;
 }
 
 void XG855ClosePort()
@@ -523,6 +596,10 @@ void XG855ClosePort()
     LibraryLink& lib = Library();
     if (!lib.port.IsOpen())
         return;
+    // The sequence's last frame (the transfer-mode command) must have left before the
+    // purge: dropping what waits to be sent would throw it away while the sequence
+    // reports success.
+    lib.port.Drain();
     lib.port.Purge();
     lib.link.Pause();
     lib.port.Close();
@@ -543,6 +620,46 @@ short XG855ReadFile(CXG855Sink& sink, int program, const stMachineParamHead& hea
 short XG855DeleteFile(int program, const stFloppyParam& floppy)
 {
     return XG855Link().DeleteFile(program, floppy);
+}
+
+CXG855Waiter& XG855Waiter()
+{
+    static CCallingThreadWaiter callingThread;
+    return g_waiter ? *g_waiter : callingThread;
+}
+
+ScopedXG855Waiter::ScopedXG855Waiter(CXG855Waiter& waiter) : m_previous(g_waiter)
+{
+    g_waiter = &waiter;
+}
+
+ScopedXG855Waiter::~ScopedXG855Waiter()
+{
+    g_waiter = m_previous;
+}
+
+XG855Session XG855RunSession(WORD port, const std::function<short(CXG855Link&)>& sequence)
+{
+    XG855Session session;
+    // The settings name the device; they are read here, on the calling thread.
+    const QString device = SerialPortDevice(port);
+    if (device.isEmpty() || g_sessionRunning.exchange(true))
+        return session;
+    XG855Waiter().Run([&](std::stop_token stop) {
+        CXG855Link& link = Library().link;
+        link.SetStopToken(stop);
+        if (OpenDevice(device)) {
+            session.status = sequence(link);
+            session.end = XG855SessionEnd::Finished;
+            XG855ClosePort();
+        }
+        if (stop.stop_requested() &&
+            (session.end == XG855SessionEnd::PortUnusable || session.status == kXG855Cancelled))
+            session.end = XG855SessionEnd::Cancelled;
+        link.SetStopToken(std::stop_token());
+    });
+    g_sessionRunning = false;
+    return session;
 }
 
 ScopedXG855Timeouts::ScopedXG855Timeouts(SerialTimeouts timeouts, int pauseMs)

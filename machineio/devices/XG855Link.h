@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 // The serial link to the XG855 floppy-disk unit: request frames with a sequence byte
@@ -26,6 +28,12 @@
 // Every result is a signed 16-bit status, 0 on success; the unit's codes run from
 // -764 to -751 (their texts: ConvertErrorText). Nothing is retried and nothing is
 // undone on failure: a write that fails half-way leaves what the unit took.
+//
+// One reply (acknowledgement, length, body; or a block's data) has the channel's reply
+// time in total (20 s on the serial port), however its bytes are spread. A stop asked
+// for by the user is taken between frames and while waiting for the unit; the
+// sequence then ends as cancelled, after the closing transfer-mode command when the
+// opening one went.
 
 inline constexpr short kXG855ControlError = -751;     // the unit refused a command or data frame
 inline constexpr short kXG855NotConnected = -752;     // the link test failed
@@ -40,6 +48,8 @@ inline constexpr short kXG855StitchNumberExceeded = -761; // program not shorter
 inline constexpr short kXG855Command420Refused = -762;
 inline constexpr short kXG855InternalError =
     -764; // no such command, a length or number the link cannot carry
+// Not the unit's: the user stopped the transfer. Callers show nothing for it.
+inline constexpr short kXG855Cancelled = -765;
 
 // Frame kinds and sizes.
 inline constexpr int kXG855KindCommand = 1;
@@ -124,6 +134,9 @@ public:
     void SetSequence(std::uint8_t sequence) { m_sequence = sequence; }
     void SetPauseMs(int ms) { m_pauseMs = ms; }
     int PauseMs() const { return m_pauseMs; }
+    // The user's stop for the sequences that follow (none by default).
+    void SetStopToken(std::stop_token stop) { m_stop = std::move(stop); }
+    bool StopRequested() const { return m_stop.stop_requested(); }
     // The sequences' pause between steps (100 ms unless shortened).
     void Pause() const;
 
@@ -171,7 +184,8 @@ public:
 
     // --- sequences: link test (-752), transfer mode (-753), pause, drive, disk status,
     // the work, pause, transfer mode again (-753). The first negative result ends a
-    // sequence and is its result. The byte limit is the head's value at byte 24; one
+    // sequence and is its result; a stop ends it as -765, the unit taken out of
+    // transfer mode first. The byte limit is the head's value at byte 24; one
     // that 16 bits cannot carry (above 65535), or a program number outside 0..63, is
     // -764 before anything is sent ---
     // Writes the source: write-protected -756; a source not shorter than the byte
@@ -208,10 +222,26 @@ private:
     short FileCommand(int code, int program, const stFloppyParam& floppy, short refused);
     short BeginSequence(const stFloppyParam& floppy, bool refuseWriteProtected);
     short EndSequence();
+    // The sequence's result, or -765 after the closing transfer-mode command when a
+    // stop cut it.
+    short EndStopped(short result);
+    short WriteSteps(CXG855Source& source, int program, const stMachineParamHead& head,
+                     const stFloppyParam& floppy);
+    short ReadSteps(CXG855Sink& sink, int program, const stMachineParamHead& head,
+                    const stFloppyParam& floppy);
+    short DeleteSteps(int program, const stFloppyParam& floppy);
+    // A reply starts: its reads share one deadline, the channel's reply time from now.
+    void StartReply();
+    // Reads all the bytes within the reply's bounds.
+    bool ReadReply(std::span<std::uint8_t> bytes);
 
     CByteChannel* m_channel = nullptr;
     std::uint8_t m_sequence = 0;
     int m_pauseMs = 100;
+    std::stop_token m_stop;
+    ReadBounds m_reply;
+    // The opening transfer-mode command of the running sequence went.
+    bool m_inTransferMode = false;
 };
 
 // --- the library's one link, over its one serial port ---
@@ -223,13 +253,63 @@ CXG855Link& XG855Link();
 // that does not open, or a unit that does not accept the initialisation (the port is
 // closed again).
 BOOL XG855OpenPort(WORD port, DWORD baud);
-// Drops what waits in both directions, pauses and closes the port.
+// Waits until what was written has left (at most the write time-out), drops what
+// waits in both directions, pauses and closes the port.
 void XG855ClosePort();
 short XG855WriteFile(CXG855Source& source, int program, const stMachineParamHead& head,
                      const stFloppyParam& floppy);
 short XG855ReadFile(CXG855Sink& sink, int program, const stMachineParamHead& head,
                     const stFloppyParam& floppy);
 short XG855DeleteFile(int program, const stFloppyParam& floppy);
+
+// --- sessions: the port opened, one sequence, the port closed ---
+
+// How a session waits. The library's own waiter runs it on the calling thread, where
+// nothing can stop it; the entry puts a window in its place that runs it on a worker
+// thread, keeps every window painting and stops it on Cancel. Run returns when the
+// work has ended.
+class CXG855Waiter
+{
+public:
+    virtual ~CXG855Waiter() = default;
+    virtual void Run(const std::function<void(std::stop_token)>& work) = 0;
+};
+
+// The waiter in effect.
+CXG855Waiter& XG855Waiter();
+
+// While it lives, sessions wait through the given waiter.
+class ScopedXG855Waiter
+{
+public:
+    explicit ScopedXG855Waiter(CXG855Waiter& waiter);
+    ~ScopedXG855Waiter();
+    ScopedXG855Waiter(const ScopedXG855Waiter&) = delete;
+    ScopedXG855Waiter& operator=(const ScopedXG855Waiter&) = delete;
+
+private:
+    CXG855Waiter* m_previous;
+};
+
+enum class XG855SessionEnd
+{
+    Finished,     // the sequence ran; its status says how it ended
+    PortUnusable, // the port did not open or the unit refused the initialisation
+    Cancelled,    // the user stopped it; the port is closed
+};
+
+struct XG855Session
+{
+    XG855SessionEnd end = XG855SessionEnd::PortUnusable;
+    short status = 0;
+};
+
+// One session with the unit on "COM1".."COM9": opens the port (as XG855OpenPort),
+// runs the sequence on the library's link, closes the port (XG855ClosePort), all
+// through the waiter in effect. Whatever the sequence touches must stay untouched by
+// the caller until it returns. A session asked for while another holds the port finds
+// it unusable.
+XG855Session XG855RunSession(WORD port, const std::function<short(CXG855Link&)>& sequence);
 
 // Test seam: while it lives the library's port opens with these time-outs and its
 // link pauses for pauseMs; the previous values return when it ends.

@@ -455,6 +455,9 @@ int CMediaDialog::ShowProgramDetails(int row)
         list.SetPicture(row, picture);
     if (!read && m_nViewMode != 3)
         AfxMessageBox(error, MB_OK);
+    // Cancel in the floppy-disk unit's window stops the ALL pass as well.
+    if (unavailable == CIptEptCommonFun::kSlotReadCancelled && IsPassRunning())
+        m_bRun = false;
     return unavailable;
 }
 
@@ -666,6 +669,7 @@ void CMediaDialog::StartPass()
         }
     }
     m_passListing = std::make_unique<CFolderListing>(*this);
+    m_passRunning = true;
     m_pass.start();
 }
 
@@ -675,13 +679,19 @@ void CMediaDialog::PassTick()
         EndPass();
         return;
     }
+    // A row may wait on the floppy-disk unit behind its window, whose event loop would
+    // run this timer again: the timer rests while the row is read.
+    m_pass.stop();
     PassRow(m_passRow++);
+    if (m_passRunning)
+        m_pass.start();
 }
 
 void CMediaDialog::EndPass()
 {
-    if (!m_pass.isActive())
+    if (!m_passRunning)
         return;
+    m_passRunning = false;
     m_pass.stop();
     m_passListing.reset();
     for (const auto& [id, state] : m_lockedDuringPass)
@@ -696,6 +706,7 @@ void CMediaDialog::done(int result)
     // Closing ends the pass first: nothing reads rows of a dialog that is going.
     m_pass.stop();
     m_passListing.reset();
+    m_passRunning = false;
     m_lockedDuringPass.clear();
     QDialog::done(result);
 }

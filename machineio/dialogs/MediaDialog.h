@@ -49,7 +49,8 @@ inline constexpr int kIdcRep = 1084;
 // loop: while it runs, everything that could change or empty the lists (model,
 // machine ID, folder, Browse, Default, Display all, the ROM list, DELETE, the output
 // buttons) is disabled; STOP ends it before the next row, REP and ONE end it too, and
-// closing the dialog ends it.
+// closing the dialog ends it. A row read from the floppy-disk unit waits behind the
+// unit's window, whose Cancel ends the pass as STOP does.
 class CMediaDialog : public QDialog
 {
 public:
@@ -91,7 +92,7 @@ public:
     bool IsControlEnabled(int id) const;
 
     // True while the ALL pass reads rows.
-    bool IsPassRunning() const { return m_pass.isActive(); }
+    bool IsPassRunning() const { return m_passRunning; }
 
     // A machine ID chosen: its folder listed (nothing while the ALL pass runs).
     void OnSelchangeMachineId();
@@ -257,6 +258,7 @@ private:
     CMediaProgramList* m_programs = nullptr;
     std::map<int, QWidget*> m_controls;
     QTimer m_pass;
+    bool m_passRunning = false;
     int m_passRow = 0;
     std::unique_ptr<CFolderListing> m_passListing;
     std::unique_ptr<CMediaFolderIndex> m_folderIndex;

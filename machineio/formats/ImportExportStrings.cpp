@@ -222,6 +222,9 @@ const StringResource kEnglish[] = {
     {kStrMotCopyNotWritten,
      "The program was written into the ROM file, but its MOT file could not be written "
      "and does not match the ROM file:\n%1"},
+    {kStrXG855TransferTitle, "XG855 Floppy-Disk Unit"},
+    {kStrXG855Transferring, "Communicating with the XG855 unit. Please wait."},
+    {kStrXG855Stopping, "Stopping the transfer. Please wait."},
 };
 
 // The library's texts that are this system's own have their translations here; the

@@ -63,6 +63,12 @@ inline constexpr UINT kStrCannotEncodeProgram = 43890;
 // every language.
 inline constexpr UINT kStrWriterCannotNamePath = 43940;
 inline constexpr UINT kStrMotCopyNotWritten = 43941;
+// The window of a floppy-disk unit transfer: its caption, its text while the unit is
+// talked to and its text once Cancel was pressed. This system's own texts, in every
+// language.
+inline constexpr UINT kStrXG855TransferTitle = 43960;
+inline constexpr UINT kStrXG855Transferring = 43961;
+inline constexpr UINT kStrXG855Stopping = 43962;
 
 // Texts of the zigzag and V355N dialogs; this system's own ids.
 inline constexpr UINT kStrPatternConfirmation = 43801;     // caption of the zigzag input dialog

@@ -155,8 +155,9 @@ public:
     // (the machine program). Failures are shown in boxes; *warning becomes 1 when a
     // step reported an error but the operation still ended. A file that cannot be
     // opened or created is message 41457 and a failure; a floppy unit whose port does
-    // not open is message 41459 and a failure; a type code without a route is the
-    // model's "cannot be converted" message and a failure.
+    // not open is message 41459 and a failure; a floppy transfer the user cancelled is
+    // a failure without a message; a type code without a route is the model's "cannot
+    // be converted" message and a failure.
     //
     // Writes the records: refused with a message for an empty array (143), more
     // stitches than the model takes (41469), a stitch longer than the maximum (185,
@@ -276,7 +277,7 @@ public:
     // or on the floppy-disk unit. True when the program is gone. A unit whose port does
     // not open is message 41459, a card file that cannot be removed 41457, a failed
     // image change its status text; a deletion the unit refuses (also of a slot it does
-    // not hold) shows nothing.
+    // not hold) or the user cancelled shows nothing.
     bool DeleteProgram(QString filePath, QString romFile, WORD program);
     // Reads one program for a media dialog's list, numbered by its text ("%02d"): from
     // the ROM image at path (media class 0; entry number minus the first program
@@ -287,9 +288,11 @@ public:
     // error and dashes in the texts, when reading or converting failed; true with
     // dashes for a floppy program the disk does not hold. A card without the file,
     // and a floppy unit whose port does not open (false, text 41459), set
-    // *notAvailable.
+    // *notAvailable to 1; a floppy read the user cancelled sets it to
+    // kSlotReadCancelled and gives true with empty texts (the slot was not read).
     // A card's file is found through folderIndex when it is given for path (a list's
     // rows, the folder read once for all of them), else by FindMediaFile.
+    static constexpr int kSlotReadCancelled = 2;
     bool ReadProgramForPreview(QString path, QString numberText, CPreviewImageList& list, QString& endCode,
                                QString& count, QString& size, int* picture, QString& error, int* notAvailable,
                                const CMediaFolderIndex* folderIndex = nullptr);

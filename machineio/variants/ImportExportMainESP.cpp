@@ -88,6 +88,9 @@ const StringResource kTexts[] = {
             "fuera del juego de caracteres del idioma en uso:\n%1"},
     {43941, "El programa se escribió en el archivo ROM, pero su archivo MOT no se pudo escribir y no "
             "coincide con el archivo ROM:\n%1"},
+    {43960, "Unidad de disquete XG855"},
+    {43961, "Comunicando con la unidad XG855. Espere, por favor."},
+    {43962, "Deteniendo la transferencia. Espere, por favor."},
     {43801, "Confirmación del patrón"},
     {43802, "Ajuste de parámetros del patrón "},
     {43803, "Importar"},

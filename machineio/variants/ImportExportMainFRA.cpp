@@ -92,6 +92,9 @@ const StringResource kTexts[] = {
             "ou des caractères hors du jeu de caractères de la langue utilisée :\n%1"},
     {43941, "Le programme a été écrit dans le fichier ROM, mais son fichier MOT n'a pas pu être écrit et ne "
             "correspond pas au fichier ROM :\n%1"},
+    {43960, "Unité de disquette XG855"},
+    {43961, "Communication avec l’unité XG855 en cours. Veuillez patienter."},
+    {43962, "Arrêt du transfert en cours. Veuillez patienter."},
     {43801, "Confirmation du motif"},
     {43802, "Réglage des paramètres du motif "},
     {43803, "Importer"},

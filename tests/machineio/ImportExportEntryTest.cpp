@@ -3,6 +3,7 @@
 #include "machineio/ImportExportEntry.h"
 #include "machineio/devices/XG855Link.h"
 #include "machineio/dialogs/ConversionDialogs.h"
+#include "machineio/dialogs/XG855TransferWindow.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/variants/ImportExportMain.h"
 #include "platform/MessageBox.h"
@@ -10,6 +11,7 @@
 #include "platform/Settings.h"
 #include "support/PlatformSandbox.h"
 #include "support/ScriptedXg855Unit.h"
+#include "support/XG855WindowWatcher.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -253,7 +255,8 @@ TEST_F(ImportExportEntryTest, EachVariantCarriesItsOwnTexts)
     EXPECT_EQ(text(kLanguageSpanish, kStrProgram), "Programa");
     // Every variant translates every text of its table.
     for (UINT id : {kStrOutputtedToProgram, kStrFileOpenError, kStrCannotUseXG855, kStrNoSewingData,
-                    kStrMaximumPitchOver, kStrStitchOver, kStrExceedsFrameArea, kStrBelowMinimumStitch})
+                    kStrMaximumPitchOver, kStrStitchOver, kStrExceedsFrameArea, kStrBelowMinimumStitch,
+                    kStrXG855TransferTitle, kStrXG855Transferring, kStrXG855Stopping})
         for (int language : {kLanguageChinese, kLanguageJapanese, kLanguageFrench, kLanguageSpanish}) {
             EXPECT_FALSE(text(language, id).isEmpty());
             EXPECT_NE(text(language, id), text(kLanguageEnglish, id)) << id << " " << language;
@@ -394,6 +397,102 @@ TEST_F(ImportExportEntryTest, ExportThenImportThroughACardCopiesResultsBack)
     EXPECT_EQ(param.m_strResult, "Program : 05");
     EXPECT_EQ(param.m_strComment, "design text");
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+constexpr const char* kEntryFloppyModel =
+    "head_name = FLOPPY11\ntype_code = 11\nfirst_program_number = 1\ntable_base_flag = 0\n"
+    "max_stitch_count = 500\nmax_program_size = 32000\nscale_x = 0.1\nscale_y = 0.1\n"
+    "max_stitch_length = 12.7\nmin_stitch_length = 0.1\nhead_value_44 = 1.0\nhome = 0 0\n"
+    "area = -1100 -500 1100 500\nmedia_code = 2\n"
+    "floppy_table = 65 66 67 68 69 70 71 72 73 74 75 76 77 78 79 80 81 82 83 84 85 86 87 88 89 90 91 92 "
+    "93 94 95 96 97 98 99 100 101 102 103 104 105 106 107 108 109 110 111 112 113 114 115 116 117 118 "
+    "119 120 121 122 123 124 125 126 127\n"
+    "floppy_values = 32 0 80 2 9 2 1\n";
+
+TEST_F(ImportExportEntryTest, AFloppyTransferWaitsBehindAWindowWhoseCancelChangesNothing)
+{
+    // The unit keeps its answer to the drive command for 2 s (1 s between its three
+    // parts). Meanwhile the transfer window shows with Cancel and the program's other
+    // windows keep painting; Cancel ends the transfer at once. Neither reading nor
+    // writing gives anything back or shows a box, and the unit is taken out of
+    // transfer mode.
+    const ScopedXG855Timeouts slow({.readTotal = 5000, .readInterval = 100, .writeTotal = 1000}, 5);
+    const platform::ScopedFolderOverride program{{.program = sandbox.Root() + "program"}};
+    ASSERT_NO_FATAL_FAILURE(CompileEntryModel("FLOPPY11MODEL", kEntryFloppyModel));
+    const ScopedEntryDialogFactory scripted(dialogs);
+    dialogs.script.answer = IDOK;
+    dialogs.script.prmPath = sandbox.Root() + "program/Machine/FLOPPY11MODEL.PRM";
+    dialogs.script.headName = "FLOPPY11";
+    dialogs.script.programNumber = "03";
+    for (const WORD mode : {WORD(1), WORD(2)}) {
+        SCOPED_TRACE(mode);
+        ScriptedXg855Unit unit({"--fault", "stall=1.0:3,17"}, QV_XG855_UNIT_SCRIPT);
+        ASSERT_TRUE(unit.Ready());
+        ASSERT_TRUE(WriteProfileString("Serial Ports", "COM3", unit.HostDevice()));
+        stImportExportParam param = EntryRecord(mode);
+        param.m_wFloppyPort = 3;
+        param.m_nStitchCount = 2;
+        stImportExportParam expected = param;
+        if (mode == 2)
+            expected.m_strComment.clear(); // writing takes the design text first, whatever follows
+        const CStitchDataArray given =
+            mode == 2 ? CStitchDataArray{{16, 0, 100, -50}, {32, 0, 30, 30}, {4, 0, 0, 0}}
+                      : CStitchDataArray{};
+        CStitchDataArray design = given;
+        XG855WindowWatcher watcher(300);
+        EXPECT_EQ(ImportExportMain(kLanguageEnglish, &param, &design), 0);
+        EXPECT_EQ(watcher.shown, 1);
+        EXPECT_EQ(watcher.title, "XG855 Floppy-Disk Unit");
+        EXPECT_EQ(watcher.text, "Communicating with the XG855 unit. Please wait.");
+        EXPECT_TRUE(watcher.cancelEnabled);
+        EXPECT_TRUE(watcher.cancelFits);
+        EXPECT_TRUE(watcher.textFits);
+        EXPECT_GE(watcher.probePaintsWhileShown, 5);
+        ASSERT_EQ(watcher.cancelled, 1);
+        EXPECT_EQ(watcher.stoppingText, "Stopping the transfer. Please wait.");
+        EXPECT_FALSE(watcher.cancelEnabledAfterPress);
+        // Ended at once, not when the unit answered.
+        EXPECT_LT(watcher.sinceCancel.elapsed(), 1000);
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_EQ(design, given);
+        EXPECT_TRUE(SameRecord(param, expected));
+        const auto frames =
+            unit.FramesWhen([](const auto& f) { return ScriptedXg855Unit::Commands(f, 1, 17).size() >= 2; });
+        EXPECT_EQ(ScriptedXg855Unit::Commands(frames, 1, 17).size(), 2u);
+        EXPECT_TRUE(ScriptedXg855Unit::Commands(frames, 3, 18).empty());
+    }
+}
+
+TEST_F(ImportExportEntryTest, TheTransferWindowSpeaksTheLanguageOfTheCall)
+{
+    for (const VariantCase& v : kVariants) {
+        stImportExportParam param = EntryRecord(0); // registers the variant's texts
+        v.entry(&param, &records);
+    }
+    const ScopedXG855Timeouts slow({.readTotal = 5000, .readInterval = 100, .writeTotal = 1000}, 5);
+    CXG855TransferWindow window;
+    const ScopedXG855Waiter waiter(window);
+    const QString module = QString::fromLatin1(kModuleMachineImportExport);
+    for (const VariantCase& v : kVariants) {
+        SCOPED_TRACE(v.name);
+        const ResourceModule language{module, v.language};
+        const CResourceModuleScope scope(language);
+        // The drive command's answer waits 1 s; Cancel ends the session.
+        ScriptedXg855Unit unit({"--fault", "stall=0.5:3,17"}, QV_XG855_UNIT_SCRIPT);
+        ASSERT_TRUE(unit.Ready());
+        ASSERT_TRUE(WriteProfileString("Serial Ports", "COM3", unit.HostDevice()));
+        XG855WindowWatcher watcher(200);
+        stFloppyParam floppy{};
+        const XG855Session session =
+            XG855RunSession(3, [&](CXG855Link& link) { return link.DeleteFile(3, floppy); });
+        EXPECT_EQ(session.end, XG855SessionEnd::Cancelled);
+        EXPECT_EQ(watcher.title, LoadString(language, kStrXG855TransferTitle));
+        EXPECT_EQ(watcher.text, LoadString(language, kStrXG855Transferring));
+        EXPECT_EQ(watcher.cancelText, LoadString(language, kStrCancelButton));
+        EXPECT_EQ(watcher.stoppingText, LoadString(language, kStrXG855Stopping));
+        EXPECT_TRUE(watcher.cancelFits);
+        EXPECT_TRUE(watcher.textFits);
+    }
 }
 
 TEST_F(ImportExportEntryTest, AFloppyTransferThatFailsAfterItsMessageStillCountsAsWritten)

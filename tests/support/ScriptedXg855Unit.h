@@ -82,6 +82,20 @@ public:
         return frames;
     }
 
+    // The frames the unit received once done holds for them (a unit that stalls logs
+    // what came meanwhile only when it reads again), or after a few seconds.
+    template <class Done> std::vector<QJsonObject> FramesWhen(Done done) const
+    {
+        std::vector<QJsonObject> frames;
+        for (int i = 0; i < 100; ++i) {
+            frames = Frames();
+            if (done(frames))
+                break;
+            QThread::msleep(50);
+        }
+        return frames;
+    }
+
     // The command frames (group, code) among them.
     static std::vector<QJsonObject> Commands(const std::vector<QJsonObject>& frames, int group, int code)
     {

@@ -4,6 +4,7 @@
 #include "support/PlatformSandbox.h"
 #include "support/ScriptedXg855Unit.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -81,11 +82,11 @@ protected:
         link.SetPauseMs(5);
     }
 
-    void Start(const QStringList& args = {})
+    void Start(const QStringList& args = {}, SerialTimeouts timeouts = kLinkTestTimeouts)
     {
         unit = std::make_unique<ScriptedXg855Unit>(args, QV_XG855_UNIT_SCRIPT);
         ASSERT_TRUE(unit->Ready()) << "socat and python3-serial are needed (tools/deps.sh)";
-        ASSERT_TRUE(port.Open(unit->HostDevice(), kLinkTestTimeouts));
+        ASSERT_TRUE(port.Open(unit->HostDevice(), timeouts));
     }
 
     short Write(const QByteArray& bytes, int program = 5)
@@ -372,4 +373,45 @@ TEST_F(XG855LinkTest, UnknownCommandHasNoLength)
     EXPECT_EQ(XG855FrameLength(kXG855KindCommand, 3, 19), 16);
     EXPECT_EQ(XG855FrameLength(kXG855KindData, 0, 0, 500), 514);
     EXPECT_EQ(XG855FrameLength(kXG855KindLinkTest, 0, 0), 12);
+}
+
+TEST_F(XG855LinkTest, AReplyHasTheReadTimeInTotalHoweverItsBytesAreSpread)
+{
+    // The port's read time (1 s here, 20 s in use) holds for a whole reply. A unit
+    // that sends each byte in time for a read of its own (data bytes 150 ms apart,
+    // slower than the 100 ms between two bytes of one read; or an ordinary reply's
+    // three parts with pauses between them) cannot stretch it; a reply that comes
+    // whole within the time passes.
+    struct Case
+    {
+        const char* fault;
+        int readLimit; // bytes the read asks for: the dripped data's count
+        short expected;
+    };
+    const Case cases[] = {
+        {"drip=0.15:2,20", 30, kXG855ReceivingFailure},   // 30 bytes would take 4.5 s
+        {"drip=0.15:2,20", 4, 0},                         // 0.6 s
+        {"stall=0.6:3,17@2", 30, kXG855ReceivingFailure}, // 1.2 s
+        {"stall=0.25:3,17@2", 30, 0},                     // 0.5 s
+    };
+    constexpr SerialTimeouts kOneSecond{.readTotal = 1000, .readInterval = 100, .writeTotal = 1000};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        port.Close();
+        ASSERT_NO_FATAL_FAILURE(Start({"--fault", c.fault}, kOneSecond));
+        const QByteArray program = NonZeroBytes(20);
+        ASSERT_EQ(Write(program), 0);
+        head.headValue24 = c.readLimit;
+        CXG855MemorySink sink;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(link.ReadFile(sink, 5, head, floppy), c.expected);
+        // The failing reads end at the reply's time, not when the unit has sent all.
+        EXPECT_LT(clock.elapsed(), 3000);
+        if (c.expected == 0) {
+            // The unit fills the block with zeros after the program.
+            EXPECT_EQ(sink.Bytes(), (program + QByteArray(c.readLimit, '\0')).left(c.readLimit));
+        }
+        head.headValue24 = 32000;
+    }
 }

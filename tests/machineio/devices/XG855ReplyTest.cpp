@@ -17,7 +17,7 @@ public:
         written.insert(written.end(), bytes.begin(), bytes.end());
         return bytes.size();
     }
-    std::size_t Read(std::span<std::uint8_t> bytes) override
+    std::size_t Read(std::span<std::uint8_t> bytes, const ReadBounds&) override
     {
         std::size_t n = 0;
         while (n < bytes.size() && !replies.empty()) {

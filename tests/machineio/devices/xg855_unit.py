@@ -16,10 +16,15 @@ for the link test), optionally only on its n-th occurrence ("3,19@2"):
   silent    no acknowledgement and no reply
   oversize  a reply whose length field announces 200 body bytes (all sent)
   swapped   (link) the product's bytes high byte first
+  stall=S   the acknowledgement, S seconds, the length (with a data reply's head),
+            S seconds, the rest
+  drip=S    the reply one byte at a time, S seconds apart; a data reply sends its
+            acknowledgement and head at once and drips its data
 """
 import argparse
 import json
 import sys
+import time
 
 import serial
 
@@ -28,6 +33,15 @@ TEST_REPLY_LINK = (17, 2)
 
 def checksum(data):
     return (-sum(data)) & 0xFF
+
+
+def timing(fault):
+    """The kind and seconds of a stall or drip fault; (None, 0) for any other."""
+    if fault:
+        kind, _, value = fault.partition("=")
+        if kind in ("stall", "drip"):
+            return kind, float(value)
+    return None, 0
 
 
 class Unit:
@@ -83,11 +97,32 @@ class Unit:
         self.port.write(bytes(data))
         self.port.flush()
 
+    def send_reply(self, ack, head, rest, fault, data_reply=False):
+        """Sends a reply in its three parts: acknowledgement, head (the length bytes,
+        with a data reply's head) and the rest, timed as the fault says."""
+        kind, seconds = timing(fault)
+        # A data reply drips its data only; any other reply every byte.
+        first_drip = len(ack) + len(head) if data_reply else 0
+        if kind == "stall":
+            self.send(ack)
+            time.sleep(seconds)
+            self.send(head)
+            time.sleep(seconds)
+            self.send(rest)
+        elif kind == "drip":
+            whole = ack + head + rest
+            if first_drip:
+                self.send(whole[:first_drip])
+            for byte in whole[first_drip:]:
+                time.sleep(seconds)
+                self.send([byte])
+        else:
+            self.send(ack + head + rest)
+
     def reply(self, seq, body_kind, data, fault):
         if fault == "silent":
             return
         ack_seq = (seq + 1) & 0xFF if fault == "badseq" else seq
-        self.send([0x01, ack_seq, 255 - ack_seq])
         body = [0x01, body_kind] + list(data)
         if fault == "oversize":
             body += [0] * (199 - len(body))
@@ -95,7 +130,7 @@ class Unit:
         cs = checksum(length + body)
         if fault == "badsum":
             cs = (cs + 1) & 0xFF
-        self.send(length + body + [cs])
+        self.send_reply([0x01, ack_seq, 255 - ack_seq], length, body + [cs], fault)
 
     def result(self, seq, ok, fault):
         value = 1 if ok else 2
@@ -188,13 +223,12 @@ class Unit:
         data = list(stored[offset:offset + count])
         data += [0] * (count - len(data))
         ack_seq = (seq + 1) & 0xFF if fault == "badseq" else seq
-        self.send([0x01, ack_seq, 255 - ack_seq])
-        body = [0x01, 0x03, 0x01, 0x00, 0x00, 0x00, count & 0xFF, count >> 8] + data
-        length = [(len(body) + 1) & 0xFF, (len(body) + 1) >> 8]
-        cs = checksum(length + body)
+        head = [0x01, 0x03, 0x01, 0x00, 0x00, 0x00, count & 0xFF, count >> 8]
+        length = [(len(head) + len(data) + 1) & 0xFF, (len(head) + len(data) + 1) >> 8]
+        cs = checksum(length + head + data)
         if fault == "badsum":
             cs = (cs + 1) & 0xFF
-        self.send(length + body + [cs])
+        self.send_reply([0x01, ack_seq, 255 - ack_seq], length + head, data + [cs], fault, data_reply=True)
 
 
 def main():

@@ -4,10 +4,12 @@
 #include "MediaDialogTesting.h"
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/dialogs/SortListCtrl.h"
+#include "machineio/dialogs/XG855TransferWindow.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/SRecord.h"
 #include "platform/Settings.h"
 #include "support/ScriptedXg855Unit.h"
+#include "support/XG855WindowWatcher.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -419,4 +421,49 @@ TEST_F(ImportFromMachineDlgTest, AllOnTheFloppyUnitCountsTheSlotsThatHoldAProgra
     EXPECT_EQ(Column(2), QStringList({"-----", "3", "-----", "-----", "3", "-----"}));
     EXPECT_EQ(dlg.m_nDataCount, 2);
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(ImportFromMachineDlgTest, AllOnTheFloppyUnitWaitsBehindTheWindowAndItsCancelEndsThePass)
+{
+    CompileModel("FLOPPY11", kFloppyModel);
+    // Slot 03's read waits: the unit keeps its answer to the third open for 2 s.
+    ScriptedXg855Unit unit({"--fault", "stall=1.0:3,20@3"}, QV_XG855_UNIT_SCRIPT);
+    ASSERT_TRUE(unit.Ready());
+    ASSERT_TRUE(WriteProfileString("Serial Ports", "COM2", unit.HostDevice()));
+    const ScopedXG855Timeouts slow{{.readTotal = 5000, .readInterval = 100, .writeTotal = 1000}, 5};
+    // Program 02 on the unit's disk.
+    CIptEptCommonFun model = Loaded("FLOPPY11");
+    ByteWriter stream;
+    model.WriteAllStartHeader(stream);
+    model.WriteAllFile(stream, Design());
+    std::vector<std::uint8_t> program;
+    ASSERT_EQ(ConvertAllToVrtFloppy(stream.Data(), program, model.m_head), kVrtOk);
+    ASSERT_TRUE(XG855OpenPort(2, 9600));
+    CXG855MemorySource source(
+        QByteArray(reinterpret_cast<const char*>(program.data()), static_cast<qsizetype>(program.size())));
+    ASSERT_EQ(XG855WriteFile(source, 2, model.m_head, model.m_floppy), 0);
+    XG855ClosePort();
+
+    CXG855TransferWindow window;
+    const ScopedXG855Waiter waiter(window);
+    dlg.m_Common.GetTempFolder();
+    dlg.m_Common.m_param.m_wFloppyPort = 2;
+    dlg.m_Common.m_param.m_dScale = 0.1;
+    dlg.m_strModel = "FLOPPY11";
+    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_EQ(Column(0), QStringList({"01", "02", "03", "04", "05", "06"}));
+    XG855WindowWatcher watcher(500, 3);
+    dlg.OnAll();
+    ASSERT_TRUE(ProcessUntil([&] { return !dlg.IsPassRunning(); }));
+    // Each row read once behind its own window, none skipped while a window waited;
+    // Cancel in the third ended the pass there: that slot and the ones after it stay
+    // unread, and no box tells of it.
+    EXPECT_EQ(watcher.shown, 3);
+    EXPECT_EQ(watcher.cancelled, 1);
+    EXPECT_EQ(Column(2), QStringList({"-----", "3", "", "", "", ""}));
+    EXPECT_EQ(dlg.m_nDataCount, 1);
+    EXPECT_TRUE(dlg.m_bRun);
+    EXPECT_FALSE(dlg.IsControlEnabled(kIdcStop));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(ScriptedXg855Unit::Commands(unit.Frames(), 3, 20).size(), 3u);
 }
