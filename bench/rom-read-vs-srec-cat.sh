@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times reading a 256 KB ROM image from ".MOT" (S-records) and ".HEX" (Intel HEX) text:
 # our reading program (qv_read_rom_file, reading as the suite reads) against srec_cat
-# reading the same file to /dev/null, whole process against whole process. The runs
-# alternate, five of each per format; the best of each is compared (the least disturbed
-# by other work on the machine), and the median is shown beside it. Fails when ours
+# reading the same file to /dev/null, whole process against whole process, each by its
+# processor time. The runs alternate, five of each per format; the best of each is
+# compared (the least disturbed by other work on the machine), and the median is shown
+# beside it. Fails when ours
 # takes more than ratio times srec_cat's.
 #   rom-read-vs-srec-cat.sh <qv_read_rom_file> [ratio, default 1.10] [runs, default 5]
 set -euo pipefail
@@ -24,12 +25,23 @@ awk 'BEGIN { x = 12345; for (i = 0; i < 262144; ++i) { x = (x * 1103515245 + 123
 srec_cat "$work/image.bin" -binary -o "$work/image.mot" -motorola -obs=16 -execution-start-address=0
 srec_cat "$work/image.bin" -binary -o "$work/image.hex" -intel -obs=16
 
-# Wall-clock microseconds of one run of the command, which must succeed.
+# Processor microseconds (user and system) of one run of the command, which must
+# succeed: the process's own time, which other work on a loaded machine does not add to
+# as it adds to the wall clock.
 elapsed() {
-    local start=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    local end=$EPOCHREALTIME
-    echo $(( (${end/./} - ${start/./}) ))
+    /usr/bin/python3 -c '
+import os, sys
+pid = os.fork()
+if pid == 0:
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    os.dup2(devnull, 1)
+    os.dup2(devnull, 2)
+    os.execvp(sys.argv[1], sys.argv[1:])
+_, status, usage = os.wait4(pid, 0)
+if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+    sys.exit(1)
+print(int(round((usage.ru_utime + usage.ru_stime) * 1e6)))
+' "$@" || { echo "failed: $*" >&2; exit 1; }
 }
 
 # Prints "best median" of the numbers given.

@@ -15,7 +15,7 @@ CCheckableBmpButton::~CCheckableBmpButton() = default;
 
 bool CCheckableBmpButton::LoadBitmaps(UINT unchecked, UINT checked)
 {
-    return LoadBitmaps(CIcon::Load(unchecked).GetImage(), CIcon::Load(checked).GetImage());
+    return LoadBitmaps(LoadBitmapResource(unchecked), LoadBitmapResource(checked));
 }
 
 bool CCheckableBmpButton::LoadBitmaps(const QImage& unchecked, const QImage& checked)

@@ -14,8 +14,8 @@ public:
     explicit CCheckableBmpButton(QWidget* parent = nullptr);
     ~CCheckableBmpButton() override;
 
-    // Both pictures from the icon resources by id; false (and nothing shown) when either
-    // is missing. The button takes the unchecked picture's size.
+    // Both pictures from the bitmap resources by id; false (and nothing shown) when
+    // either is missing. The button takes the unchecked picture's size.
     bool LoadBitmaps(UINT unchecked, UINT checked);
     bool LoadBitmaps(const QImage& unchecked, const QImage& checked);
     void SetCheck(bool checked);

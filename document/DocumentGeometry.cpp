@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 namespace {
 // A view point scaled by ratio through model units (rounded half away from zero).
@@ -45,20 +46,10 @@ COutlineArray CloneOutlines(const COutlineArray& outlines)
     return copies;
 }
 
-// Gives the points of the outline (the outline-th of the document) from start on to out
-// as they stand, but for the basting mark, which only the joining of outlines sets.
-void GiveRun(std::size_t /*outline*/, const CNeedlePointArray& points, std::size_t start,
-             std::list<CNeedlePoint>& out)
-{
-    for (const CNeedlePoint& point : std::span(points).subspan(start)) {
-        out.push_back(point);
-        out.back().m_BasteConnection = 0;
-    }
-}
-
 // The pattern's points in sewing order with their connecting moves, before duplicates are
 // merged, given to out (empty, back and push_back as std::list has them; GiveRun for the
-// points given as they stand). Only the code flags of out.back() are changed after a
+// points of an outline given as they stand, but for the basting mark, which only the
+// joining of outlines sets). Only the code flags of out.back() are changed after a
 // point is given, never its position.
 template <typename Sink> void WalkNeedlePoints(const CQV518KDoc& doc, Sink& out)
 {
@@ -213,22 +204,98 @@ void GiveRun(std::size_t outline, const CNeedlePointArray& points, std::size_t s
     out.GiveRun(outline, points, start);
 }
 
+// The needle-point list as the walk gives it, finished one point at a time: a point at
+// the position of the point kept before it merges into that point, and a kept point
+// followed by one of another colour takes trim and upper stop. Each finished point goes
+// to finish(point) in order, so a caller that only reads the list (counts, records)
+// never holds it. Three points are held: the last one given (back(), which the walk
+// still changes), the point it may merge into, and the kept point waiting for the
+// colour of the next.
+template <typename Finish> class MergedNeedlePoints
+{
+public:
+    explicit MergedNeedlePoints(Finish& finish) : m_Finish(finish) {}
+    bool empty() const { return !m_HasGiven; }
+    CNeedlePoint& back() { return m_Given; }
+    void push_back(const CNeedlePoint& point)
+    {
+        Settle();
+        m_Given = point;
+        m_HasGiven = true;
+    }
+    // Gives the rest of the walk's points, then finishes the last of them.
+    void Close()
+    {
+        Settle();
+        if (m_HasKept)
+            Pass(m_Kept);
+        if (m_HasPassed)
+            m_Finish(m_Passed);
+        m_HasGiven = m_HasKept = m_HasPassed = false;
+    }
+
+private:
+    // The point given before the next one can no longer change: merged or kept.
+    void Settle()
+    {
+        if (!m_HasGiven)
+            return;
+        if (!m_HasKept) {
+            m_Kept = m_Given;
+            m_HasKept = true;
+        } else if (SamePlace(m_Given, m_Kept)) {
+            MergeFunctionCodes(m_Given, &m_Kept);
+        } else {
+            Pass(m_Kept);
+            m_Kept = m_Given;
+        }
+    }
+    // A kept point: the one before it is finished now that its successor's colour is
+    // known.
+    void Pass(const CNeedlePoint& point)
+    {
+        if (m_HasPassed) {
+            if (point.m_Color != m_Passed.m_Color)
+                m_Passed.m_CodeFlags |= kCodeTrim | kCodeStopUpper;
+            m_Finish(m_Passed);
+        }
+        m_Passed = point;
+        m_HasPassed = true;
+    }
+
+    Finish& m_Finish;
+    CNeedlePoint m_Given;
+    CNeedlePoint m_Kept;
+    CNeedlePoint m_Passed;
+    bool m_HasGiven = false;
+    bool m_HasKept = false;
+    bool m_HasPassed = false;
+};
+
+template <typename Finish>
+void GiveRun(std::size_t /*outline*/, const CNeedlePointArray& points, std::size_t start,
+             MergedNeedlePoints<Finish>& out)
+{
+    for (const CNeedlePoint& point : std::span(points).subspan(start)) {
+        out.push_back(point);
+        out.back().m_BasteConnection = 0;
+    }
+}
+
+// Walks the design's needle-point list, handing each finished point to finish.
+template <typename Finish> void ForEachListedNeedlePoint(const CQV518KDoc& doc, Finish&& finish)
+{
+    MergedNeedlePoints<std::remove_reference_t<Finish>> merged(finish);
+    WalkNeedlePoints(doc, merged);
+    merged.Close();
+}
+
 } // namespace
 
 void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
 {
     out.clear();
-    WalkNeedlePoints(*this, out);
-    RemoveDuplicateNeedlePointList(out);
-
-    // The point before a colour change trims and stops with the needle up.
-    for (auto it = out.begin(); it != out.end(); ++it) {
-        if (it == out.begin())
-            continue;
-        auto before = std::prev(it);
-        if (it->m_Color != before->m_Color)
-            before->m_CodeFlags |= kCodeTrim | kCodeStopUpper;
-    }
+    ForEachListedNeedlePoint(*this, [&out](const CNeedlePoint& point) { out.push_back(point); });
 }
 
 std::size_t CQV518KDoc::CountNeedlePoints() const
@@ -249,10 +316,16 @@ std::size_t CQV518KDoc::CountNeedlePoints(std::span<const std::size_t> positionC
 
 bool CQV518KDoc::BuildStitchDataArray(CStitchDataArray& out) const
 {
-    std::list<CNeedlePoint> points;
-    BuildNeedlePointList(points);
+    // Made as the list is made, so the list is never held. A record a point at least:
+    // room for them all up front, so the array is not moved as it grows.
+    std::size_t points = 2;
+    for (const auto& outline : m_Outlines)
+        points += outline->m_NeedlePoints.size();
     CStitchDataArray records;
-    if (MakeStitchData(points, records) == 0)
+    records.reserve(points);
+    CStitchDataMaker maker(records);
+    ForEachListedNeedlePoint(*this, [&maker](const CNeedlePoint& point) { maker.Add(point); });
+    if (maker.Finish() == 0)
         return false;
     out = std::move(records);
     // The minimum is the shortest stitch in view units, as the machines expect it.
@@ -262,84 +335,84 @@ bool CQV518KDoc::BuildStitchDataArray(CStitchDataArray& out) const
 
 void CQV518KDoc::GetCodeText(int* stitches, int* feeds, int* points, QString* text) const
 {
-    std::list<CNeedlePoint> list;
-    BuildNeedlePointList(list);
+    // Counted as the list is made, without holding it: a design of millions of points
+    // is counted on every change and would otherwise be copied whole each time.
     int stitchCount = 0;
     int feedCount = 0;
     int pointCount = 0;
     QString summary;
-    if (!list.empty()) {
-        const CNeedlePoint none;
-        const CNeedlePoint* q = &none;
-        const CNeedlePoint* p = &list.front();
-        std::size_t index = 0;
-        for (const CNeedlePoint& c : list) {
-            if (index++ == 0)
-                continue;
+    struct CodeCount
+    {
+        UINT stringId;
+        int count = 0;
+    };
+    std::array<CodeCount, 19> codes = {{{41491},
+                                        {41632},
+                                        {41487},
+                                        {41503},
+                                        {41488},
+                                        {41489},
+                                        {41490},
+                                        {41504},
+                                        {41493},
+                                        {41633},
+                                        {41496},
+                                        {41639},
+                                        {41636},
+                                        {41502},
+                                        {41499},
+                                        {41664},
+                                        {41665},
+                                        {41686},
+                                        {130}}};
+    // Of the two points before the current one, only kinds and code flags are read.
+    std::size_t index = 0;
+    DWORD flagsBeforePrevious = 0;
+    DWORD previousFlags = 0;
+    int previousKind = kNeedleStitch;
+    ForEachListedNeedlePoint(*this, [&](const CNeedlePoint& c) {
+        if (index++ != 0) {
             const bool second = index == 2;
             if (c.m_StitchOrFeed == kNeedleStitch) {
                 ++stitchCount;
                 ++pointCount;
                 if (second)
                     ++pointCount;
-                else if ((q->m_CodeFlags & kCodeTrim) && p->m_StitchOrFeed == kNeedleFeed)
+                else if ((flagsBeforePrevious & kCodeTrim) && previousKind == kNeedleFeed)
                     ++pointCount;
             } else if (c.m_StitchOrFeed == kNeedleFeed) {
                 ++feedCount;
-                if (!second && !(p->m_CodeFlags & kCodeTrim))
+                if (!second && !(previousFlags & kCodeTrim))
                     ++pointCount;
             }
-            q = p;
-            p = &c;
         }
+        flagsBeforePrevious = index <= 1 ? 0 : previousFlags;
+        previousFlags = c.m_CodeFlags;
+        previousKind = c.m_StitchOrFeed;
 
-        struct CodeCount
-        {
-            UINT stringId;
-            int count = 0;
-        };
-        std::array<CodeCount, 19> codes = {{{41491},
-                                            {41632},
-                                            {41487},
-                                            {41503},
-                                            {41488},
-                                            {41489},
-                                            {41490},
-                                            {41504},
-                                            {41493},
-                                            {41633},
-                                            {41496},
-                                            {41639},
-                                            {41636},
-                                            {41502},
-                                            {41499},
-                                            {41664},
-                                            {41665},
-                                            {41686},
-                                            {130}}};
-        for (const CNeedlePoint& np : list) {
-            const DWORD f = np.m_CodeFlags;
-            codes[0].count += (f & kCodeBaste) ? 1 : 0;
-            codes[1].count += (np.m_Speed & kLevelMask) ? 1 : 0;
-            codes[2].count += (f & kCodeCutterOn) ? 1 : 0;
-            codes[3].count += (np.m_Deceleration & kLevelMask) ? 1 : 0;
-            codes[4].count += (f & kCodeOption1) ? 1 : 0;
-            codes[5].count += (f & kCodeOption2) ? 1 : 0;
-            codes[6].count += (f & kCodeOption3) ? 1 : 0;
-            codes[7].count += (np.m_PresserFoot & kLevelMask) ? 1 : 0;
-            codes[8].count += (f & kCodeSlidePocketClamp) ? 1 : 0;
-            codes[9].count += (f & (kCodeStopUpper | kCodeStopLower)) ? 1 : 0;
-            codes[10].count += (f & kCodeTack) ? 1 : 0;
-            codes[11].count += (f & (kCodeThreadReleaseOn | kCodeThreadReleaseOff)) ? 1 : 0;
-            for (const CTriggerGroup& group : np.m_Triggers)
-                codes[12].count += (group.on != 0 || group.off != 0) ? 1 : 0;
-            codes[13].count += (f & kCodeTrim) ? 1 : 0;
-            codes[14].count += (f & kCodeTwoStepTension) ? 1 : 0;
-            codes[15].count += (np.m_Tension & kTensionLevelMask) ? 1 : 0;
-            codes[16].count += np.m_PresserHeightSet != 0 ? 1 : 0;
-            codes[17].count += np.m_SewingSpeedSet != 0 ? 1 : 0;
-            codes[18].count += np.m_AbsTensionSet != 0 ? 1 : 0;
-        }
+        const DWORD f = c.m_CodeFlags;
+        codes[0].count += (f & kCodeBaste) ? 1 : 0;
+        codes[1].count += (c.m_Speed & kLevelMask) ? 1 : 0;
+        codes[2].count += (f & kCodeCutterOn) ? 1 : 0;
+        codes[3].count += (c.m_Deceleration & kLevelMask) ? 1 : 0;
+        codes[4].count += (f & kCodeOption1) ? 1 : 0;
+        codes[5].count += (f & kCodeOption2) ? 1 : 0;
+        codes[6].count += (f & kCodeOption3) ? 1 : 0;
+        codes[7].count += (c.m_PresserFoot & kLevelMask) ? 1 : 0;
+        codes[8].count += (f & kCodeSlidePocketClamp) ? 1 : 0;
+        codes[9].count += (f & (kCodeStopUpper | kCodeStopLower)) ? 1 : 0;
+        codes[10].count += (f & kCodeTack) ? 1 : 0;
+        codes[11].count += (f & (kCodeThreadReleaseOn | kCodeThreadReleaseOff)) ? 1 : 0;
+        for (const CTriggerGroup& group : c.m_Triggers)
+            codes[12].count += (group.on != 0 || group.off != 0) ? 1 : 0;
+        codes[13].count += (f & kCodeTrim) ? 1 : 0;
+        codes[14].count += (f & kCodeTwoStepTension) ? 1 : 0;
+        codes[15].count += (c.m_Tension & kTensionLevelMask) ? 1 : 0;
+        codes[16].count += c.m_PresserHeightSet != 0 ? 1 : 0;
+        codes[17].count += c.m_SewingSpeedSet != 0 ? 1 : 0;
+        codes[18].count += c.m_AbsTensionSet != 0 ? 1 : 0;
+    });
+    if (index != 0) {
         RegisterDocumentStrings();
         for (const CodeCount& code : codes) {
             if (code.count != 0)

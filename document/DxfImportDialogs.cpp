@@ -3,6 +3,7 @@
 #include "document/DocumentStrings.h"
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
+#include "platform/DialogUnits.h"
 #include "platform/MessageBox.h"
 
 #include <QBitmap>
@@ -15,13 +16,14 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
-// Dialog units of the 8-point system font: four horizontal units are six pixels,
-// eight vertical units thirteen.
+// Dialog units of the interface font (platform/DialogUnits.h).
 QRect DialogRect(int x, int y, int w, int h)
 {
-    return {x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8};
+    return dialogunits::ToPixels(x, y, w, h);
 }
 
 QString ControlName(int id)
@@ -217,17 +219,22 @@ CImportDesignDlg::CImportDesignDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(ControlName(IDD));
     setWindowTitle(LoadDocumentString(kIdsDxfImportImportDesign));
-    setFixedSize(DialogRect(0, 0, 308, 57).size());
+    // The three buttons as wide as their texts need, the dialog as wide as the three.
+    const QString overwriteText = LoadDocumentString(kIdsDxfImportOverwriteCurrentData);
+    const QString importText = LoadDocumentString(kIdsDxfImportImportToTheCurrentDesign);
+    const QString cancelText = LoadDocumentString(kIdsDocumentCancel);
+    const int w1 = dialogunits::TextUnits({overwriteText}, 111, dialogunits::kButtonPadding);
+    const int w2 = dialogunits::TextUnits({importText}, 123, dialogunits::kButtonPadding);
+    const int w3 = dialogunits::TextUnits({cancelText}, 44, dialogunits::kButtonPadding);
+    const int width = std::max(308, 6 + w1 + 9 + w2 + 8 + w3 + 7);
+    setFixedSize(DialogRect(0, 0, width, 57).size());
 
     auto* text = new QLabel(LoadDocumentString(kIdsDxfImportThereAreSomeDataInCurrentDesignC), this);
-    text->setGeometry(DialogRect(5, 11, 254, 21));
+    text->setGeometry(DialogRect(5, 8, width - 10, 24));
     text->setWordWrap(true);
-    auto* overwrite = Place(new QPushButton(LoadDocumentString(kIdsDxfImportOverwriteCurrentData), this),
-                            IDC_OVERWRITE, 6, 36, 111, 14);
-    auto* import = Place(new QPushButton(LoadDocumentString(kIdsDxfImportImportToTheCurrentDesign), this),
-                         IDC_IMPORT, 126, 36, 123, 14);
-    auto* cancel =
-        Place(new QPushButton(LoadDocumentString(kIdsDocumentCancel), this), IDCANCEL, 257, 36, 44, 14);
+    auto* overwrite = Place(new QPushButton(overwriteText, this), IDC_OVERWRITE, 6, 36, w1, 14);
+    auto* import = Place(new QPushButton(importText, this), IDC_IMPORT, 6 + w1 + 9, 36, w2, 14);
+    auto* cancel = Place(new QPushButton(cancelText, this), IDCANCEL, width - 7 - w3, 36, w3, 14);
     // The default button, never shown: Enter ends the dialog with OK.
     auto* ok = Place(new QPushButton(LoadDocumentString(kIdsDocumentOK), this), IDOK, 247, 1, 26, 9);
     ok->setDefault(true);

@@ -321,3 +321,5 @@ inline constexpr UINT kIdsSlowDrawSpeed = 47324;
 inline constexpr UINT kIdsSlowDrawProgress = 47325;
 inline constexpr UINT kIdsSlowDrawCount = 47326;
 inline constexpr UINT kIdsSlowDrawMarker = 47327;
+inline constexpr UINT kIdsGridlineHorizontal = 47328;
+inline constexpr UINT kIdsGridlineVertical = 47329;

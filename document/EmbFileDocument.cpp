@@ -131,13 +131,13 @@ short CQV518KDoc::WriteEmbFile(const QString& path)
     // palette indices, and no palette colour is the white the dialog shows around a
     // design, so a stored one would show the design on palette colour 0 instead.
     input.thumbnail = EmbThumbnail{};
-    const std::vector<std::uint8_t> bytes = BuildEmbFile(input);
-    // Written beside the target and renamed over it only when complete, so a failed
-    // save keeps the previous file.
+    // Written beside the target in parts, as they are made, and renamed over it only
+    // when complete, so a failed save keeps the previous file and a large design needs
+    // no buffer of the whole file.
     bool started = false;
-    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()),
-                              static_cast<qsizetype>(bytes.size()));
-    if (!platform::SaveFileAtomically(path, view, &started))
+    if (!platform::SaveFileAtomicallyInParts(
+            path, [&input](platform::CFileParts& parts) { return WriteEmbFileInParts(input, parts); },
+            &started))
         return started ? -7 : -3;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "document/FileDialogStrings.h"
 #include "document/FolderTree.h"
 #include "platform/DC.h"
+#include "platform/DialogUnits.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
@@ -37,11 +38,10 @@ bool IsDesignFileName(const QString& name)
            ending == QLatin1String(".DSZ") || ending == QLatin1String(".IF2");
 }
 
-// The dialog's layout in dialog units, converted as the system font of the design
-// does (4 horizontal units to 6 pixels, 8 vertical units to 13 pixels).
+// The dialog's layout in dialog units of the interface font (platform/DialogUnits.h).
 QRect DialogUnits(int x, int y, int width, int height)
 {
-    return QRect(x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8);
+    return dialogunits::ToPixels(x, y, width, height);
 }
 
 class ScopedWaitCursor
@@ -84,11 +84,24 @@ CEmbFileDialog::CEmbFileDialog(QWidget* parent) : QDialog(parent)
         control->setGeometry(rect);
         return control;
     };
-    place(new QLabel(LoadDocumentString(kIdsOpenDialogFolderName)), nullptr, DialogUnits(9, 7, 65, 8));
-    place(new QLabel(LoadDocumentString(kIdsOpenDialogFileType)), nullptr, DialogUnits(9, 25, 54, 8));
-    m_FileTypeCombo = static_cast<QComboBox*>(place(new CNoWheelCmb, "1005", DialogUnits(77, 23, 48, 12)));
-    place(new QLabel(LoadDocumentString(kIdsOpenDialogFileName)), nullptr, DialogUnits(168, 25, 65, 8));
-    m_FileNameEdit = static_cast<QLineEdit*>(place(new QLineEdit, "1003", DialogUnits(237, 24, 155, 12)));
+    // The top rows' labels and check box as wide as the language's texts need; the
+    // fields take what is left of the width.
+    const QString folderName = LoadDocumentString(kIdsOpenDialogFolderName);
+    const QString fileType = LoadDocumentString(kIdsOpenDialogFileType);
+    const QString fileName = LoadDocumentString(kIdsOpenDialogFileName);
+    const QString thumbnails = LoadDocumentString(kIdsOpenDialogThumbnails);
+    const int lw = dialogunits::TextUnits({folderName, fileType}, 65);
+    const int fx = 9 + lw + 3;
+    const int nameX = fx + 48 + 6;
+    const int nameW = dialogunits::TextUnits({fileName}, 65);
+    const int checkW = dialogunits::TextUnits({thumbnails}, 76, dialogunits::kCheckPadding);
+    const int checkX = 488 - checkW;
+    place(new QLabel(folderName), nullptr, DialogUnits(9, 7, lw, 8));
+    place(new QLabel(fileType), nullptr, DialogUnits(9, 25, lw, 8));
+    m_FileTypeCombo = static_cast<QComboBox*>(place(new CNoWheelCmb, "1005", DialogUnits(fx, 23, 48, 12)));
+    place(new QLabel(fileName), nullptr, DialogUnits(nameX, 25, nameW, 8));
+    m_FileNameEdit = static_cast<QLineEdit*>(place(
+        new QLineEdit, "1003", DialogUnits(nameX + nameW + 4, 24, checkX - 6 - (nameX + nameW + 4), 12)));
     m_pFolderTree = static_cast<QTreeView*>(place(new QTreeView, "1000", DialogUnits(7, 41, 154, 311)));
     m_ReportList = static_cast<QTreeWidget*>(place(new QTreeWidget, "1004", DialogUnits(168, 41, 320, 311)));
     m_ThumbnailList =
@@ -98,9 +111,9 @@ CEmbFileDialog::CEmbFileDialog(QWidget* parent) : QDialog(parent)
         place(new QPushButton(LoadDocumentString(kIdsDocumentOK)), "1", DialogUnits(364, 359, 50, 14)));
     auto* cancel = static_cast<QPushButton*>(
         place(new QPushButton(LoadDocumentString(kIdsDocumentCancel)), "2", DialogUnits(438, 359, 50, 14)));
-    m_FolderEdit = static_cast<QLineEdit*>(place(new QLineEdit, "1042", DialogUnits(77, 5, 410, 12)));
-    m_ThumbnailsCheck = static_cast<QCheckBox*>(place(
-        new QCheckBox(LoadDocumentString(kIdsOpenDialogThumbnails)), "1063", DialogUnits(409, 25, 76, 10)));
+    m_FolderEdit = static_cast<QLineEdit*>(place(new QLineEdit, "1042", DialogUnits(fx, 5, 487 - fx, 12)));
+    m_ThumbnailsCheck = static_cast<QCheckBox*>(
+        place(new QCheckBox(thumbnails), "1063", DialogUnits(checkX, 25, checkW, 10)));
 
     // The user chooses folders in the tree and files in the list only.
     m_FileNameEdit->setReadOnly(true);

@@ -4,6 +4,8 @@
 #include "frame/EditorTexts.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
+#include "platform/Icon.h"
+#include "platform/IconIds.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -11,8 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
@@ -27,7 +28,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* version = new QLabel(CQV518KApp::GetVersionText(), this);
     version->setObjectName(QString::number(IDC_VERSION));
     layout->addWidget(version, 0, 2);
-    layout->addWidget(new QLabel(startup::LoadStartupString(startup::kIdsAboutNotice), this), 1, 1, 1, 2);
+    // A pixel above and below the line for the accents of capitals ("É").
+    auto* notice = new QLabel(startup::LoadStartupString(startup::kIdsAboutNotice), this);
+    notice->setContentsMargins(0, 1, 0, 1);
+    layout->addWidget(notice, 1, 1, 1, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
     buttons->button(QDialogButtonBox::Ok)->setText(LoadFrameString(kIdsCommonOK));
@@ -37,28 +41,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
 QIcon CAboutDlg::ProgramIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double s = size / 32.0;
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(24, 52, 104));
-        p.drawRoundedRect(QRectF(1 * s, 1 * s, 30 * s, 30 * s), 5 * s, 5 * s);
-        QPen thread(QColor(250, 200, 60), 2.5 * s);
-        thread.setDashPattern({2.0, 1.2});
-        p.setPen(thread);
-        QPainterPath run;
-        run.moveTo(5 * s, 24 * s);
-        run.cubicTo(12 * s, 14 * s, 20 * s, 30 * s, 27 * s, 18 * s);
-        p.drawPath(run);
-        p.setPen(QPen(QColor(235, 235, 235), 2 * s));
-        p.drawLine(QPointF(21 * s, 4 * s), QPointF(13 * s, 20 * s));
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    const CIcon icon = CIcon::Load(IDI_MAINFRAME);
+    return icon.IsNull() ? QIcon() : QIcon(QPixmap::fromImage(icon.GetImage()));
 }
 
 void InstallAboutCommand(CMainFrame& frame)

@@ -15,7 +15,7 @@ public:
     static constexpr int ID_APP_ABOUT = 57664;
 
     explicit CAboutDlg(QWidget* parent = nullptr);
-    // The program's icon, our own drawing: a needle over a run of stitches.
+    // The program's icon (icon resource 128): a needle over a run of stitches.
     static QIcon ProgramIcon();
 };
 

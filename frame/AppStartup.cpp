@@ -249,10 +249,17 @@ std::unique_ptr<CMainFrame> InitInstance(CQV518KApp& app, const QStringList& arg
     const SRecovery recovery = RecoverAutosavedFiles(*frame);
     // A run that autosaved wins over this start's own request.
     if (recovery.found == 0) {
-        if (args.isEmpty())
+        if (args.isEmpty()) {
             frame->OnCommand(CMainFrame::ID_FILE_NEW);
-        else if (!frame->OpenDocumentFile(args.first()))
-            return nullptr;
+        } else {
+            // Each design named opens in a window of its own; one that does not open has
+            // said why, and the others still open. The run ends only when none opened.
+            int opened = 0;
+            for (const QString& path : args)
+                opened += frame->OpenDocumentFile(path) ? 1 : 0;
+            if (opened == 0)
+                return nullptr;
+        }
     }
     if (recovery.reopened > 0)
         AfxMessageBox(LoadStartupString(kIdsReadAutoSaved), MB_OK);

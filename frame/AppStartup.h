@@ -62,10 +62,10 @@ struct SRecovery
 SRecovery RecoverAutosavedFiles(CMainFrame& frame);
 
 // The start-up after the lock: language, frame, recovery or the command line's
-// request (arguments without the program's name: the first one is a file to open;
-// none asks for a new design), the frame shown maximised, then "Read auto saved
-// file." once when a copy came back. Null when the frame should not run: the command
-// line's file did not open (the document has said why).
+// request (arguments without the program's name: each is a design to open, in a window
+// of its own, in order; none asks for a new design), the frame shown maximised, then
+// "Read auto saved file." once when a copy came back. Null when the frame should not
+// run: designs were named and none of them opened (each document has said why).
 std::unique_ptr<CMainFrame> InitInstance(CQV518KApp& app, const QStringList& args);
 
 } // namespace startup

@@ -88,8 +88,9 @@ CCodeSettingDlg::CCodeSettingDlg(QWidget* parent) : CDialog(parent)
     setFixedSize(dialogs::DialogRect(0, 0, 401, 258).size());
 
     Place(new QGroupBox(QString(), this), 0, 7, 7, 387, 22);
-    m_radioAll = Place(new QRadioButton(LoadFrameString(kIdsCodeSettingShowAllCodes), this), IDC_SHOW_ALL, 11,
-                       13, 90, 12);
+    m_radioAll = Place(
+        new QRadioButton(LoadFrameString(kIdsCodeSettingShowAllCodes), this), IDC_SHOW_ALL, 11, 13,
+        dialogs::TextUnits({LoadFrameString(kIdsCodeSettingShowAllCodes)}, 90, dialogs::kCheckPadding), 12);
     m_radioMachine = Place(new QRadioButton(LoadFrameString(kIdsCodeSettingShowSelectedMachineSCodes), this),
                            IDC_SHOW_MACHINE, 205, 13, 163, 12);
     Place(new QLabel(LoadFrameString(kIdsCodeSettingCodeList), this), 0, 8, 35, 95, 9);
@@ -105,22 +106,28 @@ CCodeSettingDlg::CCodeSettingDlg(QWidget* parent) : CDialog(parent)
     m_listCodes->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listCodes->setIconSize(QSize(16, 16));
 
-    const auto field = [this](int labelId, const QString& label, int y, int labelX, int labelW, int id) {
-        auto* text = Place(new QLabel(label, this), labelId, labelX, y + 3, labelW, 8);
+    // The labels end where the fields start, as far right as the language's longest needs.
+    const int lw = dialogs::TextUnits(
+        {LoadFrameString(kIdsCodeSettingPresserFootHeightUTP), LoadFrameString(kIdsCodeSettingOptionNo),
+         LoadFrameString(kIdsCodeSettingSpeed), LoadFrameString(kIdsCodeSettingAbsoluteTension)},
+        103);
+    const int fx = 7 + lw + 5;
+    const auto field = [this, lw, fx](int labelId, const QString& label, int y, int id) {
+        auto* text = Place(new QLabel(label, this), labelId, 7, y + 3, lw, 8);
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* edit = Place(new CToolTipEdit(this), id, 115, y, 40, 14);
+        auto* edit = Place(new CToolTipEdit(this), id, fx, y, 40, 14);
         edit->setAlignment(Qt::AlignRight);
         edit->setEnabled(false);
         edit->installEventFilter(this);
         return edit;
     };
-    m_editHeight =
-        field(1069, LoadFrameString(kIdsCodeSettingPresserFootHeightUTP), 157, 10, 100, IDC_HEIGHT);
-    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 1070, 164, 160, 20, 8);
-    m_editOptionNo = field(1068, LoadFrameString(kIdsCodeSettingOptionNo), 177, 10, 100, IDC_OPTION_NO);
-    m_editSpeed = field(0, LoadFrameString(kIdsCodeSettingSpeed), 197, 22, 88, IDC_SPEED);
-    Place(new QLabel(LoadFrameString(kIdsCodeSettingX100StiMin), this), 0, 163, 200, 78, 8);
-    m_editTension = field(0, LoadFrameString(kIdsCodeSettingAbsoluteTension), 217, 7, 103, IDC_TENSION);
+    m_editHeight = field(1069, LoadFrameString(kIdsCodeSettingPresserFootHeightUTP), 157, IDC_HEIGHT);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 1070, fx + 49, 160, 20, 8);
+    m_editOptionNo = field(1068, LoadFrameString(kIdsCodeSettingOptionNo), 177, IDC_OPTION_NO);
+    m_editSpeed = field(0, LoadFrameString(kIdsCodeSettingSpeed), 197, IDC_SPEED);
+    Place(new QLabel(LoadFrameString(kIdsCodeSettingX100StiMin), this), 0, fx + 48, 200,
+          dialogs::TextUnits({LoadFrameString(kIdsCodeSettingX100StiMin)}, 78), 8);
+    m_editTension = field(0, LoadFrameString(kIdsCodeSettingAbsoluteTension), 217, IDC_TENSION);
 
     // The hidden "Apply" is the default button: Enter goes to OnOK, which does nothing.
     auto* apply = Place(new QPushButton(LoadFrameString(kIdsCommonApply), this), IDOK, 264, 232, 47, 14);

@@ -95,14 +95,20 @@ CGridlineSetting::CGridlineSetting(QWidget* parent) : CDialog(parent)
     setWindowTitle(LoadFrameString(kIdsGridlineGridlineSetting));
     m_btnColour = Place(new CClrButton(this), IDC_COLOUR, 7, 7, 60, 14);
     m_btnColour->setText(LoadFrameString(kIdsGridlineColor));
-    m_editHorizontal = Place(new CNumericEdit(this), IDC_HORIZONTAL, 70, 28, 50, 12);
-    m_editVertical = Place(new CNumericEdit(this), IDC_VERTICAL, 70, 44, 50, 12);
+    m_editHorizontal = Place(new CNumericEdit(this), IDC_HORIZONTAL, 80, 28, 45, 12);
+    Place(dialogs::FieldLabel(LoadFrameString(kIdsGridlineHorizontal), m_editHorizontal, this), 0, 7, 30, 71,
+          8);
+    m_editVertical = Place(new CNumericEdit(this), IDC_VERTICAL, 80, 44, 45, 12);
+    Place(dialogs::FieldLabel(LoadFrameString(kIdsGridlineVertical), m_editVertical, this), 0, 7, 46, 71, 8);
     m_checkMaintain = Place(new QCheckBox(LoadFrameString(kIdsGridlineMaintainAspectRatio), this),
-                            IDC_MAINTAIN, 7, 60, 110, 10);
+                            IDC_MAINTAIN, 7, 60, 118, 10);
+    const int bw = dialogs::TextUnits({LoadFrameString(kIdsCommonDefault), LoadFrameString(kIdsCommonOK),
+                                       LoadFrameString(kIdsCommonCancel)},
+                                      50, dialogs::kButtonPadding);
     auto* defaults =
-        Place(new QPushButton(LoadFrameString(kIdsCommonDefault), this), IDC_DEFAULT, 130, 60, 50, 14);
-    AddOkCancel(130, 7, 50, 14, 4);
-    setFixedSize(dialogs::DialogRect(0, 0, 187, 78).size());
+        Place(new QPushButton(LoadFrameString(kIdsCommonDefault), this), IDC_DEFAULT, 132, 60, bw, 14);
+    AddOkCancel(132, 7, bw, 14, 4);
+    setFixedSize(dialogs::DialogRect(0, 0, 132 + bw + 7, 78).size());
 
     connect(m_editHorizontal, &QLineEdit::textChanged, this, &CGridlineSetting::OnHorizontalChanged);
     connect(m_editVertical, &QLineEdit::textChanged, this, &CGridlineSetting::OnVerticalChanged);

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,11 +29,14 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 CMainFrame::CMainFrame(CQV518KApp& app, QWidget* parent) : QMainWindow(parent), m_App(app)
 {
@@ -230,12 +234,14 @@ void CMainFrame::BuildMenus()
                    {ID_MODIFY_ALIGN_LEFT, ID_MODIFY_ALIGN_RIGHT, ID_MODIFY_ALIGN_TOP, ID_MODIFY_ALIGN_BOTTOM,
                     ID_MODIFY_ALIGN_CENTER, ID_MODIFY_ALIGN_SEWING_AREA_CENTER, ID_MODIFY_ALIGN_ORIGIN});
 
-    // The drawing tools. Code, Select Punch Point and Select Point wait for their tools
-    // and windows.
+    // The drawing tools.
     QMenu* shape = menuBar()->addMenu(MenuText(kMenuShape));
     shape->setObjectName(QStringLiteral("Shape"));
     const UINT shapeItems[] = {
         ID_TOOL_SELECT,
+        ID_TOOL_SELECT_PUNCH_POINT,
+        // No letter of the name is free.
+        ID_TOOL_SELECT_POINT,
         0,
         ID_TOOL_CONTINUE,
         ID_TOOL_SYMMETRY,
@@ -295,8 +301,23 @@ void CMainFrame::BuildMenus()
 
     QMenu* window = menuBar()->addMenu(MenuText(kMenuWindow));
     window->setObjectName(QStringLiteral("Window"));
-    window->addAction(MenuText(kMenuWindowCascade), m_Mdi, &QMdiArea::cascadeSubWindows);
+    window->addAction(MenuText(kMenuWindowCascade), this, &CMainFrame::CascadeDesignWindows);
     window->addAction(MenuText(kMenuWindowTile), m_Mdi, &QMdiArea::tileSubWindows);
+    m_WindowMenu = window;
+    connect(window, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowMenu);
+    // Ctrl+F6 and Ctrl+Tab go to the next design window, with Shift to the one before,
+    // from anywhere in the main window, as in a multiple-document window of the platform
+    // the editor comes from.
+    auto* next = new QAction(this);
+    next->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+    connect(next, &QAction::triggered, m_Mdi, &QMdiArea::activateNextSubWindow);
+    addAction(next);
+    auto* previous = new QAction(this);
+    previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    connect(previous, &QAction::triggered, m_Mdi, &QMdiArea::activatePreviousSubWindow);
+    addAction(previous);
 
     QMenu* help = menuBar()->addMenu(MenuText(kMenuHelp));
     help->setObjectName(QStringLiteral("Help"));
@@ -455,7 +476,10 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     auto* child = new CChildFrame(std::move(doc));
     m_Mdi->addSubWindow(child);
     connect(child, &QObject::destroyed, this, &CMainFrame::CloseToolWindowsAfterLastDesign);
-    child->show();
+    child->setWindowIcon(windowIcon());
+    // Design windows open maximised, filling the work area, so that the status bars show
+    // their panes whole; a restored window keeps the child frame's own size.
+    child->showMaximized();
     CQV518KView* view = child->GetView();
     view->SetFrameServices(this);
     connect(view, &CQV518KView::CommandStatesChanged, m_IdleUpdate, qOverload<>(&QTimer::start));
@@ -488,6 +512,75 @@ CQV518KView* CMainFrame::AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc)
     UpdateCommandUI();
     ShowActiveStitchControls();
     return view;
+}
+
+void CMainFrame::UpdateWindowMenu()
+{
+    for (QAction* a : m_WindowListActions)
+        delete a;
+    m_WindowListActions.clear();
+    const auto windows = m_Mdi->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    m_WindowListActions.push_back(m_WindowMenu->addSeparator());
+    const QMdiSubWindow* active = m_Mdi->activeSubWindow();
+    int n = 0;
+    for (QMdiSubWindow* w : windows) {
+        ++n;
+        // "&1 name" to "&9 name", then plain numbers; an "&" of the name is shown as it is.
+        QString title = w->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString text = (n <= 9 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2")).arg(n).arg(title);
+        QAction* item = m_WindowMenu->addAction(text);
+        item->setObjectName(QStringLiteral("window%1").arg(n));
+        item->setCheckable(true);
+        item->setChecked(w == active);
+        const QPointer<QMdiSubWindow> target(w);
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_Mdi->setActiveSubWindow(target);
+        });
+        m_WindowListActions.push_back(item);
+    }
+}
+
+void CMainFrame::CascadeDesignWindows()
+{
+    const auto windows = m_Mdi->subWindowList(QMdiArea::StackingOrder);
+    if (windows.isEmpty())
+        return;
+    QMdiSubWindow* active = m_Mdi->activeSubWindow();
+    for (QMdiSubWindow* w : windows) {
+        if (w->isMaximized() || w->isMinimized())
+            w->showNormal();
+    }
+    // Restored, the windows give the menu bar back its room: the area is measured after.
+    layout()->activate();
+    // The whole area: scroll bars shown for the windows as they were go once these fit.
+    const QRect area(QPoint(0, 0), m_Mdi->contentsRect().size());
+    // Each window one title bar right of and below the one behind it, the active one in
+    // front. All are of one size: the area less the steps, but never below two thirds of
+    // it, so that a design stays workable; when the steps run out they start again at the
+    // corner.
+    const int step = std::max(
+        8, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()));
+    const auto count = static_cast<int>(windows.size());
+    const int width = std::max(area.width() * 2 / 3, area.width() - (count - 1) * step);
+    const int height = std::max(area.height() * 2 / 3, area.height() - (count - 1) * step);
+    const int round = 1 + std::min((area.width() - width) / step, (area.height() - height) / step);
+    std::vector<QMdiSubWindow*> ordered(windows.begin(), windows.end());
+    if (active != nullptr) {
+        std::erase(ordered, active);
+        ordered.push_back(active);
+    }
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* w = ordered[static_cast<size_t>(i)];
+        const int k = i % round;
+        w->setGeometry(area.left() + k * step, area.top() + k * step, width, height);
+        w->raise();
+    }
+    if (active != nullptr)
+        m_Mdi->setActiveSubWindow(active);
 }
 
 bool CMainFrame::OpenDocumentFile(const QString& path)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CChildFrame;
 class CCodeSettingDlg;
@@ -68,8 +69,11 @@ public:
     // The main tool bar (148) and its host of the views' stitch controls (32876): each
     // view inserts its pair before the host; only the active view's pair shows.
     QToolBar* MainToolBar() const { return m_MainToolBar; }
-    // Opens a window on a document the caller made (it is owned by the window).
+    // Opens a window on a document the caller made (it is owned by the window), maximised.
     CQV518KView* AddDocumentWindow(std::unique_ptr<CQV518KDoc> doc);
+    // Window > Cascade: every design window restored and stepped from the work area's
+    // corner, the active one in front, each at least two thirds of the area.
+    void CascadeDesignWindows();
     int m_UntitledCount = 0;
     // Prints the active view to a PDF file (print to file without a dialog), replacing
     // the file whole (platform::SaveFileAtomically). False when no view is active or
@@ -128,8 +132,9 @@ public:
     void RunCommand(CQV518KView* /*view*/, int id) override { OnCommand(id); }
     // CFrameServices: the Property, Reference and Snap Setting tool windows
     // (MainFrmToolWindows.cpp). Each is a tool window over this frame, made when toggled
-    // on, placed at its saved position kept on the screen, and destroyed when toggled off
-    // after its position is saved (settings group 8).
+    // on, placed at its saved position kept on the screen (in the work area when never
+    // placed), and destroyed when toggled off after its position is saved (settings
+    // group 8).
     bool IsPropertyWindowShown() const override { return m_PropertyShown; }
     bool IsReferenceWindowShown() const override { return m_ReferenceShown; }
     bool IsSnapSettingWindowShown() const override { return m_SnapSettingShown; }
@@ -150,6 +155,11 @@ public:
     // The status bar's lock-key panes CAP, NUM and SCRL (indicators 59137, 59138,
     // 59139), each showing its text while its key is locked and blank otherwise.
     QLabel* LockKeyPane(int indicator) const;
+    // Where a tool window of the given frame size goes when its saved place is the
+    // default (0, 0): inside the work area (the design windows' area, below the menus and
+    // tool bars), at its top right, beside or below the tool windows shown, without
+    // covering them while there is room; else stepped from the top right.
+    QPoint DefaultToolWindowPlace(const QWidget& window, QSize size) const;
 
 protected:
     // Exit: every changed design is asked about first; Cancel on any keeps them all.
@@ -177,6 +187,12 @@ private:
     void OnFilePrint();
     void OnFilePrintPreview();
     void ShowActiveStitchControls();
+    // Lists the design windows at the end of the Window menu ("&1 name", ...), in the
+    // order they opened, the active one checked; each item activates its window.
+    void UpdateWindowMenu();
+    // Shows a new tool window at its saved place (the default place when never placed),
+    // kept on the screen, in front.
+    void PlaceToolWindow(QWidget& window, int x, int y);
     // After a design window went: with none left, every shown tool window closes through
     // its toggle, which keeps its place.
     void CloseToolWindowsAfterLastDesign();
@@ -188,6 +204,8 @@ private:
     CQV518KApp& m_App;
     QMdiArea* m_Mdi = nullptr;
     QToolBar* m_MainToolBar = nullptr;
+    QMenu* m_WindowMenu = nullptr;
+    std::vector<QAction*> m_WindowListActions;
     QAction* m_StitchControlsHost = nullptr;
     // Single shot, 0 ms: one update pass when the event loop is next idle, however many
     // state changes asked for it.

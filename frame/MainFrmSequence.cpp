@@ -10,14 +10,17 @@
 // The Sequence window's toggle, its manual run and the playback the view draws.
 namespace {
 
-// The saved geometry, kept on the screen the frame is on.
-void PlaceSequenceWindow(CSequenceDlg& window, const CQV518KApp& app, const QWidget& frame)
+// The saved geometry, kept on the screen the frame is on; a window never placed goes to
+// the frame's default place for tool windows.
+void PlaceSequenceWindow(CSequenceDlg& window, const CQV518KApp& app, const CMainFrame& frame)
 {
     window.SetImageSize(app.m_SequenceImageSize);
     QRect r(app.m_SequenceWindowX, app.m_SequenceWindowY, std::max(app.m_SequenceWindowWidth, 202),
             std::max(app.m_SequenceWindowHeight, 256));
     if (window.IsManual())
         r.setWidth(2 * r.width() + 20);
+    if (app.m_SequenceWindowX == 0 && app.m_SequenceWindowY == 0)
+        r.moveTopLeft(frame.DefaultToolWindowPlace(window, r.size()));
     if (const QScreen* screen = frame.screen() ? frame.screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         r.setWidth(std::min(r.width(), area.width()));

@@ -20,17 +20,11 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 
-namespace toolwindows_frame_detail {
+#include <algorithm>
+#include <functional>
+#include <vector>
 
-// Shows a new tool window at its saved place, kept on the screen. Its frame is known
-// only once it is shown.
-void PlaceAndShow(QWidget& window, int x, int y)
-{
-    window.move(x, y);
-    window.show();
-    CMainFrame::KeepWindowOnScreen(window);
-    window.raise();
-}
+namespace toolwindows_frame_detail {
 
 // Stores a window's place, saves it (group 8) and destroys the window. It may be closing
 // itself, so it goes once control is back in the event loop; it is hidden at once.
@@ -48,6 +42,55 @@ template <class Window> void SaveAndDestroy(QPointer<Window>& window, int& x, in
 } // namespace toolwindows_frame_detail
 
 using namespace toolwindows_frame_detail;
+
+QPoint CMainFrame::DefaultToolWindowPlace(const QWidget& window, QSize size) const
+{
+    const QRect area(m_Mdi->mapToGlobal(QPoint(0, 0)), m_Mdi->size());
+    constexpr int kMargin = 8;
+    std::vector<QRect> taken;
+    const QWidget* const others[] = {m_PropertyWnd.data(), m_ReferenceWnd.data(), m_SnapSettingWnd.data(),
+                                     m_CodeSettingDlg, m_SequenceWnd.data()};
+    for (const QWidget* other : others) {
+        if (other != nullptr && other != &window && other->isVisible())
+            taken.push_back(other->frameGeometry());
+    }
+    // Columns from the area's right edge leftwards, each filled from the top down, past
+    // the tool windows already shown; a window taller than the area stands at its top.
+    std::vector<int> xs{area.right() + 1 - kMargin - size.width()};
+    std::vector<int> ys{area.top() + kMargin};
+    for (const QRect& t : taken) {
+        xs.push_back(t.left() - kMargin - size.width());
+        ys.push_back(t.bottom() + 1 + kMargin);
+    }
+    std::sort(xs.begin(), xs.end(), std::greater<>());
+    std::sort(ys.begin(), ys.end());
+    for (const int x : xs) {
+        for (const int y : ys) {
+            const QRect r(QPoint(x, y), size);
+            const bool inside = r.left() >= area.left() && (r.bottom() <= area.bottom() || y == ys.front());
+            const bool free =
+                std::none_of(taken.begin(), taken.end(), [&](const QRect& t) { return t.intersects(r); });
+            if (inside && free)
+                return r.topLeft();
+        }
+    }
+    // No free place: stepped from the first one.
+    const int step = 24 * static_cast<int>(taken.size());
+    return {std::max(area.left(), xs.front() - step), std::max(area.top(), ys.front() + step)};
+}
+
+void CMainFrame::PlaceToolWindow(QWidget& window, int x, int y)
+{
+    window.move(x, y);
+    // Its frame is known only once it is shown.
+    window.show();
+    // Never placed (the settings' default): in the work area, clear of the menus and tool
+    // bars and of the tool windows already there.
+    if (x == 0 && y == 0)
+        window.move(DefaultToolWindowPlace(window, window.frameGeometry().size()));
+    KeepWindowOnScreen(window);
+    window.raise();
+}
 
 CTabPropertyDlg* CMainFrame::PropertyWindow() const
 {
@@ -93,7 +136,7 @@ bool CMainFrame::TogglePropertyWindow(CQV518KView* view)
     }
     m_PropertyWnd = new CTabPropertyDlg(this, m_PropertyLastTab);
     m_PropertyWnd->SetView(view);
-    PlaceAndShow(*m_PropertyWnd, m_App.m_PropertyWindowX, m_App.m_PropertyWindowY);
+    PlaceToolWindow(*m_PropertyWnd, m_App.m_PropertyWindowX, m_App.m_PropertyWindowY);
     m_PropertyWnd->UpdateProperty();
     m_PropertyShown = true;
     return true;
@@ -108,7 +151,7 @@ bool CMainFrame::ToggleReferenceWindow(CQV518KView* view)
     }
     m_ReferenceWnd = new CReferenceDlg(this);
     m_ReferenceWnd->SetView(view);
-    PlaceAndShow(*m_ReferenceWnd, m_App.m_ReferenceWindowX, m_App.m_ReferenceWindowY);
+    PlaceToolWindow(*m_ReferenceWnd, m_App.m_ReferenceWindowX, m_App.m_ReferenceWindowY);
     m_ReferenceWnd->DrawReference();
     m_ReferenceShown = true;
     return true;
@@ -123,7 +166,7 @@ bool CMainFrame::ToggleSnapSettingWindow(CQV518KView* view)
     }
     m_SnapSettingWnd = new CSnapSetExDlg(m_App, this);
     m_SnapSettingWnd->SetView(view);
-    PlaceAndShow(*m_SnapSettingWnd, m_App.m_SnapSetWindowX, m_App.m_SnapSetWindowY);
+    PlaceToolWindow(*m_SnapSettingWnd, m_App.m_SnapSetWindowX, m_App.m_SnapSetWindowY);
     m_SnapSettingWnd->UpdateButtons();
     m_SnapSettingShown = true;
     return true;
@@ -154,7 +197,7 @@ bool CMainFrame::ToggleCodeSettingWindow(CQV518KView* view)
     });
     dlg->SetView(view);
     dlg->Create();
-    PlaceAndShow(*dlg, m_App.m_CodeWindowX, m_App.m_CodeWindowY);
+    PlaceToolWindow(*dlg, m_App.m_CodeWindowX, m_App.m_CodeWindowY);
     dlg->UpdateCodeLists();
     UpdateCommandUI();
     return true;

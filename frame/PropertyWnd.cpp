@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -31,13 +32,24 @@ namespace propertywnd_detail {
 constexpr int kRunningType = 0;
 constexpr int kBorderType = 1;
 
+// A list of texts, as wide as its widest item needs and at least w units.
 QComboBox* MakeCombo(QWidget* parent, int id, int x, int y, int w, std::initializer_list<UINT> texts)
 {
-    auto* combo = Place(new QComboBox(parent), id, x, y, w, 12);
-    for (UINT text : texts)
+    auto* combo = new QComboBox(parent);
+    for (UINT text : texts) {
         combo->addItem(LoadToolWindowString(text));
+        w = dialogs::TextUnits({combo->itemText(combo->count() - 1)}, w, dialogs::kComboPadding);
+    }
+    Place(combo, id, x, y, w, 12);
     combo->setCurrentIndex(-1);
     return combo;
+}
+
+// The right edge of a control in dialog units, rounded up: where the next one may start.
+int RightUnits(const QWidget* w)
+{
+    const int base = dialogs::DialogBaseUnits().width();
+    return ((w->geometry().right() + 1) * 4 + base - 1) / base;
 }
 
 QComboBox* MakeCountCombo(QWidget* parent, int id, int x, int y)
@@ -153,27 +165,37 @@ using namespace propertywnd_detail;
 CPageAttribute::CPageAttribute(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(LoadFrameString(kIdsPropertyAttribute));
-    Label(this, LoadFrameString(kIdsPropertyColor), 7, 7, 50);
-    m_cbColour = Place(new CColourPickerCB(this), 1072, 60, 7, 60, 12);
-    Label(this, LoadFrameString(kIdsPropertyConnection), 7, 23, 50);
+    // The labels' column is as wide as the language's longest label.
+    const int lw =
+        dialogs::TextUnits({LoadFrameString(kIdsPropertyColor), LoadFrameString(kIdsPropertyConnection),
+                            LoadFrameString(kIdsPropertyStitchType), LoadFrameString(kIdsPropertyStartPoint),
+                            LoadFrameString(kIdsPropertyEndPoint)},
+                           50);
+    const int fx = 7 + lw + 3;
+    Label(this, LoadFrameString(kIdsPropertyColor), 7, 7, lw);
+    m_cbColour = Place(new CColourPickerCB(this), 1072, fx, 7, 60, 12);
+    Label(this, LoadFrameString(kIdsPropertyConnection), 7, 23, lw);
     m_cbConnection = MakeCombo(
-        this, 1015, 60, 23, 60,
+        this, 1015, fx, 23, 60,
         {toolwindows::kIdsFeed, toolwindows::kIdsStitch, toolwindows::kIdsRunning, toolwindows::kIdsBaste});
-    Label(this, LoadFrameString(kIdsPropertyStitchType), 7, 39, 50);
-    m_rbRunning =
-        Place(new QRadioButton(LoadToolWindowString(toolwindows::kIdsRunning), this), 1043, 60, 39, 50, 10);
-    m_rbBorder = Place(new QRadioButton(LoadFrameString(kIdsPropertyBorder), this), 1070, 112, 39, 50, 10);
+    Label(this, LoadFrameString(kIdsPropertyStitchType), 7, 39, lw);
+    const QString running = LoadToolWindowString(toolwindows::kIdsRunning);
+    const QString border = LoadFrameString(kIdsPropertyBorder);
+    const int rw = dialogs::TextUnits({running}, 50, dialogs::kCheckPadding);
+    m_rbRunning = Place(new QRadioButton(running, this), 1043, fx, 39, rw, 10);
+    m_rbBorder = Place(new QRadioButton(border, this), 1070, fx + rw + 2, 39,
+                       dialogs::TextUnits({border}, 50, dialogs::kCheckPadding), 10);
     // Neither may be checked (a mixed selection): the window keeps them exclusive itself.
     m_rbRunning->setAutoExclusive(false);
     m_rbBorder->setAutoExclusive(false);
     const std::initializer_list<UINT> methods = {toolwindows::kIdsNone, toolwindows::kIdsOverlap,
                                                  toolwindows::kIdsNBack, toolwindows::kIdsVBack};
-    Label(this, LoadFrameString(kIdsPropertyStartPoint), 7, 55, 50);
-    m_cbStartMethod = MakeCombo(this, 1044, 60, 55, 60, methods);
-    m_cbStartStitch = MakeCountCombo(this, 1045, 124, 55);
-    Label(this, LoadFrameString(kIdsPropertyEndPoint), 7, 71, 50);
-    m_cbEndMethod = MakeCombo(this, 1046, 60, 71, 60, methods);
-    m_cbEndStitch = MakeCountCombo(this, 1047, 124, 71);
+    Label(this, LoadFrameString(kIdsPropertyStartPoint), 7, 55, lw);
+    m_cbStartMethod = MakeCombo(this, 1044, fx, 55, 60, methods);
+    m_cbStartStitch = MakeCountCombo(this, 1045, RightUnits(m_cbStartMethod) + 4, 55);
+    Label(this, LoadFrameString(kIdsPropertyEndPoint), 7, 71, lw);
+    m_cbEndMethod = MakeCombo(this, 1046, fx, 71, 60, methods);
+    m_cbEndStitch = MakeCountCombo(this, 1047, RightUnits(m_cbEndMethod) + 4, 71);
 }
 
 void CPageAttribute::ClearValues()
@@ -216,14 +238,19 @@ void CPageAttribute::EnableControls(bool enable)
 CPageRunningAttribute::CPageRunningAttribute(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(LoadToolWindowString(toolwindows::kIdsRunning));
-    Label(this, LoadFrameString(kIdsCommonPitchLabel), 7, 7, 50);
-    m_editPitch = MakeEdit(this, 1064, 60, 7, 1);
-    Label(this, LoadFrameString(kIdsCommonMm), 104, 7, 20);
-    Label(this, LoadFrameString(kIdsPropertyDivision), 7, 23, 50);
-    m_cbDivision = MakeCombo(this, 1009, 60, 23, 60, {toolwindows::kIdsEqual, toolwindows::kIdsPitch});
-    Label(this, LoadFrameString(kIdsPropertyVertexAngle), 7, 39, 50);
-    m_editVertexAngle = MakeEdit(this, 1066, 60, 39, 0);
-    Label(this, LoadFrameString(kIdsCommonDeg), 104, 39, 20);
+    const int lw =
+        dialogs::TextUnits({LoadFrameString(kIdsCommonPitchLabel), LoadFrameString(kIdsPropertyDivision),
+                            LoadFrameString(kIdsPropertyVertexAngle)},
+                           50);
+    const int fx = 7 + lw + 3;
+    Label(this, LoadFrameString(kIdsCommonPitchLabel), 7, 7, lw);
+    m_editPitch = MakeEdit(this, 1064, fx, 7, 1);
+    Label(this, LoadFrameString(kIdsCommonMm), fx + 44, 7, 20);
+    Label(this, LoadFrameString(kIdsPropertyDivision), 7, 23, lw);
+    m_cbDivision = MakeCombo(this, 1009, fx, 23, 60, {toolwindows::kIdsEqual, toolwindows::kIdsPitch});
+    Label(this, LoadFrameString(kIdsPropertyVertexAngle), 7, 39, lw);
+    m_editVertexAngle = MakeEdit(this, 1066, fx, 39, 0);
+    Label(this, LoadFrameString(kIdsCommonDeg), fx + 44, 39, 20);
     m_editVertexAngle->setEnabled(false);
 }
 
@@ -258,23 +285,37 @@ void CPageRunningAttribute::EnableControls(bool enable)
 CPageBorderAttribute::CPageBorderAttribute(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(LoadFrameString(kIdsPropertyBorder));
+    // Two columns of labelled fields, each as wide as its language's labels.
+    const int lw = dialogs::TextUnits(
+        {LoadFrameString(kIdsPropertyWidth), LoadFrameString(kIdsPropertyLeftWidth),
+         LoadFrameString(kIdsPropertyRightWidth), LoadFrameString(kIdsPropertyZigzagPitch)},
+        50);
+    const int fx = 7 + lw + 3;
+    const int rx = std::max(
+        fx + 50,
+        dialogs::TextUnits({LoadFrameString(kIdsPropertyBalancedWidth)}, 80, dialogs::kCheckPadding) + 10);
+    const int rw = dialogs::TextUnits({LoadFrameString(kIdsPropertyZigzagPoint),
+                                       LoadFrameString(kIdsPropertyCompensation),
+                                       LoadFrameString(kIdsPropertyZigzagShape)},
+                                      50);
+    const int rfx = rx + rw + 2;
     m_checkBalanced =
-        Place(new QCheckBox(LoadFrameString(kIdsPropertyBalancedWidth), this), 1027, 7, 7, 80, 10);
+        Place(new QCheckBox(LoadFrameString(kIdsPropertyBalancedWidth), this), 1027, 7, 7, rx - 10, 10);
     m_checkBalanced->setTristate(true);
-    Label(this, LoadFrameString(kIdsPropertyWidth), 7, 21, 50);
-    m_editWidth = MakeEdit(this, 1040, 60, 21, 1);
-    Label(this, LoadFrameString(kIdsPropertyLeftWidth), 7, 37, 50);
-    m_editLeftWidth = MakeEdit(this, 1060, 60, 37, 1);
-    Label(this, LoadFrameString(kIdsPropertyRightWidth), 7, 53, 50);
-    m_editRightWidth = MakeEdit(this, 1058, 60, 53, 1);
-    Label(this, LoadFrameString(kIdsPropertyZigzagPitch), 7, 69, 50);
-    m_editZigzagPitch = MakeEdit(this, 1056, 60, 69, 1);
-    Label(this, LoadFrameString(kIdsPropertyZigzagPoint), 110, 7, 50);
-    m_editZigzagPoint = MakeEdit(this, 1048, 162, 7, 0);
-    Label(this, LoadFrameString(kIdsPropertyCompensation), 110, 21, 50);
-    m_editCompensation = MakeEdit(this, 1049, 162, 21, 0);
-    Label(this, LoadFrameString(kIdsPropertyZigzagShape), 110, 37, 50);
-    m_cbZigzagShape = MakeCombo(this, 1050, 162, 37, 50, {toolwindows::kIdsNShape, toolwindows::kIdsVShape});
+    Label(this, LoadFrameString(kIdsPropertyWidth), 7, 21, lw);
+    m_editWidth = MakeEdit(this, 1040, fx, 21, 1);
+    Label(this, LoadFrameString(kIdsPropertyLeftWidth), 7, 37, lw);
+    m_editLeftWidth = MakeEdit(this, 1060, fx, 37, 1);
+    Label(this, LoadFrameString(kIdsPropertyRightWidth), 7, 53, lw);
+    m_editRightWidth = MakeEdit(this, 1058, fx, 53, 1);
+    Label(this, LoadFrameString(kIdsPropertyZigzagPitch), 7, 69, lw);
+    m_editZigzagPitch = MakeEdit(this, 1056, fx, 69, 1);
+    Label(this, LoadFrameString(kIdsPropertyZigzagPoint), rx, 7, rw);
+    m_editZigzagPoint = MakeEdit(this, 1048, rfx, 7, 0);
+    Label(this, LoadFrameString(kIdsPropertyCompensation), rx, 21, rw);
+    m_editCompensation = MakeEdit(this, 1049, rfx, 21, 0);
+    Label(this, LoadFrameString(kIdsPropertyZigzagShape), rx, 37, rw);
+    m_cbZigzagShape = MakeCombo(this, 1050, rfx, 37, 50, {toolwindows::kIdsNShape, toolwindows::kIdsVShape});
 }
 
 void CPageBorderAttribute::ClearValues()
@@ -348,15 +389,30 @@ CTabPropertyDlg::CTabPropertyDlg(QWidget* parent, int tab) : QDialog(parent, Qt:
     m_Attribute = new CPageAttribute;
     m_Running = new CPageRunningAttribute;
     m_Border = new CPageBorderAttribute;
-    for (QWidget* page : std::initializer_list<QWidget*>{m_Attribute, m_Running, m_Border})
+    // The tabs as wide as the widest page needs, the buttons under their right end.
+    int pages = 0;
+    for (QWidget* page : std::initializer_list<QWidget*>{m_Attribute, m_Running, m_Border}) {
+        int right = 0;
+        for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            right = std::max(right, RightUnits(child));
+        pages = std::max(pages, right + 7);
         m_Tabs->addTab(page, page->windowTitle());
-    m_btnApply = Place(new QPushButton(LoadFrameString(kIdsCommonApply), this), IDOK, 70, 120, 50, 14);
-    m_btnDefault =
-        Place(new QPushButton(LoadFrameString(kIdsCommonDefault), this), IDC_DEFAULT, 126, 120, 50, 14);
-    auto* close = Place(new QPushButton(LoadFrameString(kIdsCommonClose), this), IDCANCEL, 182, 120, 50, 14);
+    }
+    const int tabs = std::max(230, pages + 4);
+    m_Tabs->setGeometry(dialogs::DialogRect(4, 4, tabs, 110));
+    const int bw = dialogs::TextUnits({LoadFrameString(kIdsCommonApply), LoadFrameString(kIdsCommonDefault),
+                                       LoadFrameString(kIdsCommonClose)},
+                                      50, dialogs::kButtonPadding);
+    const int right = 4 + tabs;
+    m_btnApply = Place(new QPushButton(LoadFrameString(kIdsCommonApply), this), IDOK, right - 3 * bw - 12,
+                       120, bw, 14);
+    m_btnDefault = Place(new QPushButton(LoadFrameString(kIdsCommonDefault), this), IDC_DEFAULT,
+                         right - 2 * bw - 6, 120, bw, 14);
+    auto* close =
+        Place(new QPushButton(LoadFrameString(kIdsCommonClose), this), IDCANCEL, right - bw, 120, bw, 14);
     m_btnApply->setDefault(true);
     m_btnApply->setEnabled(false);
-    setFixedSize(dialogs::DialogRect(0, 0, 238, 140).size());
+    setFixedSize(dialogs::DialogRect(0, 0, right + 4, 140).size());
     m_Tabs->setCurrentIndex(tab >= 0 && tab < m_Tabs->count() ? tab : 0);
 
     connect(m_btnApply, &QPushButton::clicked, this, &CTabPropertyDlg::OnOK);

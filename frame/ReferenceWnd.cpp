@@ -46,12 +46,14 @@ using namespace referencewnd_detail;
 CReferenceDlg::CReferenceDlg(QWidget* parent) : QDialog(parent, Qt::Tool)
 {
     setWindowTitle(LoadFrameString(kIdsReferenceReference));
+    const int cw =
+        dialogs::TextUnits({LoadFrameString(kIdsReferenceFitSewingArea)}, 100, dialogs::kCheckPadding);
     m_FitSewingArea = dialogs::Place(new QCheckBox(LoadFrameString(kIdsReferenceFitSewingArea), this),
-                                     IDC_FIT_SEWING_AREA, 7, 4, 100, 10);
+                                     IDC_FIT_SEWING_AREA, 7, 4, cw, 10);
     m_FitSewingArea->setChecked(true);
     m_Frame = dialogs::Place(new CReferenceFrame(*this, this), IDC_FRAME, 7, 18, 120, 90);
     connect(m_FitSewingArea, &QCheckBox::clicked, this, &CReferenceDlg::DrawReference);
-    setFixedSize(dialogs::DialogRect(0, 0, 134, 114).size());
+    setFixedSize(dialogs::DialogRect(0, 0, std::max(134, 7 + cw + 7), 114).size());
 }
 
 CReferenceDlg::~CReferenceDlg() = default;

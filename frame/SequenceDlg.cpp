@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -195,7 +196,11 @@ void CSequenceDlg::BuildControls()
          std::initializer_list<QWidget*>{m_ManualButton, m_AutoButton, m_Swap, m_Play, m_StepSlider})
         w->setVisible(!m_bManual);
     m_TargetList->setEnabled(m_bManual);
-    setMinimumSize(m_bManual ? 376 : 202, 256);
+    // At least as wide as the top row's texts need.
+    const QFontMetrics metrics(font());
+    const int topRow = 7 + std::max(70, metrics.horizontalAdvance(m_PositionCheck->text()) + 26) + 4 +
+                       std::max(105, metrics.horizontalAdvance(m_ManualButton->text()) + 20) + 8;
+    setMinimumSize(m_bManual ? 376 : std::max(202, ScaleX(topRow)), 256);
 }
 
 void CSequenceDlg::LayoutControls(int cx, int cy)
@@ -203,10 +208,16 @@ void CSequenceDlg::LayoutControls(int cx, int cy)
     // Window sizes are screen pixels; the layout's lengths are 96-dpi pixels.
     cx = cx * 96 / std::max(1, g_ScreenDpiX);
     cy = cy * 96 / std::max(1, g_ScreenDpiY);
-    const int sliderRight = std::min(cx - 14, 400);
+    // The "-" and "+" marks at the ends of the size slider, clear of it.
+    const int sliderRight = std::min(cx - 20, 400);
     if (!m_bManual) {
-        MoveControlScaled(m_PositionCheck, 7, 7, 70, 23);
-        MoveControlScaled(m_ManualButton, 75, 7, 105, 23);
+        // Position and Manual sequence side by side, each as wide as its text.
+        const QFontMetrics metrics(font());
+        const int positionWidth = std::max(70, metrics.horizontalAdvance(m_PositionCheck->text()) + 26);
+        const int manualWidth = std::max(105, metrics.horizontalAdvance(m_ManualButton->text()) + 20);
+        MoveControlScaled(m_PositionCheck, 7, 7, positionWidth, 23);
+        MoveControlScaled(m_ManualButton, std::max(7 + positionWidth + 4, cx - 8 - manualWidth), 7,
+                          manualWidth, 23);
         MoveControlScaled(m_AutoButton, 7, 34, 173, 23);
         MoveControlScaled(m_Swap, 8, 62, 173, 23);
         const int top = 90;
@@ -216,9 +227,9 @@ void CSequenceDlg::LayoutControls(int cx, int cy)
         MoveControlScaled(m_Play, 8 + 2, bottom + 3, 20, 20);
         MoveControlScaled(m_StepSlider, 8 + 25, bottom, std::max(20, width - 20), 30);
         const int row = bottom + 30;
-        MoveControlScaled(m_ImageSlider, 14, row + 3, std::max(10, sliderRight - 14), 23);
-        MoveControlScaled(m_Minus, 4, row + 9, 12, 12);
-        MoveControlScaled(m_Plus, sliderRight, row + 9, 12, 12);
+        MoveControlScaled(m_ImageSlider, 21, row + 3, std::max(10, sliderRight - 23), 23);
+        MoveControlScaled(m_Minus, 3, row + 7, 16, 16);
+        MoveControlScaled(m_Plus, sliderRight + 2, row + 7, 16, 16);
         return;
     }
     const int top = 40;
@@ -231,9 +242,9 @@ void CSequenceDlg::LayoutControls(int cx, int cy)
     MoveControlScaled(m_TargetList, 8 + width + 55, top, width, h);
     MoveControlScaled(m_Ok, cx - 180, cy - 40, 80, 25);
     MoveControlScaled(m_Cancel, cx - 90, cy - 40, 80, 25);
-    MoveControlScaled(m_ImageSlider, 14, bottom + 3, std::max(10, sliderRight - 14), 23);
-    MoveControlScaled(m_Minus, 4, bottom + 9, 12, 12);
-    MoveControlScaled(m_Plus, sliderRight, bottom + 9, 12, 12);
+    MoveControlScaled(m_ImageSlider, 21, bottom + 3, std::max(10, sliderRight - 23), 23);
+    MoveControlScaled(m_Minus, 3, bottom + 7, 16, 16);
+    MoveControlScaled(m_Plus, sliderRight + 2, bottom + 7, 16, 16);
 }
 
 void CSequenceDlg::resizeEvent(QResizeEvent* event)

@@ -3,14 +3,15 @@
 #include <QDialog>
 #include <QPointer>
 
+class CCheckableBmpButton;
 class CQV518KApp;
 class CQV518KView;
 class QCloseEvent;
-class QPushButton;
 
-// The Snap Setting tool window (20277, "Snap Setting"): four toggle buttons, "x2"
-// (1001), "Grid" (1007), "Outline" (1008) and "Point" (1009), switch the view's snap
-// modes. Every click is stored at once: the view's four flags go to the application's
+// The Snap Setting tool window (20277, "Snap Setting"): four two-picture toggle buttons,
+// "x2" (1001; bitmaps 206 off, 207 on), "Grid" (1007; 208, 209), "Outline" (1008; 210,
+// 211) and "Point" (1009; 212, 205), switch the view's snap modes; their tool tips name
+// them. Every click is stored at once: the view's four flags go to the application's
 // "Snap Set" values and that group (3) is saved whole, so the modes survive a crash.
 // Closing it asks the view to hide it (the frame saves its place).
 class CSnapSetExDlg : public QDialog
@@ -28,7 +29,7 @@ public:
     CQV518KView* View() const { return m_pView; }
     // The view's four flags from the settings, and the buttons from the flags.
     void UpdateButtons();
-    QPushButton* Button(int id) const;
+    CCheckableBmpButton* Button(int id) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -39,8 +40,8 @@ private:
 
     CQV518KApp& m_App;
     QPointer<CQV518KView> m_pView;
-    QPushButton* m_btnPoint = nullptr;
-    QPushButton* m_btnOutline = nullptr;
-    QPushButton* m_btnGrid = nullptr;
-    QPushButton* m_btnX2 = nullptr;
+    CCheckableBmpButton* m_btnPoint = nullptr;
+    CCheckableBmpButton* m_btnOutline = nullptr;
+    CCheckableBmpButton* m_btnGrid = nullptr;
+    CCheckableBmpButton* m_btnX2 = nullptr;
 };

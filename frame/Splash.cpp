@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -98,6 +99,17 @@ CSplashWnd* CSplashWnd::Current()
     return g_current;
 }
 
+QFont CSplashWnd::NoticeFont(const QString& line)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    for (int size = 16;; --size) {
+        font.setPixelSize(size);
+        if (size <= 9 || QFontMetrics(font).horizontalAdvance(line) <= kNoticeWidth)
+            return font;
+    }
+}
+
 QPixmap CSplashWnd::Picture()
 {
     QPixmap picture = Artwork();
@@ -116,9 +128,12 @@ QPixmap CSplashWnd::Picture()
     p.setPen(Qt::white);
     const unsigned lines[] = {startup::kIdsSplashNotice, startup::kIdsSplashNotice2,
                               startup::kIdsSplashNotice3};
-    for (int i = 0; i < 3; ++i)
-        p.drawText(QRect(25, 270 + 20 * i, 420, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                   startup::LoadStartupString(lines[i]));
+    for (int i = 0; i < 3; ++i) {
+        const QString line = startup::LoadStartupString(lines[i]);
+        p.setFont(NoticeFont(line));
+        p.drawText(QRect(25, 270 + 20 * i, kNoticeWidth, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                   line);
+    }
     return picture;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QSplashScreen>
 
+class QFont;
+class QString;
 class QWidget;
 
 // The start-up picture: our own artwork (456 x 342) with "Version 2.57" and the notice
@@ -23,6 +25,11 @@ public:
     static void CloseSplash();
     // The picture with its texts, as shown.
     static QPixmap Picture();
+    // The width of the picture's text box of a notice line, in pixels.
+    static constexpr int kNoticeWidth = 420;
+    // The face a notice line is drawn in: bold, 16 pixels, smaller where the line would
+    // not fit the box otherwise (a longer language's legal line).
+    static QFont NoticeFont(const QString& line);
 
     ~CSplashWnd() override;
 

@@ -4,9 +4,10 @@
 #include "platform/Resources.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QIcon>
-#include <QImage>
-#include <QPixmap>
+#include <QStandardPaths>
 #include <QToolBar>
 
 #include <mutex>
@@ -132,30 +133,29 @@ constexpr SButton kBar148[] = {
     {0, nullptr},
 };
 
-// The n-th 16 x 16 image of a strip; null when the strip is missing or too short.
-QPixmap StripImage(const QImage& strip, int n)
+// The standard actions show the desktop's pictures, by their freedesktop names.
+struct SThemePicture
 {
-    constexpr int kSize = 16;
-    if (strip.isNull() || strip.height() < kSize || (n + 1) * kSize > strip.width())
-        return {};
-    return QPixmap::fromImage(strip.copy(n * kSize, 0, kSize, kSize));
-}
+    int id;
+    const char* name;
+};
 
-QImage LoadStrip(int bitmap)
-{
-    return QImage(QStringLiteral(":/icons/toolbar/%1.png").arg(bitmap));
-}
+constexpr SThemePicture kThemePictures[] = {
+    {57600, "document-new"},  {57601, "document-open"}, {57603, "document-save"}, {57607, "document-print"},
+    {32845, "zoom-in"},       {32781, "zoom-out"},      {32783, "zoom-original"}, {32784, "zoom-fit-best"},
+    {32875, "help-contents"}, {57635, "edit-cut"},      {57634, "edit-copy"},     {57637, "edit-paste"},
+    {32777, "edit-delete"},   {32779, "edit-find"},     {57643, "edit-undo"},     {57644, "edit-redo"},
+};
+
+// The sizes our own pictures are drawn at: 16, 24 and 32 pixels, and 48 and 64 for the
+// 24 and 32 of screens of two device pixels per pixel (the 32 serves 16 there).
+constexpr int kPictureSizes[] = {16, 24, 32, 48, 64};
 
 // Adds the buttons before `before` (appended when null). A button mirrors its menu
 // action's enabled and checked states and runs the frame's command; without a menu
-// action it stays disabled.
-void AddButtons(CMainFrame& frame, QToolBar& bar, std::span<const SButton> buttons, QAction* before,
-                int normal, int hot, int disabled)
+// action it stays disabled. The menu action shows the button's picture too.
+void AddButtons(CMainFrame& frame, QToolBar& bar, std::span<const SButton> buttons, QAction* before)
 {
-    const QImage normalStrip = LoadStrip(normal);
-    const QImage hotStrip = LoadStrip(hot);
-    const QImage disabledStrip = LoadStrip(disabled);
-    int image = 0;
     for (const SButton& b : buttons) {
         if (b.id == 0) {
             bar.insertSeparator(before);
@@ -165,20 +165,13 @@ void AddButtons(CMainFrame& frame, QToolBar& bar, std::span<const SButton> butto
         auto* button = new QAction(tip, &bar);
         button->setObjectName(QString::number(b.id));
         button->setToolTip(tip);
-        QIcon icon;
-        if (const QPixmap p = StripImage(normalStrip, image); !p.isNull())
-            icon.addPixmap(p, QIcon::Normal);
-        if (const QPixmap p = StripImage(hotStrip, image); !p.isNull())
-            icon.addPixmap(p, QIcon::Active);
-        if (const QPixmap p = StripImage(disabledStrip, image); !p.isNull())
-            icon.addPixmap(p, QIcon::Disabled);
-        ++image;
-        if (!icon.isNull())
-            button->setIcon(icon);
+        const QIcon icon = CommandIcon(b.id);
+        button->setIcon(icon);
         QAction* command = frame.CommandAction(b.id);
         if (command == nullptr) {
             button->setEnabled(false);
         } else {
+            command->setIcon(icon);
             const auto mirror = [button, command] {
                 button->setEnabled(command->isEnabled());
                 button->setCheckable(command->isCheckable());
@@ -232,9 +225,64 @@ void RegisterToolBarTips()
     });
 }
 
+void UseFallbackIconTheme()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackIconTheme));
+        // The folders of the data directories' themes, which the platform leaves out when
+        // it is no desktop (offscreen). Setting the folders also drops the themes read so
+        // far, which were read without the fallback.
+        QStringList folders = QIcon::themeSearchPaths();
+        const QStringList data = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+        for (const QString& dir : data) {
+            const QString icons = QDir(dir).filePath(QStringLiteral("icons"));
+            if (!folders.contains(icons))
+                folders << icons;
+        }
+        QIcon::setThemeSearchPaths(folders);
+        // Without a desktop theme (a bare X server: the generic "hicolor", which holds no
+        // actions) the fallback is the theme.
+        const QString desktop = QIcon::themeName();
+        if (desktop.isEmpty() || desktop == QStringLiteral("hicolor"))
+            QIcon::setThemeName(QString::fromLatin1(kFallbackIconTheme));
+    });
+}
+
+QIcon CommandIcon(int id)
+{
+    UseFallbackIconTheme();
+    for (const SThemePicture& p : kThemePictures) {
+        if (p.id == id)
+            return QIcon::fromTheme(QString::fromLatin1(p.name));
+    }
+    QIcon icon;
+    for (const int size : kPictureSizes) {
+        const QString file = QStringLiteral(":/icons/toolbar/%1/%2.png").arg(size).arg(id);
+        if (QFile::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
+    return icon;
+}
+
+std::vector<int> ToolBarCommands(int bar)
+{
+    std::vector<int> ids;
+    const std::span<const SButton> buttons = bar == 128   ? std::span<const SButton>(kBar128)
+                                             : bar == 138 ? std::span<const SButton>(kBar138)
+                                             : bar == 148 ? std::span<const SButton>(kBar148)
+                                                          : std::span<const SButton>();
+    for (const SButton& b : buttons) {
+        if (b.id != 0)
+            ids.push_back(b.id);
+    }
+    return ids;
+}
+
 void CreateToolBars(CMainFrame& frame)
 {
     RegisterToolBarTips();
+    UseFallbackIconTheme();
     QToolBar* main = frame.MainToolBar();
     if (main == nullptr || FindToolBar(frame, 128) != nullptr)
         return;
@@ -249,7 +297,7 @@ void CreateToolBars(CMainFrame& frame)
     frame.addToolBarBreak();
     frame.addToolBar(second);
 
-    AddButtons(frame, *first, kBar128, nullptr, 180, 184, 187);
+    AddButtons(frame, *first, kBar128, nullptr);
     QAction* host = nullptr;
     for (QAction* a : main->actions()) {
         if (a->objectName() == QStringLiteral("32876"))
@@ -257,6 +305,6 @@ void CreateToolBars(CMainFrame& frame)
     }
     // The views' stitch controls stand before the host: the buttons go before them.
     QAction* firstOfMain = main->actions().isEmpty() ? host : main->actions().first();
-    AddButtons(frame, *main, kBar148, firstOfMain, 182, 185, 188);
-    AddButtons(frame, *second, kBar138, nullptr, 181, 183, 186);
+    AddButtons(frame, *main, kBar148, firstOfMain);
+    AddButtons(frame, *second, kBar138, nullptr);
 }

@@ -203,9 +203,35 @@ void ScanFolder(const QString& folder, const QString& filter, CMachineArray& tab
     }
 }
 
-} // namespace
+// The parameter files of the program folder, scanned when first asked for and then
+// kept: loading the table makes, syncs and fills from one scan, not one each.
+class CProgramFolderScan
+{
+public:
+    const CMachineArray& Get()
+    {
+        if (!m_Scanned) {
+            m_Scanned.emplace();
+            ScanMachineFolder(ProgramFolderPattern(), *m_Scanned);
+        }
+        return *m_Scanned;
+    }
 
-bool ReadMachineList(QStringList& list)
+private:
+    std::optional<CMachineArray> m_Scanned;
+};
+
+bool CreateMachineListFrom(CProgramFolderScan& scan)
+{
+    QStringList names;
+    for (const CMachine& machine : scan.Get())
+        names.append(machine.m_ModelName);
+    QStringList sorted;
+    SortStringList(names, sorted);
+    return WriteMachineList(sorted);
+}
+
+bool ReadMachineListWith(QStringList& list, CProgramFolderScan& scan)
 {
     const QString path = MachineListPath();
     if (path.isEmpty())
@@ -220,9 +246,45 @@ bool ReadMachineList(QStringList& list)
         break;
     }
     // A missing or damaged list is made anew from the parameter files present.
-    if (!CreateMachineList())
+    if (!CreateMachineListFrom(scan))
         return false;
     return ReadListFile(path, list) == ReadResult::Read;
+}
+
+bool SyncMachineListWith(CProgramFolderScan& scan)
+{
+    QStringList list;
+    if (!ReadMachineListWith(list, scan))
+        return false;
+
+    QHash<QString, bool> found;
+    for (const QString& name : list)
+        found.insert(name, false);
+
+    QStringList newNames;
+    for (const CMachine& machine : scan.Get()) {
+        const auto it = found.find(machine.m_ModelName);
+        if (it != found.end())
+            it.value() = true;
+        else
+            newNames.append(machine.m_ModelName);
+    }
+
+    QStringList synced;
+    for (const QString& name : list) {
+        if (found.value(name))
+            synced.append(name);
+    }
+    synced += newNames;
+    return WriteMachineList(synced);
+}
+
+} // namespace
+
+bool ReadMachineList(QStringList& list)
+{
+    CProgramFolderScan scan;
+    return ReadMachineListWith(list, scan);
 }
 
 bool WriteMachineList(const QStringList& list)
@@ -253,44 +315,14 @@ bool WriteMachineList(const QStringList& list)
 
 bool CreateMachineList()
 {
-    CMachineArray scanned;
-    ScanMachineFolder(ProgramFolderPattern(), scanned);
-    QStringList names;
-    for (const CMachine& machine : scanned)
-        names.append(machine.m_ModelName);
-    QStringList sorted;
-    SortStringList(names, sorted);
-    return WriteMachineList(sorted);
+    CProgramFolderScan scan;
+    return CreateMachineListFrom(scan);
 }
 
 bool SyncMachineList()
 {
-    QStringList list;
-    if (!ReadMachineList(list))
-        return false;
-
-    QHash<QString, bool> found;
-    for (const QString& name : list)
-        found.insert(name, false);
-
-    CMachineArray scanned;
-    ScanMachineFolder(ProgramFolderPattern(), scanned);
-    QStringList newNames;
-    for (const CMachine& machine : scanned) {
-        const auto it = found.find(machine.m_ModelName);
-        if (it != found.end())
-            it.value() = true;
-        else
-            newNames.append(machine.m_ModelName);
-    }
-
-    QStringList synced;
-    for (const QString& name : list) {
-        if (found.value(name))
-            synced.append(name);
-    }
-    synced += newNames;
-    return WriteMachineList(synced);
+    CProgramFolderScan scan;
+    return SyncMachineListWith(scan);
 }
 
 bool MoveMachineToListHead(QString modelName)
@@ -327,10 +359,12 @@ bool ScanMachineFolder(QString pattern, CMachineArray& table)
 
 void LoadMachineTable()
 {
-    if (!SyncMachineList())
+    CProgramFolderScan scan;
+    if (!SyncMachineListWith(scan))
         return;
+    // Syncing writes only the list, so the scan it read is what the folder holds.
     g_MachineTable.clear();
+    g_MachineTable.reserve(scan.Get().size() + 1);
     g_MachineTable.emplace_back();
-    ScanMachineFolder(ProgramFolderPattern(), g_MachineTable);
-    g_MachineTable.shrink_to_fit();
+    g_MachineTable.insert(g_MachineTable.end(), scan.Get().begin(), scan.Get().end());
 }

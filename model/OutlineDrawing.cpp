@@ -154,31 +154,32 @@ bool DrawOutlineNeedlePointIcon(CDC* dc, const CNeedlePointArray& needlePoints, 
     return true;
 }
 
-bool DrawOutlinePunchPointIcon(CDC* dc, WORD dataType, const CPunchPointArray& punchPoints, WORD index,
-                               bool selected)
+bool IsPunchPointMarked(const CPunchPointArray& punchPoints, WORD index)
 {
-    if (dataType != kOutlineDataOutline)
-        return true;
-    const CPunchPoint& p = CheckedAt(punchPoints, index);
-    bool marked = false;
-    switch (p.attribute) {
+    switch (CheckedAt(punchPoints, index).attribute) {
     case PP_START:
     case PP_LINE:
     case PP_ARC_END:
     case PP_ARC_MIDDLE:
     case PP_CURVE:
     case PP_CIRCLE_3POINT:
-        marked = true;
-        break;
+        return true;
     case PP_CIRCLE_CENTRE:
     case PP_ELLIPSE:
-        marked = index != 0;
-        break;
+        return index != 0;
     default:
-        break;
+        return false;
     }
-    if (marked)
-        DrawIconAt(dc, p, selected ? IDI_POINT_SELECTED : IDI_PUNCH_POINT, kIconAnchorCenter);
+}
+
+bool DrawOutlinePunchPointIcon(CDC* dc, WORD dataType, const CPunchPointArray& punchPoints, WORD index,
+                               bool selected)
+{
+    if (dataType != kOutlineDataOutline)
+        return true;
+    if (IsPunchPointMarked(punchPoints, index))
+        DrawIconAt(dc, punchPoints[index], selected ? IDI_POINT_SELECTED : IDI_PUNCH_POINT,
+                   kIconAnchorCenter);
     return true;
 }
 

@@ -55,9 +55,13 @@ bool NeedlePointTouchesFeed(const CNeedlePointArray& needlePoints, WORD index);
 // shown stitch or a shown feed. TRUE.
 bool DrawOutlineNeedlePointIcon(CDC* dc, const CNeedlePointArray& needlePoints, WORD index,
                                 bool stitchesShown, bool feedsShown, bool selected);
+// Whether the record at index is a point of the outline that carries a mark: attribute
+// 0, 1, 3, 5, 6 or 12, or 11 or 13 past index 0 (the centre of a circle or ellipse has
+// none; closing and tangent records none). Throws CInvalidArgumentException for an index
+// outside the array.
+bool IsPunchPointMarked(const CPunchPointArray& punchPoints, WORD index);
 // Data type 1 only: the punch point's mark (142 selected, else 144) centred on a
-// record that is a point of the outline: attribute 0, 1, 3, 5, 6 or 12, or 11 or 13
-// past index 0 (the centre of a circle or ellipse has none). TRUE.
+// record that IsPunchPointMarked. TRUE.
 bool DrawOutlinePunchPointIcon(CDC* dc, WORD dataType, const CPunchPointArray& punchPoints, WORD index,
                                bool selected);
 // Data type 1: icon 214 at the start punch point anchored bottom-right, icon 216 at

@@ -211,21 +211,40 @@ int MakeStitchData(std::list<CNeedlePoint>& points, CStitchDataArray& records)
     auto second = std::next(points.begin());
     if (second->m_StitchOrFeed == kNeedleStitch)
         points.front().m_CodeFlags &= ~kCodeTrim;
+    CStitchDataMaker maker(records);
+    for (const CNeedlePoint& p : points)
+        maker.Add(p);
+    return maker.Finish();
+}
 
-    const CNeedlePoint* previous = nullptr;
-    for (const CNeedlePoint& p : points) {
-        // The first point's own move is left out: its codes apply to the starting position.
-        if (previous) {
-            stStitchData move;
-            move.code = p.m_StitchOrFeed == kNeedleStitch ? kStitchCodeStitch : kStitchCodeFeed;
-            move.dx = WrappingSub(p.x, previous->x);
-            move.dy = WrappingSub(p.y, previous->y);
-            records.push_back(move);
+void CStitchDataMaker::Add(const CNeedlePoint& point)
+{
+    if (m_Count == 0) {
+        m_First = point;
+    } else {
+        // The first point's own move is left out: its codes apply to the starting
+        // position, without its trim when the second point is a stitch.
+        if (m_Count == 1) {
+            if (point.m_StitchOrFeed == kNeedleStitch)
+                m_First.m_CodeFlags &= ~kCodeTrim;
+            AppendCodeRecords(m_First, m_Records);
         }
-        AppendCodeRecords(p, records);
-        previous = &p;
+        stStitchData move;
+        move.code = point.m_StitchOrFeed == kNeedleStitch ? kStitchCodeStitch : kStitchCodeFeed;
+        move.dx = WrappingSub(point.x, m_Previous.x);
+        move.dy = WrappingSub(point.y, m_Previous.y);
+        m_Records.push_back(move);
+        AppendCodeRecords(point, m_Records);
     }
-    records.push_back(CodeRecord(kStitchCodeEnd));
+    m_Previous = CPoint(point.x, point.y);
+    ++m_Count;
+}
+
+int CStitchDataMaker::Finish()
+{
+    if (m_Count < 2)
+        return 0;
+    m_Records.push_back(CodeRecord(kStitchCodeEnd));
     return 1;
 }
 

@@ -41,6 +41,23 @@ using CStitchDataArray = std::vector<stStitchData>;
 // 1 when written; 0, and nothing written, for fewer than two points.
 int MakeStitchData(std::list<CNeedlePoint>& points, CStitchDataArray& records);
 
+// The records MakeStitchData makes, from points given one at a time in sewing order, for
+// a caller that never holds them all: Add each point, then Finish, which appends the end
+// record and returns 1, or returns 0 with nothing appended for fewer than two points.
+class CStitchDataMaker
+{
+public:
+    explicit CStitchDataMaker(CStitchDataArray& records) : m_Records(records) {}
+    void Add(const CNeedlePoint& point);
+    int Finish();
+
+private:
+    CStitchDataArray& m_Records;
+    CNeedlePoint m_First; // held until the second point's kind is known
+    CPoint m_Previous;
+    std::size_t m_Count = 0;
+};
+
 // Merges each stitch move shorter than minimum (model units) into the move before it.
 void MergeShortStitches(double minimum, CStitchDataArray& records);
 

@@ -102,6 +102,8 @@ public:
     void ReserveLarge(std::size_t n);
 
     std::size_t Size() const { return m_data.size(); }
+    // Drops the bytes written, keeping the room reserved for the next ones.
+    void Clear() { m_data.clear(); }
     const std::vector<std::uint8_t>& Data() const { return m_data; }
     std::vector<std::uint8_t> Take() { return std::move(m_data); }
     QByteArray ToQByteArray() const;

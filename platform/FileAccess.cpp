@@ -256,7 +256,57 @@ std::optional<FileBytes> ReadRegularFileBytes(const QString& path, qint64 limit,
     return bytes;
 }
 
-bool SaveFileAtomically(const QString& path, QByteArrayView bytes, bool* temporaryFileMade)
+CFileParts::~CFileParts() = default;
+
+namespace {
+
+// The temporary file of an atomic save. Under the half-written failure the first write
+// stops half way and fails, as a full disk would stop it.
+class CTemporaryFileParts final : public CFileParts
+{
+public:
+    CTemporaryFileParts(int fd, bool halfWritten) : m_Fd(fd), m_HalfWritten(halfWritten) {}
+    bool Write(QByteArrayView bytes) override
+    {
+        if (m_HalfWritten) {
+            WriteAll(m_Fd, bytes.data(), bytes.size() / 2);
+            return false;
+        }
+        if (!WriteAll(m_Fd, bytes.data(), bytes.size()))
+            return false;
+        m_Size += static_cast<std::size_t>(bytes.size());
+        return true;
+    }
+    bool Rewrite(std::size_t offset, QByteArrayView bytes) override
+    {
+        // Only bytes already written are replaced: the file never grows a hole.
+        const auto size = static_cast<std::size_t>(bytes.size());
+        if (offset > m_Size || size > m_Size - offset)
+            return false;
+        const char* data = bytes.data();
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pwrite(m_Fd, data + done, std::min<std::size_t>(size - done, kLargestWrite),
+                                       static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int m_Fd;
+    bool m_HalfWritten;
+    std::size_t m_Size = 0;
+};
+
+} // namespace
+
+bool SaveFileAtomicallyInParts(const QString& path, const std::function<bool(CFileParts&)>& produce,
+                               bool* temporaryFileMade)
 {
     bool made = false;
     if (!temporaryFileMade)
@@ -281,16 +331,19 @@ bool SaveFileAtomically(const QString& path, QByteArrayView bytes, bool* tempora
     struct stat old
     {};
     bool ok = ::stat(target.constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (failure == static_cast<int>(SaveFailure::HalfWritten)) {
-        WriteAll(fd, bytes.data(), bytes.size() / 2);
-        ok = false;
-    }
-    ok = ok && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    CTemporaryFileParts parts(fd, failure == static_cast<int>(SaveFailure::HalfWritten));
+    ok = ok && produce(parts) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
     if (!ok)
         ::unlink(temporary.constData());
     return ok;
+}
+
+bool SaveFileAtomically(const QString& path, QByteArrayView bytes, bool* temporaryFileMade)
+{
+    return SaveFileAtomicallyInParts(
+        path, [bytes](CFileParts& parts) { return parts.Write(bytes); }, temporaryFileMade);
 }
 
 bool RemoveWorkFile(const QString& path)

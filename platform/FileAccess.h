@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -85,6 +86,25 @@ QV_PLATFORM_EXPORT std::optional<FileBytes> ReadRegularFileBytes(const QString& 
 // part way.
 QV_PLATFORM_EXPORT bool SaveFileAtomically(const QString& path, QByteArrayView bytes,
                                            bool* temporaryFileMade = nullptr);
+
+// What SaveFileAtomicallyInParts hands its producer: Write appends bytes to the new
+// file, Rewrite replaces bytes already written (a head filled in once what follows it
+// is known). Each is checked as SaveFileAtomically checks its writes; after a false
+// one the save fails.
+class QV_PLATFORM_EXPORT CFileParts
+{
+public:
+    virtual ~CFileParts();
+    virtual bool Write(QByteArrayView bytes) = 0;
+    virtual bool Rewrite(std::size_t offset, QByteArrayView bytes) = 0;
+};
+
+// SaveFileAtomically for a file made in parts (the same checks, refusals and failures):
+// produce writes the file through its CFileParts and returns false to give the save
+// up. A large file then never needs to be held whole in memory.
+QV_PLATFORM_EXPORT bool SaveFileAtomicallyInParts(const QString& path,
+                                                  const std::function<bool(CFileParts&)>& produce,
+                                                  bool* temporaryFileMade = nullptr);
 
 // Removes a work file left by an earlier run (a link is removed, not its target).
 // True when nothing is left at the path; a folder there is kept, and false.

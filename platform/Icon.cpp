@@ -56,3 +56,9 @@ CSize CIcon::GetSize() const
 {
     return {m_image.width(), m_image.height()};
 }
+
+QImage LoadBitmapResource(UINT nBitmapId)
+{
+    qvInitResources();
+    return QImage(QStringLiteral(":/bitmaps/%1.png").arg(nBitmapId));
+}

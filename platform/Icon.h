@@ -32,3 +32,8 @@ public:
 private:
     QImage m_image;
 };
+
+// Bitmap resource n (the picture "n.png" of the compiled archive's bitmaps, opaque, drawn
+// at its own size), kept apart from the icons as the resource types are; a null image
+// when there is none.
+QV_PLATFORM_EXPORT QImage LoadBitmapResource(UINT nBitmapId);

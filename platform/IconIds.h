@@ -32,3 +32,10 @@ inline constexpr UINT IDI_NEEDLE_END = 213;
 inline constexpr UINT IDI_PUNCH_START = 214;
 inline constexpr UINT IDI_NEEDLE_START = 215;
 inline constexpr UINT IDI_PUNCH_END = 216;
+
+// Marks of the view's design.
+inline constexpr UINT IDI_START_POINT = 152;          // the design's start point, and its drag icon
+inline constexpr UINT IDI_RUNNING_CONNECTION = 20115; // a stitch of a running connection
+
+// The program's icon (windows and task bar).
+inline constexpr UINT IDI_MAINFRAME = 128;

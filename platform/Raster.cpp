@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <optional>
 
@@ -307,10 +308,39 @@ std::vector<QPoint> FlattenBezier(QPoint p0, QPoint c1, QPoint c2, QPoint p3)
     return out;
 }
 
+namespace {
+
+// Sorts pixels by row, then by column. The pixels of a line come row after row (up or
+// down), each row's run in one direction: then only the runs are put in order, and a
+// line costs no sort of all its pixels. Any other set is sorted whole.
+void SortByRows(std::vector<QPoint>& pixels)
+{
+    const auto rowBefore = [](QPoint l, QPoint r) { return l.y() < r.y(); };
+    const auto before = [](QPoint l, QPoint r) { return l.y() != r.y() ? l.y() < r.y() : l.x() < r.x(); };
+    if (!std::is_sorted(pixels.begin(), pixels.end(), rowBefore)) {
+        if (!std::is_sorted(pixels.rbegin(), pixels.rend(), rowBefore)) {
+            std::sort(pixels.begin(), pixels.end(), before);
+            return;
+        }
+        std::reverse(pixels.begin(), pixels.end());
+    }
+    for (auto row = pixels.begin(); row != pixels.end();) {
+        const auto end = std::find_if(row, pixels.end(), [y = row->y()](QPoint p) { return p.y() != y; });
+        if (!std::is_sorted(row, end, before)) {
+            if (std::is_sorted(std::make_reverse_iterator(end), std::make_reverse_iterator(row), before))
+                std::reverse(row, end);
+            else
+                std::sort(row, end, before);
+        }
+        row = end;
+    }
+}
+
+} // namespace
+
 std::vector<Span> ToSpans(std::vector<QPoint>& pixels)
 {
-    std::sort(pixels.begin(), pixels.end(),
-              [](QPoint l, QPoint r) { return l.y() != r.y() ? l.y() < r.y() : l.x() < r.x(); });
+    SortByRows(pixels);
     pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
     std::vector<Span> spans;
     for (QPoint p : pixels) {

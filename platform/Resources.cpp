@@ -1,9 +1,13 @@
 #include "platform/Resources.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -13,6 +17,8 @@ struct State
     int language = kLanguageEnglish;
     ResourceModule current;
     std::map<std::pair<QString, int>, QHash<UINT, QString>> tables;
+    // Qt's own texts in the language (see SetLanguageIndex); none for English.
+    std::unique_ptr<QTranslator> qtTexts;
 };
 
 // Built on first use, so tables can be registered from static initialisers of
@@ -40,6 +46,44 @@ const QString* FindWithFallback(const ResourceModule& from, UINT id)
     return Find(from.module, kLanguageEnglish, id);
 }
 
+// Qt's translation catalogue of a language index, as Qt ships it; empty for English and
+// for an index outside 0..4.
+QString QtCatalogueOf(int language)
+{
+    switch (language) {
+    case kLanguageChinese:
+        return QStringLiteral("qtbase_zh_CN");
+    case kLanguageJapanese:
+        return QStringLiteral("qtbase_ja");
+    case kLanguageFrench:
+        return QStringLiteral("qtbase_fr");
+    case kLanguageSpanish:
+        return QStringLiteral("qtbase_es");
+    default:
+        return {};
+    }
+}
+
+// Puts Qt's texts of the language in effect on the application object: the translator
+// of the previous language goes, the new one (when Qt has a catalogue for it) comes.
+// Without an application object nothing is installed; the start-up routine below does
+// it when one is made.
+void InstallQtTexts()
+{
+    State& state = Resources();
+    state.qtTexts.reset();
+    if (QCoreApplication::instance() == nullptr)
+        return;
+    const QString catalogue = QtCatalogueOf(state.language);
+    if (catalogue.isEmpty())
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    // A catalogue that is missing leaves Qt's English texts; nothing else depends on it.
+    if (translator->load(catalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get()))
+        state.qtTexts = std::move(translator);
+}
+
 } // namespace
 
 int GetLanguageIndex()
@@ -50,6 +94,15 @@ int GetLanguageIndex()
 void SetLanguageIndex(int language)
 {
     Resources().language = language;
+    // The first call registers the installation as a start-up routine of every application
+    // object, which also runs it at once when one exists already.
+    static bool routine = false;
+    if (!routine) {
+        routine = true;
+        qAddPreRoutine(InstallQtTexts);
+        return;
+    }
+    InstallQtTexts();
 }
 
 void RegisterStringTable(const QString& module, int language, std::span<const StringResource> table)

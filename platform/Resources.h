@@ -37,6 +37,9 @@ inline constexpr const char* kModuleStitchPatterns = "StitchPatterns";
 
 // The language in effect for the whole run, read from the settings at start-up.
 // Any value is kept as given; texts and code pages treat one outside 0..4 as English.
+// Setting it also gives Qt's own texts (the standard buttons of message boxes, the file
+// dialogs) that language, from the translations Qt ships, once for the whole process:
+// the editor, both libraries and their dialogs share it.
 QV_PLATFORM_EXPORT int GetLanguageIndex();
 QV_PLATFORM_EXPORT void SetLanguageIndex(int language);
 

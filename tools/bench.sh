@@ -4,14 +4,28 @@
 # (arguments are passed on, e.g. --benchmark_filter=Dxf), then ctest runs the ratio and
 # scaling checks, which fail when drawing or reading costs more than allowed.
 #   bash tools/bench.sh [benchmark options ...]
+# With --checks first, only what the checks run is built (in build/checks: the same
+# optimisation without debug information, linked by lld, which saves a good part of
+# the build's time and changes no instruction timed) and only the checks run (no
+# Google Benchmark figures): the form CI uses.
+#   bash tools/bench.sh --checks
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON
-cmake --build build/release --target qv_benchmarks -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-if [ -x build/release/qv_bench ]; then
-    build/release/qv_bench "$@"
+if [ "${1:-}" = "--checks" ]; then
+    build=build/checks
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+        -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+    cmake --build "$build" --target qv_bench_checks -j"$(nproc)"
+else
+    build=build/release
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON
+    cmake --build "$build" --target qv_benchmarks -j"$(nproc)"
+    if [ -x "$build/qv_bench" ]; then
+        "$build/qv_bench" "$@"
+    fi
 fi
 # The checks time themselves, so they run one at a time.
-ctest --test-dir build/release --output-on-failure -R '^bench\.' -j1
+ctest --test-dir "$build" --output-on-failure -R '^bench\.' -j1

@@ -3,15 +3,20 @@
 # missing. fonts-wqy-microhei is a small CJK font (1.6 MB), so the Chinese and Japanese
 # texts of the editor and the navigator show as text, not as boxes. fonts-liberation and
 # fonts-noto-cjk are the free faces the view names: the rulers' serif, the tool-bar
-# controls' sans serif, and their Chinese and Japanese faces. The numeric edit
+# controls' sans serif, and their Chinese and Japanese faces. breeze-icon-theme is the
+# free icon theme the tool bars fall back on for the standard actions' pictures (new,
+# open, save, cut, zoom, ...) where the desktop's theme lacks them or there is none; its
+# pictures are SVG, drawn through libqt6svg6's icon engine. The numeric edit
 # controls' tests run a second time under a comma locale, fr_FR.UTF-8, generated here.
+# qt6-translations-l10n (built from Qt's qttranslations) holds Qt's own texts in the
+# suite's languages: the message boxes' Yes, No, OK and Cancel read in the language set.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config locales
-      qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev libx11-dev
+      qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev libx11-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       clang libclang-rt-14-dev lld
       socat python3-serial srecord binutils python3-ezdxf python3-sympy fonts-dejavu-core fonts-wqy-microhei fonts-liberation fonts-noto-cjk poppler-utils
-      python3-venv xvfb xauth xdotool)
+      python3-venv xvfb xauth xdotool breeze-icon-theme libqt6svg6)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -14,6 +14,13 @@ Layout rules the view relies on:
   its mark; 8100 stands for the tree's root, all codes.
 - Start marks are drawn with the point at the icon's bottom-right corner, end marks with
   the point at its bottom-left corner, so each flag's pole stands on its point.
+- Point marks (142 selected, 143 needle point, 144 punch point) share one 7 x 7 footprint
+  around (15, 15) and are opaque over all of it, so an unselected mark drawn over a
+  selected one replaces it whole. Punch marks are red and needle marks green, the
+  view's point-mark colours.
+- 128 is the program's icon (window and task bar), drawn at four samples a pixel each
+  way; the design's start point (152) and the stitches of a running connection (20115)
+  are centred on their point.
 """
 
 import os
@@ -179,17 +186,115 @@ def small_images():
     return result
 
 
+RED = (255, 0, 0, 255)
+GREEN = (0, 200, 0, 255)
+
+
 def point_mark(kind):
     img = blank()
     if kind == "selected":
-        fill_rect(img, 12, 12, 18, 18, (230, 20, 20, 255))
-        frame_rect(img, 11, 11, 19, 19, BLACK)
-    elif kind == "needle":
-        fill_rect(img, 14, 14, 16, 16, WHITE)
-        frame_rect(img, 13, 13, 17, 17, (0, 0, 200, 255))
-    else:  # punch point
-        fill_rect(img, 13, 13, 17, 17, WHITE)
         frame_rect(img, 12, 12, 18, 18, BLACK)
+        fill_rect(img, 13, 13, 17, 17, (230, 20, 20, 255))
+    elif kind == "needle":
+        frame_rect(img, 12, 12, 18, 18, WHITE)
+        frame_rect(img, 13, 13, 17, 17, GREEN)
+        fill_rect(img, 14, 14, 16, 16, WHITE)
+    else:  # punch point
+        frame_rect(img, 12, 12, 18, 18, RED)
+        frame_rect(img, 13, 13, 17, 17, RED)
+        fill_rect(img, 14, 14, 16, 16, WHITE)
+    return img
+
+
+def start_point_mark():
+    """The design's start point: a ring with a cross whose middle is the point."""
+    img = blank()
+    colour, halo = (190, 0, 150, 255), (255, 255, 255, 255)
+    for y in range(SIZE):
+        for x in range(SIZE):
+            d2 = (x - 15) ** 2 + (y - 15) ** 2
+            if 40 <= d2 <= 100:
+                put(img, x, y, halo)
+            if 52 <= d2 <= 80:
+                put(img, x, y, colour)
+    for i in range(4, 27):
+        if abs(i - 15) >= 3:
+            put(img, i, 15, colour)
+            put(img, 15, i, colour)
+    fill_rect(img, 14, 14, 16, 16, colour)
+    return img
+
+
+def running_stitch_mark():
+    """A stitch of a running connection: a small blue diamond around the point."""
+    img = blank()
+    blue = (0, 0, 255, 255)
+    for dy in range(-3, 4):
+        for dx in range(-3, 4):
+            d = abs(dx) + abs(dy)
+            if d <= 1:
+                put(img, 15 + dx, 15 + dy, WHITE)
+            elif d <= 3:
+                put(img, 15 + dx, 15 + dy, blue)
+    return img
+
+
+def cubic(p0, p1, p2, p3, t):
+    u = 1 - t
+    return tuple(u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d
+                 for a, b, c, d in zip(p0, p1, p2, p3))
+
+
+def segment_distance(px, py, a, b):
+    ax, ay = a
+    bx, by = b
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / length2))
+    qx, qy = ax + t * dx - px, ay + t * dy - py
+    return (qx * qx + qy * qy) ** 0.5
+
+
+def program_icon():
+    """The program's icon: a navy tile, a dashed thread along a curve and a needle."""
+    samples = 4
+    navy, thread, needle = (24, 52, 104), (250, 200, 60), (235, 235, 235)
+    # The thread's curve in short pieces, dashed for a pen 2.5 wide: 2 widths drawn, 1.6
+    # left out (the pen's round ends take some of the gap).
+    pieces = [cubic((5, 24), (12, 14), (20, 30), (27, 18), i / 200) for i in range(201)]
+    dashes, run = [], 0.0
+    for a, b in zip(pieces, pieces[1:]):
+        if run % (3.6 * 2.5) < 2.0 * 2.5:
+            dashes.append((a, b))
+        run += ((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) ** 0.5
+
+    def inside_tile(x, y):
+        r = 5.0
+        cx = min(max(x, 1 + r), 31 - r)
+        cy = min(max(y, 1 + r), 31 - r)
+        return 1 <= x <= 31 and 1 <= y <= 31 and (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+    def colour_at(x, y):
+        if segment_distance(x, y, (21, 4), (13, 20)) <= 1.0:
+            return needle
+        if any(segment_distance(x, y, a, b) <= 1.25 for a, b in dashes):
+            return thread
+        if inside_tile(x, y):
+            return navy
+        return None
+
+    img = blank()
+    for y in range(SIZE):
+        for x in range(SIZE):
+            total, rgb = 0, [0, 0, 0]
+            for sy in range(samples):
+                for sx in range(samples):
+                    c = colour_at(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples)
+                    if c is not None:
+                        total += 1
+                        rgb = [v + w for v, w in zip(rgb, c)]
+            if total:
+                put(img, x, y, tuple(v // total for v in rgb) + (255 * total // (samples * samples),))
     return img
 
 
@@ -247,6 +352,9 @@ def icons():
     result[216] = flag("E", (200, 30, 30), pole_at_right=False)  # sewing end, punch points
     result[213] = flag("E", (150, 30, 170), pole_at_right=False)  # last needle point
     result[223] = search_mark()  # a search result
+    result[152] = start_point_mark()  # the design's start point
+    result[20115] = running_stitch_mark()  # a stitch of a running connection
+    result[128] = program_icon()  # the program's window icon
     result[8100] = root_mark()  # the code tree's root
     return result
 

@@ -3,7 +3,9 @@
 
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
+#include "model/OutlineShapes.h"
 #include "model/PlaneGeometry.h"
+#include "model/ScaledPreview.h"
 #include "platform/GdiObjects.h"
 #include "view/CommandIds.h"
 
@@ -27,6 +29,9 @@ CQV518KView::AutosaveWriter& Writer()
     };
     return writer;
 }
+
+// The sewing area's frame on paper.
+constexpr COLORREF kPrintSewingAreaColour = 0x000000;
 
 CColorArray PaletteOf(const CQV518KDoc& doc)
 {
@@ -481,6 +486,9 @@ void CQV518KView::OnDraw(CDC* dc)
     if (m_DataEditor.m_SearchActive && (m_ToolState.m_ToolMode == CToolState::kModeSearchResult ||
                                         m_ToolState.m_ToolMode == CToolState::kModeSelectPoint))
         DrawSearchLayer(dc);
+    DrawStartMarks(dc);
+    // The template a picking loop offers, under the rubber lines that run to its points.
+    DrawTemplateMarks(dc);
     // The rubber bands' feedback over the design, as it was before the repaint: each
     // draws only what it has on screen, so a later exclusive-or move removes it exactly.
     m_Rubberband.RedrawFeedback(dc, kRubberbandColor, R2_XORPEN);
@@ -499,6 +507,10 @@ void CQV518KView::OnDraw(CDC* dc)
         m_Tracer.Track(this, dc, false, nullptr);
     if (m_MeasureActive && m_ToolState.IsSelectFamily())
         m_Measure.Draw(this, dc, nullptr, false, false);
+    // The start point being dragged follows the mouse over everything: each move
+    // repaints and draws it at its new place.
+    if (mode == CToolState::kModeDragStartMarker && m_DragIcon.m_bDragging != 0)
+        m_DragIcon.Draw(dc);
     m_Painting = false;
 }
 
@@ -602,35 +614,6 @@ void CQV518KView::UpdateSelectionCommands()
     m_SetState.UpdateEditCommands();
 }
 
-void CQV518KView::DrawDesign(CDC* dc) const
-{
-    const CColorArray palette = PaletteOf(m_Document);
-    // First pass: hidden layers still show, neutral, beneath everything.
-    for (const auto& outline : m_Document.m_Outlines) {
-        if (!m_ShowOutlines)
-            outline->DrawOutlineEx(dc, RGB(0xAA, 0xAA, 0xAA), R2_COPYPEN);
-        if (!m_ShowStitches || !m_ShowFeeds)
-            outline->DrawStitchesAndFeeds(dc, m_ShowStitches, m_ShowFeeds);
-    }
-    // Second pass: outlines and their sewing data in palette colours, limits in model
-    // units (the model unit is half the view unit).
-    const double half = m_Document.m_Scale / 2;
-    for (const auto& outline : m_Document.m_Outlines) {
-        if (m_ShowOutlines)
-            outline->DrawOutline(dc, palette);
-        outline->DrawSewingData(dc, palette, m_Document.m_MaxPitch / half, m_Document.m_MinPitch / half,
-                                m_ShowStitches, m_ShowFeeds, m_ShowCodes);
-    }
-    if (m_ShowStartEnd) {
-        for (const auto& outline : m_Document.m_Outlines) {
-            if (m_ShowOutlines)
-                outline->DrawStartEndPunchMarks(dc);
-            if (m_ShowStitches || m_ShowFeeds)
-                outline->DrawStartEndNeedleMarks(dc);
-        }
-    }
-}
-
 QString CQV518KView::BuildPrintHeader() const
 {
     QString header;
@@ -696,11 +679,23 @@ void CQV518KView::PrintPage(QPaintDevice& device)
         const int my = -(page.top + page.bottom) / 2 + 16384;
         target = CRect(target.left + mx, target.top + my, target.right + mx, target.bottom + my);
     }
+    // The sewing area goes on paper as a closed rectangle of the outlines' shapes.
+    CShapeList sewingShapes;
     if (m_PrintContent & 1) {
         const CRect sewing = m_Document.m_MachineSelecter.GetSewingRect();
         if (sewing.Width() > 0 && sewing.Height() > 0) {
             source = CRect(std::min(source.left, sewing.left), std::min(source.top, sewing.top),
                            std::max(source.right, sewing.right), std::max(source.bottom, sewing.bottom));
+            const CPoint corners[] = {ViewToModelPoint(CPoint(sewing.left, sewing.top)),
+                                      ViewToModelPoint(CPoint(sewing.right, sewing.top)),
+                                      ViewToModelPoint(CPoint(sewing.right, sewing.bottom)),
+                                      ViewToModelPoint(CPoint(sewing.left, sewing.bottom))};
+            const CPunchPointArray frame{CPunchPoint(corners[0].x, corners[0].y, PP_START),
+                                         CPunchPoint(corners[1].x, corners[1].y, PP_LINE),
+                                         CPunchPoint(corners[2].x, corners[2].y, PP_LINE),
+                                         CPunchPoint(corners[3].x, corners[3].y, PP_LINE),
+                                         CPunchPoint(corners[0].x, corners[0].y, PP_CLOSING_LINE)};
+            OutlineToShapes(kPrintSewingAreaColour, frame, sewingShapes);
         }
     }
     if (m_PrintScaleMode == 0) {
@@ -724,6 +719,8 @@ void CQV518KView::PrintPage(QPaintDevice& device)
     // The outlines' scaled drawing maps model units.
     RECT modelSource = source;
     ViewToModelRect(&modelSource);
+    if (!sewingShapes.empty())
+        DrawShapeListScaled(&dc, sewingShapes, target, modelSource);
     const CColorArray palette = PaletteOf(m_Document);
     for (const auto& outline : m_Document.m_Outlines) {
         if (m_PrintContent & 4)

@@ -550,6 +550,19 @@ public:
     // cut; 2.45 gives 24.
     static int PitchTenths(double value);
 
+    // The line of an outline's connection (view units) from where the sewing was, the
+    // previous outline's last needle point (x1, y1), to the outline's first (x2, y2);
+    // nothing when they coincide. Dotted when asked (the first connection), else by the
+    // connection kind: Stitch solid up to the document's maximum stitch length
+    // (millimetres, scale millimetres per view unit) and dotted beyond, Running
+    // dash-dot, Baste solid, Feed and any other kind dotted. A cosmetic pen in colour.
+    void DrawConnectionLine(CDC* dc, COLORREF colour, int connection, int x1, int y1, int x2, int y2,
+                            double scale, bool dotted) const;
+    // Only in Select Point with Connections shown: icon 20115 centred on every stitch a
+    // Running connection from (x1, y1) to (x2, y2) (view units) sews at pitch (tenths of
+    // a millimetre), its two ends excepted.
+    void DrawRunningConnectionMarks(CDC* dc, int x1, int y1, int x2, int y2, WORD pitch) const;
+
     // CFeedbackWindow
     void InvalidateRect(const CRect& rect, bool erase) override;
     void ValidateRect(const CRect& rect) override;
@@ -713,7 +726,14 @@ private:
     // The paint's search layer: the search again, its hits and marks; mode 8 then
     // becomes Select Point.
     void DrawSearchLayer(CDC* dc);
+    // The paint's editing layers (ViewDesignDrawing.cpp): the outlines, their
+    // connections, sewing data and point marks of the point modes with the selected
+    // marks on top; the start and end marks with the design's start point (icon 152);
+    // the drawing template's marks while Set Start/End Point (36) or Generate By Stitch
+    // Number (37) picks on it.
     void DrawDesign(CDC* dc) const;
+    void DrawStartMarks(CDC* dc) const;
+    void DrawTemplateMarks(CDC* dc) const;
     // The Sequence window's playback in place of the editing layers (ViewSequenceAnimation.cpp):
     // false, nothing drawn, when the window does not play back.
     bool DrawSequenceAnimation(CDC* dc) const;
@@ -753,8 +773,8 @@ private:
     // reports the cursor with its events); before any move, and while a picking loop
     // holds the mouse, the screen cursor's.
     std::optional<CPoint> m_CursorClientPoint;
-    // The number of data last counted and the fingerprint of the design it was counted
-    // for (ViewStatus.cpp): the mouse moves far more often than the design changes.
+    // The number of data last counted and the key of the design it was counted for
+    // (ViewStatus.cpp): the mouse moves far more often than the design changes.
     mutable std::optional<std::pair<std::uint64_t, int>> m_DataCount;
     // The tool-bar stitch controls and the tool-bar actions that hold them.
     QPointer<CNoWheelCmb> m_StitchTypeBox;

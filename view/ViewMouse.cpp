@@ -5,6 +5,7 @@
 #include "model/PunchPointTransforms.h"
 #include "platform/Cursor.h"
 #include "platform/DC.h"
+#include "platform/IconIds.h"
 #include "platform/MessageBox.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-// The drag icon of the pattern start point.
-constexpr UINT kStartPointIcon = 152;
 // Pixels within which a press grabs the start point, and a Pivot click a needle point.
 constexpr short kGrabPixels = 10;
 
@@ -140,7 +139,7 @@ void CQV518KView::OnLButtonDown(UINT flags, CPoint point)
             m_ToolState.m_ToolMode = CToolState::kModeDragStartMarker;
             m_Selecter.m_bDragging = true;
             m_DragStartPoint = m_Document.m_StartPoint;
-            m_DragIcon.Load(kStartPointIcon, m_DragStartPoint.x, m_DragStartPoint.y);
+            m_DragIcon.Load(IDI_START_POINT, m_DragStartPoint.x, m_DragStartPoint.y);
             m_DragIcon.BeginDrag(this);
             return;
         }

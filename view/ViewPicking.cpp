@@ -31,8 +31,8 @@
 namespace {
 
 constexpr UINT kIdsOutline = 41650;
-constexpr UINT kIdsPunchPoint = 41651;
-constexpr UINT kIdsPoint = 41652;
+constexpr UINT kIdsPickPunchPoint = 41651;
+constexpr UINT kIdsPickPoint = 41652;
 // The cursor over a point Connect can join to.
 constexpr UINT kConnectTargetCursor = 185;
 // Pixels: the Connect targets, the Generate By Stitch Number picks, the circle snap of
@@ -48,8 +48,8 @@ QString PickingString(UINT id)
     std::call_once(once, [] {
         static constexpr std::array kEnglish = {
             StringResource{kIdsOutline, "Outline"},
-            StringResource{kIdsPunchPoint, "Punch Point"},
-            StringResource{kIdsPoint, "Point"},
+            StringResource{kIdsPickPunchPoint, "Punch Point"},
+            StringResource{kIdsPickPoint, "Point"},
         };
         RegisterStringTable(QString::fromLatin1(kModuleEditor), kLanguageEnglish, kEnglish);
     });
@@ -163,15 +163,17 @@ QString AddPointLabel(int outline, int needle)
 {
     return PickingString(kIdsOutline) + QLatin1Char(' ') +
            QString::asprintf(outline < 9 ? " %d" : "%d", outline + 1) + QStringLiteral(" : ") +
-           PickingString(kIdsPoint) + QLatin1Char(' ') + QString::number(needle + 1) + QStringLiteral(" - ") +
-           PickingString(kIdsPoint) + QLatin1Char(' ') + QString::number(needle + 2);
+           PickingString(kIdsPickPoint) + QLatin1Char(' ') + QString::number(needle + 1) +
+           QStringLiteral(" - ") + PickingString(kIdsPickPoint) + QLatin1Char(' ') +
+           QString::number(needle + 2);
 }
 
 // The point-choice wording: "Outline", "  %d  :", "Point" or "Punch Point", "  %d  ".
 QString PointChoiceLabel(int outline, int point, bool needle)
 {
     return PickingString(kIdsOutline) + QString::asprintf("  %d  :", outline + 1) +
-           PickingString(needle ? kIdsPoint : kIdsPunchPoint) + QString::asprintf("  %d  ", point + 1);
+           PickingString(needle ? kIdsPickPoint : kIdsPickPunchPoint) +
+           QString::asprintf("  %d  ", point + 1);
 }
 
 } // namespace
@@ -560,7 +562,7 @@ bool CQV518KView::TrackGenerateByStitchNumber()
             std::vector<std::pair<QString, int>> items;
             for (size_t i = 0; i < hits.size(); ++i)
                 if (!(open && picks > 0 && int(hits[i]) == first))
-                    items.emplace_back(PickingString(kIdsPunchPoint) + QLatin1Char(' ') +
+                    items.emplace_back(PickingString(kIdsPickPunchPoint) + QLatin1Char(' ') +
                                            QString::number(hits[i] + 1),
                                        int(i));
             const int n = RunPickingMenu(items, at);

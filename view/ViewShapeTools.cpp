@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace {
@@ -41,6 +42,8 @@ int RubberToolOf(BYTE shapeKind)
         return CRubberband::kNone;
     }
 }
+
+constexpr COLORREF kNewConnectionColour = 0xFF0000; // blue
 
 CColorArray DocumentPalette(const CQV518KDoc& doc)
 {
@@ -483,6 +486,29 @@ void CQV518KView::DrawNewOutline(const COutline& outline, bool shapeSteps)
             outline.DrawOutline(&dc, palette);
         outline.DrawSewingData(&dc, palette, m_Document.m_MaxPitch / half, m_Document.m_MinPitch / half,
                                m_ShowStitches, m_ShowFeeds, m_ShowCodes);
+        if (m_ShowConnections && outline.m_NeedlePoints.size() >= 2) {
+            // From where the sewing was before: the last needle point of the nearest
+            // earlier outline with stitches, else the design's start point (the first
+            // connection, dotted), as the next repaint draws it.
+            const COutlineArray& all = m_Document.m_Outlines;
+            CPoint from = m_Document.m_StartPoint;
+            bool first = true;
+            std::size_t at = all.size();
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                if (all[i].get() == &outline)
+                    at = i;
+            }
+            for (std::size_t i = at; i-- > 0;) {
+                if (all[i]->m_NeedlePoints.size() > 1) {
+                    from = ModelToViewPoint(all[i]->m_NeedlePoints.back());
+                    first = false;
+                    break;
+                }
+            }
+            const CPoint to = ModelToViewPoint(outline.m_NeedlePoints.front());
+            DrawConnectionLine(&dc, kNewConnectionColour, outline.m_Connection, from.x, from.y, to.x, to.y,
+                               m_Document.m_Scale, first);
+        }
         if (m_ShowStartEnd) {
             if (m_ShowOutlines)
                 outline.DrawStartEndPunchMarks(&dc);

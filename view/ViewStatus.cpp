@@ -4,8 +4,8 @@
 #include "document/QV518KDoc.h"
 #include "model/PlaneGeometry.h"
 #include "platform/Folders.h"
-#include "stitch/GenerateNeedlePoints.h"
 #include "view/QV518KView.h"
+#include "view/RunningConnection.h"
 #include "view/ViewStrings.h"
 
 #include <QApplication>
@@ -22,11 +22,14 @@ QString Signed3(double v)
     return v > 0 ? QString::asprintf("+%.3f", v) : QString::asprintf("%.3f", v);
 }
 
-// A fingerprint of everything the design's stitch list is made of: the limits, each
-// outline's kind, connection, running pitch and sewing ends, and each needle point's
-// place, kind, colour and codes. Far cheaper than building the list, so the number of
-// data is counted again only when one of them changed.
-std::uint64_t DesignSignature(const CQV518KDoc& doc)
+// The key of the number of data: the view's redraw count (every change of the design
+// shows, so it comes with a redraw) mixed with what the count is made of that can be
+// read without walking the points: the limits, the start, and each outline's identity,
+// kind, connection, running pitch, colour, sewing ends, its points' storage and number
+// and its first and last points. So a mouse move costs a few reads per outline, however
+// many points the design holds, and a change made straight into the record (a point
+// added, a connection or pitch set) is still seen.
+std::uint64_t DataCountKey(const CQV518KDoc& doc, std::uint64_t redraws)
 {
     std::uint64_t h = 1469598103934665603ull;
     const auto mix = [&h](std::uint64_t v) {
@@ -38,13 +41,24 @@ std::uint64_t DesignSignature(const CQV518KDoc& doc)
         std::memcpy(&bits, &d, sizeof bits);
         mix(bits);
     };
+    const auto mixPoint = [&mix](const CPoint& p) {
+        mix((std::uint64_t(std::uint32_t(p.x)) << 32) | std::uint32_t(p.y));
+    };
+    const auto mixNeedle = [&mix, &mixPoint](const CNeedlePoint& np) {
+        mixPoint(np);
+        mix((std::uint64_t(std::uint32_t(np.m_StitchOrFeed)) << 32) | np.m_CodeFlags);
+        mix(np.m_Color);
+    };
+    mix(redraws);
     mixDouble(doc.m_Scale);
     mixDouble(doc.m_MinPitch);
     mixDouble(doc.m_MaxPitch);
     mixDouble(doc.m_MaxLength);
+    mixPoint(doc.m_StartPoint);
     mix(doc.m_Outlines.size());
     for (const auto& outline : doc.m_Outlines) {
         const COutline& o = *outline;
+        mix(reinterpret_cast<std::uintptr_t>(&o));
         mix(o.m_DataType);
         mix(o.m_Connection);
         mix(static_cast<std::uint16_t>(o.m_Property.m_RunningPitch));
@@ -53,13 +67,13 @@ std::uint64_t DesignSignature(const CQV518KDoc& doc)
         CPoint end;
         o.GetSewingStartPoint(&start);
         o.GetSewingEndPoint(&end);
-        mix((std::uint64_t(std::uint32_t(start.x)) << 32) | std::uint32_t(start.y));
-        mix((std::uint64_t(std::uint32_t(end.x)) << 32) | std::uint32_t(end.y));
+        mixPoint(start);
+        mixPoint(end);
+        mix(reinterpret_cast<std::uintptr_t>(o.m_NeedlePoints.data()));
         mix(o.m_NeedlePoints.size());
-        for (const CNeedlePoint& np : o.m_NeedlePoints) {
-            mix((std::uint64_t(std::uint32_t(np.x)) << 32) | std::uint32_t(np.y));
-            mix((std::uint64_t(std::uint32_t(np.m_StitchOrFeed)) << 32) | np.m_CodeFlags);
-            mix((std::uint64_t(np.m_Color) << 32) | std::uint32_t(np.m_BasteConnection));
+        if (!o.m_NeedlePoints.empty()) {
+            mixNeedle(o.m_NeedlePoints.front());
+            mixNeedle(o.m_NeedlePoints.back());
         }
     }
     return h;
@@ -110,7 +124,7 @@ SStatusTexts CQV518KView::BuildStatusTexts(CPoint cursor) const
                          QString::asprintf("%d", GetZoomPercent(m_Document.m_Scale)) + QStringLiteral("%");
     texts.data[0] = zoom + QStringLiteral("  ") + LoadViewString(kIdsStatusCurrentPoint) +
                     PositionText(cursor, m_Document.m_Scale) + QStringLiteral("  ") + relative;
-    const std::uint64_t signature = DesignSignature(m_Document);
+    const std::uint64_t signature = DataCountKey(m_Document, InvalidateCount());
     if (!m_DataCount || m_DataCount->first != signature) {
         int stitches = 0;
         int feeds = 0;
@@ -172,15 +186,10 @@ bool CQV518KView::GetSelectedNeedleNumbers(int& indexInOutline, int& outlineCoun
         if (!first && o.m_Connection == COutline::kConnectRunning) {
             // The running stitches of the connection count as the drawing shows them.
             const CNeedlePoint& target = o.m_NeedlePoints.front();
-            const CPunchPointArray path{CPunchPoint(previousEnd.x, previousEnd.y, PP_START),
-                                        CPunchPoint(target.x, target.y, PP_LINE)};
-            CSewingProperty property;
-            property.m_RunningPitch = o.m_Property.m_RunningPitch;
-            property.m_Division = 0;
             CNeedlePointArray generated;
-            double usedPitch = 0.0;
-            if (GenerateNeedlePoints(path, 0, 0, 1, target.m_Color, property, false, 0, 0.0, 0.0,
-                                     m_Document.m_Scale * 0.5, generated, &usedPitch) >= 0 &&
+            if (GenerateRunningConnection(previousEnd, CPoint(target.x, target.y),
+                                          static_cast<WORD>(o.m_Property.m_RunningPitch), target.m_Color,
+                                          m_Document.m_Scale, generated) &&
                 generated.size() >= 2) {
                 const int extra = static_cast<int>(generated.size()) - 2;
                 designTotal += extra;

@@ -342,6 +342,7 @@ void CZoomView::OnPrepareDC(CDC* dc) const
 
 void CZoomView::Invalidate()
 {
+    ++m_InvalidateCount;
     m_BufferDirty = true;
     viewport()->update();
 }

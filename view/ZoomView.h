@@ -7,6 +7,7 @@
 
 #include <QSize>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -76,6 +77,9 @@ public:
     // Marks the whole picture for redrawing: the next paint draws it again into the
     // back buffer. Every change of what the view shows goes through here.
     void Invalidate();
+    // How many times Invalidate was called: what is worked out from the design can be
+    // kept while the count stays, as no change of the design goes without a redraw.
+    std::uint64_t InvalidateCount() const { return m_InvalidateCount; }
 
     // Exclusive-or feedback outside painting: BeginFeedback gives a context on the
     // back buffer, prepared like the painting one; EndFeedback repaints only what the
@@ -131,6 +135,7 @@ private:
 
     QImage m_BackBuffer;
     bool m_BufferDirty = true;
+    std::uint64_t m_InvalidateCount = 0;
     std::unique_ptr<CDC> m_FeedbackDC;
 };
 

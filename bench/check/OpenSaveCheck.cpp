@@ -30,9 +30,10 @@
 // avoid, each measured in the same run:
 // - opening a DST or ".emb" as a design (document and view created, the file read, the
 //   view's first update) within 5 times reading the file and decoding its records into
-//   a plain array, and with a peak memory of at most 1.5 times the needle points' own
-//   size (points x sizeof(CNeedlePoint)) above the empty editor (document and view
-//   created, nothing open);
+//   a plain array (the time against reading the file's bytes alone is reported too),
+//   and with a peak memory of at most 1.5 times the needle points' own size (points x
+//   sizeof(CNeedlePoint)) above the empty editor (document and view created, nothing
+//   open);
 // - writing the design as an ".emb" within 3 times writing, syncing and renaming a file
 //   of the same size.
 // Every run is a child process of its own (fork), so its peak resident size is its own;
@@ -224,6 +225,14 @@ bool ReadEmbPlain(const QString& path)
     return ReadEmbOutlineSection(data, version, sections, 255, records) >= 0 && !records.empty();
 }
 
+// The file's bytes read into memory and nothing more: reported beside the check, to show
+// how much of the plain read is the reading of the file itself.
+bool ReadBytesOnly(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && !file.readAll().isEmpty();
+}
+
 // The yardstick of writing: bytes of the same size written beside the target, synced
 // and renamed over it.
 bool WriteSyncRename(const std::string& path, const std::vector<char>& bytes)
@@ -256,10 +265,12 @@ bool CheckOpen(const char* kind, const QString& path, const std::function<bool(c
                std::size_t points)
 {
     ChildFigure empty;
+    ChildFigure bytes;
     ChildFigure yardstick;
     ChildFigure open;
     if (!Measure(
             MakeEditor, [] { return true; }, empty) ||
+        !Measure([] {}, [&] { return ReadBytesOnly(path); }, bytes) ||
         !Measure(
             MakeEditor, [&] { return plain(path); }, yardstick) ||
         !Measure(
@@ -272,6 +283,8 @@ bool CheckOpen(const char* kind, const QString& path, const std::function<bool(c
     std::printf("open %s of %zu points: %.3f s, plain read %.3f s; peak %ld KiB above the empty editor "
                 "(%ld KiB), points %.0f KiB\n",
                 kind, points, open.seconds, yardstick.seconds, aboveKiB, empty.peakKiB, pointsKiB);
+    std::printf("  time against reading the file's bytes only (%.3f s): ratio %.2f (reported)\n",
+                bytes.seconds, open.seconds / std::max(bytes.seconds, 1e-4));
     const bool time =
         Report("  time against the plain read", open.seconds / std::max(yardstick.seconds, 1e-3), 5.0);
     const bool memory =

@@ -3,6 +3,7 @@
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/Splash.h"
+#include "frame/ToolBars.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,10 +11,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QIcon>
-#include <QImage>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -26,7 +25,7 @@
 // settings, the language, the main frame with its menus, three tool bars and splash,
 // the recovery search and the new empty design, the frame shown maximised) takes more
 // than the given ratio (default 2) times a bare QMainWindow with an MDI area and the
-// same three tool bars (as many buttons, each with a 16 x 16 image) at the editor's
+// same three tool bars (as many buttons, each with its picture at 16 x 16) at the editor's
 // size (1024 x 768) shown maximised, each until its main window's first paint has
 // been done: this thread's processor time (the display server's share is not
 // counted), both sides in turns, best of nine each, in one run.
@@ -91,21 +90,12 @@ double BareStart()
     // window manager (a virtual X server) neither window is maximised by its first
     // paint, whose cost grows with the area painted.
     window->resize(1024, 768);
-    // The editor's own images, three states each, as its bars load them.
-    const int strips[3][4] = {{26, 180, 184, 187}, {26, 182, 185, 188}, {24, 181, 183, 186}};
-    for (const auto& strip : strips) {
+    // The editor's own pictures, as its bars load them.
+    for (const int id : {128, 148, 138}) {
         QToolBar* bar = window->addToolBar(QStringLiteral("bar"));
         bar->setIconSize(QSize(16, 16));
-        QImage images[3];
-        for (int state = 0; state < 3; ++state)
-            images[state] = QImage(QStringLiteral(":/icons/toolbar/%1.png").arg(strip[state + 1]));
-        for (int i = 0; i < strip[0]; ++i) {
-            QIcon icon;
-            icon.addPixmap(QPixmap::fromImage(images[0].copy(16 * i, 0, 16, 16)), QIcon::Normal);
-            icon.addPixmap(QPixmap::fromImage(images[1].copy(16 * i, 0, 16, 16)), QIcon::Active);
-            icon.addPixmap(QPixmap::fromImage(images[2].copy(16 * i, 0, 16, 16)), QIcon::Disabled);
-            bar->addAction(icon, QStringLiteral("button"));
-        }
+        for (const int command : ToolBarCommands(id))
+            bar->addAction(CommandIcon(command), QStringLiteral("button"));
         window->addToolBarBreak();
     }
     window->showMaximized();

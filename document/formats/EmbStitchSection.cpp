@@ -204,7 +204,8 @@ int WriteHeadCodes(const CNeedlePointArray& points, std::size_t c, ByteWriter* o
 
 } // namespace
 
-int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStitchCounts* counts)
+int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStitchCounts* counts,
+                       const std::function<void(ByteWriter&)>& spill)
 {
     // A group is always a run of consecutive points, so it is kept as a first index and
     // a count instead of copies.
@@ -221,6 +222,8 @@ int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStit
             const std::span<const CNeedlePoint> group(points.data() + groupStart, groupCount);
             size += points[last].m_StitchOrFeed == kNeedleFeed ? WriteEmbFeedGroup(group, out)
                                                                : WriteEmbStitchGroup(group, out);
+            if (out && spill && out->Size() >= kEmbSpillBytes)
+                spill(*out);
         }
     };
     // Writes the group ending at point c (and c's code records when asked) and starts

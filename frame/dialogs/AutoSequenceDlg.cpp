@@ -12,14 +12,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
 #include <QThread>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -175,9 +179,6 @@ void CAutoSequence::OnInitDialog()
     m_List->setHeaderLabels({sequence::LoadSequenceString(sequence::kIdsColumnOrder),
                              sequence::LoadSequenceString(sequence::kIdsColumnDistance),
                              sequence::LoadSequenceString(sequence::kIdsColumnAngle)});
-    m_List->setColumnWidth(0, d * 330 / 96);
-    m_List->setColumnWidth(1, d * 90 / 96);
-    m_List->setColumnWidth(2, d * 90 / 96);
     const int k = m_Costs->WorkCount();
     for (std::size_t r = 0; r < m_Orders.size(); ++r) {
         const auto& order = m_Orders[r];
@@ -189,6 +190,24 @@ void CAutoSequence::OnInitDialog()
             2, QString::asprintf("%.2f", m_Costs->GetTotalCost(order, m_Costs->Angle(), 0, k) * 180 / kPi));
         item->setToolTip(1, sequence::LoadSequenceString(sequence::kIdsTipDistance));
         item->setToolTip(2, sequence::LoadSequenceString(sequence::kIdsTipAngle));
+    }
+    // Each column as wide as its title and cells need, at least its usual width; the list
+    // and the dialog widen to show every column whole.
+    const int least[] = {d * 330 / 96, d * 90 / 96, d * 90 / 96};
+    int columns = 0;
+    for (int c = 0; c < 3; ++c) {
+        m_List->resizeColumnToContents(c);
+        const QFontMetrics metrics(m_List->font());
+        const int title = metrics.horizontalAdvance(m_List->headerItem()->text(c)) +
+                          2 * m_List->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_List) + 4;
+        m_List->setColumnWidth(c, std::max({least[c], m_List->columnWidth(c), title}));
+        columns += m_List->columnWidth(c);
+    }
+    const int frame = m_List->width() - m_List->viewport()->width();
+    const int wider = columns + frame + m_List->verticalScrollBar()->sizeHint().width() - m_List->width();
+    if (wider > 0) {
+        m_List->resize(m_List->width() + wider, m_List->height());
+        resize(width() + wider, height());
     }
     m_Slider->setRange(0, k);
     if (m_List->topLevelItemCount() > 0)

@@ -36,8 +36,6 @@ CDesignInfoDlg::CDesignInfoDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsDesignInfoDesignInformation));
-    setFixedSize(dialogs::DialogRect(0, 0, 330, 300).size());
-    Place(new QGroupBox(LoadFrameString(kIdsDesignInfoGeneral), this), 0, 7, 4, 258, 104);
     const std::pair<int, UINT> general[] = {
         {IDC_COMMENT, kIdsDesignInfoComment},
         {IDC_DESIGN_NAME, kIdsDesignInfoDesignName},
@@ -47,10 +45,32 @@ CDesignInfoDlg::CDesignInfoDlg(QWidget* parent) : CDialog(parent)
         {IDC_FEED_COUNT, kIdsDesignInfoNumberOfFeeds},
         {IDC_NEEDLE_POINT_COUNT, kIdsDesignInfoNumberOfNeedlePoints},
     };
+    const std::pair<int, UINT> machine[] = {
+        {IDC_MODEL_NAME, kIdsDesignInfoModelName},
+        {IDC_SEWING_AREA, kIdsDesignInfoSewingArea},
+        {IDC_ORIGINAL_POSITION, kIdsDesignInfoOriginalPosition},
+        {IDC_MAX_STITCHES, kIdsDesignInfoMaximumNumberOfStitches},
+    };
+    // The labels' column as wide as the language's longest label; the rest moves right.
+    int lw = dialogs::TextUnits({LoadFrameString(kIdsDesignInfoMaximumStitchLength),
+                                 LoadFrameString(kIdsDesignInfoMinimumStitchLength)},
+                                100);
+    for (const auto& [id, text] : general)
+        lw = dialogs::TextUnits({LoadFrameString(text)}, lw);
+    for (const auto& [id, text] : machine)
+        lw = dialogs::TextUnits({LoadFrameString(text)}, lw);
+    const int fx = 14 + lw + 2;
+    const int gw = fx + 140 + 2;
+    const int rx = 7 + gw + 5;
+    const int rw = dialogs::TextUnits({LoadFrameString(kIdsDesignInfoEndCode), LoadFrameString(kIdsCommonOK),
+                                       LoadFrameString(kIdsCommonCancel)},
+                                      50, dialogs::kButtonPadding);
+    setFixedSize(dialogs::DialogRect(0, 0, rx + rw + 7, 300).size());
+    Place(new QGroupBox(LoadFrameString(kIdsDesignInfoGeneral), this), 0, 7, 4, gw, 104);
     int y = 15;
     for (const auto& [id, text] : general) {
-        Place(new QLabel(LoadFrameString(text), this), 0, 14, y + 2, 100, 8);
-        QLineEdit* edit = ReadOnlyField(this, id, 116, y, 140);
+        Place(new QLabel(LoadFrameString(text), this), 0, 14, y + 2, lw, 8);
+        QLineEdit* edit = ReadOnlyField(this, id, fx, y, 140);
         if (id == IDC_COMMENT) {
             edit->setReadOnly(false);
             edit->setMaxLength(kCommentLimit);
@@ -58,32 +78,26 @@ CDesignInfoDlg::CDesignInfoDlg(QWidget* parent) : CDialog(parent)
         }
         y += 13;
     }
-    Place(new QLabel(LoadFrameString(kIdsDesignInfoNumberOfCodes), this), 0, 7, 112, 100, 8);
-    m_editCodes = Place(new QPlainTextEdit(this), IDC_CODES, 7, 122, 258, 40);
+    Place(new QLabel(LoadFrameString(kIdsDesignInfoNumberOfCodes), this), 0, 7, 112, gw, 8);
+    m_editCodes = Place(new QPlainTextEdit(this), IDC_CODES, 7, 122, gw, 40);
     m_editCodes->setReadOnly(true);
     m_editCodes->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Place(new QGroupBox(LoadFrameString(kIdsDesignInfoParameters), this), 0, 7, 166, 258, 44);
-    Place(new QLabel(LoadFrameString(kIdsDesignInfoMaximumStitchLength), this), 0, 14, 178, 100, 8);
-    ReadOnlyField(this, IDC_MAX_STITCH_LENGTH, 116, 176, 140);
-    Place(new QLabel(LoadFrameString(kIdsDesignInfoMinimumStitchLength), this), 0, 14, 192, 100, 8);
-    ReadOnlyField(this, IDC_MIN_STITCH_LENGTH, 116, 190, 140);
-    Place(new QGroupBox(LoadFrameString(kIdsDesignInfoMachine), this), 0, 7, 214, 258, 80);
-    const std::pair<int, UINT> machine[] = {
-        {IDC_MODEL_NAME, kIdsDesignInfoModelName},
-        {IDC_SEWING_AREA, kIdsDesignInfoSewingArea},
-        {IDC_ORIGINAL_POSITION, kIdsDesignInfoOriginalPosition},
-        {IDC_MAX_STITCHES, kIdsDesignInfoMaximumNumberOfStitches},
-    };
+    Place(new QGroupBox(LoadFrameString(kIdsDesignInfoParameters), this), 0, 7, 166, gw, 44);
+    Place(new QLabel(LoadFrameString(kIdsDesignInfoMaximumStitchLength), this), 0, 14, 178, lw, 8);
+    ReadOnlyField(this, IDC_MAX_STITCH_LENGTH, fx, 176, 140);
+    Place(new QLabel(LoadFrameString(kIdsDesignInfoMinimumStitchLength), this), 0, 14, 192, lw, 8);
+    ReadOnlyField(this, IDC_MIN_STITCH_LENGTH, fx, 190, 140);
+    Place(new QGroupBox(LoadFrameString(kIdsDesignInfoMachine), this), 0, 7, 214, gw, 80);
     y = 224;
     for (const auto& [id, text] : machine) {
-        Place(new QLabel(LoadFrameString(text), this), 0, 14, y + 2, 100, 8);
-        ReadOnlyField(this, id, 116, y, 140);
+        Place(new QLabel(LoadFrameString(text), this), 0, 14, y + 2, lw, 8);
+        ReadOnlyField(this, id, fx, y, 140);
         y += 13;
     }
     m_EndCodeLabel =
-        Place(new QLabel(LoadFrameString(kIdsDesignInfoEndCode), this), IDC_END_CODE_LABEL, 270, 60, 50, 8);
-    m_EndCodeCombo = Place(new QComboBox(this), IDC_END_CODE, 270, 70, 50, 60);
-    AddOkCancel(270, 7, 50, 14, 4);
+        Place(new QLabel(LoadFrameString(kIdsDesignInfoEndCode), this), IDC_END_CODE_LABEL, rx, 60, rw, 8);
+    m_EndCodeCombo = Place(new QComboBox(this), IDC_END_CODE, rx, 70, rw, 14);
+    AddOkCancel(rx, 7, rw, 14, 4);
 
     connect(m_editComment, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_strComment = text; });

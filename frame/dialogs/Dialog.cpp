@@ -20,12 +20,12 @@ QPushButton* CDialog::Button(int id) const
     return findChild<QPushButton*>(dialogs::ControlName(id));
 }
 
-void CDialog::AddOkCancel(int x, int y, int w, int h, int gap)
+void CDialog::AddOkCancel(int x, int y, int w, int h, int gap, bool inRow)
 {
     auto* ok = dialogs::Place(new QPushButton(LoadFrameString(kIdsCommonOK), this), IDOK, x, y, w, h);
     ok->setDefault(true);
-    auto* cancel = dialogs::Place(new QPushButton(LoadFrameString(kIdsCommonCancel), this), IDCANCEL, x,
-                                  y + h + gap, w, h);
+    auto* cancel = dialogs::Place(new QPushButton(LoadFrameString(kIdsCommonCancel), this), IDCANCEL,
+                                  inRow ? x + w + gap : x, inRow ? y : y + h + gap, w, h);
     connect(ok, &QPushButton::clicked, this, &CDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &CDialog::reject);
 }

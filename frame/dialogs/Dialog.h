@@ -24,8 +24,9 @@ protected:
     // OK: by default the dialog ends with IDOK.
     virtual void OnOK() { EndOk(); }
     void EndOk() { QDialog::accept(); }
-    // The OK and Cancel buttons at a place in dialog units, OK the default button.
-    void AddOkCancel(int x, int y, int w, int h, int gap);
+    // The OK and Cancel buttons at a place in dialog units, OK the default button, Cancel
+    // under it (or right of it, in a row).
+    void AddOkCancel(int x, int y, int w, int h, int gap, bool inRow = false);
 
     void showEvent(QShowEvent* event) override;
     void accept() override;

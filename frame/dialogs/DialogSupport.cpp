@@ -4,8 +4,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <mutex>
@@ -39,6 +41,13 @@ QString LoadDialogString(UINT id)
         RegisterStringTable(module, kLanguageSpanish, kDialogSpanish);
     });
     return LoadString(id);
+}
+
+QLabel* FieldLabel(const QString& text, QWidget* field, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(field);
+    return label;
 }
 
 void RefuseField(QLineEdit& edit)

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "platform/DialogUnits.h"
 #include "platform/WinTypes.h"
 
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
+#include <type_traits>
 
 class QLineEdit;
 
@@ -25,11 +33,18 @@ inline constexpr UINT kIdsScaleRefused = 41539;
 // A text of the dialogs' string ids, in the language in effect.
 QString LoadDialogString(UINT id);
 
-// Dialog units of the 8-point system font: four horizontal units are six pixels,
-// eight vertical units thirteen.
+// Dialog units as pixels of the interface font (platform/DialogUnits.h).
+using dialogunits::kButtonPadding;
+using dialogunits::kCheckPadding;
+using dialogunits::kComboPadding;
+using dialogunits::TextUnits;
+inline QSize DialogBaseUnits()
+{
+    return dialogunits::BaseUnits();
+}
 inline QRect DialogRect(int x, int y, int w, int h)
 {
-    return {x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8};
+    return dialogunits::ToPixels(x, y, w, h);
 }
 
 inline QString ControlName(int id)
@@ -37,14 +52,31 @@ inline QString ControlName(int id)
     return QString::number(id);
 }
 
-// Names a new control by its id and places it at a rectangle in dialog units.
+// Names a new control by its id and places it at a rectangle in dialog units. A combo
+// box is one line high whatever height it is given (its list drops below it and
+// covers nothing when closed).
 template <class Widget> Widget* Place(Widget* widget, int id, int x, int y, int w, int h)
 {
     if (id != 0)
         widget->setObjectName(ControlName(id));
-    widget->setGeometry(DialogRect(x, y, w, h));
+    QRect rect = DialogRect(x, y, w, h);
+    if constexpr (std::is_base_of_v<QComboBox, Widget>)
+        rect.setHeight(std::min(rect.height(), widget->sizeHint().height()));
+    // A label of one line keeps a pixel above and below its line for the accents of
+    // capitals ("É", "Á"), centred where it was placed.
+    if constexpr (std::is_base_of_v<QLabel, Widget>) {
+        const int least = QFontMetrics(widget->font()).height() + 2;
+        if (rect.height() < least)
+            rect.adjust(0, -(least - rect.height()) / 2, 0,
+                        least - rect.height() - (least - rect.height()) / 2);
+    }
+    widget->setGeometry(rect);
     return widget;
 }
+
+// A label that names a field: its "&" letter focuses the field, as the label shows it
+// underlined instead of as an "&".
+QLabel* FieldLabel(const QString& text, QWidget* field, QWidget* parent);
 
 // The whole text of a field selected and the field focused: how a dialog refuses a
 // value.

@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -45,39 +46,58 @@ CHoopSettingDlg::CHoopSettingDlg(const std::array<COLORREF, 16>& customColors, Q
 {
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsHoopSettingMachineModelSetting));
-    setFixedSize(dialogs::DialogRect(0, 0, 330, 230).size());
     // The combo's padded columns line up in a fixed-pitch font.
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
     setFont(font);
-    Place(new QGroupBox(LoadFrameString(kIdsHoopSettingMachineModelName), this), 0, 7, 4, 316, 44);
+    // The right-hand column as wide as its longest text needs in that face; the OK and
+    // Cancel buttons right of it.
+    const QFontMetrics metrics(font);
+    const int base = dialogs::DialogBaseUnits().width();
+    const auto units = [&](std::initializer_list<UINT> ids, int least, int padding) {
+        int widest = 0;
+        for (const UINT id : ids)
+            widest = std::max(widest, metrics.horizontalAdvance(LoadFrameString(id)));
+        return std::max(least, (widest * 4 + base - 1) / base + padding);
+    };
+    const int bw = units({kIdsCommonSewingArea, kIdsHoopSettingOtherArea, kIdsHoopSettingCenterLine,
+                          kIdsHoopSettingOriginalPosition, kIdsHoopSettingReset},
+                         88, dialogs::kButtonPadding);
+    const int rw = units({kIdsHoopSettingOriginalPosition, kIdsHoopSettingCenter, kIdsHoopSettingUpperLeft},
+                         90, dialogs::kCheckPadding);
+    const int cw = std::max(bw, rw) + 12;
+    const int okx = 164 + cw + 6;
+    const int okw = units({kIdsCommonOK, kIdsCommonCancel}, 50, dialogs::kButtonPadding);
+    const int width = std::max(330, okx + okw + 7);
+    setFixedSize(dialogs::DialogRect(0, 0, width, 230).size());
+    Place(new QGroupBox(LoadFrameString(kIdsHoopSettingMachineModelName), this), 0, 7, 4, width - 14, 44);
     Place(new QPushButton(LoadFrameString(kIdsHoopSettingSortByMachineModelName), this), IDC_SORT, 14, 14,
           130, 13);
-    m_MachineCombo = Place(new QComboBox(this), IDC_MACHINE, 14, 30, 300, 80);
+    m_MachineCombo = Place(new QComboBox(this), IDC_MACHINE, 14, 30, width - 28, 14);
     Place(new QGroupBox(LoadFrameString(kIdsCommonPreview), this), 0, 7, 52, 150, 150);
     m_PreviewFrame = Place(new QLabel(this), IDC_PREVIEW, 14, 62, 136, 132);
     m_PreviewFrame->setFrameShape(QFrame::Box);
-    Place(new QGroupBox(LoadFrameString(kIdsHoopSettingChangeColor), this), 0, 164, 52, 100, 100);
-    Place(new QPushButton(LoadFrameString(kIdsCommonSewingArea), this), IDC_SEWING_AREA_COLOR, 170, 62, 88,
+    Place(new QGroupBox(LoadFrameString(kIdsHoopSettingChangeColor), this), 0, 164, 52, cw, 100);
+    Place(new QPushButton(LoadFrameString(kIdsCommonSewingArea), this), IDC_SEWING_AREA_COLOR, 170, 62, bw,
           13);
-    Place(new QPushButton(LoadFrameString(kIdsHoopSettingOtherArea), this), IDC_OTHER_AREA_COLOR, 170, 79, 88,
+    Place(new QPushButton(LoadFrameString(kIdsHoopSettingOtherArea), this), IDC_OTHER_AREA_COLOR, 170, 79, bw,
           13);
     Place(new QPushButton(LoadFrameString(kIdsHoopSettingCenterLine), this), IDC_CENTER_LINE_COLOR, 170, 96,
-          88, 13);
+          bw, 13);
     Place(new QPushButton(LoadFrameString(kIdsHoopSettingOriginalPosition), this),
-          IDC_ORIGINAL_POSITION_COLOR, 170, 113, 88, 13);
-    Place(new QPushButton(LoadFrameString(kIdsHoopSettingReset), this), IDC_RESET, 170, 132, 88, 13);
-    Place(new QGroupBox(LoadFrameString(kIdsHoopSettingReferencePoint), this), 0, 164, 156, 100, 46);
+          IDC_ORIGINAL_POSITION_COLOR, 170, 113, bw, 13);
+    Place(new QPushButton(LoadFrameString(kIdsHoopSettingReset), this), IDC_RESET, 170, 132, bw, 13);
+    Place(new QGroupBox(LoadFrameString(kIdsHoopSettingReferencePoint), this), 0, 164, 156, cw, 46);
     m_Radios[0] = Place(new QRadioButton(LoadFrameString(kIdsHoopSettingOriginalPosition), this),
-                        IDC_ORIGINAL_POSITION, 170, 166, 90, 10);
+                        IDC_ORIGINAL_POSITION, 170, 166, rw, 10);
     m_Radios[1] =
-        Place(new QRadioButton(LoadFrameString(kIdsHoopSettingCenter), this), IDC_CENTER, 170, 178, 90, 10);
+        Place(new QRadioButton(LoadFrameString(kIdsHoopSettingCenter), this), IDC_CENTER, 170, 178, rw, 10);
     m_Radios[2] = Place(new QRadioButton(LoadFrameString(kIdsHoopSettingUpperLeft), this), IDC_UPPER_LEFT,
-                        170, 190, 90, 10);
+                        170, 190, rw, 10);
     auto* group = new QButtonGroup(this);
     for (QRadioButton* radio : m_Radios)
         group->addButton(radio);
-    AddOkCancel(270, 160, 50, 14, 4);
+    AddOkCancel(okx, 160, okw, 14, 4);
 
     connect(m_MachineCombo, &QComboBox::activated, this, &CHoopSettingDlg::OnSelchangeMachine);
     connect(Button(IDC_SORT), &QPushButton::clicked, this, [this] {

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -129,44 +130,65 @@ CInputOutlineDlg::CInputOutlineDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsInputOutlineInputOutlineStitchFeed));
-    setFixedSize(dialogs::DialogRect(0, 0, 330, 290).size());
-    m_groupType = Place(new QGroupBox(this), IDC_TYPE_GROUP, 7, 3, 150, 50);
-    m_cmbOutlineType = Place(new QComboBox(this), IDC_TYPE, 14, 15, 136, 14);
-    m_radioOpen =
-        Place(new QRadioButton(LoadFrameString(kIdsInputOutlineOpenOutline), this), IDC_OPEN, 14, 36, 65, 10);
-    m_radioClose = Place(new QRadioButton(LoadFrameString(kIdsInputOutlineCloseOutline), this), IDC_CLOSE, 82,
-                         36, 65, 10);
+    // The columns as wide as the language's texts need: the radios side by side in the
+    // type group, the coordinate radios right of it, the reference list as wide as its
+    // items; the dialog grows with them.
+    const QString open = LoadFrameString(kIdsInputOutlineOpenOutline);
+    const QString close = LoadFrameString(kIdsInputOutlineCloseOutline);
+    const QString absolute = LoadFrameString(kIdsCommonAbsoluteCoordinate);
+    const QString relative = LoadFrameString(kIdsCommonRelativeCoordinateFromThePreviou);
+    const int rw = dialogs::TextUnits({open, close}, 65, dialogs::kCheckPadding);
+    int typeWidth = 136;
+    for (UINT id = 41642; id <= 41649; ++id)
+        typeWidth = dialogs::TextUnits({OutlineInputText(id)}, typeWidth, dialogs::kComboPadding);
+    const int gw = std::max({150, 2 * rw + 16, typeWidth + 14});
+    const int x2 = 7 + gw + 8;
+    const int cw = dialogs::TextUnits({absolute, relative}, 160, dialogs::kCheckPadding);
+    int referenceWidth = 120;
+    for (UINT id = 41530; id <= 41533; ++id)
+        referenceWidth = dialogs::TextUnits({OutlineInputText(id)}, referenceWidth, dialogs::kComboPadding);
+    const int mm = dialogs::TextUnits({LoadFrameString(kIdsCommonMm)}, 14);
+    const int width = std::max({330, x2 + cw + 5, 14 + referenceWidth + 6 + 2 * (71 + mm + 5) + 9});
+    setFixedSize(dialogs::DialogRect(0, 0, width, 290).size());
+    m_groupType = Place(new QGroupBox(this), IDC_TYPE_GROUP, 7, 3, gw, 50);
+    m_cmbOutlineType = Place(new QComboBox(this), IDC_TYPE, 14, 15, gw - 14, 14);
+    m_radioOpen = Place(new QRadioButton(open, this), IDC_OPEN, 14, 36, rw, 10);
+    m_radioClose = Place(new QRadioButton(close, this), IDC_CLOSE, 14 + rw + 2, 36, rw, 10);
     auto* closeGroup = new QButtonGroup(this);
     closeGroup->addButton(m_radioOpen);
     closeGroup->addButton(m_radioClose);
-    m_radioAbsolute = Place(new QRadioButton(LoadFrameString(kIdsCommonAbsoluteCoordinate), this),
-                            IDC_ABSOLUTE, 165, 8, 160, 10);
-    m_radioRelative =
-        Place(new QRadioButton(LoadFrameString(kIdsCommonRelativeCoordinateFromThePreviou), this),
-              IDC_RELATIVE, 165, 21, 160, 10);
+    m_radioAbsolute = Place(new QRadioButton(absolute, this), IDC_ABSOLUTE, x2, 8, cw, 10);
+    m_radioRelative = Place(new QRadioButton(relative, this), IDC_RELATIVE, x2, 21, cw, 10);
     auto* modeGroup = new QButtonGroup(this);
     modeGroup->addButton(m_radioAbsolute);
     modeGroup->addButton(m_radioRelative);
-    Place(new QGroupBox(LoadFrameString(kIdsCommonTheFirstReferencePoint), this), 0, 7, 56, 316, 32);
-    m_cmbReference = Place(new QComboBox(this), IDC_REFERENCE, 14, 68, 120, 14);
-    Place(new QLabel(QStringLiteral("X: "), this), 0, 140, 71, 12, 8);
-    m_editRefX = Place(new CNumericEdit(this), IDC_REF_X, 153, 69, 55, 12);
-    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 211, 71, 14, 8);
-    Place(new QLabel(QStringLiteral("Y: "), this), 0, 230, 71, 12, 8);
-    m_editRefY = Place(new CNumericEdit(this), IDC_REF_Y, 243, 69, 55, 12);
-    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 301, 71, 14, 8);
+    Place(new QGroupBox(LoadFrameString(kIdsCommonTheFirstReferencePoint), this), 0, 7, 56, width - 14, 32);
+    m_cmbReference = Place(new QComboBox(this), IDC_REFERENCE, 14, 68, referenceWidth, 14);
+    const int xx = 14 + referenceWidth + 6;
+    Place(new QLabel(QStringLiteral("X: "), this), 0, xx, 71, 12, 8);
+    m_editRefX = Place(new CNumericEdit(this), IDC_REF_X, xx + 13, 69, 55, 12);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, xx + 71, 71, mm, 8);
+    const int yx = xx + 71 + mm + 5;
+    Place(new QLabel(QStringLiteral("Y: "), this), 0, yx, 71, 12, 8);
+    m_editRefY = Place(new CNumericEdit(this), IDC_REF_Y, yx + 13, 69, 55, 12);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, yx + 71, 71, mm, 8);
     for (CNumericEdit* edit : {m_editRefX, m_editRefY}) {
         edit->m_bAllowMinus = TRUE;
         edit->SetDecimals(3);
     }
-    m_listPoints = Place(new gxListCtrl(this), IDC_LIST, 7, 92, 316, 150);
-    m_editInfo = Place(new QPlainTextEdit(this), IDC_INFO, 7, 246, 200, 36);
+    m_listPoints = Place(new gxListCtrl(this), IDC_LIST, 7, 92, width - 14, 150);
+    const int bw =
+        dialogs::TextUnits({LoadFrameString(kIdsCommonPreview), LoadFrameString(kIdsInputOutlineConfirm),
+                            LoadFrameString(kIdsCommonOK), LoadFrameString(kIdsCommonCancel)},
+                           50, dialogs::kButtonPadding);
+    const int bx = width - 10 - 2 * bw - 7;
+    m_editInfo = Place(new QPlainTextEdit(this), IDC_INFO, 7, 246, bx - 13, 36);
     m_editInfo->setReadOnly(true);
     auto* preview =
-        Place(new QPushButton(LoadFrameString(kIdsCommonPreview), this), IDC_PREVIEW, 213, 248, 50, 14);
+        Place(new QPushButton(LoadFrameString(kIdsCommonPreview), this), IDC_PREVIEW, bx, 248, bw, 14);
     m_buttonConfirm =
-        Place(new QPushButton(LoadFrameString(kIdsInputOutlineConfirm), this), IDC_CONFIRM, 213, 266, 50, 14);
-    AddOkCancel(270, 248, 50, 14, 4);
+        Place(new QPushButton(LoadFrameString(kIdsInputOutlineConfirm), this), IDC_CONFIRM, bx, 266, bw, 14);
+    AddOkCancel(width - 10 - bw, 248, bw, 14, 4);
 
     connect(m_cmbOutlineType, &QComboBox::activated, this, [this] { OnOutlineTypeChange(); });
     connect(m_cmbReference, &QComboBox::activated, this, [this] { OnReferenceChange(); });

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include <algorithm>
+
 using dialogs::Place;
 
 namespace {
@@ -25,12 +27,13 @@ int OffsetRounded(double base, int sign, double v)
 }
 
 // A numeric field whose every change stores its text and its value as _wtof reads it.
-CNumericEdit* AddField(CDialog* dialog, int id, int y, const QString& label, const QString& unit,
+// The labels' column is lw units wide.
+CNumericEdit* AddField(CDialog* dialog, int id, int y, int lw, const QString& label, const QString& unit,
                        QString* text, double* value)
 {
-    Place(new QLabel(label, dialog), 0, 7, y + 2, 40, 8);
-    auto* edit = Place(new CNumericEdit(dialog), id, 50, y, 60, 13);
-    Place(new QLabel(unit, dialog), 0, 114, y + 2, 20, 8);
+    Place(new QLabel(label, dialog), 0, 7, y + 2, lw, 8);
+    auto* edit = Place(new CNumericEdit(dialog), id, 7 + lw + 3, y, 60, 13);
+    Place(new QLabel(unit, dialog), 0, 7 + lw + 67, y + 2, 20, 8);
     QObject::connect(edit, &QLineEdit::textChanged, dialog, [text, value](const QString& t) {
         *text = t;
         *value = NumericTextToDouble(t, CNumericEdit::s_locale);
@@ -44,17 +47,24 @@ CInputPointDlg::CInputPointDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsInputPointInputPoint));
-    setFixedSize(dialogs::DialogRect(0, 0, 196, 92).size());
-    m_editX = AddField(this, IDC_X, 7, QStringLiteral("X: "), LoadFrameString(kIdsCommonMm), &m_strX, &m_dX);
-    m_editY = AddField(this, IDC_Y, 25, QStringLiteral("Y: "), LoadFrameString(kIdsCommonMm), &m_strY, &m_dY);
-    m_editLength = AddField(this, IDC_LENGTH, 43, LoadFrameString(kIdsInputPointLength),
+    const int lw =
+        dialogs::TextUnits({LoadFrameString(kIdsInputPointLength), LoadFrameString(kIdsInputPointAngle)}, 40);
+    const int cw =
+        dialogs::TextUnits({LoadFrameString(kIdsInputPointRelativeCoordinate)}, 110, dialogs::kCheckPadding);
+    const int bx = std::max(7 + lw + 3 + 60 + 4 + 22, 7 + cw + 4);
+    setFixedSize(dialogs::DialogRect(0, 0, bx + 57, 92).size());
+    m_editX =
+        AddField(this, IDC_X, 7, lw, QStringLiteral("X: "), LoadFrameString(kIdsCommonMm), &m_strX, &m_dX);
+    m_editY =
+        AddField(this, IDC_Y, 25, lw, QStringLiteral("Y: "), LoadFrameString(kIdsCommonMm), &m_strY, &m_dY);
+    m_editLength = AddField(this, IDC_LENGTH, 43, lw, LoadFrameString(kIdsInputPointLength),
                             LoadFrameString(kIdsCommonMm), &m_strLength, &m_dLength);
-    m_editAngle = AddField(this, IDC_ANGLE, 61, LoadFrameString(kIdsInputPointAngle),
+    m_editAngle = AddField(this, IDC_ANGLE, 61, lw, LoadFrameString(kIdsInputPointAngle),
                            LoadFrameString(kIdsCommonDeg), &m_strAngle, &m_dAngle);
     m_relativeCheck = Place(new QCheckBox(LoadFrameString(kIdsInputPointRelativeCoordinate), this),
-                            IDC_RELATIVE, 7, 78, 110, 10);
+                            IDC_RELATIVE, 7, 78, cw, 10);
     connect(m_relativeCheck, &QCheckBox::clicked, this, &CInputPointDlg::OnRelative);
-    AddOkCancel(139, 7, 50, 14, 4);
+    AddOkCancel(bx, 7, 50, 14, 4);
     for (CNumericEdit* edit : {m_editX, m_editY, m_editLength, m_editAngle}) {
         edit->m_bAllowMinus = TRUE;
         edit->SetDecimals(3);
@@ -130,10 +140,11 @@ CInputPointNumDlg::CInputPointNumDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsInputPointInputStitchNumber));
-    setFixedSize(dialogs::DialogRect(0, 0, 186, 50).size());
-    Place(new QLabel(LoadFrameString(kIdsCommonNumberOfStitchesLabel), this), 0, 7, 9, 70, 8);
-    m_editNumber = Place(new CToolTipEdit(this), IDC_NUMBER, 80, 7, 40, 13);
-    AddOkCancel(129, 7, 50, 14, 4);
+    const int lw = dialogs::TextUnits({LoadFrameString(kIdsCommonNumberOfStitchesLabel)}, 70);
+    setFixedSize(dialogs::DialogRect(0, 0, 7 + lw + 3 + 40 + 9 + 57, 50).size());
+    Place(new QLabel(LoadFrameString(kIdsCommonNumberOfStitchesLabel), this), 0, 7, 9, lw, 8);
+    m_editNumber = Place(new CToolTipEdit(this), IDC_NUMBER, 7 + lw + 3, 7, 40, 13);
+    AddOkCancel(7 + lw + 3 + 40 + 9, 7, 50, 14, 4);
 }
 
 CInputPointNumDlg::~CInputPointNumDlg() = default;

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <utility>
 
 using dialogs::Place;
@@ -78,47 +79,75 @@ COptionDlg::COptionDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsOptionOptionSetting));
-    setFixedSize(dialogs::DialogRect(0, 0, 330, 250).size());
-    const auto label = [this](const QString& text, int x, int y, int w) {
-        Place(new QLabel(text, this), 0, x, y + 2, w, 8);
+    // Each column of labels as wide as the language's longest; fields, groups and the
+    // dialog grow with them.
+    const int lw =
+        dialogs::TextUnits({LoadFrameString(kIdsOptionMaximum), LoadFrameString(kIdsOptionMinimum),
+                            LoadFrameString(kIdsOptionMaximumLength), LoadFrameString(kIdsCommonPitchLabel),
+                            LoadFrameString(kIdsOptionMargin), LoadFrameString(kIdsOptionScale),
+                            LoadFrameString(kIdsOptionAutoSaveMin), LoadFrameString(kIdsOptionLanguage)},
+                           64);
+    const int fx = 14 + lw + 2;
+    const int bw = dialogs::TextUnits({LoadFrameString(kIdsCommonDefault), LoadFrameString(kIdsCommonOK),
+                                       LoadFrameString(kIdsCommonCancel)},
+                                      50, dialogs::kButtonPadding);
+    const int lgw = std::max(150, fx + std::max(50, bw) + 7 - 7);
+    const int x2 = std::max(164, fx + 70 + 7);
+    const int rlw =
+        dialogs::TextUnits({LoadFrameString(kIdsOptionXG855Port), LoadFrameString(kIdsOptionHFZ6Port),
+                            LoadFrameString(kIdsOptionBaudrate), LoadFrameString(kIdsOptionCFDrive)},
+                           60);
+    const int cx = x2 + 6 + rlw + 4;
+    const int mw = dialogs::TextUnits({LoadFrameString(kIdsOptionExportROMFileAsMOTFormat)}, 150,
+                                      dialogs::kCheckPadding);
+    const int rgw = std::max({160, cx + 76 + 8 - x2, mw + 12});
+    const int uw = dialogs::TextUnits({LoadFrameString(kIdsCommonMm), LoadFrameString(kIdsOptionInch)}, 50,
+                                      dialogs::kCheckPadding);
+    setFixedSize(dialogs::DialogRect(0, 0, x2 + rgw + 6, 250).size());
+    const auto label = [this, lw](const QString& text, int x, int y) {
+        Place(new QLabel(text, this), 0, x, y + 2, lw, 8);
     };
-    Place(new QGroupBox(LoadFrameString(kIdsCommonStitchLength), this), 0, 7, 4, 150, 76);
-    label(LoadFrameString(kIdsOptionMaximum), 14, 16, 60);
-    m_editMaxPitch = Place(new CToolTipEdit(this), IDC_MAX_PITCH, 80, 16, 50, 12);
-    label(LoadFrameString(kIdsOptionMinimum), 14, 32, 60);
-    m_editMinPitch = Place(new CToolTipEdit(this), IDC_MIN_PITCH, 80, 32, 50, 12);
-    label(LoadFrameString(kIdsOptionMaximumLength), 14, 48, 64);
-    m_editMaxLength = Place(new CToolTipEdit(this), IDC_MAX_LENGTH, 80, 48, 50, 12);
-    Place(new QPushButton(LoadFrameString(kIdsCommonDefault), this), IDC_DEFAULT, 80, 63, 50, 13);
-    Place(new QGroupBox(LoadFrameString(kIdsOptionTrace), this), 0, 7, 84, 150, 44);
-    label(LoadFrameString(kIdsCommonPitchLabel), 14, 96, 60);
-    m_editTracePitch = Place(new CToolTipEdit(this), IDC_TRACE_PITCH, 80, 96, 50, 12);
-    label(LoadFrameString(kIdsOptionMargin), 14, 112, 60);
-    m_editTraceMargin = Place(new CToolTipEdit(this), IDC_TRACE_MARGIN, 80, 112, 50, 12);
-    label(LoadFrameString(kIdsOptionScale), 14, 136, 60);
-    m_editScale = Place(new CToolTipEdit(this), IDC_SCALE, 80, 136, 50, 12);
-    label(LoadFrameString(kIdsOptionAutoSaveMin), 14, 152, 64);
-    m_editAutosave = Place(new CToolTipEdit(this), IDC_AUTOSAVE, 80, 152, 50, 12);
-    label(LoadFrameString(kIdsOptionLanguage), 14, 168, 60);
-    m_comboLanguage = Place(new QComboBox(this), IDC_LANGUAGE, 80, 168, 70, 80);
-    Place(new QGroupBox(LoadFrameString(kIdsOptionImportExport), this), 0, 164, 4, 160, 120);
-    label(LoadFrameString(kIdsOptionXG855Port), 170, 16, 60);
-    m_comboFloppyPort = Place(new QComboBox(this), IDC_FLOPPY_PORT, 240, 16, 76, 80);
-    label(LoadFrameString(kIdsOptionHFZ6Port), 170, 32, 60);
-    m_comboRomPort = Place(new QComboBox(this), IDC_ROM_PORT, 240, 32, 76, 80);
-    label(LoadFrameString(kIdsOptionBaudrate), 170, 48, 60);
-    m_comboBaud = Place(new QComboBox(this), IDC_BAUD, 240, 48, 76, 80);
-    label(LoadFrameString(kIdsOptionCFDrive), 170, 64, 60);
-    m_comboCfDrive = Place(new QComboBox(this), IDC_CF_DRIVE, 240, 64, 76, 80);
-    m_checkMot = Place(new QCheckBox(LoadFrameString(kIdsOptionExportROMFileAsMOTFormat), this), IDC_MOT, 170,
-                       84, 150, 10);
-    Place(new QGroupBox(LoadFrameString(kIdsOptionDXFUnit), this), 0, 164, 128, 160, 30);
-    m_radioMm = Place(new QRadioButton(LoadFrameString(kIdsCommonMm), this), IDC_MM, 172, 140, 50, 10);
-    m_radioInch = Place(new QRadioButton(LoadFrameString(kIdsOptionInch), this), IDC_INCH, 230, 140, 50, 10);
+    Place(new QGroupBox(LoadFrameString(kIdsCommonStitchLength), this), 0, 7, 4, lgw, 76);
+    label(LoadFrameString(kIdsOptionMaximum), 14, 16);
+    m_editMaxPitch = Place(new CToolTipEdit(this), IDC_MAX_PITCH, fx, 16, 50, 12);
+    label(LoadFrameString(kIdsOptionMinimum), 14, 32);
+    m_editMinPitch = Place(new CToolTipEdit(this), IDC_MIN_PITCH, fx, 32, 50, 12);
+    label(LoadFrameString(kIdsOptionMaximumLength), 14, 48);
+    m_editMaxLength = Place(new CToolTipEdit(this), IDC_MAX_LENGTH, fx, 48, 50, 12);
+    Place(new QPushButton(LoadFrameString(kIdsCommonDefault), this), IDC_DEFAULT, fx, 63, bw, 13);
+    Place(new QGroupBox(LoadFrameString(kIdsOptionTrace), this), 0, 7, 84, lgw, 44);
+    label(LoadFrameString(kIdsCommonPitchLabel), 14, 96);
+    m_editTracePitch = Place(new CToolTipEdit(this), IDC_TRACE_PITCH, fx, 96, 50, 12);
+    label(LoadFrameString(kIdsOptionMargin), 14, 112);
+    m_editTraceMargin = Place(new CToolTipEdit(this), IDC_TRACE_MARGIN, fx, 112, 50, 12);
+    label(LoadFrameString(kIdsOptionScale), 14, 136);
+    m_editScale = Place(new CToolTipEdit(this), IDC_SCALE, fx, 136, 50, 12);
+    label(LoadFrameString(kIdsOptionAutoSaveMin), 14, 152);
+    m_editAutosave = Place(new CToolTipEdit(this), IDC_AUTOSAVE, fx, 152, 50, 12);
+    label(LoadFrameString(kIdsOptionLanguage), 14, 168);
+    m_comboLanguage = Place(new QComboBox(this), IDC_LANGUAGE, fx, 168, 70, 14);
+    const auto portLabel = [this, rlw](const QString& text, int x, int y) {
+        Place(new QLabel(text, this), 0, x, y + 2, rlw, 8);
+    };
+    Place(new QGroupBox(LoadFrameString(kIdsOptionImportExport), this), 0, x2, 4, rgw, 120);
+    portLabel(LoadFrameString(kIdsOptionXG855Port), x2 + 6, 16);
+    m_comboFloppyPort = Place(new QComboBox(this), IDC_FLOPPY_PORT, cx, 16, 76, 14);
+    portLabel(LoadFrameString(kIdsOptionHFZ6Port), x2 + 6, 32);
+    m_comboRomPort = Place(new QComboBox(this), IDC_ROM_PORT, cx, 32, 76, 14);
+    portLabel(LoadFrameString(kIdsOptionBaudrate), x2 + 6, 48);
+    m_comboBaud = Place(new QComboBox(this), IDC_BAUD, cx, 48, 76, 14);
+    portLabel(LoadFrameString(kIdsOptionCFDrive), x2 + 6, 64);
+    m_comboCfDrive = Place(new QComboBox(this), IDC_CF_DRIVE, cx, 64, 76, 14);
+    m_checkMot = Place(new QCheckBox(LoadFrameString(kIdsOptionExportROMFileAsMOTFormat), this), IDC_MOT,
+                       x2 + 6, 84, mw, 10);
+    Place(new QGroupBox(LoadFrameString(kIdsOptionDXFUnit), this), 0, x2, 128, rgw, 30);
+    m_radioMm = Place(new QRadioButton(LoadFrameString(kIdsCommonMm), this), IDC_MM, x2 + 8, 140, uw, 10);
+    m_radioInch =
+        Place(new QRadioButton(LoadFrameString(kIdsOptionInch), this), IDC_INCH, x2 + 10 + uw, 140, uw, 10);
     auto* unit = new QButtonGroup(this);
     unit->addButton(m_radioMm);
     unit->addButton(m_radioInch);
-    AddOkCancel(218, 190, 50, 14, 4);
+    AddOkCancel(x2 + rgw - bw, 190, bw, 14, 4);
 
     connect(Button(IDC_DEFAULT), &QPushButton::clicked, this, [this] {
         m_dMinPitch = m_dMachineMin;

@@ -144,44 +144,79 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent) : CDialog(par
 {
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsPrintSetupPrintSetup));
-    setFixedSize(dialogs::DialogRect(0, 0, 300, 230).size());
-    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupPrinter), this), 0, 7, 4, 230, 84);
-    Place(new QLabel(LoadFrameString(kIdsPrintSetupName), this), 0, 14, 18, 40, 8);
-    m_PrinterCombo = Place(new QComboBox(this), IDC_PRINTER, 56, 16, 120, 80);
-    Place(new QPushButton(LoadFrameString(kIdsPrintSetupProperties), this), IDC_PROPERTIES, 180, 16, 50, 14);
+    // The labels' columns as wide as the language's texts; groups and dialog grow.
+    const int lw =
+        dialogs::TextUnits({LoadFrameString(kIdsPrintSetupName), LoadFrameString(kIdsPrintSetupStatus),
+                            LoadFrameString(kIdsPrintSetupType), LoadFrameString(kIdsPrintSetupWhere),
+                            LoadFrameString(kIdsPrintSetupComment)},
+                           40);
+    const int fx = 14 + lw + 2;
+    const int pw =
+        dialogs::TextUnits({LoadFrameString(kIdsPrintSetupProperties)}, 50, dialogs::kButtonPadding);
+    const int gw = std::max(230, fx + 120 + 4 + pw + 7 - 7);
+    const int plw =
+        dialogs::TextUnits({LoadFrameString(kIdsPrintSetupSize), LoadFrameString(kIdsPrintSetupSource)}, 30);
+    const int paperW = std::max(150, plw + 2 + 104 + 14);
+    const int ox = 7 + paperW + 3;
+    const int orw = dialogs::TextUnits(
+        {LoadFrameString(kIdsPrintSetupPortrait), LoadFrameString(kIdsPrintSetupLandscape)}, 50,
+        dialogs::kCheckPadding);
+    const int orientationW = orw + 6 + 18 + 3;
+    const int srw = dialogs::TextUnits(
+        {LoadFrameString(kIdsPrintSetupActualSize), LoadFrameString(kIdsPrintSetupFitPaper)}, 90,
+        dialogs::kCheckPadding);
+    const int scaleW = std::max(110, srw + 14);
+    const int crw =
+        dialogs::TextUnits({LoadFrameString(kIdsPrintSetupHeader), LoadFrameString(kIdsCommonOutline),
+                            LoadFrameString(kIdsCommonSewingArea), LoadFrameString(kIdsCommonStitch),
+                            LoadFrameString(kIdsPrintSetupPoints)},
+                           90, dialogs::kCheckPadding);
+    const int px = 7 + scaleW + 5;
+    const int right = std::max({7 + gw, ox + orientationW, px + crw + 16});
+    const int bw =
+        dialogs::TextUnits({LoadFrameString(kIdsCommonOK), LoadFrameString(kIdsCommonCancel),
+                            LoadFrameString(kIdsPrintSetupPrint), LoadFrameString(kIdsCommonPreview)},
+                           50, dialogs::kButtonPadding);
+    const int bx = right + 6;
+    setFixedSize(dialogs::DialogRect(0, 0, bx + bw + 7, 230).size());
+    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupPrinter), this), 0, 7, 4, right - 7, 84);
+    Place(new QLabel(LoadFrameString(kIdsPrintSetupName), this), 0, 14, 18, lw, 8);
+    m_PrinterCombo = Place(new QComboBox(this), IDC_PRINTER, fx, 16, right - 7 - pw - 4 - fx, 14);
+    Place(new QPushButton(LoadFrameString(kIdsPrintSetupProperties), this), IDC_PROPERTIES, right - 7 - pw,
+          16, pw, 14);
     const std::pair<int, UINT> infos[] = {{IDC_STATUS, kIdsPrintSetupStatus},
                                           {IDC_TYPE, kIdsPrintSetupType},
                                           {IDC_WHERE, kIdsPrintSetupWhere},
                                           {IDC_COMMENT, kIdsPrintSetupComment}};
     int y = 34;
     for (const auto& [id, text] : infos) {
-        Place(new QLabel(LoadFrameString(text), this), 0, 14, y, 40, 8);
-        Place(new QLabel(this), id, 56, y, 170, 8);
+        Place(new QLabel(LoadFrameString(text), this), 0, 14, y, lw, 8);
+        Place(new QLabel(this), id, fx, y, right - 7 - fx, 8);
         y += 12;
     }
-    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupPaper), this), 0, 7, 92, 150, 44);
-    Place(new QLabel(LoadFrameString(kIdsPrintSetupSize), this), 0, 14, 104, 30, 8);
-    m_SizeCombo = Place(new QComboBox(this), IDC_SIZE, 46, 102, 104, 80);
-    Place(new QLabel(LoadFrameString(kIdsPrintSetupSource), this), 0, 14, 120, 30, 8);
-    m_SourceCombo = Place(new QComboBox(this), IDC_SOURCE, 46, 118, 104, 80);
-    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupOrientation), this), 0, 160, 92, 77, 44);
-    m_Radios[0] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupPortrait), this), IDC_PORTRAIT, 166,
-                        104, 50, 10);
-    m_Radios[1] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupLandscape), this), IDC_LANDSCAPE, 166,
-                        118, 50, 10);
-    Place(new QLabel(QStringLiteral("A"), this), IDC_PORTRAIT_PICTURE, 220, 104, 12, 16);
-    Place(new QLabel(QStringLiteral("A"), this), IDC_LANDSCAPE_PICTURE, 216, 106, 16, 12);
-    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupScale), this), 0, 7, 140, 110, 40);
+    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupPaper), this), 0, 7, 92, paperW, 44);
+    Place(new QLabel(LoadFrameString(kIdsPrintSetupSize), this), 0, 14, 104, plw, 8);
+    m_SizeCombo = Place(new QComboBox(this), IDC_SIZE, 14 + plw + 2, 102, paperW - plw - 16, 14);
+    Place(new QLabel(LoadFrameString(kIdsPrintSetupSource), this), 0, 14, 120, plw, 8);
+    m_SourceCombo = Place(new QComboBox(this), IDC_SOURCE, 14 + plw + 2, 118, paperW - plw - 16, 14);
+    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupOrientation), this), 0, ox, 92, right - ox, 44);
+    m_Radios[0] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupPortrait), this), IDC_PORTRAIT, ox + 6,
+                        104, orw, 10);
+    m_Radios[1] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupLandscape), this), IDC_LANDSCAPE,
+                        ox + 6, 118, orw, 10);
+    Place(new QLabel(QStringLiteral("A"), this), IDC_PORTRAIT_PICTURE, right - 17, 104, 12, 16);
+    Place(new QLabel(QStringLiteral("A"), this), IDC_LANDSCAPE_PICTURE, right - 21, 106, 16, 12);
+    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupScale), this), 0, 7, 140, scaleW, 40);
     m_Radios[2] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupActualSize), this), IDC_ACTUAL_SIZE,
-                        14, 152, 90, 10);
+                        14, 152, srw, 10);
     m_Radios[3] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupFitPaper), this), IDC_FIT_PAPER, 14,
-                        165, 90, 10);
+                        165, srw, 10);
     for (int group = 0; group < 2; ++group) {
         auto* buttons = new QButtonGroup(this);
         buttons->addButton(m_Radios[group * 2]);
         buttons->addButton(m_Radios[group * 2 + 1]);
     }
-    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupPrint), this), 0, 122, 140, 115, 84);
+    Place(new QGroupBox(LoadFrameString(kIdsPrintSetupPrint), this), 0, px, 140, right - px, 84);
     const std::pair<int, UINT> checks[] = {{IDC_HEADER, kIdsPrintSetupHeader},
                                            {IDC_OUTLINE, kIdsCommonOutline},
                                            {IDC_SEWING_AREA, kIdsCommonSewingArea},
@@ -189,13 +224,13 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent) : CDialog(par
                                            {IDC_POINTS, kIdsPrintSetupPoints}};
     y = 152;
     for (int i = 0; i < 5; ++i) {
-        m_Checks[i] =
-            Place(new QCheckBox(LoadFrameString(checks[i].second), this), checks[i].first, 130, y, 90, 10);
+        m_Checks[i] = Place(new QCheckBox(LoadFrameString(checks[i].second), this), checks[i].first, px + 8,
+                            y, crw, 10);
         y += 13;
     }
-    AddOkCancel(243, 7, 50, 14, 4);
-    Place(new QPushButton(LoadFrameString(kIdsPrintSetupPrint), this), IDC_PRINT, 243, 43, 50, 14);
-    Place(new QPushButton(LoadFrameString(kIdsCommonPreview), this), IDC_PREVIEW, 243, 61, 50, 14);
+    AddOkCancel(bx, 7, bw, 14, 4);
+    Place(new QPushButton(LoadFrameString(kIdsPrintSetupPrint), this), IDC_PRINT, bx, 43, bw, 14);
+    Place(new QPushButton(LoadFrameString(kIdsCommonPreview), this), IDC_PREVIEW, bx, 61, bw, 14);
 
     for (int i = 0; i < 2; ++i)
         connect(m_Radios[i], &QRadioButton::clicked, this, [this] {

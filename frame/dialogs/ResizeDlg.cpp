@@ -49,50 +49,74 @@ CResizeDlg::CResizeDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsResizeResize));
-    setFixedSize(dialogs::DialogRect(0, 0, 254, 210).size());
+    // Columns as wide as the language's texts; the groups and the buttons move with them.
+    const int r1 = std::max(
+        81, dialogs::TextUnits({LoadFrameString(kIdsCommonStitchNumber), LoadFrameString(kIdsResizeSize)}, 60,
+                               dialogs::kCheckPadding) +
+                4);
+    const int r2w =
+        dialogs::TextUnits({LoadFrameString(kIdsCommonPitch), LoadFrameString(kIdsResizePercentage)}, 60,
+                           dialogs::kCheckPadding);
+    const int lw =
+        dialogs::TextUnits({LoadFrameString(kIdsResizeWidth), LoadFrameString(kIdsResizeHeight)}, 35);
+    const int ex = 14 + lw + 3;
+    const int aw =
+        dialogs::TextUnits({LoadFrameString(kIdsResizeMaintainAspectRatio)}, 120, dialogs::kCheckPadding);
+    const int pw = dialogs::TextUnits({LoadFrameString(kIdsResizeWhOle), LoadFrameString(kIdsResizeWiDth),
+                                       LoadFrameString(kIdsResizeHeight2)},
+                                      40, dialogs::kCheckPadding);
+    const int cx = 14 + pw + 2;
+    const int gw =
+        std::max({180, 14 + r1 + r2w - 7 + 4, ex + 50 + 4 + 20 - 7 + 4, aw + 14, cx + 45 + 14 - 7 + 4});
+    const int bw = dialogs::TextUnits({LoadFrameString(kIdsCommonOK), LoadFrameString(kIdsCommonCancel),
+                                       LoadFrameString(kIdsCommonApplyKey), LoadFrameString(kIdsResizeReset)},
+                                      50, dialogs::kButtonPadding);
+    const int bx = 7 + gw + 10;
+    setFixedSize(dialogs::DialogRect(0, 0, bx + bw + 7, 210).size());
 
-    Place(new QGroupBox(LoadFrameString(kIdsResizeSpecifyPitch), this), 0, 7, 7, 180, 28);
+    Place(new QGroupBox(LoadFrameString(kIdsResizeSpecifyPitch), this), 0, 7, 7, gw, 28);
     m_specifyPitchCheck = Place(new QCheckBox(this), IDC_SPECIFY_PITCH, 14, 18, 12, 10);
     m_editPitch = Place(new CToolTipEdit(this), IDC_PITCH, 30, 16, 40, 13);
     Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 74, 18, 20, 8);
 
-    Place(new QGroupBox(LoadFrameString(kIdsCommonMaintain), this), 0, 7, 38, 180, 24);
+    Place(new QGroupBox(LoadFrameString(kIdsCommonMaintain), this), 0, 7, 38, gw, 24);
     m_radios[2] = Place(new QRadioButton(LoadFrameString(kIdsCommonStitchNumber), this), IDC_STITCH_NUMBER,
-                        14, 48, 70, 10);
-    m_radios[3] =
-        Place(new QRadioButton(LoadFrameString(kIdsCommonPitch), this), IDC_MAINTAIN_PITCH, 95, 48, 60, 10);
+                        14, 48, r1 - 4, 10);
+    m_radios[3] = Place(new QRadioButton(LoadFrameString(kIdsCommonPitch), this), IDC_MAINTAIN_PITCH, 14 + r1,
+                        48, r2w, 10);
 
-    Place(new QGroupBox(LoadFrameString(kIdsResizeResizeBy), this), 0, 7, 65, 180, 24);
-    m_radios[0] = Place(new QRadioButton(LoadFrameString(kIdsResizeSize), this), IDC_BY_SIZE, 14, 75, 60, 10);
-    m_radios[1] = Place(new QRadioButton(LoadFrameString(kIdsResizePercentage), this), IDC_BY_PERCENTAGE, 95,
-                        75, 70, 10);
+    Place(new QGroupBox(LoadFrameString(kIdsResizeResizeBy), this), 0, 7, 65, gw, 24);
+    m_radios[0] =
+        Place(new QRadioButton(LoadFrameString(kIdsResizeSize), this), IDC_BY_SIZE, 14, 75, r1 - 4, 10);
+    m_radios[1] = Place(new QRadioButton(LoadFrameString(kIdsResizePercentage), this), IDC_BY_PERCENTAGE,
+                        14 + r1, 75, r2w, 10);
 
-    Place(new QGroupBox(LoadFrameString(kIdsResizeSize2), this), 0, 7, 92, 180, 54);
-    Place(new QLabel(LoadFrameString(kIdsResizeWidth), this), 0, 14, 104, 35, 8);
-    m_editWidth = Place(new CNumericEdit(this), IDC_WIDTH, 52, 102, 50, 13);
-    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 106, 104, 20, 8);
-    Place(new QLabel(LoadFrameString(kIdsResizeHeight), this), 0, 14, 120, 35, 8);
-    m_editHeight = Place(new CNumericEdit(this), IDC_HEIGHT, 52, 118, 50, 13);
-    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 106, 120, 20, 8);
+    Place(new QGroupBox(LoadFrameString(kIdsResizeSize2), this), 0, 7, 92, gw, 54);
+    m_editWidth = Place(new CNumericEdit(this), IDC_WIDTH, ex, 102, 50, 13);
+    Place(dialogs::FieldLabel(LoadFrameString(kIdsResizeWidth), m_editWidth, this), 0, 14, 104, lw, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, ex + 54, 104, 20, 8);
+    m_editHeight = Place(new CNumericEdit(this), IDC_HEIGHT, ex, 118, 50, 13);
+    Place(dialogs::FieldLabel(LoadFrameString(kIdsResizeHeight), m_editHeight, this), 0, 14, 120, lw, 8);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, ex + 54, 120, 20, 8);
     m_aspectCheck = Place(new QCheckBox(LoadFrameString(kIdsResizeMaintainAspectRatio), this), IDC_ASPECT, 14,
-                          133, 120, 10);
+                          133, aw, 10);
 
-    Place(new QGroupBox(LoadFrameString(kIdsResizePercentage2), this), 0, 7, 149, 180, 54);
-    m_radios[4] = Place(new QRadioButton(LoadFrameString(kIdsResizeWhOle), this), IDC_WHOLE, 14, 160, 40, 10);
-    m_cmbWholePercent = Place(new CNumericCombo(this), IDC_WHOLE_PERCENT, 56, 158, 45, 60);
-    Place(new QLabel(QStringLiteral("%"), this), 0, 104, 160, 10, 8);
+    Place(new QGroupBox(LoadFrameString(kIdsResizePercentage2), this), 0, 7, 149, gw, 54);
+    m_radios[4] = Place(new QRadioButton(LoadFrameString(kIdsResizeWhOle), this), IDC_WHOLE, 14, 160, pw, 10);
+    m_cmbWholePercent = Place(new CNumericCombo(this), IDC_WHOLE_PERCENT, cx, 158, 45, 14);
+    Place(new QLabel(QStringLiteral("%"), this), 0, cx + 48, 160, 10, 8);
     m_radios[5] =
-        Place(new QRadioButton(LoadFrameString(kIdsResizeWiDth), this), IDC_WIDTH_MODE, 14, 176, 40, 10);
-    m_cmbWidthPercent = Place(new CNumericCombo(this), IDC_WIDTH_PERCENT, 56, 174, 45, 60);
-    Place(new QLabel(QStringLiteral("%"), this), 0, 104, 176, 10, 8);
-    Place(new QLabel(LoadFrameString(kIdsResizeHeight2), this), 0, 14, 190, 40, 8);
-    m_cmbHeightPercent = Place(new CNumericCombo(this), IDC_HEIGHT_PERCENT, 56, 188, 45, 60);
-    Place(new QLabel(QStringLiteral("%"), this), 0, 104, 190, 10, 8);
+        Place(new QRadioButton(LoadFrameString(kIdsResizeWiDth), this), IDC_WIDTH_MODE, 14, 176, pw, 10);
+    m_cmbWidthPercent = Place(new CNumericCombo(this), IDC_WIDTH_PERCENT, cx, 174, 45, 14);
+    Place(new QLabel(QStringLiteral("%"), this), 0, cx + 48, 176, 10, 8);
+    Place(new QLabel(LoadFrameString(kIdsResizeHeight2), this), 0, 14, 190, pw, 8);
+    m_cmbHeightPercent = Place(new CNumericCombo(this), IDC_HEIGHT_PERCENT, cx, 188, 45, 14);
+    Place(new QLabel(QStringLiteral("%"), this), 0, cx + 48, 190, 10, 8);
 
-    AddOkCancel(197, 7, 50, 14, 4);
+    AddOkCancel(bx, 7, bw, 14, 4);
     auto* apply =
-        Place(new QPushButton(LoadFrameString(kIdsCommonApplyKey), this), IDC_APPLY, 197, 43, 50, 14);
-    auto* reset = Place(new QPushButton(LoadFrameString(kIdsResizeReset), this), IDC_RESET, 197, 61, 50, 14);
+        Place(new QPushButton(LoadFrameString(kIdsCommonApplyKey), this), IDC_APPLY, bx, 43, bw, 14);
+    auto* reset = Place(new QPushButton(LoadFrameString(kIdsResizeReset), this), IDC_RESET, bx, 61, bw, 14);
 
     for (int group = 0; group < 3; ++group) {
         auto* buttons = new QButtonGroup(this);
@@ -493,11 +517,13 @@ CScaleResizeDlg::CScaleResizeDlg(double lengthMm, int x1, int y1, int x2, int y2
 {
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsResizeResize));
-    setFixedSize(dialogs::DialogRect(0, 0, 186, 50).size());
-    Place(new QLabel(LoadFrameString(kIdsResizeSize3), this), 0, 7, 9, 30, 8);
-    m_editSize = Place(new CToolTipEdit(this), IDC_SIZE, 40, 7, 50, 13);
-    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 94, 9, 20, 8);
-    AddOkCancel(129, 7, 50, 14, 4);
+    const int lw = dialogs::TextUnits({LoadFrameString(kIdsResizeSize3)}, 30);
+    const int bx = std::max(129, 7 + lw + 3 + 50 + 4 + 20 + 8);
+    setFixedSize(dialogs::DialogRect(0, 0, bx + 57, 50).size());
+    Place(new QLabel(LoadFrameString(kIdsResizeSize3), this), 0, 7, 9, lw, 8);
+    m_editSize = Place(new CToolTipEdit(this), IDC_SIZE, 7 + lw + 3, 7, 50, 13);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 7 + lw + 57, 9, 20, 8);
+    AddOkCancel(bx, 7, 50, 14, 4);
     connect(m_editSize, &QLineEdit::textEdited, this, [this] { m_editSize->GetValueDouble(&m_dLength); });
 }
 

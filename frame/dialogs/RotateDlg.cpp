@@ -161,9 +161,10 @@ COffsetDlg::COffsetDlg(QWidget* parent) : CDialog(parent)
         buttons->addButton(m_radios[group * 2]);
         buttons->addButton(m_radios[group * 2 + 1]);
     }
-    Place(new QLabel(LoadFrameString(kIdsRotateOffset2), this), 0, 7, 86, 30, 8);
-    m_editDistance = Place(new CToolTipEdit(this), IDC_DISTANCE, 40, 84, 40, 13);
-    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 84, 86, 20, 8);
+    const int lw = dialogs::TextUnits({LoadFrameString(kIdsRotateOffset2)}, 30);
+    Place(new QLabel(LoadFrameString(kIdsRotateOffset2), this), 0, 7, 86, lw, 8);
+    m_editDistance = Place(new CToolTipEdit(this), IDC_DISTANCE, 7 + lw + 3, 84, 40, 13);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 7 + lw + 47, 86, 20, 8);
     AddOkCancel(129, 7, 50, 14, 4);
 }
 

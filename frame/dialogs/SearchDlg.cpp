@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -92,41 +93,78 @@ void SetRadio(QButtonGroup& group, int value)
     group.button(value)->setChecked(true);
 }
 
+// A control's width in dialog units, rounded up.
+int UnitsWide(const QWidget* w)
+{
+    const int base = dialogs::DialogBaseUnits().width();
+    return (w->width() * 4 + base - 1) / base;
+}
+
 } // namespace
 
 CSearchDlg::CSearchDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsSearchSearch));
-    setFixedSize(dialogs::DialogRect(0, 0, 244, 150).size());
+    // Radios of a row side by side, each as wide as its text; groups as wide as their
+    // widest row, the buttons right of them.
     const auto radio = [this](QButtonGroup* group, const QString& text, int id, int value, int x, int y) {
-        auto* button = Place(new QRadioButton(text, this), id, x, y, 76, 10);
+        auto* button = Place(new QRadioButton(text, this), id, x, y,
+                             dialogs::TextUnits({text}, 40, dialogs::kCheckPadding), 10);
         group->addButton(button, value);
         return button;
     };
-    Place(new QGroupBox(LoadFrameString(kIdsSearchSearchBy), this), 0, 7, 7, 174, 26);
+    const auto rowWidth = [](std::initializer_list<QString> texts) {
+        int width = 0;
+        for (const QString& text : texts)
+            width += dialogs::TextUnits({text}, 40, dialogs::kCheckPadding) + 4;
+        return width;
+    };
+    const QString byType = LoadFrameString(kIdsSearchStitchType);
+    const QString byLength = LoadFrameString(kIdsCommonStitchLength);
+    const QString stitch = LoadFrameString(kIdsCommonStitch);
+    const QString feed = LoadFrameString(kIdsSearchFeed);
+    const QString code = LoadFrameString(kIdsSearchCode);
+    const QString lessThan = LoadFrameString(kIdsSearchLessThan1mm);
+    const QString byUser = LoadFrameString(kIdsSearchSettingByUser);
+    const QString from = LoadFrameString(kIdsSearchFrom);
+    const QString to = LoadFrameString(kIdsSearchTo);
+    const int fromW = dialogs::TextUnits({from}, 20);
+    const int toW = dialogs::TextUnits({to}, 14);
+    const int mmW = dialogs::TextUnits({LoadFrameString(kIdsCommonMm)}, 14);
+    const int toX = 14 + fromW + 2 + 36 + 2 + mmW + 8;
+    const int gw = std::max({174, rowWidth({byType, byLength}) + 14, rowWidth({stitch, feed, code}) + 14,
+                             rowWidth({lessThan, byUser}) + 14, toX + toW + 2 + 36 + 2 + mmW});
+    const int bw = dialogs::TextUnits({LoadFrameString(kIdsCommonOK), LoadFrameString(kIdsCommonCancel)}, 50,
+                                      dialogs::kButtonPadding);
+    setFixedSize(dialogs::DialogRect(0, 0, 7 + gw + 6 + bw + 7, 150).size());
+    Place(new QGroupBox(LoadFrameString(kIdsSearchSearchBy), this), 0, 7, 7, gw, 26);
     m_searchBy = new QButtonGroup(this);
-    radio(m_searchBy, LoadFrameString(kIdsSearchStitchType), IDC_BY_STITCH_TYPE, 0, 14, 18);
-    radio(m_searchBy, LoadFrameString(kIdsCommonStitchLength), IDC_BY_STITCH_LENGTH, 1, 96, 18);
+    int x = 14;
+    x += 4 + UnitsWide(radio(m_searchBy, byType, IDC_BY_STITCH_TYPE, 0, x, 18));
+    radio(m_searchBy, byLength, IDC_BY_STITCH_LENGTH, 1, std::max(x, 96), 18);
 
-    Place(new QGroupBox(LoadFrameString(kIdsSearchStitchType), this), 0, 7, 38, 174, 48);
+    Place(new QGroupBox(byType, this), 0, 7, 38, gw, 48);
     m_stitchKind = new QButtonGroup(this);
-    radio(m_stitchKind, LoadFrameString(kIdsCommonStitch), IDC_STITCH, 0, 14, 49);
-    radio(m_stitchKind, LoadFrameString(kIdsSearchFeed), IDC_FEED, 1, 70, 49);
-    radio(m_stitchKind, LoadFrameString(kIdsSearchCode), IDC_CODE, 2, 126, 49);
-    m_cmbCode = Place(new QComboBox(this), IDC_CODE_LIST, 14, 64, 160, 14);
+    x = 14;
+    x += 4 + UnitsWide(radio(m_stitchKind, stitch, IDC_STITCH, 0, x, 49));
+    x = std::max(x, 70);
+    x += 4 + UnitsWide(radio(m_stitchKind, feed, IDC_FEED, 1, x, 49));
+    radio(m_stitchKind, code, IDC_CODE, 2, std::max(x, 126), 49);
+    m_cmbCode = Place(new QComboBox(this), IDC_CODE_LIST, 14, 64, gw - 14, 14);
 
-    Place(new QGroupBox(LoadFrameString(kIdsCommonStitchLength), this), 0, 7, 91, 174, 50);
+    Place(new QGroupBox(byLength, this), 0, 7, 91, gw, 50);
     m_lengthMode = new QButtonGroup(this);
-    radio(m_lengthMode, LoadFrameString(kIdsSearchLessThan1mm), IDC_LESS_THAN_1MM, 0, 14, 102);
-    radio(m_lengthMode, LoadFrameString(kIdsSearchSettingByUser), IDC_SETTING_BY_USER, 1, 96, 102);
-    Place(new QLabel(LoadFrameString(kIdsSearchFrom), this), 0, 14, 122, 20, 8);
-    m_editFrom = Place(new CNumericEdit(this), IDC_FROM, 34, 120, 36, 13);
-    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 72, 122, 14, 8);
-    Place(new QLabel(LoadFrameString(kIdsSearchTo), this), 0, 96, 122, 14, 8);
-    m_editTo = Place(new CNumericEdit(this), IDC_TO, 112, 120, 36, 13);
-    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 150, 122, 14, 8);
-    AddOkCancel(187, 7, 50, 14, 4);
+    x = 14;
+    x += 4 + UnitsWide(radio(m_lengthMode, lessThan, IDC_LESS_THAN_1MM, 0, x, 102));
+    radio(m_lengthMode, byUser, IDC_SETTING_BY_USER, 1, std::max(x, 96), 102);
+    Place(new QLabel(from, this), 0, 14, 122, fromW, 8);
+    m_editFrom = Place(new CNumericEdit(this), IDC_FROM, 14 + fromW + 2, 120, 36, 13);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, 14 + fromW + 40, 122, mmW, 8);
+    Place(new QLabel(to, this), 0, toX, 122, toW, 8);
+    m_editTo = Place(new CNumericEdit(this), IDC_TO, toX + toW + 2, 120, 36, 13);
+    Place(new QLabel(LoadFrameString(kIdsCommonMm), this), 0, toX + toW + 40, 122, mmW, 8);
+    AddOkCancel(7 + gw + 6, 7, bw, 14, 4);
 
     // A click stores its group's value at once.
     connect(m_searchBy, &QButtonGroup::idClicked, this, [this](int id) {
@@ -320,10 +358,20 @@ CShowHideDlg::CShowHideDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsSearchShowHide));
-    setFixedSize(dialogs::DialogRect(0, 0, 172, 136).size());
-    Place(new QGroupBox(LoadFrameString(kIdsSearchItems), this), 0, 7, 7, 100, 104);
-    const auto box = [this](const QString& text, int id, int x, int y) {
-        return Place(new QCheckBox(text, this), id, x, y, 80, 10);
+    // The boxes as wide as the language's longest; the group and buttons move with them.
+    const int cw =
+        dialogs::TextUnits({LoadFrameString(kIdsSearchCoDes), LoadFrameString(kIdsSearchConnections),
+                            LoadFrameString(kIdsSearchImage), LoadFrameString(kIdsSearchFeeds),
+                            LoadFrameString(kIdsSearchSTitches), LoadFrameString(kIdsSearchOutlines),
+                            LoadFrameString(kIdsSearchSewingData), LoadFrameString(kIdsSearchStartEndPoint)},
+                           80, dialogs::kCheckPadding);
+    const int gw = cw + 22;
+    const int bw = dialogs::TextUnits({LoadFrameString(kIdsCommonOK), LoadFrameString(kIdsCommonCancel)}, 50,
+                                      dialogs::kButtonPadding);
+    setFixedSize(dialogs::DialogRect(0, 0, 7 + gw + 8 + bw + 7, 136).size());
+    Place(new QGroupBox(LoadFrameString(kIdsSearchItems), this), 0, 7, 7, gw, 104);
+    const auto box = [this, cw](const QString& text, int id, int x, int y) {
+        return Place(new QCheckBox(text, this), id, x, y, cw, 10);
     };
     // In the order of the members.
     m_boxes[0] = box(LoadFrameString(kIdsSearchCoDes), IDC_CODES, 26, 78);
@@ -337,7 +385,7 @@ CShowHideDlg::CShowHideDlg(QWidget* parent) : CDialog(parent)
     m_boxes[8] = box(LoadFrameString(kIdsSearchStartEndPoint), IDC_START_END, 7, 118);
     m_boxes[2]->setVisible(false);
     m_boxes[2]->setEnabled(false);
-    AddOkCancel(115, 7, 50, 14, 4);
+    AddOkCancel(7 + gw + 8, 7, bw, 14, 4);
 
     connect(m_boxes[7], &QCheckBox::clicked, this, &CShowHideDlg::OnSewingData);
     for (const int part : {0, 1, 4, 5})
@@ -394,15 +442,20 @@ CSelShowDataTypeDlg::CSelShowDataTypeDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsSearchSelectDataType));
-    setFixedSize(dialogs::DialogRect(0, 0, 214, 52).size());
+    const int rw = dialogs::TextUnits({LoadFrameString(kIdsSearchShowPunchPointsOfTheOutline),
+                                       LoadFrameString(kIdsSearchShowSewingDataOfTheOutline)},
+                                      140, dialogs::kCheckPadding);
+    const int bw = dialogs::TextUnits({LoadFrameString(kIdsCommonOK), LoadFrameString(kIdsCommonCancel)}, 50,
+                                      dialogs::kButtonPadding);
+    setFixedSize(dialogs::DialogRect(0, 0, 7 + rw + 10 + bw + 7, 52).size());
     m_radios[0] = Place(new QRadioButton(LoadFrameString(kIdsSearchShowPunchPointsOfTheOutline), this),
-                        IDC_PUNCH_POINTS, 7, 10, 140, 10);
+                        IDC_PUNCH_POINTS, 7, 10, rw, 10);
     m_radios[1] = Place(new QRadioButton(LoadFrameString(kIdsSearchShowSewingDataOfTheOutline), this),
-                        IDC_SEWING_DATA, 7, 28, 140, 10);
+                        IDC_SEWING_DATA, 7, 28, rw, 10);
     auto* group = new QButtonGroup(this);
     group->addButton(m_radios[0], 0);
     group->addButton(m_radios[1], 1);
-    AddOkCancel(157, 7, 50, 14, 4);
+    AddOkCancel(7 + rw + 10, 7, bw, 14, 4);
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { m_nChoice = id; });
 }
 

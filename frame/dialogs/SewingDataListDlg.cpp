@@ -230,11 +230,13 @@ CDispSewingDataDlg::CDispSewingDataDlg(QWidget* parent) : CDialog(parent)
     setObjectName(dialogs::ControlName(IDD));
     setWindowTitle(LoadFrameString(kIdsSewingDataListSewingDataList));
     setFixedSize(dialogs::DialogRect(0, 0, 420, 260).size());
-    m_radioAbsolute = Place(new QRadioButton(LoadFrameString(kIdsCommonAbsoluteCoordinate), this),
-                            IDC_ABSOLUTE, 7, 7, 180, 10);
-    m_radioRelative =
-        Place(new QRadioButton(LoadFrameString(kIdsCommonRelativeCoordinateFromThePreviou), this),
-              IDC_RELATIVE, 7, 20, 200, 10);
+    // Each radio as wide as its text: a click beside the text selects nothing.
+    const QString absolute = LoadFrameString(kIdsCommonAbsoluteCoordinate);
+    const QString relative = LoadFrameString(kIdsCommonRelativeCoordinateFromThePreviou);
+    m_radioAbsolute = Place(new QRadioButton(absolute, this), IDC_ABSOLUTE, 7, 7,
+                            std::min(205, dialogs::TextUnits({absolute}, 40, dialogs::kCheckPadding)), 10);
+    m_radioRelative = Place(new QRadioButton(relative, this), IDC_RELATIVE, 7, 20,
+                            std::min(205, dialogs::TextUnits({relative}, 40, dialogs::kCheckPadding)), 10);
     auto* group = new QButtonGroup(this);
     group->addButton(m_radioAbsolute);
     group->addButton(m_radioRelative);
@@ -248,9 +250,13 @@ CDispSewingDataDlg::CDispSewingDataDlg(QWidget* parent) : CDialog(parent)
     for (QLineEdit* edit : {m_editRefX, m_editRefY})
         edit->setReadOnly(true);
     m_List = Place(new gxListCtrl(this), IDC_LIST, 7, 38, 406, 194);
+    const int bw = dialogs::TextUnits({LoadFrameString(kIdsCommonPreview), LoadFrameString(kIdsCommonOK),
+                                       LoadFrameString(kIdsCommonCancel)},
+                                      50, dialogs::kButtonPadding);
     m_buttonPreview =
-        Place(new QPushButton(LoadFrameString(kIdsCommonPreview), this), IDC_PREVIEW, 7, 239, 50, 14);
-    AddOkCancel(309, 239, 50, 14, 4);
+        Place(new QPushButton(LoadFrameString(kIdsCommonPreview), this), IDC_PREVIEW, 7, 239, bw, 14);
+    // OK and Cancel side by side under the list's right end.
+    AddOkCancel(413 - 2 * bw - 4, 239, bw, 14, 4, true);
     connect(m_radioAbsolute, &QRadioButton::clicked, this, [this] { OnAbsoluteCoordinate(); });
     connect(m_radioRelative, &QRadioButton::clicked, this, [this] { OnRelativeCoordinate(); });
     connect(m_buttonPreview, &QPushButton::clicked, this, [this] { OnPreview(); });

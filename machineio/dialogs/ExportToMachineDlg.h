@@ -47,7 +47,7 @@ public:
 
     // --- 7.101: model set-up, lists, views, folders, ROM files ---
     void OnSelchangeModel();
-    void FillDataList();
+    void FillDataList() override;
     int FillRowDetails(int row, bool fill);
     int FillUtpDataList(int row, bool fill);
     void UpdateSelection();
@@ -60,7 +60,6 @@ public:
     void OnClickDataList();
     void OnBrowse();
     void OnDefault();
-    void OnSelchangeMachineId();
     void OnSelchangeEndCode();
     void OnDisplayAllRom();
     void OnClickRomList();
@@ -89,11 +88,9 @@ protected:
 
 private:
     void ResetLists();
-    void ListRomFilesAndReselect();
     bool CheckRomModel();
     void RefreshRomInfo(const QString& name);
     QString ResultText(const QString& romName, const QString& number) const;
     void FinishOutput(const QString& romName, const QString& number);
     void SaveOutputSettings(const QString& romName);
-    void ReadOutputFolder();
 };

@@ -3,13 +3,8 @@
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
-#include "machineio/formats/MachineDataFiles.h"
 #include "machineio/formats/MediaFileNames.h"
-#include "machineio/formats/RomBookkeeping.h"
-#include "machineio/formats/RomImage.h"
-#include "machineio/formats/UtpFile.h"
 #include "model/MachineTable.h"
-#include "platform/Folders.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
@@ -42,29 +37,15 @@ CImportFromMachineDlg::CImportFromMachineDlg(QWidget* parent) : CMediaDialog(par
     setObjectName(QStringLiteral("154"));
     setWindowTitle(LoadImportExportString(kStrReadFromMediaTitle));
     QWidget* programs = MakeControlArea();
-    auto button = [this](int id, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setAutoDefault(false);
-        AddControl(id, b);
-        return b;
-    };
-    QPushButton* defaultButton = button(kIdcImportDefault, LoadImportExportString(kStrDefaultButton));
-    QPushButton* browse = button(kIdcBrowse, LoadImportExportString(kStrBrowse));
-    QPushButton* motHex = button(kIdcMotHex, LoadImportExportString(kStrMotHexButton));
-    QPushButton* input = button(kIdcInput, LoadImportExportString(kStrInputButton));
+    QPushButton* defaultButton = MakeButton(kIdcImportDefault, LoadImportExportString(kStrDefaultButton));
+    QPushButton* browse = MakeButton(kIdcBrowse, LoadImportExportString(kStrBrowse));
+    QPushButton* motHex = MakeButton(kIdcMotHex, LoadImportExportString(kStrMotHexButton));
+    QPushButton* input = MakeButton(kIdcInput, LoadImportExportString(kStrInputButton));
     input->setDefault(true);
-    QPushButton* cancel = button(kIdcImportCancel, LoadImportExportString(kStrCancelButton));
-    QToolButton* del = MakePictureButton(kIdcDelete, LoadImportExportString(kStrDeleteButton));
-    QToolButton* one = MakePictureButton(kIdcOne, LoadImportExportString(kStrOneButton));
-    QToolButton* all = MakePictureButton(kIdcAll, LoadImportExportString(kStrAllButton));
-    QToolButton* stop = MakePictureButton(kIdcStop, LoadImportExportString(kStrStopButton));
-    QToolButton* rep = MakePictureButton(kIdcRep, LoadImportExportString(kStrRepButton));
+    QPushButton* cancel = MakeButton(kIdcImportCancel, LoadImportExportString(kStrCancelButton));
+    const auto [del, one, all, stop, rep] = MakeViewButtons();
 
-    auto* top = new QGridLayout;
-    top->addWidget(new QLabel(LoadImportExportString(kStrMachineModelLabel), this), 0, 0);
-    top->addWidget(ModelCombo(), 0, 1);
-    top->addWidget(new QLabel(LoadImportExportString(kStrMachineIdLabel), this), 0, 2);
-    top->addWidget(MachineIdCombo(), 0, 3);
+    QGridLayout* top = MakeTopGrid();
     top->addWidget(new QLabel(LoadImportExportString(kStrFolderName), this), 1, 0);
     top->addWidget(Control(kIdcFolder), 1, 1, 1, 2);
     top->addWidget(browse, 1, 3);
@@ -76,25 +57,8 @@ CImportFromMachineDlg::CImportFromMachineDlg(QWidget* parent) : CMediaDialog(par
     romTop->addWidget(motHex);
     romLayout->addLayout(romTop);
     romLayout->addWidget(RomList());
-    auto* dataBox = new QGroupBox(LoadImportExportString(kStrDataGroup), this);
-    auto* dataLayout = new QVBoxLayout(dataBox);
-    auto* countRow = new QHBoxLayout;
-    countRow->addWidget(new QLabel(LoadImportExportString(kStrNumberOfData), this));
-    countRow->addWidget(Control(kIdcDataCount));
-    for (QToolButton* b : {del, one, all, stop, rep})
-        countRow->addWidget(b);
-    dataLayout->addLayout(countRow);
-    dataLayout->addWidget(programs, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(input);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(romBox);
-    layout->addWidget(dataBox, 1);
-    layout->addLayout(buttons);
-    resize(620, 760);
+    QGroupBox* dataBox = MakeDataBox(programs, {del, one, all, stop, rep});
+    LayOutDialog(top, romBox, dataBox, {input, cancel});
 
     connect(del, &QToolButton::clicked, this, &CImportFromMachineDlg::OnDelete);
     connect(one, &QToolButton::clicked, this, &CImportFromMachineDlg::OnOne);
@@ -126,33 +90,16 @@ bool CImportFromMachineDlg::OnInitDialog()
 {
     EnableControls({kIdcStop, kIdcDelete, kIdcRep, kIdcOne, kIdcAll}, false);
     m_nViewMode = 1;
-    m_arrModelNames.clear();
-    m_Common.ScanPrmFolder(m_Common.GetProgramFolder() + QLatin1String("Machine/*.*"), false,
-                           m_arrModelNames);
-    ModelCombo()->clear();
-    ModelCombo()->addItems(m_arrModelNames);
-    ModelCombo()->setCurrentIndex(-1);
-    for (int i = 0; i < m_arrModelNames.size(); ++i)
-        if (m_arrModelNames[i].compare(m_strModel, Qt::CaseInsensitive) == 0) {
-            ModelCombo()->setCurrentIndex(i);
-            break;
-        }
+    ScanModelNames();
+    FillModelCombo(m_arrModelNames);
     OnSelchangeModel();
     return true;
 }
 
 void CImportFromMachineDlg::ResetLists()
 {
-    m_nDataCount = 0;
-    m_strRomName.clear();
+    ResetMediaLists();
     m_strSource.clear();
-    m_nRomRow = m_nDataRow = -1;
-    RomList()->RemoveAllRows();
-    ProgramList()->DeleteAllRows();
-    m_nViewMode = 1;
-    m_bRun = true;
-    m_bShowAllRom = false;
-    SetReportView(true);
 }
 
 void CImportFromMachineDlg::OnSelchangeModel()
@@ -171,12 +118,8 @@ void CImportFromMachineDlg::OnSelchangeModel()
     }
     const QString text = ModelCombo()->currentText();
     MoveMachineToListHead(text);
-    m_strModel = m_Common.GetHeadNameOfModel(text);
-    m_Common.m_strHeadName = m_strModel;
-    if (!LoadModel(m_strModel)) {
-        UpdateData();
+    if (!TakeModel(text))
         return;
-    }
     switch (m_nMediaClass) {
     case kMediaClassRom: {
         EnableControls({kIdcRomList, kIdcFolder, kIdcBrowse, kIdcShowAllRom, kIdcMotHex}, true);
@@ -196,27 +139,9 @@ void CImportFromMachineDlg::OnSelchangeModel()
         break;
     }
     case kMediaClassCf:
-    case kMediaClassUtp: {
-        EnableControls({kIdcFolder, kIdcBrowse}, true);
-        const std::optional<QByteArray> file =
-            ReadRegularFile(m_Common.m_strWorkFolder + m_strModel + QLatin1String("_IN.txt"));
-        if (file) {
-            QByteArray line =
-                file->left(file->indexOf('\n') < 0 ? file->size() : file->indexOf('\n')).left(519);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            m_strFolder = QString::fromLocal8Bit(line);
-        }
-        if (m_strFolder.isEmpty())
-            m_strFolder = m_nMediaClass == kMediaClassCf
-                              ? CfDefaultFolder()
-                              : m_Common.MakeFolderPath(m_Common.m_param.m_strMedia, m_strMachineId);
-        if (!m_strFolder.endsWith(u'/'))
-            m_strFolder += u'/';
-        EnableControl(kIdcImportDefault, true);
-        FillDataList();
+    case kMediaClassUtp:
+        ShowCardFolder(QStringLiteral("_IN.txt"), kIdcImportDefault);
         break;
-    }
     default:
         FillDataList();
         break;
@@ -229,16 +154,9 @@ void CImportFromMachineDlg::FillDataList()
     CMediaProgramList& list = *ProgramList();
     list.DeleteAllRows();
     switch (m_nMediaClass) {
-    case kMediaClassRom: {
-        if (m_strRomName.isEmpty() || !RomModelMatches(RomInfoModel(RomImagePath()), m_strModel))
-            return;
-        const short count = GetRomProgramCount(RomImagePath(), RomParamsOf(m_head, m_prom));
-        m_nDataCount = count < 0 ? 0 : count;
-        UpdateData();
-        for (int k = 0; k < m_nDataCount; ++k)
-            FillRowDetails(list.InsertRow(QString::asprintf("%02d", m_nFirstProgram + k)));
+    case kMediaClassRom:
+        ListRomPrograms();
         break;
-    }
     case kMediaClassCf:
     case kMediaClassUtp: {
         const bool cf = m_nMediaClass == kMediaClassCf;
@@ -261,9 +179,7 @@ void CImportFromMachineDlg::FillDataList()
         break;
     }
     case kMediaClassFloppy:
-        for (int n = m_nFirstProgram; n < m_nFirstProgram + m_nProgramCount; ++n)
-            list.InsertRow(n == m_nProgramCount && m_nNumberingFlag == 2 ? QStringLiteral("00")
-                                                                         : QString::asprintf("%02d", n));
+        InsertFloppyRows();
         break;
     default:
         break;
@@ -278,50 +194,14 @@ void CImportFromMachineDlg::FillRowDetails(int row)
         FillUtpRowDetails(row);
         return;
     }
-    CMediaProgramList& list = *ProgramList();
-    const QString source = m_nMediaClass == kMediaClassRom  ? RomImagePath()
-                           : m_nMediaClass == kMediaClassCf ? m_strFolder
-                                                            : QString();
-    QString endCode, count, size, error;
-    int picture = -1;
-    int unavailable = 0;
-    const bool read = m_Common.ReadProgramForPreview(source, list.Text(row, 0), Images(), endCode, count,
-                                                     size, &picture, error, &unavailable);
-    list.SetText(row, 1, endCode);
-    list.SetText(row, 2, count);
-    list.SetText(row, 3, size);
-    if (picture > 0)
-        list.SetPicture(row, picture);
-    if (!read && m_nViewMode != 3)
-        AfxMessageBox(error, MB_OK);
+    ShowProgramDetails(row);
 }
 
 void CImportFromMachineDlg::FillUtpRowDetails(int row)
 {
-    CMediaProgramList& list = *ProgramList();
-    const QString path =
-        FindMediaFile(m_strFolder, QLatin1String("UTPS0") + list.Text(row, 0) + QLatin1String(".SEW"));
-    CUTPFile file;
-    if (!QFileInfo(path).isFile() || file.ReadFile(m_Common.GetTypeCode(), path) != 0)
-        return;
-    CUTPFileAttribute attribute;
-    file.GetAttribute(attribute);
     QString comment;
-    file.GetComment(comment);
-    CStitchDataArray records;
-    file.GetStitchData(records);
-    list.SetText(row, 1, attribute.m_endCode == 0 ? QString() : QString::asprintf("%d", attribute.m_endCode));
-    list.SetText(row, 3,
-                 QString::asprintf("%.1f X %.1f", (attribute.m_right - attribute.m_left) * 0.05,
-                                   (attribute.m_bottom - attribute.m_top) * 0.05));
-    list.SetText(row, 4, comment);
-    int stitches = 0;
-    const int picture = m_Common.DrawStitchArrayPreview(
-        records, Images(), CRect(attribute.m_left, attribute.m_top, attribute.m_right, attribute.m_bottom),
-        CPoint(attribute.m_startX, attribute.m_startY), &stitches);
-    if (picture > 0)
-        list.SetPicture(row, picture);
-    list.SetText(row, 2, QString::asprintf("%d", stitches));
+    if (ShowUtpDetails(row, true, comment))
+        ProgramList()->SetText(row, 4, comment);
 }
 
 void CImportFromMachineDlg::UpdateSelection()
@@ -338,16 +218,10 @@ void CImportFromMachineDlg::UpdateSelection()
 
 void CImportFromMachineDlg::OnRep()
 {
-    if (IsPassRunning()) {
-        m_bRun = false;
-        EndPass();
-    }
+    EndRunningPass();
     EnableControls({kIdcStop, kIdcRep, kIdcDelete, kIdcInput}, false);
     EnableControls({kIdcOne, kIdcAll}, true);
-    SetReportView(true);
-    m_nViewMode = 1;
-    m_nDataRow = -1;
-    m_bRun = true;
+    ShowView(1);
     m_strSource.clear();
     ProgramList()->setFocus();
     UpdateSelection();
@@ -355,16 +229,10 @@ void CImportFromMachineDlg::OnRep()
 
 void CImportFromMachineDlg::OnOne()
 {
-    if (IsPassRunning()) {
-        m_bRun = false;
-        EndPass();
-    }
+    EndRunningPass();
     EnableControls({kIdcStop, kIdcOne, kIdcDelete, kIdcInput}, false);
     EnableControls({kIdcRep, kIdcAll}, true);
-    SetReportView(false);
-    m_nViewMode = 2;
-    m_bRun = true;
-    m_nDataRow = -1;
+    ShowView(2);
     m_strSource.clear();
     ProgramList()->setFocus();
     UpdateSelection();
@@ -381,16 +249,10 @@ void CImportFromMachineDlg::OnAll()
 {
     if (IsPassRunning())
         return;
-    CMediaProgramList& list = *ProgramList();
-    if (m_nMediaClass == kMediaClassFloppy)
-        for (int row = 0; row < list.RowCount(); ++row)
-            list.SetPicture(row, 0);
+    ClearFloppyPictures();
     EnableControls({kIdcAll, kIdcDelete, kIdcInput}, false);
     EnableControls({kIdcRep, kIdcStop, kIdcOne}, true);
-    SetReportView(false);
-    m_nViewMode = 3;
-    m_bRun = true;
-    m_nDataRow = -1;
+    ShowView(3);
     m_strSource.clear();
     if (m_nMediaClass == kMediaClassFloppy)
         m_nDataCount = 0;
@@ -408,9 +270,7 @@ void CImportFromMachineDlg::PassEnded()
 {
     ProgramList()->setFocus();
     UpdateSelection();
-    EnableControl(kIdcStop, false);
-    m_bRun = true;
-    UpdateData();
+    FinishPass();
 }
 
 void CImportFromMachineDlg::OnStop()
@@ -420,19 +280,11 @@ void CImportFromMachineDlg::OnStop()
 
 void CImportFromMachineDlg::OnBrowse()
 {
-    if (IsPassRunning())
+    if (!PickFolder())
         return;
-    const QString start = m_strFolder.isEmpty() ? platform::DocumentsFolder() : m_strFolder;
-    const QString chosen = AskFolder(start);
-    if (chosen.isEmpty())
-        return;
-    m_strFolder = chosen.endsWith(u'/') ? chosen : chosen + u'/';
     ResetLists();
     EnableControls({kIdcStop, kIdcDelete, kIdcAll, kIdcRep, kIdcOne, kIdcInput, kIdcMachineId}, false);
-    if (m_nMediaClass == kMediaClassRom)
-        FillRomList(m_strModel);
-    else if (m_nMediaClass == kMediaClassUtp)
-        m_strFolder = m_Common.MakeFolderPath(m_strFolder, m_strMachineId);
+    ListFolder(true);
     FillDataList();
     UpdateData();
 }
@@ -441,61 +293,18 @@ void CImportFromMachineDlg::OnDefault()
 {
     if (IsPassRunning())
         return;
-    switch (m_nMediaClass) {
-    case kMediaClassUtp:
-        EnableControl(kIdcMachineId, true);
-        m_strFolder = m_Common.MakeFolderPath(m_Common.m_param.m_strMedia, m_strMachineId);
-        break;
-    case kMediaClassCf:
-        EnableControl(kIdcMachineId, false);
-        m_strFolder = CfDefaultFolder();
-        break;
-    case kMediaClassRom:
-        EnableControl(kIdcMachineId, false);
-        m_strFolder = RomDefaultFolder();
-        break;
-    default:
-        break;
-    }
-    if (!m_strFolder.isEmpty() && !m_strFolder.endsWith(u'/'))
-        m_strFolder += u'/';
+    SetDefaultFolder();
     ResetLists();
     EnableControls({kIdcStop, kIdcDelete, kIdcAll, kIdcRep, kIdcOne, kIdcInput}, false);
-    if (m_nMediaClass == kMediaClassRom)
-        FillRomList(m_strModel);
-    FillDataList();
-    UpdateData();
-}
-
-void CImportFromMachineDlg::OnSelchangeMachineId()
-{
-    if (IsPassRunning())
-        return;
-    m_nMachineIdIndex = MachineIdCombo()->currentIndex();
-    m_strMachineId = MachineIdCombo()->currentText();
-    m_strFolder = m_Common.MakeFolderPath(m_Common.m_param.m_strMedia, m_strMachineId);
-    if (!m_strFolder.endsWith(u'/'))
-        m_strFolder += u'/';
+    ListFolder(false);
     FillDataList();
     UpdateData();
 }
 
 void CImportFromMachineDlg::OnDisplayAllRom()
 {
-    if (m_strFolder.isEmpty() || IsPassRunning()) {
-        UpdateData();
+    if (!ToggleAllRoms())
         return;
-    }
-    m_bShowAllRom = !m_bShowAllRom;
-    SetReportView(true);
-    m_nViewMode = 1;
-    m_nRomRow = -1;
-    m_bRun = true;
-    EnableControls({kIdcStop, kIdcDelete, kIdcRep, kIdcOne, kIdcAll}, false);
-    FillRomList(m_bShowAllRom ? QStringLiteral("ALL") : m_strModel);
-    ReselectRom();
-    if (m_nRomRow < 0)
-        ProgramList()->DeleteAllRows();
     LoadModel(m_strModel);
     FillDataList();
     UpdateData();
@@ -515,17 +324,10 @@ void CImportFromMachineDlg::OnClickRomList()
 {
     if (IsPassRunning())
         return;
-    SetReportView(true);
-    m_nViewMode = 1;
-    m_bRun = true;
+    ShowView(1);
     EnableControls({kIdcStop, kIdcDelete, kIdcRep, kIdcOne, kIdcAll, kIdcInput}, false);
-    m_nDataCount = 0;
-    m_nRomRow = m_nDataRow = -1;
     m_strSource.clear();
-    ProgramList()->DeleteAllRows();
-    QTreeWidgetItem* item = RomList()->currentItem();
-    m_nRomRow = item && item->isSelected() ? RomList()->indexOfTopLevelItem(item) : -1;
-    if (m_nRomRow < 0) {
+    if (TakeClickedRomRow() < 0) {
         UpdateData();
         return;
     }

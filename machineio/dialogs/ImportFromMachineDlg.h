@@ -24,7 +24,7 @@ public:
     int DoModal();
 
     void OnSelchangeModel();
-    void FillDataList();
+    void FillDataList() override;
     void FillRowDetails(int row);
     void FillUtpRowDetails(int row);
     void UpdateSelection();
@@ -34,7 +34,6 @@ public:
     void OnStop();
     void OnBrowse();
     void OnDefault();
-    void OnSelchangeMachineId();
     void OnDisplayAllRom();
     void OnClickRomList();
     void OnClickDataList();

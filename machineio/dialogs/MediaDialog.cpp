@@ -3,16 +3,27 @@
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
+#include "machineio/formats/MachineDataFiles.h"
 #include "machineio/formats/MediaFileNames.h"
 #include "machineio/formats/RomBookkeeping.h"
+#include "machineio/formats/UtpFile.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -144,6 +155,62 @@ QToolButton* CMediaDialog::MakePictureButton(int id, const QString& caption)
     return button;
 }
 
+QPushButton* CMediaDialog::MakeButton(int id, const QString& text)
+{
+    auto* button = new QPushButton(text, this);
+    button->setAutoDefault(false);
+    AddControl(id, button);
+    return button;
+}
+
+std::array<QToolButton*, 5> CMediaDialog::MakeViewButtons()
+{
+    return {MakePictureButton(kIdcDelete, LoadImportExportString(kStrDeleteButton)),
+            MakePictureButton(kIdcOne, LoadImportExportString(kStrOneButton)),
+            MakePictureButton(kIdcAll, LoadImportExportString(kStrAllButton)),
+            MakePictureButton(kIdcStop, LoadImportExportString(kStrStopButton)),
+            MakePictureButton(kIdcRep, LoadImportExportString(kStrRepButton))};
+}
+
+QGridLayout* CMediaDialog::MakeTopGrid()
+{
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel(LoadImportExportString(kStrMachineModelLabel), this), 0, 0);
+    top->addWidget(m_model, 0, 1);
+    top->addWidget(new QLabel(LoadImportExportString(kStrMachineIdLabel), this), 0, 2);
+    top->addWidget(m_machineId, 0, 3);
+    return top;
+}
+
+QGroupBox* CMediaDialog::MakeDataBox(QWidget* programs, std::initializer_list<QToolButton*> buttons)
+{
+    auto* dataBox = new QGroupBox(LoadImportExportString(kStrDataGroup), this);
+    auto* dataLayout = new QVBoxLayout(dataBox);
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(new QLabel(LoadImportExportString(kStrNumberOfData), this));
+    countRow->addWidget(m_dataCount);
+    for (QToolButton* b : buttons)
+        countRow->addWidget(b);
+    dataLayout->addLayout(countRow);
+    dataLayout->addWidget(programs, 1);
+    return dataBox;
+}
+
+void CMediaDialog::LayOutDialog(QGridLayout* top, QGroupBox* romBox, QGroupBox* dataBox,
+                                std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(romBox);
+    layout->addWidget(dataBox, 1);
+    layout->addLayout(row);
+    resize(620, 760);
+}
+
 void CMediaDialog::UpdateData()
 {
     m_folder->setText(m_strFolder);
@@ -229,6 +296,274 @@ QString CMediaDialog::RomImagePath() const
 QString CMediaDialog::RomImagePath(const QString& name) const
 {
     return FindMediaFile(m_strFolder, name + QLatin1String(".BIN"));
+}
+
+void CMediaDialog::ResetMediaLists()
+{
+    m_nDataCount = 0;
+    m_strRomName.clear();
+    m_nRomRow = m_nDataRow = -1;
+    m_romList->RemoveAllRows();
+    m_programs->DeleteAllRows();
+    m_nViewMode = 1;
+    m_bRun = true;
+    m_bShowAllRom = false;
+    SetReportView(true);
+}
+
+void CMediaDialog::ScanModelNames()
+{
+    m_arrModelNames.clear();
+    m_Common.ScanPrmFolder(m_Common.GetProgramFolder() + QLatin1String("Machine/*.*"), false,
+                           m_arrModelNames);
+}
+
+void CMediaDialog::FillModelCombo(const QStringList& names)
+{
+    m_model->clear();
+    m_model->addItems(names);
+    m_model->setCurrentIndex(-1);
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(m_strModel, Qt::CaseInsensitive) == 0) {
+            m_model->setCurrentIndex(i);
+            break;
+        }
+}
+
+QString CMediaDialog::RememberedFolder(const QString& suffix) const
+{
+    // The first line, 8-bit text of at most 519 characters.
+    const std::optional<QByteArray> file = ReadRegularFile(m_Common.m_strWorkFolder + m_strModel + suffix);
+    if (!file)
+        return QString();
+    QByteArray line = file->left(file->indexOf('\n') < 0 ? file->size() : file->indexOf('\n')).left(519);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromLocal8Bit(line);
+}
+
+QString CMediaDialog::CardDefaultFolder() const
+{
+    QString folder = m_nMediaClass == kMediaClassCf
+                         ? CfDefaultFolder()
+                         : m_Common.MakeFolderPath(m_Common.m_param.m_strMedia, m_strMachineId);
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+void CMediaDialog::SetDefaultFolder()
+{
+    switch (m_nMediaClass) {
+    case kMediaClassUtp:
+        EnableControl(kIdcMachineId, true);
+        m_strFolder = m_Common.MakeFolderPath(m_Common.m_param.m_strMedia, m_strMachineId);
+        break;
+    case kMediaClassCf:
+        EnableControl(kIdcMachineId, false);
+        m_strFolder = CfDefaultFolder();
+        break;
+    case kMediaClassRom:
+        EnableControl(kIdcMachineId, false);
+        m_strFolder = RomDefaultFolder();
+        break;
+    default:
+        break;
+    }
+    if (!m_strFolder.isEmpty() && !m_strFolder.endsWith(u'/'))
+        m_strFolder += u'/';
+}
+
+void CMediaDialog::TakeMachineId()
+{
+    m_nMachineIdIndex = m_machineId->currentIndex();
+    m_strMachineId = m_machineId->currentText();
+    m_strFolder = m_Common.MakeFolderPath(m_Common.m_param.m_strMedia, m_strMachineId);
+    if (!m_strFolder.endsWith(u'/'))
+        m_strFolder += u'/';
+}
+
+bool CMediaDialog::PickFolder()
+{
+    if (IsPassRunning())
+        return false;
+    const QString start = m_strFolder.isEmpty() ? platform::DocumentsFolder() : m_strFolder;
+    const QString chosen = AskFolder(start);
+    if (chosen.isEmpty())
+        return false;
+    m_strFolder = chosen.endsWith(u'/') ? chosen : chosen + u'/';
+    return true;
+}
+
+void CMediaDialog::ListFolder(bool utpMachineFolder)
+{
+    if (m_nMediaClass == kMediaClassRom)
+        FillRomList(m_strModel);
+    else if (utpMachineFolder && m_nMediaClass == kMediaClassUtp)
+        m_strFolder = m_Common.MakeFolderPath(m_strFolder, m_strMachineId);
+}
+
+int CMediaDialog::ShowProgramDetails(int row)
+{
+    CMediaProgramList& list = *m_programs;
+    const QString source = m_nMediaClass == kMediaClassRom  ? RomImagePath()
+                           : m_nMediaClass == kMediaClassCf ? m_strFolder
+                                                            : QString();
+    QString endCode, count, size, error;
+    int picture = -1;
+    int unavailable = 0;
+    const bool read = m_Common.ReadProgramForPreview(source, list.Text(row, 0), m_images, endCode, count,
+                                                     size, &picture, error, &unavailable);
+    list.SetText(row, 1, endCode);
+    list.SetText(row, 2, count);
+    list.SetText(row, 3, size);
+    if (picture > 0)
+        list.SetPicture(row, picture);
+    if (!read && m_nViewMode != 3)
+        AfxMessageBox(error, MB_OK);
+    return unavailable;
+}
+
+bool CMediaDialog::ShowUtpDetails(int row, bool blankZeroEndCode, QString& comment)
+{
+    CMediaProgramList& list = *m_programs;
+    const QString path =
+        FindMediaFile(m_strFolder, QLatin1String("UTPS0") + list.Text(row, 0) + QLatin1String(".SEW"));
+    CUTPFile file;
+    if (!QFileInfo(path).isFile() || file.ReadFile(m_Common.GetTypeCode(), path) != 0)
+        return false;
+    CUTPFileAttribute attribute;
+    file.GetAttribute(attribute);
+    file.GetComment(comment);
+    CStitchDataArray records;
+    file.GetStitchData(records);
+    list.SetText(row, 1,
+                 blankZeroEndCode && attribute.m_endCode == 0 ? QString()
+                                                              : QString::asprintf("%d", attribute.m_endCode));
+    list.SetText(row, 3,
+                 QString::asprintf("%.1f X %.1f", (attribute.m_right - attribute.m_left) * 0.05,
+                                   (attribute.m_bottom - attribute.m_top) * 0.05));
+    int stitches = 0;
+    const int picture = m_Common.DrawStitchArrayPreview(
+        records, m_images, CRect(attribute.m_left, attribute.m_top, attribute.m_right, attribute.m_bottom),
+        CPoint(attribute.m_startX, attribute.m_startY), &stitches);
+    if (picture > 0)
+        list.SetPicture(row, picture);
+    list.SetText(row, 2, QString::asprintf("%d", stitches));
+    return true;
+}
+
+void CMediaDialog::InsertFloppyRows()
+{
+    for (int n = m_nFirstProgram; n < m_nFirstProgram + m_nProgramCount; ++n)
+        m_programs->InsertRow(n == m_nProgramCount && m_nNumberingFlag == 2 ? QStringLiteral("00")
+                                                                            : QString::asprintf("%02d", n));
+}
+
+void CMediaDialog::EndRunningPass()
+{
+    if (IsPassRunning()) {
+        m_bRun = false;
+        EndPass();
+    }
+}
+
+void CMediaDialog::ShowView(int mode)
+{
+    SetReportView(mode == 1);
+    m_nViewMode = mode;
+    m_bRun = true;
+    m_nDataRow = -1;
+}
+
+void CMediaDialog::ClearFloppyPictures()
+{
+    if (m_nMediaClass == kMediaClassFloppy)
+        for (int row = 0; row < m_programs->RowCount(); ++row)
+            m_programs->SetPicture(row, 0);
+}
+
+void CMediaDialog::TakeRememberedFolder(const QString& suffix)
+{
+    m_strFolder = RememberedFolder(suffix);
+    if (m_strFolder.isEmpty())
+        m_strFolder = CardDefaultFolder();
+    else if (!m_strFolder.endsWith(u'/'))
+        m_strFolder += u'/';
+}
+
+void CMediaDialog::ListRomPrograms()
+{
+    if (m_strRomName.isEmpty() || !RomModelMatches(RomInfoModel(RomImagePath()), m_strModel))
+        return;
+    const short count = GetRomProgramCount(RomImagePath(), RomParamsOf(m_head, m_prom));
+    m_nDataCount = count < 0 ? 0 : count;
+    UpdateData();
+    for (int k = 0; k < m_nDataCount; ++k)
+        ShowProgramDetails(m_programs->InsertRow(QString::asprintf("%02d", m_nFirstProgram + k)));
+}
+
+bool CMediaDialog::ToggleAllRoms()
+{
+    if (m_strFolder.isEmpty() || IsPassRunning()) {
+        UpdateData();
+        return false;
+    }
+    m_bShowAllRom = !m_bShowAllRom;
+    SetReportView(true);
+    m_nViewMode = 1;
+    m_nRomRow = -1;
+    m_bRun = true;
+    EnableControls({kIdcStop, kIdcDelete, kIdcRep, kIdcOne, kIdcAll}, false);
+    FillRomList(m_bShowAllRom ? QStringLiteral("ALL") : m_strModel);
+    ReselectRom();
+    if (m_nRomRow < 0)
+        m_programs->DeleteAllRows();
+    return true;
+}
+
+int CMediaDialog::TakeClickedRomRow()
+{
+    m_nDataCount = 0;
+    m_nRomRow = m_nDataRow = -1;
+    m_programs->DeleteAllRows();
+    QTreeWidgetItem* item = m_romList->currentItem();
+    m_nRomRow = item && item->isSelected() ? m_romList->indexOfTopLevelItem(item) : -1;
+    return m_nRomRow;
+}
+
+void CMediaDialog::OnSelchangeMachineId()
+{
+    if (IsPassRunning())
+        return;
+    TakeMachineId();
+    FillDataList();
+    UpdateData();
+}
+
+bool CMediaDialog::TakeModel(const QString& text)
+{
+    m_strModel = m_Common.GetHeadNameOfModel(text);
+    m_Common.m_strHeadName = m_strModel;
+    if (LoadModel(m_strModel))
+        return true;
+    UpdateData();
+    return false;
+}
+
+void CMediaDialog::ShowCardFolder(const QString& suffix, int defaultButton)
+{
+    EnableControls({kIdcFolder, kIdcBrowse}, true);
+    TakeRememberedFolder(suffix);
+    EnableControl(defaultButton, true);
+    FillDataList();
+}
+
+void CMediaDialog::FinishPass()
+{
+    EnableControl(kIdcStop, false);
+    m_bRun = true;
+    UpdateData();
 }
 
 void CMediaDialog::SetReportView(bool report)

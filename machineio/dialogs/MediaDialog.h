@@ -8,12 +8,17 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
+#include <initializer_list>
 #include <map>
 
 class CMediaProgramList;
 class CSortListCtrl;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QPushButton;
 class QLineEdit;
 class QToolButton;
 
@@ -86,6 +91,9 @@ public:
     // True while the ALL pass reads rows.
     bool IsPassRunning() const { return m_pass.isActive(); }
 
+    // A machine ID chosen: its folder listed (nothing while the ALL pass runs).
+    void OnSelchangeMachineId();
+
     // The folders the dialogs start from.
     QString RomDefaultFolder() const;
     static QString CfDefaultFolder();
@@ -97,6 +105,18 @@ protected:
     void EnableControl(int id, bool enable);
     void EnableControls(std::initializer_list<int> ids, bool enable);
     QToolButton* MakePictureButton(int id, const QString& caption);
+    // A push button of the dialog that Enter presses only when it is made the default.
+    QPushButton* MakeButton(int id, const QString& text);
+    // The view's picture buttons DELETE, ONE, ALL, STOP and REP, in that order.
+    std::array<QToolButton*, 5> MakeViewButtons();
+    // The top rows' grid, its first row the model and the machine ID with their labels.
+    QGridLayout* MakeTopGrid();
+    // The "Data" group: the number of data, the picture buttons, the programs' list.
+    QGroupBox* MakeDataBox(QWidget* programs, std::initializer_list<QToolButton*> buttons);
+    // The dialog's layout: the top grid, the ROM and data groups, the buttons right
+    // at the bottom.
+    void LayOutDialog(QGridLayout* top, QGroupBox* romBox, QGroupBox* dataBox,
+                      std::initializer_list<QPushButton*> buttons);
 
     // Data exchange into the controls: folder, number of data, Display all.
     void UpdateData();
@@ -127,6 +147,69 @@ protected:
     // The dialog's pick of a folder: Qt's non-native folder dialog; empty when
     // cancelled. Tests override it.
     virtual QString AskFolder(const QString& start);
+
+    // --- what both dialogs do alike ---
+    // The programs' list: what each dialog shows of the medium.
+    virtual void FillDataList() = 0;
+    // Empties both lists and the ROM choice; report view, nothing running.
+    void ResetMediaLists();
+    // The model names of the program's "Machine" folder, into m_arrModelNames.
+    void ScanModelNames();
+    // The model list of names, the one named m_strModel (whatever its case) chosen.
+    void FillModelCombo(const QStringList& names);
+    // The folder the last run remembered for this model: the first line of the work
+    // folder's model + suffix ("_OUT.txt", "_IN.txt"); empty when there is none.
+    QString RememberedFolder(const QString& suffix) const;
+    // The usual folder of a card (CF) or of the UTP machine ID, ending in "/".
+    QString CardDefaultFolder() const;
+    // The usual folder of the model's medium (the machine ID enabled for UTP only),
+    // ending in "/"; unchanged for the floppy-disk unit.
+    void SetDefaultFolder();
+    // The folder of the chosen machine ID, ending in "/", after a choice in its list.
+    void TakeMachineId();
+    // Browse: a folder picked, ending in "/"; false when the ALL pass runs or the
+    // user cancels.
+    bool PickFolder();
+    // After a new folder: the ROM list read again, or the UTP machine ID's folder
+    // under it (with utpMachineFolder).
+    void ListFolder(bool utpMachineFolder);
+    // A row's preview read from the medium (ROM image, card folder or floppy-disk
+    // unit) into its cells and picture; a failure is shown except in the ALL pass.
+    // The unavailable flag the reader gives.
+    int ShowProgramDetails(int row);
+    // A UTP program file's end code, stitch count, size and picture in its row, its
+    // comment returned; false when there is no readable file. A zero end code shows
+    // as blank with blankZeroEndCode.
+    bool ShowUtpDetails(int row, bool blankZeroEndCode, QString& comment);
+    // One row per program slot of the floppy-disk unit.
+    void InsertFloppyRows();
+    // The REP, ONE and ALL views: a running pass ends first (EndRunningPass); the
+    // view is set, nothing selected, the run flag up.
+    void EndRunningPass();
+    void ShowView(int mode);
+    // Before ALL on the floppy-disk unit: every row's picture blank.
+    void ClearFloppyPictures();
+    // A card's or UTP machine's folder: the one the last run remembered in the work
+    // folder's model + suffix, else the usual one; ending in "/".
+    void TakeRememberedFolder(const QString& suffix);
+    // The chosen ROM image's programs listed with their previews, when the image is
+    // the model's.
+    void ListRomPrograms();
+    // Display all: the ROM list shows every model's images or the model's own again,
+    // the chosen image chosen again; false (the data shown) when there is no folder or
+    // the ALL pass runs.
+    bool ToggleAllRoms();
+    // A click in the ROM list: no program chosen or listed; the clicked row, -1 for
+    // none.
+    int TakeClickedRomRow();
+    // The end of the ALL pass: STOP off, the run flag up, the data shown.
+    void FinishPass();
+    // The model of the list's text loaded into the context; false (the data shown)
+    // when its parameter file cannot be loaded.
+    bool TakeModel(const QString& text);
+    // A card's or UTP machine's folder, remembered (TakeRememberedFolder) or the usual
+    // one, listed; folder, Browse and Default (defaultButton) enabled.
+    void ShowCardFolder(const QString& suffix, int defaultButton);
 
     // --- the ALL pass ---
     void StartPass();

@@ -419,7 +419,7 @@ void CReadFromROMDlg::OnOK()
     }
     RemoveWorkFile(TempImage());
     RemoveWorkFile(TempBase() + QStringLiteral(".ROM"));
-    AfxMessageBox(LoadImportExportString(kStrCompleted));
+    AfxMessageBox(LoadImportExportString(kStrCompleted), MB_OK | MB_ICONINFORMATION);
     m_CommonFun.SaveLastSettings(m_strModel, m_strSaveFolder, m_strRomFile, true);
     done(IDOK);
 }

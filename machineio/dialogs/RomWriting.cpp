@@ -22,6 +22,8 @@ public:
     WriterWaitCursor& operator=(const WriterWaitCursor&) = delete;
 };
 
+// A box of the writer's steps; a success (Completed!) names the information icon, the
+// others take the framework's exclamation.
 int WriterBox(UINT id, UINT type = MB_OK)
 {
     return AfxMessageBox(LoadImportExportString(id), type);
@@ -91,7 +93,7 @@ void CWriteToROMDlg::OnOK()
     }
     m_strCheckSum = QString::asprintf("%04X", static_cast<unsigned>(driver.GetCheckSum()));
     UpdateData();
-    WriterBox(kStrCompleted);
+    WriterBox(kStrCompleted, MB_OK | MB_ICONINFORMATION);
 }
 
 bool CWriteToROMDlg::ReadRomForCopy(const QString& base)
@@ -182,5 +184,8 @@ void CWriteToROMDlg::OnWriteToMotFile()
     if (!mot.isEmpty() && CanReadFile(mot) && WriterBox(kStrFileAlreadyExists, MB_YESNO) != IDYES)
         return;
     const int result = ConvertBinToMot(image, m_modelParams.prom.sizeCode);
-    WriterBox(result == kMotWritten ? kStrCompleted : kStrMotConversionFailed);
+    if (result == kMotWritten)
+        WriterBox(kStrCompleted, MB_OK | MB_ICONINFORMATION);
+    else
+        WriterBox(kStrMotConversionFailed);
 }

@@ -12,7 +12,7 @@ using namespace pattern_text;
 CPPageBackTack::CPPageBackTack() : CPPageBackTack(105, 207, 209) {}
 
 CPPageBackTack::CPPageBackTack(UINT templateId, int picture, UINT previewId)
-    : CPPatternPage(templateId, QStringLiteral("BACKTACK"))
+    : CPPatternPage(templateId, PatternText(pattern_text::kTabBacktack))
 {
     AddEdit(251, kBhStartBacktack, 400, 0, &m_40, StitchRangeFormat());
     AddEdit(253, kBhStartBacktackWidth, 410, 1, &m_41);

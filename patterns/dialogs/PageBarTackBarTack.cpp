@@ -11,14 +11,14 @@
 
 using namespace pattern_text;
 
-CPPageBarTackBarTack::CPPageBarTackBarTack() : CPPatternPage(202, QStringLiteral("BARTACK"))
+CPPageBarTackBarTack::CPPageBarTackBarTack() : CPPatternPage(202, PatternText(kTabBartack))
 {
     AddEdit(201, kBarTackLength, 0, 1, &m_a);
     AddEdit(202, kBarTackWidth, 1, 1, &m_b);
     AddEdit(205, kBarRunningLength, 2, 1, &m_c);
     AddEdit(207, kBarRunningPitch, 3, 1, &m_d);
     AddEdit(209, kBarZigzagPitch, 5, 1, &m_e);
-    AddEdit(222, kStitchCount, 6, 0, &m_n, QStringLiteral("(%d - %d)stitch"));
+    AddEdit(222, kStitchCount, 6, 0, &m_n, PatternText(kTipStitchRange));
     AddRadioGroup(kBarSpecMethod, 4, &m_method, {{213, kBarPitch}, {214, kBarStitches}});
     AddRadioGroup(kEndSecuringShape, 7, &m_shape, {{215, 0}, {216, 0}, {217, 0}});
     AddRadioGroup(kRotation, 8, &m_rotation,

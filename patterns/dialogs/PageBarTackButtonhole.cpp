@@ -23,7 +23,7 @@ bool KindIn(int kind, std::initializer_list<int> kinds)
 
 } // namespace
 
-CPPageBarTackRct::CPPageBarTackRct() : CPPatternPage(104, QStringLiteral("BARTACK"))
+CPPageBarTackRct::CPPageBarTackRct() : CPPatternPage(104, PatternText(kTabBartack))
 {
     AddEdit(228, kBhFrontLength, 210, 1, &m_21);
     AddEdit(230, kBhFrontPitch, 220, 2, &m_22);
@@ -172,7 +172,7 @@ void CPPageBarTackRct::ApplyPageStates()
     }
 }
 
-CPPageBarTackRad::CPPageBarTackRad() : CPPatternPage(5001, QStringLiteral("BARTACK"))
+CPPageBarTackRad::CPPageBarTackRad() : CPPatternPage(5001, PatternText(kTabBartack))
 {
     AddEdit(228, kBhFrontLength, 210, 1, &m_21);
     AddEdit(249, kBhFrontStitches, 240, 0, &m_24, StitchRangeFormat());

@@ -2,6 +2,7 @@
 
 #include "patterns/PatternButtonhole.h"
 #include "patterns/dialogs/PatternPage.h"
+#include "patterns/dialogs/PatternStrings.h"
 
 #include <QString>
 
@@ -16,10 +17,10 @@ inline stButtonholeParam* ButtonholeBlock(CPPattern& pattern)
 
 inline QString StitchRangeFormat()
 {
-    return QStringLiteral("(%d - %d)stitch");
+    return PatternText(pattern_text::kTipStitchRange);
 }
 
 inline QString CountRangeFormat()
 {
-    return QStringLiteral("(%d - %d)count");
+    return PatternText(pattern_text::kTipCountRange);
 }

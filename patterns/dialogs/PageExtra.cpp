@@ -8,7 +8,7 @@
 
 using namespace pattern_text;
 
-CPPageExtra::CPPageExtra() : CPPatternPage(140, QStringLiteral("EXTRA"))
+CPPageExtra::CPPageExtra() : CPPatternPage(140, PatternText(kTabExtra))
 {
     AddRadioGroup(
         kBhCutterOperation, 440, &m_44,

@@ -8,9 +8,9 @@
 
 using namespace pattern_text;
 
-CPPageEyelet::CPPageEyelet() : CPPatternPage(5003, QStringLiteral("EYELET"))
+CPPageEyelet::CPPageEyelet() : CPPatternPage(5003, PatternText(kTabEyelet))
 {
-    const QString stitches = QStringLiteral("(%d - %d)stitch");
+    const QString stitches = PatternText(kTipStitchRange);
     AddEdit(201, kEyeOutside, 0, 1, &m_a);
     AddEdit(202, kEyeInside, 1, 1, &m_b);
     AddEdit(205, kEyeHole, 2, 1, &m_h);

@@ -6,7 +6,7 @@
 
 using namespace pattern_text;
 
-CPPageHalfMoon::CPPageHalfMoon() : CPPatternPage(5004, QStringLiteral("HALFMOON"))
+CPPageHalfMoon::CPPageHalfMoon() : CPPatternPage(5004, PatternText(kTabHalfMoon))
 {
     AddEdit(201, kMoonLength, 0, 1, &m_a);
     AddEdit(202, kMoonWidth, 1, 1, &m_b);
@@ -15,7 +15,7 @@ CPPageHalfMoon::CPPageHalfMoon() : CPPatternPage(5004, QStringLiteral("HALFMOON"
     AddEdit(209, kMoonZigzagPitch, 4, 1, &m_g);
     AddEdit(213, kMoonPitch, 5, 1, &m_e);
     AddEdit(215, kMoonHeight, 6, 1, &m_f);
-    AddEdit(211, kEndSecuring, 8, 0, &m_endStitch, QStringLiteral("(%d - %d)stitch"));
+    AddEdit(211, kEndSecuring, 8, 0, &m_endStitch, PatternText(kTipStitchRange));
     AddEdit(222, kStitchCount, -1, 0, &m_n, QString(), true);
     AddRadioGroup(kRotation, 7, &m_rotation,
                   {{218, kDegree0}, {219, kDegree90}, {220, kDegree180}, {221, kDegree270}});

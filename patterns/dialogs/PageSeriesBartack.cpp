@@ -20,7 +20,7 @@ stSeriesBartackParam* SeriesBlock(CPPattern& pattern)
 
 } // namespace
 
-CPPageBarTack355BarTack::CPPageBarTack355BarTack() : CPPatternPage(110, QStringLiteral("BARTACK"))
+CPPageBarTack355BarTack::CPPageBarTack355BarTack() : CPPatternPage(110, PatternText(kTabBartack))
 {
     const std::tuple<UINT, UINT, int, double*> fields[] = {
         {201, kSbLength, 130, &m_13},       {202, kSbPitch, 140, &m_14},
@@ -109,7 +109,7 @@ void CPPageBackTack355BarTack::GetParameters(CPPattern& pattern)
     block->p68 = m_use68 ? m_68 : 0.0;
 }
 
-CPPageExtra355BarTack::CPPageExtra355BarTack() : CPPatternPage(111, QStringLiteral("EXTRA"))
+CPPageExtra355BarTack::CPPageExtra355BarTack() : CPPatternPage(111, PatternText(kTabExtra))
 {
     AddEdit(215, kBhUlStartLength, 510, 1, &m_51);
     AddEdit(217, kBhUlStartPitch, 520, 1, &m_52);

@@ -15,7 +15,7 @@ constexpr int kStitchTypes[16][4] = {
 
 } // namespace
 
-CPPageTension::CPPageTension() : CPPatternPage(141, QStringLiteral("TENSION"))
+CPPageTension::CPPageTension() : CPPatternPage(141, PatternText(kTabTension))
 {
     const std::tuple<UINT, int*, UINT, UINT> rows[] = {{kBhRowFront, &m_front, 5025, 5026},
                                                        {kBhRowRear, &m_rear, 5027, 5028},

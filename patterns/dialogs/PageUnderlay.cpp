@@ -6,7 +6,7 @@
 
 using namespace pattern_text;
 
-CPPageUnderlay::CPPageUnderlay() : CPPatternPage(106, QStringLiteral("UNDERLAY"))
+CPPageUnderlay::CPPageUnderlay() : CPPatternPage(106, PatternText(kTabUnderlay))
 {
     AddEdit(259, kBhUlCloseShapes, 450, 0, &m_45, CountRangeFormat());
     AddEdit(275, kBhUlRectangleShapes, 470, 0, &m_47, CountRangeFormat());
@@ -31,8 +31,10 @@ CPPageUnderlay::CPPageUnderlay() : CPPatternPage(106, QStringLiteral("UNDERLAY")
     for (UINT id : {263u, 265u, 267u, 269u, 271u, 273u, 274u}) {
         Edit(id)->setEnabled(false);
     }
+    // The underlay's runs (49 to 54) and, beside them, its shapes (45, 46, 47 and 58).
     AddPicture();
     SetPicture(205);
+    AddFixedPicture(206);
     AddPreview(214);
 }
 

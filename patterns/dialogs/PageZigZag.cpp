@@ -5,7 +5,7 @@
 
 using namespace pattern_text;
 
-CPPageZigZag::CPPageZigZag() : CPPatternPage(103, QStringLiteral("ZIAZAG"))
+CPPageZigZag::CPPageZigZag() : CPPatternPage(103, PatternText(kTabZigzag))
 {
     AddEdit(214, kBhCutterSize, 20, 1, &m_02);
     AddEdit(218, kBhZigzagPitch, 40, 3, &m_04);

@@ -274,11 +274,29 @@ bool CPPatternPage::FieldRange(int index, int precision, double& maximum, double
     return m_pSheet != nullptr && m_pSheet->GetParameterRange(index, maximum, minimum, precision);
 }
 
+QHBoxLayout* CPPatternPage::PictureRow()
+{
+    if (m_pictureRow == nullptr) {
+        m_pictureRow = new QHBoxLayout;
+        m_side->insertLayout(0, m_pictureRow);
+    }
+    return m_pictureRow;
+}
+
 void CPPatternPage::AddPicture()
 {
     m_picture = new QLabel(this);
     m_picture->setObjectName(ObjectIdName(5018));
-    m_side->addWidget(m_picture);
+    PictureRow()->insertWidget(0, m_picture);
+}
+
+QLabel* CPPatternPage::AddFixedPicture(int bitmapId)
+{
+    auto* picture = new QLabel(this);
+    picture->setPixmap(QPixmap(QStringLiteral(":/patterns/pictures/%1.png").arg(bitmapId)));
+    picture->setProperty("bitmapId", bitmapId);
+    PictureRow()->addWidget(picture);
+    return picture;
 }
 
 void CPPatternPage::AddPreview(UINT frameId)
@@ -494,8 +512,9 @@ void CPPatternPage::UpdateToolTips()
         }
         QString range;
         if (field.precision == 0) {
+            // The format comes from the language's table: its unit may be any script.
             const QByteArray format =
-                field.wholeFormat.isEmpty() ? QByteArray("(%d - %d)") : field.wholeFormat.toLatin1();
+                field.wholeFormat.isEmpty() ? QByteArray("(%d - %d)") : field.wholeFormat.toUtf8();
             range =
                 QString::asprintf(format.constData(), static_cast<int>(static_cast<std::int16_t>(minimum)),
                                   static_cast<int>(static_cast<std::int16_t>(maximum)));

@@ -16,6 +16,7 @@ class CToolTipEdit;
 class QButtonGroup;
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QRadioButton;
 class QVBoxLayout;
@@ -149,6 +150,9 @@ protected:
     void AddPreview(UINT frameId);
     // Sets the picture to a bitmap of the library's artwork (201 to 239).
     void SetPicture(int bitmapId);
+    // A further picture of the artwork, right of the others, that stays as it is (its
+    // "bitmapId" property names it, as the picture's does).
+    QLabel* AddFixedPicture(int bitmapId);
 
     // The page's own rules on all its fields (odd or even counts, grids).
     virtual bool CheckStepRules() { return true; }
@@ -173,6 +177,8 @@ private:
     std::vector<double> SaveValues() const;
     void RestoreValues(const std::vector<double>& saved);
     const Field* FieldOfIndex(int index) const;
+    // The row of pictures at the top of the side column, made with the first picture.
+    QHBoxLayout* PictureRow();
 
     UINT m_templateId;
     QString m_caption;
@@ -182,6 +188,7 @@ private:
     QGridLayout* m_form = nullptr;
     QVBoxLayout* m_side = nullptr;
     QLabel* m_picture = nullptr;
+    QHBoxLayout* m_pictureRow = nullptr;
     CPPatternPreviewFrame* m_preview = nullptr;
     bool m_initialised = false;
     bool m_inCycle = false;

@@ -22,6 +22,20 @@ inline constexpr UINT kStep005 = 5038;  // "0.05 Step"
 inline constexpr UINT kStep0025 = 5039; // "0.025 Step"
 inline constexpr UINT kStep001 = 5040;  // "0.01 Step"
 
+// The wizard's tab captions, one per page kind.
+inline constexpr UINT kTabBartack = 5310;  // "BARTACK"
+inline constexpr UINT kTabEyelet = 5311;   // "EYELET"
+inline constexpr UINT kTabHalfMoon = 5312; // "HALFMOON"
+inline constexpr UINT kTabZigzag = 5313;   // "ZIGZAG"
+inline constexpr UINT kTabBacktack = 5314; // "BACKTACK"
+inline constexpr UINT kTabUnderlay = 5315; // "UNDERLAY"
+inline constexpr UINT kTabTension = 5316;  // "TENSION"
+inline constexpr UINT kTabExtra = 5317;    // "EXTRA"
+
+// The range tips' formats of whole-number fields that name their unit.
+inline constexpr UINT kTipStitchRange = 5320; // "(%d - %d)stitch"
+inline constexpr UINT kTipCountRange = 5321;  // "(%d - %d)count"
+
 // Labels of the standard patterns' pages.
 inline constexpr UINT kBarTackLength = 5101;
 inline constexpr UINT kBarTackWidth = 5102;

@@ -1,5 +1,6 @@
-// The Chinese variant of the pattern library: its texts, the others fall back to English.
-// The pattern names (the list and the tabs) are the same in every language.
+// The Chinese variant of the pattern library and its texts.
+// The list's pattern names are not in the table: they are the same in every language,
+// as the list sorts by them and the editor keeps its row.
 #include "patterns/StitchPatternsEntry.h"
 #include "patterns/dialogs/PatternStrings.h"
 #include "patterns/dialogs/StitchPatternsRun.h"
@@ -17,6 +18,18 @@ const StringResource kTexts[] = {
     {5038, "步长 0.05"},
     {5039, "步长 0.025"},
     {5040, "步长 0.01"},
+    // The wizard's tab captions.
+    {5310, "套结"},
+    {5311, "鸡眼"},
+    {5312, "半月"},
+    {5313, "锯齿"},
+    {5314, "倒针"},
+    {5315, "底线"},
+    {5316, "张力"},
+    {5317, "其他"},
+    // The range tips of whole-number fields.
+    {5320, "(%d - %d)针"},
+    {5321, "(%d - %d)次"},
     {5101, "套结长度(a)"},
     {5102, "套结宽度(b)"},
     {5103, "平缝长度(c)"},

@@ -1,5 +1,6 @@
-// The Spanish variant of the pattern library: its texts, the others fall back to English.
-// The pattern names (the list and the tabs) are the same in every language.
+// The Spanish variant of the pattern library and its texts.
+// The list's pattern names are not in the table: they are the same in every language,
+// as the list sorts by them and the editor keeps its row.
 #include "patterns/StitchPatternsEntry.h"
 #include "patterns/dialogs/PatternStrings.h"
 #include "patterns/dialogs/StitchPatternsRun.h"
@@ -17,6 +18,18 @@ const StringResource kTexts[] = {
     {5038, "Paso 0.05"},
     {5039, "Paso 0.025"},
     {5040, "Paso 0.01"},
+    // The wizard's tab captions.
+    {5310, "PRESILLA"},
+    {5311, "OJETE"},
+    {5312, "MEDIA LUNA"},
+    {5313, "ZIGZAG"},
+    {5314, "REMATE"},
+    {5315, "REFUERZO"},
+    {5316, "TENSIÓN"},
+    {5317, "OTROS"},
+    // The range tips of whole-number fields.
+    {5320, "(%d - %d) puntadas"},
+    {5321, "(%d - %d) veces"},
     {5101, "Longitud de presilla(a)"},
     {5102, "Anchura de presilla(b)"},
     {5103, "Longitud de pespunte(c)"},

@@ -1,5 +1,6 @@
-// The French variant of the pattern library: its texts, the others fall back to English.
-// The pattern names (the list and the tabs) are the same in every language.
+// The French variant of the pattern library and its texts.
+// The list's pattern names are not in the table: they are the same in every language,
+// as the list sorts by them and the editor keeps its row.
 #include "patterns/StitchPatternsEntry.h"
 #include "patterns/dialogs/PatternStrings.h"
 #include "patterns/dialogs/StitchPatternsRun.h"
@@ -17,6 +18,18 @@ const StringResource kTexts[] = {
     {5038, "Pas de 0.05"},
     {5039, "Pas de 0.025"},
     {5040, "Pas de 0.01"},
+    // The wizard's tab captions.
+    {5310, "BRIDE"},
+    {5311, "ŒILLET"},
+    {5312, "DEMI-LUNE"},
+    {5313, "ZIGZAG"},
+    {5314, "POINTS D’ARRÊT"},
+    {5315, "SOUS-COUCHE"},
+    {5316, "TENSION"},
+    {5317, "DIVERS"},
+    // The range tips of whole-number fields.
+    {5320, "(%d - %d) points"},
+    {5321, "(%d - %d) fois"},
     {5101, "Longueur de bride(a)"},
     {5102, "Largeur de bride(b)"},
     {5103, "Longueur du point droit(c)"},

@@ -1,5 +1,6 @@
-// The Japanese variant of the pattern library: its texts, the others fall back to English.
-// The pattern names (the list and the tabs) are the same in every language.
+// The Japanese variant of the pattern library and its texts.
+// The list's pattern names are not in the table: they are the same in every language,
+// as the list sorts by them and the editor keeps its row.
 #include "patterns/StitchPatternsEntry.h"
 #include "patterns/dialogs/PatternStrings.h"
 #include "patterns/dialogs/StitchPatternsRun.h"
@@ -17,6 +18,18 @@ const StringResource kTexts[] = {
     {5038, "0.05 ステップ"},
     {5039, "0.025 ステップ"},
     {5040, "0.01 ステップ"},
+    // The wizard's tab captions.
+    {5310, "閂止め"},
+    {5311, "鳩目"},
+    {5312, "半月"},
+    {5313, "ジグザグ"},
+    {5314, "返し縫い"},
+    {5315, "下縫い"},
+    {5316, "糸張力"},
+    {5317, "その他"},
+    // The range tips of whole-number fields.
+    {5320, "(%d - %d)針"},
+    {5321, "(%d - %d)回"},
     {5101, "閂長さ(a)"},
     {5102, "閂幅(b)"},
     {5103, "走り縫い長さ(c)"},

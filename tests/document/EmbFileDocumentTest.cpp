@@ -206,6 +206,20 @@ TEST(EmbFileDocument, DesignOfSeveralOutlinesWithCodesByteForByte)
     ASSERT_EQ(bytes.size(), expected.size());
     for (std::size_t i = 0; i < bytes.size(); ++i)
         ASSERT_EQ(bytes[i], expected[i]) << "byte " << i;
+
+    // The same bytes saved in parts, as the document saves: each outline's stitch data
+    // appended as it is made, the heads rewritten with the ranges and counts at the end.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("parts.emb");
+    ASSERT_TRUE(platform::SaveFileAtomicallyInParts(
+        path, [&input](platform::CFileParts& parts) { return WriteEmbFileInParts(input, parts); }));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = saved.readAll();
+    ASSERT_EQ(static_cast<std::size_t>(onDisk.size()), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(static_cast<std::uint8_t>(onDisk[static_cast<qsizetype>(i)]), expected[i])
+            << "saved byte " << i;
 }
 
 TEST(EmbFileDocument, EmptyDesignWritesTheHeadOnly)

@@ -579,6 +579,8 @@ TEST_F(StartupTest, TheLanguagesLibraryInTheProgramFolderGivesItsTexts)
     EXPECT_EQ(LoadString(59999), QStringLiteral("sonde de langue"));
     EXPECT_EQ(startup::LoadStartupString(startup::kIdsReadAutoSaved),
               QStringLiteral("Fichier enregistré automatiquement lu."));
+    // Qt's own texts follow the language: the message boxes' buttons read in French.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Oui"));
     // Spanish has no library there: English.
     app.m_Language = kLanguageSpanish;
     app.LoadLanguageResources();
@@ -586,6 +588,7 @@ TEST_F(StartupTest, TheLanguagesLibraryInTheProgramFolderGivesItsTexts)
     EXPECT_TRUE(boxes.Boxes().empty());
     AfxSetResourceHandle({});
     SetLanguageIndex(kLanguageEnglish);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
 }
 
 } // namespace app_startup_test

@@ -7,8 +7,9 @@
 
 // A design of two stitch lines meeting at one corner, written as a design file: a
 // horizontal line in palette colour 1 (model x -4000..4000 at y -4000) and a vertical
-// one in colour 2 (model y -4000..4000 at x 4000), in stitches of 400 model units.
-inline bool WriteCornerDesign(const QString& path)
+// one in colour 2 (model y -4000..4000 at x 4000), in stitches of 400 model units; other
+// palette colours when given.
+inline bool WriteCornerDesign(const QString& path, WORD horizontalColour = 1, WORD verticalColour = 2)
 {
     CQV518KDoc doc;
     doc.OnNewDocument();
@@ -27,8 +28,8 @@ inline bool WriteCornerDesign(const QString& path)
         outline.UpdateGeometry();
         return outline;
     };
-    doc.AddOutline(line(-4000, -4000, 4000, -4000, 1), false);
-    doc.AddOutline(line(4000, -4000, 4000, 4000, 2), false);
+    doc.AddOutline(line(-4000, -4000, 4000, -4000, horizontalColour), false);
+    doc.AddOutline(line(4000, -4000, 4000, 4000, verticalColour), false);
     doc.m_DesignText = QStringLiteral("Corner");
     return doc.WriteEmbFile(path) == 0;
 }

@@ -113,6 +113,8 @@ TEST_F(MainFrameTest, ShowsOnlyTheCommandsThatWork)
                                "  &Alignment",
                                "&Shape",
                                "  &Select",
+                               "  Select P&unch Point",
+                               "  Select Point",
                                "  Co&ntinue",
                                "  S&ymmetry",
                                "  Cl&ose Outline",

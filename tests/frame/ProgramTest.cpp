@@ -200,4 +200,117 @@ TEST(Program, TheCapsLockPaneFollowsTheKeyboard)
     EXPECT_GT(DarkPixels(after, panes), DarkPixels(before, panes) + 10) << "CAP lit";
 }
 
+// From the first to the last pixel of one colour on a row of the screen.
+int Span(const QImage& image, int y, QRgb colour)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) == colour) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The real program with two designs on its command line, under a virtual X server: each
+// opens in a window of its own (both reach the recent-file list), maximised (the design's
+// white sewing field runs across nearly the whole screen, not a window of 640 pixels), the
+// second in front; Ctrl+F6 brings the first to the front.
+TEST(Program, OpensEveryDesignOfItsCommandLineMaximised)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.emb"));
+    const QString second = dir.filePath(QStringLiteral("second.emb"));
+    ASSERT_TRUE(WriteCornerDesign(first, 1, 2));
+    ASSERT_TRUE(WriteCornerDesign(second, 3, 4));
+    const QString fb = dir.filePath(QStringLiteral("fb"));
+    ASSERT_TRUE(QDir().mkpath(fb));
+    // The program runs until the test leaves a stop file; once the test has seen the
+    // second design it leaves a go file, and the script clicks into the design (which
+    // gives the window the keyboard: there is no window manager) and presses Ctrl+F6.
+    const QString go = dir.filePath(QStringLiteral("go"));
+    const QString stop = dir.filePath(QStringLiteral("stop"));
+    const QString script =
+        QStringLiteral("\"$1\" \"$2\" \"$3\" & pid=$!; i=0; "
+                       "while [ ! -e \"$4\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done; "
+                       "xdotool mousemove 900 650 click 1; sleep 0.5; xdotool key ctrl+F6; "
+                       "while [ ! -e \"$5\" ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; "
+                       "kill $pid; wait $pid; exit 0");
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    run.setProcessEnvironment(env);
+    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                        QStringLiteral("-screen 0 1024x768x24 -fbdir ") + fb, QStringLiteral("sh"),
+                        QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QV518K_PROGRAM),
+                        first, second, go, stop});
+    const auto colour = [&](int i) {
+        const COLORREF c = CQV518KDoc::kDefaultPalette[i];
+        return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    };
+    // The screen once the lines of one design show and hold still (colours whose
+    // components are 0 or 255 reach the screen exactly).
+    const auto settled = [&](int horizontalColour, int verticalColour) {
+        QImage screen;
+        QRect horizontal;
+        QRect vertical;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 45000) {
+            QThread::msleep(500);
+            const QImage now = ReadXvfbScreen(fb + QStringLiteral("/Xvfb_screen0"));
+            if (now.isNull())
+                continue;
+            const QRect h = BoundsOf(now, colour(horizontalColour));
+            const QRect v = BoundsOf(now, colour(verticalColour));
+            const bool still = !h.isEmpty() && !v.isEmpty() && h == horizontal && v == vertical;
+            screen = now;
+            horizontal = h;
+            vertical = v;
+            if (still)
+                return screen;
+        }
+        return QImage();
+    };
+    const QImage front = settled(3, 4);
+    QFile(go).open(QIODevice::WriteOnly);
+    const QImage switched = settled(1, 2);
+    QFile(stop).open(QIODevice::WriteOnly);
+    const bool ended = run.waitForFinished(90000);
+    if (!ended)
+        run.kill();
+    ASSERT_TRUE(ended) << "the program did not end";
+    if (qEnvironmentVariableIsSet("QV_KEEP_SCREENSHOT")) {
+        front.save(qEnvironmentVariable("QV_KEEP_SCREENSHOT") + QStringLiteral(".front.png"));
+        switched.save(qEnvironmentVariable("QV_KEEP_SCREENSHOT") + QStringLiteral(".switched.png"));
+    }
+
+    ASSERT_FALSE(front.isNull()) << "the second design never showed";
+    EXPECT_TRUE(BoundsOf(front, colour(1)).isEmpty()) << "the first design is behind the second";
+    // The design window fills the screen's width but for the vertical ruler and scroll
+    // bar: its white sewing field (under the grid) runs across it.
+    const QRect lines = BoundsOf(front, colour(3)) | BoundsOf(front, colour(4));
+    const int row = lines.bottom() + 30;
+    EXPECT_GT(Span(front, row, qRgb(255, 255, 255)), 900) << "maximised";
+    ASSERT_FALSE(switched.isNull()) << "Ctrl+F6 did not bring the first design to the front";
+    EXPECT_TRUE(BoundsOf(switched, colour(3)).isEmpty()) << "the second design is behind the first";
+    EXPECT_GT(Span(switched, row, qRgb(255, 255, 255)), 900) << "still maximised";
+
+    // Every opened design enters the recent-file list: both opened.
+    QFile ini(dir.filePath(QStringLiteral("config/Tavrik Industries, Ltd./QV518K.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray settings = ini.readAll();
+    EXPECT_TRUE(settings.contains("first.emb")) << settings.toStdString();
+    EXPECT_TRUE(settings.contains("second.emb")) << settings.toStdString();
+}
+
 } // namespace

@@ -62,9 +62,11 @@ QString ReadText(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// While the first run shows its window (its splash closed by a click first, so that
-// the splash's own time-out cannot change the count), a second start ends at once,
-// without a window of its own and without a word; the first one runs on.
+// While the first run shows its window (its new design open, titling the main window,
+// its splash closed by a click first and seen gone, so that the splash's own time-out
+// cannot change the count, and its windows holding still for two seconds), a second
+// start ends at once, without a window of its own and without a word; the first one
+// runs on.
 TEST(StartupProgram, ASecondStartEndsAtOnceWithoutAWindow)
 {
     if (!Tools())
@@ -74,9 +76,14 @@ TEST(StartupProgram, ASecondStartEndsAtOnceWithoutAWindow)
     ASSERT_TRUE(WriteCornerDesign(design));
     const QString report = dir.filePath(QStringLiteral("report"));
     const QString script =
-        QStringLiteral("\"$1\" & pid=$!; xdotool search --sync --name '^QV518K' >/dev/null; sleep 1; "
-                       "xdotool mousemove 700 600 click 1; sleep 1; "
-                       "before=$(xdotool search --onlyvisible --name '' | wc -l); "
+        QStringLiteral("\"$1\" & pid=$!; xdotool search --sync --name '^QV518K - \\[' >/dev/null; "
+                       "xdotool mousemove 700 600 click 1; i=0; "
+                       "while xdotool search --onlyvisible --name '^QV518K$' >/dev/null && [ $i -lt 40 ]; do "
+                       "sleep 0.5; i=$((i+1)); done; "
+                       "prev=-1; same=0; i=0; while [ $same -lt 3 ] && [ $i -lt 60 ]; do sleep 0.5; "
+                       "c=$(xdotool search --onlyvisible --name '' | wc -l); "
+                       "if [ \"$c\" = \"$prev\" ]; then same=$((same+1)); else same=0; fi; prev=$c; "
+                       "i=$((i+1)); done; before=$prev; "
                        "start=$(date +%s%N); \"$1\" \"$2\" >\"$3.out\" 2>&1; rc=$?; end=$(date +%s%N); "
                        "after=$(xdotool search --onlyvisible --name '' | wc -l); "
                        "kill -0 $pid; alive=$?; "
@@ -145,9 +152,10 @@ TEST(StartupProgram, AutosavedCopiesAreReopenedAndACutOneIsSetAside)
     EXPECT_FALSE(settings.contains(QStringLiteral("requested.emb"))) << settings.toStdString();
 
     // With nothing left to recover, the next start opens the command line's design.
-    const QString script2 =
-        QStringLiteral("\"$1\" \"$2\" & pid=$!; xdotool search --sync --name '^QV518K' >/dev/null; sleep 2; "
-                       "kill $pid; wait $pid; exit 0");
+    // The main window takes the maximised design's name once it is open.
+    const QString script2 = QStringLiteral(
+        "\"$1\" \"$2\" & pid=$!; timeout 60 xdotool search --sync --name '^QV518K - \\[requested\\]' "
+        ">/dev/null; sleep 1; kill $pid; wait $pid; exit 0");
     const ProgramRun second = RunUnderX(dir, script2, {requested});
     ASSERT_TRUE(second.ended);
     EXPECT_TRUE(ReadText(dir.filePath(QStringLiteral("config/Tavrik Industries, Ltd./QV518K.ini")))
@@ -171,12 +179,13 @@ TEST(StartupProgram, AStartInFrenchShowsTheFrenchMenus)
         ini.write("[Settings]\nLanguage=3\n");
     }
     const QString report = dir.filePath(QStringLiteral("report"));
-    // The first key closes the splash; the main window is given the focus (no window
-    // manager does it) so that its menu bar takes Alt.
+    // The first key closes the splash; the main window (titled with its maximised
+    // design's name) is given the focus (no window manager does it) so that its menu bar
+    // takes Alt.
     const QString script = QStringLiteral(
         "\"$1\" & pid=$!; xdotool search --sync --name '^QV518K' >/dev/null; sleep 2; "
         "xdotool mousemove 512 384; xdotool key Escape; sleep 0.5; "
-        "w=$(xdotool search --onlyvisible --name '^QV518K$' | head -1); xdotool windowfocus --sync $w; "
+        "w=$(xdotool search --onlyvisible --name '^QV518K( - |$)' | head -1); xdotool windowfocus --sync $w; "
         "sleep 0.3; xdotool key alt+o; sleep 0.7; "
         "xdotool key o; sleep 1.5; xdotool search --name '^Options$' | wc -l >\"$2\"; "
         "xdotool search --name '^Option Setting$' | wc -l >>\"$2\"; "

@@ -1,6 +1,7 @@
 // The main frame's Property, Reference and Snap Setting tool windows and the Gridline
 // Setting dialog, driven through their real controls over a design window.
 
+#include "controls/CheckableBmpButton.h"
 #include "controls/ColourButton.h"
 #include "controls/ColourCombo.h"
 #include "controls/NumericEdit.h"
@@ -440,7 +441,7 @@ TEST_F(ToolWindows, SnapWindowShowsTheStoredStatesAndAClickSavesGroupThreeAtOnce
     ASSERT_TRUE(frame.OnCommand(int(ID_VIEW_SNAP_SETTING)));
     CSnapSetExDlg* w = frame.SnapSettingWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->Button(CSnapSetExDlg::IDC_POINT)->isChecked());
+    EXPECT_TRUE(w->Button(CSnapSetExDlg::IDC_POINT)->GetCheck());
     EXPECT_TRUE(view->m_SnapPoint) << "the view follows the settings";
     EXPECT_FALSE(view->m_SnapGrid);
     const QString snap = QStringLiteral("Snap Set");

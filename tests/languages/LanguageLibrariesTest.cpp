@@ -28,6 +28,7 @@
 #include "frame/dialogs/SewingDataListDlg.h"
 #include "frame/dialogs/SlowDrawDlg.h"
 #include "platform/Resources.h"
+#include "view/CommandIds.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
@@ -258,6 +259,43 @@ TEST_P(LanguageLibrariesTest, TheMainWindowsMenusAndTipsAreTheLanguages)
         }
     }
     EXPECT_GT(tips, 60);
+}
+
+std::optional<QChar> MnemonicOf(const QString& text);
+
+// In Chinese and Japanese every item of the Shape menu but Trace is reached by a key in
+// brackets after its name, Pattern... too, and no two share one (a shared key would only
+// move between them). English, French and Spanish choose among the letters of the names.
+TEST(LanguageLibrariesMenus, TheChineseAndJapaneseShapeMenusGiveEveryItemAKeyOfItsOwn)
+{
+    LoadAllLibraries();
+    for (const SLanguage& l : kLanguages) {
+        if (l.index != kLanguageChinese && l.index != kLanguageJapanese)
+            continue;
+        const SLanguageScope scope(l.index);
+        CQV518KApp app;
+        CMainFrame frame(app);
+        auto* shape = frame.menuBar()->findChild<QMenu*>(QStringLiteral("Shape"));
+        ASSERT_NE(shape, nullptr);
+        std::map<QChar, QString> keys;
+        int items = 0;
+        bool pattern = false;
+        for (const QAction* a : shape->actions()) {
+            if (a->isSeparator() || a->objectName() == QString::number(ID_TOOL_TRACE))
+                continue;
+            ++items;
+            pattern = pattern || a->objectName() == QString::number(ID_TOOL_PATTERN);
+            const std::optional<QChar> key = MnemonicOf(a->text());
+            EXPECT_TRUE(key.has_value()) << l.library << ": " << a->text().toStdString();
+            if (!key)
+                continue;
+            const auto [it, fresh] = keys.emplace(*key, a->text());
+            EXPECT_TRUE(fresh) << l.library << ": " << a->text().toStdString() << " and "
+                               << it->second.toStdString();
+        }
+        EXPECT_EQ(items, 17) << l.library;
+        EXPECT_TRUE(pattern) << l.library;
+    }
 }
 
 // The stitch controls' labels hold their text in the language's widths and face.

@@ -184,6 +184,8 @@ TEST_F(ReadFromRomDlgTest, SavingOverAFileAsksAndYesReplacesBoth)
     boxes.Reply(IDYES);
     dialog->OnOK();
     EXPECT_EQ(Texts(), (QStringList{"This file has already been existed.", "Completed!"}));
+    // The success is an information box; the question before it keeps its own icon.
+    EXPECT_EQ(boxes.Boxes()[1].type, MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(romtest::ReadFile(sandbox.Files() + "OLD.BIN"), romtest::ReadFile(chip));
     EXPECT_EQ(romtest::ReadFile(sandbox.Files() + "OLD.ROM"),
               romtest::InfoRecord("YN3035", 3, 0x1200, "saved"));

@@ -288,6 +288,54 @@ TEST_F(FileAccessTest, AWriteCutShortByAFullDiskFailsTheSaveAndKeepsTheOldFile)
     }
 }
 
+// A file saved in parts: appended parts follow one another, a rewrite replaces bytes
+// already written (and only those: one reaching past the end fails the save), and the
+// producer can give the save up. Every failure keeps the old file and leaves nothing
+// beside it; a part cut short by the file-size limit fails the save too.
+TEST_F(FileAccessTest, SavesInPartsAppendRewriteAndFailAsAWholeSave)
+{
+    const auto save = [&](const char* name, const std::function<bool(platform::CFileParts&)>& produce) {
+        return platform::SaveFileAtomicallyInParts(Path(name), produce);
+    };
+    EXPECT_TRUE(save("file.bin", [](platform::CFileParts& parts) {
+        return parts.Write("head:??;") && parts.Write("body one;") && parts.Write("body two") &&
+               parts.Rewrite(5, "17") && parts.Rewrite(0, "HEAD");
+    }));
+    EXPECT_EQ(Bytes("file.bin"), QByteArray("HEAD:17;body one;body two"));
+
+    const QStringList before = Entries();
+    const struct
+    {
+        const char* what;
+        std::function<bool(platform::CFileParts&)> produce;
+    } failures[] = {
+        {"a rewrite past the end",
+         [](platform::CFileParts& p) { return p.Write("12345") && p.Rewrite(3, "abc"); }},
+        {"a rewrite beyond the end",
+         [](platform::CFileParts& p) { return p.Write("12345") && p.Rewrite(6, ""); }},
+        {"the producer gives up", [](platform::CFileParts& p) { return p.Write("12345") && false; }},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.what);
+        EXPECT_FALSE(save("file.bin", failure.produce));
+        EXPECT_EQ(Bytes("file.bin"), QByteArray("HEAD:17;body one;body two"));
+        EXPECT_EQ(Entries(), before);
+    }
+    {
+        const platform::ScopedSaveFailure halfWritten(platform::SaveFailure::HalfWritten);
+        bool made = false;
+        EXPECT_FALSE(platform::SaveFileAtomicallyInParts(
+            Path("file.bin"), [](platform::CFileParts& p) { return p.Write("new bytes"); }, &made));
+        EXPECT_TRUE(made);
+    }
+    const QByteArray part(4096, 'p');
+    EXPECT_FALSE(RunUnderFileSizeLimit(6000, [&] {
+        return save("file.bin", [&](platform::CFileParts& p) { return p.Write(part) && p.Write(part); });
+    }));
+    EXPECT_EQ(Bytes("file.bin"), QByteArray("HEAD:17;body one;body two"));
+    EXPECT_EQ(Entries(), before);
+}
+
 TEST_F(FileAccessTest, RemovingAWorkFileNeverTouchesWhatALinkNames)
 {
     EXPECT_TRUE(platform::RemoveWorkFile(Path("missing.bin")));

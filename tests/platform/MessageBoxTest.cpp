@@ -159,3 +159,44 @@ TEST(MessageBoxReal, DefaultIconFollowsTheButtons)
         EXPECT_EQ(seenIcon, c.icon);
     }
 }
+
+// The buttons read in the language in effect, Qt's own translations of them: once the
+// language is set, every box of the process (the editor's and both libraries') has them.
+TEST(MessageBoxReal, ButtonsReadInTheLanguageInEffect)
+{
+    struct Case
+    {
+        int language;
+        QStringList yesNoCancel;
+        QStringList okCancel;
+    };
+    const Case cases[] = {
+        {kLanguageChinese, {"是(&Y)", "否(&N)", "取消"}, {"确定", "取消"}},
+        {kLanguageJapanese, {"はい(&Y)", "いいえ(&N)", "キャンセル"}, {"OK", "キャンセル"}},
+        {kLanguageFrench, {"&Oui", "&Non", "Annuler"}, {"OK", "Annuler"}},
+        {kLanguageSpanish, {"&Sí", "&No", "Cancelar"}, {"Aceptar", "Cancelar"}},
+        {kLanguageEnglish, {"&Yes", "&No", "Cancel"}, {"OK", "Cancel"}},
+    };
+    const auto buttonsOf = [](UINT type, QMessageBox::StandardButtons which) {
+        QStringList texts;
+        QTimer::singleShot(0, [&texts, which] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (const QMessageBox::StandardButton b :
+                 {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel})
+                if (which.testFlag(b))
+                    texts << box->button(b)->text();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        EXPECT_EQ(AfxMessageBox("which language?", type), IDCANCEL);
+        return texts;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageIndex(c.language);
+        EXPECT_EQ(buttonsOf(MB_YESNOCANCEL, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
+                  c.yesNoCancel);
+        EXPECT_EQ(buttonsOf(MB_OKCANCEL, QMessageBox::Ok | QMessageBox::Cancel), c.okCancel);
+    }
+    SetLanguageIndex(kLanguageEnglish);
+}

@@ -87,3 +87,39 @@ TEST(RasterAddLine, LineToOnAnImageMatchesThePainterPath)
         EXPECT_EQ(direct, painted) << "rop " << rop;
     }
 }
+
+namespace raster_spans_test {
+
+// Pixels become spans row by row, left to right, whatever order they come in: a line's
+// pixels come row after row up or down, each row's run left or right; other sets come
+// in any order. Repeated pixels count once. Spans worked by hand.
+TEST(RasterToSpans, AnyOrderGivesTheSameRowsOfSpans)
+{
+    using raster::Span;
+    const std::vector<Span> line = {{0, 0, 2}, {1, 3, 5}, {2, 6, 6}};
+    const struct
+    {
+        const char* what;
+        std::vector<QPoint> pixels;
+        std::vector<Span> spans;
+    } cases[] = {
+        {"rows down, runs right", {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 2}}, line},
+        {"rows up, runs left", {{6, 2}, {5, 1}, {4, 1}, {3, 1}, {2, 0}, {1, 0}, {0, 0}}, line},
+        {"rows down, runs left", {{2, 0}, {1, 0}, {0, 0}, {5, 1}, {4, 1}, {3, 1}, {6, 2}}, line},
+        {"rows up, runs right", {{6, 2}, {3, 1}, {4, 1}, {5, 1}, {0, 0}, {1, 0}, {2, 0}}, line},
+        {"no order", {{4, 1}, {0, 0}, {6, 2}, {2, 0}, {3, 1}, {1, 0}, {5, 1}}, line},
+        {"rows in order, a run out of order", {{1, 0}, {0, 0}, {2, 0}, {3, 1}, {5, 1}, {4, 1}, {6, 2}}, line},
+        {"repeats and gaps",
+         {{3, 4}, {0, 4}, {3, 4}, {1, 4}, {7, 5}, {7, 5}},
+         {{4, 0, 1}, {4, 3, 3}, {5, 7, 7}}},
+        {"a column upwards", {{2, 3}, {2, 2}, {2, 1}}, {{1, 2, 2}, {2, 2, 2}, {3, 2, 2}}},
+        {"nothing", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QPoint> pixels = c.pixels;
+        EXPECT_EQ(raster::ToSpans(pixels), c.spans);
+    }
+}
+
+} // namespace raster_spans_test

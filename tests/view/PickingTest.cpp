@@ -1,5 +1,6 @@
 #include "ToolViewFixture.h"
 
+#include "platform/Icon.h"
 #include "view/ViewStrings.h"
 
 #include <QAction>
@@ -680,6 +681,103 @@ TEST_F(Picking, SetStartEndPointFollowsTheMouseAndSetsTheReleasedPoint)
     EXPECT_FALSE(view->m_Rubberband.IsStartMarkerShown());
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
     ExpectUndoRedo(before, snapshots);
+}
+
+// The picture of the view as the user sees it.
+QImage PickingLook(QWidget* port)
+{
+    return port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A black mark of the template: the 5 x 5 pixels centred on the point all black.
+bool PickingBlackMark(const QImage& picture, QPoint at)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (!picture.rect().contains(at + QPoint(dx, dy)) ||
+                picture.pixel(at + QPoint(dx, dy)) != qRgb(0, 0, 0))
+                return false;
+    return true;
+}
+
+// While Generate By Stitch Number picks, every punch point of the outline it shows has a
+// black mark and the pick made so far its selected mark (icon 142, its pixel (15, 15) on
+// the point) on top; they go with the loop.
+TEST_F(Picking, GenerateByStitchNumberMarksThePointsAndThePick)
+{
+    const std::vector<CPoint> path{{-6000, 0}, {-2000, 2000}, {2000, 0}, {6000, 2000}};
+    doc.AddOutline(ToolPath(path, true, doc), false);
+    doc.m_StartPoint = ModelToViewPoint({0, -6000});
+    Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+    QImage during;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop,
+                [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, Device(path[1])); });
+    script.Then(PickingScript::kLoop, [&] {
+        view->Invalidate();
+        during = PickingLook(Port());
+        RightClick(Device(path[3]));
+    });
+    Run(ID_MODIFY_GENERATE_BY_STITCH_NUMBER);
+    EXPECT_TRUE(script.Finished());
+    ASSERT_FALSE(during.isNull());
+    for (size_t i : {0u, 2u, 3u})
+        EXPECT_TRUE(PickingBlackMark(during, Device(path[i]))) << "point " << i;
+    const QImage picked = CIcon::Load(142).GetImage().convertToFormat(QImage::Format_ARGB32);
+    const QPoint corner = Device(path[1]) - QPoint(15, 15);
+    int same = 0, opaque = 0;
+    for (int y = 0; y < picked.height(); ++y) {
+        for (int x = 0; x < picked.width(); ++x) {
+            if (qAlpha(picked.pixel(x, y)) != 255)
+                continue;
+            ++opaque;
+            same +=
+                (during.pixel(corner + QPoint(x, y)) & 0xFFFFFF) == (picked.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(same, opaque) << "the first pick's selected mark";
+    view->Invalidate();
+    EXPECT_FALSE(PickingBlackMark(PickingLook(Port()), Device(path[0]))) << "the marks go with the loop";
+}
+
+// While Set Start/End Point picks, every stitch of the outline it shows has a black mark.
+TEST_F(Picking, SetStartEndPointMarksTheStitches)
+{
+    doc.AddOutline(PickingSquare(doc, 0, 0, 4000), false);
+    CPoint sewing;
+    doc.GetSewingStartPoint(sewing);
+    doc.m_StartPoint = sewing;
+    Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+    const QPoint near = Device({3950, 4060});
+    QImage during;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(near); });
+    script.Then(PickingScript::kLoop, [&] {
+        view->Invalidate();
+        during = PickingLook(Port());
+        RightClick(near);
+    });
+    Run(ID_MODIFY_SET_START_END);
+    EXPECT_TRUE(script.Finished());
+    ASSERT_FALSE(during.isNull());
+    const CNeedlePointArray& stitches = doc.m_Outlines[0]->m_NeedlePoints;
+    ASSERT_GT(stitches.size(), 8u);
+    int checked = 0;
+    for (const CNeedlePoint& p : stitches) {
+        const QPoint at = Device(p);
+        if ((at - near).manhattanLength() < 40)
+            continue; // the start marker follows the mouse there
+        ++checked;
+        EXPECT_TRUE(PickingBlackMark(during, at)) << p.x << "," << p.y;
+    }
+    EXPECT_GT(checked, 8);
+    view->Invalidate();
+    EXPECT_FALSE(PickingBlackMark(PickingLook(Port()), Device(stitches[stitches.size() / 2])));
 }
 
 TEST_F(Picking, SetStartEndPointDrawsFromThePreviousStitchAndTheRightButtonLeavesIt)

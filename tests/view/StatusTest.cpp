@@ -411,3 +411,24 @@ TEST_F(StatusTest, NumberOfDataFollowsTheDesign)
     doc.m_Outlines[1]->m_Property.m_RunningPitch = 20;
     EXPECT_EQ(view->BuildStatusTexts(CPoint()).data[1], count());
 }
+
+// A point moved inside an outline keeps the number of points and both ends: the number
+// of data follows it once the view is redrawn, as every edit redraws it.
+TEST_F(StatusTest, NumberOfDataFollowsAPointMovedInPlace)
+{
+    const auto number = [&] {
+        const QString text = view->BuildStatusTexts(CPoint()).data[1];
+        return text.section(QLatin1Char(' '), -1).toInt();
+    };
+    doc.AddOutline(StitchLine({{-4000, 0}, {-3000, 0}, {-2000, 0}, {-1000, 0}}), false);
+    view->Invalidate();
+    const int before = number();
+    ASSERT_GT(before, 0);
+    // The third point onto the second: the two merge into one, one stitch less.
+    doc.m_Outlines[0]->m_NeedlePoints[2].x = -3000;
+    view->Invalidate();
+    EXPECT_EQ(number(), before - 1);
+    doc.m_Outlines[0]->m_NeedlePoints[2].x = -2000;
+    view->Invalidate();
+    EXPECT_EQ(number(), before);
+}

@@ -120,6 +120,8 @@ TEST_F(ViewFixture, StitchesAreDrawnAtTheDevicePixelsOfTheMapping)
     doc.m_MachineSelecter = CMachineSelecter();
     // Model (-2000, 0)..(2000, 0) is view (15384, 16384)..(17384, 16384).
     doc.AddOutline(StitchLine(-2000, 0, 2000, 0, 3), false);
+    // The design's start point and its mark stand 1000 view units below the line's start.
+    doc.m_StartPoint = CPoint(15384, 17384);
     auto view = MakeView(doc);
     view->SetZoomScale(16384, 16384, 0.125, false);
     CPoint scroll;

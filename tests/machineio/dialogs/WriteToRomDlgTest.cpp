@@ -383,6 +383,8 @@ TEST_F(WriteToRomDlgTest, WriteRomChecksTheChipTypeFirst)
                    WriterRun{"VERIFY OK 1A2"}});
     dialog->OnOK();
     EXPECT_EQ(BoxIds(), std::vector<UINT>{kStrCompleted});
+    // A success is told in an information box, not under the warning sign.
+    EXPECT_EQ(boxes.Boxes().back().type, MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(dialog->CheckSum(), "01A2");
     EXPECT_EQ(static_cast<QLineEdit*>(dialog->Control(CWriteToROMDlg::IDC_CHECKSUM))->text(), "01A2");
     EXPECT_TRUE(writer.Commands(1).startsWith("COMPORT = 1 , 38400\r\n"));
@@ -394,6 +396,7 @@ TEST_F(WriteToRomDlgTest, WriteRomChecksTheChipTypeFirst)
     writer.Script({WriterRun{"TYPE OK x 00FFFF"}, WriterRun{"BLANK NG"}});
     dialog->OnOK();
     EXPECT_EQ(BoxIds(), std::vector<UINT>{kStrBlankCheckError});
+    EXPECT_EQ(boxes.Boxes().back().type & MB_ICONMASK, 0u) << "a failure keeps the warning sign";
     EXPECT_EQ(writer.Runs(), 2);
 }
 
@@ -453,6 +456,7 @@ TEST_F(WriteToRomDlgTest, MotFileConvertsBackToTheImagePaddedToItsType)
     ASSERT_EQ(dialog->RomFileRow(), 0);
     dialog->OnWriteToMotFile();
     EXPECT_EQ(BoxIds(), std::vector<UINT>{kStrCompleted});
+    EXPECT_EQ(boxes.Boxes().back().type, MB_OK | MB_ICONINFORMATION);
 
     const QString back = sandbox.Root() + "back.bin";
     QProcess srec;

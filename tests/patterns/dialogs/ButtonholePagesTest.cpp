@@ -133,7 +133,7 @@ TEST_F(ButtonholePagesTest, EveryButtonholeKindGetsItsSixPagesAndGeneratesFromTh
                                   wizard.Tabs()->tabText(2), wizard.Tabs()->tabText(3),
                                   wizard.Tabs()->tabText(4), wizard.Tabs()->tabText(5)};
         EXPECT_EQ(tabs.join(QLatin1Char(',')),
-                  QStringLiteral("ZIAZAG,BARTACK,BACKTACK,UNDERLAY,TENSION,EXTRA"));
+                  QStringLiteral("ZIGZAG,BARTACK,BACKTACK,UNDERLAY,TENSION,EXTRA"));
         const bool radial = kind == 7 || kind == 18;
         EXPECT_EQ(dynamic_cast<CPPageBarTackRad*>(wizard.Page(1)) != nullptr, radial);
         EXPECT_EQ(dynamic_cast<CPPageBarTackRct*>(wizard.Page(1)) != nullptr, !radial);
@@ -521,3 +521,24 @@ TEST_F(ButtonholePagesTest, SeriesBartackPages)
 }
 
 } // namespace
+
+// The range tips of whole-number fields name their unit in the language of the table in
+// effect, whatever its script.
+TEST(ButtonholePageTips, TheUnitsOfTheRangeTipsComeFromTheTable)
+{
+    RegisterPatternTexts(kLanguageEnglish, {});
+    const StringResource japanese[] = {{5320, "(%d - %d)針"}, {5321, "(%d - %d)回"}, {5035, "1 ステップ"}};
+    RegisterPatternTexts(kLanguageJapanese, japanese);
+    const CResourceModuleScope scope({QString::fromLatin1(kModuleStitchPatterns), kLanguageJapanese});
+    QTemporaryDir dir;
+    CPSheetPatternWizard wizard;
+    ASSERT_TRUE(wizard.Init(4, QStringLiteral("_RECTANG"), dir.path() + QLatin1Char('/'), 3.0));
+    wizard.show();
+    wizard.Tabs()->setCurrentIndex(3);
+    auto* page = dynamic_cast<CPPageUnderlay*>(wizard.Page(3));
+    ASSERT_NE(page, nullptr);
+    const auto tip = [page](UINT id) { return page->Edit(id)->ToolTip().GetText(CToolTipEdit::kToolId); };
+    EXPECT_TRUE(tip(259).startsWith(QStringLiteral("(0 - "))) << tip(259).toStdString();
+    EXPECT_TRUE(tip(259).endsWith(QStringLiteral(")回 1 ステップ"))) << tip(259).toStdString();
+    EXPECT_TRUE(tip(273).endsWith(QStringLiteral(")針 1 ステップ"))) << tip(273).toStdString();
+}

@@ -1,6 +1,7 @@
 #include "patterns/variants/StitchPatternsInterface.h"
 #include "platform/FileAccess.h"
 #include "platform/Resources.h"
+#include "support/VariantTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -300,6 +303,117 @@ TEST_F(StitchPatternsInterfaceTest, EachVariantShowsItsOwnLanguage)
     ExpectListInItsLanguage<CPStitchPatternsInterfaceESP>(m_folder, "Selección de patrón", "Cancelar");
     // Each call puts the caller's resource module back.
     EXPECT_EQ(AfxGetResourceHandle().module, QString::fromLatin1(kModuleEditor));
+}
+
+struct SPatternVariant
+{
+    const char* name;
+    int (*entry)(const StitchPatternsCall*);
+    int language;
+};
+
+const SPatternVariant kPatternVariants[] = {
+    {"ENU", StitchPatternsENU, kLanguageEnglish},  {"CHS", StitchPatternsCHS, kLanguageChinese},
+    {"JPN", StitchPatternsJPN, kLanguageJapanese}, {"FRA", StitchPatternsFRA, kLanguageFrench},
+    {"ESP", StitchPatternsESP, kLanguageSpanish},
+};
+
+const QString& PatternModule()
+{
+    static const QString module = QString::fromLatin1(kModuleStitchPatterns);
+    return module;
+}
+
+// The list's pattern names, the same in every language on purpose: the list sorts by
+// them and the editor keeps its row.
+std::set<UINT> PatternNameIds()
+{
+    std::set<UINT> ids;
+    for (UINT id = 5003; id <= 5026; ++id)
+        ids.insert(id);
+    return ids;
+}
+
+TEST(StitchPatternsLanguages, EveryTextBesidesThePatternNamesHasTheVariantsOwn)
+{
+    for (const SPatternVariant& v : kPatternVariants)
+        EXPECT_EQ(v.entry(nullptr), -2) << v.name; // registers its texts, shows nothing
+    // Words each language spells as English does, on purpose.
+    const std::map<int, std::set<UINT>> alike = {
+        {kLanguageChinese, {5290}},                                    // mm
+        {kLanguageJapanese, {5191, 5127, 5128, 5290}},                 // OK, ON, OFF, mm
+        {kLanguageFrench, {5191, 5111, 5223, 5224, 5290, 5313, 5316}}, // OK, Rotation, Triangle,
+                                                                       // Rectangle, mm, ZIGZAG, TENSION
+        {kLanguageSpanish, {5290, 5313}},                              // mm, ZIGZAG
+    };
+    for (const SPatternVariant& v : kPatternVariants) {
+        if (v.language == kLanguageEnglish)
+            continue;
+        const SVariantTexts check =
+            CheckVariantTexts(PatternModule(), v.language, PatternNameIds(), alike.at(v.language));
+        EXPECT_TRUE(check.missing.isEmpty()) << v.name << " lacks:\n"
+                                             << check.missing.join('\n').toStdString();
+        EXPECT_TRUE(check.inserts.isEmpty()) << v.name << " inserts differ:\n"
+                                             << check.inserts.join('\n').toStdString();
+        EXPECT_TRUE(check.uncovered.isEmpty()) << v.name << " outside its face:\n"
+                                               << check.uncovered.join('\n').toStdString();
+        EXPECT_TRUE(check.identical.isEmpty()) << v.name << " left in English:\n"
+                                               << check.identical.join('\n').toStdString();
+        // The pattern names stay English: nothing of the language's table overrides them.
+        for (const UINT id : PatternNameIds())
+            EXPECT_EQ(LoadString({PatternModule(), v.language}, id),
+                      LoadString({PatternModule(), kLanguageEnglish}, id));
+    }
+}
+
+// The list and the wizard of each kind of page set, as each variant shows them: every text
+// is one of the language's table (or a pattern name). The tabs are translated, and the
+// zigzag page's tab reads "ZIGZAG" in English.
+TEST_F(StitchPatternsInterfaceTest, EveryVariantsWindowsShowOnlyItsTexts)
+{
+    // A name of each page set: bartack, eyelet, half-moon, the series bartack's three
+    // pages, the buttonholes' six with either bartack page.
+    const char* const names[] = {"BARTACK",  "EYELET", "HALFMOON", "_BARTACK(355Series)",
+                                 "_RECTANG", "_RADIAL"};
+    for (const SPatternVariant& v : kPatternVariants) {
+        v.entry(nullptr);
+        std::set<QString> known;
+        for (const UINT id : StringIds(PatternModule(), v.language))
+            known.insert(LoadString({PatternModule(), v.language}, id));
+        for (const UINT id : PatternNameIds())
+            known.insert(LoadString({PatternModule(), kLanguageEnglish}, id));
+        QStringList tabs;
+        for (const char* name : names) {
+            SCOPED_TRACE(testing::Message() << v.name << " " << name);
+            ModalPlayer player;
+            QStringList shown;
+            player.OnList([&shown, name](QWidget* w) {
+                shown << ShownTexts(*w);
+                ModalPlayer::Choose(name)(w);
+            });
+            player.OnWizard([&shown, &tabs](QWidget* w) {
+                shown << ShownTexts(*w);
+                const auto* tabWidget = w->findChild<QTabWidget*>();
+                for (int i = 0; i < tabWidget->count(); ++i)
+                    tabs << tabWidget->tabText(i);
+                ModalPlayer::Cancel(w);
+            });
+            player.OnList(ModalPlayer::Cancel);
+            CPStitchPatternsInterface patterns(v.entry);
+            int lastRow = -1;
+            EXPECT_EQ(patterns.StartStitchPatterns(m_folder, 3.0, lastRow), 0);
+            EXPECT_TRUE(player.Done());
+            EXPECT_GT(shown.size(), 5);
+            for (const QString& text : shown)
+                EXPECT_TRUE(known.contains(text)) << '"' << text.toStdString() << '"';
+        }
+        tabs.removeDuplicates();
+        EXPECT_EQ(tabs.size(), 8) << v.name << ": " << tabs.join(", ").toStdString();
+        if (v.language == kLanguageEnglish) {
+            EXPECT_EQ(tabs, (QStringList{"BARTACK", "EYELET", "HALFMOON", "BACKTACK", "EXTRA", "ZIGZAG",
+                                         "UNDERLAY", "TENSION"}));
+        }
+    }
 }
 
 } // namespace

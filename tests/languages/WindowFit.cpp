@@ -1,0 +1,332 @@
+#include "WindowFit.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <map>
+#include <vector>
+
+namespace window_fit {
+
+namespace {
+
+// The text as shown where "&x" marks a mnemonic: the marks gone, "&&" one "&".
+QString ShownMnemonicText(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+bool HasMnemonic(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (text[i + 1] != QLatin1Char('&'))
+                return true;
+            ++i;
+        }
+    }
+    return false;
+}
+
+bool IsControl(const QWidget* w)
+{
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QProgressBar*>(w) ||
+           qobject_cast<const QTabBar*>(w);
+}
+
+// A control of the window itself, not a part inside another control.
+bool IsOwnControl(const QWidget* w, const QWidget& window)
+{
+    if (!IsControl(w))
+        return false;
+    for (const QWidget* p = w->parentWidget(); p != nullptr && p != &window; p = p->parentWidget())
+        if (IsControl(p))
+            return false;
+    return true;
+}
+
+QString Name(const QWidget* w)
+{
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        name += QLatin1Char('#') + w->objectName();
+    return name;
+}
+
+QString Rect(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Whether text fits a width and a height: each line's advance for the width; for the
+// height, the ink of a single line centred as the controls centre it (accents may use
+// the line's leading, never more), the lines' spacing for more lines.
+void CheckLines(const QWidget* w, const QString& text, int width, int height, QStringList& faults,
+                int above = 0, int below = 0)
+{
+    const QFontMetrics fm(w->font());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const int advance = fm.horizontalAdvance(line);
+        if (advance > width)
+            faults << QStringLiteral("%1 \"%2\": text %3 px wide in %4 px")
+                          .arg(Name(w), line)
+                          .arg(advance)
+                          .arg(width);
+    }
+    if (lines.size() > 1) {
+        const int needed = static_cast<int>(lines.size()) * fm.lineSpacing() - fm.leading();
+        if (needed > height)
+            faults << QStringLiteral("%1 \"%2\": %3 lines %4 px high in %5 px")
+                          .arg(Name(w), text)
+                          .arg(lines.size())
+                          .arg(needed)
+                          .arg(height);
+        return;
+    }
+    if (text.trimmed().isEmpty())
+        return;
+    const QRect ink = fm.tightBoundingRect(text);
+    const int baseline = (height - fm.height()) / 2 + fm.ascent();
+    // The ink may use the widget's margins around the text's room (above, below): only
+    // the widget's own edge clips it.
+    if (baseline + ink.top() < -above || baseline + ink.bottom() >= height + below)
+        faults << QStringLiteral("%1 \"%2\": ink %3..%4 outside %5..%6")
+                      .arg(Name(w), text)
+                      .arg(baseline + ink.top())
+                      .arg(baseline + ink.bottom())
+                      .arg(-above)
+                      .arg(height - 1 + below);
+}
+
+void CheckLabel(const QLabel* label, QStringList& faults)
+{
+    const QString text = label->text();
+    if (text.isEmpty() || label->textFormat() == Qt::RichText)
+        return;
+    if (label->buddy() == nullptr && HasMnemonic(text))
+        faults << QStringLiteral("%1 \"%2\": shows a literal \"&\"").arg(Name(label), text);
+    const QString shown = label->buddy() != nullptr ? ShownMnemonicText(text) : text;
+    const QRect room =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    const int indent = label->indent() > 0 ? label->indent() : 0;
+    if (label->wordWrap()) {
+        const QFontMetrics fm(label->font());
+        const QRect needed =
+            fm.boundingRect(QRect(0, 0, room.width() - indent, 100000), Qt::TextWordWrap, shown);
+        if (needed.width() > room.width() - indent || needed.height() > room.height())
+            faults << QStringLiteral("%1 \"%2\": wrapped text %3 in %4")
+                          .arg(Name(label), shown, Rect(needed), Rect(room));
+        return;
+    }
+    CheckLines(label, shown, room.width() - indent, room.height(), faults, room.top(),
+               label->height() - 1 - room.bottom());
+}
+
+void CheckButton(const QAbstractButton* button, QStringList& faults)
+{
+    const QString shown = ShownMnemonicText(button->text());
+    if (shown.isEmpty())
+        return;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox*>(button))
+        element = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton*>(button))
+        element = QStyle::SE_RadioButtonContents;
+    else if (!qobject_cast<const QPushButton*>(button))
+        return;
+    QRect room = button->style()->subElementRect(element, &option, button);
+    if (!button->icon().isNull())
+        room.setLeft(room.left() + button->iconSize().width() + 4);
+    CheckLines(button, shown, room.width(), room.height(), faults);
+}
+
+void CheckCombo(const QComboBox* combo, QStringList& faults)
+{
+    const int oneLine = combo->sizeHint().height();
+    if (combo->height() > oneLine)
+        faults << QStringLiteral("%1: combo box %2 px high, one line is %3 px")
+                      .arg(Name(combo))
+                      .arg(combo->height())
+                      .arg(oneLine);
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    // The field's own margins: a line edit's two pixels a side.
+    const int width = field.width() - (combo->isEditable() ? 4 : 0);
+    // Folder paths are the machine's, not the program's: the open list shows them whole.
+    for (int i = 0; i < combo->count(); ++i)
+        if (!combo->itemText(i).startsWith(QLatin1Char('/')))
+            CheckLines(combo, combo->itemText(i), width, field.height(), faults);
+}
+
+void CheckLineEdit(const QLineEdit* edit, QStringList& faults)
+{
+    if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    CheckLines(edit, edit->text(), contents.width() - margins.left() - margins.right() - 4, contents.height(),
+               faults);
+}
+
+// A list's column titles and cells hold their texts in their columns (a cell's text
+// is cut short with "..." otherwise).
+void CheckTree(const QTreeWidget* tree, QStringList& faults)
+{
+    const QFontMetrics fm(tree->font());
+    const int margin = tree->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, tree);
+    const int cellMargin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    for (int c = 0; c < tree->columnCount(); ++c) {
+        const int width = tree->columnWidth(c);
+        const QString title = tree->headerItem()->text(c);
+        if (!tree->isHeaderHidden() && fm.horizontalAdvance(title) + 2 * margin > width)
+            faults << QStringLiteral("%1 column \"%2\": title %3 px wide in %4 px")
+                          .arg(Name(tree), title)
+                          .arg(fm.horizontalAdvance(title) + 2 * margin)
+                          .arg(width);
+        const int indent = c == 0 && tree->rootIsDecorated() ? tree->indentation() : 0;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QString text = tree->topLevelItem(i)->text(c);
+            const int needed = fm.horizontalAdvance(text) + 2 * cellMargin + indent;
+            if (needed > width)
+                faults << QStringLiteral("%1 cell \"%2\": %3 px wide in %4 px")
+                              .arg(Name(tree), text)
+                              .arg(needed)
+                              .arg(width);
+        }
+    }
+    int total = 0;
+    for (int c = 0; c < tree->columnCount(); ++c)
+        total += tree->columnWidth(c);
+    if (total > tree->viewport()->width())
+        faults << QStringLiteral("%1: columns %2 px wide in %3 px")
+                      .arg(Name(tree))
+                      .arg(total)
+                      .arg(tree->viewport()->width());
+}
+
+void CheckGroupBox(const QGroupBox* box, QStringList& faults)
+{
+    const QString shown = ShownMnemonicText(box->title());
+    if (shown.isEmpty())
+        return;
+    // The title starts a few pixels in and needs as much room on its right.
+    const int room = box->width() - 16;
+    const int advance = QFontMetrics(box->font()).horizontalAdvance(shown);
+    if (advance > room)
+        faults << QStringLiteral("%1 \"%2\": title %3 px wide in %4 px")
+                      .arg(Name(box), shown)
+                      .arg(advance)
+                      .arg(room);
+}
+
+} // namespace
+
+QStringList FitFaults(const QWidget& window)
+{
+    QStringList faults;
+    std::map<const QWidget*, std::vector<const QWidget*>> byParent;
+    std::map<const QWidget*, std::vector<const QGroupBox*>> boxesByParent;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || w->isWindow())
+            continue;
+        if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
+            CheckGroupBox(box, faults);
+            boxesByParent[box->parentWidget()].push_back(box);
+            if (!box->parentWidget()->rect().contains(box->geometry()))
+                faults << QStringLiteral("%1: %2 outside its parent %3")
+                              .arg(Name(box), Rect(box->geometry()), Rect(box->parentWidget()->rect()));
+            continue;
+        }
+        if (!IsOwnControl(w, window))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w))
+            CheckLabel(label, faults);
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            CheckButton(button, faults);
+        else if (const auto* combo = qobject_cast<const QComboBox*>(w))
+            CheckCombo(combo, faults);
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+            CheckLineEdit(edit, faults);
+        else if (const auto* tree = qobject_cast<const QTreeWidget*>(w))
+            CheckTree(tree, faults);
+        const QWidget* parent = w->parentWidget();
+        if (!parent->rect().contains(w->geometry()))
+            faults << QStringLiteral("%1: %2 outside its parent %3")
+                          .arg(Name(w), Rect(w->geometry()), Rect(parent->rect()));
+        byParent[parent].push_back(w);
+    }
+    for (const auto& [parent, controls] : byParent) {
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const QRect a = controls[i]->geometry();
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                if (a.intersects(controls[j]->geometry()))
+                    faults << QStringLiteral("%1 %2 overlaps %3 %4")
+                                  .arg(Name(controls[i]), Rect(a), Name(controls[j]),
+                                       Rect(controls[j]->geometry()));
+            // A control is inside a group box's frame or wholly outside it.
+            for (const QGroupBox* box : boxesByParent[parent]) {
+                const QRect frame = box->geometry();
+                if (a.intersects(frame) && !frame.adjusted(1, 1, -1, -1).contains(a))
+                    faults << QStringLiteral("%1 %2 crosses the frame of %3 %4")
+                                  .arg(Name(controls[i]), Rect(a), Name(box), Rect(frame));
+                const QFontMetrics fm(box->font());
+                const QRect title(frame.left() + 6, frame.top(),
+                                  fm.horizontalAdvance(ShownMnemonicText(box->title())) + 4, fm.height());
+                if (!box->title().isEmpty() && a.intersects(title))
+                    faults << QStringLiteral("%1 %2 covers the title of %3 %4")
+                                  .arg(Name(controls[i]), Rect(a), Name(box), Rect(title));
+            }
+        }
+    }
+    return faults;
+}
+
+bool SaveScreenshot(QWidget& window, const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    return window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace window_fit

@@ -1,0 +1,366 @@
+// Every dialog and tool window of the editor, opened offscreen in each of the five
+// languages with the language's face, holds each text in its control, keeps its
+// controls apart and its combo boxes one line high (WindowFit.h). With
+// QV_SCREENSHOTS set to a folder, each window is also saved there as
+// <language>/<window>.png, the main window with them (tools/screenshots.sh).
+#include "WindowFit.h"
+
+#include "document/DxfImportDialogs.h"
+#include "document/OpenDialog.h"
+#include "document/QV518KDoc.h"
+#include "frame/AboutDlg.h"
+#include "frame/AppStartup.h"
+#include "frame/CodeSettingWnd.h"
+#include "frame/EditorTexts.h"
+#include "frame/GridlineSettingDlg.h"
+#include "frame/MainFrm.h"
+#include "frame/PropertyWnd.h"
+#include "frame/QV518KApp.h"
+#include "frame/ReferenceWnd.h"
+#include "frame/SequenceDlg.h"
+#include "frame/SnapSettingWnd.h"
+#include "frame/Splash.h"
+#include "frame/ToolBars.h"
+#include "frame/dialogs/AutoSequenceDlg.h"
+#include "frame/dialogs/DesignInfoDlg.h"
+#include "frame/dialogs/HoopSettingDlg.h"
+#include "frame/dialogs/InputOutlineDlg.h"
+#include "frame/dialogs/InputPointDlg.h"
+#include "frame/dialogs/OptionDlg.h"
+#include "frame/dialogs/PrintSetupDlg.h"
+#include "frame/dialogs/ResizeDlg.h"
+#include "frame/dialogs/RotateDlg.h"
+#include "frame/dialogs/SearchDlg.h"
+#include "frame/dialogs/SewingDataListDlg.h"
+#include "frame/dialogs/SlowDrawDlg.h"
+#include "model/MachineFiles.h"
+#include "model/MachineTable.h"
+#include "model/Outline.h"
+#include "model/PlaneGeometry.h"
+#include "model/ProgramFolders.h"
+#include "platform/Folders.h"
+#include "platform/Resources.h"
+#include "view/QV518KView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace window_fit_test {
+
+struct SFitLanguage
+{
+    int index;
+    const char* name;
+    const char* library;
+};
+
+void PrintTo(const SFitLanguage& l, std::ostream* os)
+{
+    *os << l.name;
+}
+
+constexpr SFitLanguage kFitLanguages[] = {
+    {kLanguageEnglish, "English", nullptr},       {kLanguageChinese, "Chinese", "QV518Kchs"},
+    {kLanguageJapanese, "Japanese", "QV518Kjpn"}, {kLanguageFrench, "French", "QV518Kfra"},
+    {kLanguageSpanish, "Spanish", "QV518Kesp"},
+};
+
+// Loads the four language libraries once: each registers its tables as it loads.
+void LoadFitLibraries()
+{
+    static const bool loaded = [] {
+        RegisterEditorEnglishTexts();
+        for (const SFitLanguage& l : kFitLanguages) {
+            if (l.library == nullptr)
+                continue;
+            QLibrary library(QStringLiteral(QV_LANGUAGE_LIBRARY_FOLDER) + QString::fromLatin1(l.library));
+            if (!library.load())
+                ADD_FAILURE() << l.library << ": " << library.errorString().toStdString();
+        }
+        return true;
+    }();
+    (void)loaded;
+}
+
+// The language's texts and face for the scope's life, as start-up sets them; then
+// English and the face before.
+struct SFitLanguageScope
+{
+    explicit SFitLanguageScope(int language) : font(QApplication::font())
+    {
+        SetLanguageIndex(language);
+        AfxSetResourceHandle({QString::fromLatin1(kModuleEditor), language});
+        QApplication::setFont(InterfaceFont(language));
+    }
+    ~SFitLanguageScope()
+    {
+        QApplication::setFont(font);
+        AfxSetResourceHandle({});
+        SetLanguageIndex(kLanguageEnglish);
+    }
+    QFont font;
+};
+
+QString ScreenshotFolder(const SFitLanguage& l)
+{
+    const QString root = qEnvironmentVariable("QV_SCREENSHOTS");
+    return root.isEmpty() ? QString() : root + QLatin1Char('/') + QString::fromLatin1(l.name);
+}
+
+// A program folder with two machine models of long names, so that Machine Model
+// Setting's list and Design Information show what a user's machines show.
+struct SFitMachines
+{
+    SFitMachines()
+        : override_(platform::ScopedFolderOverride::Folders{.program = program.path(),
+                                                            .userData = data.path() + "/user"}),
+          savedTable(g_MachineTable)
+    {
+        for (const auto& [name, type] : {std::pair{"AMS-224EN4530", 31}, {"PLK-J10050", 41}})
+            machinefiles::Write(program.filePath(QString::fromLatin1(name) + ".PRM"),
+                                machinefiles::Make(name, type));
+        LoadMachineTable();
+    }
+    ~SFitMachines() { g_MachineTable = savedTable; }
+
+    QTemporaryDir program;
+    QTemporaryDir data;
+    platform::ScopedFolderOverride override_;
+    CMachineArray savedTable;
+};
+
+// An outline of three needle points along a row at a view position: what the sewing
+// order windows list.
+COutline FitStitchRun(int x, int y, WORD colour)
+{
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    outline.m_Color = colour;
+    for (int i = 0; i < 3; ++i) {
+        CNeedlePoint n;
+        const CPoint model = ViewToModelPoint(CPoint(x + 20 * i, y));
+        n.x = model.x;
+        n.y = model.y;
+        n.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
+        outline.m_NeedlePoints.push_back(n);
+    }
+    outline.UpdateGeometry();
+    return outline;
+}
+
+class WindowFitTest : public ::testing::TestWithParam<SFitLanguage>
+{
+protected:
+    void SetUp() override { LoadFitLibraries(); }
+};
+
+// A window opened as its command opens it: shown (its initialisation runs), checked,
+// saved for the screenshot script, closed.
+void CheckWindow(QWidget& window, const QString& name, const SFitLanguage& l, int& checked)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    ++checked;
+    const QStringList faults = window_fit::FitFaults(window);
+    EXPECT_TRUE(faults.isEmpty()) << l.name << ": " << name.toStdString() << ":\n  "
+                                  << faults.join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_TRUE(window_fit::SaveScreenshot(window, ScreenshotFolder(l), name)) << name.toStdString();
+    window.hide();
+}
+
+TEST_P(WindowFitTest, EveryDialogAndToolWindowHoldsItsTexts)
+{
+    const SFitLanguage l = GetParam();
+    const SFitLanguageScope scope(l.index);
+    const SFitMachines machines;
+    CQV518KApp app;
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    for (int i = 0; i < 4; ++i)
+        doc.AddOutline(FitStitchRun(100 + 150 * i, 100 + 40 * (i % 2), static_cast<WORD>(1 + i)), false);
+    CQV518KView view(doc);
+    CViewSettings settings;
+    settings.language = l.index;
+    view.OnInitialUpdate(settings);
+    QPrinter printer;
+    int checked = 0;
+
+    {
+        CDesignInfoDlg info;
+        info.m_strDesignName = QStringLiteral("BARTACK-2");
+        info.m_strModelName = QStringLiteral("PLK-J10050");
+        info.m_strSewingArea = QStringLiteral("100.0 X 50.0");
+        info.m_nMachineType = 41;
+        info.m_bMachineSelected = TRUE;
+        info.m_nMaxStitches = 20000;
+        info.m_dMaxStitchLength = 12.7;
+        info.m_dMinStitchLength = 0.1;
+        info.m_dScale = 0.025;
+        info.m_ptOrigin = CPoint(-2000, 1000);
+        info.m_rcDesign = CRect(0, 0, 4000, 2000);
+        CheckWindow(info, QStringLiteral("DesignInformation"), l, checked);
+    }
+    {
+        CHoopSettingDlg hoop(std::array<COLORREF, 16>{});
+        CMachineSelecter selection;
+        hoop.SetDisplayInfo(&selection, 0, 0, 0, 0);
+        CheckWindow(hoop, QStringLiteral("MachineModelSetting"), l, checked);
+    }
+    {
+        CInputOutlineDlg outline;
+        outline.m_pView = &view;
+        CheckWindow(outline, QStringLiteral("InputOutline"), l, checked);
+    }
+    {
+        CInputPointDlg point;
+        CheckWindow(point, QStringLiteral("InputPoint"), l, checked);
+        CInputPointNumDlg number;
+        CheckWindow(number, QStringLiteral("InputStitchNumber"), l, checked);
+    }
+    {
+        COptionDlg option;
+        CheckWindow(option, QStringLiteral("OptionSetting"), l, checked);
+        CPrintSetupDlg print(printer);
+        CheckWindow(print, QStringLiteral("PrintSetup"), l, checked);
+    }
+    {
+        CResizeDlg resize;
+        resize.m_pView = &view;
+        resize.m_dWidth = 100.0;
+        resize.m_dHeight = 40.0;
+        CheckWindow(resize, QStringLiteral("Resize"), l, checked);
+        CScaleResizeDlg scale(12.3456, 0, 0, 100, 0);
+        CheckWindow(scale, QStringLiteral("ResizeByMeasuredLength"), l, checked);
+    }
+    {
+        CRotateDlg rotate;
+        rotate.m_pView = &view;
+        CheckWindow(rotate, QStringLiteral("Rotate"), l, checked);
+        COffsetDlg offset;
+        CheckWindow(offset, QStringLiteral("Offset"), l, checked);
+    }
+    {
+        CSearchDlg search;
+        CheckWindow(search, QStringLiteral("Search"), l, checked);
+        CShowHideDlg showHide;
+        CheckWindow(showHide, QStringLiteral("ShowHide"), l, checked);
+        CSelShowDataTypeDlg dataType;
+        CheckWindow(dataType, QStringLiteral("SelectDataType"), l, checked);
+    }
+    {
+        CDispSewingDataDlg list;
+        list.m_pView = &view;
+        CheckWindow(list, QStringLiteral("SewingDataList"), l, checked);
+        CSlowDrawDlg slow;
+        slow.m_pView = &view;
+        CheckWindow(slow, QStringLiteral("SlowDraw"), l, checked);
+        CAboutDlg about;
+        CheckWindow(about, QStringLiteral("About"), l, checked);
+    }
+    {
+        CCodeSettingDlg codes;
+        CheckWindow(codes, QStringLiteral("CodeSetting"), l, checked);
+        for (int tab = 0; tab < 3; ++tab) {
+            CTabPropertyDlg property(nullptr, tab);
+            CheckWindow(property, QStringLiteral("Property%1").arg(tab), l, checked);
+        }
+        CReferenceDlg reference(nullptr);
+        CheckWindow(reference, QStringLiteral("Reference"), l, checked);
+        CSnapSetExDlg snap(app, nullptr);
+        CheckWindow(snap, QStringLiteral("SnapSetting"), l, checked);
+        CGridlineSetting grid;
+        CheckWindow(grid, QStringLiteral("GridlineSetting"), l, checked);
+    }
+    {
+        CSequenceDlg sequence(&view, false);
+        CheckWindow(sequence, QStringLiteral("Sequence"), l, checked);
+        CSequenceDlg manual(&view, true);
+        CheckWindow(manual, QStringLiteral("SequenceManual"), l, checked);
+        CSelSequenceType types;
+        CheckWindow(types, QStringLiteral("SelectTypeOfSorting"), l, checked);
+        std::array<bool, CAutoSequenceOrder::kMethodCount> every{};
+        every.fill(true);
+        CAutoSequence order(false, &view, &sequence, every);
+        ASSERT_TRUE(order.ComputeOrders());
+        CheckWindow(order, QStringLiteral("AutoSequence"), l, checked);
+    }
+    {
+        CEmbFileDialog open;
+        CheckWindow(open, QStringLiteral("Open"), l, checked);
+        CLayerSelDlg layers;
+        CheckWindow(layers, QStringLiteral("DxfLayers"), l, checked);
+        CImportDesignDlg import;
+        CheckWindow(import, QStringLiteral("ImportDesign"), l, checked);
+    }
+    EXPECT_EQ(checked, 31);
+
+    // The main window, for the screenshots only: its menus and tool bars are sized by
+    // their own layouts.
+    const QString folder = ScreenshotFolder(l);
+    if (!folder.isEmpty()) {
+        CMainFrame frame(app);
+        CreateToolBars(frame);
+        frame.resize(1024, 700);
+        frame.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window_fit::SaveScreenshot(frame, folder, QStringLiteral("MainWindow")));
+        frame.hide();
+    }
+}
+
+// The splash's three notice lines each fit the picture's text box, whatever their
+// length in the language.
+TEST_P(WindowFitTest, TheSplashsNoticeLinesFitThePicture)
+{
+    const SFitLanguage l = GetParam();
+    const SFitLanguageScope scope(l.index);
+    const unsigned lines[] = {startup::kIdsSplashNotice, startup::kIdsSplashNotice2,
+                              startup::kIdsSplashNotice3};
+    for (const unsigned id : lines) {
+        const QString text = startup::LoadStartupString(id);
+        const QFontMetrics metrics(CSplashWnd::NoticeFont(text));
+        EXPECT_LE(metrics.horizontalAdvance(text), CSplashWnd::kNoticeWidth)
+            << l.name << ": " << text.toStdString();
+    }
+    const QString folder = ScreenshotFolder(l);
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(CSplashWnd::Picture().save(folder + QStringLiteral("/Splash.png")));
+    }
+}
+
+// Gridline Setting's two spacing fields each have a label naming them: pressing its
+// letter focuses the field.
+TEST_P(WindowFitTest, TheGridSpacingFieldsAreLabelled)
+{
+    const SFitLanguage l = GetParam();
+    const SFitLanguageScope scope(l.index);
+    CGridlineSetting grid;
+    for (const auto& [field, text] : {std::pair{CGridlineSetting::IDC_HORIZONTAL, kIdsGridlineHorizontal},
+                                      std::pair{CGridlineSetting::IDC_VERTICAL, kIdsGridlineVertical}}) {
+        const auto* edit = grid.findChild<QLineEdit*>(QString::number(field));
+        ASSERT_NE(edit, nullptr) << field;
+        const QLabel* named = nullptr;
+        for (const QLabel* label : grid.findChildren<QLabel*>())
+            if (label->buddy() == edit)
+                named = label;
+        ASSERT_NE(named, nullptr) << l.name << ": field " << field << " has no label";
+        EXPECT_EQ(named->text(), LoadFrameString(text)) << l.name;
+        EXPECT_FALSE(named->text().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowFitTest, ::testing::ValuesIn(kFitLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace window_fit_test

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Takes pictures of the editor's main window, every dialog and tool window and the
+# splash in each of the five languages, for a person to look at:
+#   bash tools/screenshots.sh [folder]
+# They land in folder/<Language>/<window>.png (default build/screenshots). Each window
+# is opened offscreen in the language's texts and face, as the window-fit test opens it
+# (tests/languages/WindowFitTest.cpp), and grabbed as Qt paints it; that test also fails
+# on any text that does not fit its control. Builds what it needs in the test build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-build/screenshots}"
+bash tools/deps.sh
+lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_WERROR=ON -DQV_BENCH=OFF \
+    -DQV_TEST_SHARDS=4 \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${lld[@]}"
+cmake --build build/test --target tests_languages -j"$(nproc)"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+QV_SCREENSHOTS="$out" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+    build/test/tests_languages --gtest_filter='Languages/WindowFitTest.*'
+echo "screenshots: $out"
