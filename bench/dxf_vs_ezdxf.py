@@ -118,8 +118,11 @@ def main():
             path = os.path.join(folder, f'bench{entities}.dxf')
             make_drawing(path, entities)
             size = os.path.getsize(path)
+            # The small drawing's turns are short, and the start of a process weighs
+            # most in them: three times as many turns find both sides' quiet moments.
+            turns = runs if entities >= 100_000 else 3 * runs
             ours, peer = best_in_turns(
-                runs, pin + [program, path],
+                turns, pin + [program, path],
                 pin + [sys.executable, '-c', 'import ezdxf, sys; ezdxf.readfile(sys.argv[1])', path])
             wall_ratio = peer.wall / ours.wall
             cpu_ratio = peer.cpu / ours.cpu
