@@ -4,6 +4,7 @@
 #include "view/QV518KView.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QScreen>
 
@@ -19,6 +20,11 @@ void PlaceSequenceWindow(CSequenceDlg& window, const CQV518KApp& app, const CMai
             std::max(app.m_SequenceWindowHeight, 256));
     if (window.IsManual())
         r.setWidth(2 * r.width() + 20);
+    // The window is never smaller than its controls need: place it at the size it will
+    // have, or it would cover the tool windows beside it.
+    if (QLayout* layout = window.layout())
+        layout->activate();
+    r.setSize(r.size().expandedTo(window.minimumSize()));
     if (app.m_SequenceWindowX == 0 && app.m_SequenceWindowY == 0)
         r.moveTopLeft(frame.DefaultToolWindowPlace(window, r.size()));
     if (const QScreen* screen = frame.screen() ? frame.screen() : QGuiApplication::primaryScreen()) {
@@ -83,6 +89,9 @@ bool CMainFrame::ToggleSequenceWindow(CQV518KView* view)
     });
     m_SequenceWnd = window;
     window->show();
+    // Its frame is known only once it is shown.
+    if (m_App.m_SequenceWindowX == 0 && m_App.m_SequenceWindowY == 0)
+        window->move(DefaultToolWindowPlace(*window, window->frameGeometry().size()));
     UpdateCommandUI();
     return true;
 }

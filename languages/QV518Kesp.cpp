@@ -618,7 +618,7 @@ const StringResource kMenus[] = {
     {32792, "&Propiedades"},
     {32793, "&Seleccionar"},
     {32794, "Seleccionar punto &de perforación"},
-    {32795, "Seleccionar pun&to"},
+    {32795, "Seleccionar punto"},
     {32796, "Co&ntinuar"},
     {32797, "Si&metría"},
     {32799, "P&untada"},

@@ -619,7 +619,7 @@ const StringResource kMenus[] = {
     {32792, "&Propriétés"},
     {32793, "&Sélectionner"},
     {32794, "Sélectionner &un point de perforation"},
-    {32795, "Sélectionner un poin&t"},
+    {32795, "Sélectionner un point"},
     {32796, "Co&ntinuer"},
     {32797, "S&ymétrie"},
     {32799, "P&oint"},

@@ -216,7 +216,11 @@ TEST(DesignWindowsChild, ToolWindowsNeverPlacedOpenInsideTheWorkArea)
         EXPECT_TRUE(area.contains(r))
             << i << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
         for (size_t j = 0; j < i; ++j)
-            EXPECT_FALSE(r.intersects(windows[j]->frameGeometry())) << i << " covers " << j;
+            EXPECT_FALSE(r.intersects(windows[j]->frameGeometry()))
+                << i << " covers " << j << ": " << r.x() << "," << r.y() << " " << r.width() << "x"
+                << r.height() << " over " << windows[j]->frameGeometry().x() << ","
+                << windows[j]->frameGeometry().y() << " " << windows[j]->frameGeometry().width() << "x"
+                << windows[j]->frameGeometry().height();
     }
     // Closed, each keeps the place it was given; opened again it stands there.
     const QPoint property = frame.PropertyWindow()->pos();

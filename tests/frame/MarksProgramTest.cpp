@@ -25,8 +25,8 @@ struct SMarksClick
 // top-left corner, so they land in the design window's drawing area).
 constexpr SMarksClick kMarksRectangle[] = {{300, 300}, {500, 450}};
 constexpr SMarksClick kMarksPolyline[] = {{350, 350}, {450, 380}, {420, 420}};
-// The Select Point button's image: the sixth of tool bar 138's strip.
-constexpr int kSelectPointImage = 5;
+// The Select Point button's picture as tool bar 138 paints it, 16 pixels square.
+constexpr const char* kSelectPointPicture = "16/32795.png";
 
 // Whether the icon's opaque pixels stand in the picture centred near (x, y): its pixel
 // (15, 15) within `slack` pixels of the point.
@@ -90,10 +90,10 @@ TEST(MarksProgram, SelectPointShowsTheMarkAndTheConnectionLine)
     // machine is still painting the bar).
     steps += QStringLiteral("xdotool mousemove 1000 700; sleep 1; button=; "
                             "for i in $(seq 10); do "
-                            "button=$(\"$3\" find \"$4/181.png\" %1 16) && break; sleep 1; done; "
+                            "button=$(\"$3\" find \"$4/%1\" 0 16) && break; sleep 1; done; "
                             "[ -n \"$button\" ] || { echo no-button >&2; kill $pid; exit 3; }; "
                             "xdotool mousemove $button click 1; sleep 1.5; ")
-                 .arg(kSelectPointImage * 16);
+                 .arg(QString::fromLatin1(kSelectPointPicture));
     steps += click(kMarksPolyline[1]) + QStringLiteral("sleep 1; ");
     steps += QStringLiteral("xdotool click 4; sleep 2; \"$3\" shot \"$5\"; ");
     const QString script =

@@ -293,7 +293,7 @@ TEST(LanguageLibrariesMenus, TheChineseAndJapaneseShapeMenusGiveEveryItemAKeyOfI
             EXPECT_TRUE(fresh) << l.library << ": " << a->text().toStdString() << " and "
                                << it->second.toStdString();
         }
-        EXPECT_EQ(items, 17) << l.library;
+        EXPECT_EQ(items, 19) << l.library;
         EXPECT_TRUE(pattern) << l.library;
     }
 }
