@@ -3,6 +3,7 @@
 #include "document/DxfOutlines.h"
 
 #include <random>
+#include <utility>
 #include <vector>
 
 // The outlines of a drawing as opening it makes them, for the benchmark and the
@@ -33,6 +34,30 @@ inline std::vector<COutline> DrawingOutlines(std::size_t count)
         outlines.push_back(
             MakeDxfOutline(points, static_cast<WORD>(colour(rng)), kMaxPitch, kMinPitch, kScale));
         last = b;
+    }
+    return outlines;
+}
+
+// One chain of `count` lines, as a drawing of one long outline gives it: vertices
+// snaking through rows of 200, 100 units apart, the lines in drawing order, a third of
+// them drawn backwards, in one colour.
+inline std::vector<COutline> ChainOutlines(std::size_t count)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> choice(0, 2);
+    const auto vertex = [](std::size_t k) {
+        const int row = static_cast<int>(k / 200), column = static_cast<int>(k % 200);
+        return CPoint(-10'000 + 100 * (row % 2 == 0 ? column : 199 - column), -10'000 + 100 * row);
+    };
+    std::vector<COutline> outlines;
+    outlines.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        CPoint from = vertex(k), to = vertex(k + 1);
+        if (choice(rng) == 1)
+            std::swap(from, to);
+        const CPunchPointArray points = {CPunchPoint(from.x, from.y, PP_START),
+                                         CPunchPoint(to.x, to.y, PP_LINE)};
+        outlines.push_back(MakeDxfOutline(points, 1, kMaxPitch, kMinPitch, kScale));
     }
     return outlines;
 }

@@ -1,5 +1,7 @@
+#include "document/DocumentStrings.h"
 #include "document/DxfImportDialogs.h"
 #include "document/DxfOutlines.h"
+#include "document/EditorStringIds.h"
 #include "document/FileMessages.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/Dxf.h"
@@ -15,6 +17,20 @@ namespace {
 constexpr UINT kFailedToGenerate = 41619;
 // Returned when the layer choice is cancelled.
 constexpr short kCancelled = 0x1000;
+
+// Outlines of a drawing were divided or left apart, as one outline cannot hold them:
+// told once for the drawing, when the caller gathers it, else at once.
+void TellOutlinesTooLong(bool happened, bool* gathered)
+{
+    if (!happened)
+        return;
+    if (gathered != nullptr) {
+        *gathered = true;
+        return;
+    }
+    RegisterDocumentStrings();
+    AfxMessageBox(kIdsDxfOutlinesTooLong, MB_OK | MB_ICONEXCLAMATION);
+}
 
 void Reverse(COutline& o)
 {
@@ -63,10 +79,12 @@ void CQV518KDoc::AddPunchOutline(const CPunchPointArray& points, WORD colour, bo
         AddOutline(outline, false); // the design was just read
 }
 
-short CQV518KDoc::AddShapeOutlines(const CShapeList& shapes, bool toArray, COutlineArray& array)
+short CQV518KDoc::AddShapeOutlines(const CShapeList& shapes, bool toArray, COutlineArray& array,
+                                   bool* tooLong)
 {
     std::vector<CDxfPunchGroup> groups;
     const bool dropped = DxfShapesToPunchGroups(shapes, m_Scale, groups);
+    TellOutlinesTooLong(CutLongPunchGroups(groups), tooLong);
     for (const CDxfPunchGroup& group : groups) {
         const WORD colour = toArray ? static_cast<WORD>(FindPaletteIndex(group.colour))
                                     : static_cast<WORD>(FindNearestPaletteIndex(group.colour));
@@ -75,16 +93,21 @@ short CQV518KDoc::AddShapeOutlines(const CShapeList& shapes, bool toArray, COutl
     return dropped ? 1 : 0;
 }
 
-bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines)
+bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong)
 {
     std::vector<COutline> values;
     values.reserve(outlines.size());
     for (const auto& o : outlines)
-        values.push_back(*o);
-    ::ConnectOutlines(values, m_MaxPitch, m_MinPitch, m_Scale, Reverse);
+        values.push_back(std::move(*o));
+    const SConnectResult result = ::ConnectOutlines(values, m_MaxPitch, m_MinPitch, m_Scale, Reverse);
     outlines.clear();
     for (COutline& o : values)
         outlines.push_back(std::make_unique<COutline>(std::move(o)));
+    TellOutlinesTooLong(result.joinsStopped, tooLong);
+    if (result.stitchesFailed > 0) {
+        RegisterDocumentStrings();
+        AfxMessageBox(kFailedToGenerate);
+    }
     return true;
 }
 
@@ -118,12 +141,14 @@ short CQV518KDoc::ReadDxfFile(const QString& path)
     if (TruncToInt(m_Scale * 1000.0) > 500)
         status = CDXF::kDoesNotFit;
     COutlineArray unused;
-    if (AddShapeOutlines(shapes, false, unused) == 1)
+    bool tooLong = false;
+    if (AddShapeOutlines(shapes, false, unused, &tooLong) == 1)
         ShowSmallOutlineWarning(1);
+    if (connect && !m_Outlines.empty())
+        ConnectOutlines(m_Outlines, &tooLong);
+    TellOutlinesTooLong(tooLong, nullptr);
     if (m_Outlines.empty())
         return CDXF::kNoData;
-    if (connect)
-        ConnectOutlines(m_Outlines);
     CPoint start;
     m_Outlines.front()->GetSewingStartPoint(&start);
     m_StartPoint = start;
@@ -160,12 +185,14 @@ short CQV518KDoc::ImportDxf(const QString& path, COutlineArray& out)
     // The new outlines go to a list of their own, so a failure leaves the caller's
     // waiting outlines as they were.
     COutlineArray imported;
-    if (AddShapeOutlines(shapes, true, imported) == 1)
+    bool tooLong = false;
+    if (AddShapeOutlines(shapes, true, imported, &tooLong) == 1)
         ShowSmallOutlineWarning(1);
+    if (connect && !imported.empty())
+        ConnectOutlines(imported, &tooLong);
+    TellOutlinesTooLong(tooLong, nullptr);
     if (imported.empty())
         return CDXF::kNoData;
-    if (connect)
-        ConnectOutlines(imported);
     std::move(imported.begin(), imported.end(), std::back_inserter(out));
     return status;
 }
@@ -220,7 +247,8 @@ bool CQV518KDoc::ImportDxfAsImage(const QString& path)
     }
     ShowDxfImportWarnings(read | converted);
     COutlineArray outlines;
-    if (AddShapeOutlines(shapes, true, outlines) == 1)
+    bool tooLong = false;
+    if (AddShapeOutlines(shapes, true, outlines, &tooLong) == 1)
         ShowSmallOutlineWarning(1);
     if (outlines.empty()) {
         ShowFileErrorMessage(CDXF::kNoData);
@@ -232,6 +260,7 @@ bool CQV518KDoc::ImportDxfAsImage(const QString& path)
         outline->UpdateGeometry();
         m_ImageOutlines.push_back(std::move(outline));
     }
-    ConnectOutlines(m_ImageOutlines);
+    ConnectOutlines(m_ImageOutlines, &tooLong);
+    TellOutlinesTooLong(tooLong, nullptr);
     return true;
 }

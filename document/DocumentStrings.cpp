@@ -86,6 +86,9 @@ const StringResource kDialogEnglish[] = {
     {kIdsDxfImportOverwriteCurrentData, "Overwrite current data"},
     {kIdsDxfImportImportToTheCurrentDesign, "Import to the current design"},
     {kIdsReplaceImage, "There is already an image data which have been imported. Can I delete it?"},
+    {kIdsDxfOutlinesTooLong,
+     "An outline can hold at most 32768 punch points. The outlines of the drawing that would have more "
+     "are kept as several outlines."},
 };
 } // namespace
 

@@ -1,10 +1,14 @@
 #include "document/DxfOutlines.h"
 
+#include "model/NeedlePointList.h"
+#include "model/OutlineElements.h"
 #include "model/PlaneGeometry.h"
+#include "model/PunchPointTransforms.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
@@ -388,6 +392,169 @@ void AppendOutlinePoints(COutline& a, const COutline& b)
 
 namespace {
 
+// Records of a path of straight lines and arcs only, which reverse one element at a
+// time (see CGrowingPath).
+bool IsPlainPath(const CPunchPointArray& points)
+{
+    if (!IsValidPunchPointPath(points) || points.front().attribute != PP_START)
+        return false;
+    return std::all_of(points.begin() + 1, points.end(), [](const CPunchPoint& p) {
+        return p.attribute == PP_LINE || p.attribute == PP_ARC_MIDDLE || p.attribute == PP_ARC_END;
+    });
+}
+
+// The open path a join pass is growing, joined and reversed as the outline's own
+// reversal and AppendOutlinePoints would, at a cost that does not grow with the path.
+//
+// Its records stay where they lie in memory: while the path is reversed they are read
+// from the back. A path of lines and arcs reversed runs its elements backwards one by
+// one, so reversing twice gives the path back, and reversing X joined with Y is Y
+// reversed joined with X reversed; a join at the end of a reversed path therefore puts
+// the new piece, reversed, at the front of the memory. The outline keeps the needle
+// points it began with, turned round when the path was reversed an odd number of times:
+// only their ends are read, as the sewing ends the ordering between passes uses, and
+// the stitches are generated again at the end, when the outline is measured (bounds,
+// hit lines). A path with other records (curves) is joined in place, reversal by
+// reversal.
+class CGrowingPath
+{
+public:
+    CGrowingPath(COutline&& outline, const COutlineReverser& reverse)
+        : m_Outline(std::move(outline)), m_Reverse(reverse)
+    {
+        m_Plain = IsPlainPath(m_Outline.m_PunchPoints);
+        if (m_Plain) {
+            m_Records.assign(m_Outline.m_PunchPoints.begin(), m_Outline.m_PunchPoints.end());
+            m_Outline.m_PunchPoints.clear();
+        }
+    }
+
+    WORD Colour() const { return m_Outline.m_Color; }
+    std::size_t Count() const { return m_Plain ? m_Records.size() : m_Outline.m_PunchPoints.size(); }
+    CPoint First() const
+    {
+        if (!m_Plain)
+            return PathEnds(m_Outline).first;
+        return m_Flipped ? m_Records.back() : m_Records.front();
+    }
+    CPoint Last() const
+    {
+        if (!m_Plain)
+            return PathEnds(m_Outline).second;
+        return m_Flipped ? m_Records.front() : m_Records.back();
+    }
+
+    void Reverse()
+    {
+        m_Joined = true;
+        if (!m_Plain) {
+            m_Reverse(m_Outline);
+            return;
+        }
+        m_Flipped = !m_Flipped;
+        ++m_Turns;
+    }
+
+    // b's first point is this path's last.
+    void Append(const COutline& b)
+    {
+        m_Joined = true;
+        const CPunchPointArray& points = b.m_PunchPoints;
+        if (m_Plain && !IsPlainPath(points))
+            BeInPlace();
+        if (!m_Plain) {
+            if (points.size() > 1)
+                m_Outline.m_PunchPoints.insert(m_Outline.m_PunchPoints.end(), points.begin() + 1,
+                                               points.end());
+            SetEndsOfJoinedPath();
+            return;
+        }
+        if (!m_Flipped) {
+            m_Records.insert(m_Records.end(), points.begin() + 1, points.end());
+            return;
+        }
+        // In memory the path runs backwards: b reversed goes first, in place of the
+        // point where b begins.
+        CPunchPointArray reversed = points;
+        ReverseOutlinePoints(reversed);
+        m_Records.pop_front();
+        m_Records.insert(m_Records.begin(), reversed.begin(), reversed.end());
+    }
+
+    // The outline: unchanged when nothing was joined, else the joined path from its
+    // first point to its last end.
+    COutline Finish()
+    {
+        if (m_Plain)
+            BeInPlace();
+        return std::move(m_Outline);
+    }
+
+private:
+    // The records back in the outline, in their order, the needle points turned as the
+    // path was.
+    void BeInPlace()
+    {
+        m_Outline.m_PunchPoints.assign(m_Records.begin(), m_Records.end());
+        m_Records.clear();
+        if (m_Flipped)
+            ReverseOutlinePoints(m_Outline.m_PunchPoints);
+        if (m_Turns % 2 == 1 && m_Outline.m_NeedlePoints.size() >= 2)
+            ReverseNeedlePoints(m_Outline.m_NeedlePoints);
+        m_Plain = m_Flipped = false;
+        m_Turns = 0;
+        if (m_Joined)
+            SetEndsOfJoinedPath();
+    }
+
+    // A joined path is sewn from its first point to its last end (the joins stay within
+    // COutline::kMaxPunchIndex).
+    void SetEndsOfJoinedPath()
+    {
+        m_Outline.m_StartIndex = 0;
+        m_Outline.m_EndIndex = static_cast<short>(LastEndIndex(m_Outline.m_PunchPoints));
+    }
+
+    COutline m_Outline;
+    const COutlineReverser& m_Reverse;
+    std::deque<CPunchPoint> m_Records; // a plain path's records, in memory order
+    bool m_Plain = false;
+    bool m_Flipped = false; // the path runs from the back of m_Records
+    std::size_t m_Turns = 0;
+    bool m_Joined = false;
+};
+
+// Joins b after the growing path when both have one colour and their ends meet, as
+// OrientForJoin and AppendOutlinePoints would: the path's last end meeting b's first,
+// or b's last (b reversed), or the path's first meeting b's first (the path reversed)
+// or b's last (both reversed). Ends that meet but would make a path beyond
+// COutline::kMaxPunchIndex are left apart and *stopped is set.
+bool TryJoin(CGrowingPath& a, COutline& b, const COutlineReverser& reverse, bool* stopped)
+{
+    if (a.Colour() != b.m_Color || a.Count() == 0 || b.m_PunchPoints.empty())
+        return false;
+    const CPoint aFirst = a.First(), aLast = a.Last();
+    const auto [bFirst, bLast] = PathEnds(b);
+    if (aLast != bFirst && aLast != bLast && aFirst != bFirst && aFirst != bLast)
+        return false;
+    // The joined path's records less one: its last vertex, or one past it.
+    if (a.Count() + b.m_PunchPoints.size() - 2 > static_cast<std::size_t>(COutline::kMaxPunchIndex)) {
+        *stopped = true;
+        return false;
+    }
+    if (aLast == bFirst) {
+    } else if (aLast == bLast) {
+        reverse(b);
+    } else if (aFirst == bFirst) {
+        a.Reverse();
+    } else {
+        a.Reverse();
+        reverse(b);
+    }
+    a.Append(b);
+    return true;
+}
+
 // Where the open paths of the last joining pass can be met: each path under its colour
 // and each of its two ends, by its place in the array, taken out once it is joined.
 class CPathEndIndex
@@ -437,9 +604,10 @@ private:
 
 } // namespace
 
-bool ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch, double scale,
-                     const COutlineReverser& reverse)
+SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
+                               double scale, const COutlineReverser& reverse)
 {
+    SConnectResult result;
     std::vector<COutline> paths, others;
     for (COutline& o : outlines)
         (IsOpenPath(o) ? paths : others).push_back(std::move(o));
@@ -449,16 +617,16 @@ bool ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double mi
     for (int pass = 0; pass < 3; ++pass) {
         std::vector<COutline> merged;
         merged.reserve(paths.size());
+        std::optional<CGrowingPath> growing;
         for (COutline& b : paths) {
-            if (!merged.empty()) {
-                COutline& a = merged.back();
-                if (a.m_Color == b.m_Color && OrientForJoin(a, b, reverse)) {
-                    AppendOutlinePoints(a, b);
-                    continue;
-                }
-            }
-            merged.push_back(std::move(b));
+            if (growing && TryJoin(*growing, b, reverse, &result.joinsStopped))
+                continue;
+            if (growing)
+                merged.push_back(growing->Finish());
+            growing.emplace(std::move(b), reverse);
         }
+        if (growing)
+            merged.push_back(growing->Finish());
         paths = std::move(merged);
         SortOutlinesByDistance(true, paths, reverse);
     }
@@ -470,35 +638,65 @@ bool ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double mi
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (taken[i])
             continue;
-        COutline& first = paths[i];
-        if (!first.m_PunchPoints.empty()) {
-            const auto [p, q] = PathEnds(first);
-            index.Remove(i, first.m_Color, p, q);
+        if (paths[i].m_PunchPoints.empty()) {
+            joined.push_back(std::move(paths[i]));
+            continue;
         }
+        const auto [p, q] = PathEnds(paths[i]);
+        index.Remove(i, paths[i].m_Color, p, q);
+        CGrowingPath first(std::move(paths[i]), reverse);
         std::size_t from = i + 1;
-        while (!first.m_PunchPoints.empty()) {
-            const auto [p, q] = PathEnds(first);
-            const std::optional<std::size_t> next = index.Next(first.m_Color, p, q, from);
+        for (;;) {
+            const std::optional<std::size_t> next =
+                index.Next(first.Colour(), first.First(), first.Last(), from);
             if (!next)
                 break;
             from = *next + 1;
             COutline& b = paths[*next];
             const auto [bFirst, bLast] = PathEnds(b);
-            if (OrientForJoin(first, b, reverse)) {
+            if (TryJoin(first, b, reverse, &result.joinsStopped)) {
                 index.Remove(*next, b.m_Color, bFirst, bLast);
                 taken[*next] = true;
-                AppendOutlinePoints(first, b);
             }
         }
-        joined.push_back(std::move(first));
+        joined.push_back(first.Finish());
     }
     outlines = std::move(others);
     for (COutline& o : joined)
         outlines.push_back(std::move(o));
     for (COutline& o : outlines) {
-        o.GenerateStitches(maxPitch, minPitch, scale);
+        if (o.m_DataType != COutline::kDataOutline) {
+            o.UpdateGeometry();
+            continue;
+        }
+        // Needle points a join left belong to a piece of the path: an outline whose
+        // stitches cannot be made goes on without any.
+        o.m_NeedlePoints.clear();
+        const short status = o.GenerateStitches(maxPitch, minPitch, scale);
         o.UpdateGeometry();
+        if (status < 0 || o.m_NeedlePoints.size() < 2)
+            ++result.stitchesFailed;
     }
     SortOutlinesByDistance(true, outlines, reverse);
-    return true;
+    return result;
+}
+
+bool CutLongPunchGroups(std::vector<CDxfPunchGroup>& groups)
+{
+    bool cut = false;
+    std::vector<CDxfPunchGroup> out;
+    out.reserve(groups.size());
+    for (CDxfPunchGroup& group : groups) {
+        std::vector<CPunchPointArray> pieces;
+        if (LastEndIndex(group.points) <= static_cast<std::size_t>(COutline::kMaxPunchIndex) ||
+            !CutOpenPath(group.points, COutline::kMaxPunchIndex, pieces) || pieces.size() < 2) {
+            out.push_back(std::move(group));
+            continue;
+        }
+        cut = true;
+        for (CPunchPointArray& piece : pieces)
+            out.push_back({std::move(piece), group.colour});
+    }
+    groups = std::move(out);
+    return cut;
 }

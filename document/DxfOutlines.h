@@ -5,6 +5,7 @@
 #include "model/PunchPoint.h"
 #include "platform/WinTypes.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -33,6 +34,7 @@ bool DxfShapesToPunchGroups(const CShapeList& shapes, double scale, std::vector<
 // closes it), start and end indices by kind, stitches generated with the limits and
 // scale, geometry updated. *status receives the generator's result; on a negative one
 // the outline keeps no stitches and the caller shows "Failed to generate stitches.".
+// An open path ends no later than COutline::kMaxPunchIndex (CutLongPunchGroups).
 COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxPitch, double minPitch,
                         double scale, short* status = nullptr);
 
@@ -52,10 +54,29 @@ void SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
 bool OrientForJoin(COutline& a, COutline& b, const COutlineReverser& reverse);
 // Appends b's path after its first point to a, whose last end is b's first.
 void AppendOutlinePoints(COutline& a, const COutline& b);
+// What connecting found beyond its joins.
+struct SConnectResult
+{
+    // Paths that met end to end were left apart, as one outline of them would pass
+    // COutline::kMaxPunchIndex.
+    bool joinsStopped = false;
+    // Outlines whose stitches could not be generated again; each is left without
+    // stitches.
+    std::size_t stitchesFailed = 0;
+};
+
 // Joins open paths of one colour that meet end to end, regenerates every outline's
-// stitches and orders the whole array. True. The paths are ordered by distance, then
-// three passes each join every path to those after it while they meet and order again;
+// stitches and orders the whole array. The paths are ordered by distance, then three
+// passes each join every path to those after it while they meet and order again;
 // last, each path in turn takes every later one of its colour meeting its ends, found
-// through an index of the ends, so the cost grows as n log n.
-bool ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch, double scale,
-                     const COutlineReverser& reverse);
+// through an index of the ends. No join makes a path whose last vertex lies beyond
+// COutline::kMaxPunchIndex. A path being joined is neither copied nor measured again
+// at each join (see CGrowingPath in the source), so a chain of n pieces costs about
+// n log n; a joined outline takes its bounds and hit lines once, with its stitches.
+SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
+                               double scale, const COutlineReverser& reverse);
+
+// Cuts every open path whose last vertex lies beyond COutline::kMaxPunchIndex into
+// paths that fit, in order, each taking the colour of the one it came from. True when
+// a path was cut.
+bool CutLongPunchGroups(std::vector<CDxfPunchGroup>& groups);

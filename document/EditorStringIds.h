@@ -90,6 +90,7 @@ inline constexpr UINT kIdsDxfImportThereAreSomeDataInCurrentDesignC = 47811;
 inline constexpr UINT kIdsDxfImportOverwriteCurrentData = 47812;
 inline constexpr UINT kIdsDxfImportImportToTheCurrentDesign = 47813;
 inline constexpr UINT kIdsReplaceImage = 47814;
+inline constexpr UINT kIdsDxfOutlinesTooLong = 47815;
 
 // The tool windows' and dialogs' texts of the frame (frame/EditorTexts.h, LoadFrameString), from 47100.
 inline constexpr UINT kIdsPropertyAttribute = 47100;

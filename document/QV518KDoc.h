@@ -209,10 +209,17 @@ public:
     bool ImportDxfAsImage(const QString& path);
     // Each single shape or polyline run as an outline, to the array (toArray) or to
     // the design; 1 when a group was too small to keep or the list was empty, else 0.
-    short AddShapeOutlines(const CShapeList& shapes, bool toArray, COutlineArray& array);
+    // A path of more points than an outline can hold is divided into outlines that fit
+    // (kIdsDxfOutlinesTooLong tells so: here, or, given tooLong, by the caller, who
+    // finds it set).
+    short AddShapeOutlines(const CShapeList& shapes, bool toArray, COutlineArray& array,
+                           bool* tooLong = nullptr);
     void AddPunchOutline(const CPunchPointArray& points, WORD colour, bool toArray, COutlineArray& array);
     // Joins open paths of one colour end to end, regenerates and orders the outlines.
-    bool ConnectOutlines(COutlineArray& outlines);
+    // Paths are not joined beyond what an outline can hold (told as AddShapeOutlines
+    // tells its division); outlines whose stitches cannot be generated again are left
+    // without stitches and "Failed to generate stitches." is shown once.
+    bool ConnectOutlines(COutlineArray& outlines, bool* tooLong = nullptr);
 
     short FindPaletteIndex(COLORREF color) const;
     int FindNearestPaletteIndex(COLORREF color) const;

@@ -10,6 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "view/CommandGuard.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
 
@@ -339,7 +340,7 @@ bool CMainFrame::OnCommand(int id)
     const auto it = m_Commands.find(id);
     if (it == m_Commands.end() || !it->second.enabled())
         return false;
-    it->second.run();
+    RunCommandGuarded(it->second.run);
     UpdateCommandUI();
     return true;
 }
@@ -599,8 +600,10 @@ bool CMainFrame::OpenDocumentFile(const QString& path)
     }
 
     auto doc = std::make_unique<CQV518KDoc>();
-    // The document's open reports every failure itself.
-    if (!doc->OnOpenDocument(path))
+    // The document's open reports every failure itself; an error that ends it opens
+    // nothing and leaves the designs already open as they are.
+    bool opened = false;
+    if (!RunCommandGuarded([&] { opened = doc->OnOpenDocument(path); }) || !opened)
         return false;
     // The framework's last open step; an empty ".emb" opened as a new design also takes
     // the file's name (an ".ema" never enters the recent-file list).

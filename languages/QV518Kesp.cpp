@@ -8,6 +8,8 @@ const StringResource kTexts[] = {
     {47400, "Seleccione el modelo de máquina al que desea exportar."},
     {47401, "Un dato de costura puede contener como máximo 99 códigos de tensión."},
     {47402, "Introduzca primero el código de tensión del hilo al principio de los datos de costura."},
+    {47403, "Un error interno ha detenido el comando:\n%1!s!\nLos diseños abiertos se conservan; revise el "
+            "diseño antes de guardarlo."},
     {130, "Tensión del hilo (absoluta)"},
     {32771, "Importar"},
     {32772, "Leer del soporte de la máquina"},
@@ -574,6 +576,9 @@ const StringResource kTexts[] = {
     {47812, "Sobrescribir los datos actuales"},
     {47813, "Importar en el diseño actual"},
     {47814, "Ya hay una imagen importada. ¿Desea eliminarla?"},
+    {47815,
+     "Un contorno admite como máximo 32768 puntos de perforación. Los contornos del dibujo que tendrían "
+     "más se conservan como varios contornos."},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).

@@ -8,6 +8,8 @@ const StringResource kTexts[] = {
     {47400, "Veuillez sélectionner le modèle de machine vers lequel exporter."},
     {47401, "Une donnée de couture peut contenir au plus 99 codes de tension."},
     {47402, "Entrez d’abord le code de tension du fil au début des données de couture."},
+    {47403, "La commande a été arrêtée par une erreur interne :\n%1!s!\nLes motifs ouverts sont conservés ; "
+            "vérifiez le motif avant de l'enregistrer."},
     {130, "Tension du fil (absolue)"},
     {32771, "Importer"},
     {32772, "Lire depuis le support machine"},
@@ -576,6 +578,8 @@ const StringResource kTexts[] = {
     {47812, "Remplacer les données actuelles"},
     {47813, "Importer dans le motif actuel"},
     {47814, "Une image a déjà été importée. Voulez-vous la supprimer ?"},
+    {47815, "Un contour contient au plus 32768 points de perforation. Les contours du dessin qui en auraient "
+            "davantage sont conservés en plusieurs contours."},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).

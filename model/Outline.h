@@ -53,6 +53,9 @@ public:
     static constexpr int kTransformNeedleRefused = -12;
     // Hit-test tolerance of outlines and stitches, device pixels.
     static constexpr int kHitTolerance = 15;
+    // The last record the 16-bit start and end indices can name: an open path ends at
+    // a vertex no later than this, so its end index never wraps.
+    static constexpr int kMaxPunchIndex = 32767;
 
     COutline();
 

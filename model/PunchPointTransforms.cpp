@@ -126,6 +126,44 @@ bool CopyReversedOutline(const CPunchPointArray& source, CPunchPointArray& desti
     return true;
 }
 
+bool CutOpenPath(const CPunchPointArray& path, int lastIndex, std::vector<CPunchPointArray>& pieces)
+{
+    pieces.clear();
+    if (!IsValidPunchPointPath(path))
+        return false;
+    CPunchPointArray rest = path;
+    const bool open = rest[0].attribute == PP_START &&
+                      !IsClosingType(rest[static_cast<std::size_t>(LastVertexIndex(rest))].attribute);
+    while (open && LastVertexIndex(rest) > lastIndex) {
+        // The latest place within reach: a vertex that ends a line or an arc, or a
+        // curve point with its tangent (not the repeat that follows a corner).
+        int cut = -1;
+        for (int k = lastIndex; k >= 1 && cut < 0; --k) {
+            const int type = rest[static_cast<std::size_t>(k)].attribute;
+            const bool curve =
+                type == PP_CURVE && At(rest, k + 1).attribute == PP_TANGENT &&
+                !(k >= 2 && rest[static_cast<std::size_t>(k - 2)].attribute == PP_CURVE_CORNER);
+            if (type == PP_LINE || type == PP_ARC_END || curve)
+                cut = k;
+        }
+        if (cut < 0) {
+            pieces.clear();
+            return false;
+        }
+        const auto at = rest.begin() + cut;
+        const bool tangent = at->attribute == PP_CURVE;
+        pieces.emplace_back(rest.begin(), at + (tangent ? 2 : 1));
+        CPunchPointArray next;
+        next.reserve(static_cast<std::size_t>(rest.end() - at));
+        next.push_back(*at);
+        next.front().attribute = PP_START;
+        next.insert(next.end(), at + 1, rest.end());
+        rest = std::move(next);
+    }
+    pieces.push_back(std::move(rest));
+    return true;
+}
+
 bool IsMovingPunchPoint(int attribute)
 {
     switch (attribute) {

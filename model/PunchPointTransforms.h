@@ -2,6 +2,8 @@
 
 #include "model/PunchPoint.h"
 
+#include <vector>
+
 class CDC;
 
 // Whole-path transforms of punch-point arrays. Angles are in degrees, turning in
@@ -20,6 +22,15 @@ bool ReverseOutlinePoints(CPunchPointArray& points);
 // curve, else the repeated point is dropped. FALSE, and the destination unchanged,
 // when either array is not a path or the destination is closed.
 bool CopyReversedOutline(const CPunchPointArray& source, CPunchPointArray& destination);
+
+// Cuts an open path whose last vertex lies beyond record lastIndex into open paths
+// that each end at a vertex no later than that, in order, each beginning where the
+// one before ends (so an outline's 16-bit end index can name every piece's end). A
+// cut falls after a straight line or an arc, or at a curve point, whose tangent
+// record then goes with both pieces. A path that fits, a closed path and a circle or
+// ellipse are the one piece. FALSE, pieces empty, for an ill-formed path or one with
+// no such place to cut within reach.
+bool CutOpenPath(const CPunchPointArray& path, int lastIndex, std::vector<CPunchPointArray>& pieces);
 
 // Records whose position moves with the outline; closing records stay (0, 0) and
 // tangent records hold a direction.

@@ -53,6 +53,9 @@ bool COutline::JoinPunchPoints(CPunchPointArray& other, bool otherAfter, bool at
     for (CPunchPoint& p : first)
         p.selected = 0;
 
+    // Past the last record a 16-bit end index names, it would wrap onto another point.
+    if (punchpath::LastVertexIndex(first) > kMaxPunchIndex)
+        return false;
     COutline copy = *this;
     copy.m_PunchPoints = std::move(first);
     copy.m_StartIndex = 0;

@@ -4,6 +4,7 @@
 #include "document/QV518KDoc.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "view/CommandGuard.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
@@ -104,7 +105,10 @@ void CQV518KView::RunPopupMenu(int x, int y, const std::function<void(int)>& cho
 
 void CQV518KView::RunMenuCommand(int id)
 {
-    if (!OnCommand(id))
+    bool ran = false;
+    // A command the view ran, or one that failed there (and was told), is done; the
+    // frame's own commands run through its table, which guards them the same way.
+    if (RunCommandGuarded([&] { ran = OnCommand(id); }) && !ran)
         GetMainFrame().RunCommand(this, id);
     emit CommandStatesChanged();
 }

@@ -19,6 +19,9 @@ constexpr std::array kViewEnglish = {
     StringResource{kIdsTooManyTensionCodes,
                    "The maximum number of tension codes in one sewing data should be 99."},
     StringResource{kIdsTensionAtHead, "First enter the thread tension code at the head of sewing data."},
+    StringResource{kIdsCommandFailed,
+                   "The command was stopped by an internal error:\n%1!s!\nThe open designs are "
+                   "kept; check the design before you save it."},
     StringResource{kIdsConcatenateMixed,
                    "Normal outlines and outlines including manual stitches/feeds can not be concatenated."},
     StringResource{kIdsClearOutlineQuestion,

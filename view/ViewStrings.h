@@ -20,6 +20,8 @@ inline constexpr UINT kIdsConcatenateMixed = 41704;
 inline constexpr UINT kIdsSelectOutputMachine = 47400;
 inline constexpr UINT kIdsTooManyTensionCodes = 47401;
 inline constexpr UINT kIdsTensionAtHead = 47402;
+// A command ended by an internal error (view/CommandGuard.h); %1 names the error.
+inline constexpr UINT kIdsCommandFailed = 47403;
 // The measure popup's two items.
 inline constexpr UINT kIdsMeasureResize = 41536;
 inline constexpr UINT kIdsMeasureCancel = 41537;

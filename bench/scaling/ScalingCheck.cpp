@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,8 +92,19 @@ ScalingFigure MeasureScaling(const ScalingCase& readerCase, int scale, int runs)
 
 bool CheckLinearScaling(const ScalingCase& readerCase, double timeRatio, double memoryRatio)
 {
-    const ScalingFigure one = MeasureScaling(readerCase, 1);
-    const ScalingFigure ten = MeasureScaling(readerCase, 10);
+    // The two sizes in turns, each keeping its best: a spell of load on the machine
+    // slows a turn of either, not all the runs of one.
+    ScalingFigure one, ten;
+    one.cpuSeconds = ten.cpuSeconds = std::numeric_limits<double>::infinity();
+    for (int turn = 0; turn < 3; ++turn) {
+        for (auto [scale, figure] : {std::pair{1, &one}, std::pair{10, &ten}}) {
+            const ScalingFigure run = MeasureScaling(readerCase, scale, 1);
+            figure->cpuSeconds = run.cpuSeconds < 0 || figure->cpuSeconds < 0
+                                     ? -1
+                                     : std::min(figure->cpuSeconds, run.cpuSeconds);
+            figure->peakKiB = std::max(figure->peakKiB, run.peakKiB);
+        }
+    }
     if (one.cpuSeconds < 0 || ten.cpuSeconds < 0) {
         std::printf("%s: the reader's child process failed\n", readerCase.name.c_str());
         return false;

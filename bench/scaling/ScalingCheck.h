@@ -30,7 +30,8 @@ struct ScalingCase
 // processor time of `read` alone and the largest peak above the baseline child.
 ScalingFigure MeasureScaling(const ScalingCase& readerCase, int scale, int runs = 3);
 
-// Measures the case at 1x and 10x, prints one line of figures, and returns whether
+// Measures the case at 1x and 10x, three turns of each taken alternately, prints one
+// line of figures, and returns whether
 // the 10x run stays within `timeRatio` times the 1x time and `memoryRatio` times the
 // 1x memory above the baseline. Small figures (under 20 ms, or under 4 MiB above the
 // baseline) are compared as if they were that large, so noise does not fail a check.

@@ -1,5 +1,7 @@
+#include "document/DocumentStrings.h"
 #include "document/DxfImportDialogs.h"
 #include "document/DxfOutlines.h"
+#include "document/EditorStringIds.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/DxfTesting.h"
 #include "platform/MessageBox.h"
@@ -73,6 +75,89 @@ TEST(DocumentDxf, OpeningWithAStoredChoiceJoinsTheLines)
     // The choice served this one opening.
     EXPECT_TRUE(GetAppServices().m_DxfLayers.isEmpty());
     EXPECT_TRUE(GetAppServices().m_DxfColours.empty());
+}
+
+// One chain of 33,000 segments: an LWPOLYLINE through vertices 0 to 32,699 and 300
+// LINEs on from its end to vertex 33,000. The vertices snake through rows of 200, 3.75
+// mm (300 model units) apart, so the drawing fits at its own scale.
+QByteArray LongChain()
+{
+    const auto vertex = [](int k) {
+        const int row = k / 200, column = row % 2 == 0 ? k % 200 : 199 - k % 200;
+        return std::pair<QByteArray, QByteArray>(QByteArray::number(column * 3.75, 'f', 2),
+                                                 QByteArray::number(row * 3.75, 'f', 2));
+    };
+    QByteArray text = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\nA\n62\n1\n90\n32700\n70\n0\n";
+    for (int k = 0; k < 32700; ++k) {
+        const auto [x, y] = vertex(k);
+        text += "10\n" + x + "\n20\n" + y + "\n";
+    }
+    for (int k = 32699; k < 33000; ++k) {
+        const auto [x1, y1] = vertex(k);
+        const auto [x2, y2] = vertex(k + 1);
+        text += "0\nLINE\n8\nA\n62\n1\n10\n" + x1 + "\n20\n" + y1 + "\n11\n" + x2 + "\n21\n" + y2 + "\n";
+    }
+    return text + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Opened with "Outlines are connected automatically.", the chain cannot be one
+// outline: its last vertex would be record 33,000, past what an outline's 16-bit end
+// index names. The joins stop at record 32,767 and the rest of the chain is a second
+// outline from there; both are sewn, and one box says why.
+TEST(DocumentDxf, AChainTooLongForOneOutlineOpensAsOutlinesThatFit)
+{
+    ClearChoice clear;
+    QTemporaryDir dir;
+    const QString path = WriteText(dir, QStringLiteral("chain.dxf"), LongChain());
+    GetAppServices().m_DxfLayers = {QStringLiteral("A")};
+    GetAppServices().m_DxfColours = {RGB(255, 0, 0)};
+    GetAppServices().m_DxfConnect = true;
+    CMessageBoxRecorder boxes;
+    CQV518KDoc doc;
+    ASSERT_EQ(doc.ReadDxfFile(path), 0);
+    EXPECT_EQ(doc.m_Scale, 0.025);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadDocumentString(kIdsDxfOutlinesTooLong));
+    ASSERT_EQ(doc.m_Outlines.size(), 2u);
+    const COutline& first = *doc.m_Outlines[0];
+    const COutline& second = *doc.m_Outlines[1];
+    EXPECT_EQ(first.m_PunchPoints.size(), 32768u);
+    EXPECT_EQ(first.m_EndIndex, 32767);
+    EXPECT_EQ(second.m_PunchPoints.size(), 33001u - 32767u);
+    EXPECT_EQ(second.m_EndIndex, 33000 - 32767);
+    // The second goes on where the first ends, 300 model units on from the one before.
+    EXPECT_EQ(CPoint(second.m_PunchPoints.front()), CPoint(first.m_PunchPoints.back()));
+    EXPECT_EQ(CPoint(first.m_PunchPoints[1]) - CPoint(first.m_PunchPoints[0]), CPoint(300, 0));
+    for (const COutline* o : {&first, &second}) {
+        EXPECT_EQ(o->m_Kind, COutline::kKindOpen);
+        ASSERT_GE(o->m_NeedlePoints.size(), 2u);
+        EXPECT_EQ(CPoint(o->m_NeedlePoints.front()), CPoint(o->m_PunchPoints.front()));
+        EXPECT_EQ(CPoint(o->m_NeedlePoints.back()), CPoint(o->m_PunchPoints.back()));
+    }
+}
+
+// Outlines whose stitches cannot be generated again after joining are said to be so,
+// once, and are left without stitches rather than with those of a piece of them.
+TEST(DocumentDxf, ConnectingTellsOfStitchesThatCannotBeGenerated)
+{
+    CQV518KDoc doc;
+    COutlineArray outlines;
+    for (int i = 0; i < 3; ++i) {
+        COutline o = MakeDxfOutline({CPunchPoint(0, 400 * i, PP_START), CPunchPoint(800, 400 * i, PP_LINE)},
+                                    1, doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
+        if (i > 0)
+            o.m_Property.m_StitchType = 0; // a stitch type the generator refuses
+        outlines.push_back(std::make_unique<COutline>(std::move(o)));
+    }
+    CMessageBoxRecorder boxes;
+    EXPECT_TRUE(doc.ConnectOutlines(outlines));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadDocumentString(41619));
+    ASSERT_EQ(outlines.size(), 3u);
+    std::size_t sewn = 0;
+    for (const auto& o : outlines)
+        sewn += o->m_NeedlePoints.empty() ? 0 : 1;
+    EXPECT_EQ(sewn, 1u);
 }
 
 TEST(DocumentDxf, OpeningAsksForLayersEveryTime)

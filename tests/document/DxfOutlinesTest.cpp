@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <tuple>
 
@@ -93,7 +95,9 @@ TEST(DxfOutlinesTest, LinesOfOneColourMeetingEndToEndAreJoined)
 {
     // (0,0)-(100,0) and (200,0)-(100,0): the second is reversed and appended.
     std::vector<COutline> outlines = {Line({0, 0}, {100, 0}, 3), Line({200, 0}, {100, 0}, 3)};
-    EXPECT_TRUE(ConnectOutlines(outlines, kMaxPitch, kMinPitch, kScale, ReversePath));
+    const SConnectResult result = ConnectOutlines(outlines, kMaxPitch, kMinPitch, kScale, ReversePath);
+    EXPECT_FALSE(result.joinsStopped);
+    EXPECT_EQ(result.stitchesFailed, 0u);
     ASSERT_EQ(outlines.size(), 1u);
     EXPECT_EQ(outlines[0].m_Kind, COutline::kKindOpen);
     EXPECT_EQ(Points(outlines[0]), (std::vector<CPoint>{{0, 0}, {100, 0}, {200, 0}}));
@@ -102,7 +106,7 @@ TEST(DxfOutlinesTest, LinesOfOneColourMeetingEndToEndAreJoined)
 
     // Of different colours they stay apart.
     std::vector<COutline> apart = {Line({0, 0}, {100, 0}, 3), Line({200, 0}, {100, 0}, 4)};
-    EXPECT_TRUE(ConnectOutlines(apart, kMaxPitch, kMinPitch, kScale, ReversePath));
+    ConnectOutlines(apart, kMaxPitch, kMinPitch, kScale, ReversePath);
     EXPECT_EQ(apart.size(), 2u);
 }
 
@@ -228,6 +232,10 @@ void QuadraticConnect(std::vector<COutline>& outlines, const COutlineReverser& r
     for (COutline& o : joined)
         outlines.push_back(std::move(o));
     for (COutline& o : outlines) {
+        // An outline whose stitches cannot be generated is left without any (not with
+        // those of the piece it began as).
+        if (o.m_DataType == COutline::kDataOutline)
+            o.m_NeedlePoints.clear();
         o.GenerateStitches(kMaxPitch, kMinPitch, kScale);
         o.UpdateGeometry();
     }
@@ -307,6 +315,228 @@ TEST(DxfOutlinesTest, OrderAndJoinsMatchTheSearchOfAllPairs)
         EXPECT_EQ(Keys(indexed), Keys(reference)) << "seed " << seed;
     }
     EXPECT_GT(ties, 100);
+}
+
+// An open path of `count` points from `from`, one model unit apart in x, zigzagging
+// one unit in y (every other point one up), so no two points coincide.
+CPunchPointArray Zigzag(CPoint from, int count, int firstY = 0)
+{
+    CPunchPointArray points;
+    for (int i = 0; i < count; ++i)
+        points.emplace_back(from.x + i, from.y + ((i + firstY) % 2), i == 0 ? PP_START : PP_LINE);
+    return points;
+}
+
+COutline PathOutline(const CPunchPointArray& points, WORD colour)
+{
+    short status = 1;
+    COutline o = MakeDxfOutline(points, colour, kMaxPitch, kMinPitch, kScale, &status);
+    EXPECT_GE(status, 0);
+    return o;
+}
+
+// A joins B end to end (20,000 points each), and the short line D meets A's first
+// point. A and B together would end at record 39,998, past what a 16-bit end index
+// names: they stay apart, and D joins A (A turned round, D after it); no index wraps
+// and no reversal reads outside the points.
+TEST(DxfOutlinesTest, JoinsStopWhereAnOutlineCanIndexNoFurther)
+{
+    const CPunchPointArray a = Zigzag({-20000, 0}, 20000);                       // X (-20000, 0) to Y (-1, 1)
+    const CPunchPointArray b = Zigzag({-1, 0}, 20000, 1);                        // Y to Z (19998, 0)
+    const CPunchPointArray d = {{-20000, 5000, PP_START}, {-20000, 0, PP_LINE}}; // V to X
+    std::vector<COutline> outlines = {PathOutline(a, 1), PathOutline(b, 1), PathOutline(d, 1)};
+
+    SConnectResult result;
+    ASSERT_NO_THROW(result = ConnectOutlines(outlines, kMaxPitch, kMinPitch, kScale, OwnReversal));
+    EXPECT_TRUE(result.joinsStopped);
+    EXPECT_EQ(result.stitchesFailed, 0u);
+    ASSERT_EQ(outlines.size(), 2u);
+
+    // A turned round, from Y to X, then on to V.
+    CPunchPointArray joined(a.rbegin(), a.rend());
+    joined.front().attribute = PP_START;
+    joined.back().attribute = PP_LINE;
+    joined.emplace_back(-20000, 5000, PP_LINE);
+    EXPECT_EQ(outlines[0].m_PunchPoints, joined);
+    EXPECT_EQ(outlines[0].m_StartIndex, 0);
+    EXPECT_EQ(outlines[0].m_EndIndex, 20000);
+    // B as it was, taken forwards: from V its start Y lies nearer than its end Z.
+    EXPECT_EQ(outlines[1].m_PunchPoints, b);
+    EXPECT_EQ(outlines[1].m_EndIndex, 19999);
+    for (const COutline& o : outlines) {
+        ASSERT_GE(o.m_NeedlePoints.size(), 2u);
+        EXPECT_EQ(CPoint(o.m_NeedlePoints.front()), CPoint(o.m_PunchPoints.front()));
+        EXPECT_EQ(CPoint(o.m_NeedlePoints.back()), CPoint(o.m_PunchPoints.back()));
+    }
+
+    // At the limit itself the join is made: 32,767 points and two more end at record
+    // 32,767.
+    std::vector<COutline> fits = {
+        PathOutline(Zigzag({-20000, 0}, 32767), 2),
+        PathOutline({CPunchPoint(12766, 0, PP_START), CPunchPoint(12767, 9, PP_LINE)}, 2)};
+    result = ConnectOutlines(fits, kMaxPitch, kMinPitch, kScale, OwnReversal);
+    EXPECT_FALSE(result.joinsStopped);
+    ASSERT_EQ(fits.size(), 1u);
+    EXPECT_EQ(fits[0].m_PunchPoints.size(), 32768u);
+    EXPECT_EQ(fits[0].m_EndIndex, 32767);
+}
+
+// A chain of 1,200 lines round most of a circle, V0 at 10 degrees to V1200 at 350,
+// given from the line V600-V601 on, the others shuffled and a third of them drawn
+// backwards. Worked by the rules: the ordering runs V600 to V1200, jumps to V0 (the
+// nearest end left) and runs to V600; the first pass joins those two runs; the
+// ordering then takes the second run turned round (from V601, its end V1 is nearer
+// than its start V0), and the next pass meets the two at V600, turning the first
+// round: one outline from V1200 to V0.
+TEST(DxfOutlinesTest, ChainInAnyOrderBecomesOneOutlineFromItsFarEnd)
+{
+    constexpr int n = 1200, k = 600;
+    std::vector<CPoint> v;
+    for (int i = 0; i <= n; ++i) {
+        const double angle = (10.0 + 340.0 * i / n) * kPi / 180.0;
+        v.emplace_back(static_cast<int>(RoundHalfAway(20000.0 * std::cos(angle))),
+                       static_cast<int>(RoundHalfAway(20000.0 * std::sin(angle))));
+    }
+    std::vector<int> order;
+    for (int i = 0; i < n; ++i)
+        if (i != k)
+            order.push_back(i);
+    std::mt19937 rng(11);
+    std::shuffle(order.begin(), order.end(), rng);
+    order.insert(order.begin(), k);
+    std::vector<COutline> outlines;
+    for (const int i : order) {
+        const bool backwards = i != k && rng() % 3 == 0;
+        outlines.push_back(backwards ? Line(v[i + 1], v[i], 5) : Line(v[i], v[i + 1], 5));
+    }
+
+    const SConnectResult result = ConnectOutlines(outlines, kMaxPitch, kMinPitch, kScale, OwnReversal);
+    EXPECT_FALSE(result.joinsStopped);
+    ASSERT_EQ(outlines.size(), 1u);
+    const COutline& o = outlines[0];
+    std::vector<CPoint> expected(v.rbegin(), v.rend());
+    EXPECT_EQ(Points(o), expected);
+    EXPECT_EQ(o.m_PunchPoints.front().attribute, PP_START);
+    EXPECT_TRUE(std::all_of(o.m_PunchPoints.begin() + 1, o.m_PunchPoints.end(),
+                            [](const CPunchPoint& p) { return p.attribute == PP_LINE; }));
+    EXPECT_EQ(o.m_StartIndex, 0);
+    EXPECT_EQ(o.m_EndIndex, n);
+    ASSERT_GE(o.m_NeedlePoints.size(), 2u);
+    EXPECT_EQ(CPoint(o.m_NeedlePoints.back()), v.front());
+}
+
+// An outline whose stitches cannot be generated again (here a stitch type the
+// generator refuses) is counted, and left without the stitches it had.
+TEST(DxfOutlinesTest, OutlinesWhoseStitchesFailAreCountedAndLeftWithoutStitches)
+{
+    std::vector<COutline> outlines = {Line({0, 0}, {800, 0}, 1), Line({0, 400}, {800, 400}, 2)};
+    outlines[1].m_Property.m_StitchType = 0;
+    ASSERT_GE(outlines[1].m_NeedlePoints.size(), 2u);
+    const SConnectResult result = ConnectOutlines(outlines, kMaxPitch, kMinPitch, kScale, OwnReversal);
+    EXPECT_EQ(result.stitchesFailed, 1u);
+    ASSERT_EQ(outlines.size(), 2u);
+    EXPECT_GE(outlines[0].m_NeedlePoints.size(), 2u);
+    EXPECT_TRUE(outlines[1].m_NeedlePoints.empty());
+}
+
+// `count` points snaking through rows of 50,000 two units apart, one unit apart
+// along a row and zigzagging as Zigzag does: distinct, and in the model range.
+CPunchPointArray Snake(int count)
+{
+    CPunchPointArray points;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / 50000, column = row % 2 == 0 ? i % 50000 : 49999 - i % 50000;
+        points.emplace_back(-25000 + column, 2 * row + i % 2, i == 0 ? PP_START : PP_LINE);
+    }
+    return points;
+}
+
+// A run too long for one outline is cut into runs that fit, each beginning where the
+// one before ends; runs that fit, closed runs and circles stay whole.
+TEST(DxfOutlinesTest, LongRunsAreCutIntoOutlinesThatFit)
+{
+    CPunchPointArray closed = Zigzag({-20000, 0}, 40000);
+    closed.emplace_back(0, 0, PP_CLOSING_LINE);
+    std::vector<CDxfPunchGroup> groups = {
+        {Snake(70000 - 2), RGB(1, 2, 3)},
+        {Zigzag({0, 100}, 100), RGB(4, 5, 6)},
+        {closed, RGB(7, 8, 9)},
+    };
+    ASSERT_TRUE(CutLongPunchGroups(groups));
+    ASSERT_EQ(groups.size(), 5u);
+    // 69,998 points: 32,768, then 32,768 from the 32,768th on, then the rest.
+    const CPunchPointArray whole = Snake(70000 - 2);
+    std::size_t at = 0;
+    for (std::size_t g = 0; g < 3; ++g) {
+        const CPunchPointArray& piece = groups[g].points;
+        EXPECT_EQ(groups[g].colour, RGB(1, 2, 3));
+        ASSERT_EQ(piece.size(), g < 2 ? 32768u : 69998u - 2 * 32767u);
+        EXPECT_EQ(piece.front(), CPunchPoint(whole[at].x, whole[at].y, PP_START));
+        EXPECT_TRUE(
+            std::equal(piece.begin() + 1, piece.end(), whole.begin() + static_cast<std::ptrdiff_t>(at) + 1));
+        const COutline o = MakeDxfOutline(piece, 1, kMaxPitch, kMinPitch, kScale);
+        EXPECT_EQ(o.m_EndIndex, static_cast<int>(piece.size()) - 1);
+        at += piece.size() - 1;
+    }
+    EXPECT_EQ(at, whole.size() - 1);
+    EXPECT_EQ(groups[3].points, Zigzag({0, 100}, 100));
+    EXPECT_EQ(groups[4].points, closed);
+
+    std::vector<CDxfPunchGroup> fitting = {{Zigzag({0, 0}, 32768), 0}};
+    EXPECT_FALSE(CutLongPunchGroups(fitting));
+    EXPECT_EQ(fitting.size(), 1u);
+}
+
+// Chains of lines and arcs (and a few curves) given in any order, pieces drawn either
+// way, several chains of a colour meeting at shared points, and the order of the joins:
+// all as the plain search of all pairs joins them. The path being joined is turned
+// round and joined at either end many times here.
+TEST(DxfOutlinesTest, ChainsJoinAsTheSearchOfAllPairsJoinsThem)
+{
+    int ties = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> step(-3, 3), piece(0, 5), colour(1, 2);
+        std::vector<COutline> drawing;
+        for (int chain = 0; chain < 6; ++chain) {
+            // Each chain starts at one of a few points, so chains meet and branch.
+            CPoint at(400 * (static_cast<int>(rng() % 5) - 2), 400 * (static_cast<int>(rng() % 3) - 1));
+            const WORD c = static_cast<WORD>(colour(rng));
+            for (int i = 0; i < 40 + 10 * static_cast<int>(seed);) {
+                CPoint to(at.x + 100 * step(rng), at.y + 100 * step(rng));
+                if (to == at)
+                    continue;
+                CPunchPointArray points;
+                if (piece(rng) == 0) {
+                    // An arc bulging to the left of the chord.
+                    const CPoint mid((at.x + to.x) / 2 - (to.y - at.y) / 4,
+                                     (at.y + to.y) / 2 + (to.x - at.x) / 4);
+                    points = {
+                        {at.x, at.y, PP_START}, {mid.x, mid.y, PP_ARC_MIDDLE}, {to.x, to.y, PP_ARC_END}};
+                } else if (piece(rng) == 1) {
+                    // Now and then a curve, which is joined in place.
+                    points = {{at.x, at.y, PP_START},
+                              {0, 20000, PP_TANGENT},
+                              {to.x, to.y, PP_CURVE},
+                              {20000, 0, PP_TANGENT}};
+                } else {
+                    points = {{at.x, at.y, PP_START}, {to.x, to.y, PP_LINE}};
+                }
+                if (rng() % 3 == 0) {
+                    ASSERT_TRUE(ReverseOutlinePoints(points));
+                }
+                drawing.push_back(MakeDxfOutline(points, c, kMaxPitch, kMinPitch, kScale));
+                at = to;
+                ++i;
+            }
+        }
+        std::shuffle(drawing.begin(), drawing.end(), rng);
+        std::vector<COutline> indexed = drawing, reference = drawing;
+        ConnectOutlines(indexed, kMaxPitch, kMinPitch, kScale, OwnReversal);
+        QuadraticConnect(reference, OwnReversal, ties);
+        EXPECT_LT(indexed.size(), drawing.size() / 4) << "seed " << seed;
+        EXPECT_EQ(Keys(indexed), Keys(reference)) << "seed " << seed;
+    }
 }
 
 } // namespace

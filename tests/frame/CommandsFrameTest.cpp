@@ -20,6 +20,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -450,4 +452,59 @@ TEST_F(CommandsFrame, LockKeyPanesShowTheWindowSystemsState)
     QApplicationStateChangeEvent active(Qt::ApplicationActive);
     QCoreApplication::sendEvent(qApp, &active);
     EXPECT_EQ(texts(), QStringList({"", "NUM", ""}));
+}
+
+// An error inside a command (here Undo, with an undo index past the end of the
+// history, as a faulty command could leave it) ends the command, not the program: one
+// box names the error, every design stays open as it was with its autosave copy, and
+// the next commands run.
+TEST_F(CommandsFrame, AnErrorInsideACommandEndsOnlyTheCommand)
+{
+    CQV518KView* other = NewDesign();
+    CQV518KView* view = NewDesign();
+    ASSERT_TRUE(other != nullptr && view != nullptr && other != view);
+    CQV518KDoc& doc = view->Document();
+    doc.AddOutline(CommandsPath({{0, 0}, {4000, 0}}, doc), true);
+    doc.PushUndoStock();
+    doc.AddOutline(CommandsPath({{0, 2000}, {4000, 2000}}, doc), true);
+    doc.PushUndoStock();
+    view->SetAutosaveMinutes(1);
+    view->OnAutosaveTick();
+    const QString copy = doc.GetAutosavePath();
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    const QByteArray copyBytes = [&] {
+        QFile f(copy);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const int history = static_cast<int>(doc.m_UndoStocks.size());
+    doc.m_UndoIndex = history + 3;
+    view->UpdateSelectionCommands();
+    frame.UpdateCommandUI();
+    boxes.Clear();
+
+    EXPECT_TRUE(frame.OnCommand(int(ID_EDIT_UNDO)));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const QString text = boxes.Boxes()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The command was stopped by an internal error:\n")))
+        << text.toStdString();
+    // Undo steps the index back one and asks for that snapshot: record history + 1.
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("index %1 outside an array of %2").arg(history + 1).arg(history)))
+        << text.toStdString();
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(doc.m_Outlines.size(), 2u);
+    EXPECT_TRUE(doc.IsModified());
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), copyBytes) << "the autosave copy stays as it was";
+
+    // The program goes on: the history mended, Undo and Select All run as ever.
+    doc.m_UndoIndex = history;
+    view->UpdateSelectionCommands();
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(frame.OnCommand(int(ID_EDIT_UNDO)));
+    EXPECT_EQ(doc.m_Outlines.size(), 1u);
+    EXPECT_TRUE(frame.OnCommand(int(ID_EDIT_SELECT_ALL)));
+    EXPECT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
 }

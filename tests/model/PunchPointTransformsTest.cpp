@@ -210,3 +210,51 @@ TEST(TangentToHandlePoint, HandleStaysSixtyPixelsAwayAtEveryZoom)
     CPunchPoint t(20000, 0, 10);
     EXPECT_FALSE(TangentToHandlePoint(&dc, 60, 32000, 0, &t));
 }
+
+// Cut so that each piece's last vertex is at most record 3 of the piece: cuts fall
+// after a line or an arc end, never between an arc's middle and end, and at a curve
+// point its tangent goes with both pieces.
+TEST(CutOpenPath, PiecesEndWithinTheLastIndex)
+{
+    const CPunchPoint T0(20000, 0, 10), T1(0, 20000, 10);
+    struct Case
+    {
+        std::string name;
+        CPunchPointArray path;
+        std::vector<std::vector<PathRecord>> pieces;
+    };
+    const std::vector<Case> cases = {
+        {"lines",
+         {{0, 0, 0}, {10, 0, 1}, {20, 0, 1}, {30, 0, 1}, {40, 0, 1}, {50, 0, 1}, {60, 0, 1}, {70, 0, 1}},
+         {{{0, 0, 0}, {10, 0, 1}, {20, 0, 1}, {30, 0, 1}},
+          {{30, 0, 0}, {40, 0, 1}, {50, 0, 1}, {60, 0, 1}},
+          {{60, 0, 0}, {70, 0, 1}}}},
+        {"an arc across the place",
+         {{0, 0, 0}, {10, 0, 1}, {20, 0, 1}, {25, 5, 5}, {30, 0, 3}, {40, 0, 1}},
+         {{{0, 0, 0}, {10, 0, 1}, {20, 0, 1}}, {{20, 0, 0}, {25, 5, 5}, {30, 0, 3}, {40, 0, 1}}}},
+        {"curve points",
+         {{0, 0, 0}, T0, {10, 0, 6}, T1, {20, 0, 6}, T0, {30, 0, 6}, T1},
+         {{{0, 0, 0}, {20000, 0, 10}, {10, 0, 6}, {0, 20000, 10}},
+          {{10, 0, 0}, {0, 20000, 10}, {20, 0, 6}, {20000, 0, 10}},
+          {{20, 0, 0}, {20000, 0, 10}, {30, 0, 6}, {0, 20000, 10}}}},
+        {"fits",
+         {{0, 0, 0}, {10, 0, 1}, {20, 0, 1}, {30, 0, 1}},
+         {{{0, 0, 0}, {10, 0, 1}, {20, 0, 1}, {30, 0, 1}}}},
+        {"closed",
+         {{0, 0, 0}, {10, 0, 1}, {20, 0, 1}, {30, 5, 1}, {40, 9, 1}, {0, 0, 2}},
+         {{{0, 0, 0}, {10, 0, 1}, {20, 0, 1}, {30, 5, 1}, {40, 9, 1}, {0, 0, 2}}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<CPunchPointArray> pieces;
+        ASSERT_TRUE(CutOpenPath(c.path, 3, pieces)) << c.name;
+        std::vector<std::vector<PathRecord>> got;
+        for (const CPunchPointArray& piece : pieces) {
+            EXPECT_TRUE(IsValidPunchPointPath(piece)) << c.name;
+            got.push_back(Records(piece));
+        }
+        EXPECT_EQ(got, c.pieces) << c.name;
+    }
+    std::vector<CPunchPointArray> pieces;
+    EXPECT_FALSE(CutOpenPath({{0, 0, 0}, {10, 0, 5}}, 3, pieces));
+    EXPECT_TRUE(pieces.empty());
+}

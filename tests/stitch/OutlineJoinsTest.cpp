@@ -141,6 +141,34 @@ TEST(OutlineJoinPunchPoints, ClosedAndStitchOnlyOutlinesAreRefused)
     EXPECT_FALSE(stitches.JoinPunchPoints(other, true, true));
 }
 
+// Joined, two paths of 40,000 points would end at record 79,999, which no 16-bit end
+// index names (it would wrap to 14,463, a point in the middle): the join is refused and
+// both stay as they were. At the limit itself, record 32,767, it is made.
+TEST(OutlineJoinPunchPoints, JoinsPastTheLastIndexAreRefused)
+{
+    const auto path = [](int y, int count) {
+        CPunchPointArray points;
+        for (int i = 0; i < count; ++i)
+            points.push_back(Punch(-20000 + i, y + i % 2, i == 0 ? PP_START : PP_LINE));
+        return points;
+    };
+    COutline o = MakeOutline(path(0, 40000), COutline::kKindOpen, 0, 39999);
+    CPunchPointArray other = path(100, 40000);
+    const COutline before = o;
+    const CPunchPointArray otherBefore = other;
+    EXPECT_FALSE(o.JoinPunchPoints(other, true, true));
+    ExpectSameOutline(o, before);
+    EXPECT_EQ(other, otherBefore);
+
+    COutline fits = MakeOutline(path(0, 30000), COutline::kKindOpen, 0, 29999);
+    CPunchPointArray rest = path(100, 2768);
+    ASSERT_TRUE(fits.JoinPunchPoints(rest, true, true));
+    EXPECT_EQ(fits.m_PunchPoints.size(), 32768u);
+    EXPECT_EQ(fits.m_EndIndex, 32767);
+    CPunchPointArray more = path(200, 2);
+    EXPECT_FALSE(fits.JoinPunchPoints(more, true, true));
+}
+
 TEST(OutlineCloseOutline, AddsOrConvertsTheClosingRecord)
 {
     // Last point elsewhere: a closing line.
