@@ -4,6 +4,7 @@
 
 int main(int argc, char** argv)
 {
+    CQV518KNaviApp::CatchEndSignals();
     QApplication app(argc, argv);
     CQV518KNaviApp navigator(NaviHost::System());
     navigator.InitInstance();

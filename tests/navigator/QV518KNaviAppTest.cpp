@@ -58,6 +58,20 @@ TEST_F(NaviFixture, ProgramEndsWhenTheDialogCloses)
     }
 }
 
+// A request to end kept from the start of the program (before the dialog exists) closes
+// the dialog as soon as it runs.
+TEST_F(NaviFixture, AnEndRequestBeforeTheDialogClosesItOnceItRuns)
+{
+    ASSERT_TRUE(CQV518KNaviApp::CatchEndSignals());
+    std::raise(SIGTERM);
+    CQV518KNaviApp app(Host(QLocale(QLocale::English, QLocale::UnitedStates)));
+    bool guardFired = false;
+    EXPECT_FALSE(RunApp(
+        app, [](CQV518KNaviDlg&) {}, &guardFired));
+    EXPECT_FALSE(guardFired);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // While the dialog runs the buttons work as often as the user likes.
 TEST_F(NaviFixture, ProgramStartsFilesUntilClosed)
 {
