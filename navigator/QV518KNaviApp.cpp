@@ -22,6 +22,7 @@ constexpr const char* kRegistryKey = "アプリケーション ウィザード�
 constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGINT, SIGHUP};
 
 int g_signalFds[2] = {-1, -1};
+std::array<struct sigaction, kEndSignals.size()> g_previous{};
 
 extern "C" void OnEndSignal(int)
 {
@@ -30,13 +31,30 @@ extern "C" void OnEndSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(g_signalFds[0], &byte, 1);
 }
 
-// Turns the end signals into a call of onSignal on the event loop for its life.
+bool EndSignalsCaught()
+{
+    return g_signalFds[0] >= 0;
+}
+
+void ReleaseEndSignals()
+{
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i)
+        ::sigaction(kEndSignals[i], &g_previous[i], nullptr);
+    ::close(g_signalFds[0]);
+    ::close(g_signalFds[1]);
+    g_signalFds[0] = g_signalFds[1] = -1;
+}
+
+// Turns the end signals into a call of onSignal on the event loop for its life. A
+// request kept since the start of the program (CatchEndSignals) is honoured as soon as
+// the event loop runs. Signals caught here alone are given back at the end.
 class EndSignalBridge
 {
 public:
     template <class Slot> explicit EndSignalBridge(Slot onSignal)
     {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalFds) != 0)
+        m_ownsSignals = !EndSignalsCaught();
+        if (!CQV518KNaviApp::CatchEndSignals())
             return;
         m_notifier = std::make_unique<QSocketNotifier>(g_signalFds[1], QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
@@ -45,24 +63,15 @@ public:
             }
             onSignal();
         });
-        struct sigaction action = {};
-        action.sa_handler = &OnEndSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (std::size_t i = 0; i < kEndSignals.size(); ++i)
-            ::sigaction(kEndSignals[i], &action, &m_previous[i]);
     }
 
     ~EndSignalBridge()
     {
         if (!m_notifier)
             return;
-        for (std::size_t i = 0; i < kEndSignals.size(); ++i)
-            ::sigaction(kEndSignals[i], &m_previous[i], nullptr);
         m_notifier.reset();
-        ::close(g_signalFds[0]);
-        ::close(g_signalFds[1]);
-        g_signalFds[0] = g_signalFds[1] = -1;
+        if (m_ownsSignals)
+            ReleaseEndSignals();
     }
 
     EndSignalBridge(const EndSignalBridge&) = delete;
@@ -70,12 +79,29 @@ public:
 
 private:
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::array<struct sigaction, kEndSignals.size()> m_previous{};
+    bool m_ownsSignals = false;
 };
 
 } // namespace
 
 CQV518KNaviApp::CQV518KNaviApp(NaviHost host) : m_host(std::move(host)) {}
+
+bool CQV518KNaviApp::CatchEndSignals()
+{
+    if (EndSignalsCaught())
+        return true;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalFds) != 0) {
+        g_signalFds[0] = g_signalFds[1] = -1;
+        return false;
+    }
+    struct sigaction action = {};
+    action.sa_handler = &OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i)
+        ::sigaction(kEndSignals[i], &action, &g_previous[i]);
+    return true;
+}
 
 bool CQV518KNaviApp::InitInstance()
 {

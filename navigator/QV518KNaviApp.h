@@ -14,6 +14,12 @@ public:
     // close box does. Returns false: the program ends when the dialog closes.
     bool InitInstance();
 
+    // Keeps the end signals from here on, to be honoured once the dialog runs; main
+    // calls it first thing, so that a request to end which comes while the program is
+    // still starting ends it as cleanly (status 0) as one that comes later. Returns
+    // false if the signals cannot be kept (they then keep their default action).
+    static bool CatchEndSignals();
+
 private:
     NaviHost m_host;
 };

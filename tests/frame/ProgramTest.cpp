@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -73,12 +74,15 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
     ASSERT_TRUE(WriteCornerDesign(design));
     const QString fb = dir.filePath(QStringLiteral("fb"));
     ASSERT_TRUE(QDir().mkpath(fb));
-    // The program runs until the test leaves a stop file (at most a minute); Xvfb keeps
-    // its screen in a live file, read until both lines show and hold still.
+    // The program runs until the test leaves a stop file (at most three minutes); once
+    // its splash is closed (a click on the status bar) and gone it leaves a ready file.
+    // Xvfb keeps its screen in a live file, read until both lines show and hold still.
     const QString stop = dir.filePath(QStringLiteral("stop"));
+    const QString ready = dir.filePath(QStringLiteral("ready"));
     const QString script =
-        QStringLiteral("\"$1\" \"$2\" & pid=$!; i=0; "
-                       "while [ ! -e \"$3\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done; "
+        XWaitFunctions() +
+        QStringLiteral("\"$1\" \"$2\" & pid=$!; started 300 762; : >\"$4\"; i=0; "
+                       "while [ ! -e \"$3\" ] && [ $i -lt 1800 ]; do sleep 0.1; i=$((i+1)); done; "
                        "kill $pid; wait $pid; exit 0");
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -89,17 +93,21 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
     run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
                         QStringLiteral("-screen 0 1024x768x24 -fbdir ") + fb, QStringLiteral("sh"),
                         QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QV518K_PROGRAM),
-                        design, stop});
+                        design, stop, ready});
     const auto colour = [&](int i) {
         const COLORREF c = CQV518KDoc::kDefaultPalette[i];
         return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
     };
+    QElapsedTimer starting;
+    starting.start();
+    while (!QFileInfo::exists(ready) && run.state() == QProcess::Running && starting.elapsed() < 120000)
+        QThread::msleep(100);
     QImage screen;
     QRect horizontal;
     QRect vertical;
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 45000) {
+    while (waited.elapsed() < 120000) {
         QThread::msleep(500);
         const QImage now = ReadXvfbScreen(fb + QStringLiteral("/Xvfb_screen0"));
         if (now.isNull())
@@ -114,7 +122,7 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
             break;
     }
     QFile(stop).open(QIODevice::WriteOnly);
-    const bool ended = run.waitForFinished(60000);
+    const bool ended = run.waitForFinished(120000);
     if (!ended)
         run.kill();
     ASSERT_TRUE(ended) << "the program did not end";
@@ -232,16 +240,19 @@ TEST(Program, OpensEveryDesignOfItsCommandLineMaximised)
     ASSERT_TRUE(WriteCornerDesign(second, 3, 4));
     const QString fb = dir.filePath(QStringLiteral("fb"));
     ASSERT_TRUE(QDir().mkpath(fb));
-    // The program runs until the test leaves a stop file; once the test has seen the
-    // second design it leaves a go file, and the script clicks into the design (which
-    // gives the window the keyboard: there is no window manager) and presses Ctrl+F6.
+    // The program runs until the test leaves a stop file. Once its splash is gone it
+    // leaves a ready file; once the test has seen the second design it leaves a go file,
+    // and the script clicks into the design (which gives the window the keyboard: there
+    // is no window manager) and presses Ctrl+F6.
+    const QString ready = dir.filePath(QStringLiteral("ready"));
     const QString go = dir.filePath(QStringLiteral("go"));
     const QString stop = dir.filePath(QStringLiteral("stop"));
     const QString script =
-        QStringLiteral("\"$1\" \"$2\" \"$3\" & pid=$!; i=0; "
-                       "while [ ! -e \"$4\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done; "
-                       "xdotool mousemove 900 650 click 1; sleep 0.5; xdotool key ctrl+F6; "
-                       "while [ ! -e \"$5\" ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; "
+        XWaitFunctions() +
+        QStringLiteral("\"$1\" \"$2\" \"$3\" & pid=$!; started 300 762; : >\"$6\"; i=0; "
+                       "while [ ! -e \"$4\" ] && [ $i -lt 1800 ]; do sleep 0.1; i=$((i+1)); done; "
+                       "sleep 0.6; xdotool mousemove 900 650 click 1; sleep 0.5; xdotool key ctrl+F6; "
+                       "while [ ! -e \"$5\" ] && [ $i -lt 3600 ]; do sleep 0.1; i=$((i+1)); done; "
                        "kill $pid; wait $pid; exit 0");
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -252,7 +263,7 @@ TEST(Program, OpensEveryDesignOfItsCommandLineMaximised)
     run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
                         QStringLiteral("-screen 0 1024x768x24 -fbdir ") + fb, QStringLiteral("sh"),
                         QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QV518K_PROGRAM),
-                        first, second, go, stop});
+                        first, second, go, stop, ready});
     const auto colour = [&](int i) {
         const COLORREF c = CQV518KDoc::kDefaultPalette[i];
         return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -265,7 +276,7 @@ TEST(Program, OpensEveryDesignOfItsCommandLineMaximised)
         QRect vertical;
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 45000) {
+        while (waited.elapsed() < 120000) {
             QThread::msleep(500);
             const QImage now = ReadXvfbScreen(fb + QStringLiteral("/Xvfb_screen0"));
             if (now.isNull())
@@ -281,11 +292,15 @@ TEST(Program, OpensEveryDesignOfItsCommandLineMaximised)
         }
         return QImage();
     };
+    QElapsedTimer starting;
+    starting.start();
+    while (!QFileInfo::exists(ready) && run.state() == QProcess::Running && starting.elapsed() < 120000)
+        QThread::msleep(100);
     const QImage front = settled(3, 4);
     QFile(go).open(QIODevice::WriteOnly);
     const QImage switched = settled(1, 2);
     QFile(stop).open(QIODevice::WriteOnly);
-    const bool ended = run.waitForFinished(90000);
+    const bool ended = run.waitForFinished(120000);
     if (!ended)
         run.kill();
     ASSERT_TRUE(ended) << "the program did not end";

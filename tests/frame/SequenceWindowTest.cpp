@@ -416,14 +416,17 @@ TEST_F(SequenceWindowTest, LongOrderingShowsProgressAndCancelLeavesTheDesign)
     methods[CAutoSequenceOrder::kMinDistance3AnyStart] = true;
     CAutoSequence dialog(true, view, &window, methods);
     bool sawProgress = false;
-    WhenModal<QProgressDialog>([&sawProgress](QProgressDialog* box) {
+    // Timed from the press of Cancel: how long the box takes to show on a loaded
+    // machine is not what is checked here.
+    QElapsedTimer clock;
+    WhenModal<QProgressDialog>([&sawProgress, &clock](QProgressDialog* box) {
         sawProgress = true;
+        clock.start();
         box->cancel();
     });
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(dialog.ComputeOrders());
     EXPECT_TRUE(sawProgress);
+    ASSERT_TRUE(clock.isValid());
     EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_TRUE(dialog.Orders().empty());
     EXPECT_EQ(Colours(Doc()), before);

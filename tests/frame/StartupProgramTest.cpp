@@ -50,13 +50,20 @@ ProgramRun RunUnderX(const QTemporaryDir& dir, const QString& script, const QStr
     all << args;
     run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")), all);
     ProgramRun result;
-    result.ended = run.waitForFinished(90000);
+    result.ended = run.waitForFinished(300000);
     if (!result.ended)
         run.kill();
     result.exitCode = run.exitCode();
     result.out = QString::fromLocal8Bit(run.readAll());
     return result;
 }
+
+// Lists the shown windows (id, title, window type), for a failure's message.
+const QString kDescribeWindows =
+    QStringLiteral("describe() { for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do "
+                   "echo \"$w '$(xdotool getwindowname $w)' $(xprop -id $w _NET_WM_WINDOW_TYPE 2>/dev/null | "
+                   "sed 's/.*= //')\"; "
+                   "done; }; ");
 
 bool Tools()
 {
@@ -84,16 +91,14 @@ TEST(StartupProgram, ASecondStartEndsAtOnceWithoutAWindow)
     ASSERT_TRUE(WriteCornerDesign(design));
     const QString report = dir.filePath(QStringLiteral("report"));
     const QString script =
-        QStringLiteral("\"$1\" & pid=$!; xdotool search --sync --name '^QV518K - \\[' >/dev/null; "
-                       "xdotool mousemove 700 600 click 1; i=0; "
-                       "while xdotool search --onlyvisible --name '^QV518K$' >/dev/null && [ $i -lt 40 ]; do "
-                       "sleep 0.5; i=$((i+1)); done; "
-                       "prev=-1; same=0; i=0; while [ $same -lt 3 ] && [ $i -lt 60 ]; do sleep 0.5; "
-                       "c=$(xdotool search --onlyvisible --name '' | wc -l); "
+        XWaitFunctions() + kDescribeWindows +
+        QStringLiteral("\"$1\" & pid=$!; started 700 600; "
+                       "prev=-1; same=0; i=0; while [ $same -lt 3 ] && [ $i -lt 240 ]; do sleep 0.5; "
+                       "c=$(windows); "
                        "if [ \"$c\" = \"$prev\" ]; then same=$((same+1)); else same=0; fi; prev=$c; "
-                       "i=$((i+1)); done; before=$prev; "
+                       "i=$((i+1)); done; before=$prev; describe >\"$3.before\"; "
                        "start=$(date +%s%N); \"$1\" \"$2\" >\"$3.out\" 2>&1; rc=$?; end=$(date +%s%N); "
-                       "after=$(xdotool search --onlyvisible --name '' | wc -l); "
+                       "after=$(windows); describe >\"$3.after\"; "
                        "kill -0 $pid; alive=$?; "
                        "echo \"$rc $(( (end - start) / 1000000 )) $before $after $alive\" >\"$3\"; "
                        "kill $pid; wait $pid; exit 0");
@@ -105,7 +110,11 @@ TEST(StartupProgram, ASecondStartEndsAtOnceWithoutAWindow)
     // Loading the program and its ten libraries is all it does: well within the time a
     // sanitizer build takes on a loaded machine.
     EXPECT_LT(fields[1].toInt(), 15000) << "ends at once, ms: " << fields[1].toStdString();
-    EXPECT_EQ(fields[2], fields[3]) << "no window more or less";
+    EXPECT_EQ(fields[2], fields[3]) << "no window more or less; before:\n"
+                                    << ReadText(report + QStringLiteral(".before")).toStdString()
+                                    << "after:\n"
+                                    << ReadText(report + QStringLiteral(".after")).toStdString()
+                                    << run.out.toStdString();
     EXPECT_EQ(fields[4], QStringLiteral("0")) << "the first run goes on";
     EXPECT_EQ(ReadText(report + QStringLiteral(".out")), QString()) << "no word";
 }

@@ -12,8 +12,9 @@
 namespace {
 
 // Runs the application with act applied to its dialog once that is up. A guard
-// closes whatever modal window is left after a few seconds, so a failing test
-// never hangs; it reports whether it had to.
+// closes whatever modal window is left after a minute (a loaded machine can take
+// seconds to build and show the dialog), so a failing test never hangs; it reports
+// whether it had to.
 bool RunApp(CQV518KNaviApp& app, const std::function<void(CQV518KNaviDlg&)>& act, bool* guardFired)
 {
     *guardFired = false;
@@ -33,7 +34,7 @@ bool RunApp(CQV518KNaviApp& app, const std::function<void(CQV518KNaviDlg&)>& act
         while (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     });
-    guard.start(5000);
+    guard.start(60000);
     return app.InitInstance();
 }
 
@@ -56,6 +57,20 @@ TEST_F(NaviFixture, ProgramEndsWhenTheDialogCloses)
         EXPECT_FALSE(guardFired) << name;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << name;
     }
+}
+
+// A request to end kept from the start of the program (before the dialog exists) closes
+// the dialog as soon as it runs.
+TEST_F(NaviFixture, AnEndRequestBeforeTheDialogClosesItOnceItRuns)
+{
+    ASSERT_TRUE(CQV518KNaviApp::CatchEndSignals());
+    std::raise(SIGTERM);
+    CQV518KNaviApp app(Host(QLocale(QLocale::English, QLocale::UnitedStates)));
+    bool guardFired = false;
+    EXPECT_FALSE(RunApp(
+        app, [](CQV518KNaviDlg&) {}, &guardFired));
+    EXPECT_FALSE(guardFired);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // While the dialog runs the buttons work as often as the user likes.

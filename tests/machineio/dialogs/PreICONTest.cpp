@@ -8,15 +8,17 @@
 #include "support/FifoTesting.h"
 #include "support/PaintedPixels.h"
 #include "support/PlatformSandbox.h"
+#include "support/ThreadTime.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -223,21 +225,38 @@ TEST_F(PreICONTest, RecordFifoIsNeverWaitedOn)
 TEST_F(PreICONTest, LongFileReplaysInLinearTime)
 {
     // 300,000 short lines: the file is read once per pass, never record by record
-    // from the disk, and each record costs the same.
-    ByteWriter out;
-    out.I32(GDRAW_START);
-    for (int i = 0; i < 300000; ++i) {
-        out.I32(GDRAW_LINE);
-        out.I32(i % 2 ? 3 : -3);
-        out.I32((i % 7) - 3);
-    }
-    const std::vector<std::uint8_t> bytes = out.Take();
-    Write(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    // from the disk, and each record costs the same: a tenth of the file costs about a
+    // tenth of the time (a cost per record that grew with the file would make it a
+    // hundredth). Processor time of this thread, best of alternating turns, so that a
+    // loaded machine neither fails nor hides it.
+    const auto file = [](int lines) {
+        ByteWriter out;
+        out.I32(GDRAW_START);
+        for (int i = 0; i < lines; ++i) {
+            out.I32(GDRAW_LINE);
+            out.I32(i % 2 ? 3 : -3);
+            out.I32((i % 7) - 3);
+        }
+        const std::vector<std::uint8_t> bytes = out.Take();
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    };
+    const QByteArray longFile = file(300000);
+    const QByteArray tenth = file(30000);
     SetSizes(8, 8);
-    QElapsedTimer timer;
-    timer.start();
-    Replay(8, 8);
-    EXPECT_LT(timer.elapsed(), 5000);
+    const auto timedReplay = [&](const QByteArray& bytes) {
+        Write(bytes);
+        const double start = ThreadMilliseconds();
+        Replay(8, 8);
+        return ThreadMilliseconds() - start;
+    };
+    double bestLong = std::numeric_limits<double>::infinity();
+    double bestTenth = std::numeric_limits<double>::infinity();
+    for (int turn = 0; turn < 3; ++turn) {
+        bestTenth = std::min(bestTenth, timedReplay(tenth));
+        bestLong = std::min(bestLong, timedReplay(longFile));
+    }
+    EXPECT_LT(bestLong, 5000.0);
+    EXPECT_LT(bestLong, 30 * bestTenth) << "long " << bestLong << " ms, a tenth " << bestTenth << " ms";
     EXPECT_TRUE(Trace().startsWith("GDRAW_START\nGDRAW_LINE     (-3,-3)\nGDRAW_LINE     (3,-2)\n"));
 }
 
