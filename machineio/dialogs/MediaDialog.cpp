@@ -1,4 +1,5 @@
 #include "machineio/dialogs/MediaDialog.h"
+#include "machineio/dialogs/ListColumns.h"
 
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/dialogs/SortListCtrl.h"
@@ -594,6 +595,7 @@ void CMediaDialog::SetRomColumns()
                                   ",80;" + LoadImportExportString(41449) + ",40;" +
                                   LoadImportExportString(41452) + ",100;" + LoadImportExportString(41450) +
                                   ",80;" + LoadImportExportString(41451) + ",80");
+    FitColumnsToTitles(*m_romList);
     m_romList->LoadColumnWidths(kIdcRomList);
 }
 
