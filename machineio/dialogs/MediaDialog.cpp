@@ -249,6 +249,7 @@ void CMediaDialog::FillRomList(const QString& filter)
         m_romList->AppendRow(
             {name, version, count, CIptEptCommonFun::FindModelPrmPath(model), comment, date});
     }
+    FitColumnsToTexts(*m_romList);
     // Listing loads each image's model: the dialog's model is loaded again.
     if (!m_strModel.isEmpty())
         m_Common.LoadModelParameters(m_Common.GetProgramFolder() + QLatin1String("Machine/") + m_strModel +
@@ -595,7 +596,7 @@ void CMediaDialog::SetRomColumns()
                                   ",80;" + LoadImportExportString(41449) + ",40;" +
                                   LoadImportExportString(41452) + ",100;" + LoadImportExportString(41450) +
                                   ",80;" + LoadImportExportString(41451) + ",80");
-    FitColumnsToTitles(*m_romList);
+    FitColumnsToTexts(*m_romList);
     m_romList->LoadColumnWidths(kIdcRomList);
 }
 

@@ -52,7 +52,7 @@ void CMediaProgramList::SetColumns(const QStringList& titles, const QList<int>& 
     m_model->setHorizontalHeaderLabels(titles);
     for (int i = 0; i < widths.size(); ++i)
         m_report->setColumnWidth(i, widths[i]);
-    FitColumnsToTitles(*m_report);
+    FitColumnsToTexts(*m_report);
 }
 
 int CMediaProgramList::InsertRow(const QString& programText)

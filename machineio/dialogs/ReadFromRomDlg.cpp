@@ -177,7 +177,7 @@ void CReadFromROMDlg::OnInitDialog()
     for (const auto& [column, width] :
          {std::pair{0, 100}, std::pair{1, 80}, std::pair{2, 100}, std::pair{3, 250}})
         m_list->setColumnWidth(column, width);
-    FitColumnsToTitles(*m_list);
+    FitColumnsToTexts(*m_list);
     m_CommonFun.GetTempFolder();
     m_bWriterInstalled = m_CommonFun.IsWriterProgramInstalled() ? 1 : 0;
     Enable({IDC_READ}, m_bWriterInstalled != 0);

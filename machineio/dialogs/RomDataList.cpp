@@ -26,7 +26,7 @@ CRomDataListCtrl::CRomDataListCtrl(QWidget* parent)
     const int widths[kColumns] = {80, 80, 120, 250};
     for (int c = 0; c < kColumns; ++c)
         m_report->setColumnWidth(c, widths[c]);
-    FitColumnsToTitles(*m_report);
+    FitColumnsToTexts(*m_report);
     m_report->setRootIsDecorated(false);
     m_report->setSelectionMode(QAbstractItemView::SingleSelection);
     m_report->setIconSize(QSize(16, 16));

@@ -10,12 +10,16 @@
 #include "machineio/dialogs/EditCommentDlg.h"
 #include "machineio/dialogs/ExportToMachineDlg.h"
 #include "machineio/dialogs/ImportFromMachineDlg.h"
+#include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/dialogs/ReadFromRomDlg.h"
 #include "machineio/dialogs/RomNameDialogs.h"
 #include "machineio/dialogs/SelectRomFileDlg.h"
+#include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/dialogs/V355NOutputDlg.h"
 #include "machineio/dialogs/WriteToRomDlg.h"
 #include "machineio/dialogs/ZigzagDialogs.h"
+#include "machineio/formats/IptEptCommonFun.h"
+#include "machineio/formats/RomImage.h"
 #include "machineio/variants/ImportExportMain.h"
 #include "model/MachineFiles.h"
 #include "patterns/Pattern.h"
@@ -28,12 +32,14 @@
 #include "platform/Settings.h"
 #include "support/RomFixtures.h"
 
+#include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace window_fit_test {
 
@@ -59,8 +65,9 @@ void RegisterLibraryVariants()
     (void)registered;
 }
 
-// A program folder with machine models of long names, a ROM machine among them, and
-// fresh user folders: what the media and ROM dialogs list.
+// A program folder with machine models of long names, a ROM machine among them, a ROM
+// image of that machine with six programs and a comment, remembered as the last one
+// read and written, and fresh user folders: what the media and ROM dialogs list.
 struct SFitLibraryFolders
 {
     SFitLibraryFolders()
@@ -73,10 +80,29 @@ struct SFitLibraryFolders
         for (const auto& [name, type] : {std::pair{"AMS-224EN4530", 31}, {"PLK-J10050", 41}})
             machinefiles::Write(program + "Machine/" + QString::fromLatin1(name) + ".PRM",
                                 machinefiles::Make(name, type));
-        romfixtures::WriteRomModel(program, "AMS-210EN.PRM",
-                                   {.head = "AMS-210EN", .typeCode = 105, .id = "AMS210EN"});
+        const romfixtures::RomModel model{.head = kRomModel, .typeCode = 105, .id = "AMS210EN"};
+        romfixtures::WriteRomModel(program, QString::fromLatin1(kRomModel) + ".PRM", model);
+        std::vector<QByteArray> programs;
+        for (int k = 0; k < 6; ++k)
+            programs.push_back(QByteArray(20 + 2 * k, static_cast<char>('A' + k)));
+        const QString image = roms() + QString::fromLatin1(kRomImage);
+        QDir().mkpath(roms());
+        romfixtures::WriteFile(image + ".BIN", romfixtures::MakeRomImage(model, programs));
+        const auto record = MakeRomInfoRecord(QString::fromLatin1(kRomModel), 6, model.sizeCode,
+                                              QStringLiteral("Pockets, left and right"));
+        romfixtures::WriteFile(image + ".ROM",
+                               QByteArray(reinterpret_cast<const char*>(record.data()), kRomInfoFileSize));
+        CIptEptCommonFun common;
+        common.GetTempFolder();
+        for (const bool import : {true, false})
+            common.SaveLastSettings(QString::fromLatin1(kRomModel), roms(), QString::fromLatin1(kRomImage),
+                                    import);
     }
 
+    QString roms() const { return root.path() + "/roms/"; }
+
+    static constexpr const char* kRomModel = "AMS-210EN";
+    static constexpr const char* kRomImage = "POCKETS-2026";
     QTemporaryDir root;
     ScopedSettingsDirectory settings;
     platform::ScopedFolderOverride folders;
@@ -102,18 +128,34 @@ TEST_P(LibraryWindowFitTest, EveryImportExportDialogHoldsItsTexts)
     const CResourceModuleScope module({QString::fromLatin1(kModuleMachineImportExport), l.index});
     CMessageBoxRecorder boxes;
     int checked = 0;
-    {
+    // The media dialogs and Write to PROM as they first open, and with the ROM machine
+    // chosen: its image listed, its programs in the data list.
+    for (const bool rom : {false, true}) {
+        const QString model = rom ? QString::fromLatin1(SFitLibraryFolders::kRomModel) : QString();
+        const QString suffix = rom ? QStringLiteral("-ROM") : QString();
         CExportToMachineDlg write;
+        write.m_strModel = model;
         ASSERT_TRUE(write.OnInitDialog());
-        CheckWindow(write, QStringLiteral("WriteToMachineMedia"), l, checked);
+        CheckWindow(write, QStringLiteral("WriteToMachineMedia") + suffix, l, checked);
         CImportFromMachineDlg read;
+        read.m_strModel = model;
         ASSERT_TRUE(read.OnInitDialog());
-        CheckWindow(read, QStringLiteral("ReadFromMachineMedia"), l, checked);
+        CheckWindow(read, QStringLiteral("ReadFromMachineMedia") + suffix, l, checked);
+        CWriteToROMDlg prom;
+        stImportExportParam param;
+        param.m_strModel = model;
+        param.m_dScale = 0.1;
+        prom.SetModel(model);
+        prom.Context().SetParam(param);
+        ASSERT_TRUE(prom.OnInitDialog());
+        CheckWindow(prom, QStringLiteral("WriteToPROM") + suffix, l, checked);
+        if (rom) {
+            EXPECT_EQ(write.RomList()->RowCount(), 1);
+            EXPECT_EQ(read.ProgramList()->RowCount(), 6);
+            EXPECT_EQ(prom.RomFileList().RowCount(), 1);
+        }
     }
     {
-        CWriteToROMDlg write;
-        ASSERT_TRUE(write.OnInitDialog());
-        CheckWindow(write, QStringLiteral("WriteToPROM"), l, checked);
         CReadFromROMDlg read;
         read.InitialiseOnce();
         CheckWindow(read, QStringLiteral("ReadFromPROM"), l, checked);
@@ -145,7 +187,7 @@ TEST_P(LibraryWindowFitTest, EveryImportExportDialogHoldsItsTexts)
         v355n.OnInitDialog();
         CheckWindow(v355n, QStringLiteral("V355NOutput"), l, checked);
     }
-    EXPECT_EQ(checked, 12);
+    EXPECT_EQ(checked, 15);
 }
 
 TEST_P(LibraryWindowFitTest, ThePatternListAndEveryWizardPageHoldTheirTexts)
