@@ -1,4 +1,5 @@
 #include "machineio/dialogs/MediaDialog.h"
+#include "machineio/dialogs/ListColumns.h"
 
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/dialogs/SortListCtrl.h"
@@ -259,6 +260,7 @@ void CMediaDialog::FillRomList(const QString& filter)
         m_romList->AppendRow(
             {name, version, count, CIptEptCommonFun::FindModelPrmPath(model), comment, date});
     }
+    FitColumnsToTexts(*m_romList);
     // Listing loads each image's model: the dialog's model is loaded again.
     if (!m_strModel.isEmpty())
         m_Common.LoadModelParameters(m_Common.GetProgramFolder() + QLatin1String("Machine/") + m_strModel +
@@ -630,6 +632,7 @@ void CMediaDialog::SetRomColumns()
                                   ",80;" + LoadImportExportString(41449) + ",40;" +
                                   LoadImportExportString(41452) + ",100;" + LoadImportExportString(41450) +
                                   ",80;" + LoadImportExportString(41451) + ",80");
+    FitColumnsToTexts(*m_romList);
     m_romList->LoadColumnWidths(kIdcRomList);
 }
 

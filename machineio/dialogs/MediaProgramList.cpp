@@ -1,4 +1,5 @@
 #include "machineio/dialogs/MediaProgramList.h"
+#include "machineio/dialogs/ListColumns.h"
 
 #include "machineio/formats/StitchPreview.h"
 
@@ -51,6 +52,7 @@ void CMediaProgramList::SetColumns(const QStringList& titles, const QList<int>& 
     m_model->setHorizontalHeaderLabels(titles);
     for (int i = 0; i < widths.size(); ++i)
         m_report->setColumnWidth(i, widths[i]);
+    FitColumnsToTexts(*m_report);
 }
 
 int CMediaProgramList::InsertRow(const QString& programText)

@@ -1,4 +1,5 @@
 #include "machineio/dialogs/ReadFromRomDlg.h"
+#include "machineio/dialogs/ListColumns.h"
 
 #include "machineio/devices/RomWriter.h"
 #include "machineio/formats/ImportExportStrings.h"
@@ -176,6 +177,7 @@ void CReadFromROMDlg::OnInitDialog()
     for (const auto& [column, width] :
          {std::pair{0, 100}, std::pair{1, 80}, std::pair{2, 100}, std::pair{3, 250}})
         m_list->setColumnWidth(column, width);
+    FitColumnsToTexts(*m_list);
     m_CommonFun.GetTempFolder();
     m_bWriterInstalled = m_CommonFun.IsWriterProgramInstalled() ? 1 : 0;
     Enable({IDC_READ}, m_bWriterInstalled != 0);

@@ -1,3 +1,4 @@
+#include "machineio/dialogs/ListColumns.h"
 #include "machineio/dialogs/WriteToRomDlg.h"
 
 #include "machineio/formats/ImportExportStrings.h"
@@ -25,6 +26,7 @@ CRomDataListCtrl::CRomDataListCtrl(QWidget* parent)
     const int widths[kColumns] = {80, 80, 120, 250};
     for (int c = 0; c < kColumns; ++c)
         m_report->setColumnWidth(c, widths[c]);
+    FitColumnsToTexts(*m_report);
     m_report->setRootIsDecorated(false);
     m_report->setSelectionMode(QAbstractItemView::SingleSelection);
     m_report->setIconSize(QSize(16, 16));

@@ -1,4 +1,5 @@
 #include "machineio/dialogs/SelectRomFileDlg.h"
+#include "machineio/dialogs/ListColumns.h"
 
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
@@ -87,6 +88,7 @@ void CSelectRomFileDlg::OnInitDialog()
         heading(kStrColRomFileName, 100), heading(kStrColVersion, 80), heading(kStrColProgramCount, 40),
         heading(kStrColMachineModel, 100), heading(kStrColComment, 80), heading(kStrColLastModified, 80)}
                                    .join(';'));
+    FitColumnsToTexts(*m_list);
     EnableOk(false);
     QStringList models;
     CIptEptCommonFun::GetRomModelNames(models);
@@ -108,6 +110,7 @@ void CSelectRomFileDlg::FillList(const QString& model, bool firstMatchOnly)
         recorded = CIptEptCommonFun::GetModelNameOfHeadName(recorded);
         m_list->AppendRow({title, version, count, recorded, comment, date});
     }
+    FitColumnsToTexts(*m_list);
     for (int row = 0; row < m_list->RowCount(); ++row) {
         if (m_list->GetRowTexts(row).value(0) != m_strSelectedName)
             continue;

@@ -1,4 +1,5 @@
 #include "machineio/dialogs/WriteToRomDlg.h"
+#include "machineio/dialogs/ListColumns.h"
 
 #include "machineio/dialogs/EditCommentDlg.h"
 #include "machineio/dialogs/RomCopier.h"
@@ -223,6 +224,7 @@ bool CWriteToROMDlg::OnInitDialog()
                                       QLatin1String(",80;") + WriteRomText(41449) + QLatin1String(",40;") +
                                       WriteRomText(41452) + QLatin1String(",100;") + WriteRomText(41450) +
                                       QLatin1String(",80;") + WriteRomText(41451) + QLatin1String(",80"));
+    FitColumnsToTexts(*m_listRomFile);
 
     Enable({IDC_STOP, IDC_DELETE, IDC_REP, IDC_ONE, IDC_ALL, IDC_EDIT_COMMENT, IDC_WRITE_ROM, IDC_WRITE_MOT},
            false);
@@ -339,6 +341,7 @@ void CWriteToROMDlg::ListRomFolder(const QString& model)
             {name, version, count, CIptEptCommonFun::GetModelNameOfHeadName(recorded), comment, date});
     }
     m_listRomFile->SortByColumn(0, true);
+    FitColumnsToTexts(*m_listRomFile);
     RestoreLoadedParams();
 }
 

@@ -2,12 +2,15 @@
 
 #include "patterns/dialogs/PatternStrings.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -49,10 +52,17 @@ CPPatternSelectDlg::CPPatternSelectDlg(QWidget* parent) : QDialog(parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setMovement(QListView::Static);
-    m_list->setGridSize(QSize(130, 64));
     m_list->setWordWrap(true);
     m_list->setSortingEnabled(true);
-    m_list->setMinimumSize(330, 430);
+    // Each cell as wide as the longest name needs in the face in effect (the names have
+    // no spaces to wrap at), at least the usual 130 pixels; the list shows two columns.
+    const QFontMetrics metrics(m_list->font());
+    const int margin = 2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1);
+    int cell = 130;
+    for (const PatternRow& row : kPatternRows)
+        cell = std::max(cell, metrics.horizontalAdvance(PatternText(row.textId)) + margin + 8);
+    m_list->setGridSize(QSize(cell, 64));
+    m_list->setMinimumSize(330 + 2 * (cell - 130), 430);
     layout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,6 +1,7 @@
 #include "WindowFit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,8 +21,9 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -208,39 +211,75 @@ void CheckLineEdit(const QLineEdit* edit, QStringList& faults)
 }
 
 // A list's column titles and cells hold their texts in their columns (a cell's text
-// is cut short with "..." otherwise).
-void CheckTree(const QTreeWidget* tree, QStringList& faults)
+// is cut short with "..." otherwise), and its shown columns fit its width.
+void CheckTree(const QTreeView* tree, QStringList& faults)
 {
+    const QAbstractItemModel* model = tree->model();
+    if (model == nullptr)
+        return;
     const QFontMetrics fm(tree->font());
     const int margin = tree->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, tree);
     const int cellMargin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
-    for (int c = 0; c < tree->columnCount(); ++c) {
+    int total = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (tree->isColumnHidden(c))
+            continue;
         const int width = tree->columnWidth(c);
-        const QString title = tree->headerItem()->text(c);
+        total += width;
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
         if (!tree->isHeaderHidden() && fm.horizontalAdvance(title) + 2 * margin > width)
             faults << QStringLiteral("%1 column \"%2\": title %3 px wide in %4 px")
                           .arg(Name(tree), title)
                           .arg(fm.horizontalAdvance(title) + 2 * margin)
                           .arg(width);
         const int indent = c == 0 && tree->rootIsDecorated() ? tree->indentation() : 0;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            const QString text = tree->topLevelItem(i)->text(c);
-            const int needed = fm.horizontalAdvance(text) + 2 * cellMargin + indent;
-            if (needed > width)
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex index = model->index(i, c);
+            const QString text = index.data().toString();
+            // A cell's picture takes its room before the text.
+            const int picture =
+                index.data(Qt::DecorationRole).isValid() ? tree->iconSize().width() + 2 * cellMargin : 0;
+            const int needed = fm.horizontalAdvance(text) + 2 * cellMargin + indent + picture;
+            if (!text.isEmpty() && needed > width)
                 faults << QStringLiteral("%1 cell \"%2\": %3 px wide in %4 px")
                               .arg(Name(tree), text)
                               .arg(needed)
                               .arg(width);
         }
     }
-    int total = 0;
-    for (int c = 0; c < tree->columnCount(); ++c)
-        total += tree->columnWidth(c);
     if (total > tree->viewport()->width())
         faults << QStringLiteral("%1: columns %2 px wide in %3 px")
                       .arg(Name(tree))
                       .arg(total)
                       .arg(tree->viewport()->width());
+}
+
+// A list of pictures shows each item's name whole under its picture: a word longer than
+// the item's room is cut short with "..." otherwise.
+void CheckIconList(const QListView* list, QStringList& faults)
+{
+    const QAbstractItemModel* model = list->model();
+    if (model == nullptr || list->viewMode() != QListView::IconMode)
+        return;
+    const QFontMetrics fm(list->font());
+    // The text is drawn inside the item's cell, a margin in from each side.
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex index = model->index(i, list->modelColumn());
+        const QString text = index.data().toString();
+        int cell = list->visualRect(index).width();
+        if (list->gridSize().isValid())
+            cell = std::min(cell, list->gridSize().width());
+        const int room = cell - 2 * margin;
+        const QStringList parts =
+            list->wordWrap() ? text.split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList{text};
+        for (const QString& part : parts)
+            if (fm.horizontalAdvance(part) > room)
+                faults << QStringLiteral("%1 item \"%2\": \"%3\" %4 px wide in %5 px")
+                              .arg(Name(list), text, part)
+                              .arg(fm.horizontalAdvance(part))
+                              .arg(room);
+    }
 }
 
 void CheckGroupBox(const QGroupBox* box, QStringList& faults)
@@ -286,8 +325,10 @@ QStringList FitFaults(const QWidget& window)
             CheckCombo(combo, faults);
         else if (const auto* edit = qobject_cast<const QLineEdit*>(w))
             CheckLineEdit(edit, faults);
-        else if (const auto* tree = qobject_cast<const QTreeWidget*>(w))
+        else if (const auto* tree = qobject_cast<const QTreeView*>(w))
             CheckTree(tree, faults);
+        else if (const auto* list = qobject_cast<const QListView*>(w))
+            CheckIconList(list, faults);
         const QWidget* parent = w->parentWidget();
         if (!parent->rect().contains(w->geometry()))
             faults << QStringLiteral("%1: %2 outside its parent %3")

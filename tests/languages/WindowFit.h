@@ -6,10 +6,11 @@
 class QWidget;
 
 // What a person sees of a window's controls, measured: each label, button, check box,
-// radio button, group box title, combo box and filled field holds its text in the
-// room the style gives it; no two visible controls of one parent overlap; each control
-// lies inside its parent; a combo box is one line high; a label shows no literal
-// mnemonic "&". Each fault is one line naming the control and the numbers.
+// radio button, group box title, combo box, filled field, list column and picture
+// list's item holds its text in the room the style gives it; a list's columns fit its
+// width; no two visible controls of one parent overlap; each control lies inside its
+// parent; a combo box is one line high; a label shows no literal mnemonic "&". Each
+// fault is one line naming the control and the numbers.
 namespace window_fit {
 
 QStringList FitFaults(const QWidget& window);

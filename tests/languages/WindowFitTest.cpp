@@ -4,6 +4,7 @@
 // QV_SCREENSHOTS set to a folder, each window is also saved there as
 // <language>/<window>.png, the main window with them (tools/screenshots.sh).
 #include "WindowFit.h"
+#include "FitLanguages.h"
 
 #include "document/DxfImportDialogs.h"
 #include "document/OpenDialog.h"
@@ -58,66 +59,6 @@
 
 namespace window_fit_test {
 
-struct SFitLanguage
-{
-    int index;
-    const char* name;
-    const char* library;
-};
-
-void PrintTo(const SFitLanguage& l, std::ostream* os)
-{
-    *os << l.name;
-}
-
-constexpr SFitLanguage kFitLanguages[] = {
-    {kLanguageEnglish, "English", nullptr},       {kLanguageChinese, "Chinese", "QV518Kchs"},
-    {kLanguageJapanese, "Japanese", "QV518Kjpn"}, {kLanguageFrench, "French", "QV518Kfra"},
-    {kLanguageSpanish, "Spanish", "QV518Kesp"},
-};
-
-// Loads the four language libraries once: each registers its tables as it loads.
-void LoadFitLibraries()
-{
-    static const bool loaded = [] {
-        RegisterEditorEnglishTexts();
-        for (const SFitLanguage& l : kFitLanguages) {
-            if (l.library == nullptr)
-                continue;
-            QLibrary library(QStringLiteral(QV_LANGUAGE_LIBRARY_FOLDER) + QString::fromLatin1(l.library));
-            if (!library.load())
-                ADD_FAILURE() << l.library << ": " << library.errorString().toStdString();
-        }
-        return true;
-    }();
-    (void)loaded;
-}
-
-// The language's texts and face for the scope's life, as start-up sets them; then
-// English and the face before.
-struct SFitLanguageScope
-{
-    explicit SFitLanguageScope(int language) : font(QApplication::font())
-    {
-        SetLanguageIndex(language);
-        AfxSetResourceHandle({QString::fromLatin1(kModuleEditor), language});
-        QApplication::setFont(InterfaceFont(language));
-    }
-    ~SFitLanguageScope()
-    {
-        QApplication::setFont(font);
-        AfxSetResourceHandle({});
-        SetLanguageIndex(kLanguageEnglish);
-    }
-    QFont font;
-};
-
-QString ScreenshotFolder(const SFitLanguage& l)
-{
-    const QString root = qEnvironmentVariable("QV_SCREENSHOTS");
-    return root.isEmpty() ? QString() : root + QLatin1Char('/') + QString::fromLatin1(l.name);
-}
-
 // A program folder with two machine models of long names, so that Machine Model
 // Setting's list and Design Information show what a user's machines show.
 struct SFitMachines
@@ -164,20 +105,6 @@ class WindowFitTest : public ::testing::TestWithParam<SFitLanguage>
 protected:
     void SetUp() override { LoadFitLibraries(); }
 };
-
-// A window opened as its command opens it: shown (its initialisation runs), checked,
-// saved for the screenshot script, closed.
-void CheckWindow(QWidget& window, const QString& name, const SFitLanguage& l, int& checked)
-{
-    window.show();
-    QCoreApplication::processEvents();
-    ++checked;
-    const QStringList faults = window_fit::FitFaults(window);
-    EXPECT_TRUE(faults.isEmpty()) << l.name << ": " << name.toStdString() << ":\n  "
-                                  << faults.join(QStringLiteral("\n  ")).toStdString();
-    EXPECT_TRUE(window_fit::SaveScreenshot(window, ScreenshotFolder(l), name)) << name.toStdString();
-    window.hide();
-}
 
 TEST_P(WindowFitTest, EveryDialogAndToolWindowHoldsItsTexts)
 {

@@ -1,0 +1,232 @@
+// Every dialog of the two libraries, the machine import/export library's and the
+// pattern library's, opened offscreen as each language variant opens it (the variant's
+// own texts in its resource module, the language's face) holds each text in its
+// control, keeps its controls apart and its combo boxes one line high (WindowFit.h).
+// With QV_SCREENSHOTS set, each is saved as <language>/<window>.png beside the
+// editor's (tools/screenshots.sh).
+#include "FitLanguages.h"
+#include "WindowFit.h"
+
+#include "machineio/dialogs/EditCommentDlg.h"
+#include "machineio/dialogs/ExportToMachineDlg.h"
+#include "machineio/dialogs/ImportFromMachineDlg.h"
+#include "machineio/dialogs/MediaProgramList.h"
+#include "machineio/dialogs/ReadFromRomDlg.h"
+#include "machineio/dialogs/RomNameDialogs.h"
+#include "machineio/dialogs/SelectRomFileDlg.h"
+#include "machineio/dialogs/SortListCtrl.h"
+#include "machineio/dialogs/V355NOutputDlg.h"
+#include "machineio/dialogs/WriteToRomDlg.h"
+#include "machineio/dialogs/ZigzagDialogs.h"
+#include "machineio/formats/IptEptCommonFun.h"
+#include "machineio/formats/RomImage.h"
+#include "machineio/variants/ImportExportMain.h"
+#include "model/MachineFiles.h"
+#include "patterns/Pattern.h"
+#include "patterns/PatternFactory.h"
+#include "patterns/StitchPatternsEntry.h"
+#include "patterns/dialogs/PatternSelectDlg.h"
+#include "patterns/dialogs/PatternWizard.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "support/RomFixtures.h"
+
+#include <QDir>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace window_fit_test {
+
+namespace {
+
+// Each variant registers its texts when its entry is called; mode 0 and a missing
+// call show nothing.
+void RegisterLibraryVariants()
+{
+    static const bool registered = [] {
+        CStitchDataArray records;
+        for (auto entry : {ImportExportMainENU, ImportExportMainCHS, ImportExportMainJPN, ImportExportMainFRA,
+                           ImportExportMainESP}) {
+            stImportExportParam param;
+            param.m_wMode = 0;
+            entry(&param, &records);
+        }
+        for (auto entry :
+             {StitchPatternsENU, StitchPatternsCHS, StitchPatternsJPN, StitchPatternsFRA, StitchPatternsESP})
+            entry(nullptr);
+        return true;
+    }();
+    (void)registered;
+}
+
+// A program folder with machine models of long names, a ROM machine among them, a ROM
+// image of that machine with six programs and a comment, remembered as the last one
+// read and written, and fresh user folders: what the media and ROM dialogs list.
+struct SFitLibraryFolders
+{
+    SFitLibraryFolders()
+        : settings(root.path() + "/settings"), folders({.program = root.path() + "/program/",
+                                                        .userData = root.path() + "/data",
+                                                        .documents = root.path() + "/documents",
+                                                        .pictures = root.path() + "/pictures"})
+    {
+        const QString program = root.path() + "/program/";
+        for (const auto& [name, type] : {std::pair{"AMS-224EN4530", 31}, {"PLK-J10050", 41}})
+            machinefiles::Write(program + "Machine/" + QString::fromLatin1(name) + ".PRM",
+                                machinefiles::Make(name, type));
+        const romfixtures::RomModel model{.head = kRomModel, .typeCode = 105, .id = "AMS210EN"};
+        romfixtures::WriteRomModel(program, QString::fromLatin1(kRomModel) + ".PRM", model);
+        std::vector<QByteArray> programs;
+        for (int k = 0; k < 6; ++k)
+            programs.push_back(QByteArray(20 + 2 * k, static_cast<char>('A' + k)));
+        const QString image = roms() + QString::fromLatin1(kRomImage);
+        QDir().mkpath(roms());
+        romfixtures::WriteFile(image + ".BIN", romfixtures::MakeRomImage(model, programs));
+        const auto record = MakeRomInfoRecord(QString::fromLatin1(kRomModel), 6, model.sizeCode,
+                                              QStringLiteral("Pockets, left and right"));
+        romfixtures::WriteFile(image + ".ROM",
+                               QByteArray(reinterpret_cast<const char*>(record.data()), kRomInfoFileSize));
+        CIptEptCommonFun common;
+        common.GetTempFolder();
+        for (const bool import : {true, false})
+            common.SaveLastSettings(QString::fromLatin1(kRomModel), roms(), QString::fromLatin1(kRomImage),
+                                    import);
+    }
+
+    QString roms() const { return root.path() + "/roms/"; }
+
+    static constexpr const char* kRomModel = "AMS-210EN";
+    static constexpr const char* kRomImage = "POCKETS-2026";
+    QTemporaryDir root;
+    ScopedSettingsDirectory settings;
+    platform::ScopedFolderOverride folders;
+};
+
+class LibraryWindowFitTest : public ::testing::TestWithParam<SFitLanguage>
+{
+protected:
+    void SetUp() override
+    {
+        LoadFitLibraries();
+        RegisterLibraryVariants();
+    }
+};
+
+} // namespace
+
+TEST_P(LibraryWindowFitTest, EveryImportExportDialogHoldsItsTexts)
+{
+    const SFitLanguage l = GetParam();
+    const SFitLanguageScope scope(l.index);
+    const SFitLibraryFolders folders;
+    const CResourceModuleScope module({QString::fromLatin1(kModuleMachineImportExport), l.index});
+    CMessageBoxRecorder boxes;
+    int checked = 0;
+    // The media dialogs and Write to PROM as they first open, and with the ROM machine
+    // chosen: its image listed, its programs in the data list.
+    for (const bool rom : {false, true}) {
+        const QString model = rom ? QString::fromLatin1(SFitLibraryFolders::kRomModel) : QString();
+        const QString suffix = rom ? QStringLiteral("-ROM") : QString();
+        CExportToMachineDlg write;
+        write.m_strModel = model;
+        ASSERT_TRUE(write.OnInitDialog());
+        CheckWindow(write, QStringLiteral("WriteToMachineMedia") + suffix, l, checked);
+        CImportFromMachineDlg read;
+        read.m_strModel = model;
+        ASSERT_TRUE(read.OnInitDialog());
+        CheckWindow(read, QStringLiteral("ReadFromMachineMedia") + suffix, l, checked);
+        CWriteToROMDlg prom;
+        stImportExportParam param;
+        param.m_strModel = model;
+        param.m_dScale = 0.1;
+        prom.SetModel(model);
+        prom.Context().SetParam(param);
+        ASSERT_TRUE(prom.OnInitDialog());
+        CheckWindow(prom, QStringLiteral("WriteToPROM") + suffix, l, checked);
+        if (rom) {
+            EXPECT_EQ(write.RomList()->RowCount(), 1);
+            EXPECT_EQ(read.ProgramList()->RowCount(), 6);
+            EXPECT_EQ(prom.RomFileList().RowCount(), 1);
+        }
+    }
+    {
+        CReadFromROMDlg read;
+        read.InitialiseOnce();
+        CheckWindow(read, QStringLiteral("ReadFromPROM"), l, checked);
+    }
+    {
+        CSelDstDlg destination;
+        destination.InitialiseOnce();
+        CheckWindow(destination, QStringLiteral("SelectROMOrFile"), l, checked);
+        CSaveRomFileDlg save;
+        save.InitialiseOnce();
+        CheckWindow(save, QStringLiteral("SaveROMFile"), l, checked);
+        CNewRomNameDlg name;
+        name.InitialiseOnce();
+        CheckWindow(name, QStringLiteral("NewROMFileName"), l, checked);
+        CSelectRomFileDlg select;
+        select.InitialiseOnce();
+        CheckWindow(select, QStringLiteral("SelectROMFile"), l, checked);
+        CEditCommentDlg comment;
+        CheckWindow(comment, QStringLiteral("EditComment"), l, checked);
+    }
+    {
+        C301NInputDlg input;
+        input.OnInitDialog();
+        CheckWindow(input, QStringLiteral("ZigzagInput"), l, checked);
+        C301NOutputDlg output;
+        output.OnInitDialog();
+        CheckWindow(output, QStringLiteral("ZigzagOutput"), l, checked);
+        V355NOutputDlg v355n;
+        v355n.OnInitDialog();
+        CheckWindow(v355n, QStringLiteral("V355NOutput"), l, checked);
+    }
+    EXPECT_EQ(checked, 15);
+}
+
+TEST_P(LibraryWindowFitTest, ThePatternListAndEveryWizardPageHoldTheirTexts)
+{
+    const SFitLanguage l = GetParam();
+    const SFitLanguageScope scope(l.index);
+    const SFitLibraryFolders folders;
+    const CResourceModuleScope module({QString::fromLatin1(kModuleStitchPatterns), l.index});
+    CMessageBoxRecorder boxes;
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    int checked = 0;
+    {
+        CPPatternSelectDlg list;
+        list.OnInitDialog();
+        CheckWindow(list, QStringLiteral("PatternSelection"), l, checked);
+    }
+    // One wizard of each page set: the bartack, the eyelet, the half-moon, the series
+    // bartack, a buttonhole with a rectangular bartack and one with a radial bartack.
+    const std::pair<int, const char*> kinds[] = {{0, "BARTACK"},  {1, "EYELET"},
+                                                 {2, "HALFMOON"}, {3, "_BARTACK(355Series)"},
+                                                 {4, "_RECTANG"}, {7, "_RADIAL"}};
+    for (const auto& [kind, name] : kinds) {
+        ASSERT_TRUE(CPPatternFactory::IsPatternKindAvailable(kind)) << kind;
+        CPSheetPatternWizard wizard;
+        ASSERT_TRUE(wizard.Init(kind, QString::fromLatin1(name), work.path() + QLatin1Char('/'), 3.0))
+            << kind;
+        wizard.show();
+        for (int page = 0; page < wizard.Tabs()->count(); ++page) {
+            wizard.Tabs()->setCurrentIndex(page);
+            CheckWindow(wizard, QStringLiteral("PatternWizard%1-%2").arg(kind).arg(page), l, checked);
+            wizard.show();
+        }
+        wizard.hide();
+    }
+    EXPECT_GE(checked, 1 + 1 + 1 + 1 + 3 + 6 + 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LibraryWindowFitTest, ::testing::ValuesIn(kFitLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace window_fit_test
