@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kListWidthsSection = "ListCtrls";
@@ -158,6 +160,15 @@ std::vector<std::vector<QPoint>> CSortHeaderCtrl::ArrowStrokes(const QRect& item
                 {{r - 3 * d - 1, b - d - 1}, {r - 2 * d, t + d - 1}}};
     return {{{r - d - 1, t + d}, {r - 2 * d - 1, b - d}},
             {{r - 2 * d - 2, b - d}, {r - 3 * d - 1, t + d}, {r - d - 1, t + d}}};
+}
+
+QSize CSortHeaderCtrl::sectionSizeFromContents(int logicalIndex) const
+{
+    const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    const QString label = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    // TextRect's room: d on each side and 3d for the arrow, its right edge exclusive.
+    const int d = std::max(height(), size.height()) / 4;
+    return {std::max(size.width(), fontMetrics().horizontalAdvance(label) + 5 * d + 1), size.height()};
 }
 
 void CSortHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const

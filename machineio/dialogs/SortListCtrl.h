@@ -85,6 +85,9 @@ public:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    // A heading asks for room for its whole text beside the arrow, whichever column is
+    // sorted: sorting by a column never cuts its title short.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
     int m_nSortColumn = -1;

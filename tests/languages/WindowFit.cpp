@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -231,6 +232,13 @@ void CheckTree(const QTreeView* tree, QStringList& faults)
             faults << QStringLiteral("%1 column \"%2\": title %3 px wide in %4 px")
                           .arg(Name(tree), title)
                           .arg(fm.horizontalAdvance(title) + 2 * margin)
+                          .arg(width);
+        // The heading's own measure of its title's room (a heading that draws its own
+        // sort arrow asks for that too).
+        else if (!tree->isHeaderHidden() && tree->header()->sectionSizeHint(c) > width)
+            faults << QStringLiteral("%1 column \"%2\": heading needs %3 px in %4 px")
+                          .arg(Name(tree), title)
+                          .arg(tree->header()->sectionSizeHint(c))
                           .arg(width);
         const int indent = c == 0 && tree->rootIsDecorated() ? tree->indentation() : 0;
         for (int i = 0; i < model->rowCount(); ++i) {
