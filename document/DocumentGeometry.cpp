@@ -204,6 +204,49 @@ void GiveRun(std::size_t outline, const CNeedlePointArray& points, std::size_t s
     out.GiveRun(outline, points, start);
 }
 
+// Counts the stitches and feeds of the list as the merging of duplicates leaves it
+// (every kept point but the first, by its kind): a kept point keeps the kind it was
+// given with, and the walk changes only the codes of a point already given, so
+// positions and kinds are all that is read. The status bar counts a design on every
+// change with it, without the cost of finishing each point.
+class StitchAndFeedCounter
+{
+public:
+    bool empty() const { return m_Given == 0; }
+    CNeedlePoint& back() { return m_Last; }
+    void push_back(const CNeedlePoint& point) { Give(point); }
+    void GiveRun(const CNeedlePointArray& points, std::size_t start)
+    {
+        for (std::size_t i = start; i < points.size(); ++i)
+            Give(points[i]);
+    }
+    std::size_t Stitches() const { return m_Stitches; }
+    std::size_t Feeds() const { return m_Feeds; }
+
+private:
+    void Give(const CNeedlePoint& point)
+    {
+        if (m_Given != 0 && !SamePlace(point, m_Last)) {
+            m_Stitches += point.m_StitchOrFeed == kNeedleStitch ? 1 : 0;
+            m_Feeds += point.m_StitchOrFeed == kNeedleFeed ? 1 : 0;
+        }
+        m_Last.x = point.x;
+        m_Last.y = point.y;
+        ++m_Given;
+    }
+
+    CNeedlePoint m_Last;
+    std::size_t m_Given = 0;
+    std::size_t m_Stitches = 0;
+    std::size_t m_Feeds = 0;
+};
+
+void GiveRun(std::size_t /*outline*/, const CNeedlePointArray& points, std::size_t start,
+             StitchAndFeedCounter& out)
+{
+    out.GiveRun(points, start);
+}
+
 // The needle-point list as the walk gives it, finished one point at a time: a point at
 // the position of the point kept before it merges into that point, and a kept point
 // followed by one of another colour takes trim and upper stop. Each finished point goes
@@ -303,6 +346,13 @@ std::size_t CQV518KDoc::CountNeedlePoints() const
     NeedlePointCounter counter;
     WalkNeedlePoints(*this, counter);
     return counter.Kept();
+}
+
+std::size_t CQV518KDoc::CountStitchesAndFeeds() const
+{
+    StitchAndFeedCounter counter;
+    WalkNeedlePoints(*this, counter);
+    return counter.Stitches() + counter.Feeds();
 }
 
 std::size_t CQV518KDoc::CountNeedlePoints(std::span<const std::size_t> positionChanges) const

@@ -182,6 +182,9 @@ public:
     // design file writer counts them while it writes), so only the joins between
     // outlines are walked. Counts as above when the entries do not match the outlines.
     std::size_t CountNeedlePoints(std::span<const std::size_t> positionChanges) const;
+    // The stitches and feeds GetCodeText counts (the status bar's number of data),
+    // reading only positions and kinds.
+    std::size_t CountStitchesAndFeeds() const;
     // The machine records of the pattern; false (array untouched) when there is
     // nothing to convert.
     bool BuildStitchDataArray(CStitchDataArray& out) const;

@@ -126,10 +126,7 @@ SStatusTexts CQV518KView::BuildStatusTexts(CPoint cursor) const
                     PositionText(cursor, m_Document.m_Scale) + QStringLiteral("  ") + relative;
     const std::uint64_t signature = DataCountKey(m_Document, InvalidateCount());
     if (!m_DataCount || m_DataCount->first != signature) {
-        int stitches = 0;
-        int feeds = 0;
-        m_Document.GetCodeText(&stitches, &feeds, nullptr, nullptr);
-        m_DataCount = std::make_pair(signature, stitches + feeds);
+        m_DataCount = std::make_pair(signature, static_cast<int>(m_Document.CountStitchesAndFeeds()));
     }
     texts.data[1] = LoadViewString(kIdsStatusDataCount) + QString::asprintf(" %d", m_DataCount->second);
 

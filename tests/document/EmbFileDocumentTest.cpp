@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <list>
 
 namespace {
@@ -544,6 +546,19 @@ TEST(EmbFileDocument, NeedleCountIsTheLengthOfTheNeedlePointList)
         c.fill(doc);
         const std::size_t length = listLength(doc);
         EXPECT_EQ(doc.CountNeedlePoints(), length);
+        // The status bar's number of data: the stitches and feeds of the list, its first
+        // point aside.
+        std::list<CNeedlePoint> list;
+        doc.BuildNeedlePointList(list);
+        const auto stitchesAndFeeds = static_cast<std::size_t>(std::count_if(
+            std::next(list.begin(), list.empty() ? 0 : 1), list.end(), [](const CNeedlePoint& p) {
+                return p.m_StitchOrFeed == kNeedleStitch || p.m_StitchOrFeed == kNeedleFeed;
+            }));
+        EXPECT_EQ(doc.CountStitchesAndFeeds(), stitchesAndFeeds);
+        int stitches = 0;
+        int feeds = 0;
+        doc.GetCodeText(&stitches, &feeds, nullptr, nullptr);
+        EXPECT_EQ(static_cast<std::size_t>(stitches + feeds), stitchesAndFeeds);
         // The saved file counts from the writer's changes of place within each outline.
         ASSERT_EQ(doc.WriteEmbFile(path), 0);
         const QByteArray bytes = ReadAll(path);
