@@ -29,12 +29,12 @@
 // same three tool bars (as many buttons, each with its picture at 16 x 16) at the editor's
 // size (1024 x 768) shown maximised, each until its main window's first paint has
 // been done: this thread's processor time (the display server's share is not
-// counted), both sides in turns, best of nine each, in one run.
+// counted), both sides in turns, best of twenty-one each, in one run.
 // Run it under a display (xvfb-run).
 
 namespace {
 
-constexpr int kRuns = 9;
+constexpr int kRuns = 21;
 
 // Counts paint events that reach the window or its children.
 class CPaintWatch : public QObject
