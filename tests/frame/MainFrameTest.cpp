@@ -1,6 +1,7 @@
 #include "FrameTestSupport.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
+#include "frame/ToolBars.h"
 #include "platform/MessageBox.h"
 #include "support/PlatformSandbox.h"
 #include "view/CommandIds.h"
@@ -19,6 +20,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QWidgetAction>
 
 #include <memory>
 
@@ -393,3 +396,54 @@ TEST_F(MainFrameTest, MenuKeysOpenTheirMenusAndRunThePointCommands)
 }
 
 } // namespace
+
+namespace {
+
+// The tool bar's button of the command id, or null.
+QAction* ToolBarButton(const CMainFrame& frame, int bar, int id)
+{
+    if (QToolBar* b = FindToolBar(frame, bar)) {
+        for (QAction* a : b->actions())
+            if (a->objectName() == QString::number(id))
+                return a;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Every button of the three tool bars runs a command of the frame (a button without one
+// would stay disabled for good), and each tool button of the drawing bar, pressed with a
+// design open, takes that tool: the button shows itself pressed.
+TEST_F(MainFrameTest, EveryToolBarButtonRunsItsCommand)
+{
+    CreateToolBars(frame);
+    ASSERT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_NEW));
+    ASSERT_NE(frame.ActiveView(), nullptr);
+    int buttons = 0;
+    for (const int bar : {128, 138, 148}) {
+        QToolBar* b = FindToolBar(frame, bar);
+        ASSERT_NE(b, nullptr) << bar;
+        for (QAction* a : b->actions()) {
+            bool number = false;
+            const int id = a->objectName().toInt(&number);
+            if (a->isSeparator() || !number || qobject_cast<QWidgetAction*>(a) != nullptr)
+                continue;
+            ++buttons;
+            EXPECT_NE(frame.CommandAction(id), nullptr) << "button " << id << " of bar " << bar;
+        }
+    }
+    EXPECT_GT(buttons, 50);
+    for (const UINT id : {ID_TOOL_SELECT, ID_TOOL_SELECT_PUNCH_POINT, ID_TOOL_SELECT_POINT,
+                          ID_SHAPE_STRAIGHT_LINE, ID_SHAPE_SPLINE, ID_SHAPE_ARC, ID_SHAPE_RECTANGLE,
+                          ID_SHAPE_POLYGON, ID_SHAPE_CIRCLE, ID_SHAPE_CENTER_CIRCLE, ID_SHAPE_ELLIPSE}) {
+        QAction* button = ToolBarButton(frame, 138, int(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->isEnabled()) << id;
+        button->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(button->isChecked()) << id;
+        EXPECT_TRUE(frame.CommandAction(int(id))->isChecked()) << id;
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
