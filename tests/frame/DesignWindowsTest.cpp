@@ -237,31 +237,7 @@ TEST(DesignWindowsChild, ToolWindowsNeverPlacedOpenInsideTheWorkArea)
 
 TEST(DesignWindowsPlaces, ToolWindowsNeverPlacedOpenInsideTheWorkArea)
 {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    {
-        QFile f(config);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 1280, "height": 1024,
-                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    env.insert(QStringLiteral("QV_TOOL_WINDOW_PLACE_CHILD"), QStringLiteral("1"));
-    // The child runs its one test whichever shard of the test program runs this one.
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.remove(QStringLiteral("GTEST_SHARD_STATUS_FILE"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DesignWindowsChild.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
-    EXPECT_FALSE(out.contains(QStringLiteral("SKIPPED"))) << out.toStdString();
+    RunChildTestOn1280By1024("QV_TOOL_WINDOW_PLACE_CHILD", QStringLiteral("DesignWindowsChild.*"), 120000);
 }
 
 } // namespace design_windows_test

@@ -3,7 +3,14 @@
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 
 // A design of two stitch lines meeting at one corner, written as a design file: a
 // horizontal line in palette colour 1 (model x -4000..4000 at y -4000) and a vertical
@@ -57,4 +64,39 @@ inline QString XWaitFunctions()
         "started() { until_holds 'the main window with its design' visible '^QV518K - \\[' && "
         "xdotool mousemove \"$1\" \"$2\" click 1 && until_holds 'the splash to close' invisible '^QV518K$'; "
         "}; ");
+}
+
+// Runs this test program again on one offscreen screen of 1280 x 1024, with `marker`
+// set in its environment, for the tests of `filter` only (whichever shard runs the
+// caller), and returns its output; the caller's test fails when the child's test did
+// not pass alone, was skipped or did not end within timeoutMs.
+inline QString RunChildTestOn1280By1024(const char* marker, const QString& filter, int timeoutMs)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    {
+        QFile f(config);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 1280, "height": 1024,
+                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QString::fromLatin1(marker), QStringLiteral("1"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_STATUS_FILE"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    const bool ended = child.waitForFinished(timeoutMs);
+    if (!ended)
+        child.kill();
+    EXPECT_TRUE(ended) << "the child test did not end";
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("SKIPPED"))) << out.toStdString();
+    return out;
 }
