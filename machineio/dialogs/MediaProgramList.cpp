@@ -1,5 +1,6 @@
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/dialogs/ListColumns.h"
+#include "machineio/dialogs/PreviewIcon.h"
 
 #include "machineio/formats/StitchPreview.h"
 
@@ -108,7 +109,7 @@ void CMediaProgramList::SetPicture(int row, int index)
     if (!item || index < 0 || index >= m_images.GetImageCount())
         return;
     item->setData(index, kPictureRole);
-    item->setIcon(QIcon(QPixmap::fromImage(m_images.GetImage(index))));
+    item->setIcon(PreviewIcon(m_images.GetImage(index)));
 }
 
 int CMediaProgramList::Picture(int row) const

@@ -1,5 +1,6 @@
 #include "machineio/dialogs/ReadFromRomDlg.h"
 #include "machineio/dialogs/ListColumns.h"
+#include "machineio/dialogs/PreviewIcon.h"
 
 #include "machineio/devices/RomWriter.h"
 #include "machineio/formats/ImportExportStrings.h"
@@ -244,7 +245,7 @@ void CReadFromROMDlg::OnRead()
         m_nFirstProgram = m_CommonFun.m_head.headWord14;
     else
         m_CommonFun.m_head = stMachineParamHead{};
-    const QIcon placeholder(QPixmap::fromImage(m_imageList.GetImage(0)));
+    const QIcon placeholder = PreviewIcon(m_imageList.GetImage(0));
     for (int n = m_nFirstProgram; n < m_nFirstProgram + m_nDataCount; ++n) {
         auto* item =
             new QTreeWidgetItem(m_list, {QString::asprintf("%02d", n), QString(), QString(), QString()});
@@ -270,7 +271,7 @@ void CReadFromROMDlg::ShowProgramRow(int row)
     item->setText(2, count);
     item->setText(3, size);
     if (picture > 0)
-        item->setIcon(0, QIcon(QPixmap::fromImage(m_imageList.GetImage(picture))));
+        item->setIcon(0, PreviewIcon(m_imageList.GetImage(picture)));
     if (!read && m_nViewMode != 3)
         AfxMessageBox(error);
 }

@@ -1,4 +1,5 @@
 #include "machineio/dialogs/ListColumns.h"
+#include "machineio/dialogs/PreviewIcon.h"
 #include "machineio/dialogs/WriteToRomDlg.h"
 
 #include "machineio/formats/ImportExportStrings.h"
@@ -94,7 +95,7 @@ void CRomDataListCtrl::RefreshRow(int row)
     QListWidgetItem* icon = m_icons->item(row);
     icon->setText(r.texts[0]);
     if (m_images && r.picture >= 0 && r.picture < m_images->GetImageCount())
-        icon->setIcon(QIcon(QPixmap::fromImage(m_images->GetImage(r.picture))));
+        icon->setIcon(PreviewIcon(m_images->GetImage(r.picture)));
     icon->setData(kRowRole, r.picture);
 }
 

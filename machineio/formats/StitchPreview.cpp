@@ -69,15 +69,47 @@ private:
 
 int CPreviewImageList::Add(const QImage& image, COLORREF mask)
 {
+    // Each pixel of the mask colour becomes transparent (0); the rest keep their colour.
+    const QRgb key = qRgb(mask & 0xFF, (mask >> 8) & 0xFF, (mask >> 16) & 0xFF) & 0xFFFFFF;
     QImage masked = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = qRgb(mask & 0xFF, (mask >> 8) & 0xFF, (mask >> 16) & 0xFF);
-    for (int y = 0; y < masked.height(); ++y) {
+    const int width = masked.width(), height = masked.height();
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
-        for (int x = 0; x < masked.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
+        for (int x = 0; x < width; ++x)
+            if ((line[x] & 0xFFFFFF) == key)
                 line[x] = 0;
     }
-    m_images.push_back(std::move(masked));
+    // A listing holds one picture a row, thousands on a full medium: a picture of at most
+    // 256 colours (a stitch picture has three) is kept as 8-bit indices into its colours,
+    // a quarter of the size; its pixels read back the same.
+    QImage indexed(width, height, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    bool fits = !indexed.isNull();
+    for (int y = 0; fits && y < height; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(masked.constScanLine(y));
+        uchar* out = indexed.scanLine(y);
+        qsizetype last = -1;
+        for (int x = 0; x < width; ++x) {
+            if (last < 0 || colours[last] != in[x]) {
+                last = colours.indexOf(in[x]);
+                if (last < 0) {
+                    if (colours.size() == 256) {
+                        fits = false;
+                        break;
+                    }
+                    last = colours.size();
+                    colours.push_back(in[x]);
+                }
+            }
+            out[x] = static_cast<uchar>(last);
+        }
+    }
+    if (fits) {
+        indexed.setColorTable(colours);
+        m_images.push_back(std::move(indexed));
+    } else {
+        m_images.push_back(std::move(masked));
+    }
     return static_cast<int>(m_images.size()) - 1;
 }
 

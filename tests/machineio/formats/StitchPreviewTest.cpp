@@ -220,3 +220,33 @@ TEST(StitchPreviewTest, LargeHostileStreamsStayLinear)
     EXPECT_EQ(common.DrawStitchPreview(dense, list, &count), 1);
     EXPECT_EQ(count, 1000000);
 }
+
+TEST(StitchPreviewTest, AddedPicturesKeepEveryPixelAndLoseOnlyTheMaskColour)
+{
+    // Three colours (a stitch picture's) and 300 colours (more than an 8-bit table holds):
+    // each pixel reads back as it was drawn, white (the mask) as transparent 0.
+    for (const int colours : {3, 300}) {
+        QImage image(128, 128, QImage::Format_RGB32);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const int n = (y * 128 + x) % colours;
+                image.setPixel(x, y, n == 0 ? qRgb(255, 255, 255) : qRgb(n % 256, n / 256, 255));
+            }
+        CPreviewImageList list;
+        ASSERT_EQ(list.Add(image, RGB(255, 255, 255)), 0);
+        const QImage& kept = list.GetImage(0);
+        ASSERT_EQ(kept.size(), QSize(128, 128));
+        int wrong = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const int n = (y * 128 + x) % colours;
+                const QRgb expected = n == 0 ? 0u : qRgb(n % 256, n / 256, 255);
+                wrong += kept.pixel(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0) << colours << " colours";
+        // A listing keeps thousands: a few colours are held in a byte a pixel.
+        if (colours <= 256) {
+            EXPECT_LE(kept.sizeInBytes(), 128 * 128) << colours << " colours";
+        }
+    }
+}
