@@ -447,7 +447,7 @@ TEST_F(ImportExportEntryTest, AFloppyTransferWaitsBehindAWindowWhoseCancelChange
         EXPECT_TRUE(watcher.cancelEnabled);
         EXPECT_TRUE(watcher.cancelFits);
         EXPECT_TRUE(watcher.textFits);
-        EXPECT_GE(watcher.probePaintsWhileShown, 5);
+        EXPECT_GE(watcher.probePaintsWhileShown, XG855WindowWatcher::kPaintsBeforeCancel);
         ASSERT_EQ(watcher.cancelled, 1);
         EXPECT_EQ(watcher.stoppingText, "Stopping the transfer. Please wait.");
         EXPECT_FALSE(watcher.cancelEnabledAfterPress);

@@ -12,11 +12,15 @@
 // Watches, while a test's call runs, for the floppy-disk unit's transfer window: how
 // often it opened and what it showed, whether another window of the program kept
 // painting meanwhile, and, when asked, presses its Cancel once it has been open for
-// the given time. Nothing here blocks: it runs on the events and timers of the
+// the given time and the other window has painted kPaintsBeforeCancel times since it
+// opened (on a loaded machine the time alone may pass in fewer paints than a test
+// expects to see). Nothing here blocks: it runs on the events and timers of the
 // window's own loop.
 class XG855WindowWatcher
 {
 public:
+    static constexpr int kPaintsBeforeCancel = 5;
+
     // cancelAfterMs < 0: never press Cancel; onlyWindow > 0: press it in that window
     // only (1 the first to open), else in each.
     explicit XG855WindowWatcher(int cancelAfterMs = -1, int onlyWindow = 0)
@@ -116,7 +120,9 @@ private:
                        label->geometry().right() < m_window->width();
         }
         const bool chosen = m_onlyWindow <= 0 || m_onlyWindow == shown;
-        if (m_cancelAfterMs >= 0 && chosen && !m_pressed && cancel && m_open.elapsed() >= m_cancelAfterMs) {
+        const bool painted = m_probe.paints - m_paintsAtOpen >= kPaintsBeforeCancel;
+        if (m_cancelAfterMs >= 0 && chosen && !m_pressed && cancel && m_open.elapsed() >= m_cancelAfterMs &&
+            painted) {
             m_pressed = true;
             ++cancelled;
             cancel->click();

@@ -78,7 +78,7 @@ TEST_F(XG855TransferWindowTest, CancelStopsTheSessionWhileTheWindowsKeepPainting
     EXPECT_TRUE(watcher.cancelFits);
     EXPECT_TRUE(watcher.textFits);
     // The probe asked for a paint every 20 ms and got them while the unit was waited for.
-    EXPECT_GE(watcher.probePaintsWhileShown, 5);
+    EXPECT_GE(watcher.probePaintsWhileShown, XG855WindowWatcher::kPaintsBeforeCancel);
     ASSERT_EQ(watcher.cancelled, 1);
     EXPECT_EQ(watcher.stoppingText, LoadImportExportString(kStrXG855Stopping));
     EXPECT_FALSE(watcher.cancelEnabledAfterPress);
