@@ -414,6 +414,9 @@ std::vector<int> CSequenceDlg::SelectedItemData(const CScrollListCtrl* list) con
 
 void CSequenceDlg::SelectFromList(CScrollListCtrl* list)
 {
+    // The lists lose their selection also while the window goes with its design.
+    if (!m_pView)
+        return;
     const std::vector<int> data = SelectedItemData(list);
     if (!data.empty())
         m_pView->SelectOutlinesByIndex(data.data(), static_cast<int>(data.size()));

@@ -6,12 +6,14 @@
 #include "support/PlatformSandbox.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
+#include "view/ViewStrings.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -20,6 +22,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -446,4 +449,107 @@ TEST_F(MainFrameTest, EveryToolBarButtonRunsItsCommand)
         EXPECT_TRUE(frame.CommandAction(int(id))->isChecked()) << id;
     }
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+namespace {
+
+// Cancels every dialog, box and popup menu as soon as it is open, and counts them.
+class ModalCanceller
+{
+public:
+    ModalCanceller()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                modal = QApplication::activePopupWidget();
+            if (!modal)
+                return;
+            ++cancelled;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        m_timer.start();
+    }
+    int cancelled = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// The commands of a menu and of its submenus, in order.
+void CollectCommands(const QMenu* menu, std::vector<QAction*>& commands)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (a->menu())
+            CollectCommands(a->menu(), commands);
+        else
+            commands.push_back(a);
+    }
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, EveryMenuCommandRunsWithoutAnErrorAndLeavesNothingOpen)
+{
+    // Every command of every menu and submenu but Exit, pressed in turn as a user would
+    // with a design open; each dialog it opens is cancelled at once. Each is one of the frame's commands,
+    // none ends in the error box of a failed command, and the frame stays whole.
+    const QString path = dir.filePath(QStringLiteral("corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(path));
+    CreateToolBars(frame);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ModalCanceller canceller;
+    std::vector<QAction*> commands;
+    for (QAction* top : frame.menuBar()->actions())
+        if (top->menu())
+            CollectCommands(top->menu(), commands);
+    ASSERT_GT(commands.size(), 80u);
+    int pressed = 0;
+    for (QAction* action : commands) {
+        bool number = false;
+        const int id = action->objectName().toInt(&number);
+        if (!number) // the Window menu's list of open designs
+            continue;
+        EXPECT_EQ(frame.CommandAction(id), action) << action->text().toStdString();
+        if (id == CMainFrame::ID_APP_EXIT)
+            continue;
+        // Each command starts from the design as stored, in the select tool with every
+        // outline selected, so the editing commands apply.
+        while (CQV518KView* open = frame.ActiveView()) {
+            open->GetDocument()->SetModifiedFlag(false);
+            ASSERT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_CLOSE));
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(frame.OpenDocumentFile(path));
+        CQV518KView* view = frame.ActiveView();
+        ASSERT_NE(view, nullptr);
+        for (const int zoom : {CQV518KView::ID_VIEW_ZOOMIN, CQV518KView::ID_VIEW_ZOOMOUT}) {
+            if (frame.CommandAction(zoom)->isChecked())
+                QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        }
+        frame.OnCommand(ID_TOOL_SELECT);
+        frame.OnCommand(ID_EDIT_SELECT_ALL);
+        frame.UpdateCommandUI();
+        if (!action->isEnabled())
+            continue;
+        boxes.Clear();
+        action->trigger();
+        QTest::qWait(20);
+        ++pressed;
+        for (const CMessageBoxRecorder::Box& box : boxes.Boxes()) {
+            EXPECT_NE(box.stringId, kIdsCommandFailed)
+                << action->text().toStdString() << ": " << box.text.toStdString();
+        }
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << action->text().toStdString();
+        EXPECT_TRUE(frame.isVisible()) << action->text().toStdString();
+    }
+    EXPECT_GT(pressed, 60);
+    EXPECT_GT(canceller.cancelled, 5);
 }

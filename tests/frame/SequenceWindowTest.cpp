@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -430,4 +431,25 @@ TEST_F(SequenceWindowTest, LongOrderingShowsProgressAndCancelLeavesTheDesign)
     EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_TRUE(dialog.Orders().empty());
     EXPECT_EQ(Colours(Doc()), before);
+}
+
+TEST_F(SequenceWindowTest, ClosingTheDesignWithOutlinesPickedInTheListClosesTheWindowOnly)
+{
+    // The list loses its picked rows as the window goes with its design; nothing is
+    // selected in a design that is no more, and the frame carries on.
+    CSequenceDlg& window = Open({StitchRun(100, 100, 1), StitchRun(200, 100, 2)});
+    QPointer<CSequenceDlg> alive(&window);
+    window.OrderList()->item(0)->setSelected(true);
+    window.OrderList()->item(1)->setSelected(true);
+    QApplication::processEvents();
+    EXPECT_EQ(view->m_Selecter.m_aSelection.size(), 2u);
+    ASSERT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_CLOSE));
+    view = nullptr;
+    for (int i = 0; i < 20 && alive; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(frame.ActiveView(), nullptr);
+    EXPECT_TRUE(frame.isVisible());
 }
