@@ -11,13 +11,12 @@
 #include "machineio/dialogs/ImportFromMachineDlg.h"
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/formats/UtpFile.h"
+#include "media/MediaCheckModel.h"
 #include "platform/FileAccess.h"
-#include "tests/support/PlatformSandbox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,18 +85,8 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     const double limit = std::atof(argv[2]);
-    PlatformSandbox sandbox;
-    const QString programFolder = sandbox.Root() + "program/";
-    platform::ScopedFolderOverride program{{.program = programFolder}};
-    QDir().mkpath(programFolder + "Machine");
-    {
-        QFile text(sandbox.Root() + "UTP41.txt");
-        if (!text.open(QIODevice::WriteOnly))
-            return 2;
-        text.write(kModel);
-    }
-    if (QProcess::execute(QString::fromLocal8Bit(argv[1]),
-                          {sandbox.Root() + "UTP41.txt", programFolder + "Machine/UTP41.PRM"}) != 0)
+    const MediaCheckModel sandbox(QString::fromLocal8Bit(argv[1]), "UTP41", kModel);
+    if (!sandbox.Ok())
         return 2;
 
     CStitchDataArray records{Record(16, 40, 40)};

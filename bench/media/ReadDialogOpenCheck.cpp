@@ -10,14 +10,13 @@
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/formats/MachineDataFiles.h"
 #include "machineio/formats/VrtProgramFiles.h"
+#include "media/MediaCheckModel.h"
 #include "platform/ByteBuffer.h"
 #include "platform/FileAccess.h"
-#include "tests/support/PlatformSandbox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,19 +76,10 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     const double limit = std::atof(argv[2]);
-    PlatformSandbox sandbox;
-    const QString programFolder = sandbox.Root() + "program/";
-    platform::ScopedFolderOverride program{{.program = programFolder}};
-    QDir().mkpath(programFolder + "Machine");
-    {
-        QFile text(sandbox.Root() + "CARD31.txt");
-        if (!text.open(QIODevice::WriteOnly))
-            return 2;
-        text.write(kModel);
-    }
-    if (QProcess::execute(QString::fromLocal8Bit(argv[1]),
-                          {sandbox.Root() + "CARD31.txt", programFolder + "Machine/CARD31.PRM"}) != 0)
+    const MediaCheckModel sandbox(QString::fromLocal8Bit(argv[1]), "CARD31", kModel);
+    if (!sandbox.Ok())
         return 2;
+    const QString programFolder = sandbox.ProgramFolder();
 
     CIptEptCommonFun model;
     model.GetTempFolder();
