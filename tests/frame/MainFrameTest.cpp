@@ -550,6 +550,6 @@ TEST_F(MainFrameTest, EveryMenuCommandRunsWithoutAnErrorAndLeavesNothingOpen)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << action->text().toStdString();
         EXPECT_TRUE(frame.isVisible()) << action->text().toStdString();
     }
-    EXPECT_GT(pressed, 60);
+    EXPECT_GT(pressed, 80);
     EXPECT_GT(canceller.cancelled, 5);
 }
