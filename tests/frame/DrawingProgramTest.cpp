@@ -1,3 +1,4 @@
+#include "FrameTestSupport.h"
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
 #include "support/PlatformSandbox.h"
@@ -12,17 +13,6 @@
 #include <cmath>
 
 namespace {
-
-struct DrawClick
-{
-    int x;
-    int y;
-};
-
-// The clicks of the run below, in screen pixels (the main window fills the screen at
-// its top-left corner, so they land in the design window's drawing area).
-constexpr DrawClick kRectangle[] = {{300, 300}, {500, 450}};
-constexpr DrawClick kPolyline[] = {{350, 350}, {450, 380}, {420, 420}};
 
 // The real program under a virtual X server, driven by xdotool: a click to take the
 // keyboard, the Rectangle tool
@@ -45,37 +35,16 @@ TEST(DrawingProgram, DrawsARectangleAndAPolylineAndSavesThem)
         QFile empty(design);
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     }
-    QString clicks;
-    const auto click = [&](DrawClick c) {
-        clicks += QStringLiteral("xdotool mousemove %1 %2 click 1; sleep 0.5; ").arg(c.x).arg(c.y);
-    };
-    const QString menu = QStringLiteral("xdotool key alt+s; sleep 0.8; xdotool key %1; sleep 0.8; ");
-    // A first click in Select gives the window the keyboard (there is no window manager).
     QString steps =
-        QStringLiteral("xdotool mousemove 700 600 click 1; sleep 0.5; ") + menu.arg(QStringLiteral("r"));
-    clicks.clear();
-    for (DrawClick c : kRectangle)
-        click(c);
-    steps += clicks + menu.arg(QStringLiteral("l"));
-    clicks.clear();
-    for (DrawClick c : kPolyline)
-        click(c);
-    steps += clicks + menu.arg(QStringLiteral("s")) + QStringLiteral("xdotool key ctrl+s; ") +
-             // The save is done when the empty file has bytes.
-             QStringLiteral("for i in $(seq 60); do [ -s \"$2\" ] && break; sleep 0.5; done; sleep 0.5; ");
+        XDrawRectangleAndPolyline() + QStringLiteral("xdotool key ctrl+s; ") +
+        // The save is done when the empty file has bytes.
+        QStringLiteral("for i in $(seq 60); do [ -s \"$2\" ] && break; sleep 0.5; done; sleep 0.5; ");
     const QString script =
         QStringLiteral("\"$1\" \"$2\" & pid=$!; "
                        "xdotool search --sync --onlyvisible --name '^QV518K' >/dev/null; sleep 3; ") +
         steps + QStringLiteral("kill $pid; wait $pid; exit 0");
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    run.setProcessEnvironment(env);
-    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                        QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
-                        QStringLiteral(QV518K_PROGRAM), design});
+    StartProgramUnderX(run, dir, script, {design});
     const bool ended = run.waitForFinished(90000);
     if (!ended)
         run.kill();
@@ -96,13 +65,13 @@ TEST(DrawingProgram, DrawsARectangleAndAPolylineAndSavesThem)
     // The mapping from the rectangle's corners.
     const CPunchPoint& a = rect.m_PunchPoints[0];
     const CPunchPoint& c = rect.m_PunchPoints[2];
-    const double sx = double(c.x - a.x) / (kRectangle[1].x - kRectangle[0].x);
-    const double sy = double(c.y - a.y) / (kRectangle[1].y - kRectangle[0].y);
+    const double sx = double(c.x - a.x) / (kProgramRectangle[1].x - kProgramRectangle[0].x);
+    const double sy = double(c.y - a.y) / (kProgramRectangle[1].y - kProgramRectangle[0].y);
     ASSERT_GT(sx, 0.0);
     EXPECT_NEAR(sx, sy, 0.05) << "one scale on both axes";
-    const auto expected = [&](DrawClick p) {
-        return CPoint(int(std::lround(a.x + (p.x - kRectangle[0].x) * sx)),
-                      int(std::lround(a.y + (p.y - kRectangle[0].y) * sx)));
+    const auto expected = [&](ScreenClick p) {
+        return CPoint(int(std::lround(a.x + (p.x - kProgramRectangle[0].x) * sx)),
+                      int(std::lround(a.y + (p.y - kProgramRectangle[0].y) * sx)));
     };
     // The other two corners are the rectangle rule's: exact.
     EXPECT_EQ(CPoint(rect.m_PunchPoints[1].x, rect.m_PunchPoints[1].y), CPoint(c.x, a.y));
@@ -111,7 +80,7 @@ TEST(DrawingProgram, DrawsARectangleAndAPolylineAndSavesThem)
     // Each polyline point within rounding (a view unit is two model units; the fitted
     // scale adds at most a unit or two over these distances).
     for (size_t i = 0; i < 3; ++i) {
-        const CPoint want = expected(kPolyline[i]);
+        const CPoint want = expected(kProgramPolyline[i]);
         EXPECT_NEAR(line.m_PunchPoints[i].x, want.x, 6) << i;
         EXPECT_NEAR(line.m_PunchPoints[i].y, want.y, 6) << i;
     }

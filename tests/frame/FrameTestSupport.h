@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A design of two stitch lines meeting at one corner, written as a design file: a
@@ -64,6 +66,67 @@ inline QString XWaitFunctions()
         "started() { until_holds 'the main window with its design' visible '^QV518K - \\[' && "
         "xdotool mousemove \"$1\" \"$2\" click 1 && until_holds 'the splash to close' invisible '^QV518K$'; "
         "}; ");
+}
+
+// A point of the virtual screen the whole-program tests click on.
+struct ScreenClick
+{
+    int x;
+    int y;
+};
+
+// The shell steps of a left click at c, and of the Shape menu's entry of key k.
+inline QString XClick(ScreenClick c)
+{
+    return QStringLiteral("xdotool mousemove %1 %2 click 1; sleep 0.5; ").arg(c.x).arg(c.y);
+}
+inline QString XShapeMenu(const QString& key)
+{
+    return QStringLiteral("xdotool key alt+s; sleep 0.8; xdotool key %1; sleep 0.8; ").arg(key);
+}
+
+// The rectangle and the polyline the whole-program tests draw, in screen pixels (the
+// main window fills the screen from its top-left corner, so they land in the design
+// window's drawing area).
+inline constexpr ScreenClick kProgramRectangle[] = {{300, 300}, {500, 450}};
+inline constexpr ScreenClick kProgramPolyline[] = {{350, 350}, {450, 380}, {420, 420}};
+
+// The steps that draw them: a first click in Select gives the window the keyboard
+// (there is no window manager); Rectangle from the Shape menu's keys and its two
+// corners; Straight Line and the polyline's three points; Select, which leaves the open
+// line as an outline.
+inline QString XDrawRectangleAndPolyline()
+{
+    QString steps = XClick({700, 600}) + XShapeMenu(QStringLiteral("r"));
+    for (ScreenClick c : kProgramRectangle)
+        steps += XClick(c);
+    steps += XShapeMenu(QStringLiteral("l"));
+    for (ScreenClick c : kProgramPolyline)
+        steps += XClick(c);
+    return steps + XShapeMenu(QStringLiteral("s"));
+}
+
+// Starts script under xvfb-run on a screen of 1024 x 768 (serverOptions added to the
+// server's), with $1 the program and $2.. args. The program sees the X server, not
+// the offscreen platform of the test, and per-user folders of the test's own in dir.
+inline void StartProgramUnderX(QProcess& run, const QTemporaryDir& dir, const QString& script,
+                               const QStringList& args, const QString& serverOptions = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    run.setProcessEnvironment(env);
+    QStringList all{QStringLiteral("-a"),
+                    QStringLiteral("-s"),
+                    QStringLiteral("-screen 0 1024x768x24") + serverOptions,
+                    QStringLiteral("sh"),
+                    QStringLiteral("-c"),
+                    script,
+                    QStringLiteral("sh"),
+                    QStringLiteral(QV518K_PROGRAM)};
+    all << args;
+    run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")), all);
 }
 
 // Runs this test program again on one offscreen screen of 1280 x 1024, with `marker`

@@ -1,3 +1,4 @@
+#include "FrameTestSupport.h"
 #include "platform/Icon.h"
 #include "platform/IconIds.h"
 #include "support/PlatformSandbox.h"
@@ -15,16 +16,6 @@
 
 namespace {
 
-struct SMarksClick
-{
-    int x;
-    int y;
-};
-
-// The clicks of the run, in screen pixels (the main window fills the screen from its
-// top-left corner, so they land in the design window's drawing area).
-constexpr SMarksClick kMarksRectangle[] = {{300, 300}, {500, 450}};
-constexpr SMarksClick kMarksPolyline[] = {{350, 350}, {450, 380}, {420, 420}};
 // The Select Point button's picture as tool bar 138 paints it, 16 pixels square.
 constexpr const char* kSelectPointPicture = "16/32795.png";
 
@@ -74,18 +65,7 @@ TEST(MarksProgram, SelectPointShowsTheMarkAndTheConnectionLine)
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     }
     const QString shot = dir.filePath(QStringLiteral("shot.png"));
-    const auto click = [](SMarksClick c) {
-        return QStringLiteral("xdotool mousemove %1 %2 click 1; sleep 0.5; ").arg(c.x).arg(c.y);
-    };
-    const QString menu = QStringLiteral("xdotool key alt+s; sleep 0.8; xdotool key %1; sleep 0.8; ");
-    QString steps =
-        QStringLiteral("xdotool mousemove 700 600 click 1; sleep 0.5; ") + menu.arg(QStringLiteral("r"));
-    for (SMarksClick c : kMarksRectangle)
-        steps += click(c);
-    steps += menu.arg(QStringLiteral("l"));
-    for (SMarksClick c : kMarksPolyline)
-        steps += click(c);
-    steps += menu.arg(QStringLiteral("s"));
+    QString steps = XDrawRectangleAndPolyline();
     // The button where its image stands on the screen (looked for again while a loaded
     // machine is still painting the bar).
     steps += QStringLiteral("xdotool mousemove 1000 700; sleep 1; button=; "
@@ -94,22 +74,15 @@ TEST(MarksProgram, SelectPointShowsTheMarkAndTheConnectionLine)
                             "[ -n \"$button\" ] || { echo no-button >&2; kill $pid; exit 3; }; "
                             "xdotool mousemove $button click 1; sleep 1.5; ")
                  .arg(QString::fromLatin1(kSelectPointPicture));
-    steps += click(kMarksPolyline[1]) + QStringLiteral("sleep 1; ");
+    steps += XClick(kProgramPolyline[1]) + QStringLiteral("sleep 1; ");
     steps += QStringLiteral("xdotool click 4; sleep 2; \"$3\" shot \"$5\"; ");
     const QString script =
         QStringLiteral("\"$1\" \"$2\" & pid=$!; "
                        "xdotool search --sync --onlyvisible --name '^QV518K' >/dev/null; sleep 3; ") +
         steps + QStringLiteral("kill $pid; wait $pid; exit 0");
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    run.setProcessEnvironment(env);
-    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                        QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
-                        QStringLiteral(QV518K_PROGRAM), design, QStringLiteral(QV_SCREEN_TOOL),
-                        QStringLiteral(QV_TOOLBAR_IMAGES), shot});
+    StartProgramUnderX(run, dir, script,
+                       {design, QStringLiteral(QV_SCREEN_TOOL), QStringLiteral(QV_TOOLBAR_IMAGES), shot});
     const bool ended = run.waitForFinished(120000);
     if (!ended)
         run.kill();
@@ -120,19 +93,19 @@ TEST(MarksProgram, SelectPointShowsTheMarkAndTheConnectionLine)
     ASSERT_FALSE(screen.isNull()) << errors.toStdString();
 
     // The selected point stays under the cursor through the zoom.
-    const SMarksClick picked = kMarksPolyline[1];
+    const ScreenClick picked = kProgramPolyline[1];
     EXPECT_TRUE(MarksIconNear(screen, IDI_POINT_SELECTED, picked.x, picked.y, 3)) << "the selected mark";
     // Every other needle point is marked: the rectangle's far corner (away from the
     // outlines' start and end flags), moved by the zoom.
-    const auto zoomed = [&](SMarksClick c) {
-        return SMarksClick{int(std::lround(picked.x + (c.x - picked.x) * 1.25)),
+    const auto zoomed = [&](ScreenClick c) {
+        return ScreenClick{int(std::lround(picked.x + (c.x - picked.x) * 1.25)),
                            int(std::lround(picked.y + (c.y - picked.y) * 1.25))};
     };
-    const SMarksClick corner = zoomed(kMarksRectangle[1]);
+    const ScreenClick corner = zoomed(kProgramRectangle[1]);
     EXPECT_TRUE(MarksIconNear(screen, IDI_NEEDLE_POINT, corner.x, corner.y, 4)) << "the needle-point marks";
     // The connection: blue pixels along the middle of the segment.
-    const SMarksClick a = zoomed(kMarksRectangle[0]);
-    const SMarksClick b = zoomed(kMarksPolyline[0]);
+    const ScreenClick a = zoomed(kProgramRectangle[0]);
+    const ScreenClick b = zoomed(kProgramPolyline[0]);
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     int samples = 0, blue = 0;
     for (double t = 0.2; t <= 0.8; t += 1.0 / length) {

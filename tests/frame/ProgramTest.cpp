@@ -85,15 +85,7 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
                        "while [ ! -e \"$3\" ] && [ $i -lt 1800 ]; do sleep 0.1; i=$((i+1)); done; "
                        "kill $pid; wait $pid; exit 0");
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    run.setProcessEnvironment(env);
-    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                        QStringLiteral("-screen 0 1024x768x24 -fbdir ") + fb, QStringLiteral("sh"),
-                        QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QV518K_PROGRAM),
-                        design, stop, ready});
+    StartProgramUnderX(run, dir, script, {design, stop, ready}, QStringLiteral(" -fbdir ") + fb);
     const auto colour = [&](int i) {
         const COLORREF c = CQV518KDoc::kDefaultPalette[i];
         return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -126,13 +118,14 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
     if (!ended)
         run.kill();
     ASSERT_TRUE(ended) << "the program did not end";
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    ASSERT_FALSE(screen.isNull()) << "no screen image";
+    const std::string errors = run.readAllStandardError().toStdString();
+    ASSERT_EQ(run.exitCode(), 0) << errors;
+    ASSERT_FALSE(screen.isNull()) << "no screen image; " << errors;
     if (qEnvironmentVariableIsSet("QV_KEEP_SCREENSHOT"))
         screen.save(qEnvironmentVariable("QV_KEEP_SCREENSHOT"));
 
-    ASSERT_FALSE(horizontal.isEmpty());
-    ASSERT_FALSE(vertical.isEmpty());
+    ASSERT_FALSE(horizontal.isEmpty()) << errors;
+    ASSERT_FALSE(vertical.isEmpty()) << errors;
     // Both lines are 8000 model units long at one scale. The horizontal one runs from
     // its left end to the corner on the vertical one's column (its end marks stand on
     // the ends, so the visible runs are shorter than the lines).
@@ -185,15 +178,7 @@ TEST(Program, TheCapsLockPaneFollowsTheKeyboard)
         "cp \"$2/Xvfb_screen0\" \"$3/before\"; xdotool key Caps_Lock; sleep 1.5; "
         "cp \"$2/Xvfb_screen0\" \"$3/after\"; kill $pid; wait $pid; exit 0");
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    run.setProcessEnvironment(env);
-    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                        QStringLiteral("-screen 0 1024x768x24 -fbdir ") + fb, QStringLiteral("sh"),
-                        QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QV518K_PROGRAM),
-                        fb, dir.path()});
+    StartProgramUnderX(run, dir, script, {fb, dir.path()}, QStringLiteral(" -fbdir ") + fb);
     const bool ended = run.waitForFinished(90000);
     if (!ended)
         run.kill();
@@ -255,15 +240,7 @@ TEST(Program, OpensEveryDesignOfItsCommandLineMaximised)
                        "while [ ! -e \"$5\" ] && [ $i -lt 3600 ]; do sleep 0.1; i=$((i+1)); done; "
                        "kill $pid; wait $pid; exit 0");
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    run.setProcessEnvironment(env);
-    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                        QStringLiteral("-screen 0 1024x768x24 -fbdir ") + fb, QStringLiteral("sh"),
-                        QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QV518K_PROGRAM),
-                        first, second, go, stop, ready});
+    StartProgramUnderX(run, dir, script, {first, second, go, stop, ready}, QStringLiteral(" -fbdir ") + fb);
     const auto colour = [&](int i) {
         const COLORREF c = CQV518KDoc::kDefaultPalette[i];
         return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
