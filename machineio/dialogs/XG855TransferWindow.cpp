@@ -81,11 +81,9 @@ void CXG855TransferWindow::Run(const std::function<void(std::stop_token)>& work)
         worker.get(), &QThread::finished, &window, [&window] { window.Finish(); }, Qt::QueuedConnection);
     worker->start();
     window.exec();
-    if (!worker->isFinished()) {
-        // Only the session's end closes the window; should anything else have, the
-        // session is stopped and waited for here.
+    // Only the session's end closes the window; should anything else have, the session
+    // is stopped. Either way it is waited for here.
+    if (!worker->isFinished())
         stop.request_stop();
-        worker->wait();
-    }
     worker->wait();
 }

@@ -504,16 +504,7 @@ TEST_F(ImportExportEntryTest, AFloppyTransferThatFailsAfterItsMessageStillCounts
     ASSERT_TRUE(WriteProfileString("Serial Ports", "COM3", unit.HostDevice()));
     const ScopedXG855Timeouts fast({.readTotal = 700, .readInterval = 100, .writeTotal = 1000}, 5);
     const platform::ScopedFolderOverride program{{.program = sandbox.Root() + "program"}};
-    ASSERT_NO_FATAL_FAILURE(CompileEntryModel(
-        "FLOPPY11MODEL",
-        "head_name = FLOPPY11\ntype_code = 11\nfirst_program_number = 1\ntable_base_flag = 0\n"
-        "max_stitch_count = 500\nmax_program_size = 32000\nscale_x = 0.1\nscale_y = 0.1\n"
-        "max_stitch_length = 12.7\nmin_stitch_length = 0.1\nhead_value_44 = 1.0\nhome = 0 0\n"
-        "area = -1100 -500 1100 500\nmedia_code = 2\n"
-        "floppy_table = 65 66 67 68 69 70 71 72 73 74 75 76 77 78 79 80 81 82 83 84 85 86 87 88 89 90 91 92 "
-        "93 94 95 96 97 98 99 100 101 102 103 104 105 106 107 108 109 110 111 112 113 114 115 116 117 118 "
-        "119 120 121 122 123 124 125 126 127\n"
-        "floppy_values = 32 0 80 2 9 2 1\n"));
+    ASSERT_NO_FATAL_FAILURE(CompileEntryModel("FLOPPY11MODEL", kEntryFloppyModel));
     const ScopedEntryDialogFactory scripted(dialogs);
     dialogs.script.answer = IDOK;
     dialogs.script.prmPath = sandbox.Root() + "program/Machine/FLOPPY11MODEL.PRM";

@@ -395,19 +395,7 @@ TEST_F(ImportFromMachineDlgTest, AllOnTheFloppyUnitCountsTheSlotsThatHoldAProgra
     ASSERT_TRUE(unit.Ready());
     ASSERT_TRUE(WriteProfileString("Serial Ports", "COM2", unit.HostDevice()));
     // Programs 02 and 05 on the unit's disk.
-    CIptEptCommonFun model = Loaded("FLOPPY11");
-    ByteWriter stream;
-    model.WriteAllStartHeader(stream);
-    model.WriteAllFile(stream, Design());
-    std::vector<std::uint8_t> program;
-    ASSERT_EQ(ConvertAllToVrtFloppy(stream.Data(), program, model.m_head), kVrtOk);
-    ASSERT_TRUE(XG855OpenPort(2, 9600));
-    for (const int number : {2, 5}) {
-        CXG855MemorySource source(QByteArray(reinterpret_cast<const char*>(program.data()),
-                                             static_cast<qsizetype>(program.size())));
-        ASSERT_EQ(XG855WriteFile(source, number, model.m_head, model.m_floppy), 0);
-    }
-    XG855ClosePort();
+    ASSERT_NO_FATAL_FAILURE(PutFloppyPrograms(2, Loaded("FLOPPY11"), {2, 5}));
 
     dlg.m_Common.GetTempFolder();
     dlg.m_Common.m_param.m_wFloppyPort = 2;
@@ -432,17 +420,7 @@ TEST_F(ImportFromMachineDlgTest, AllOnTheFloppyUnitWaitsBehindTheWindowAndItsCan
     ASSERT_TRUE(WriteProfileString("Serial Ports", "COM2", unit.HostDevice()));
     const ScopedXG855Timeouts slow{{.readTotal = 5000, .readInterval = 100, .writeTotal = 1000}, 5};
     // Program 02 on the unit's disk.
-    CIptEptCommonFun model = Loaded("FLOPPY11");
-    ByteWriter stream;
-    model.WriteAllStartHeader(stream);
-    model.WriteAllFile(stream, Design());
-    std::vector<std::uint8_t> program;
-    ASSERT_EQ(ConvertAllToVrtFloppy(stream.Data(), program, model.m_head), kVrtOk);
-    ASSERT_TRUE(XG855OpenPort(2, 9600));
-    CXG855MemorySource source(
-        QByteArray(reinterpret_cast<const char*>(program.data()), static_cast<qsizetype>(program.size())));
-    ASSERT_EQ(XG855WriteFile(source, 2, model.m_head, model.m_floppy), 0);
-    XG855ClosePort();
+    ASSERT_NO_FATAL_FAILURE(PutFloppyPrograms(2, Loaded("FLOPPY11"), {2}));
 
     CXG855TransferWindow window;
     const ScopedXG855Waiter waiter(window);

@@ -184,6 +184,25 @@ protected:
                                  static_cast<qsizetype>(program.size())));
     }
 
+    // Floppy programs of the design, written under the given numbers onto the disk of
+    // the unit on the given port.
+    void PutFloppyPrograms(WORD port, const CIptEptCommonFun& model, std::initializer_list<int> numbers)
+    {
+        CIptEptCommonFun common = model;
+        ByteWriter stream;
+        common.WriteAllStartHeader(stream);
+        common.WriteAllFile(stream, Design());
+        std::vector<std::uint8_t> program;
+        ASSERT_EQ(ConvertAllToVrtFloppy(stream.Data(), program, common.m_head), kVrtOk);
+        ASSERT_TRUE(XG855OpenPort(port, 9600));
+        for (const int number : numbers) {
+            CXG855MemorySource source(QByteArray(reinterpret_cast<const char*>(program.data()),
+                                                 static_cast<qsizetype>(program.size())));
+            ASSERT_EQ(XG855WriteFile(source, number, common.m_head, common.m_floppy), 0) << number;
+        }
+        XG855ClosePort();
+    }
+
     // A UTP file with the given extents (0.05 mm units) and comment.
     void PutUtpProgram(const QString& folder, const QString& title, int right, int bottom,
                        const QString& comment)
