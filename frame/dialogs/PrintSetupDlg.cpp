@@ -3,12 +3,14 @@
 #include "frame/EditorTexts.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "frame/dialogs/FileDialogStrings.h"
+#include "platform/Icon.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -204,8 +206,8 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent) : CDialog(par
                         104, orw, 10);
     m_Radios[1] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupLandscape), this), IDC_LANDSCAPE,
                         ox + 6, 118, orw, 10);
-    Place(new QLabel(QStringLiteral("A"), this), IDC_PORTRAIT_PICTURE, right - 17, 104, 12, 16);
-    Place(new QLabel(QStringLiteral("A"), this), IDC_LANDSCAPE_PICTURE, right - 21, 106, 16, 12);
+    PlacePicture(IDC_PORTRAIT_PICTURE, IDI_PORTRAIT_PAGE, right - 17, 104, 12, 16);
+    PlacePicture(IDC_LANDSCAPE_PICTURE, IDI_LANDSCAPE_PAGE, right - 21, 106, 16, 12);
     Place(new QGroupBox(LoadFrameString(kIdsPrintSetupScale), this), 0, 7, 140, scaleW, 40);
     m_Radios[2] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupActualSize), this), IDC_ACTUAL_SIZE,
                         14, 152, srw, 10);
@@ -262,6 +264,20 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent) : CDialog(par
 
 CPrintSetupDlg::~CPrintSetupDlg() = default;
 
+void CPrintSetupDlg::PlacePicture(int id, UINT iconId, int x, int y, int w, int h)
+{
+    auto* label = Place(new QLabel(this), id, x, y, w, h);
+    const QPixmap picture = QPixmap::fromImage(CIcon::Load(iconId).GetImage());
+    label->setPixmap(picture);
+    label->setAlignment(Qt::AlignCenter);
+    // Drawn at its own size: a rectangle smaller than the picture grows about its middle.
+    QRect rect = label->geometry();
+    const QPoint middle = rect.center();
+    rect.setSize(rect.size().expandedTo(picture.size()));
+    rect.moveCenter(middle);
+    label->setGeometry(rect);
+}
+
 void CPrintSetupDlg::OnInitDialog()
 {
     m_nResult = 0;
@@ -311,6 +327,8 @@ void CPrintSetupDlg::SelectPrinter(const QString& name)
         return;
     m_Printer.setPrinterName(name);
     ShowPrinter(name);
+    // The printer brings its own orientation, and the picture follows it.
+    ShowOrientationPicture();
     ExchangeOut();
 }
 
