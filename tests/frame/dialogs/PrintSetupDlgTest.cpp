@@ -195,7 +195,7 @@ TEST_F(ScriptedPrinters, OnlyThePictureOfTheOrientationShows)
     const QImage landscape(QStringLiteral(":/icons/1061.png"));
     EXPECT_LT(portrait.width(), portrait.height());
     EXPECT_GT(landscape.width(), landscape.height());
-    QStringList seen;
+    QStringList seen; // what shows at each step
     RunModal(dialog, [&] {
         seen << ShownPictures(dialog);
         ClickRadio(dialog, CPrintSetupDlg::IDC_LANDSCAPE);
@@ -208,7 +208,7 @@ TEST_F(ScriptedPrinters, OnlyThePictureOfTheOrientationShows)
         seen << ShownPictures(dialog);
         Click(dialog, IDCANCEL);
     });
-    EXPECT_EQ(seen, QStringList({"portrait", "landscape", "portrait", "landscape"}));
+    EXPECT_EQ(seen.join(", ").toStdString(), "portrait, landscape, portrait, landscape");
 }
 
 TEST(PrintSetupStatus, OnlyOneKnownStateHasAText)
