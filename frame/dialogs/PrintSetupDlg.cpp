@@ -267,15 +267,13 @@ CPrintSetupDlg::~CPrintSetupDlg() = default;
 void CPrintSetupDlg::PlacePicture(int id, UINT iconId, int x, int y, int w, int h)
 {
     auto* label = Place(new QLabel(this), id, x, y, w, h);
-    const QPixmap picture = QPixmap::fromImage(CIcon::Load(iconId).GetImage());
+    QPixmap picture = QPixmap::fromImage(CIcon::Load(iconId).GetImage());
+    // Drawn at its own size; only a face so small that the rectangle cannot hold it
+    // shrinks it, so it never reaches the radio buttons beside it.
+    if (!picture.isNull() && (picture.width() > label->width() || picture.height() > label->height()))
+        picture = picture.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     label->setPixmap(picture);
     label->setAlignment(Qt::AlignCenter);
-    // Drawn at its own size: a rectangle smaller than the picture grows about its middle.
-    QRect rect = label->geometry();
-    const QPoint middle = rect.center();
-    rect.setSize(rect.size().expandedTo(picture.size()));
-    rect.moveCenter(middle);
-    label->setGeometry(rect);
 }
 
 void CPrintSetupDlg::OnInitDialog()

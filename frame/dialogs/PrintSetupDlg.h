@@ -107,7 +107,7 @@ private:
     void ExchangeIn();
     void ExchangeOut();
     void ShowOrientationPicture();
-    // A label showing icon iconId at its own size, centred on the rectangle (dialog units).
+    // A label showing icon iconId centred in the rectangle (dialog units).
     void PlacePicture(int id, UINT iconId, int x, int y, int w, int h);
     // The orientation, paper size and source into the application's printer.
     void Apply();
