@@ -126,9 +126,8 @@ short CQV518KDoc::WriteEmbFile(const QString& path)
     CRect rect;
     GetOutlinesRect(rect);
     input.outlinesRect = rect;
-    // The stored picture is the design on palette colour 0: what every other reader of
-    // the file shows. The open dialog draws a design it can read from the design itself,
-    // on white, and shows this picture only for one it cannot.
+    // The stored picture is the design on palette colour 0: what every reader of the
+    // file shows, the open dialog's thumbnails included.
     input.thumbnail = BuildEmbThumbnail(input.outlines, head.palette, rect);
     // Written beside the target in parts, as they are made, and renamed over it only
     // when complete, so a failed save keeps the previous file and a large design needs

@@ -32,8 +32,10 @@ class QModelIndex;
 // a FIFO, device or socket is not listed, and every thumbnail reader works on a
 // bounded read of the file. DXF, DST/DSB/DSZ and IF2 thumbnails are drawn by their
 // readers (CDXF::DrawPreview, CDst::DrawThumbnail, CSatra::DrawThumbnail) only for a
-// regular file of at most 64 MiB. A file that cannot be drawn shows its stored
-// picture, or a white box. Controls are named by their ids.
+// regular file of at most 64 MiB. An ".emb" thumbnail is the picture the file stores,
+// read from its first 2332 bytes; only a file whose picture is empty is read whole and
+// drawn from its design (and when that fails, the empty picture shows). A file that
+// cannot be drawn shows a white box. Controls are named by their ids.
 class CEmbFileDialog : public QDialog
 {
 public:
@@ -89,18 +91,18 @@ public:
 
     // Thumbnail drawers, one per format: each draws into a 64 x 64 image context.
     static void DrawEmbFileThumbnail(CDC& dc, const QString& path);
-    // The same from the file's first bytes: the design drawer first (given path), then
-    // the stored picture (the head must reach the picture's end, else the box is white).
+    // The same from the file's first bytes: the stored picture when any of its bytes is
+    // set, else the design drawer (given path), and when that fails the picture (the head
+    // must reach the picture's end, else the box is white).
     static void DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const QString& path);
     static void DrawDxfFileThumbnail(CDC& dc, const QString& path);
     void DrawDstFileThumbnail(CDC& dc, const QString& path) const;
     void DrawIf2FileThumbnail(CDC& dc, const QString& path) const;
 
-    // How an ".emb" thumbnail is drawn from the design itself, on white as the editor
-    // shows designs; true when it drew, else the picture the file stores (the design on
-    // palette colour 0) is drawn. By default the file, a regular one of at most 64 MiB,
-    // is read into a document of its own and drawn when the read is clean; null puts
-    // that back.
+    // How an ".emb" thumbnail of a file without a stored picture is drawn from the
+    // design itself, on white as the editor shows designs; true when it drew. By default
+    // the file, a regular one of at most 64 MiB, is read into a document of its own and
+    // drawn when the read is clean; null puts that back.
     using EmbDesignDrawer = std::function<bool(CDC& dc, const QString& path)>;
     static void SetEmbDesignDrawer(EmbDesignDrawer drawer);
 

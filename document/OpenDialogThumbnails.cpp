@@ -11,7 +11,10 @@
 #include "platform/DC.h"
 #include "platform/FileAccess.h"
 
+#include <QByteArrayView>
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 // Layout of an ".emb" file's palette and stored picture.
@@ -66,7 +69,8 @@ void CEmbFileDialog::SetEmbDesignDrawer(EmbDesignDrawer drawer)
 
 void CEmbFileDialog::DrawEmbFileThumbnail(CDC& dc, const QString& path)
 {
-    // Only the head up to the picture's end is read.
+    // Only the head up to the picture's end is read; the design itself only when the
+    // file stores no picture.
     QFile file;
     QByteArray head;
     if (platform::OpenRegularFileForReading(path, file))
@@ -76,14 +80,20 @@ void CEmbFileDialog::DrawEmbFileThumbnail(CDC& dc, const QString& path)
 
 void CEmbFileDialog::DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const QString& path)
 {
-    // A design that can be read is drawn from itself, on white as the editor shows it,
-    // whatever picture the file stores: that picture lies on palette colour 0. The
-    // picture is for a file that cannot be read.
-    const EmbDesignDrawer& drawer = EmbDesignDrawerSlot();
-    if (drawer && drawer(dc, path))
-        return;
+    // A stored picture with any bit set is the thumbnail: it is what the file's writer
+    // drew, and showing it costs no more than the head. An empty picture, or one the
+    // file is too short to hold, leaves the drawing to the design itself.
+    const bool whole = head.size() >= kEmbPictureEnd;
+    const QByteArrayView picture =
+        whole ? QByteArrayView(head).sliced(kEmbPictureOffset, kEmbPictureBytes) : QByteArrayView();
+    const bool empty = std::all_of(picture.begin(), picture.end(), [](char byte) { return byte == 0; });
+    if (empty) {
+        const EmbDesignDrawer& drawer = EmbDesignDrawerSlot();
+        if (drawer && drawer(dc, path))
+            return;
+    }
     // A file too short to hold a picture shows none.
-    if (head.size() < kEmbPictureEnd) {
+    if (!whole) {
         FillWhite(dc);
         return;
     }
@@ -98,7 +108,6 @@ void CEmbFileDialog::DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const
         const BYTE blue = static_cast<BYTE>(reader.U8() * 4);
         colour = RGB(red, green, blue);
     }
-    const QByteArray picture = head.mid(kEmbPictureOffset, kEmbPictureBytes);
     // Four bit planes: plane k gives bit k of each pixel's palette index, each byte
     // eight pixels with the most significant bit first, rows of 64 pixels.
     for (int p = 0; p < kThumbnailSize * kThumbnailSize; ++p) {

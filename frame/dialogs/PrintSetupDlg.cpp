@@ -3,12 +3,14 @@
 #include "frame/EditorTexts.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "frame/dialogs/FileDialogStrings.h"
+#include "platform/Icon.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -204,8 +206,8 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent) : CDialog(par
                         104, orw, 10);
     m_Radios[1] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupLandscape), this), IDC_LANDSCAPE,
                         ox + 6, 118, orw, 10);
-    Place(new QLabel(QStringLiteral("A"), this), IDC_PORTRAIT_PICTURE, right - 17, 104, 12, 16);
-    Place(new QLabel(QStringLiteral("A"), this), IDC_LANDSCAPE_PICTURE, right - 21, 106, 16, 12);
+    PlacePicture(IDC_PORTRAIT_PICTURE, IDI_PORTRAIT_PAGE, right - 17, 104, 12, 16);
+    PlacePicture(IDC_LANDSCAPE_PICTURE, IDI_LANDSCAPE_PAGE, right - 21, 106, 16, 12);
     Place(new QGroupBox(LoadFrameString(kIdsPrintSetupScale), this), 0, 7, 140, scaleW, 40);
     m_Radios[2] = Place(new QRadioButton(LoadFrameString(kIdsPrintSetupActualSize), this), IDC_ACTUAL_SIZE,
                         14, 152, srw, 10);
@@ -262,6 +264,18 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent) : CDialog(par
 
 CPrintSetupDlg::~CPrintSetupDlg() = default;
 
+void CPrintSetupDlg::PlacePicture(int id, UINT iconId, int x, int y, int w, int h)
+{
+    auto* label = Place(new QLabel(this), id, x, y, w, h);
+    QPixmap picture = QPixmap::fromImage(CIcon::Load(iconId).GetImage());
+    // Drawn at its own size; only a face so small that the rectangle cannot hold it
+    // shrinks it, so it never reaches the radio buttons beside it.
+    if (!picture.isNull() && (picture.width() > label->width() || picture.height() > label->height()))
+        picture = picture.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    label->setPixmap(picture);
+    label->setAlignment(Qt::AlignCenter);
+}
+
 void CPrintSetupDlg::OnInitDialog()
 {
     m_nResult = 0;
@@ -311,6 +325,8 @@ void CPrintSetupDlg::SelectPrinter(const QString& name)
         return;
     m_Printer.setPrinterName(name);
     ShowPrinter(name);
+    // The printer brings its own orientation, and the picture follows it.
+    ShowOrientationPicture();
     ExchangeOut();
 }
 

@@ -24,6 +24,7 @@ class QRadioButton;
 // OK, Print and Preview (m_nResult 0, 1, 2) and IDCANCEL for Cancel, which makes the
 // system's default printer the application's printer again. "Points" needs "Stitch":
 // unchecking Stitch unchecks and disables Points; checking Points checks Stitch.
+// Of the two orientation pictures only the one of the orientation shown shows.
 class CPrintSetupDlg : public CDialog
 {
 public:
@@ -46,6 +47,9 @@ public:
     static constexpr int IDC_COMMENT = 1059;
     static constexpr int IDC_PORTRAIT_PICTURE = 1060;
     static constexpr int IDC_LANDSCAPE_PICTURE = 1061;
+    // The pictures they show: a page upright and a page on its side (icon resources).
+    static constexpr UINT IDI_PORTRAIT_PAGE = 1060;
+    static constexpr UINT IDI_LANDSCAPE_PAGE = 1061;
     static constexpr int IDC_POINTS = 1062;
     static constexpr int IDC_OUTLINE = 20267;
     static constexpr int IDC_SEWING_AREA = 20268;
@@ -103,6 +107,8 @@ private:
     void ExchangeIn();
     void ExchangeOut();
     void ShowOrientationPicture();
+    // A label showing icon iconId centred in the rectangle (dialog units).
+    void PlacePicture(int id, UINT iconId, int x, int y, int w, int h);
     // The orientation, paper size and source into the application's printer.
     void Apply();
     void OnStitch();

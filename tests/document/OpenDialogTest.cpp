@@ -306,24 +306,20 @@ TEST(OpenDialogThumbnail, ADesignIsDrawnFromItselfWhenTheApplicationCan)
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 252));
 
-    // A file that stores a picture is drawn from its design all the same when it can
-    // be: the picture lies on palette colour 0, the dialog shows designs on white.
+    // A file that stores a picture shows it, drawable design or not: its design is
+    // never asked for.
     WriteFile(path, EmbWithPicture(true));
-    drew = true;
-    {
-        CDC dc(image);
-        CEmbFileDialog::DrawEmbFileThumbnail(dc, path);
+    for (const bool designDraws : {true, false}) {
+        drew = designDraws;
+        image.fill(Qt::yellow);
+        {
+            CDC dc(image);
+            CEmbFileDialog::DrawEmbFileThumbnail(dc, path);
+        }
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(image.pixel(0, 0), qRgb(252, 0, 0));
+        EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 252));
     }
-    EXPECT_EQ(calls, 3);
-    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 255, 0));
-    drew = false; // its design cannot be drawn: the stored picture shows
-    {
-        CDC dc(image);
-        CEmbFileDialog::DrawEmbFileThumbnail(dc, path);
-    }
-    EXPECT_EQ(calls, 4);
-    EXPECT_EQ(image.pixel(0, 0), qRgb(252, 0, 0));
-    EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 252));
     CEmbFileDialog::SetEmbDesignDrawer(nullptr);
 }
 
@@ -440,29 +436,35 @@ TEST(OpenDialogThumbnail, StitchFilesAndProgramsAreDrawn)
     }
 }
 
-// A design saved by the editor shows on white in the open dialog, as one written
-// elsewhere without a picture does: white inside the frame, the stitches black, and
-// white is the list's mask colour, so the background is the list's own.
-TEST(OpenDialogThumbnail, ADesignSavedByTheEditorShowsOnWhite)
+// A design saved by the editor shows the picture saved with it, in the dialog as
+// everywhere: the design (a line in palette colour 5 along row 32) on palette colour 0,
+// in the file's palette (components stored in six bits, shown times four): colour 0 is
+// 0x646464 (25 stored), colour 5 0xC8C800 (50, 50, 0 stored). Drawn from the design it
+// would be white with a black frame.
+TEST(OpenDialogThumbnail, ADesignSavedByTheEditorShowsItsPicture)
 {
     PlatformSandbox sandbox; // saving remembers its folder in the settings
     QTemporaryDir dir;
     const QString saved = dir.path() + "/saved.emb";
     {
         CQV518KDoc doc;
-        doc.AddOutline(MakeStitchOutline({{-3000, -3000}, {3000, 3000}}), true);
+        doc.AddOutline(MakeStitchOutline({{-3000, 0}, {3000, 0}}, 5), true);
         ASSERT_TRUE(doc.OnSaveDocument(saved));
     }
+    CQV518KDoc readable;
+    ASSERT_EQ(readable.ReadEmbFile(saved), 0);
+    const QRgb background = qRgb(100, 100, 100);
+    const QRgb line = qRgb(0, 200, 200);
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(Qt::red);
     {
         CDC dc(image);
         CEmbFileDialog::DrawEmbFileThumbnail(dc, saved);
     }
-    // Away from the diagonal stitch line and the frame.
-    for (const QPoint at : {QPoint(50, 10), QPoint(10, 50), QPoint(32, 5), QPoint(5, 32), QPoint(58, 30)})
-        EXPECT_EQ(image.pixel(at), qRgb(255, 255, 255)) << at.x() << "," << at.y();
-    EXPECT_EQ(image.pixel(32, 32), qRgb(0, 0, 0)) << "the stitch line in palette colour 8";
+    for (const int x : {1, 32, 62})
+        EXPECT_EQ(image.pixel(x, 32), line) << x;
+    for (const QPoint at : {QPoint(0, 0), QPoint(0, 32), QPoint(63, 32), QPoint(32, 31), QPoint(5, 5)})
+        EXPECT_EQ(image.pixel(at), background) << at.x() << "," << at.y();
 
     ShownOpenDialog shown([&](CEmbFileDialog& d) {
         d.SetThumbnails(true);
@@ -470,8 +472,109 @@ TEST(OpenDialogThumbnail, ADesignSavedByTheEditorShowsOnWhite)
     });
     ASSERT_EQ(shown.dialog.ThumbnailList()->count(), 1);
     const QImage icon = shown.dialog.ThumbnailList()->item(0)->icon().pixmap(64, 64).toImage();
-    EXPECT_EQ(qAlpha(icon.pixel(50, 10)), 0);
-    EXPECT_EQ(qAlpha(icon.pixel(32, 32)), 255);
+    EXPECT_EQ(icon.pixel(5, 5), background);
+    EXPECT_EQ(icon.pixel(32, 32), line);
+}
+
+// A picture from another writer is drawn pixel by pixel, whatever the design holds:
+// pixel (x, y) takes palette index (x / 4 + y) mod 16, written here into the four bit
+// planes (plane k holds bit k; eight pixels a byte, the first in the top bit), and
+// colour i of the palette is stored as (i, 2 i, 63 - i), shown times four.
+TEST(OpenDialogThumbnail, APictureFromAnotherWriterIsDrawnAsStored)
+{
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/other.emb";
+    {
+        CQV518KDoc doc;
+        doc.AddOutline(MakeStitchOutline({{-3000, -3000}, {3000, 3000}}), true);
+        ASSERT_EQ(doc.WriteEmbFile(path), 0);
+    }
+    auto index = [](int x, int y) { return (x / 4 + y) % 16; };
+    QByteArray palette, planes(2048, '\0');
+    for (int i = 0; i < 16; ++i)
+        palette.append(char(i)).append(char(2 * i)).append(char(63 - i));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int k = 0; k < 4; ++k)
+                if (index(x, y) & (1 << k))
+                    planes[512 * k + (64 * y + x) / 8] =
+                        char(planes[512 * k + (64 * y + x) / 8] | (0x80 >> (x % 8)));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(136));
+        file.write(palette);
+        ASSERT_TRUE(file.seek(284));
+        file.write(planes);
+    }
+    CQV518KDoc readable;
+    ASSERT_EQ(readable.ReadEmbFile(path), 0) << "a design the dialog could draw itself";
+
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    {
+        CDC dc(image);
+        CEmbFileDialog::DrawEmbFileThumbnail(dc, path);
+    }
+    int wrong = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int i = index(x, y);
+            wrong += image.pixel(x, y) != qRgb(4 * i, 8 * i, 4 * (63 - i));
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+// Bytes this process has read through read calls so far.
+qint64 BytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+} // namespace
+
+// A folder of large designs that store their pictures lists from the files' heads:
+// each thumbnail reads a few kilobytes, not the 40 MB of its design.
+TEST(OpenDialogThumbnail, LargeDesignsListFromTheirHeads)
+{
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString first = dir.path() + "/large0.emb";
+    {
+        CQV518KDoc doc;
+        doc.AddOutline(MakeStitchOutline({{-3000, 0}, {3000, 0}}, 5), true);
+        ASSERT_TRUE(doc.OnSaveDocument(first));
+    }
+    {
+        QFile file(first);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(40LL * 1000 * 1000)); // a hole: no room taken on the disk
+    }
+    constexpr int kFiles = 4;
+    for (int i = 1; i < kFiles; ++i)
+        ASSERT_TRUE(QFile::copy(first, dir.path() + QStringLiteral("/large%1.emb").arg(i)));
+
+    const qint64 before = BytesReadSoFar();
+    ASSERT_GE(before, 0) << "the process's read count";
+    ShownOpenDialog shown([&](CEmbFileDialog& d) {
+        d.SetThumbnails(true);
+        d.SetFolder(CEmbFileDialog::kFolderEmb, dir.path());
+    });
+    const qint64 read = BytesReadSoFar() - before;
+    ASSERT_EQ(shown.dialog.ThumbnailList()->count(), kFiles);
+    EXPECT_LT(read, 1024 * 1024) << "bytes read to list " << kFiles << " designs of 40 MB";
+    for (int i = 0; i < kFiles; ++i) {
+        const QImage icon = shown.dialog.ThumbnailList()->item(i)->icon().pixmap(64, 64).toImage();
+        EXPECT_EQ(icon.pixel(32, 32), qRgb(0, 200, 200)) << i;
+        EXPECT_EQ(icon.pixel(5, 5), qRgb(100, 100, 100)) << i;
+    }
 }
 
 // A design the dialog cannot read shows the picture the editor stored with it, as

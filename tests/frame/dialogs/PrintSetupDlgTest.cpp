@@ -10,8 +10,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPrinter>
+#include <QRadioButton>
+
+#include <tuple>
 
 namespace print_setup_dlg_test {
 
@@ -56,6 +60,14 @@ void ClickBox(const QWidget& dialog, int id)
     auto* box = Control<QCheckBox>(dialog, id);
     ASSERT_NE(box, nullptr) << id;
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+// A radio button likewise, on its circle.
+void ClickRadio(const QWidget& dialog, int id)
+{
+    auto* radio = Control<QRadioButton>(dialog, id);
+    ASSERT_NE(radio, nullptr) << id;
+    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(6, radio->height() / 2));
 }
 
 QString Text(const QWidget& dialog, int id)
@@ -143,6 +155,60 @@ TEST_F(ScriptedPrinters, PrintAndPreviewEndWithOk)
         EXPECT_EQ(RunModal(dialog, [&, id = button] { Click(dialog, id); }), IDOK);
         EXPECT_EQ(dialog.m_nResult, result);
     }
+}
+
+// The orientation pictures as the user sees them: the name of each picture control that
+// shows, followed by "?" when the dialog's pixels under it are not its resource's
+// picture (an upright or a lying page) drawn at its own size in the control's middle.
+QString ShownPictures(CPrintSetupDlg& dialog)
+{
+    const QImage face = dialog.grab().toImage();
+    QString shown;
+    for (const auto& [id, resource, name] :
+         {std::tuple{CPrintSetupDlg::IDC_PORTRAIT_PICTURE, ":/icons/1060.png", "portrait"},
+          std::tuple{CPrintSetupDlg::IDC_LANDSCAPE_PICTURE, ":/icons/1061.png", "landscape"}}) {
+        const auto* label = Control<QLabel>(dialog, id);
+        if (!label->isVisible())
+            continue;
+        const QImage picture(QString::fromLatin1(resource));
+        const QRect at = label->geometry();
+        const QPoint origin =
+            at.topLeft() + QPoint((at.width() - picture.width()) / 2, (at.height() - picture.height()) / 2);
+        bool same = !picture.isNull();
+        for (int y = 0; same && y < picture.height(); ++y)
+            for (int x = 0; same && x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) == 255)
+                    same = face.pixel(origin + QPoint(x, y)) == picture.pixel(x, y);
+        shown += QString::fromLatin1(name) + (same ? "" : "?") + " ";
+    }
+    return shown.trimmed();
+}
+
+// Only the picture of the orientation shows: at the start, after each orientation
+// click, and when another printer brings its own orientation.
+TEST_F(ScriptedPrinters, OnlyThePictureOfTheOrientationShows)
+{
+    CPrintSetupDlg dialog(printer);
+    // The pictures are a page upright and a page on its side (the compiled resources,
+    // registered by the dialog's first use).
+    const QImage portrait(QStringLiteral(":/icons/1060.png"));
+    const QImage landscape(QStringLiteral(":/icons/1061.png"));
+    EXPECT_LT(portrait.width(), portrait.height());
+    EXPECT_GT(landscape.width(), landscape.height());
+    QStringList seen; // what shows at each step
+    RunModal(dialog, [&] {
+        seen << ShownPictures(dialog);
+        ClickRadio(dialog, CPrintSetupDlg::IDC_LANDSCAPE);
+        seen << ShownPictures(dialog);
+        ClickRadio(dialog, CPrintSetupDlg::IDC_PORTRAIT);
+        seen << ShownPictures(dialog);
+        auto* combo = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down); // "Beta", in landscape
+        seen << ShownPictures(dialog);
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(seen.join(", ").toStdString(), "portrait, landscape, portrait, landscape");
 }
 
 TEST(PrintSetupStatus, OnlyOneKnownStateHasAText)
