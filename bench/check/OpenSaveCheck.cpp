@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -334,10 +335,27 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
     // The plain write's bytes: as many as the save writes, made once, outside the timing.
     const QByteArray bytes(QFileInfo(savePath).size(), 'x');
     const auto plain = [&] { return platform::SaveFileAtomically(yardstickPath, bytes); };
+    // Reported beside the check: every byte of the design's needle points read once, the
+    // least any save of the design must read, in processor time against the plain write.
+    const auto readPoints = [&] {
+        std::uint64_t sum = 0;
+        for (const auto& outline : doc.m_Outlines) {
+            const CNeedlePointArray& points = outline->m_NeedlePoints;
+            const auto* data = reinterpret_cast<const unsigned char*>(points.data());
+            const std::size_t size = points.size() * sizeof(CNeedlePoint);
+            for (std::size_t at = 0; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, data + at, sizeof word);
+                sum |= word;
+            }
+        }
+        volatile std::uint64_t sink = sum;
+        return sink == sum;
+    };
 
     std::vector<double> wallRatios;
     std::vector<double> processorRatios;
-    std::vector<double> saveWall, saveProcessor, plainWall, plainProcessor;
+    std::vector<double> saveWall, saveProcessor, plainWall, plainProcessor, readRatios;
     for (int pair = 0; pair < kWarmUpPairs + kTimedPairs; ++pair) {
         CallTimes saved;
         CallTimes written;
@@ -360,11 +378,17 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
         saveProcessor.push_back(saved.processor);
         plainWall.push_back(written.wall);
         plainProcessor.push_back(written.processor);
+        CallTimes read;
+        TimeCall(readPoints, read);
+        readRatios.push_back(read.processor / std::max(written.processor, 1e-6));
     }
     std::printf("save .emb of %lld bytes, warm, median of %d pairs: save %.1f ms wall, %.1f ms processor; "
                 "plain write, sync and rename %.1f ms wall, %.1f ms processor\n",
                 static_cast<long long>(bytes.size()), kTimedPairs, 1e3 * Median(saveWall),
                 1e3 * Median(saveProcessor), 1e3 * Median(plainWall), 1e3 * Median(plainProcessor));
+    std::printf("  reading the needle points' %zu bytes once against the plain write, processor time: ratio "
+                "%.2f (reported)\n",
+                CountNeedlePoints(doc) * sizeof(CNeedlePoint), Median(readRatios));
     const bool wall =
         Report("  wall time against the plain write (median of pair ratios)", Median(wallRatios), 3.0);
     const bool processor = Report("  processor time against the plain write (median of pair ratios)",
