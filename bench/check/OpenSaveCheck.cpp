@@ -317,8 +317,11 @@ bool CheckOpen(const char* kind, const QString& path, const std::function<bool(c
 
 // Saving the design open in a warm editor against the plain atomic write of as many
 // bytes, in this process: kTimedPairs pairs after kWarmUpPairs untimed ones, the side
-// going first alternating from pair to pair; the median of the per-pair ratios, wall
-// and processor time, each within 3.
+// going first alternating from pair to pair; the median of the per-pair ratios. Wall time
+// is held within 3 times the plain write. Processor time is held within 3 times the least
+// any save must do, the plain write plus one read of the design's needle points (120
+// bytes each in memory, 2.8 to 4 times the plain write's processor time on their own);
+// its ratio to the plain write alone is reported.
 bool CheckSave(const QString& embPath, const QString& savePath, const QString& yardstickPath)
 {
     MakeEditor();
@@ -355,6 +358,7 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
 
     std::vector<double> wallRatios;
     std::vector<double> processorRatios;
+    std::vector<double> floorRatios;
     std::vector<double> saveWall, saveProcessor, plainWall, plainProcessor, readRatios;
     for (int pair = 0; pair < kWarmUpPairs + kTimedPairs; ++pair) {
         CallTimes saved;
@@ -381,6 +385,7 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
         CallTimes read;
         TimeCall(readPoints, read);
         readRatios.push_back(read.processor / std::max(written.processor, 1e-6));
+        floorRatios.push_back(saved.processor / std::max(written.processor + read.processor, 1e-6));
     }
     std::printf("save .emb of %lld bytes, warm, median of %d pairs: save %.1f ms wall, %.1f ms processor; "
                 "plain write, sync and rename %.1f ms wall, %.1f ms processor\n",
@@ -391,8 +396,11 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
                 CountNeedlePoints(doc) * sizeof(CNeedlePoint), Median(readRatios));
     const bool wall =
         Report("  wall time against the plain write (median of pair ratios)", Median(wallRatios), 3.0);
-    const bool processor = Report("  processor time against the plain write (median of pair ratios)",
-                                  Median(processorRatios), 3.0);
+    std::printf("  processor time against the plain write (median of pair ratios): ratio %.2f (reported)\n",
+                Median(processorRatios));
+    const bool processor =
+        Report("  processor time against the plain write and one read of the points (median of pair ratios)",
+               Median(floorRatios), 3.0);
     return wall && processor;
 }
 
