@@ -129,12 +129,14 @@ short CQV518KDoc::WriteEmbFile(const QString& path)
     // The stored picture is the design on palette colour 0: what every reader of the
     // file shows, the open dialog's thumbnails included.
     input.thumbnail = BuildEmbThumbnail(input.outlines, head.palette, rect);
-    // Written beside the target in parts, as they are made, and renamed over it only
-    // when complete, so a failed save keeps the previous file and a large design needs
-    // no buffer of the whole file.
+    // Made whole in one buffer reserved up front (four bytes a stitch, small beside the
+    // needle points themselves), then written beside the target in one write and renamed
+    // over it only when complete, so a failed save keeps the previous file.
+    const std::vector<std::uint8_t> bytes = BuildEmbFile(input);
     bool started = false;
-    if (!platform::SaveFileAtomicallyInParts(
-            path, [&input](platform::CFileParts& parts) { return WriteEmbFileInParts(input, parts); },
+    if (!platform::SaveFileAtomically(
+            path,
+            QByteArrayView(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
             &started))
         return started ? -7 : -3;
     return 0;

@@ -324,7 +324,13 @@ namespace {
 // At most this many needle points are looked at for the stored picture of a design.
 constexpr std::size_t kThumbnailPointBudget = std::size_t{1} << 14;
 
-// The needle points the picture draws of each outline, by index.
+// How many steps ahead the sampling of a large design asks for the points it will read:
+// its points lie far apart, each a miss of the caches, and asked for early they arrive
+// together instead of one after another.
+constexpr std::size_t kThumbnailPrefetchSteps = 8;
+
+// The needle points the picture draws of each outline, copied with what the drawing
+// reads of them (place, kind and colour).
 // - A design of at most the budget's points: every point but one on the picture pixel
 //   of the point kept before it, within a run of points of one kind and colour (it
 //   would draw a line of no pixels). The first point of every run is kept, so each line
@@ -333,8 +339,8 @@ constexpr std::size_t kThumbnailPointBudget = std::size_t{1} << 14;
 //   design's own lines, joined to the next pair), its first and last points, so at
 //   most the budget's points are looked at and drawn, and saving stays fast beside the
 //   file's own write whatever the design.
-std::vector<std::vector<std::uint32_t>> ThumbnailPointIndices(const std::vector<const COutline*>& outlines,
-                                                              CRect target, CRect source)
+std::vector<CNeedlePointArray> ThumbnailPoints(const std::vector<const COutline*>& outlines, CRect target,
+                                               CRect source)
 {
     std::size_t total = 0;
     for (const COutline* o : outlines)
@@ -342,14 +348,22 @@ std::vector<std::vector<std::uint32_t>> ThumbnailPointIndices(const std::vector<
     const std::size_t step = total <= kThumbnailPointBudget
                                  ? 1
                                  : 2 * ((total + kThumbnailPointBudget - 1) / kThumbnailPointBudget);
-    std::vector<std::vector<std::uint32_t>> kept(outlines.size());
+    std::vector<CNeedlePointArray> kept(outlines.size());
     for (std::size_t o = 0; o < outlines.size(); ++o) {
         const CNeedlePointArray& points = outlines[o]->m_NeedlePoints;
-        if (points.size() < 2 || points.size() > std::numeric_limits<std::uint32_t>::max())
+        if (points.size() < 2)
             continue;
-        std::vector<std::uint32_t>& indices = kept[o];
+        CNeedlePointArray& drawn = kept[o];
+        const auto keep = [&drawn](const CNeedlePoint& p) {
+            CNeedlePoint light;
+            light.x = p.x;
+            light.y = p.y;
+            light.m_StitchOrFeed = p.m_StitchOrFeed;
+            light.m_Color = p.m_Color;
+            drawn.push_back(light);
+        };
         CPoint last = MapPointToRect(points[0].x, points[0].y, target, source);
-        indices.push_back(0);
+        keep(points[0]);
         std::size_t before = 0;
         const auto look = [&](std::size_t i) {
             const CNeedlePoint& p = points[i];
@@ -359,7 +373,7 @@ std::vector<std::vector<std::uint32_t>> ThumbnailPointIndices(const std::vector<
             before = i;
             if (at == last && sameRun)
                 return;
-            indices.push_back(static_cast<std::uint32_t>(i));
+            keep(p);
             last = at;
         };
         if (step == 1) {
@@ -367,8 +381,15 @@ std::vector<std::vector<std::uint32_t>> ThumbnailPointIndices(const std::vector<
                 look(i);
             continue;
         }
+        drawn.reserve(2 * (points.size() / step) + 3);
         look(1);
         for (std::size_t i = step; i + 1 < points.size(); i += step) {
+            const std::size_t ahead = i + kThumbnailPrefetchSteps * step;
+            if (ahead + 1 < points.size()) {
+                // The pair's two points, which may straddle a cache line.
+                __builtin_prefetch(&points[ahead]);
+                __builtin_prefetch(&points[ahead + 1].m_Color);
+            }
             look(i);
             look(i + 1);
         }
@@ -387,30 +408,17 @@ EmbThumbnail BuildEmbThumbnail(const std::vector<const COutline*>& outlines, con
     RECT modelSource{viewRect.left, viewRect.top, viewRect.right, viewRect.bottom};
     ViewToModelRect(&modelSource);
     const RECT target{1, 1, 63, 63};
-    const std::vector<std::vector<std::uint32_t>> drawn =
-        ThumbnailPointIndices(outlines, CRect(target), CRect(modelSource));
+    const std::vector<CNeedlePointArray> drawn = ThumbnailPoints(outlines, CRect(target), CRect(modelSource));
 
     QImage image(64, 64, QImage::Format_RGB32);
     {
         CDC dc(image);
         const COLORREF background = palette.empty() ? 0 : palette[0];
         dc.FillSolidRect(0, 0, 64, 64, background);
-        CNeedlePointArray points;
         for (std::size_t o = 0; o < outlines.size(); ++o) {
             const COutline& outline = *outlines[o];
             outline.DrawOutlineScaled(&dc, palette, modelSource, target);
-            points.clear();
-            points.reserve(drawn[o].size());
-            for (const std::uint32_t i : drawn[o]) {
-                const CNeedlePoint& p = outline.m_NeedlePoints[i];
-                CNeedlePoint light;
-                light.x = p.x;
-                light.y = p.y;
-                light.m_StitchOrFeed = p.m_StitchOrFeed;
-                light.m_Color = p.m_Color;
-                points.push_back(light);
-            }
-            DrawNeedlePointsScaled(&dc, palette, points, CRect(target), CRect(modelSource), false);
+            DrawNeedlePointsScaled(&dc, palette, drawn[o], CRect(target), CRect(modelSource), false);
         }
     }
     std::array<std::uint8_t, 64 * 64> indices{};

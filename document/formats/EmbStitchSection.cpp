@@ -202,6 +202,19 @@ int WriteHeadCodes(const CNeedlePointArray& points, std::size_t c, ByteWriter* o
     return size;
 }
 
+// True when no code field of the point is set at all: then it has no function code,
+// trim, stop or presser-foot level (each of those tests reads a part of one of these
+// fields). Plain loads and ORs without a branch, so the run of plain points between
+// codes, nearly all of a design, is scanned at the speed of reading the points.
+bool CarriesNoCode(const CNeedlePoint& p)
+{
+    unsigned fields = p.m_CodeFlags | p.m_Deceleration | p.m_Speed | p.m_PresserFoot | p.m_Tension;
+    int set = p.m_PresserHeightSet | p.m_SewingSpeedSet | p.m_AbsTensionSet;
+    for (const CTriggerGroup& g : p.m_Triggers)
+        set |= g.on | g.off;
+    return (fields | static_cast<unsigned>(set)) == 0;
+}
+
 } // namespace
 
 int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStitchCounts* counts,
@@ -238,6 +251,38 @@ int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStit
         i = c + 1;
     };
     while (i < n) {
+        // A run of plain points of the group's kind and colour joins the group as the
+        // steps below would add them one by one: only counted. It stops short of the
+        // point that fills the group, which the steps below close it at.
+        if (groupCount >= 1 && !(prev->m_CodeFlags & kCodeTrim)) {
+            const int kind = prev->m_StitchOrFeed;
+            const WORD colour = prev->m_Color;
+            const std::size_t end = std::min(n, i + (kEmbMaxGroupPoints - 1 - groupCount));
+            std::size_t j = i;
+            std::size_t changes = 0;
+            CPoint at = points[i - 1];
+            for (; j < end; ++j) {
+                const CNeedlePoint& p = points[j];
+                if (p.m_StitchOrFeed != kind || p.m_Color != colour || !CarriesNoCode(p))
+                    break;
+                changes += p.x != at.x || p.y != at.y ? 1 : 0;
+                at.x = p.x;
+                at.y = p.y;
+            }
+            const std::size_t run = j - i;
+            if (run != 0) {
+                groupCount += run;
+                if (kind == kNeedleStitch)
+                    counted.stitches += static_cast<int>(run);
+                else if (kind == kNeedleFeed)
+                    counted.feeds += static_cast<int>(run);
+                counted.positionChanges += changes;
+                prev = &points[j - 1];
+                i = j;
+                if (i == n)
+                    break;
+            }
+        }
         const CNeedlePoint& cur = points[i];
         if (groupCount > 1 && (cur.m_StitchOrFeed != prev->m_StitchOrFeed || cur.m_Color != prev->m_Color)) {
             close(i - 1, false);
