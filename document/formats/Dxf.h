@@ -167,6 +167,12 @@ public:
     bool GetLayerNames(QStringList& out) const;
 
     // Conversion into shapes (DxfShapes.cpp). layers and colours may be null (all).
+    // ReadShapes is the whole of opening or importing a drawing up to its shapes: the
+    // file read and the chosen layers and colours (all where a list is empty)
+    // converted, unit in and out as for ConvertToShapes. The first error, else the
+    // read's and the conversion's statuses together.
+    static short ReadShapes(const QString& path, const QStringList& layers, const std::vector<DWORD>& colours,
+                            bool millimetres, bool fitScale, double* unit, CShapeList& shapes);
     short ConvertToShapes(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
                           bool fitScale, double* unit, CShapeList& shapes);
     short ConvertEntity(const QStringList* layers, const CDXFObject* object, CShapeList& shapes, bool inBlock,
