@@ -1,26 +1,29 @@
 #!/usr/bin/python3
 """Times reading a DXF drawing into shapes as a whole process of ours
-(qv_dxf_read_to_shapes: start, read, convert, exit) against a whole process of
-the peer (python3 -c 'import ezdxf; ezdxf.readfile(...)'), both pinned to one
-core, on drawings of 10,000 and 100,000 entities that ezdxf makes. The two run
-in turns, ours then the peer's, and each keeps its best processor time (user +
-system) of the turns: a machine loaded by other work stretches wall time by any
-amount, and slows a turn of one as much as the next turn of the other. Prints
-both figures (wall time for information), our peak memory (its own VmHWM, which
-it prints) above that of the same program reading a one-line drawing, and the
-ratio; exits 1 when ours is not at least 20 times faster in processor time, or
-its memory passes 3 times the file's size. At 10,000 entities the start of our
-process weighs most, so that drawing is the strict one; 100,000 show the cost
-per entity (the ratio only grows with size, while the peer's turns grow to
-minutes).
+(qv_dxf_read_to_shapes: start, read and convert as the editor opens a drawing, free
+everything, return from main) against a whole process of the peer
+(python3 -c 'import ezdxf; ezdxf.readfile(...)'), both pinned to one core, on
+drawings of 10,000 and 50,000 entities that ezdxf makes. The two run in turns, ours
+then the peer's, and each side's figure is the median processor time (user + system
+of the whole child process) of its turns: a loaded machine stretches wall time by any
+amount and slows a turn of one side about as much as the next turn of the other, and
+the median is neither side's luckiest turn. Prints both figures (wall time for
+information), our peak memory (its own VmHWM, which it prints) above that of the same
+program reading a one-line drawing, and the ratio; exits 1 when ours is not at least
+20 times faster in processor time at either size, or its memory passes 3 times the
+file's size. At 10,000 entities the start of our process weighs most; 50,000 show the
+cost per entity.
 
-    /usr/bin/python3 bench/dxf_vs_ezdxf.py [path/to/qv_dxf_read_to_shapes] [runs]
+    /usr/bin/python3 bench/dxf_vs_ezdxf.py [path/to/qv_dxf_read_to_shapes] [turns]
 
-The default program is build/rel/qv_dxf_read_to_shapes (a build with
--DQV_BENCH=ON). ezdxf is Debian's python3-ezdxf, hence /usr/bin/python3.
+turns (default 3) are taken on the larger drawing and twice as many less one on the
+smaller, whose turns are short: the whole check takes about 30 s of processor time,
+most of it the peer's. The default program is
+build/checks/qv_dxf_read_to_shapes (a build with -DQV_BENCH=ON). ezdxf is Debian's
+python3-ezdxf, hence /usr/bin/python3.
 """
-import math
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -28,7 +31,7 @@ import time
 
 import ezdxf
 
-SIZES = (10_000, 100_000)
+SIZES = (10_000, 50_000)
 MIN_RATIO = 20.0
 MAX_MEMORY_RATIO = 3.0
 
@@ -61,9 +64,9 @@ def make_drawing(path, entities):
 
 
 def run_process(command):
-    """Runs a whole process; its wall time, processor time, peak resident KiB (as the
-    resource usage tells it, which includes what this python had when it started the
-    child) and what it printed."""
+    """Runs a whole process; its wall time, processor time (its own resource usage,
+    user + system, as wait4 gives it), peak resident KiB (which includes what this
+    python had when it started the child) and what it printed."""
     start = time.perf_counter()
     child = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
     out = child.stdout.read()
@@ -75,62 +78,72 @@ def run_process(command):
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, out
 
 
-class Best:
-    """The best wall and processor times of a command's runs, the largest peak, and
-    our program's own peak (VmHWM, which it prints) when it printed one."""
+class Turns:
+    """A command's turns: the median of their wall and processor times, the largest
+    peak, and our program's own peak (VmHWM, which it prints) when it printed one."""
 
     def __init__(self, command):
         self.command = command
-        self.wall = self.cpu = math.inf
+        self.walls = []
+        self.cpus = []
         self.peak = self.own = 0
 
     def run(self):
         w, c, p, out = run_process(self.command)
-        self.wall, self.cpu, self.peak = min(self.wall, w), min(self.cpu, c), max(self.peak, p)
+        self.walls.append(w)
+        self.cpus.append(c)
+        self.peak = max(self.peak, p)
         for line in out.splitlines():
             if line.startswith('peak resident '):
                 self.own = max(self.own, int(line.split()[2]))
         return self
 
+    @property
+    def wall(self):
+        return statistics.median(self.walls)
 
-def best_in_turns(runs, *commands):
-    """Runs the commands in turn, `runs` turns, and gives each one's best."""
-    bests = [Best(command) for command in commands]
-    for _ in range(runs):
-        for best in bests:
-            best.run()
-    return bests
+    @property
+    def cpu(self):
+        return statistics.median(self.cpus)
+
+
+def alternate(turns, *commands):
+    """Runs the commands one after the other, `turns` times over."""
+    sides = [Turns(command) for command in commands]
+    for _ in range(turns):
+        for side in sides:
+            side.run()
+    return sides
 
 
 def main():
-    program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else 'build/rel/qv_dxf_read_to_shapes')
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-    core = str(min(os.sched_getaffinity(0)))
-    pin = ['taskset', '-c', core]
+    program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else 'build/checks/qv_dxf_read_to_shapes')
+    turns = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    # Both sides run on one core, the lowest this script may use: it pins itself and
+    # its children inherit that, so no wrapper process starts before each turn.
+    os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})
     ok = True
     with tempfile.TemporaryDirectory() as folder:
         tiny = os.path.join(folder, 'tiny.dxf')
         doc = ezdxf.new('R2000')
         doc.modelspace().add_line((0, 0), (1, 1))
         doc.saveas(tiny)
-        baseline = Best(pin + [program, tiny]).run().run().own
+        baseline = Turns([program, tiny]).run().run().own
         for entities in SIZES:
             path = os.path.join(folder, f'bench{entities}.dxf')
             make_drawing(path, entities)
             size = os.path.getsize(path)
-            # The small drawing's turns are short, and the start of a process weighs
-            # most in them: three times as many turns find both sides' quiet moments.
-            turns = runs if entities >= 100_000 else 3 * runs
-            ours, peer = best_in_turns(
-                turns, pin + [program, path],
-                pin + [sys.executable, '-c', 'import ezdxf, sys; ezdxf.readfile(sys.argv[1])', path])
+            # The small drawing's turns are short: more of them steady its medians.
+            ours, peer = alternate(
+                turns if entities >= max(SIZES) else 2 * turns - 1, [program, path],
+                [sys.executable, '-c', 'import ezdxf, sys; ezdxf.readfile(sys.argv[1])', path])
             wall_ratio = peer.wall / ours.wall
             cpu_ratio = peer.cpu / ours.cpu
             growth = max(0, ours.own - baseline) * 1024
             print(f'drawing: {entities} entities, {size / 1e6:.1f} MB')
-            print(f'  ezdxf whole process:  {peer.wall:.3f} s wall, {peer.cpu:.3f} s processor, '
+            print(f'  ezdxf whole process:  {peer.wall:.3f} s wall, {peer.cpu:.3f} s processor (medians), '
                   f'peak {peer.peak / 1024:.0f} MiB')
-            print(f'  ours whole process:   {ours.wall:.3f} s wall, {ours.cpu:.3f} s processor, '
+            print(f'  ours whole process:   {ours.wall:.3f} s wall, {ours.cpu:.3f} s processor (medians), '
                   f'peak {ours.own / 1024:.0f} MiB ({growth / 1e6:.1f} MB above reading one line, '
                   f'{growth / size:.2f} times the file)')
             print(f'  ratio: {cpu_ratio:.1f}x processor ({wall_ratio:.1f}x wall)')

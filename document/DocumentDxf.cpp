@@ -37,24 +37,6 @@ void Reverse(COutline& o)
     o.ReverseDirection();
 }
 
-// Reads the drawing and converts the chosen layers and colours (all where a list is
-// empty) to shapes; unit goes in and out as for CDXF::ConvertToShapes. The first
-// error, else the read and conversion statuses together.
-short ReadDxfShapes(const QString& path, const QStringList& layers, const std::vector<DWORD>& colours,
-                    bool millimetres, bool fit, double* unit, CShapeList& shapes)
-{
-    CDXF dxf;
-    const short status = dxf.ReadFile(path);
-    if (status < 0)
-        return status;
-    const short converted =
-        dxf.ConvertToShapes(layers.isEmpty() ? nullptr : &layers, colours.empty() ? nullptr : &colours,
-                            millimetres, fit, unit, shapes);
-    if (converted < 0)
-        return converted;
-    return static_cast<short>(status | converted);
-}
-
 } // namespace
 
 short CQV518KDoc::WriteDxfFile(const QString& path)
@@ -134,7 +116,7 @@ short CQV518KDoc::ReadDxfFile(const QString& path)
 
     double unit = m_Scale * 0.5;
     CShapeList shapes;
-    short status = ReadDxfShapes(path, layers, colours, app.m_DxfUnit != 1, true, &unit, shapes);
+    short status = CDXF::ReadShapes(path, layers, colours, app.m_DxfUnit != 1, true, &unit, shapes);
     if (status < 0)
         return status;
     m_Scale = unit * 2.0;
@@ -179,7 +161,7 @@ short CQV518KDoc::ImportDxf(const QString& path, COutlineArray& out)
     double unit = m_Scale * 0.5;
     CShapeList shapes;
     const short status =
-        ReadDxfShapes(path, layers, colours, GetAppServices().m_DxfUnit != 1, false, &unit, shapes);
+        CDXF::ReadShapes(path, layers, colours, GetAppServices().m_DxfUnit != 1, false, &unit, shapes);
     if (status < 0)
         return status;
     // The new outlines go to a list of their own, so a failure leaves the caller's

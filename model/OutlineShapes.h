@@ -2,6 +2,7 @@
 
 #include "model/PunchPoint.h"
 #include "model/Shape.h"
+#include "model/ShapeNodes.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
@@ -11,8 +12,9 @@
 // They take what IsValidPunchPointPath (model/OutlineElements.h) accepts: paths
 // that begin with their start point, and circle and ellipse arrays.
 
-// An outline as drawable shapes, in path order.
-using CShapeList = std::list<CShape>;
+// An outline as drawable shapes, in path order; the nodes come from the shape pool
+// (model/ShapeNodes.h).
+using CShapeList = std::list<CShape, CShapeNodeAllocator<CShape>>;
 
 // Converts a path, circle or ellipse array into shapes of the given colour; each
 // shape's attribute tells the kind of the whole outline (10 circle or ellipse, 20

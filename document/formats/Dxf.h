@@ -3,6 +3,7 @@
 #include "model/NeedlePoint.h"
 #include "model/OutlineShapes.h"
 #include "platform/Geometry.h"
+#include "platform/LargePageArena.h"
 #include "platform/WinTypes.h"
 
 #include <QHash>
@@ -11,9 +12,12 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +71,54 @@ public:
         kWarnNoStitches = 0x800,
     };
 
+    class CDXFObject;
+    // Ends an entity's life: one made in a drawing's storage (see m_Storage) leaves its
+    // bytes there, any other is deleted.
+    struct CDXFObjectDeleter
+    {
+        void operator()(CDXFObject* object) const noexcept;
+    };
+    using CDXFObjectPtr = std::unique_ptr<CDXFObject, CDXFObjectDeleter>;
+
+    // Memory for a drawing's lists of entities and vertices from its storage;
+    // default-made (and in every copy of a list) from the heap.
+    template <class T> struct CStorageAllocator
+    {
+        using value_type = T;
+        using propagate_on_container_copy_assignment = std::false_type;
+        using propagate_on_container_move_assignment = std::false_type;
+        using propagate_on_container_swap = std::false_type;
+
+        CStorageAllocator() noexcept = default;
+        explicit CStorageAllocator(platform::LargePageArena* storage) noexcept : arena(storage) {}
+        template <class U> CStorageAllocator(const CStorageAllocator<U>& other) noexcept : arena(other.arena)
+        {}
+
+        T* allocate(std::size_t n)
+        {
+            if (arena == nullptr)
+                return std::allocator<T>().allocate(n);
+            if (n > std::numeric_limits<std::size_t>::max() / sizeof(T))
+                throw std::bad_alloc();
+            return static_cast<T*>(arena->Allocate(n * sizeof(T), alignof(T)));
+        }
+        void deallocate(T* p, std::size_t n) noexcept
+        {
+            if (arena == nullptr)
+                std::allocator<T>().deallocate(p, n);
+        }
+        CStorageAllocator select_on_container_copy_construction() const { return {}; }
+        friend bool operator==(const CStorageAllocator& a, const CStorageAllocator& b)
+        {
+            return a.arena == b.arena;
+        }
+
+        platform::LargePageArena* arena = nullptr;
+    };
+
+    // The drawing's own list lives in its storage; a block's on the heap.
+    using CDXFObjectList = std::vector<CDXFObjectPtr, CStorageAllocator<CDXFObjectPtr>>;
+
     class CDXFObject
     {
     public:
@@ -75,20 +127,33 @@ public:
         CDXFObject& operator=(const CDXFObject&) = default;
         virtual ~CDXFObject() = default;
         virtual int GetType() const = 0;
-        virtual std::unique_ptr<CDXFObject> Clone() const = 0;
+        // A copy of its own on the heap.
+        virtual CDXFObjectPtr Clone() const = 0;
 
         QString m_Layer = QStringLiteral("0");
         int m_Colour = 256; // 256 by layer, 0 by block
+
+    private:
+        friend class CDXF;
+        friend struct CDXFObjectDeleter;
+        // Whether the object lives in a drawing's storage; no copy does.
+        struct StorageMark
+        {
+            bool inStorage = false;
+            StorageMark() = default;
+            StorageMark(const StorageMark&) noexcept {}
+            StorageMark& operator=(const StorageMark&) noexcept { return *this; }
+        };
+        StorageMark m_Storage;
     };
-    using CDXFObjectList = std::vector<std::unique_ptr<CDXFObject>>;
 
     template <int Type, class Derived> class CTyped : public CDXFObject
     {
     public:
         int GetType() const override { return Type; }
-        std::unique_ptr<CDXFObject> Clone() const override
+        CDXFObjectPtr Clone() const override
         {
-            return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+            return CDXFObjectPtr(new Derived(static_cast<const Derived&>(*this)));
         }
     };
 
@@ -134,8 +199,14 @@ public:
     class CDXFPolyline : public CTyped<5, CDXFPolyline>
     {
     public:
+        CDXFPolyline() = default;
+        // Its vertices in the storage.
+        explicit CDXFPolyline(platform::LargePageArena* storage)
+            : vertices(CStorageAllocator<CDXFVertex>(storage))
+        {}
+
         int closed = 0;
-        std::vector<CDXFVertex> vertices;
+        std::vector<CDXFVertex, CStorageAllocator<CDXFVertex>> vertices;
     };
     class CDXFBlock : public CTyped<6, CDXFBlock>
     {
@@ -167,6 +238,12 @@ public:
     bool GetLayerNames(QStringList& out) const;
 
     // Conversion into shapes (DxfShapes.cpp). layers and colours may be null (all).
+    // ReadShapes is the whole of opening or importing a drawing up to its shapes: the
+    // file read and the chosen layers and colours (all where a list is empty)
+    // converted, unit in and out as for ConvertToShapes. The first error, else the
+    // read's and the conversion's statuses together.
+    static short ReadShapes(const QString& path, const QStringList& layers, const std::vector<DWORD>& colours,
+                            bool millimetres, bool fitScale, double* unit, CShapeList& shapes);
     short ConvertToShapes(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
                           bool fitScale, double* unit, CShapeList& shapes);
     short ConvertEntity(const QStringList* layers, const CDXFObject* object, CShapeList& shapes, bool inBlock,
@@ -257,6 +334,8 @@ private:
                       CShapeList& shapes) const;
 
     void AppendLine(std::string line);
+    // An entity made in the storage.
+    template <class T, class... Args> std::unique_ptr<T, CDXFObjectDeleter> Make(Args&&... args);
 
 public:
     double m_ModelUnit = 0.0;  // millimetres per model unit
@@ -278,7 +357,12 @@ private:
         int colour = 0;
     };
     mutable std::array<LookupEntry, 16> m_LookupCache{}; // recent layer-table lookups
-    CDXFObjectList m_Entities;
+    // The entities and their vertex lists live here, carved from a few large blocks
+    // rather than allocated one by one: a drawing of 50,000 entities would otherwise
+    // take 60,000 allocations and a page fault each 4 KiB of them. Declared before the
+    // entities, so it outlives them.
+    platform::LargePageArena m_Storage;
+    CDXFObjectList m_Entities{CStorageAllocator<CDXFObjectPtr>(&m_Storage)};
     std::array<LinePos, 6> m_SectionLines{}; // the name pair of each section; line 0: none
     LinePos m_Cursor;
     LinePos m_LastCodeLine;

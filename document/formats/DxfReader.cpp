@@ -282,6 +282,21 @@ inline bool SplitPair(const char* begin, const char* end, PairLines* pair)
 
 } // namespace
 
+void CDXF::CDXFObjectDeleter::operator()(CDXFObject* object) const noexcept
+{
+    if (object->m_Storage.inStorage)
+        object->~CDXFObject();
+    else
+        delete object;
+}
+
+template <class T, class... Args> std::unique_ptr<T, CDXF::CDXFObjectDeleter> CDXF::Make(Args&&... args)
+{
+    T* object = new (m_Storage.Allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+    object->m_Storage.inStorage = true;
+    return std::unique_ptr<T, CDXFObjectDeleter>(object);
+}
+
 CDXF::CDXFBlock::CDXFBlock(const CDXFBlock& other)
     : CTyped<6, CDXFBlock>(other), name(other.name), x(other.x), y(other.y), rotation(other.rotation),
       xScale(other.xScale), yScale(other.yScale), rows(other.rows), columns(other.columns),
@@ -316,6 +331,9 @@ short CDXF::ReadBytes(std::string bytes)
 short CDXF::ReadText(std::string_view text)
 {
     Clear();
+    // The entities take somewhat less room than their text: one block of the text's
+    // size holds them in most drawings (up to 64 MiB; larger ones take more blocks).
+    m_Storage.Release(std::min<std::size_t>(text.size(), std::size_t{64} << 20));
     // Nothing read keeps a view into the text, which is the caller's.
     struct ForgetText
     {
@@ -356,7 +374,9 @@ short CDXF::ReadText(std::string_view text)
 
 void CDXF::Clear()
 {
-    m_Entities.clear();
+    // The list lets go of its room in the storage before the storage is freed.
+    CDXFObjectList(m_Entities.get_allocator()).swap(m_Entities);
+    m_Storage.Release();
     m_Text = {};
     m_LineCount = 0;
     m_LinesCounted = false;
@@ -586,31 +606,31 @@ short CDXF::ReadEntityList(CDXFObjectList& list, bool inBlock, int depth)
 
 short CDXF::ReadSimple(const std::string_view& kind, CDXFObjectList& list)
 {
-    std::unique_ptr<CDXFObject> object;
+    CDXFObjectPtr object;
     // Required codes and where each goes.
     std::array<int, 7> codes{};
     std::array<double*, 7> targets{};
     std::size_t count = 0;
     if (kind == "LINE") {
-        auto line = std::make_unique<CDXFLine>();
+        auto line = Make<CDXFLine>();
         codes = {10, 20, 11, 21};
         targets = {&line->x1, &line->y1, &line->x2, &line->y2};
         count = 4;
         object = std::move(line);
     } else if (kind == "ARC") {
-        auto arc = std::make_unique<CDXFArc>();
+        auto arc = Make<CDXFArc>();
         codes = {10, 20, 40, 50, 51};
         targets = {&arc->cx, &arc->cy, &arc->radius, &arc->start, &arc->end};
         count = 5;
         object = std::move(arc);
     } else if (kind == "CIRCLE") {
-        auto circle = std::make_unique<CDXFCircle>();
+        auto circle = Make<CDXFCircle>();
         codes = {10, 20, 40};
         targets = {&circle->cx, &circle->cy, &circle->radius};
         count = 3;
         object = std::move(circle);
     } else {
-        auto ellipse = std::make_unique<CDXFEllipse>();
+        auto ellipse = Make<CDXFEllipse>();
         codes = {10, 20, 11, 21, 40, 41, 42};
         targets = {&ellipse->cx,    &ellipse->cy,    &ellipse->majorX, &ellipse->majorY,
                    &ellipse->ratio, &ellipse->start, &ellipse->end};
@@ -651,7 +671,7 @@ short CDXF::ReadSimple(const std::string_view& kind, CDXFObjectList& list)
 
 short CDXF::ReadLwPolyline(CDXFObjectList& list)
 {
-    auto polyline = std::make_unique<CDXFPolyline>();
+    auto polyline = Make<CDXFPolyline>(&m_Storage);
     std::int64_t count = 0;
     Pair pair;
     for (;;) {
@@ -714,7 +734,7 @@ short CDXF::ReadLwPolyline(CDXFObjectList& list)
 
 short CDXF::ReadPolyline(CDXFObjectList& list)
 {
-    auto polyline = std::make_unique<CDXFPolyline>();
+    auto polyline = Make<CDXFPolyline>(&m_Storage);
     bool haveLayer = false;
     Pair pair;
     for (;;) {
@@ -779,7 +799,7 @@ short CDXF::ReadPolyline(CDXFObjectList& list)
 
 short CDXF::ReadInsert(CDXFObjectList& list, int depth)
 {
-    auto block = std::make_unique<CDXFBlock>();
+    auto block = Make<CDXFBlock>();
     std::string_view name; // as stored, so it meets its block's name byte for byte
     bool haveName = false, haveLayer = false, haveX = false, haveY = false;
     Pair pair;

@@ -497,6 +497,21 @@ short CDXF::ConvertToShapes(const QStringList* layers, const std::vector<DWORD>*
     return bits;
 }
 
+short CDXF::ReadShapes(const QString& path, const QStringList& layers, const std::vector<DWORD>& colours,
+                       bool millimetres, bool fitScale, double* unit, CShapeList& shapes)
+{
+    CDXF dxf;
+    const short status = dxf.ReadFile(path);
+    if (status < 0)
+        return status;
+    const short converted =
+        dxf.ConvertToShapes(layers.isEmpty() ? nullptr : &layers, colours.empty() ? nullptr : &colours,
+                            millimetres, fitScale, unit, shapes);
+    if (converted < 0)
+        return converted;
+    return static_cast<short>(status | converted);
+}
+
 CRect CDXF::GetShapesRect(const CShapeList& shapes)
 {
     RECT r{0, 0, 0, 0};

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 using namespace dxftesting;
 
@@ -251,6 +253,49 @@ TEST_F(DxfReaderTest, InsertReadsItsBlockWhereverItIsDefined)
     EXPECT_EQ(block.baseX, 1.0);
     ASSERT_EQ(block.entities.size(), 1u);
     EXPECT_EQ(block.entities[0]->GetType(), 1);
+}
+
+// The entities live in their drawing's storage, read after read; a copy of one (a
+// block with its entities, a polyline with its vertices) is its own and outlives the
+// drawing, read anew or gone.
+TEST_F(DxfReaderTest, CopiesOfEntitiesOutliveTheirDrawing)
+{
+    const QByteArray polyline = Pairs({"0",  "LWPOLYLINE", "8",  "P", "90", "3",   "10", "1", "20", "2",
+                                       "10", "3",          "20", "4", "42", "0.5", "10", "5", "20", "6"});
+    using Copy = decltype(std::declval<const CDXF::CDXFObject&>().Clone());
+    Copy block, line;
+    {
+        CDXF d;
+        ASSERT_EQ(d.ReadFile(WriteText(dir, QStringLiteral("b.dxf"),
+                                       Drawing(Insert("B", "INS"), Block("B", polyline)))),
+                  0);
+        ASSERT_EQ(d.Entities().size(), 1u);
+        block = d.Entities()[0]->Clone();
+        // Read anew into the same drawing, then the drawing ends.
+        ASSERT_EQ(d.ReadFile(WriteText(dir, QStringLiteral("l.dxf"), Drawing(kLine + polyline))), 0);
+        line = d.Entities()[0]->Clone();
+        const Copy copy = d.Entities()[1]->Clone();
+        const auto& p = As<CDXF::CDXFPolyline>(*copy);
+        auto again = std::make_unique<CDXF::CDXFPolyline>(p);
+        *again = p;
+        ASSERT_EQ(again->vertices.size(), 3u);
+    }
+    const auto& b = As<CDXF::CDXFBlock>(*block);
+    EXPECT_EQ(b.m_Layer, QStringLiteral("INS"));
+    ASSERT_EQ(b.entities.size(), 1u);
+    const auto& p = As<CDXF::CDXFPolyline>(*b.entities[0]);
+    EXPECT_EQ(p.m_Layer, QStringLiteral("P"));
+    ASSERT_EQ(p.vertices.size(), 3u);
+    EXPECT_EQ(p.vertices[1].x, 3.0);
+    EXPECT_EQ(p.vertices[1].bulge, 0.5);
+    EXPECT_EQ(p.vertices[2].y, 6.0);
+    // The copy's vertex list grows on the heap like any other.
+    auto grown = p.vertices;
+    for (int i = 0; i < 1000; ++i)
+        grown.push_back(p.vertices[0]);
+    EXPECT_EQ(grown[2].x, 5.0);
+    EXPECT_EQ(grown[1002].x, 1.0);
+    EXPECT_EQ(As<CDXF::CDXFLine>(*line).x2, 3.0);
 }
 
 TEST_F(DxfReaderTest, BlockIsFoundByItsOwnDefinition)
