@@ -10,6 +10,8 @@
 #include "frame/RecentFiles.h"
 #include "frame/Splash.h"
 #include "frame/ToolBars.h"
+#include "model/MachineTable.h"
+#include "model/ProgramFolders.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -45,6 +47,9 @@ const StringResource kStartupEnglish[] = {
      "These auto saved files could not be read. They were kept under a new name and will not be "
      "read again:\n%1!s!"},
     {kIdsAboutNotice, "Sewing data editor for programmable industrial sewing machines."},
+    {kIdsMachineListError, "The machine list could not be saved (the disk may be full, or a limit on file "
+                           "sizes reached):\n%1!s!\nThe old list was kept as it was. No machine model can "
+                           "be chosen until the list can be saved."},
 };
 const StringResource kStartupChinese[] = {
     {kIdsReadAutoSaved, "已读取自动保存的文件。"},
@@ -53,6 +58,8 @@ const StringResource kStartupChinese[] = {
     {kIdsSplashNotice, "QV-518K 缝制数据编辑器。保留所有权利。"},
     {kIdsAutosaveSetAside, "无法读取以下自动保存的文件。它们已以新名称保留，不会再次读取：\n%1!s!"},
     {kIdsAboutNotice, "用于可编程工业缝纫机的缝制数据编辑器。"},
+    {kIdsMachineListError, "无法保存机型列表（磁盘可能已满，或已达到文件大小限制）：\n%1!s!"
+                           "\n旧列表保持原样。在能够保存该列表之前，无法选择任何机型。"},
 };
 const StringResource kStartupJapanese[] = {
     {kIdsReadAutoSaved, "自動保存されたファイルを読み込みました。"},
@@ -64,6 +71,9 @@ const StringResource kStartupJapanese[] = {
     {kIdsAutosaveSetAside,
      "次の自動保存ファイルを読み込めませんでした。新しい名前で保管し、今後は読み込みません：\n%1!s!"},
     {kIdsAboutNotice, "プログラム式工業用ミシンのための縫製データエディタ。"},
+    {kIdsMachineListError,
+     "機種リストを保存できませんでした（ディスクがいっぱいか、ファイルサイズの上限に達しています）：\n%1!s!"
+     "\n以前のリストはそのまま残しました。リストを保存できるまで、機種を選択できません。"},
 };
 const StringResource kStartupFrench[] = {
     {kIdsReadAutoSaved, "Fichier enregistré automatiquement lu."},
@@ -75,6 +85,10 @@ const StringResource kStartupFrench[] = {
     {kIdsAutosaveSetAside, "Ces fichiers enregistrés automatiquement n'ont pas pu être lus. Ils ont été "
                            "conservés sous un nouveau nom et ne seront plus lus :\n%1!s!"},
     {kIdsAboutNotice, "Éditeur de données de couture pour machines à coudre industrielles programmables."},
+    {kIdsMachineListError,
+     "La liste des machines n’a pas pu être enregistrée (le disque est peut-être plein, ou une limite de "
+     "taille de fichier atteinte) :\n%1!s!\nL’ancienne liste a été conservée telle quelle. Aucun modèle de "
+     "machine ne peut être choisi tant que la liste ne peut pas être enregistrée."},
 };
 const StringResource kStartupSpanish[] = {
     {kIdsReadAutoSaved, "Se ha leído el archivo guardado automáticamente."},
@@ -86,6 +100,10 @@ const StringResource kStartupSpanish[] = {
     {kIdsAutosaveSetAside, "No se pudieron leer estos archivos guardados automáticamente. Se conservan con "
                            "un nombre nuevo y no se volverán a leer:\n%1!s!"},
     {kIdsAboutNotice, "Editor de datos de costura para máquinas de coser industriales programables."},
+    {kIdsMachineListError,
+     "No se pudo guardar la lista de máquinas (puede que el disco esté lleno o que se haya alcanzado un "
+     "límite de tamaño de archivo):\n%1!s!\nLa lista anterior se ha conservado tal como estaba. No se puede "
+     "elegir ningún modelo de máquina hasta que la lista se pueda guardar."},
 };
 
 // Accepts local files dragged over the main window and opens each dropped one as File
@@ -245,6 +263,15 @@ std::unique_ptr<CMainFrame> InitInstance(CQV518KApp& app, const QStringList& arg
     frame->showMaximized();
     if (CSplashWnd* splash = CSplashWnd::Current())
         splash->raise();
+
+    // The machine list is brought in step here, before any design asks for the table. A
+    // list that cannot be saved keeps its old content and leaves the table empty; the
+    // designs would try again, in silence, so it is said once, now.
+    if (g_MachineTable.empty() && LoadMachineTable() == MachineListSync::NotSaved)
+        AfxMessageBox(FormatMessageText(
+                          LoadStartupString(kIdsMachineListError),
+                          {QDir::toNativeSeparators(GetDataFolder() + QLatin1String(kMachineListFileName))}),
+                      MB_OK | MB_ICONEXCLAMATION);
 
     const SRecovery recovery = RecoverAutosavedFiles(*frame);
     // A run that autosaved wins over this start's own request.

@@ -23,6 +23,7 @@ inline constexpr unsigned kIdsSplashNotice2 = 41707;    // empty here: about ano
 inline constexpr unsigned kIdsSplashNotice3 = 41708;    // empty here: about another platform
 inline constexpr unsigned kIdsAutosaveSetAside = 41760; // autosaved copies that did not open
 inline constexpr unsigned kIdsAboutNotice = 41761;      // the maker's notice of the About box
+inline constexpr unsigned kIdsMachineListError = 41762; // the machine list could not be saved
 QString LoadStartupString(unsigned id);
 
 // The lock's file: the name of the instance mutex in the user's runtime folder,
@@ -61,7 +62,8 @@ struct SRecovery
 // names every copy set aside.
 SRecovery RecoverAutosavedFiles(CMainFrame& frame);
 
-// The start-up after the lock: language, frame, recovery or the command line's
+// The start-up after the lock: language, frame, the machine table (a machine list that
+// could not be saved, as on a full disk, is said once), recovery or the command line's
 // request (arguments without the program's name: each is a design to open, in a window
 // of its own, in order; none asks for a new design), the frame shown maximised, then
 // "Read auto saved file." once when a copy came back. Null when the frame should not

@@ -287,6 +287,9 @@ const StringResource kTexts[] = {
     {41760, "No se pudieron leer estos archivos guardados automáticamente. Se conservan con un nombre nuevo "
             "y no se volverán a leer:\n%1!s!"},
     {41761, "Editor de datos de costura para máquinas de coser industriales programables."},
+    {41762, "No se pudo guardar la lista de máquinas (puede que el disco esté lleno o que se haya alcanzado "
+            "un límite de tamaño de archivo):\n%1!s!\nLa lista anterior se ha conservado tal como estaba. No "
+            "se puede elegir ningún modelo de máquina hasta que la lista se pueda guardar."},
     {41850, "Introduzca un número."},
     {41870,
      "La fila %1 no tiene ningún punto del contorno que mover: el contorno tiene %2 puntos editables."},

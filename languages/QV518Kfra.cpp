@@ -290,6 +290,9 @@ const StringResource kTexts[] = {
     {41760, "Ces fichiers enregistrés automatiquement n'ont pas pu être lus. Ils ont été conservés sous un "
             "nouveau nom et ne seront plus lus :\n%1!s!"},
     {41761, "Éditeur de données de couture pour machines à coudre industrielles programmables."},
+    {41762, "La liste des machines n’a pas pu être enregistrée (le disque est peut-être plein, ou une limite "
+            "de taille de fichier atteinte) :\n%1!s!\nL’ancienne liste a été conservée telle quelle. Aucun "
+            "modèle de machine ne peut être choisi tant que la liste ne peut pas être enregistrée."},
     {41850, "Entrez un nombre."},
     {41870, "La ligne %1 n'a aucun point du contour à déplacer : le contour a %2 points modifiables."},
     {41881, "Déclencheur activé"},

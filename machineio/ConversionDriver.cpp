@@ -49,6 +49,20 @@ QString RomImagePathOf(const QString& mediaFolder, const QString& fileName)
     return QFileInfo::exists(found) ? found : mediaFolder + fileName;
 }
 
+// Whether a work file can be made at path, without making it: nothing but a regular
+// file (never a link) may stand there, and the folder takes a new file (an empty probe
+// beside it, removed at once).
+bool WorkFolderTakes(const QString& path)
+{
+    const QFileInfo target(path);
+    if (target.isSymLink() || (target.exists() && !target.isFile()))
+        return false;
+    const QString probe = path + QStringLiteral(".probe");
+    const bool made = SaveFileAtomically(probe, QByteArray());
+    RemoveWorkFile(probe);
+    return made;
+}
+
 // A type code that has a conversion route: floppy (below 31), CF and UTP (31 to 100),
 // the V985 family (101 to 109), the zigzag (120) and the V355N (130) machines.
 bool HasRoute(int type)
@@ -228,9 +242,8 @@ bool CIptEptCommonFun::ConvertFloppy(bool read, int program, const QString& allP
                                      const QString& programPath, int* warning)
 {
     if (read) {
-        // The program file is made before the unit is asked, so a work folder that
-        // cannot take it is found before anything is sent.
-        if (!SaveFileAtomically(programPath, QByteArray())) {
+        // A work folder that cannot take the program is found before anything is sent.
+        if (!WorkFolderTakes(programPath)) {
             ShowLibraryMessage(kStrFileOpenError);
             return false;
         }
@@ -242,8 +255,9 @@ bool CIptEptCommonFun::ConvertFloppy(bool read, int program, const QString& allP
             ShowLibraryMessage(kStrCannotUseXG855);
             return false;
         }
-        // A cancelled read keeps nothing of what came: the program is saved whole or
-        // not at all.
+        // Only a program received whole is saved, replacing the file of that number: a
+        // cancelled or failed read keeps nothing of what came, and an older program
+        // file stays as it was.
         if (session.end == XG855SessionEnd::Cancelled)
             return false;
         if (session.status != 0) {

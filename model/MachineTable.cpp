@@ -231,31 +231,31 @@ bool CreateMachineListFrom(CProgramFolderScan& scan)
     return WriteMachineList(sorted);
 }
 
-bool ReadMachineListWith(QStringList& list, CProgramFolderScan& scan)
+MachineListSync ReadMachineListWith(QStringList& list, CProgramFolderScan& scan)
 {
     const QString path = MachineListPath();
     if (path.isEmpty())
-        return false;
+        return MachineListSync::NotRead;
     switch (ReadListFile(path, list)) {
     case ReadResult::Read:
-        return true;
+        return MachineListSync::InStep;
     case ReadResult::Failed:
-        return false;
+        return MachineListSync::NotRead;
     case ReadResult::Missing:
     case ReadResult::Damaged:
         break;
     }
     // A missing or damaged list is made anew from the parameter files present.
     if (!CreateMachineListFrom(scan))
-        return false;
-    return ReadListFile(path, list) == ReadResult::Read;
+        return MachineListSync::NotSaved;
+    return ReadListFile(path, list) == ReadResult::Read ? MachineListSync::InStep : MachineListSync::NotRead;
 }
 
-bool SyncMachineListWith(CProgramFolderScan& scan)
+MachineListSync SyncMachineListWith(CProgramFolderScan& scan)
 {
     QStringList list;
-    if (!ReadMachineListWith(list, scan))
-        return false;
+    if (const MachineListSync read = ReadMachineListWith(list, scan); read != MachineListSync::InStep)
+        return read;
 
     QHash<QString, bool> found;
     for (const QString& name : list)
@@ -276,7 +276,7 @@ bool SyncMachineListWith(CProgramFolderScan& scan)
             synced.append(name);
     }
     synced += newNames;
-    return WriteMachineList(synced);
+    return WriteMachineList(synced) ? MachineListSync::InStep : MachineListSync::NotSaved;
 }
 
 } // namespace
@@ -284,7 +284,7 @@ bool SyncMachineListWith(CProgramFolderScan& scan)
 bool ReadMachineList(QStringList& list)
 {
     CProgramFolderScan scan;
-    return ReadMachineListWith(list, scan);
+    return ReadMachineListWith(list, scan) == MachineListSync::InStep;
 }
 
 bool WriteMachineList(const QStringList& list)
@@ -322,7 +322,7 @@ bool CreateMachineList()
 bool SyncMachineList()
 {
     CProgramFolderScan scan;
-    return SyncMachineListWith(scan);
+    return SyncMachineListWith(scan) == MachineListSync::InStep;
 }
 
 bool MoveMachineToListHead(QString modelName)
@@ -357,14 +357,15 @@ bool ScanMachineFolder(QString pattern, CMachineArray& table)
     return true;
 }
 
-void LoadMachineTable()
+MachineListSync LoadMachineTable()
 {
     CProgramFolderScan scan;
-    if (!SyncMachineListWith(scan))
-        return;
+    if (const MachineListSync sync = SyncMachineListWith(scan); sync != MachineListSync::InStep)
+        return sync;
     // Syncing writes only the list, so the scan it read is what the folder holds.
     g_MachineTable.clear();
     g_MachineTable.reserve(scan.Get().size() + 1);
     g_MachineTable.emplace_back();
     g_MachineTable.insert(g_MachineTable.end(), scan.Get().begin(), scan.Get().end());
+    return MachineListSync::InStep;
 }

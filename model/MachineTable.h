@@ -55,6 +55,14 @@ int CompareNameNoCase(const QString& a, const QString& b);
 // below it. Each folder is visited once, so links that form a loop end the scan. Always true.
 bool ScanMachineFolder(QString pattern, CMachineArray& table);
 
+// How bringing the machine list in step with the parameter files ended.
+enum class MachineListSync
+{
+    InStep,
+    NotRead, // the list could not be read (or is not a regular file): nothing written
+    NotSaved // the list (new or synchronised) could not be written: the old one is kept whole
+};
+
 // Rebuilds g_MachineTable from the program folder; keeps it as it was when the machine
-// list cannot be brought in step.
-void LoadMachineTable();
+// list cannot be brought in step, and says why.
+MachineListSync LoadMachineTable();

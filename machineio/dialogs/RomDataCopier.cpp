@@ -132,6 +132,13 @@ int CRomCopier::MergeRomImages(QString source, QString destination, QString outp
         AfxMessageBox(LoadImportExportString(kStrFileAlreadyExists), MB_OKCANCEL) != IDOK)
         return -1;
 
+    // The result is the destination changed: an image too long to change is refused
+    // before anything is read or written, one cut short once its model is known.
+    const QFileInfo destinationFile(ImageOf(destination));
+    if (destinationFile.isFile() && destinationFile.size() > kLargestChangeableRomImage) {
+        ShowStatus(kRomWrongImageSize);
+        return -1;
+    }
     const std::optional<QByteArray> sourceBytes = ReadRegularFile(ImageOf(source), kRomImageFileLimit);
     const std::optional<QByteArray> destinationBytes =
         ReadRegularFile(ImageOf(destination), kRomImageFileLimit);
@@ -146,6 +153,10 @@ int CRomCopier::MergeRomImages(QString source, QString destination, QString outp
         return -1;
     }
     const RomParams params = RomParamsOf(m_context.m_head, m_context.m_prom);
+    if (!RomImageSizeFits(destinationBytes->size(), params)) {
+        ShowStatus(kRomWrongImageSize);
+        return -1;
+    }
 
     const RomImageBytes from(sourceBytes->begin(), sourceBytes->end());
     RomImageBytes result(destinationBytes->begin(), destinationBytes->end());

@@ -63,6 +63,9 @@ inline constexpr UINT kStrCannotEncodeProgram = 43890;
 // every language.
 inline constexpr UINT kStrWriterCannotNamePath = 43940;
 inline constexpr UINT kStrMotCopyNotWritten = 43941;
+// A ROM image whose size does not fit its ROM type, refused before anything is written
+// (the status kRomWrongImageSize); this system's own text, in every language.
+inline constexpr UINT kStrRomWrongImageSize = 43942;
 // The window of a floppy-disk unit transfer: its caption, its text while the unit is
 // talked to and its text once Cancel was pressed. This system's own texts, in every
 // language.

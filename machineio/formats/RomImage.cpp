@@ -218,6 +218,11 @@ short DeleteRomProgram(RomImageBytes& image, const RomParams& params, int k)
     return kRomDone;
 }
 
+bool RomImageSizeFits(std::int64_t size, const RomParams& params)
+{
+    return size >= params.imageSize && size <= kLargestChangeableRomImage;
+}
+
 short TransferRomProgram(int mode, QString imagePath, int k, QByteArray& program, const RomParams& params)
 {
     if (!imagePath.toUpper().contains(QLatin1String(".BIN")))
@@ -229,11 +234,16 @@ short TransferRomProgram(int mode, QString imagePath, int k, QByteArray& program
     // meant, or that we may not write it ourselves.
     if (changes && info.isFile() && (!info.isWritable() || !info.permission(QFileDevice::WriteOwner)))
         return kRomReadOnly;
+    // An image too long to change is refused as such, without reading it.
+    if (changes && info.isFile() && !info.isSymLink() && info.size() > kLargestChangeableRomImage)
+        return kRomWrongImageSize;
     // A change never goes through a link: the image is replaced where it lies.
     const auto loaded = platform::ReadRegularFile(imagePath, kRomImageFileLimit, !changes);
     if (!loaded)
         return kRomNoImage;
     RomImageBytes image(loaded->begin(), loaded->end());
+    if (changes && !RomImageSizeFits(static_cast<std::int64_t>(image.size()), params))
+        return kRomWrongImageSize;
 
     const Directory dir(image, params);
     if (!dir.HasCount())

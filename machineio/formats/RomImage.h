@@ -30,6 +30,7 @@ inline constexpr short kRomNoImage = -210;          // "There is no ROM data."
 inline constexpr short kRomNoSpace = -211;          // "Insufficient ROM space available."
 inline constexpr short kRomReadOnly = -216;         // "This data is read only."
 inline constexpr short kRomWriteError = -3;         // "File write error.": the changed image not saved
+inline constexpr short kRomWrongImageSize = -221;   // the image's size does not fit its ROM type
 
 // Results of GetRomProgramCount besides the count.
 inline constexpr short kRomCountCannotOpen = -2;
@@ -46,6 +47,11 @@ inline constexpr int kRomInfoCommentBytes = 50;
 
 // Images are never larger than this; a bigger file is no ROM image of ours.
 inline constexpr std::int64_t kRomImageFileLimit = 0x800000;
+
+// The largest image that takes programs: the usable space of every ROM type ends within
+// 256 KB, and the S-record writer takes no longer image. A chip's image read from the
+// writer may be longer (up to kRomImageFileLimit) and is still read.
+inline constexpr std::int64_t kLargestChangeableRomImage = 0x40000;
 
 // The ROM parameters of a model, from its parameter file's PROM block and head.
 struct RomParams
@@ -74,8 +80,16 @@ short AddRomProgram(RomImageBytes& image, const RomParams& params, const QByteAr
 short OverwriteRomProgram(RomImageBytes& image, const RomParams& params, int k, const QByteArray& program);
 short DeleteRomProgram(RomImageBytes& image, const RomParams& params, int k);
 
+// Whether an image of size bytes fits the ROM type of the parameters, so that programs
+// may be added, overwritten or deleted: it holds the whole usable space (Z bytes; a cut
+// image would grow and lose its tail) and is no longer than kLargestChangeableRomImage
+// (an image made from S-records or Intel HEX is that long whatever the type).
+bool RomImageSizeFits(std::int64_t size, const RomParams& params);
+
 // Mode 0 copies program k into program; mode 1 writes program as program k (k = n adds
-// one); mode 2 deletes program k. A path without ".BIN" (any case) gets ".bin". A changed
+// one); mode 2 deletes program k. A path without ".BIN" (any case) gets ".bin". Modes 1
+// and 2 refuse an image whose size does not fit (RomImageSizeFits) with
+// kRomWrongImageSize before anything is written. A changed
 // image that cannot be saved (a full medium) is kRomWriteError, the image as it was. On
 // success the information file beside the image, when it can be read, is written again
 // with the new program count.

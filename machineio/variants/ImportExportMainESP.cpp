@@ -88,6 +88,8 @@ const StringResource kTexts[] = {
             "fuera del juego de caracteres del idioma en uso:\n%1"},
     {43941, "El programa se escribió en el archivo ROM, pero su archivo MOT no se pudo escribir y no "
             "coincide con el archivo ROM:\n%1"},
+    {43942, "El tamaño de este archivo ROM no corresponde al tipo de ROM de su modelo de máquina: está "
+            "cortado o es demasiado largo. No se ha escrito nada; el archivo sigue como estaba."},
     {43960, "Unidad de disquete XG855"},
     {43961, "Comunicando con la unidad XG855. Espere, por favor."},
     {43962, "Deteniendo la transferencia. Espere, por favor."},

@@ -92,6 +92,8 @@ const StringResource kTexts[] = {
             "ou des caractères hors du jeu de caractères de la langue utilisée :\n%1"},
     {43941, "Le programme a été écrit dans le fichier ROM, mais son fichier MOT n'a pas pu être écrit et ne "
             "correspond pas au fichier ROM :\n%1"},
+    {43942, "La taille de ce fichier ROM ne correspond pas au type de ROM de son modèle de machine : il est "
+            "tronqué ou trop long. Rien n’a été écrit ; le fichier est resté tel quel."},
     {43960, "Unité de disquette XG855"},
     {43961, "Communication avec l’unité XG855 en cours. Veuillez patienter."},
     {43962, "Arrêt du transfert en cours. Veuillez patienter."},

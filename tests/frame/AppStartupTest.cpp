@@ -7,10 +7,12 @@
 #include "frame/RecentFiles.h"
 #include "frame/Splash.h"
 #include "frame/ToolBars.h"
+#include "model/MachineTable.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
+#include "support/FileSizeLimit.h"
 #include "support/PlatformSandbox.h"
 #include "view/QV518KView.h"
 
@@ -170,6 +172,72 @@ TEST_F(StartupTest, ALanguageOutsideTheFiveOrWithoutItsLibraryLeavesEnglishSilen
                   QStringLiteral("Read auto saved file."));
     }
     EXPECT_TRUE(boxes.Boxes().empty());
+    SetLanguageIndex(kLanguageEnglish);
+}
+
+// A machine list that cannot be saved at start-up (here past a file-size limit, as on a
+// full disk): the start says so once, in its language, naming the list; a design opened
+// afterwards tries again without a word; the old list stays byte for byte.
+TEST_F(StartupTest, AMachineListThatCannotBeSavedIsSaidOnceAndKeptWhole)
+{
+    const QString list = data + QStringLiteral("MachineList.ml");
+    const QByteArray old("GONE MODEL\r\n");
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    // The list brought in step names every model of the program folder: far longer than
+    // the limit, which the settings file and the old list stay within.
+    constexpr long kLimit = 64;
+    const QStringList models =
+        QDir(platform::ProgramFolder() + QStringLiteral("Machine")).entryList({QStringLiteral("*.PRM")});
+    ASSERT_GE(models.size(), 10);
+    const QString shownPath = QDir::toNativeSeparators(list);
+    const struct
+    {
+        int language;
+        QString text; // empty: the language's own, not the English one
+    } runs[] = {
+        {kLanguageEnglish,
+         QStringLiteral("The machine list could not be saved (the disk may be full, or a limit "
+                        "on file sizes reached):\n") +
+             shownPath +
+             QStringLiteral("\nThe old list was kept as it was. No machine model can be "
+                            "chosen until the list can be saved.")},
+        {kLanguageChinese, {}},
+        {kLanguageJapanese, {}},
+        {kLanguageFrench, {}},
+        {kLanguageSpanish, {}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.language);
+        ASSERT_TRUE(WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Language"), run.language));
+        const bool said = RunUnderFileSizeLimit(kLimit, [&] {
+            g_MachineTable.clear();
+            const std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {});
+            if (frame == nullptr)
+                return false;
+            frame->OnCommand(CMainFrame::ID_FILE_NEW);
+            const auto text = [&](int language) {
+                return FormatMessageText(
+                    LoadString({QString::fromLatin1(kModuleEditor), language}, startup::kIdsMachineListError),
+                    {shownPath});
+            };
+            const auto& shown = boxes.Boxes();
+            if (shown.size() != 1 || !g_MachineTable.empty())
+                return false;
+            return run.text.isEmpty()
+                       ? shown[0].text == text(run.language) && shown[0].text != text(kLanguageEnglish) &&
+                             shown[0].text.contains(shownPath)
+                       : shown[0].text == run.text;
+        });
+        EXPECT_TRUE(said);
+        EXPECT_EQ(ReadAll(list), old);
+        EXPECT_EQ(QDir(data).entryList({QStringLiteral("MachineList*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("MachineList.ml")});
+    }
+    AfxSetResourceHandle({});
     SetLanguageIndex(kLanguageEnglish);
 }
 

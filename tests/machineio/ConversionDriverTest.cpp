@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 namespace {
@@ -382,6 +384,68 @@ TEST_F(ConversionDriverTest, AFailedWriteKeepsTheOldProgramWhole)
     ASSERT_TRUE(before);
     EXPECT_TRUE(RunUnderFileSizeLimit(170, exportFails));
     EXPECT_TRUE(oldProgramKept(*before, {"VRT007.sew"}));
+}
+
+// A read from the unit that fails keeps nothing of what came: the program file of that
+// number is written only once the program has arrived whole, so a damaged data reply,
+// a program the disk does not hold or a unit that cannot be used leaves no program file
+// where there was none and an older one byte for byte, and nothing else in the work
+// folder.
+TEST_F(ConversionDriverTest, AFailedFloppyReadLeavesNoProgramFileAndKeepsAnOlderOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool unitOnPort;
+        QStringList unitArgs;
+        bool unitHoldsProgram;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"damaged data reply", true, {"--fault", "badsum:2,20"}, true, "Receiving failure."},
+        {"no such program on the disk", true, {}, false, "Cannot read data."},
+        {"unit that cannot be used", false, {}, false, "Can not use the XG855 unit. Please check it. "},
+    };
+    ASSERT_NO_FATAL_FAILURE(LoadModel("FLOPPY11", kFloppyModel));
+    const QByteArray older("the older program of number 07");
+    const auto workEntries = [&] {
+        return QDir(common.m_strWorkFolder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    for (const Case& c : cases) {
+        for (const bool olderFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (olderFile ? ", older file" : ", no file"));
+            std::unique_ptr<ScriptedXg855Unit> unit;
+            if (c.unitOnPort) {
+                unit = std::make_unique<ScriptedXg855Unit>(c.unitArgs, QV_XG855_UNIT_SCRIPT);
+                ASSERT_TRUE(unit->Ready());
+                ASSERT_TRUE(WriteProfileString("Serial Ports", "COM3", unit->HostDevice()));
+            } else {
+                ASSERT_TRUE(WriteProfileString("Serial Ports", "COM3", sandbox.Root() + "no-such-device"));
+            }
+            if (c.unitHoldsProgram) {
+                CStitchDataArray design = kDesign;
+                ASSERT_TRUE(common.ExportData(Card(), "", "07", &design, &warning));
+            }
+            QFile::remove(Work("07.vrt"));
+            if (olderFile) {
+                ASSERT_NO_FATAL_FAILURE(PutFile(Work("07.vrt"), older));
+            }
+            const QStringList before = workEntries();
+            boxes.Clear();
+
+            CStitchDataArray read;
+            EXPECT_FALSE(common.ImportData(Card(), "", "07", &read, &warning));
+            EXPECT_TRUE(read.empty());
+            EXPECT_EQ(Shown(), std::vector<QString>{c.shown});
+            EXPECT_EQ(workEntries(), before);
+            if (olderFile) {
+                EXPECT_EQ(ReadRegularFile(Work("07.vrt")), std::optional<QByteArray>(older));
+            } else {
+                EXPECT_FALSE(QFileInfo(Work("07.vrt")).exists());
+            }
+        }
+    }
 }
 
 TEST_F(ConversionDriverTest, UnitPortThatDoesNotOpenShows41459)

@@ -256,7 +256,7 @@ TEST_F(ImportExportEntryTest, EachVariantCarriesItsOwnTexts)
     // Every variant translates every text of its table.
     for (UINT id : {kStrOutputtedToProgram, kStrFileOpenError, kStrCannotUseXG855, kStrNoSewingData,
                     kStrMaximumPitchOver, kStrStitchOver, kStrExceedsFrameArea, kStrBelowMinimumStitch,
-                    kStrXG855TransferTitle, kStrXG855Transferring, kStrXG855Stopping})
+                    kStrXG855TransferTitle, kStrXG855Transferring, kStrXG855Stopping, kStrRomWrongImageSize})
         for (int language : {kLanguageChinese, kLanguageJapanese, kLanguageFrench, kLanguageSpanish}) {
             EXPECT_FALSE(text(language, id).isEmpty());
             EXPECT_NE(text(language, id), text(kLanguageEnglish, id)) << id << " " << language;
@@ -460,6 +460,58 @@ TEST_F(ImportExportEntryTest, AFloppyTransferWaitsBehindAWindowWhoseCancelChange
             unit.FramesWhen([](const auto& f) { return ScriptedXg855Unit::Commands(f, 1, 17).size() >= 2; });
         EXPECT_EQ(ScriptedXg855Unit::Commands(frames, 1, 17).size(), 2u);
         EXPECT_TRUE(ScriptedXg855Unit::Commands(frames, 3, 18).empty());
+    }
+}
+
+TEST_F(ImportExportEntryTest, ACancelledFloppyReadLeavesNoProgramFileAndKeepsAnOlderOne)
+{
+    // Reading program 03 through the entry, cancelled in the transfer window while the
+    // unit holds back its answer: the work folder gains no program file "03.vrt" (nor
+    // anything else), and one that was there before stays byte for byte.
+    const ScopedXG855Timeouts slow({.readTotal = 5000, .readInterval = 100, .writeTotal = 1000}, 5);
+    const platform::ScopedFolderOverride program{{.program = sandbox.Root() + "program"}};
+    ASSERT_NO_FATAL_FAILURE(CompileEntryModel("FLOPPY11MODEL", kEntryFloppyModel));
+    const ScopedEntryDialogFactory scripted(dialogs);
+    dialogs.script.answer = IDOK;
+    dialogs.script.prmPath = sandbox.Root() + "program/Machine/FLOPPY11MODEL.PRM";
+    dialogs.script.headName = "FLOPPY11";
+    dialogs.script.programNumber = "03";
+    const QString work = sandbox.UserData();
+    const QString programFile = work + "03.vrt";
+    const QByteArray older("the older program of number 03");
+    const auto workEntries = [&] {
+        return QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                    QDir::Name);
+    };
+    for (const bool olderFile : {false, true}) {
+        SCOPED_TRACE(olderFile ? "older file" : "no file");
+        ScriptedXg855Unit unit({"--fault", "stall=1.0:3,17"}, QV_XG855_UNIT_SCRIPT);
+        ASSERT_TRUE(unit.Ready());
+        ASSERT_TRUE(WriteProfileString("Serial Ports", "COM3", unit.HostDevice()));
+        ASSERT_TRUE(QDir().mkpath(work));
+        QFile::remove(programFile);
+        if (olderFile) {
+            QFile f(programFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(older), older.size());
+        }
+        const QStringList before = workEntries();
+        stImportExportParam param = EntryRecord(1);
+        param.m_wFloppyPort = 3;
+        CStitchDataArray design;
+        XG855WindowWatcher watcher(300);
+        EXPECT_EQ(ImportExportMain(kLanguageEnglish, &param, &design), 0);
+        ASSERT_EQ(watcher.cancelled, 1);
+        EXPECT_TRUE(design.empty());
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_EQ(workEntries(), before);
+        QFile f(programFile);
+        if (olderFile) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), older);
+        } else {
+            EXPECT_FALSE(f.exists());
+        }
     }
 }
 

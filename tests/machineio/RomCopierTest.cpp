@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -245,6 +246,39 @@ TEST_F(RomCopierTest, AFailurePartWayThroughLeavesTheDestinationByteIdentical)
         EXPECT_EQ(
             romtest::ReadFile(platform::FolderOf(c.destination) + platform::TitleOf(c.destination) + ".ROM"),
             info);
+    }
+}
+
+// A destination whose size does not fit its ROM type (usable space 4096 bytes) takes no
+// programs: cut to 1,000 bytes, or longer than 256 KB, it is refused before anything is
+// written, with the library's text for it, and stays byte for byte with its
+// information file, whether the result goes into it or beside it.
+TEST_F(RomCopierTest, ADestinationOfTheWrongSizeIsRefusedAndKeptByteForByte)
+{
+    const QString s = Put("S", kCopyWide, {Program('x'), Program('y')});
+    CRomCopier copier(context, host);
+    for (const int size : {1000, 0x40001, 0x800000}) {
+        for (const int add : {1, 0}) {
+            for (const bool intoItself : {true, false}) {
+                SCOPED_TRACE(std::to_string(size) + (add ? " add" : " overwrite") +
+                             (intoItself ? " into itself" : " beside it"));
+                boxes.Clear();
+                const QString d = Put("D", kCopyWide, {Program('a')}, size);
+                const QString copy = sandbox.Root() + "copy.BIN";
+                QFile::remove(copy);
+                ASSERT_TRUE(QFile::copy(d, copy));
+                const QByteArray info = romtest::ReadFile(sandbox.Files() + "D.ROM");
+                const QString output = intoItself ? d : sandbox.Files() + "O.BIN";
+                copier.m_bAddData = add;
+                EXPECT_EQ(copier.MergeRomImages(s, d, output, "WIDE"), -1);
+                EXPECT_EQ(Texts(), QStringList{"The size of this ROM file does not fit the ROM type of its "
+                                               "machine model: it is cut short or too long. Nothing was "
+                                               "written; the file is as it was."});
+                EXPECT_EQ(Cmp(d, copy), 0);
+                EXPECT_EQ(romtest::ReadFile(sandbox.Files() + "D.ROM"), info);
+                EXPECT_FALSE(QFileInfo::exists(sandbox.Files() + "O.BIN"));
+            }
+        }
     }
 }
 

@@ -102,7 +102,7 @@ protected:
 
     // An image of the model with its information file as the export writes it.
     void AddImage(const QString& folder, const QString& name, const RomModel& model,
-                  const std::vector<QByteArray>& programs, int size = 0x8000)
+                  const std::vector<QByteArray>& programs, int size = -1)
     {
         QByteArray image = MakeRomImage(model, programs, size);
         image[4] = 7; // version B07

@@ -151,39 +151,46 @@ TEST(HostileInput, RomTextFilesAtTheSizeLimit)
 // --- ROM images ----------------------------------------------------------------
 
 // An image at the size limit whose 255 programs all start at one address: 254 empty
-// ones and a last one of nearly the whole image.
+// ones and a last one of nearly the whole image. The largest image that is read is
+// 8 MiB; the largest that takes changes is 256 KB.
 TEST(HostileInput, RomImageWhoseProgramsShareOneBlock)
 {
     RomParams params;
     params.directoryOffset = 0x100;
-    params.imageSize = kRomImageFileLimit;
+    params.imageSize = kLargestChangeableRomImage;
     params.maxPrograms = 255;
     const std::int64_t start = params.directoryOffset + 2 + 4 * 256;
-    const std::int64_t end = kRomImageFileLimit - 0x10000;
-    RomImageBytes bytes(static_cast<std::size_t>(kRomImageFileLimit), 0x5A);
-    bytes[static_cast<std::size_t>(params.directoryOffset)] = 255;
-    for (int j = 0; j <= 255; ++j) {
-        const std::int64_t address = j == 255 ? end : start;
-        for (int i = 0; i < 4; ++i)
-            bytes[static_cast<std::size_t>(params.directoryOffset + 2 + 4 * j + i)] =
-                static_cast<std::uint8_t>(address >> (24 - 8 * i));
-    }
     QTemporaryDir dir;
     const QString path = dir.filePath("ROM.BIN");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(ToQ(bytes)), kRomImageFileLimit);
-    }
-    ExpectWithinBudget("every program of the image read", [&] {
-        QByteArray program;
-        for (int k = 0; k < 255; k += 50) {
-            ASSERT_EQ(TransferRomProgram(kRomRead, path, k, program, params), kRomDone);
-            EXPECT_EQ(program.size(), 0);
+    const auto writeImage = [&](std::int64_t size) {
+        const std::int64_t end = size - 0x10000;
+        RomImageBytes bytes(static_cast<std::size_t>(size), 0x5A);
+        bytes[static_cast<std::size_t>(params.directoryOffset)] = 255;
+        for (int j = 0; j <= 255; ++j) {
+            const std::int64_t address = j == 255 ? end : start;
+            for (int i = 0; i < 4; ++i)
+                bytes[static_cast<std::size_t>(params.directoryOffset + 2 + 4 * j + i)] =
+                    static_cast<std::uint8_t>(address >> (24 - 8 * i));
         }
-        ASSERT_EQ(TransferRomProgram(kRomRead, path, 254, program, params), kRomDone);
-        EXPECT_EQ(program.size(), end - start);
-    });
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(ToQ(bytes)), size);
+    };
+    for (const std::int64_t size : {kRomImageFileLimit, kLargestChangeableRomImage}) {
+        SCOPED_TRACE(size);
+        params.imageSize = size;
+        ASSERT_NO_FATAL_FAILURE(writeImage(size));
+        const std::int64_t end = size - 0x10000;
+        ExpectWithinBudget("every program of the image read", [&] {
+            QByteArray program;
+            for (int k = 0; k < 255; k += 50) {
+                ASSERT_EQ(TransferRomProgram(kRomRead, path, k, program, params), kRomDone);
+                EXPECT_EQ(program.size(), 0);
+            }
+            ASSERT_EQ(TransferRomProgram(kRomRead, path, 254, program, params), kRomDone);
+            EXPECT_EQ(program.size(), end - start);
+        });
+    }
     ExpectWithinBudget("programs overwritten and deleted", [&] {
         QByteArray program(0x8000, '\x11');
         EXPECT_EQ(TransferRomProgram(kRomWrite, path, 0, program, params), kRomDone);

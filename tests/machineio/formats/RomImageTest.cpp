@@ -120,25 +120,29 @@ TEST_F(RomImageTest, ReadGivesTheProgramWithItsPaddingByte)
     EXPECT_EQ(program, QByteArray("ABC\xEE")) << "a program spans its directory addresses";
 }
 
-TEST_F(RomImageTest, AnImageFileShorterThanItsRomGrowsToHoldTheProgram)
+// The operations in memory on images shorter than their ROM (a file is refused before
+// they run, see RomImageSize below): they never lose program bytes.
+TEST_F(RomImageTest, AnImageShorterThanItsRomGrowsToHoldTheProgram)
 {
-    WriteAll(m_image, EmptyImage(m_params).left(112));
-    ASSERT_EQ(Transfer(kRomWrite, 0, "ABCDE"), kRomDone);
-    EXPECT_EQ(ReadAll(m_image).size(), 116) << "the program and its padding byte";
+    const QByteArray cut = EmptyImage(m_params).left(112);
+    RomImageBytes image(cut.begin(), cut.end());
+    ASSERT_EQ(AddRomProgram(image, m_params, "ABCDE"), kRomDone);
+    EXPECT_EQ(image.size(), 116u) << "the program and its padding byte";
     QByteArray program;
-    ASSERT_EQ(TransferRomProgram(kRomRead, m_image, 0, program, m_params), kRomDone);
+    ASSERT_EQ(ReadRomProgram(image, m_params, 0, program), kRomDone);
     EXPECT_EQ(program, QByteArray("ABCDE\0", 6));
 }
 
-TEST_F(RomImageTest, AddingToAFileThatEndsAtItsDataKeepsEveryProgram)
+TEST_F(RomImageTest, AddingToAnImageThatEndsAtItsDataKeepsEveryProgram)
 {
     ASSERT_EQ(Transfer(kRomWrite, 0, "ABCD"), kRomDone);
-    WriteAll(m_image, ReadAll(m_image).left(114)); // the file ends with the program
-    ASSERT_EQ(Transfer(kRomWrite, 1, "EF"), kRomDone);
+    const QByteArray cut = ReadAll(m_image).left(114); // the image ends with the program
+    RomImageBytes image(cut.begin(), cut.end());
+    ASSERT_EQ(AddRomProgram(image, m_params, "EF"), kRomDone);
     QByteArray program;
-    ASSERT_EQ(TransferRomProgram(kRomRead, m_image, 0, program, m_params), kRomDone);
+    ASSERT_EQ(ReadRomProgram(image, m_params, 0, program), kRomDone);
     EXPECT_EQ(program, "ABCD");
-    ASSERT_EQ(TransferRomProgram(kRomRead, m_image, 1, program, m_params), kRomDone);
+    ASSERT_EQ(ReadRomProgram(image, m_params, 1, program), kRomDone);
     EXPECT_EQ(program, "EF");
 }
 
@@ -219,10 +223,11 @@ TEST_F(RomImageTest, DirectoryInconsistentWithTheImageIsADataError)
     EXPECT_EQ(Transfer(kRomDelete, 0), kRomDataError);
     EXPECT_EQ(ReadAll(m_image), image);
 
-    // A file that ends inside its own directory is no image either.
+    // A file that ends inside its own directory is no image either (and too short to
+    // take a program).
     WriteAll(m_image, image.left(104));
     EXPECT_EQ(TransferRomProgram(kRomRead, m_image, 0, program, m_params), kRomDataError);
-    EXPECT_EQ(Transfer(kRomWrite, 1, "AB"), kRomDataError);
+    EXPECT_EQ(Transfer(kRomWrite, 1, "AB"), kRomWrongImageSize);
 }
 
 TEST_F(RomImageTest, ReadOnlyImagesCanBeReadButNotChanged)
@@ -264,6 +269,85 @@ TEST_F(RomImageTest, ChangesAreNeverWrittenThroughALink)
 }
 
 // The 86-byte information record, byte by byte.
+// A 64 KB ROM (type 0x1000) whose usable space is the whole chip, directory at 64:
+// two programs laid out by hand ("ABCD" at 78, "EFGHIJ" at 82, data end 88), the rest
+// of the chip 0xFF.
+RomParams ChipRom()
+{
+    RomParams p;
+    p.directoryOffset = 64;
+    p.imageSize = 0x10000;
+    p.romTypeCode = 0x1000;
+    p.maxPrograms = 10;
+    return p;
+}
+
+QByteArray ChipImage(qint64 size)
+{
+    QByteArray image(static_cast<qsizetype>(size), '\xFF');
+    const QByteArray head("\x02\x00\x00\x00\x00\x4E\x00\x00\x00\x52\x00\x00\x00\x58"
+                          "ABCDEFGHIJ",
+                          24);
+    image.replace(64, head.size(), head);
+    return image;
+}
+
+// An image whose size does not fit its ROM type takes no program and loses none: cut
+// to 1,000 bytes or to one byte short of its usable space, or one byte past 256 KB or
+// 8 MiB long, every add, overwrite and delete is refused before anything is written,
+// with the library's text for it, and the image and its information file stay byte for
+// byte. Reading its programs still works. The sizes that fit, the usable space itself
+// and 256 KB (what the S-record and Intel HEX import makes whatever the type), take
+// programs as before.
+TEST(RomImageSize, AnImageOfTheWrongSizeIsRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("CHIP.BIN");
+    const QString infoPath = dir.filePath("CHIP.ROM");
+    const RomParams params = ChipRom();
+    EXPECT_EQ(ConvertErrorText(kRomWrongImageSize),
+              "The size of this ROM file does not fit the ROM type of its machine model: it is cut short or "
+              "too long. Nothing was written; the file is as it was.");
+    struct Change
+    {
+        const char* name;
+        int mode;
+        int k;
+    };
+    const Change changes[] = {{"add", kRomWrite, 2}, {"overwrite", kRomWrite, 0}, {"delete", kRomDelete, 1}};
+    for (const qint64 size : {qint64{1000}, qint64{0xFFFF}, qint64{0x40001}, qint64{0x800000}}) {
+        const QByteArray image = ChipImage(size);
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, " + c.name);
+            ASSERT_NO_FATAL_FAILURE(WriteAll(path, image));
+            const auto info = MakeRomInfoRecord("CHIP", 2, 0x1000, "kept");
+            const QByteArray infoBytes(reinterpret_cast<const char*>(info.data()), kRomInfoFileSize);
+            ASSERT_NO_FATAL_FAILURE(WriteAll(infoPath, infoBytes));
+            QByteArray program("XYZ");
+            EXPECT_EQ(TransferRomProgram(c.mode, path, c.k, program, params), kRomWrongImageSize);
+            EXPECT_TRUE(ReadAll(path) == image) << "the image is unchanged";
+            EXPECT_EQ(ReadAll(infoPath), infoBytes);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"CHIP.BIN", "CHIP.ROM"}));
+        }
+        QByteArray program;
+        ASSERT_EQ(TransferRomProgram(kRomRead, path, 1, program, params), kRomDone);
+        EXPECT_EQ(program, "EFGHIJ");
+    }
+    for (const qint64 size : {qint64{0x10000}, qint64{0x40000}}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes, fitting");
+        ASSERT_NO_FATAL_FAILURE(WriteAll(path, ChipImage(size)));
+        QByteArray program("XYZ");
+        ASSERT_EQ(TransferRomProgram(kRomWrite, path, 2, program, params), kRomDone);
+        ASSERT_EQ(TransferRomProgram(kRomWrite, path, 0, program, params), kRomDone);
+        ASSERT_EQ(TransferRomProgram(kRomDelete, path, 1, program, params), kRomDone);
+        const QByteArray after = ReadAll(path);
+        EXPECT_EQ(after.size(), size);
+        ASSERT_EQ(TransferRomProgram(kRomRead, path, 1, program, params), kRomDone);
+        EXPECT_EQ(program, QByteArray("XYZ\xFF"));
+    }
+}
+
 TEST(RomInfoFile, RecordLayout)
 {
     const auto record = MakeRomInfoRecord("MN985V", 3, 0x1100, "comment");
