@@ -266,6 +266,41 @@ TEST_P(WindowFitTest, TheSplashsNoticeLinesFitThePicture)
     }
 }
 
+// Each tool window is at least as wide as its title bar needs to show the title whole:
+// the title in the bold interface face that title bars use, and room for the window's
+// icon and its close and one more button, a line high each, beside it. A window
+// narrower than that has its title cut ("Réglage de l'ai…").
+TEST_P(WindowFitTest, EveryToolWindowIsAsWideAsItsTitle)
+{
+    const SFitLanguage l = GetParam();
+    const SFitLanguageScope scope(l.index);
+    CQV518KApp app;
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    CQV518KView view(doc);
+    CViewSettings settings;
+    settings.language = l.index;
+    view.OnInitialUpdate(settings);
+    CCodeSettingDlg codes;
+    CTabPropertyDlg property(nullptr, 0);
+    CReferenceDlg reference(nullptr);
+    CSnapSetExDlg snap(app, nullptr);
+    CSequenceDlg sequence(&view, false);
+    CSequenceDlg manual(&view, true);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{&codes, &property, &reference, &snap, &sequence, &manual}) {
+        window->show();
+        const QString title = window->windowTitle();
+        ASSERT_FALSE(title.isEmpty());
+        const int needed = metrics.horizontalAdvance(title) + 3 * metrics.height();
+        EXPECT_GE(window->width(), needed) << l.name << ": " << title.toStdString();
+        window->hide();
+    }
+}
+
 // Gridline Setting's two spacing fields each have a label naming them: pressing its
 // letter focuses the field.
 TEST_P(WindowFitTest, TheGridSpacingFieldsAreLabelled)
