@@ -266,9 +266,9 @@ TEST_P(WindowFitTest, TheSplashsNoticeLinesFitThePicture)
     }
 }
 
-// Each tool window is at least as wide as its title bar needs to show the title whole:
-// the title in the bold interface face that title bars use, and room for the window's
-// icon and its close and one more button, a line high each, beside it. A window
+// Each tool window is at least as wide as a window manager's title bar needs to show
+// the title whole: the title in a 12-point bold sans-serif face (IceWM's default title
+// face), and room for the window's icon and three buttons, a line high each. A window
 // narrower than that has its title cut ("Réglage de l'ai…").
 TEST_P(WindowFitTest, EveryToolWindowIsAsWideAsItsTitle)
 {
@@ -287,7 +287,8 @@ TEST_P(WindowFitTest, EveryToolWindowIsAsWideAsItsTitle)
     CSnapSetExDlg snap(app, nullptr);
     CSequenceDlg sequence(&view, false);
     CSequenceDlg manual(&view, true);
-    QFont bold = QApplication::font();
+    QFont bold(QStringLiteral("Sans Serif"));
+    bold.setPointSize(12);
     bold.setBold(true);
     const QFontMetrics metrics(bold);
     for (QWidget* window :
@@ -295,7 +296,7 @@ TEST_P(WindowFitTest, EveryToolWindowIsAsWideAsItsTitle)
         window->show();
         const QString title = window->windowTitle();
         ASSERT_FALSE(title.isEmpty());
-        const int needed = metrics.horizontalAdvance(title) + 3 * metrics.height();
+        const int needed = metrics.horizontalAdvance(title) + 4 * metrics.height();
         EXPECT_GE(window->width(), needed) << l.name << ": " << title.toStdString();
         window->hide();
     }
