@@ -86,6 +86,7 @@ CCodeSettingDlg::CCodeSettingDlg(QWidget* parent) : CDialog(parent)
     setWindowTitle(LoadFrameString(kIdsCodeSettingCodeSetting));
     setModal(false);
     setFixedSize(dialogs::DialogRect(0, 0, 401, 258).size());
+    dialogs::FitFixedWidthToTitle(*this);
 
     Place(new QGroupBox(QString(), this), 0, 7, 7, 387, 22);
     m_radioAll = Place(

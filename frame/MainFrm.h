@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 
 #include <array>
@@ -148,10 +149,6 @@ public:
     CTabPropertyDlg* PropertyWindow() const;
     CReferenceDlg* ReferenceWindow() const;
     CSnapSetExDlg* SnapSettingWindow() const;
-    // Moves a top-level window so that it lies wholly on its screen: a window beyond the
-    // right or bottom edge is moved back to meet it, then left and top are kept at 0 or
-    // more.
-    static void KeepWindowOnScreen(QWidget& window);
     // The status bar's lock-key panes CAP, NUM and SCRL (indicators 59137, 59138,
     // 59139), each showing its text while its key is locked and blank otherwise.
     QLabel* LockKeyPane(int indicator) const;
@@ -160,6 +157,22 @@ public:
     // tool bars), at its top right, beside or below the tool windows shown, without
     // covering them while there is room; else stepped from the top right.
     QPoint DefaultToolWindowPlace(const QWidget& window, QSize size) const;
+    // Where a tool window's client area of that size goes for its saved frame place
+    // (x, y): the frame, title bar included, at that place and kept in the screen's work
+    // area, or, never placed (0, 0), at its default place and kept in the design windows'
+    // area below the tool bars. A window not shown yet has no frame: its frame is taken
+    // as wide as the last tool window's was, else as the main window's (the guess).
+    QRect ToolWindowClientRect(const QWidget& window, QPoint saved, QSize client) const;
+    // Once the window manager has framed a tool window just placed (its client area where
+    // ToolWindowClientRect put it), moves its frame to where it was meant to go, kept in
+    // the same area, should the real frame differ from the guess, and keeps the frame's
+    // margins as the next tool window's guess.
+    void KeepToolFrameInside(QWidget& window, bool neverPlaced);
+    // The margins a tool window's frame is taken to have before it is framed.
+    QMargins ToolFrameMarginsGuess() const;
+    // The area a tool window's frame is kept in: the design windows' area below the tool
+    // bars for a window never placed, else the screen's work area.
+    QRect ToolWindowArea(bool neverPlaced) const;
 
 protected:
     // Exit: every changed design is asked about first; Cancel on any keeps them all.
@@ -223,6 +236,8 @@ private:
     bool m_SnapSettingShown = false;
     int m_PropertyLastTab = 0;
     QPointer<QDialog> m_SequenceWnd;
+    // The frame margins of the last tool window framed (null until one was).
+    QMargins m_ToolFrameMargins;
     // CAP, NUM, SCRL, and the states counted from the keys when the system tells none.
     std::array<QLabel*, 3> m_LockPanes{};
     platform::SLockKeys m_CountedLocks;

@@ -3,39 +3,32 @@
 #include "frame/SequenceDlg.h"
 #include "view/QV518KView.h"
 
-#include <QGuiApplication>
 #include <QLayout>
 #include <QMdiArea>
-#include <QScreen>
 
 // The Sequence window's toggle, its manual run and the playback the view draws.
 namespace {
 
-// The saved geometry, kept on the screen the frame is on; a window never placed goes to
-// the frame's default place for tool windows.
+// The saved geometry, its frame kept in the work area; a window never placed goes to
+// the frame's default place for tool windows, below the tool bars.
 void PlaceSequenceWindow(CSequenceDlg& window, const CQV518KApp& app, const CMainFrame& frame)
 {
     window.SetImageSize(app.m_SequenceImageSize);
-    QRect r(app.m_SequenceWindowX, app.m_SequenceWindowY, std::max(app.m_SequenceWindowWidth, 202),
-            std::max(app.m_SequenceWindowHeight, 256));
+    QSize size(std::max(app.m_SequenceWindowWidth, 202), std::max(app.m_SequenceWindowHeight, 256));
     if (window.IsManual())
-        r.setWidth(2 * r.width() + 20);
+        size.setWidth(2 * size.width() + 20);
     // The window is never smaller than its controls need: place it at the size it will
     // have, or it would cover the tool windows beside it.
     if (QLayout* layout = window.layout())
         layout->activate();
-    r.setSize(r.size().expandedTo(window.minimumSize()));
-    if (app.m_SequenceWindowX == 0 && app.m_SequenceWindowY == 0)
-        r.moveTopLeft(frame.DefaultToolWindowPlace(window, r.size()));
-    if (const QScreen* screen = frame.screen() ? frame.screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        r.setWidth(std::min(r.width(), area.width()));
-        r.setHeight(std::min(r.height(), area.height()));
-        r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() + 1));
-        r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() + 1));
-    }
-    window.move(r.topLeft());
-    window.resize(r.size());
+    size = size.expandedTo(window.minimumSize());
+    // No taller or wider than its area, frame included.
+    const QPoint saved(app.m_SequenceWindowX, app.m_SequenceWindowY);
+    const QMargins margins = frame.ToolFrameMarginsGuess();
+    const QSize area = frame.ToolWindowArea(saved == QPoint(0, 0)).size().shrunkBy(margins);
+    if (area.isValid())
+        size = size.boundedTo(area);
+    window.setGeometry(frame.ToolWindowClientRect(window, saved, size));
 }
 
 void StoreSequenceWindow(const CSequenceDlg& window, CQV518KApp& app)
@@ -89,9 +82,7 @@ bool CMainFrame::ToggleSequenceWindow(CQV518KView* view)
     });
     m_SequenceWnd = window;
     window->show();
-    // Its frame is known only once it is shown.
-    if (m_App.m_SequenceWindowX == 0 && m_App.m_SequenceWindowY == 0)
-        window->move(DefaultToolWindowPlace(*window, window->frameGeometry().size()));
+    KeepToolFrameInside(*window, m_App.m_SequenceWindowX == 0 && m_App.m_SequenceWindowY == 0);
     UpdateCommandUI();
     return true;
 }
@@ -104,6 +95,7 @@ int CMainFrame::RunManualSequence(CQV518KView* view)
     {
         CSequenceDlg window(view, true, this);
         PlaceSequenceWindow(window, m_App, *this);
+        KeepToolFrameInside(window, m_App.m_SequenceWindowX == 0 && m_App.m_SequenceWindowY == 0);
         result = window.exec();
         StoreSequenceWindow(window, m_App);
     }

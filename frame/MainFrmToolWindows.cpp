@@ -15,10 +15,12 @@
 #include "platform/MessageBox.h"
 #include "view/QV518KView.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -39,13 +41,55 @@ template <class Window> void SaveAndDestroy(QPointer<Window>& window, int& x, in
     window = nullptr;
 }
 
+// The frame's margins around the client area of a top-level window (none while no
+// window manager has framed it).
+QMargins FrameMarginsOf(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// The work area of the window's screen: the screen less the desktop's panels.
+QRect WorkArea(const QWidget& window)
+{
+    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+// The design windows' area on the screen, below the menus and tool bars, within the
+// work area.
+QRect DesignArea(const QWidget& frame, const QWidget& mdi)
+{
+    const QRect area = QRect(mdi.mapToGlobal(QPoint(0, 0)), mdi.size()).intersected(WorkArea(frame));
+    return area.isEmpty() ? WorkArea(frame) : area;
+}
+
+// r moved to lie inside area: back from the right and bottom edges, then onto the left
+// and top ones (a rectangle larger than the area keeps its top left on the area's).
+QRect KeptInside(QRect r, const QRect& area)
+{
+    if (area.isEmpty())
+        return r;
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    return r;
+}
+
 } // namespace toolwindows_frame_detail
 
 using namespace toolwindows_frame_detail;
 
 QPoint CMainFrame::DefaultToolWindowPlace(const QWidget& window, QSize size) const
 {
-    const QRect area(m_Mdi->mapToGlobal(QPoint(0, 0)), m_Mdi->size());
+    const QRect area = DesignArea(*this, *m_Mdi);
     constexpr int kMargin = 8;
     std::vector<QRect> taken;
     const QWidget* const others[] = {m_PropertyWnd.data(), m_ReferenceWnd.data(), m_SnapSettingWnd.data(),
@@ -79,16 +123,65 @@ QPoint CMainFrame::DefaultToolWindowPlace(const QWidget& window, QSize size) con
     return {std::max(area.left(), xs.front() - step), std::max(area.top(), ys.front() + step)};
 }
 
+QMargins CMainFrame::ToolFrameMarginsGuess() const
+{
+    return m_ToolFrameMargins.isNull() ? FrameMarginsOf(*this) : m_ToolFrameMargins;
+}
+
+QRect CMainFrame::ToolWindowArea(bool neverPlaced) const
+{
+    return neverPlaced ? DesignArea(*this, *m_Mdi) : WorkArea(*this);
+}
+
+QRect CMainFrame::ToolWindowClientRect(const QWidget& window, QPoint saved, QSize client) const
+{
+    const QMargins margins = ToolFrameMarginsGuess();
+    QRect frame(saved, client.grownBy(margins));
+    const bool neverPlaced = saved == QPoint(0, 0);
+    if (neverPlaced)
+        frame.moveTopLeft(DefaultToolWindowPlace(window, frame.size()));
+    frame = KeptInside(frame, ToolWindowArea(neverPlaced));
+    return frame.marginsRemoved(margins);
+}
+
+void CMainFrame::KeepToolFrameInside(QWidget& window, bool neverPlaced)
+{
+    // Where the frame was meant to go, its margins guessed.
+    const QMargins guess = ToolFrameMarginsGuess();
+    const QPoint meant = window.geometry().topLeft() - QPoint(guess.left(), guess.top());
+    // Until the window manager has framed the window its frame is its client area; the
+    // frame comes a moment after the window is shown (or never, with no manager).
+    const auto framed = [this, &window, neverPlaced, meant] {
+        if (!window.isVisible() || window.frameGeometry() == window.geometry())
+            return false;
+        m_ToolFrameMargins = FrameMarginsOf(window);
+        const QRect frame = window.frameGeometry();
+        const QRect kept =
+            KeptInside(QRect(meant, frame.size()), neverPlaced ? DesignArea(*this, *m_Mdi) : WorkArea(*this));
+        if (kept.topLeft() != frame.topLeft())
+            window.move(kept.topLeft());
+        return true;
+    };
+    if (framed())
+        return;
+    auto* watch = new QTimer(&window);
+    watch->setInterval(50);
+    QElapsedTimer waited;
+    waited.start();
+    connect(watch, &QTimer::timeout, &window, [watch, waited, framed] {
+        if (framed() || waited.hasExpired(10000)) {
+            watch->stop();
+            watch->deleteLater();
+        }
+    });
+    watch->start();
+}
+
 void CMainFrame::PlaceToolWindow(QWidget& window, int x, int y)
 {
-    window.move(x, y);
-    // Its frame is known only once it is shown.
+    window.setGeometry(ToolWindowClientRect(window, QPoint(x, y), window.size()));
     window.show();
-    // Never placed (the settings' default): in the work area, clear of the menus and tool
-    // bars and of the tool windows already there.
-    if (x == 0 && y == 0)
-        window.move(DefaultToolWindowPlace(window, window.frameGeometry().size()));
-    KeepWindowOnScreen(window);
+    KeepToolFrameInside(window, x == 0 && y == 0);
     window.raise();
 }
 
@@ -105,25 +198,6 @@ CReferenceDlg* CMainFrame::ReferenceWindow() const
 CSnapSetExDlg* CMainFrame::SnapSettingWindow() const
 {
     return m_SnapSettingWnd.data();
-}
-
-void CMainFrame::KeepWindowOnScreen(QWidget& window)
-{
-    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    const QRect area = screen->geometry();
-    QRect r = window.frameGeometry();
-    r.moveTo(window.pos());
-    int left = r.left();
-    int top = r.top();
-    const int right = left + r.width();
-    const int bottom = top + r.height();
-    if (bottom > area.bottom() + 1)
-        top -= bottom - (area.bottom() + 1);
-    if (right > area.right() + 1)
-        left -= right - (area.right() + 1);
-    window.move(std::max(left, area.left()), std::max(top, area.top()));
 }
 
 bool CMainFrame::TogglePropertyWindow(CQV518KView* view)

@@ -413,6 +413,7 @@ CTabPropertyDlg::CTabPropertyDlg(QWidget* parent, int tab) : QDialog(parent, Qt:
     m_btnApply->setDefault(true);
     m_btnApply->setEnabled(false);
     setFixedSize(dialogs::DialogRect(0, 0, right + 4, 140).size());
+    dialogs::FitFixedWidthToTitle(*this);
     m_Tabs->setCurrentIndex(tab >= 0 && tab < m_Tabs->count() ? tab : 0);
 
     connect(m_btnApply, &QPushButton::clicked, this, &CTabPropertyDlg::OnOK);

@@ -54,6 +54,7 @@ CReferenceDlg::CReferenceDlg(QWidget* parent) : QDialog(parent, Qt::Tool)
     m_Frame = dialogs::Place(new CReferenceFrame(*this, this), IDC_FRAME, 7, 18, 120, 90);
     connect(m_FitSewingArea, &QCheckBox::clicked, this, &CReferenceDlg::DrawReference);
     setFixedSize(dialogs::DialogRect(0, 0, std::max(134, 7 + cw + 7), 114).size());
+    dialogs::FitFixedWidthToTitle(*this);
 }
 
 CReferenceDlg::~CReferenceDlg() = default;

@@ -6,6 +6,7 @@
 #include "frame/SequenceStrings.h"
 #include "frame/StartupGlobals.h"
 #include "frame/dialogs/AutoSequenceDlg.h"
+#include "frame/dialogs/DialogSupport.h"
 #include "model/CheckedIndex.h"
 #include "model/Outline.h"
 #include "platform/DC.h"
@@ -200,7 +201,10 @@ void CSequenceDlg::BuildControls()
     const QFontMetrics metrics(font());
     const int topRow = 7 + std::max(70, metrics.horizontalAdvance(m_PositionCheck->text()) + 26) + 4 +
                        std::max(105, metrics.horizontalAdvance(m_ManualButton->text()) + 20) + 8;
-    setMinimumSize(m_bManual ? 376 : std::max(202, ScaleX(topRow)), 256);
+    // And as wide as its title.
+    setMinimumSize(
+        std::max(m_bManual ? 376 : std::max(202, ScaleX(topRow)), dialogs::TitleBarWidth(windowTitle())),
+        256);
 }
 
 void CSequenceDlg::LayoutControls(int cx, int cy)

@@ -27,6 +27,7 @@ CSnapSetExDlg::CSnapSetExDlg(CQV518KApp& app, QWidget* parent) : QDialog(parent,
     m_btnOutline = make(IDC_OUTLINE, LoadFrameString(kIdsCommonOutline), 210, 211, 68);
     m_btnPoint = make(IDC_POINT, LoadFrameString(kIdsSnapPoint), 212, 205, 100);
     setFixedSize(dialogs::DialogRect(0, 0, 134, 26).size());
+    dialogs::FitFixedWidthToTitle(*this);
 }
 
 CSnapSetExDlg::~CSnapSetExDlg() = default;

@@ -4,6 +4,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -28,6 +30,26 @@ const StringResource kDialogFrench[] = {{kIdsEnterNumber, "Entrez un nombre."}};
 const StringResource kDialogSpanish[] = {{kIdsEnterNumber, "Introduzca un número."}};
 
 } // namespace
+
+int TitleBarWidth(const QString& title)
+{
+    // X desktops' window managers draw titles in a 12-point bold face by default (IceWM,
+    // Xfwm), larger than the interface's.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    if (bold.pointSizeF() < 12.0)
+        bold.setPointSizeF(12.0);
+    const QFontMetrics metrics(bold);
+    const int button = metrics.height() + 4;
+    return metrics.horizontalAdvance(title) + 4 * button + 2 * DialogBaseUnits().width();
+}
+
+void FitFixedWidthToTitle(QWidget& window)
+{
+    const int least = TitleBarWidth(window.windowTitle());
+    if (window.width() < least)
+        window.setFixedSize(least, window.height());
+}
 
 QString LoadDialogString(UINT id)
 {

@@ -5,6 +5,7 @@
 #include "patterns/dialogs/PatternStrings.h"
 #include "patterns/dialogs/PatternWizard.h"
 #include "platform/DC.h"
+#include "platform/DialogUnits.h"
 #include "platform/MessageBox.h"
 
 #include <QButtonGroup>
@@ -42,6 +43,12 @@ void CPPatternPreviewFrame::paintEvent(QPaintEvent* event)
 }
 
 namespace {
+
+// The form's columns: label, edit, unit, check box, then the spare room.
+constexpr int kSpareColumn = 4;
+// A number field's width in dialog units: room for a sign, three digits, the point and
+// three decimals, and the field's frame.
+constexpr int kNumberFieldUnits = 40;
 
 QString ObjectIdName(UINT id)
 {
@@ -126,8 +133,15 @@ CPPatternPage::CPPatternPage(UINT templateId, const QString& caption, QWidget* p
     outer->addWidget(m_nameText);
     auto* row = new QHBoxLayout;
     outer->addLayout(row);
+    // The form keeps its controls' own heights at its top, and its edits their own
+    // widths, whatever room the preview beside it takes: the last column takes the
+    // room left over.
+    auto* formColumn = new QVBoxLayout;
+    row->addLayout(formColumn);
     m_form = new QGridLayout;
-    row->addLayout(m_form);
+    m_form->setColumnStretch(kSpareColumn, 1);
+    formColumn->addLayout(m_form);
+    formColumn->addStretch(1);
     m_side = new QVBoxLayout;
     row->addLayout(m_side);
 }
@@ -161,10 +175,12 @@ CToolTipEdit* CPPatternPage::AddEdit(UINT id, UINT label, int index, int precisi
     edit->setObjectName(ObjectIdName(id));
     edit->setReadOnly(readOnly);
     edit->installEventFilter(this);
+    // As wide as a number field needs, as the editor's dialogs size theirs.
+    edit->setFixedWidth(dialogunits::ToPixels(0, 0, kNumberFieldUnits, 0).width());
     const int row = m_form->rowCount();
     auto* labelText = new QLabel(PatternText(label), this);
     m_form->addWidget(labelText, row, 0);
-    m_form->addWidget(edit, row, 1);
+    m_form->addWidget(edit, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
     Field field;
     field.label = labelText;
     field.id = id;
@@ -191,7 +207,8 @@ QButtonGroup* CPPatternPage::AddRadioGroup(UINT label, int index, int* value,
         group->addButton(button, i++);
         layout->addWidget(button);
     }
-    m_form->addWidget(box, m_form->rowCount(), 0, 1, 2);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_form->addWidget(box, m_form->rowCount(), 0, 1, kSpareColumn);
     m_groups.push_back(RadioGroup{index, value, group});
     const std::size_t at = m_groups.size() - 1;
     connect(group, &QButtonGroup::idClicked, this, [this, at](int) { OnGroupClicked(m_groups[at]); });
@@ -216,7 +233,7 @@ void CPPatternPage::SetUnit(UINT editId, UINT unitId, const QString& text)
 
 void CPPatternPage::AddHeading(UINT text)
 {
-    m_form->addWidget(new QLabel(PatternText(text), this), m_form->rowCount(), 0, 1, 2);
+    m_form->addWidget(new QLabel(PatternText(text), this), m_form->rowCount(), 0, 1, kSpareColumn);
 }
 
 QCheckBox* CPPatternPage::AddCheckBeside(UINT editId, UINT boxId)

@@ -27,12 +27,17 @@
 #include "patterns/StitchPatternsEntry.h"
 #include "patterns/dialogs/PatternSelectDlg.h"
 #include "patterns/dialogs/PatternWizard.h"
+#include "platform/DialogUnits.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "support/RomFixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -224,6 +229,57 @@ TEST_P(LibraryWindowFitTest, ThePatternListAndEveryWizardPageHoldTheirTexts)
         wizard.hide();
     }
     EXPECT_GE(checked, 1 + 1 + 1 + 1 + 3 + 6 + 6);
+}
+
+// The wizard's pages size their controls from the face as the editor's dialogs do: a
+// number field is as wide as the longest number it takes ("-888.888") needs, never
+// above twelve letters' room (48 dialog units), whatever the width of the page; a
+// radio group is as tall as its buttons and title need, whatever the height of the
+// preview beside it.
+TEST_P(LibraryWindowFitTest, TheWizardPagesSizeTheirFieldsAndGroupsToTheirContents)
+{
+    const SFitLanguage l = GetParam();
+    const SFitLanguageScope scope(l.index);
+    const SFitLibraryFolders folders;
+    const CResourceModuleScope module({QString::fromLatin1(kModuleStitchPatterns), l.index});
+    CMessageBoxRecorder boxes;
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const int widest = dialogunits::ToPixels(0, 0, 48, 0).width();
+    int fields = 0;
+    int groups = 0;
+    for (const auto& [kind, name] : {std::pair{0, "BARTACK"}, {3, "_BARTACK(355Series)"}, {4, "_RECTANG"}}) {
+        CPSheetPatternWizard wizard;
+        ASSERT_TRUE(wizard.Init(kind, QString::fromLatin1(name), work.path() + QLatin1Char('/'), 3.0))
+            << kind;
+        wizard.show();
+        for (int page = 0; page < wizard.Tabs()->count(); ++page) {
+            wizard.Tabs()->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            const QWidget* shown = wizard.Tabs()->currentWidget();
+            for (const QLineEdit* edit : shown->findChildren<QLineEdit*>()) {
+                if (!edit->isVisible())
+                    continue;
+                ++fields;
+                const QFontMetrics metrics(edit->font());
+                EXPECT_LE(edit->width(), widest) << l.name << " " << name << " page " << page << ": field "
+                                                 << edit->objectName().toStdString();
+                EXPECT_GE(edit->width(), metrics.horizontalAdvance(QStringLiteral("-888.888")) + 6)
+                    << l.name << " " << name << " page " << page << ": field "
+                    << edit->objectName().toStdString();
+            }
+            for (const QGroupBox* box : shown->findChildren<QGroupBox*>()) {
+                if (!box->isVisible())
+                    continue;
+                ++groups;
+                EXPECT_LE(box->height(), box->sizeHint().height())
+                    << l.name << " " << name << " page " << page << ": group " << box->title().toStdString();
+            }
+        }
+        wizard.hide();
+    }
+    EXPECT_GT(fields, 20);
+    EXPECT_GT(groups, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LibraryWindowFitTest, ::testing::ValuesIn(kFitLanguages),

@@ -266,6 +266,42 @@ TEST_P(WindowFitTest, TheSplashsNoticeLinesFitThePicture)
     }
 }
 
+// Each tool window is at least as wide as a window manager's title bar needs to show
+// the title whole: the title in a 12-point bold sans-serif face (IceWM's default title
+// face), and room for the window's icon and three buttons, a line high each. A window
+// narrower than that has its title cut ("Réglage de l'ai…").
+TEST_P(WindowFitTest, EveryToolWindowIsAsWideAsItsTitle)
+{
+    const SFitLanguage l = GetParam();
+    const SFitLanguageScope scope(l.index);
+    CQV518KApp app;
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    CQV518KView view(doc);
+    CViewSettings settings;
+    settings.language = l.index;
+    view.OnInitialUpdate(settings);
+    CCodeSettingDlg codes;
+    CTabPropertyDlg property(nullptr, 0);
+    CReferenceDlg reference(nullptr);
+    CSnapSetExDlg snap(app, nullptr);
+    CSequenceDlg sequence(&view, false);
+    CSequenceDlg manual(&view, true);
+    QFont bold(QStringLiteral("Sans Serif"));
+    bold.setPointSize(12);
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{&codes, &property, &reference, &snap, &sequence, &manual}) {
+        window->show();
+        const QString title = window->windowTitle();
+        ASSERT_FALSE(title.isEmpty());
+        const int needed = metrics.horizontalAdvance(title) + 4 * metrics.height();
+        EXPECT_GE(window->width(), needed) << l.name << ": " << title.toStdString();
+        window->hide();
+    }
+}
+
 // Gridline Setting's two spacing fields each have a label naming them: pressing its
 // letter focuses the field.
 TEST_P(WindowFitTest, TheGridSpacingFieldsAreLabelled)
