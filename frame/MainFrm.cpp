@@ -533,7 +533,9 @@ void CMainFrame::UpdateWindowMenu()
         const QString text = (n <= 9 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2")).arg(n).arg(title);
         QAction* item = m_WindowMenu->addAction(text);
         item->setObjectName(QStringLiteral("window%1").arg(n));
-        item->setCheckable(true);
+        // Only the active design carries a mark: the others are no toggles and show no
+        // box, as a desktop's window list reads.
+        item->setCheckable(w == active);
         item->setChecked(w == active);
         const QPointer<QMdiSubWindow> target(w);
         connect(item, &QAction::triggered, this, [this, target] {
