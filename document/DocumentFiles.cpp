@@ -3,6 +3,7 @@
 // and the document's name, the application's folders and the undo history kept in
 // step with what was written.
 #include "document/DocumentFiles.h"
+#include "document/DocumentStrings.h"
 
 #include "document/FileDialogKeepExt.h"
 #include "document/FileMessages.h"
@@ -209,7 +210,7 @@ bool CQV518KDoc::OnFileSaveAs()
 {
     CAppServices& app = GetAppServices();
     CFileDlgEx dialog(false, QString(), GetTitle(), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                      QStringLiteral("EMB Files (*.emb)|*.emb|DXF Files (*.dxf)|*.dxf|"));
+                      LoadDocumentString(kIdsDesignFileFilter));
     dialog.setDirectory(app.m_EmbFolder.isEmpty() ? platform::DocumentsFolder() : app.m_EmbFolder);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -231,7 +232,8 @@ bool CQV518KDoc::SaveModified()
 {
     if (!IsModified())
         return true;
-    const QString text = FormatMessageText(QStringLiteral("Save changes to %1!s!?"), {GetTitle() + ".emb"});
+    const QString text =
+        FormatMessageText(LoadDocumentString(kIdsSaveChangesQuestion), {GetTitle() + ".emb"});
     switch (AfxMessageBox(text, MB_YESNOCANCEL)) {
     case IDCANCEL:
         return false;

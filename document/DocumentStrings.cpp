@@ -89,6 +89,8 @@ const StringResource kDialogEnglish[] = {
     {kIdsDxfOutlinesTooLong,
      "An outline can hold at most 32768 punch points. The outlines of the drawing that would have more "
      "are kept as several outlines."},
+    {kIdsSaveChangesQuestion, "Save changes to %1!s!?"},
+    {kIdsDesignFileFilter, "EMB Files (*.emb)|*.emb|DXF Files (*.dxf)|*.dxf|"},
 };
 } // namespace
 

@@ -28,6 +28,7 @@ inline constexpr UINT kMenuImage = 11;
 inline constexpr UINT kMenuWindow = 12;
 inline constexpr UINT kMenuHelp = 13;
 inline constexpr UINT kMenuPoint = 14;
+inline constexpr UINT kMenuZoom = 15;
 // Items without a command of the frame's table.
 inline constexpr UINT kMenuWindowCascade = 57650;
 inline constexpr UINT kMenuWindowTile = 57651;
@@ -91,6 +92,9 @@ inline constexpr UINT kIdsDxfImportOverwriteCurrentData = 47812;
 inline constexpr UINT kIdsDxfImportImportToTheCurrentDesign = 47813;
 inline constexpr UINT kIdsReplaceImage = 47814;
 inline constexpr UINT kIdsDxfOutlinesTooLong = 47815;
+// Closing a changed design (%1 its file name), and the Save As dialog's file types.
+inline constexpr UINT kIdsSaveChangesQuestion = 47816;
+inline constexpr UINT kIdsDesignFileFilter = 47817;
 
 // The tool windows' and dialogs' texts of the frame (frame/EditorTexts.h, LoadFrameString), from 47100.
 inline constexpr UINT kIdsPropertyAttribute = 47100;

@@ -5,7 +5,6 @@
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "platform/Icon.h"
-#include "platform/IconIds.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -41,8 +40,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
 QIcon CAboutDlg::ProgramIcon()
 {
-    const CIcon icon = CIcon::Load(IDI_MAINFRAME);
-    return icon.IsNull() ? QIcon() : QIcon(QPixmap::fromImage(icon.GetImage()));
+    return ::ProgramIcon();
 }
 
 void InstallAboutCommand(CMainFrame& frame)

@@ -178,26 +178,16 @@ void CMainFrame::BuildMenus()
                viewCommand(CQV518KView::ID_VIEW_ZOOMIN));
     AddCommand(view, CQV518KView::ID_VIEW_ZOOMOUT, MenuText(CQV518KView::ID_VIEW_ZOOMOUT),
                QKeySequence::ZoomOut, viewCommand(CQV518KView::ID_VIEW_ZOOMOUT));
-    AddCommand(view, CQV518KView::ID_VIEW_ACTUALSIZE, MenuText(CQV518KView::ID_VIEW_ACTUALSIZE),
-               QKeySequence(), viewCommand(CQV518KView::ID_VIEW_ACTUALSIZE));
-    AddCommand(view, CQV518KView::ID_VIEW_FITWINDOW, MenuText(CQV518KView::ID_VIEW_FITWINDOW), QKeySequence(),
-               viewCommand(CQV518KView::ID_VIEW_FITWINDOW));
-    AddCommand(view, ID_VIEW_FIT_SEWING_AREA, MenuText(ID_VIEW_FIT_SEWING_AREA), QKeySequence(),
-               viewCommand(ID_VIEW_FIT_SEWING_AREA));
+    // The fixed zoom levels in a submenu of their own; the armed zooms stay on top.
+    QMenu* zoom = view->addMenu(MenuText(kMenuZoom));
+    zoom->setObjectName(QStringLiteral("Zoom"));
+    for (const UINT id : {UINT(CQV518KView::ID_VIEW_ACTUALSIZE), UINT(CQV518KView::ID_VIEW_FITWINDOW),
+                          ID_VIEW_FIT_SEWING_AREA})
+        AddCommand(zoom, int(id), MenuText(id), QKeySequence(), viewCommand(int(id)));
     view->addSeparator();
-    AddCommand(view, ID_VIEW_GRIDLINES, MenuText(ID_VIEW_GRIDLINES), QKeySequence(),
-               viewCommand(ID_VIEW_GRIDLINES));
-    AddCommand(view, ID_VIEW_SHOW_HIDE, MenuText(ID_VIEW_SHOW_HIDE), QKeySequence(),
-               viewCommand(ID_VIEW_SHOW_HIDE));
-    AddCommand(view, ID_VIEW_CODE, MenuText(ID_VIEW_CODE), QKeySequence(), viewCommand(ID_VIEW_CODE));
-    AddCommand(view, ID_VIEW_REFERENCE_WINDOW, MenuText(ID_VIEW_REFERENCE_WINDOW), QKeySequence(),
-               viewCommand(ID_VIEW_REFERENCE_WINDOW));
-    AddCommand(view, ID_VIEW_SNAP_SETTING, MenuText(ID_VIEW_SNAP_SETTING), QKeySequence(),
-               viewCommand(ID_VIEW_SNAP_SETTING));
-    AddCommand(view, ID_VIEW_PROPERTY, MenuText(ID_VIEW_PROPERTY), QKeySequence(),
-               viewCommand(ID_VIEW_PROPERTY));
-    AddCommand(view, ID_VIEW_SEQUENCE_WINDOW, MenuText(ID_VIEW_SEQUENCE_WINDOW), QKeySequence(),
-               viewCommand(ID_VIEW_SEQUENCE_WINDOW));
+    for (const UINT id : {ID_VIEW_GRIDLINES, ID_VIEW_REFERENCE_WINDOW, ID_VIEW_SEQUENCE_WINDOW,
+                          ID_VIEW_SHOW_HIDE, ID_VIEW_SNAP_SETTING, ID_VIEW_PROPERTY})
+        AddCommand(view, int(id), MenuText(id), QKeySequence(), viewCommand(int(id)));
 
     // The Modify menu.
     QMenu* modify = menuBar()->addMenu(MenuText(kMenuModify));
@@ -266,6 +256,9 @@ void CMainFrame::BuildMenus()
         ID_TOOL_TRACE,
         // No letter of the name is free either.
         ID_TOOL_PATTERN,
+        // The Code Setting window's switch, a drawing aid beside the tools, as on the
+        // tool bar.
+        ID_VIEW_CODE,
     };
     for (const UINT id : shapeItems) {
         if (id == 0)
@@ -324,8 +317,8 @@ void CMainFrame::BuildMenus()
     AddCommand(help, ID_HELP_HELP, MenuText(ID_HELP_HELP), QKeySequence::HelpContents,
                viewCommand(ID_HELP_HELP));
 
-    for (QMenu* menu :
-         {file, edit, view, modify, point, flip, rotate, align, shape, stitch, tools, image, window, help})
+    for (QMenu* menu : {file, edit, view, zoom, modify, point, flip, rotate, align, shape, stitch, tools,
+                        image, window, help})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
 
@@ -533,7 +526,9 @@ void CMainFrame::UpdateWindowMenu()
         const QString text = (n <= 9 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2")).arg(n).arg(title);
         QAction* item = m_WindowMenu->addAction(text);
         item->setObjectName(QStringLiteral("window%1").arg(n));
-        item->setCheckable(true);
+        // Only the active design carries a mark: the others are no toggles and show no
+        // box, as a desktop's window list reads.
+        item->setCheckable(w == active);
         item->setChecked(w == active);
         const QPointer<QMdiSubWindow> target(w);
         connect(item, &QAction::triggered, this, [this, target] {

@@ -10,6 +10,7 @@ const StringResource kTexts[] = {
     {47402, "Introduzca primero el código de tensión del hilo al principio de los datos de costura."},
     {47403, "Un error interno ha detenido el comando:\n%1!s!\nLos diseños abiertos se conservan; revise el "
             "diseño antes de guardarlo."},
+    {47404, "Resultado de la búsqueda: %1 datos"},
     {130, "Tensión del hilo (absoluta)"},
     {32771, "Importar"},
     {32772, "Leer del soporte de la máquina"},
@@ -582,6 +583,8 @@ const StringResource kTexts[] = {
     {47815,
      "Un contorno admite como máximo 32768 puntos de perforación. Los contornos del dibujo que tendrían "
      "más se conservan como varios contornos."},
+    {47816, "¿Desea guardar los cambios en %1!s!?"},
+    {47817, "Archivos EMB (*.emb)|*.emb|Archivos DXF (*.dxf)|*.dxf|"},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).
@@ -605,6 +608,7 @@ const StringResource kMenus[] = {
     {12, "Ve&ntana"},
     {13, "Ay&uda"},
     {14, "&Punto"},
+    {15, "&Zoom"},
     {32771, "Im&portar..."},
     {32776, "Información &del diseño..."},
     {32777, "&Eliminar"},
@@ -635,7 +639,7 @@ const StringResource kMenus[] = {
     {32807, "Círculo por el c&entro"},
     {32808, "El&ipse"},
     {32809, "Calcar"},
-    {32811, "Códi&go"},
+    {32811, "Código"},
     {32812, "Cam&biar el tipo de datos"},
     {32814, "Di&vidir"},
     {32815, "C&onectar"},

@@ -10,6 +10,7 @@ const StringResource kTexts[] = {
     {47402, "Entrez d’abord le code de tension du fil au début des données de couture."},
     {47403, "La commande a été arrêtée par une erreur interne :\n%1!s!\nLes motifs ouverts sont conservés ; "
             "vérifiez le motif avant de l'enregistrer."},
+    {47404, "Résultat de la recherche : %1 données"},
     {130, "Tension du fil (absolue)"},
     {32771, "Importer"},
     {32772, "Lire depuis le support machine"},
@@ -583,6 +584,8 @@ const StringResource kTexts[] = {
     {47814, "Une image a déjà été importée. Voulez-vous la supprimer ?"},
     {47815, "Un contour contient au plus 32768 points de perforation. Les contours du dessin qui en auraient "
             "davantage sont conservés en plusieurs contours."},
+    {47816, "Enregistrer les modifications de %1!s! ?"},
+    {47817, "Fichiers EMB (*.emb)|*.emb|Fichiers DXF (*.dxf)|*.dxf|"},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).
@@ -606,6 +609,7 @@ const StringResource kMenus[] = {
     {12, "Fe&nêtre"},
     {13, "A&ide"},
     {14, "&Point"},
+    {15, "&Zoom"},
     {32771, "Impor&ter..."},
     {32776, "Informations s&ur le motif..."},
     {32777, "&Supprimer"},
@@ -636,7 +640,7 @@ const StringResource kMenus[] = {
     {32807, "Cercle par le cen&tre"},
     {32808, "Elli&pse"},
     {32809, "Tracer"},
-    {32811, "&Code"},
+    {32811, "Code"},
     {32812, "C&hanger le type de données"},
     {32814, "&Diviser"},
     {32815, "&Relier"},

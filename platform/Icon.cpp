@@ -1,8 +1,11 @@
 #include "platform/Icon.h"
 
+#include "platform/IconIds.h"
 #include "platform/ResourceArchive.h"
 
 #include <QDir>
+#include <QIcon>
+#include <QPixmap>
 #include <QString>
 #include <unordered_map>
 
@@ -61,4 +64,10 @@ QImage LoadBitmapResource(UINT nBitmapId)
 {
     qvInitResources();
     return QImage(QStringLiteral(":/bitmaps/%1.png").arg(nBitmapId));
+}
+
+QIcon ProgramIcon()
+{
+    const CIcon icon = CIcon::Load(IDI_MAINFRAME);
+    return icon.IsNull() ? QIcon() : QIcon(QPixmap::fromImage(icon.GetImage()));
 }

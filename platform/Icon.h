@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+class QIcon;
 class QString;
 
 // An icon resource: a picture with transparency, drawn at its own size in device
@@ -37,3 +38,8 @@ private:
 // at its own size), kept apart from the icons as the resource types are; a null image
 // when there is none.
 QV_PLATFORM_EXPORT QImage LoadBitmapResource(UINT nBitmapId);
+
+// The program's icon (icon resource 128), a null icon when it cannot be read: the
+// window icon of every window of the editor and of both libraries' dialogs, so that
+// none shows the window manager's default.
+QV_PLATFORM_EXPORT QIcon ProgramIcon();

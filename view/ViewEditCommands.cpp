@@ -7,8 +7,10 @@
 #include "document/QV518KDoc.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
+#include "view/ViewStrings.h"
 
 #include <QDesktopServices>
 #include <QTimer>
@@ -376,8 +378,7 @@ void CQV518KView::OnEditSearch()
     size_t found = 0;
     for (const CSearchResult& result : m_DataEditor.m_SearchResults)
         found += result.indices.size();
-    AfxMessageBox(QStringLiteral("Search Result: ") + QString::asprintf("%d data", static_cast<int>(found)),
-                  MB_OK);
+    AfxMessageBox(FormatMessageText(LoadViewString(kIdsSearchResult), {QString::number(found)}), MB_OK);
     if (!m_DataEditor.m_SearchResults.empty()) {
         m_SetState.UpdateShapeCommands();
         m_SetState.UpdateToolChecks(ID_TOOL_SELECT_POINT);

@@ -1,5 +1,6 @@
 #include "machineio/dialogs/ConversionDialogs.h"
 
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -8,7 +9,10 @@ CConversionDialogRunner* g_runner = nullptr;
 
 } // namespace
 
-CConversionDialog::CConversionDialog(QWidget* parent) : QDialog(parent) {}
+CConversionDialog::CConversionDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowIcon(ProgramIcon());
+}
 
 void CConversionDialog::OnOK()
 {

@@ -1,6 +1,7 @@
 #include "machineio/dialogs/EditCommentDlg.h"
 
 #include "machineio/formats/ImportExportStrings.h"
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@ CEditCommentDlg::CEditCommentDlg(QWidget* parent) : QDialog(parent), m_edit(new 
 {
     setObjectName(QStringLiteral("194"));
     setWindowTitle(LoadImportExportString(kStrEditComment));
+    setWindowIcon(ProgramIcon());
     m_edit->setObjectName(QStringLiteral("1013"));
     auto* ok = new QPushButton(LoadImportExportString(kStrOkButton), this);
     ok->setObjectName(QStringLiteral("1"));

@@ -9,6 +9,7 @@
 #include "machineio/formats/RomBookkeeping.h"
 #include "machineio/formats/UtpFile.h"
 #include "platform/Folders.h"
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 
@@ -68,6 +69,7 @@ QIcon CaptionIcon(const QString& caption)
 
 CMediaDialog::CMediaDialog(QWidget* parent) : QDialog(parent)
 {
+    setWindowIcon(ProgramIcon());
     m_images.Add(BlankPreview(), 0xFFFFFF);
     m_pass.setInterval(0);
     connect(&m_pass, &QTimer::timeout, this, &CMediaDialog::PassTick);

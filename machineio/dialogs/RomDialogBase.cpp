@@ -2,6 +2,7 @@
 
 #include "machineio/devices/RomWriter.h"
 #include "machineio/formats/ImportExportStrings.h"
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
@@ -9,7 +10,10 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-CRomDialogBase::CRomDialogBase(QWidget* parent) : QDialog(parent) {}
+CRomDialogBase::CRomDialogBase(QWidget* parent) : QDialog(parent)
+{
+    setWindowIcon(ProgramIcon());
+}
 
 CRomDialogBase::~CRomDialogBase() = default;
 

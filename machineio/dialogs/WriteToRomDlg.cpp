@@ -7,6 +7,7 @@
 #include "machineio/formats/RomBookkeeping.h"
 #include "model/MachineTable.h"
 #include "model/ProgramFolders.h"
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
@@ -68,6 +69,7 @@ QImage PlaceholderPicture()
 CWriteToROMDlg::CWriteToROMDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(WriteRomText(kStrWriteToRomTitle));
+    setWindowIcon(ProgramIcon());
     setObjectName(QStringLiteral("203"));
 
     auto* layout = new QVBoxLayout(this);

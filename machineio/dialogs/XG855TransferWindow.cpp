@@ -1,6 +1,7 @@
 #include "machineio/dialogs/XG855TransferWindow.h"
 
 #include "machineio/formats/ImportExportStrings.h"
+#include "platform/Icon.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@ public:
     {
         setObjectName(QStringLiteral("XG855Transfer"));
         setWindowTitle(LoadImportExportString(kStrXG855TransferTitle));
+        setWindowIcon(ProgramIcon());
         setWindowModality(Qt::ApplicationModal);
         m_text = new QLabel(LoadImportExportString(kStrXG855Transferring), this);
         m_text->setObjectName(QString::number(kIdcTransferText));

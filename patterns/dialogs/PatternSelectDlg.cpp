@@ -1,6 +1,7 @@
 #include "patterns/dialogs/PatternSelectDlg.h"
 
 #include "patterns/dialogs/PatternStrings.h"
+#include "platform/Icon.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -44,6 +45,7 @@ int PatternListIconOfKind(int kind)
 CPPatternSelectDlg::CPPatternSelectDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(PatternText(pattern_text::kSelectCaption));
+    setWindowIcon(ProgramIcon());
     auto* layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("5000"));

@@ -17,6 +17,7 @@
 #include "patterns/dialogs/PageZigZag.h"
 #include "patterns/dialogs/PatternStrings.h"
 #include "platform/FileAccess.h"
+#include "platform/Icon.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@
 CPSheetPatternWizard::CPSheetPatternWizard(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(PatternText(pattern_text::kWizardCaption));
+    setWindowIcon(ProgramIcon());
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     layout->addWidget(m_tabs);

@@ -568,7 +568,7 @@ TEST(CodeSettingFrame, FollowsTheActiveViewsSelection)
     frame.ToggleCodeSettingWindow(view);
 }
 
-// The View menu's Code toggle shows the window over the active view, checks, and
+// The Shape menu's Code toggle shows the window over the active view, checks, and
 // closes it again; the window's Close goes the same way.
 TEST(CodeSettingFrame, ToggleShowsAndClosesTheWindow)
 {
@@ -581,7 +581,7 @@ TEST(CodeSettingFrame, ToggleShowsAndClosesTheWindow)
     CQV518KView* view = frame.AddDocumentWindow(std::move(doc));
     QAction* code = frame.CommandAction(int(ID_VIEW_CODE));
     ASSERT_NE(code, nullptr);
-    EXPECT_EQ(code->text(), "&Code");
+    EXPECT_EQ(code->text(), "Co&de");
     frame.UpdateCommandUI();
     EXPECT_TRUE(code->isEnabled());
     EXPECT_FALSE(code->isChecked());

@@ -30,6 +30,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 // Several designs at once: each in a window of its own that opens maximised, listed in
 // the Window menu, reached by Ctrl+F6 and Ctrl+Tab, cascaded to a usable size; and the
 // tool windows' first place, inside the main window's work area.
@@ -123,6 +127,62 @@ TEST_F(DesignWindows, TheWindowMenuListsTheDesignsAndActivatesTheOneChosen)
     ASSERT_EQ(items.size(), 12);
     EXPECT_EQ(items[10], QStringLiteral("&9 d9"));
     EXPECT_EQ(items[11], QStringLiteral("[x] 10 d10"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// The darkest grey in the check-mark column of the action's row in a picture of the
+// shown menu.
+int DarkestInCheckColumn(const QMenu& menu, const QImage& shot, QAction* action)
+{
+    const QRect row = menu.actionGeometry(action);
+    int darkest = 255;
+    for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+        for (int x = row.left() + 2; x < row.left() + row.height(); ++x)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    return darkest;
+}
+
+// Only the active design carries a mark; the others are no toggles: they are not
+// checkable and their check column stays as empty as Cascade's, with no empty box.
+TEST_F(DesignWindows, TheWindowMenuMarksOnlyTheActiveDesign)
+{
+    frame.show();
+    Open({"one", "two", "three"});
+    for (const char* activate : {"&3 three", "&1 one"}) {
+        SCOPED_TRACE(activate);
+        QAction* chosen = WindowMenuItem(QString::fromLatin1(activate));
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        // Shown, the menu lists the designs afresh; its actions stay until it shows again.
+        QMenu* menu = WindowMenu();
+        menu->popup(frame.mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::processEvents();
+        const QImage shot = menu->grab().toImage();
+        int plain = -1;
+        int marked = 0;
+        std::vector<std::pair<QAction*, bool>> designs;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == QStringLiteral("&Cascade"))
+                plain = DarkestInCheckColumn(*menu, shot, a);
+            else if (a->objectName().startsWith(QStringLiteral("window")))
+                designs.emplace_back(a, a->text() == QString::fromLatin1(activate));
+        }
+        ASSERT_GE(plain, 0);
+        ASSERT_EQ(designs.size(), 3u);
+        for (const auto& [a, active] : designs) {
+            EXPECT_EQ(a->isCheckable(), active) << a->text().toStdString();
+            EXPECT_EQ(a->isChecked(), active) << a->text().toStdString();
+            const int darkest = DarkestInCheckColumn(*menu, shot, a);
+            if (active) {
+                ++marked;
+                EXPECT_LT(darkest, plain - 60) << "the active design's mark is drawn";
+            } else {
+                EXPECT_GE(darkest, plain - 8) << a->text().toStdString() << ": no box drawn";
+            }
+        }
+        menu->hide();
+        EXPECT_EQ(marked, 1);
+    }
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

@@ -27,15 +27,19 @@
 #include "frame/dialogs/SearchDlg.h"
 #include "frame/dialogs/SewingDataListDlg.h"
 #include "frame/dialogs/SlowDrawDlg.h"
+#include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "view/CommandIds.h"
+#include "view/FrameServices.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -50,6 +54,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -264,7 +269,7 @@ TEST_P(LanguageLibrariesTest, TheMainWindowsMenusAndTipsAreTheLanguages)
 std::optional<QChar> MnemonicOf(const QString& text);
 
 // In Chinese and Japanese every item of the Shape menu but Trace is reached by a key in
-// brackets after its name, Pattern... too, and no two share one (a shared key would only
+// brackets after its name, Pattern... and Code too, and no two share one (a shared key would only
 // move between them). English, French and Spanish choose among the letters of the names.
 TEST(LanguageLibrariesMenus, TheChineseAndJapaneseShapeMenusGiveEveryItemAKeyOfItsOwn)
 {
@@ -293,7 +298,7 @@ TEST(LanguageLibrariesMenus, TheChineseAndJapaneseShapeMenusGiveEveryItemAKeyOfI
             EXPECT_TRUE(fresh) << l.library << ": " << a->text().toStdString() << " and "
                                << it->second.toStdString();
         }
-        EXPECT_EQ(items, 19) << l.library;
+        EXPECT_EQ(items, 20) << l.library;
         EXPECT_TRUE(pattern) << l.library;
     }
 }
@@ -483,6 +488,156 @@ constexpr SMenuLanguage kMenuLanguages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuMnemonicsTest, ::testing::ValuesIn(kMenuLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The View menu in every language: Zoom In, Zoom Out, the Zoom submenu with Actual
+// Size, Fit To Window and Fit Sewing Area To Window, then Gridlines, Reference Window,
+// Sequence Window, Show/Hide..., Snap Setting and Property, each under its language's
+// text. The Code Setting window's switch is a drawing aid of the Shape menu, after
+// Pattern..., as on the tool bar, and no entry of the View menu.
+TEST_P(MenuMnemonicsTest, TheViewMenuHoldsItsEntriesInOrder)
+{
+    const SMenuLanguage l = GetParam();
+    const SLanguageScope scope(l.index);
+    CQV518KApp app;
+    CMainFrame frame(app);
+    const auto text = [&](UINT id) { return LoadString({MenuModule(), l.index}, id); };
+    auto* view = frame.menuBar()->findChild<QMenu*>(QStringLiteral("View"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->title(), text(kMenuView));
+    // Each entry as "id text", a submenu as "[title]" followed by its entries indented.
+    const auto entries = [](const QMenu& menu) {
+        QStringList out;
+        for (const QAction* a : menu.actions()) {
+            if (a->isSeparator())
+                continue;
+            if (a->menu() != nullptr) {
+                out << QLatin1Char('[') + a->text() + QLatin1Char(']');
+                for (const QAction* item : a->menu()->actions())
+                    if (!item->isSeparator())
+                        out << QStringLiteral("  ") + item->objectName() + QLatin1Char(' ') + item->text();
+            } else {
+                out << a->objectName() + QLatin1Char(' ') + a->text();
+            }
+        }
+        return out;
+    };
+    const auto entry = [&](UINT id) { return QString::number(id) + QLatin1Char(' ') + text(id); };
+    const auto sub = [&](UINT id) { return QStringLiteral("  ") + entry(id); };
+    const QStringList expected{
+        entry(32845), entry(32781), QLatin1Char('[') + text(kMenuZoom) + QLatin1Char(']'),
+        sub(32783),   sub(32784),   sub(32785),
+        entry(32786), entry(32787), entry(32846),
+        entry(32790), entry(32791), entry(32792)};
+    EXPECT_EQ(entries(*view), expected) << l.name;
+    if (l.index == kLanguageEnglish) {
+        EXPECT_EQ(entries(*view),
+                  (QStringList{"32845 Zoom &In", "32781 Zoom &Out", "[&Zoom]", "  32783 &Actual Size",
+                               "  32784 &Fit To Window", "  32785 Fit Sewing Area To Window ",
+                               "32786 &Gridlines", "32787 &Reference Window", "32846 Se&quence Window",
+                               "32790 &Show/Hide...", "32791 S&nap Setting", "32792 &Property"}));
+    }
+    // The language has a text of its own for each entry, the submenu's title too.
+    for (const UINT id : {kMenuZoom, 32845u, 32781u, 32783u, 32784u, 32785u, 32786u, 32787u, 32846u, 32790u,
+                          32791u, 32792u}) {
+        const auto ids = StringIds(MenuModule(), l.index);
+        EXPECT_TRUE(std::find(ids.begin(), ids.end(), id) != ids.end()) << l.name << ": " << id;
+    }
+
+    auto* shape = frame.menuBar()->findChild<QMenu*>(QStringLiteral("Shape"));
+    ASSERT_NE(shape, nullptr);
+    const QList<QAction*> items = shape->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[items.size() - 2]->objectName(), QString::number(ID_TOOL_PATTERN)) << l.name;
+    EXPECT_EQ(items.last()->objectName(), QString::number(ID_VIEW_CODE)) << l.name;
+    EXPECT_EQ(items.last()->text(), text(ID_VIEW_CODE)) << l.name;
+    // The menu's Code runs the Code Setting window's switch.
+    EXPECT_EQ(frame.CommandAction(int(ID_VIEW_CODE)), items.last());
+}
+
+// The message boxes the document and the view build read in the language, as their
+// buttons do: closing a changed design asks in it, Search counts in it, and Save As
+// offers the design's file types in it.
+struct SBoxLanguage
+{
+    int index;
+    const char* name;
+    const char* saveQuestion;
+    const char* searchCount;
+    const char* designFiles;
+};
+
+void PrintTo(const SBoxLanguage& l, std::ostream* os)
+{
+    *os << l.name;
+}
+
+class LanguageBoxesTest : public ::testing::TestWithParam<SBoxLanguage>
+{
+protected:
+    void SetUp() override { LoadAllLibraries(); }
+};
+
+// A frame that answers Search with a search for stitches.
+struct SStitchSearchFrame : CFrameServices
+{
+    std::optional<SSearch> AskSearch(CQV518KView*) override { return SSearch{}; }
+};
+
+TEST_P(LanguageBoxesTest, TheSaveQuestionTheSearchCountAndTheFileTypesReadInTheLanguage)
+{
+    const SBoxLanguage l = GetParam();
+    const SLanguageScope scope(l.index);
+    CQV518KApp app;
+    CMessageBoxRecorder boxes;
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    doc.SetTitle(QStringLiteral("s"));
+    doc.SetModifiedFlag(true);
+    boxes.Reply(IDNO);
+    EXPECT_TRUE(doc.SaveModified());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, QString::fromUtf8(l.saveQuestion));
+
+    // A design without needle points: the search finds none and says so.
+    CQV518KView view(doc);
+    CViewSettings settings;
+    settings.language = l.index;
+    view.OnInitialUpdate(settings);
+    SStitchSearchFrame frame;
+    view.SetFrameServices(&frame);
+    boxes.Clear();
+    view.OnCommand(ID_EDIT_SEARCH);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, QString::fromUtf8(l.searchCount));
+    view.SetFrameServices(nullptr);
+
+    // Save As: the file types of its dialog, read as it shows, then cancelled.
+    QStringList filters;
+    QTimer::singleShot(0, [&filters] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            filters = dialog->nameFilters();
+            dialog->reject();
+        }
+    });
+    EXPECT_FALSE(doc.OnFileSaveAs());
+    EXPECT_EQ(filters.join(QLatin1Char('|')), QString::fromUtf8(l.designFiles));
+}
+
+constexpr SBoxLanguage kBoxLanguages[] = {
+    {kLanguageEnglish, "English", "Save changes to s.emb?", "Search Result: 0 data",
+     "EMB Files (*.emb)|DXF Files (*.dxf)"},
+    {kLanguageChinese, "QV518Kchs", "是否保存对 s.emb 的更改？", "搜索结果：0 个数据",
+     "EMB 文件 (*.emb)|DXF 文件 (*.dxf)"},
+    {kLanguageJapanese, "QV518Kjpn", "s.emb への変更を保存しますか？", "検索結果：0 件のデータ",
+     "EMB ファイル (*.emb)|DXF ファイル (*.dxf)"},
+    {kLanguageFrench, "QV518Kfra", "Enregistrer les modifications de s.emb ?",
+     "Résultat de la recherche : 0 données", "Fichiers EMB (*.emb)|Fichiers DXF (*.dxf)"},
+    {kLanguageSpanish, "QV518Kesp", "¿Desea guardar los cambios en s.emb?",
+     "Resultado de la búsqueda: 0 datos", "Archivos EMB (*.emb)|Archivos DXF (*.dxf)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageBoxesTest, ::testing::ValuesIn(kBoxLanguages),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Dumps the English tables (id, tab, text with "\n" escaped) to the file named by

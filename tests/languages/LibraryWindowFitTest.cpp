@@ -29,6 +29,8 @@
 #include "patterns/dialogs/PatternWizard.h"
 #include "platform/DialogUnits.h"
 #include "platform/Folders.h"
+#include "platform/Icon.h"
+#include "platform/IconIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "support/RomFixtures.h"
@@ -37,6 +39,8 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -280,6 +284,48 @@ TEST_P(LibraryWindowFitTest, TheWizardPagesSizeTheirFieldsAndGroupsToTheirConten
     }
     EXPECT_GT(fields, 20);
     EXPECT_GT(groups, 3);
+}
+
+// Every dialog of both libraries carries the program's icon (icon resource 128), as the
+// editor's windows do: none is left with the window manager's default.
+TEST(LibraryWindowIcons, EveryLibraryDialogCarriesTheProgramsIcon)
+{
+    LoadFitLibraries();
+    RegisterLibraryVariants();
+    const SFitLibraryFolders folders;
+    CMessageBoxRecorder boxes;
+    const QImage program = CIcon::Load(IDI_MAINFRAME).GetImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(program.isNull());
+    std::vector<std::unique_ptr<QWidget>> dialogs;
+    {
+        const CResourceModuleScope module(
+            {QString::fromLatin1(kModuleMachineImportExport), kLanguageEnglish});
+        dialogs.push_back(std::make_unique<CExportToMachineDlg>());
+        dialogs.push_back(std::make_unique<CImportFromMachineDlg>());
+        dialogs.push_back(std::make_unique<CWriteToROMDlg>());
+        dialogs.push_back(std::make_unique<CReadFromROMDlg>());
+        dialogs.push_back(std::make_unique<CSelDstDlg>());
+        dialogs.push_back(std::make_unique<CSaveRomFileDlg>());
+        dialogs.push_back(std::make_unique<CNewRomNameDlg>());
+        dialogs.push_back(std::make_unique<CSelectRomFileDlg>());
+        dialogs.push_back(std::make_unique<CEditCommentDlg>());
+        dialogs.push_back(std::make_unique<C301NInputDlg>());
+        dialogs.push_back(std::make_unique<C301NOutputDlg>());
+        dialogs.push_back(std::make_unique<V355NOutputDlg>());
+    }
+    {
+        const CResourceModuleScope module({QString::fromLatin1(kModuleStitchPatterns), kLanguageEnglish});
+        dialogs.push_back(std::make_unique<CPPatternSelectDlg>());
+        dialogs.push_back(std::make_unique<CPSheetPatternWizard>());
+    }
+    for (const auto& dialog : dialogs) {
+        const char* name = dialog->metaObject()->className();
+        ASSERT_TRUE(dialog->isWindow()) << name;
+        const QIcon icon = dialog->windowIcon();
+        EXPECT_FALSE(icon.isNull()) << name;
+        EXPECT_EQ(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), program) << name;
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LibraryWindowFitTest, ::testing::ValuesIn(kFitLanguages),

@@ -70,9 +70,9 @@ void RegisterEveryVariant()
 }
 
 // Texts each language spells as English does, on purpose: the button "OK", the unit "mm"
-// and the French "Version".
+// (as every dialog of the editor writes it) and the French "Version".
 const std::map<int, std::set<UINT>> kAlike = {
-    {kLanguageChinese, {}},
+    {kLanguageChinese, {kStrMillimetreUnit}},
     {kLanguageJapanese, {kStrOkButton, kStrMillimetreUnit}},
     {kLanguageFrench, {kStrColVersion, kStrOkButton, kStrMillimetreUnit}},
     {kLanguageSpanish, {kStrMillimetreUnit}},
@@ -177,6 +177,20 @@ TEST_P(ImportExportVariantLanguagesTest, ItsQuestionsReadTheirButtonsInTheLangua
     SetLanguageIndex(kLanguageEnglish);
     EXPECT_EQ(text, LoadString({ImportExportModule(), v.language}, kStrBelowMinimumStitch));
     EXPECT_EQ(buttons, yesNo.at(v.language));
+}
+
+// The V355N output dialog writes the cutter size's unit "mm" in every language, as the
+// zigzag sizes beside it and every dialog of the editor in that language do.
+TEST_P(ImportExportVariantLanguagesTest, TheV355NCutterSizeIsInMm)
+{
+    const SImportExportVariant v = GetParam();
+    CResourceModuleScope scope({ImportExportModule(), v.language});
+    V355NOutputDlg dialog;
+    dialog.OnInitDialog();
+    const QStringList texts = ShownTexts(dialog);
+    EXPECT_TRUE(texts.contains(QStringLiteral("mm"))) << v.name << ": " << texts.join(" | ").toStdString();
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(QString::fromUtf8("毫米"))) << v.name << ": " << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, ImportExportVariantLanguagesTest, ::testing::ValuesIn(kTranslatedVariants),
