@@ -416,6 +416,30 @@ TEST_F(SelectMouseTest, PointClicksAndBandsInSelectPoint)
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[4].m_Selected, 1);
 }
 
+// The needle-number pane shows the one selected point as soon as the band or the click
+// that selected it ends, not at the mouse's next move: point k of an outline of n, the
+// only outline, reads "Outline: k/n Total: k/n"; with two points selected it is empty.
+TEST_F(SelectMouseTest, NeedleNumbersShowAsSoonAsABandOrClickSelects)
+{
+    SStatusTexts shown;
+    QObject::connect(view.get(), &CQV518KView::StatusTextsChanged,
+                     [&shown](const SStatusTexts& texts) { shown = texts; });
+    doc.AddOutline(NeedleRow(*this, {50, 100, 150, 200, 260}), false);
+    Run(ID_TOOL_SELECT_POINT);
+    Drag(QPoint(140, 140), {QPoint(160, 160)});
+    ASSERT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{{0, {2}}}));
+    EXPECT_EQ(shown.info[3].toStdString(), "Outline: 3/5 Total: 3/5") << "after a band";
+    Click(QPoint(101, 150));
+    ASSERT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{{0, {1}}}));
+    EXPECT_EQ(shown.info[3].toStdString(), "Outline: 2/5 Total: 2/5") << "after a click";
+    Drag(QPoint(270, 170), {QPoint(190, 130)});
+    ASSERT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{{0, {3, 4}}}));
+    EXPECT_TRUE(shown.info[3].isEmpty()) << "two points";
+    Drag(QPoint(30, 140), {QPoint(60, 160)});
+    ASSERT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{{0, {0}}}));
+    EXPECT_EQ(shown.info[3].toStdString(), "Outline: 1/5 Total: 1/5") << "after a band";
+}
+
 } // namespace select_mouse_test
 
 namespace select_mouse_test {
