@@ -152,7 +152,7 @@ void CMainFrame::BuildMenus()
     edit->setObjectName(QStringLiteral("Edit"));
     const std::pair<UINT, QKeySequence> editItems[] = {
         {ID_EDIT_UNDO, QKeySequence::Undo},
-        {ID_EDIT_REDO, QKeySequence::Redo},
+        {ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y)},
         {0, QKeySequence()},
         {ID_EDIT_CUT, QKeySequence::Cut},
         {ID_EDIT_COPY, QKeySequence::Copy},
@@ -171,6 +171,14 @@ void CMainFrame::BuildMenus()
         else
             AddCommand(edit, int(id), MenuText(id), key, viewCommand(int(id)));
     }
+    // Redo is Ctrl+Y, the key the menu shows, and the desktop's own Redo keys too
+    // (Ctrl+Shift+Z on Linux, which the platform may not list).
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(key))
+            redoKeys.push_back(key);
+    m_Actions[ID_EDIT_REDO]->setShortcuts(redoKeys);
 
     QMenu* view = menuBar()->addMenu(MenuText(kMenuView));
     view->setObjectName(QStringLiteral("View"));

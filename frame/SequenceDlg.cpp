@@ -642,11 +642,13 @@ bool CSequenceDlg::eventFilter(QObject* watched, QEvent* event)
 void CSequenceDlg::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
-        if (event->key() == Qt::Key_Z) {
+        // The design's keys: Ctrl+Z undoes; Ctrl+Y and the desktop's Ctrl+Shift+Z redo.
+        const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+        if (event->key() == Qt::Key_Z && !shift) {
             m_pView->OnCommand(ID_EDIT_UNDO);
             return;
         }
-        if (event->key() == Qt::Key_Y) {
+        if (event->key() == Qt::Key_Y || event->key() == Qt::Key_Z) {
             m_pView->OnCommand(ID_EDIT_REDO);
             return;
         }

@@ -500,13 +500,17 @@ bool COutline::IsNeedlePointHit(CDC* dc, CPoint q, short tolerance, int index) c
 bool COutline::HitTestNeedlePoints(CDC* dc, CPoint q, short tolerance, bool stitches, bool feeds,
                                    std::vector<UINT>& out) const
 {
+    // The bounds grow by the tolerance in pixels, as the distances are measured: a
+    // point on the outer row is hit from outside as from inside, at every zoom.
     CRect box = m_NeedleRect;
     ModelToViewRect(&box);
+    dc->LPtoDP(&box);
+    box.NormalizeRect();
     box.InflateRect(tolerance, tolerance);
-    if (!IsInsideRect(box, q))
+    const CPoint dq = ViewToDevice(dc, q);
+    if (!IsInsideRect(box, dq))
         return false;
     out.clear();
-    const CPoint dq = ViewToDevice(dc, q);
     for (int i = 0; i < Count(m_NeedlePoints); ++i) {
         if (!TouchesWantedKind(m_NeedlePoints, i, stitches, feeds))
             continue;

@@ -19,7 +19,8 @@ public:
     virtual void ValidateRect(const CRect& rect) = 0;
     // Paints at once whatever is waiting to be painted; nothing while the view is
     // painting already (its paint handler draws the shown feedback again, which calls
-    // back here).
+    // back here), and nothing while feedback is being drawn (the view paints what waits
+    // once the feedback is done).
     virtual void UpdateWindow() = 0;
     virtual CRect GetClientRect() const = 0;
     // Mouse capture for a drag: every mouse event goes to the view until released.

@@ -562,7 +562,11 @@ void CQV518KView::ValidateRect(const CRect& /*rect*/)
 
 void CQV518KView::UpdateWindow()
 {
-    if (!m_Painting)
+    // While feedback is drawn the buffer cannot be drawn again: a repaint now would show
+    // the old picture and take the whole update that is waiting, so what the feedback
+    // moved away from (a drag icon's old place) would stay on screen. The waiting
+    // repaint follows once the feedback is done.
+    if (!m_Painting && !IsDrawingFeedback())
         viewport()->repaint();
 }
 

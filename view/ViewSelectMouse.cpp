@@ -153,6 +153,9 @@ bool CQV518KView::ResumePendingSelect(CPoint device, bool released)
     }
     m_TrackerStart = STrackerStart{};
     UpdateFrameAndToolWindows();
+    // The band's loop took the release: the selected point's numbers show now, not at
+    // the next move.
+    UpdateStatusBar();
     return true;
 }
 

@@ -332,7 +332,10 @@ void CQV518KView::OnStitchCommand(UINT id)
     default:
         return;
     }
+    // The tool bar shows what the command left: the selection or a template that
+    // finishing the tool may have reset.
     GetMainFrame().UpdateToolWindows(this);
+    UpdateStitchControls();
 }
 
 // --- committing ---

@@ -87,6 +87,8 @@ public:
     // every pixel, so feedback is erased by drawing it again.
     CDC& BeginFeedback();
     void EndFeedback();
+    // Between BeginFeedback and EndFeedback: the buffer cannot be drawn again then.
+    bool IsDrawingFeedback() const { return m_FeedbackDC != nullptr; }
     // The back buffer as the last paint left it (the window's pixels).
     const QImage& BackBuffer() const { return m_BackBuffer; }
 

@@ -203,6 +203,39 @@ TEST_F(CommandsFrame, TabInThePitchFieldKeepsTheActiveDesign)
     EXPECT_FALSE(second->StitchTypeBox()->hasFocus());
 }
 
+// The keys of the design window: Ctrl+Z undoes; Ctrl+Y, the key the Edit menu shows,
+// and Ctrl+Shift+Z, the desktop's own, redo.
+TEST_F(CommandsFrame, CtrlYAndCtrlShiftZRedoCtrlZUndoes)
+{
+    CQV518KView* view = NewDesign();
+    ASSERT_NE(view, nullptr);
+    DrawLine(QPoint(80, 80), QPoint(200, 120));
+    ASSERT_EQ(view->Document().m_Outlines.size(), 1u);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    // Both whatever the platform's own Redo keys are (offscreen lists Ctrl+Y first, a
+    // Linux desktop Ctrl+Shift+Z alone).
+    const QList<QKeySequence> redoKeys = frame.CommandAction(ID_EDIT_REDO)->shortcuts();
+    ASSERT_FALSE(redoKeys.isEmpty());
+    EXPECT_EQ(redoKeys.front(), QKeySequence(Qt::CTRL | Qt::Key_Y)) << "the menu shows Ctrl+Y";
+    EXPECT_TRUE(redoKeys.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+    struct Step
+    {
+        Qt::KeyboardModifiers keys;
+        Qt::Key key;
+        std::size_t outlines;
+    };
+    const Step steps[] = {{Qt::ControlModifier, Qt::Key_Z, 0},
+                          {Qt::ControlModifier, Qt::Key_Y, 1},
+                          {Qt::ControlModifier, Qt::Key_Z, 0},
+                          {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, 1}};
+    for (const Step& step : steps) {
+        QTest::keyClick(view->viewport(), step.key, step.keys);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->Document().m_Outlines.size(), step.outlines)
+            << QKeySequence(step.keys | step.key).toString().toStdString();
+    }
+}
+
 // A measured resize keeps the outlines' view units and selects the machine's hoop again
 // at the new scale: a 40 x 30 mm sewing area still measures 40 by 30 mm about the
 // origin, as the status bar names it.

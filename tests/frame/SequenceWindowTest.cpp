@@ -359,6 +359,36 @@ TEST_F(SequenceWindowTest, KeysInTheListEditTheSelectionAsInTheView)
     EXPECT_EQ(Colours(Doc()), (std::vector<WORD>{1, 2, 3}));
 }
 
+// The manual mode holds the keyboard, yet the design's undo and redo keys reach the
+// design: Ctrl+Z undoes, Ctrl+Y and the desktop's Ctrl+Shift+Z redo.
+TEST_F(SequenceWindowTest, ManualModeHandsUndoAndRedoKeysToTheDesign)
+{
+    CSequenceDlg& window = Open({StitchRun(100, 100, 1), StitchRun(200, 100, 2), StitchRun(300, 100, 3)});
+    CScrollListCtrl* list = window.OrderList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, IconCentre(*list, 1));
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(Colours(Doc()), (std::vector<WORD>{1, 3}));
+    std::vector<std::vector<WORD>> seen;
+    boxes.Reply(IDYES);
+    QTimer::singleShot(0, [this, &seen] {
+        auto* manual = dynamic_cast<CSequenceDlg*>(QApplication::activeModalWidget());
+        if (manual == nullptr)
+            return;
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Z, Qt::ControlModifier},
+            {Qt::Key_Y, Qt::ControlModifier},
+            {Qt::Key_Z, Qt::ControlModifier},
+            {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}};
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(manual->OrderList(), key, modifiers);
+            seen.push_back(Colours(Doc()));
+        }
+        manual->findChild<QPushButton*>(QStringLiteral("2"))->click();
+    });
+    frame.RunManualSequence(view);
+    EXPECT_EQ(seen, (std::vector<std::vector<WORD>>{{1, 2, 3}, {1, 3}, {1, 2, 3}, {1, 3}}));
+}
+
 TEST_F(SequenceWindowTest, ManualCancelAfterADeletionAsksAndNoKeepsTheWindow)
 {
     Open({StitchRun(100, 100, 1), StitchRun(200, 100, 2)});

@@ -142,6 +142,57 @@ TEST_F(OutlineHitTest, NeedlePointHitsByToleranceAndKind)
     EXPECT_EQ(out, (std::vector<UINT>{0}));
 }
 
+// The view's mapping: window extent 32767, viewport extent 32767 x zoom, the window
+// origin at view (16000, 16000). A diamond of needle points, one on each side of its
+// bounds: left (16400, 16600), top (16600, 16400), right (16800, 16600), bottom
+// (16600, 16800). Each case's view units per pixel divides its offsets so the pixel
+// is worked by hand: zoom 0.1 (extent 3276, 10 units a pixel: 400 units are
+// round(400 x 3276 / 32767) = 40 pixels), 0.25 (8191, 4 units), 0.5 (16383, 2 units)
+// and 1 (1 unit). A click 4 or 9 pixels outside a point, straight out from its side, hits
+// it; 10 or 11 pixels does not (the tolerance is 10 and a hit is strictly nearer).
+TEST_F(OutlineHitTest, NeedlePointsWithinTheTolerancePixelsAreHitFromEverySide)
+{
+    const COutline diamond = Make({}, {Needle(M(16400, 16600), kNeedleFeed), Needle(M(16600, 16400)),
+                                       Needle(M(16800, 16600)), Needle(M(16600, 16800))});
+    struct Zoom
+    {
+        int extent;
+        int unitsPerPixel;
+    };
+    const Zoom zooms[] = {{3276, 10}, {8191, 4}, {16383, 2}, {32767, 1}};
+    struct Side
+    {
+        UINT index;
+        CPoint point; // view units
+        CPoint outward;
+    };
+    const Side sides[] = {{0, {16400, 16600}, {-1, 0}},
+                          {1, {16600, 16400}, {0, -1}},
+                          {2, {16800, 16600}, {1, 0}},
+                          {3, {16600, 16800}, {0, 1}}};
+    for (const Zoom& zoom : zooms) {
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(32767, 32767);
+        dc.SetViewportExt(zoom.extent, zoom.extent);
+        dc.SetWindowOrg(16000, 16000);
+        for (const Side& side : sides) {
+            for (const int pixels : {-4, 4, 9, 10, 11}) {
+                const int units = pixels * zoom.unitsPerPixel;
+                const CPoint q(side.point.x + side.outward.x * units, side.point.y + side.outward.y * units);
+                std::vector<UINT> out{99};
+                const bool hit = diamond.HitTestNeedlePoints(&dc, q, 10, true, true, out);
+                EXPECT_EQ(hit, pixels < 10)
+                    << "extent " << zoom.extent << " point " << side.index << ", " << pixels << " pixels out";
+                if (pixels < 10) {
+                    EXPECT_EQ(out, (std::vector<UINT>{side.index}))
+                        << "extent " << zoom.extent << " point " << side.index << ", " << pixels
+                        << " pixels out";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(OutlineHitTest, PunchPointHitsAreOnPositionalPoints)
 {
     const COutline o = Make({Punch(M(10, 10), PP_START), Punch(M(50, 10), PP_LINE), Punch(M(30, 40), PP_LINE),

@@ -416,6 +416,75 @@ TEST_F(SelectMouseTest, PointClicksAndBandsInSelectPoint)
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[4].m_Selected, 1);
 }
 
+// The needle-number pane shows the one selected point as soon as the band or the click
+// that selected it ends, not at the mouse's next move: point k of an outline of n, the
+// only outline, reads "Outline: k/n Total: k/n"; with two points selected it is empty.
+TEST_F(SelectMouseTest, NeedleNumbersShowAsSoonAsABandOrClickSelects)
+{
+    SStatusTexts shown;
+    QObject::connect(view.get(), &CQV518KView::StatusTextsChanged,
+                     [&shown](const SStatusTexts& texts) { shown = texts; });
+    doc.AddOutline(NeedleRow(*this, {50, 100, 150, 200, 260}), false);
+    Run(ID_TOOL_SELECT_POINT);
+    Drag(QPoint(140, 140), {QPoint(160, 160)});
+    ASSERT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{{0, {2}}}));
+    EXPECT_EQ(shown.info[3].toStdString(), "Outline: 3/5 Total: 3/5") << "after a band";
+    Click(QPoint(101, 150));
+    ASSERT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{{0, {1}}}));
+    EXPECT_EQ(shown.info[3].toStdString(), "Outline: 2/5 Total: 2/5") << "after a click";
+    Drag(QPoint(270, 170), {QPoint(190, 130)});
+    ASSERT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{{0, {3, 4}}}));
+    EXPECT_TRUE(shown.info[3].isEmpty()) << "two points";
+    Drag(QPoint(30, 140), {QPoint(60, 160)});
+    ASSERT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{{0, {0}}}));
+    EXPECT_EQ(shown.info[3].toStdString(), "Outline: 1/5 Total: 1/5") << "after a band";
+}
+
+// A click in Select Point takes every needle point nearer than 10 pixels, from whichever
+// side it comes, at every zoom: a diamond of four points, each alone on one side of the
+// outline's bounds (left, top, right, bottom, 60 pixels from the centre), clicked 4 and
+// 9 pixels straight out from it is selected; 11 pixels out selects nothing.
+TEST_F(SelectMouseTest, ClicksWithinTenPixelsTakeAPointFromEverySide)
+{
+    Run(ID_TOOL_SELECT_POINT);
+    const QPoint outward[] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+    bool coarse = false;
+    for (const double zoom : {0.05, 0.2, 1.0, 4.0}) {
+        view->SetZoomScale(16384, 16384, zoom, true);
+        coarse = coarse || Units(QPoint(10, 0)).x - Units(QPoint(0, 0)).x > 25;
+        doc.DeleteAllOutlines();
+        view->m_Selecter.ClearSelection(false);
+        COutline diamond;
+        diamond.m_DataType = COutline::kDataStitchOnly;
+        for (int i = 0; i < 4; ++i) {
+            CNeedlePoint np;
+            const CPoint at = Model(QPoint(200, 150) + outward[i] * 60);
+            np.x = at.x;
+            np.y = at.y;
+            np.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
+            diamond.m_NeedlePoints.push_back(np);
+        }
+        diamond.UpdateGeometry();
+        doc.AddOutline(diamond, false);
+        for (const int pixels : {4, 9, 11}) {
+            for (UINT i = 0; i < 4; ++i) {
+                CPoint units(doc.m_Outlines[0]->m_NeedlePoints[i].x, doc.m_Outlines[0]->m_NeedlePoints[i].y);
+                ModelToView(&units);
+                const QPoint point = Device(units);
+                Click(point + outward[i] * pixels);
+                if (pixels < 10) {
+                    EXPECT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{{0, {i}}}))
+                        << "zoom " << zoom << " point " << i << ", " << pixels << " pixels out";
+                } else {
+                    EXPECT_TRUE(view->m_Selecter.m_aSelection.empty())
+                        << "zoom " << zoom << " point " << i << ", " << pixels << " pixels out";
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(coarse) << "some zoom shows more than 2.5 view units a pixel";
+}
+
 } // namespace select_mouse_test
 
 namespace select_mouse_test {

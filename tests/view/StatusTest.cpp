@@ -365,6 +365,33 @@ TEST_F(StatusTest, ChangingTheTypeWhileDrawingCommitsWithTheOldSettings)
     EXPECT_EQ(last, end);
 }
 
+// A stitch command ends by showing the current state in the tool bar's controls: Generate
+// All pressed while a line too short to keep is drawn commits nothing, resets the template
+// (Running, pitch 2.0) and the controls follow it, though nothing is regenerated.
+TEST_F(StatusTest, StitchCommandsShowTheTemplateTheyLeave)
+{
+    MakeControls();
+    view->m_DrawTemplate.m_Property.m_ZigzagPitch = 35;
+    view->StitchTypeBox()->setCurrentIndex(1);
+    view->OnStitchTypeSelChange();
+    ASSERT_EQ(view->m_DrawTemplate.m_Property.m_StitchType, 20);
+    ASSERT_EQ(view->PitchEdit()->text().toStdString(), "3.5");
+    Run(ID_SHAPE_STRAIGHT_LINE);
+    const QPoint a(100, 100);
+    const QPoint b(102, 100);
+    ASSERT_LT(Units(b).x - Units(a).x, 50) << "a line too short to keep";
+    Click(a);
+    Click(b);
+    ASSERT_EQ(view->StitchTypeBox()->currentIndex(), 1);
+    Run(ID_STITCH_GENERATE_ALL);
+    EXPECT_FALSE(view->m_AutoGenerate);
+    EXPECT_EQ(Outlines(), 0u);
+    EXPECT_EQ(boxes.Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_StitchType, 50);
+    EXPECT_EQ(view->StitchTypeBox()->currentIndex(), 0);
+    EXPECT_EQ(view->PitchEdit()->text().toStdString(), "2.0");
+}
+
 // The field's context menu takes the focus only for a moment: nothing is applied then.
 TEST_F(StatusTest, FocusLostToTheFieldsOwnMenuAppliesNothing)
 {

@@ -9,12 +9,16 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
+#include <utility>
 #include <vector>
 
 // What the view paints over the design: the connection lines between outlines and the
@@ -352,6 +356,60 @@ TEST_F(ViewMarks, TheStartPointIsMarkedAndItsDragShowsTheIcon)
     const QImage after = Shot();
     EXPECT_TRUE(MarkAt(after, IDI_START_POINT, dragged));
     EXPECT_FALSE(MarkAt(after, IDI_START_POINT, start));
+}
+
+// What the screen holds while the start point is dragged: the design's start mark where
+// it was (centred: top-left 15 pixels up and left) and the drag icon once, where the mouse
+// is (top-left 16 pixels up and left), after every move is painted; no copy of the icon
+// stays where the move before left it.
+TEST_F(ViewMarks, OnlyOneDragIconFollowsTheMouse)
+{
+    doc.AddOutline(MarksStitchLine({-2000, 1000}, {2000, 1000}, 4, COutline::kConnectFeed), false);
+    doc.m_StartPoint = MarksViewUnits({-2000, -1000});
+    const QPoint start = Device({-2000, -1000});
+    Shot();
+    using Places = std::set<std::pair<int, int>>;
+    const auto place = [](QPoint p) { return std::pair<int, int>(p.x(), p.y()); };
+    // Every place of the icon on what the screen shows of the view.
+    const auto iconsOnScreen = [&] {
+        QCoreApplication::processEvents();
+        const QPoint origin = Port()->mapTo(Port()->window(), QPoint(0, 0));
+        const QImage picture = Port()
+                                   ->screen()
+                                   ->grabWindow(Port()->window()->winId(), origin.x(), origin.y(),
+                                                Port()->width(), Port()->height())
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_RGB32);
+        // The icon's opaque pixels, matched at every place it fits.
+        const QImage icon = CIcon::Load(IDI_START_POINT).GetImage().convertToFormat(QImage::Format_ARGB32);
+        std::vector<std::pair<QPoint, QRgb>> opaque;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (qAlpha(icon.pixel(x, y)) == 255)
+                    opaque.emplace_back(QPoint(x, y), icon.pixel(x, y) & 0xFFFFFF);
+        Places found;
+        for (int y = 0; y + icon.height() <= picture.height(); ++y)
+            for (int x = 0; x + icon.width() <= picture.width(); ++x)
+                if (!opaque.empty() && std::all_of(opaque.begin(), opaque.end(), [&](const auto& p) {
+                        return (picture.pixel(QPoint(x, y) + p.first) & 0xFFFFFF) == p.second;
+                    }))
+                    found.insert({x, y});
+        return found;
+    };
+    const auto mark = place(start - QPoint(15, 15));
+    ASSERT_EQ(iconsOnScreen(), Places{mark});
+
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, start);
+    ASSERT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeDragStartMarker);
+    const QPoint first = start + QPoint(60, 40);
+    const QPoint second = first + QPoint(80, 30);
+    MoveHeld(first);
+    EXPECT_EQ(iconsOnScreen(), (Places{mark, place(DeviceOfUnits(Units(first)) - QPoint(16, 16))}))
+        << "after the first move";
+    MoveHeld(second);
+    EXPECT_EQ(iconsOnScreen(), (Places{mark, place(DeviceOfUnits(Units(second)) - QPoint(16, 16))}))
+        << "after the second move";
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, second);
 }
 
 // A shape committed after another outline shows its connection at once, before any
