@@ -11,9 +11,15 @@ cut corner is transparent, so the dialog's face shows there. Standard library on
 it overwrites the files it makes.
 """
 
+import importlib.util
 import os
-import struct
-import zlib
+
+# The PNG writer is the icon drawer's own.
+_spec = importlib.util.spec_from_file_location(
+    "make_icons", os.path.join(os.path.dirname(os.path.abspath(__file__)), "make-icons.py"))
+_icons = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_icons)
+encode_png = _icons.encode_png
 
 CLEAR = (0, 0, 0, 0)
 EDGE = (64, 64, 64, 255)
@@ -45,18 +51,6 @@ def page(width, height):
         for x in range(3, end + 1):
             img[y][x] = TEXT
     return img
-
-
-def encode_png(img):
-    raw = b"".join(b"\x00" + b"".join(struct.pack("4B", *px) for px in row) for row in img)
-
-    def chunk(tag, data):
-        body = tag + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", len(img[0]), len(img), 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
 
 
 def pictures():
