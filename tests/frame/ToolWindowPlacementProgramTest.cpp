@@ -91,13 +91,13 @@ mine() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
 newwin() { for c in $(mine | grep -vxF "$before"); do
   xwininfo -id "$c" | grep -q 'Override Redirect State: no' && { echo "$c"; return 0; }; done; return 1; }
 framed() { xprop -id "$w" _NET_FRAME_EXTENTS | grep -q =; }
-until_holds 'the window manager' managed
+until_holds 'the window manager' managed || exit 3
 for lang in $9; do
   printf '[Settings]\nLanguage=%s\n' "$lang" >"$ini"
   "$1" "$2" & pid=$!
-  until_holds 'the main window' visible '^QV518K - \['
+  until_holds 'the main window' visible '^QV518K - \[' || exit 3
   sleep 1; xdotool key Escape
-  until_holds 'the splash to close' invisible '^QV518K$'
+  until_holds 'the splash to close' invisible '^QV518K$' || exit 3
   sleep 2
   echo "$lang area $(xprop -root _NET_WORKAREA | sed 's/.*= //' | tr -d ',' | cut -d' ' -f1-4)" >>"$report"
   lowest=0
@@ -110,10 +110,10 @@ for lang in $9; do
     before=$(mine)
     at=$("$3" find "$4/16/$id.png" 0 16) || { echo "$lang missing $id" >>"$report"; continue; }
     xdotool mousemove $at click 1 mousemove 600 700
-    until_holds "the window of $id" newwin
+    until_holds "the window of $id" newwin || exit 3
     w=$(newwin)
     [ -n "$w" ] || { echo "$lang nowindow $id" >>"$report"; continue; }
-    until_holds "the frame of $id" framed
+    until_holds "the frame of $id" framed || exit 3
     sleep 1
     client=$(xwininfo -id "$w" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /  Width:/{w=$2} /  Height:/{h=$2} END{print x, y, w, h}')
     extents=$(xprop -id "$w" _NET_FRAME_EXTENTS | sed 's/.*= //' | tr -d ',')
@@ -134,10 +134,11 @@ kill $wm; wait $wm; exit 0
         QString::number(kThirdBarButton),
         QStringLiteral("%1 %2 %3").arg(kLanguageChinese).arg(kLanguageJapanese).arg(kLanguageEnglish)};
     StartProgramUnderX(run, dir, script, args);
-    const bool ended = run.waitForFinished(280000);
+    const bool ended = run.waitForFinished(240000);
     if (!ended)
         run.kill();
-    ASSERT_TRUE(ended) << "the program did not end";
+    ASSERT_TRUE(ended) << "the program did not end; "
+                       << QString::fromLocal8Bit(run.readAllStandardError()).toStdString();
     const std::string errors = QString::fromLocal8Bit(run.readAllStandardError()).toStdString();
     ASSERT_EQ(run.exitCode(), 0) << errors;
 
