@@ -156,8 +156,7 @@ void CMainFrame::KeepToolFrameInside(QWidget& window, bool neverPlaced)
             return false;
         m_ToolFrameMargins = FrameMarginsOf(window);
         const QRect frame = window.frameGeometry();
-        const QRect kept =
-            KeptInside(QRect(meant, frame.size()), neverPlaced ? DesignArea(*this, *m_Mdi) : WorkArea(*this));
+        const QRect kept = KeptInside(QRect(meant, frame.size()), ToolWindowArea(neverPlaced));
         if (kept.topLeft() != frame.topLeft())
             window.move(kept.topLeft());
         return true;

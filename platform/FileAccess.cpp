@@ -1,5 +1,7 @@
 #include "platform/FileAccess.h"
 
+#include "platform/LargePageArena.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -192,35 +194,19 @@ FileBytes::~FileBytes()
 
 void FileBytes::Reserve(std::size_t capacity)
 {
-    constexpr std::size_t kLargePage = std::size_t{2} << 20;
-    constexpr std::size_t kPage = 4096;
     if (capacity <= m_Capacity)
         return;
     // A file of a megabyte or more gets whole large pages, aligned: one fault each 2 MiB.
-    const bool large = capacity >= kLargePage / 2;
-    const std::size_t rounded = large ? (capacity + kLargePage - 1) / kLargePage * kLargePage
-                                      : (capacity + kPage - 1) / kPage * kPage;
-    if (rounded < capacity)
-        throw std::bad_alloc();
-    const std::size_t mapped = large ? rounded + kLargePage : rounded;
-    void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED)
-        throw std::bad_alloc();
-    char* data = static_cast<char*>(mapping);
-    if (large) {
-        const auto at = reinterpret_cast<std::uintptr_t>(mapping);
-        const auto aligned = (at + kLargePage - 1) & ~std::uintptr_t{kLargePage - 1};
-        data = reinterpret_cast<char*>(aligned);
-        ::madvise(data, rounded, MADV_HUGEPAGE);
-    }
+    const LargePageMapping block = MapLargePages(capacity);
+    char* data = block.data;
     if (m_Size != 0)
         std::memcpy(data, m_Data, m_Size);
     if (m_Mapping != nullptr)
         ::munmap(m_Mapping, m_MappingSize);
-    m_Mapping = mapping;
-    m_MappingSize = mapped;
+    m_Mapping = block.mapping;
+    m_MappingSize = block.mapped;
     m_Data = data;
-    m_Capacity = rounded;
+    m_Capacity = block.capacity;
 }
 
 std::optional<FileBytes> ReadRegularFileBytes(const QString& path, qint64 limit, bool followLinks)

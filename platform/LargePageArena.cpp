@@ -14,6 +14,26 @@ constexpr std::size_t kPage = 4096;
 
 } // namespace
 
+LargePageMapping MapLargePages(std::size_t capacity)
+{
+    const bool large = capacity >= kLargePage / 2;
+    const std::size_t rounded = large ? (capacity + kLargePage - 1) / kLargePage * kLargePage
+                                      : (capacity + kPage - 1) / kPage * kPage;
+    if (rounded < capacity)
+        throw std::bad_alloc();
+    const std::size_t mapped = large ? rounded + kLargePage : rounded;
+    void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        throw std::bad_alloc();
+    char* data = static_cast<char*>(mapping);
+    if (large) {
+        const auto at = reinterpret_cast<std::uintptr_t>(mapping);
+        data = reinterpret_cast<char*>((at + kLargePage - 1) & ~std::uintptr_t{kLargePage - 1});
+        ::madvise(data, rounded, MADV_HUGEPAGE);
+    }
+    return {mapping, mapped, data, rounded};
+}
+
 LargePageArena::LargePageArena(std::size_t firstBlock)
 {
     Release(firstBlock);
@@ -40,27 +60,14 @@ void* LargePageArena::AllocateInNewBlock(std::size_t size, std::size_t alignment
         throw std::bad_alloc();
     if (size == 0)
         size = 1;
-    std::size_t wanted = m_NextBlock > size ? m_NextBlock : size;
-    // A block of a megabyte or more is whole large pages, aligned within a mapping one
-    // large page longer.
-    const bool large = wanted >= kLargePage / 2;
-    wanted =
-        large ? (wanted + kLargePage - 1) / kLargePage * kLargePage : (wanted + kPage - 1) / kPage * kPage;
-    const std::size_t mapped = large ? wanted + kLargePage : wanted;
     m_Blocks.reserve(m_Blocks.size() + 1);
-    void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED)
-        throw std::bad_alloc();
-    m_Blocks.push_back({mapping, mapped});
-    auto begin = reinterpret_cast<std::uintptr_t>(mapping);
-    if (large) {
-        begin = (begin + kLargePage - 1) & ~std::uintptr_t{kLargePage - 1};
-        ::madvise(reinterpret_cast<void*>(begin), wanted, MADV_HUGEPAGE);
-    }
+    const LargePageMapping block = MapLargePages(m_NextBlock > size ? m_NextBlock : size);
+    m_Blocks.push_back({block.mapping, block.mapped});
+    const auto begin = reinterpret_cast<std::uintptr_t>(block.data);
     m_Next = begin + size; // the block is page-aligned, so any alignment asked is met
-    m_End = begin + wanted;
-    m_NextBlock = wanted * 2;
-    return reinterpret_cast<void*>(begin);
+    m_End = begin + block.capacity;
+    m_NextBlock = block.capacity * 2;
+    return block.data;
 }
 
 } // namespace platform

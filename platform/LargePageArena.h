@@ -7,6 +7,21 @@
 
 namespace platform {
 
+// An anonymous private mapping of at least `capacity` bytes, for a buffer that will be
+// filled at once: a megabyte or more is rounded to whole large pages, aligned within a
+// mapping one large page longer, and asks the system for large pages (one fault each
+// 2 MiB instead of each 4 KiB); less is rounded to small pages. `data` is where the
+// `capacity` usable bytes begin; `mapping` and `mapped` are what to unmap. Throws
+// std::bad_alloc when the system has no memory for it.
+struct LargePageMapping
+{
+    void* mapping = nullptr;
+    std::size_t mapped = 0;
+    char* data = nullptr;
+    std::size_t capacity = 0;
+};
+QV_PLATFORM_EXPORT LargePageMapping MapLargePages(std::size_t capacity);
+
 // Storage for many small objects that live and die together (a drawing's entities):
 // carved in order from a few blocks, freed all at once with the arena, never one by
 // one. A block of a megabyte or more is mapped aligned to the system's large pages and
