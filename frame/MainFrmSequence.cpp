@@ -10,8 +10,9 @@
 namespace {
 
 // The saved geometry, its frame kept in the work area; a window never placed goes to
-// the frame's default place for tool windows, below the tool bars.
-void PlaceSequenceWindow(CSequenceDlg& window, const CQV518KApp& app, const CMainFrame& frame)
+// the frame's default place for tool windows, below the tool bars. Once the window
+// manager frames it, the frame is moved where it was meant to go.
+void PlaceSequenceWindow(CSequenceDlg& window, const CQV518KApp& app, CMainFrame& frame)
 {
     window.SetImageSize(app.m_SequenceImageSize);
     QSize size(std::max(app.m_SequenceWindowWidth, 202), std::max(app.m_SequenceWindowHeight, 256));
@@ -29,6 +30,7 @@ void PlaceSequenceWindow(CSequenceDlg& window, const CQV518KApp& app, const CMai
     if (area.isValid())
         size = size.boundedTo(area);
     window.setGeometry(frame.ToolWindowClientRect(window, saved, size));
+    frame.KeepToolFrameInside(window, saved == QPoint(0, 0));
 }
 
 void StoreSequenceWindow(const CSequenceDlg& window, CQV518KApp& app)
@@ -82,7 +84,6 @@ bool CMainFrame::ToggleSequenceWindow(CQV518KView* view)
     });
     m_SequenceWnd = window;
     window->show();
-    KeepToolFrameInside(*window, m_App.m_SequenceWindowX == 0 && m_App.m_SequenceWindowY == 0);
     UpdateCommandUI();
     return true;
 }
@@ -95,7 +96,6 @@ int CMainFrame::RunManualSequence(CQV518KView* view)
     {
         CSequenceDlg window(view, true, this);
         PlaceSequenceWindow(window, m_App, *this);
-        KeepToolFrameInside(window, m_App.m_SequenceWindowX == 0 && m_App.m_SequenceWindowY == 0);
         result = window.exec();
         StoreSequenceWindow(window, m_App);
     }

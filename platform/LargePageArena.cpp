@@ -50,8 +50,7 @@ void LargePageArena::Release(std::size_t firstBlock)
         ::munmap(block.mapping, block.size);
     m_Blocks.clear();
     m_Next = m_End = 0;
-    m_FirstBlock = firstBlock < kSmallestBlock ? kSmallestBlock : firstBlock;
-    m_NextBlock = m_FirstBlock;
+    m_NextBlock = firstBlock < kSmallestBlock ? kSmallestBlock : firstBlock;
 }
 
 void* LargePageArena::AllocateInNewBlock(std::size_t size, std::size_t alignment)

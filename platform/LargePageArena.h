@@ -67,8 +67,7 @@ private:
     std::vector<Block> m_Blocks;
     std::size_t m_Next = 0; // addresses within the current block
     std::size_t m_End = 0;
-    std::size_t m_FirstBlock = kSmallestBlock;
-    std::size_t m_NextBlock = kSmallestBlock;
+    std::size_t m_NextBlock = kSmallestBlock; // the least size of the next block mapped
 };
 
 } // namespace platform

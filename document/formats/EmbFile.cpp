@@ -159,56 +159,12 @@ std::size_t StitchSectionEstimate(const std::vector<const COutline*>& outlines)
 
 } // namespace
 
-namespace {
-
-// The parts of a file gathered in one buffer.
-class CMemoryFileParts final : public platform::CFileParts
-{
-public:
-    explicit CMemoryFileParts(ByteWriter& file) : m_File(file) {}
-    bool Write(QByteArrayView bytes) override
-    {
-        m_File.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                               static_cast<std::size_t>(bytes.size())));
-        return true;
-    }
-    bool Rewrite(std::size_t offset, QByteArrayView bytes) override
-    {
-        m_File.PatchBytes(offset, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                            static_cast<std::size_t>(bytes.size())));
-        return true;
-    }
-
-private:
-    ByteWriter& m_File;
-};
-
-QByteArrayView ViewOf(const std::vector<std::uint8_t>& bytes)
-{
-    return QByteArrayView(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-} // namespace
-
 std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input)
 {
-    // The whole file goes into one buffer reserved up front.
-    ByteWriter file;
-    std::size_t outlineSize = 0;
-    for (const COutline* o : input.outlines)
-        outlineSize += kEmbRecordHeaderSize + GetEmbRecordBodySize(*o);
-    file.ReserveLarge(kEmbSectionsOffset + outlineSize + StitchSectionEstimate(input.outlines));
-    CMemoryFileParts parts(file);
-    WriteEmbFileInParts(input, parts);
-    return file.Take();
-}
-
-bool WriteEmbFileInParts(const EmbWriteInput& input, platform::CFileParts& out)
-{
-    // The needle points are read once: the outline section is laid out from the
-    // geometry alone, then the stitch data follows it and each record's stitch range
-    // (and a stitch-only head's counts) is filled in as its data is written, and the
-    // needle count last. The heads stay in memory and are written again at the end.
+    // The whole file goes into one buffer reserved up front, and the needle points are
+    // read once: the outline section is laid out from the geometry alone, the stitch
+    // data follows it, and each record's stitch range (and a stitch-only head's counts)
+    // is filled in once its data is written, the needle count and the file header last.
     const std::vector<const COutline*>& outlines = input.outlines;
     std::vector<std::size_t> recordSizes(outlines.size());
     std::size_t outlineSize = 0;
@@ -216,7 +172,8 @@ bool WriteEmbFileInParts(const EmbWriteInput& input, platform::CFileParts& out)
         recordSizes[i] = kEmbRecordHeaderSize + GetEmbRecordBodySize(*outlines[i]);
         outlineSize += recordSizes[i];
     }
-    ByteWriter file(kEmbSectionsOffset + outlineSize);
+    ByteWriter file;
+    file.ReserveLarge(kEmbSectionsOffset + outlineSize + StitchSectionEstimate(outlines));
     file.Zeros(kEmbFileHeaderSize); // the file header, filled in when the sizes are known
     BuildEmbDesignInfo(input.head, file);
     const std::size_t countsAt = file.Size();
@@ -242,38 +199,21 @@ bool WriteEmbFileInParts(const EmbWriteInput& input, platform::CFileParts& out)
         if (o.m_NeedlePoints.size() >= 2)
             prev = o.m_NeedlePoints.back();
     }
-    if (!out.Write(ViewOf(file.Data())))
-        return false;
 
-    // The stitch data goes out in parts of about kEmbSpillBytes through one small buffer:
-    // the points are read once, and no memory is taken in proportion to the design.
-    std::size_t stitchSize = 0;
+    const std::size_t stitchesAt = file.Size();
     std::vector<std::size_t> positionChanges(outlines.size());
-    ByteWriter stitches(2 * kEmbSpillBytes);
-    bool failed = false;
-    std::size_t outlineBytes = 0;
-    const auto spill = [&](ByteWriter& part) {
-        if (!failed && part.Size() != 0 && !out.Write(ViewOf(part.Data())))
-            failed = true;
-        outlineBytes += part.Size();
-        part.Clear();
-    };
     for (std::size_t i = 0; i < outlines.size(); ++i) {
         const COutline& o = *outlines[i];
-        outlineBytes = 0;
+        const std::size_t dataAt = file.Size();
         EmbStitchCounts counts;
         if (o.m_NeedlePoints.size() >= 2)
-            WriteEmbStitchData(o.m_NeedlePoints, &stitches, &counts, spill);
+            WriteEmbStitchData(o.m_NeedlePoints, &file, &counts);
         else
             o.CountStitchesFeedsCodes(&counts.stitches, &counts.feeds, &counts.codePoints);
-        spill(stitches);
-        if (failed)
-            return false;
         positionChanges[i] = counts.positionChanges;
         stEMBAREA_PTNHEADER& h = headers[i];
-        h.stitchOffset = static_cast<DWORD>(stitchSize);
-        h.stitchSize = static_cast<DWORD>(outlineBytes);
-        stitchSize += outlineBytes;
+        h.stitchOffset = static_cast<DWORD>(dataAt - stitchesAt);
+        h.stitchSize = static_cast<DWORD>(file.Size() - dataAt);
         ByteWriter record(kEmbRecordHeaderSize + kEmbStitchOnlyBodySize);
         WriteEmbRecordHeader(h, record);
         if (o.m_DataType == COutline::kDataStitchOnly)
@@ -288,9 +228,9 @@ bool WriteEmbFileInParts(const EmbWriteInput& input, platform::CFileParts& out)
     }
 
     ByteWriter header(kEmbFileHeaderSize);
-    BuildEmbFileHeader(header, headBlocksSize, outlineSize, stitchSize);
+    BuildEmbFileHeader(header, headBlocksSize, outlineSize, file.Size() - stitchesAt);
     file.PatchBytes(0, header.Data());
-    return out.Rewrite(0, ViewOf(file.Data()));
+    return file.Take();
 }
 
 EmbThumbnail PackEmbThumbnail(const std::array<std::uint8_t, 64 * 64>& indices)

@@ -2,7 +2,6 @@
 
 #include "document/formats/EmbOutlineRecords.h"
 #include "model/StitchDrawing.h"
-#include "platform/FileAccess.h"
 #include "platform/Geometry.h"
 
 #include <QString>
@@ -80,11 +79,6 @@ void BuildEmbStartEnd(const EmbDesignHead& head, ByteWriter& out);
 // The whole file, in one buffer: the outline section's previous point starts at the
 // design start point (view units); each outline's needle points are read once.
 std::vector<std::uint8_t> BuildEmbFile(const EmbWriteInput& input);
-// The same bytes written in parts: the heads and the outline section first, then each
-// outline's stitch data as it is made, then the heads again with the ranges and counts
-// filled in. Only the heads and one outline's stitch data are held, so a save of
-// millions of stitches takes no buffer of the whole file. False when a write fails.
-bool WriteEmbFileInParts(const EmbWriteInput& input, platform::CFileParts& out);
 
 // The thumbnail: the outlines' shapes and needle points fitted from the design
 // rectangle (view units) into (1, 1)-(63, 63) of a 64 x 64 picture filled with palette

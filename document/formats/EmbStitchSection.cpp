@@ -217,8 +217,7 @@ bool CarriesNoCode(const CNeedlePoint& p)
 
 } // namespace
 
-int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStitchCounts* counts,
-                       const std::function<void(ByteWriter&)>& spill)
+int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStitchCounts* counts)
 {
     // A group is always a run of consecutive points, so it is kept as a first index and
     // a count instead of copies.
@@ -235,8 +234,6 @@ int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStit
             const std::span<const CNeedlePoint> group(points.data() + groupStart, groupCount);
             size += points[last].m_StitchOrFeed == kNeedleFeed ? WriteEmbFeedGroup(group, out)
                                                                : WriteEmbStitchGroup(group, out);
-            if (out && spill && out->Size() >= kEmbSpillBytes)
-                spill(*out);
         }
     };
     // Writes the group ending at point c (and c's code records when asked) and starts

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 
 class ByteWriter;
@@ -54,13 +53,8 @@ struct EmbStitchCounts
 
 // Writers: in count-only mode (out == nullptr) they return the size they would write.
 // WriteEmbStitchData also counts the points into *counts when given, in the same walk,
-// so a writer need not read the points twice; with spill given, it hands out to spill
-// whenever out holds kEmbSpillBytes or more after a group, and spill takes the bytes
-// away (out is written in order and never patched), so out stays small however many
-// points an outline has.
-inline constexpr std::size_t kEmbSpillBytes = 64 * 1024;
-int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStitchCounts* counts = nullptr,
-                       const std::function<void(ByteWriter&)>& spill = {});
+// so a writer need not read the points twice.
+int WriteEmbStitchData(const CNeedlePointArray& points, ByteWriter* out, EmbStitchCounts* counts = nullptr);
 int WriteEmbStitchGroup(std::span<const CNeedlePoint> group, ByteWriter* out);
 int WriteEmbFeedGroup(std::span<const CNeedlePoint> group, ByteWriter* out);
 // The point's code records; index is its place in the outline. The stop needle goes in

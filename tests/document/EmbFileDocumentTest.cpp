@@ -209,12 +209,12 @@ TEST(EmbFileDocument, DesignOfSeveralOutlinesWithCodesByteForByte)
     for (std::size_t i = 0; i < bytes.size(); ++i)
         ASSERT_EQ(bytes[i], expected[i]) << "byte " << i;
 
-    // The same bytes saved in parts, as the document saves: each outline's stitch data
-    // appended as it is made, the heads rewritten with the ranges and counts at the end.
+    // The same bytes on disk, saved as the document saves them: made whole, then written
+    // in one atomic save.
     QTemporaryDir dir;
-    const QString path = dir.filePath("parts.emb");
-    ASSERT_TRUE(platform::SaveFileAtomicallyInParts(
-        path, [&input](platform::CFileParts& parts) { return WriteEmbFileInParts(input, parts); }));
+    const QString path = dir.filePath("saved.emb");
+    ASSERT_TRUE(platform::SaveFileAtomically(path, QByteArrayView(reinterpret_cast<const char*>(bytes.data()),
+                                                                  static_cast<qsizetype>(bytes.size()))));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray onDisk = saved.readAll();
