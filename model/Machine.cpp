@@ -265,6 +265,37 @@ bool CMachine::IsMn985WSeries() const
     return Report("IsMn985WSeries", IsMn985Family(m_ModelName, u'W'));
 }
 
+const char* MachineHeadFault(const stMachineParamHead& head)
+{
+    const auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
+    if (!positive(head.scaleX))
+        return "the X scale is not a positive number";
+    if (!positive(head.scaleY))
+        return "the Y scale is not a positive number";
+    if (!positive(head.maxStitchLength) || head.maxStitchLength > kMachineLimitMm)
+        return "the maximum stitch length is not a length above 0 and at most 1638.4 mm";
+    if (!std::isfinite(head.minStitchLength) || head.minStitchLength < 0.0f ||
+        head.minStitchLength > head.maxStitchLength)
+        return "the minimum stitch length is not a length from 0 to the maximum";
+    // Stored as int from an unsigned field: a value beyond the int range turns negative.
+    if (head.maxStitchCount < 0)
+        return "the maximum stitch count is beyond 2147483647";
+    if (head.headValue24 < 0)
+        return "head value 24 is beyond 2147483647";
+    // Millimetres from the area's centre in single precision, as the area's size is worked.
+    const long long cx = (static_cast<long long>(head.areaLeft) + head.areaRight) / 2;
+    const long long cy = (static_cast<long long>(head.areaTop) + head.areaBottom) / 2;
+    const auto near = [&](long long x, long long y) {
+        return std::fabs(static_cast<float>(x - cx) * head.scaleX) <= kMachineLimitMm &&
+               std::fabs(static_cast<float>(y - cy) * head.scaleY) <= kMachineLimitMm;
+    };
+    if (!near(head.areaLeft, head.areaTop) || !near(head.areaRight, head.areaBottom))
+        return "the sewing area reaches beyond 1638.4 mm from its centre";
+    if (!near(head.homeX, head.homeY))
+        return "the home position lies beyond 1638.4 mm from the sewing area's centre";
+    return nullptr;
+}
+
 short ReadMachineParamFile(QString path)
 {
     // Nothing of an earlier file may show through in the blocks of this one.
@@ -288,6 +319,10 @@ short ReadMachineParamFile(QString path)
         return kPrmWrongVersion;
 
     ReadHead(in, head);
+    // Values no machine has would reach the hoop, the limits of the design and the
+    // user's settings: such a file is refused like one cut short.
+    if (!in.Failed() && MachineHeadFault(head) != nullptr)
+        in.Fail();
     if (head.typeCode < kFirstCfTypeCode) {
         if (!FloppyCountFits(head))
             in.Fail();

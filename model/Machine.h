@@ -31,8 +31,16 @@ inline constexpr int kFloppyValueCount = 7;
 
 // Results of ReadMachineParamFile.
 inline constexpr short kPrmRead = 0;
-inline constexpr short kPrmCannotRead = -1; // cannot be opened, cut short or inconsistent
+inline constexpr short kPrmCannotRead = -1; // cannot be opened, cut short, inconsistent or absurd
 inline constexpr short kPrmWrongVersion = -2;
+
+// The longest stitch, and the farthest a sewing-area corner or the home position may lie
+// from the area's centre, that a parameter file may give: the model range (65536 units) at
+// the coarsest design scale (0.025 mm per model unit). Nothing beyond it can be drawn or
+// sewn, and every length and position within it converts to the editor's integers (view
+// units, hundredths of a millimetre) without overflow. Compared in single precision, as
+// the file holds the scales and lengths.
+inline constexpr float kMachineLimitMm = 1638.4f;
 
 struct stMachineParamHead
 {
@@ -144,6 +152,14 @@ const stPromParam* GetMachineParamProm(QString path);
 // Builds a CMachine from the file and appends it; false and nothing appended when the
 // file is refused.
 bool LoadMachineParamFile(QString path, CMachineArray& table);
+
+// Why a head's values cannot describe a machine, naming the field, or nullptr when they
+// can: the scales (millimetres per machine unit) finite and above 0; the stitch lengths
+// finite with 0 <= minimum <= maximum, the maximum above 0 and at most kMachineLimitMm;
+// the maximum stitch count and head value 24 within an int (the file holds them unsigned);
+// the area's corners and the home position at most kMachineLimitMm from the area's centre.
+// The reader refuses a file whose head has a fault, and so does the catalogue build.
+const char* MachineHeadFault(const stMachineParamHead& head);
 
 // The bytes of a parameter file (version 200) holding the machine's head and the block
 // its type code chooses; the catalogue build and the tests write files with it.

@@ -194,6 +194,9 @@ CMachine Build(Description& d)
         d.Fail(0, "type code " + QString::number(h.typeCode) + " is one the program refuses");
     }
     d.CheckAllUsed();
+    // What the program would refuse to read is not written.
+    if (const char* fault = MachineHeadFault(h))
+        d.Fail(0, fault);
     return m;
 }
 

@@ -261,6 +261,13 @@ TEST_F(MachineCatalogueTool, RefusesFaultyDescriptionsNamingTheLine)
         {"head_name = TESTM\n", "head_name = M\xc3\x9cLLER\n", "head_name must be ASCII"},
         {"head_name = TESTM\n", "head_name = ABCDEFGHIJK\n", "head_name is longer than 10"},
         {"floppy_values = 32 0 80 2 9 2 1\n", "floppy_values = 32 0 80\n", "M.txt:17: floppy_values"},
+        // Values the program would refuse to read.
+        {"scale_x = 0.1\n", "scale_x = nan\n", "the X scale is not a positive number"},
+        {"scale_y = 0.05\n", "scale_y = 0\n", "the Y scale is not a positive number"},
+        {"max_stitch_length = 6.3\n", "max_stitch_length = inf\n", "the maximum stitch length"},
+        {"min_stitch_length = 0.1\n", "min_stitch_length = 7\n", "the minimum stitch length"},
+        {"area = -500 -300 500 300\n", "area = -500 -300 500 100000\n", "the sewing area reaches beyond"},
+        {"home = 0 -100\n", "home = 0 -40000\n", "the home position lies beyond"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

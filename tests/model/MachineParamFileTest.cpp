@@ -1,6 +1,10 @@
 #include "MachineFiles.h"
 #include "model/Machine.h"
+#include "model/MachineSelecter.h"
+#include "model/MachineTable.h"
+#include "platform/DC.h"
 
+#include <QImage>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -303,33 +307,130 @@ TEST_F(MachineParamFileTest, SewingAreaText)
     }
 }
 
-// Scales a damaged file may hold: sizes beyond any integer are written in whole mm,
-// and a size that is no number shows as such, never as a wrapped integer.
-TEST_F(MachineParamFileTest, SewingAreaTextOfAbsurdScales)
+// Values no machine has, each alone in an otherwise sound file (a 100 x 50 mm area at 0.1
+// mm per unit): the file is refused, by the library's getters as by the table, so none of
+// them reaches the hoop, the design's stitch limits or the user's settings. Each would
+// otherwise: a scale of 0 or no number divides the library's conversions and makes an
+// area no text can show; a stitch length of no number or of 0 is stored as the design's
+// limits and written into the settings as 0; a count beyond an int turns negative; a
+// corner or home position thousands of kilometres out overflows the hoop's arithmetic.
+TEST_F(MachineParamFileTest, AbsurdHeadValuesAreRefusedTheirLimitsLoad)
 {
-    struct Case
-    {
-        float scaleX, scaleY;
-        const char* text;
-    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    const float largest = std::numeric_limits<float>::max();
+    const float beyond = std::nextafter(kMachineLimitMm, inf);
+    struct Case
+    {
+        const char* what;
+        void (*set)(stMachineParamHead&, float);
+        float value;
+    };
+    const auto scaleX = [](stMachineParamHead& h, float v) { h.scaleX = v; };
+    const auto scaleY = [](stMachineParamHead& h, float v) { h.scaleY = v; };
+    const auto longest = [](stMachineParamHead& h, float v) { h.maxStitchLength = v; };
+    const auto shortest = [](stMachineParamHead& h, float v) { h.minStitchLength = v; };
+    const auto count = [](stMachineParamHead& h, float v) { h.maxStitchCount = static_cast<int>(v); };
+    const auto size24 = [](stMachineParamHead& h, float v) { h.headValue24 = static_cast<int>(v); };
+    const auto left = [](stMachineParamHead& h, float v) { h.areaLeft = static_cast<int>(v); };
+    const auto bottom = [](stMachineParamHead& h, float v) { h.areaBottom = static_cast<int>(v); };
+    const auto homeX = [](stMachineParamHead& h, float v) { h.homeX = static_cast<int>(v); };
+    const auto homeY = [](stMachineParamHead& h, float v) { h.homeY = static_cast<int>(v); };
     const Case cases[] = {
-        {1e17f, 0.1f, "100000002004087734272 x 50"}, // 1e20 mm, as the float holds it
-        {-1e17f, 0.1f, "-100000002004087734272 x 50"},
-        {-0.00006f, 0.1f, "0 x 50"}, // -0.06 mm rounds to zero, written without a sign
-        {nan, 0.1f, "nan x 50"},
-        {0.1f, inf, "100 x inf"},
+        {"X scale 0", scaleX, 0.0f},
+        {"X scale negative", scaleX, -0.1f},
+        {"X scale no number", scaleX, nan},
+        {"X scale infinite", scaleX, inf},
+        {"X scale the largest float", scaleX, largest}, // the area then lies beyond the limit
+        {"Y scale 0", scaleY, 0.0f},
+        {"Y scale no number", scaleY, nan},
+        {"Y scale negative infinity", scaleY, -inf},
+        {"maximum stitch length 0", longest, 0.0f},
+        {"maximum stitch length negative", longest, -12.7f},
+        {"maximum stitch length no number", longest, nan},
+        {"maximum stitch length infinite", longest, inf},
+        {"maximum stitch length just beyond the limit", longest, beyond},
+        {"minimum stitch length negative", shortest, -0.1f},
+        {"minimum stitch length no number", shortest, nan},
+        {"minimum stitch length infinite", shortest, inf},
+        {"minimum stitch length above the maximum", shortest, 12.8f},
+        // The file's unsigned 0x80000000 and 0xFFFFFFFF, which an int holds as negative.
+        {"maximum stitch count 2^31", count, -2147483648.0f},
+        {"maximum stitch count 2^32 - 1", count, -1.0f},
+        {"head value 24 2^31", size24, -2147483648.0f},
+        {"head value 24 2^32 - 1", size24, -1.0f},
+        // One unit past 1638.4 mm from the area's centre, which moves with the edge: from
+        // (-500, -250, 500, 250) at 0.1 mm per unit, left -32270 puts the centre at -15885.
+        {"area left one unit too far", left, -32270.0f},
+        {"area left the int's least", left, -2147483648.0f},
+        {"area bottom one unit too far", bottom, 32520.0f},
+        {"home x one unit too far", homeX, 16385.0f},
+        {"home y the int's least", homeY, -2147483648.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        CMachine m = machinefiles::Make("HUGE", 31);
-        m.m_Head.scaleX = c.scaleX;
-        m.m_Head.scaleY = c.scaleY;
-        const auto loaded = Load("HUGE", m);
-        ASSERT_TRUE(loaded);
-        EXPECT_EQ(loaded->m_SewingAreaText.toStdString(), c.text);
+        SCOPED_TRACE(c.what);
+        for (const int type : {12, 31, 101}) { // a floppy, a CF and a ROM block after the head
+            CMachine m = machinefiles::Make("ABSURD", type);
+            c.set(m.m_Head, c.value);
+            const QString path = PathOf("absurd.PRM");
+            ASSERT_TRUE(machinefiles::Write(path, m));
+            EXPECT_EQ(ReadMachineParamFile(path), kPrmCannotRead) << type;
+            EXPECT_EQ(GetMachineParamHead(path), nullptr) << type;
+            CMachineArray table;
+            EXPECT_FALSE(LoadMachineParamFile(path, table)) << type;
+            EXPECT_NE(MachineHeadFault(m.m_Head), nullptr);
+        }
     }
+
+    // The ends of what a file may hold load as they stand, and the hoop made of them is
+    // drawn, hit and refused a place at the finest design scale without leaving the integers.
+    CMachine m = machinefiles::Make("LIMITS", 31);
+    m.m_Head.maxStitchLength = kMachineLimitMm;
+    m.m_Head.minStitchLength = kMachineLimitMm;
+    m.m_Head.maxStitchCount = 2147483647;
+    m.m_Head.headValue24 = 2147483647;
+    // 1638.4 mm each way from the centre at 0.1 mm per unit; the home in a corner.
+    m.m_Head.areaLeft = -16384;
+    m.m_Head.areaTop = -16384;
+    m.m_Head.areaRight = 16384;
+    m.m_Head.areaBottom = 16384;
+    m.m_Head.homeX = 16384;
+    m.m_Head.homeY = -16384;
+    const auto loaded = Load("LIMITS", m);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->m_SewingAreaText, "3276 x 3276"); // 3276.8 mm written whole
+    EXPECT_EQ(loaded->GetMaxStitchCount(), 2147483647);
+    EXPECT_FLOAT_EQ(loaded->GetMaxStitchLength(), 1638.4f);
+
+    // Tiny scales are numbers too: the area shrinks to nothing.
+    CMachine tiny = machinefiles::Make("TINY", 31);
+    tiny.m_Head.scaleX = std::numeric_limits<float>::denorm_min();
+    tiny.m_Head.minStitchLength = 0.0f;
+    const auto small = Load("TINY", tiny);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->m_SewingAreaText, "0 x 50");
+
+    // At 0.005 mm per view unit the area spans 655360 view units: drawn, hit and refused
+    // a place, all in range.
+    EXPECT_EQ(loaded->GetUpperLeft(0.005), CPoint(-327680, -327680));
+    EXPECT_EQ(loaded->GetLowerRight(0.005), CPoint(327680, 327680));
+    EXPECT_EQ(loaded->GetOriginalPosition(0.005), CPoint(327680, -327680));
+    const CMachineArray saved = g_MachineTable;
+    g_MachineTable.assign(1, CMachine());
+    g_MachineTable.push_back(*loaded);
+    CMachineSelecter selection;
+    selection.SelectMachine(1, 0.005);
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        CDC dc(image);
+        selection.DrawSewingArea(&dc, RGB(0, 0, 255));
+        selection.DrawHoopMarks(&dc, RGB(255, 0, 0), RGB(0, 255, 0));
+        EXPECT_FALSE(selection.HitTestHoop(&dc, CPoint(16384, 16384)));
+    }
+    EXPECT_EQ(image.pixel(32, 32), qRgb(0, 0, 255));                  // the area covers the whole picture
+    EXPECT_FALSE(selection.MoveHoopTo(16384, 16384, kHoopRefCentre)); // wider than the view range
+    g_MachineTable = saved;
 }
 
 TEST(MachineRecord, PositionsRelativeToTheAreaCentre)

@@ -1,5 +1,6 @@
 #include "model/MachineTable.h"
 #include "MachineFiles.h"
+#include "model/MachineSelecter.h"
 #include "model/ProgramFolders.h"
 #include "platform/Folders.h"
 #include "support/FifoTesting.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -119,6 +121,39 @@ TEST_F(MachineTableTest, TableHoldsNoMachineFirstThenScanOrder)
         names.append(m.m_ModelName);
     EXPECT_EQ(names, QStringList({"", "NEAR", "FAR"})); // names sort before folders here
     EXPECT_EQ(List(), QStringList({"NEAR", "FAR"}));    // new names in scan order
+}
+
+// A program folder holding parameter files of absurd values beside a sound one: only the
+// sound machine is listed and loaded, and a design that names an absurd one selects no
+// machine, so its values never become the hoop or the design's stitch limits.
+TEST_F(MachineTableTest, MachinesOfAbsurdValuesAreNeitherListedNorSelected)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    AddPrm("SOUND.PRM", "SOUND");
+    const auto addAbsurd = [this](const char* name, const std::function<void(stMachineParamHead&)>& set) {
+        CMachine m = machinefiles::Make(name, 11);
+        set(m.m_Head);
+        ASSERT_TRUE(machinefiles::Write(m_program.filePath(QString::fromLatin1(name) + ".PRM"), m));
+    };
+    addAbsurd("NANLONG", [nan](stMachineParamHead& h) { h.maxStitchLength = nan; });
+    addAbsurd("ZEROLONG", [](stMachineParamHead& h) { h.maxStitchLength = 0.0f; });
+    addAbsurd("NANSCALE", [nan](stMachineParamHead& h) { h.scaleY = nan; });
+    addAbsurd("FARAREA", [](stMachineParamHead& h) { h.areaRight = 2147483647; });
+    addAbsurd("MANY", [](stMachineParamHead& h) { h.maxStitchCount = -1; });
+
+    ASSERT_EQ(LoadMachineTable(), MachineListSync::InStep);
+    ASSERT_EQ(g_MachineTable.size(), 2u);
+    EXPECT_EQ(g_MachineTable[1].m_ModelName, "SOUND");
+    EXPECT_EQ(List(), QStringList({"SOUND"}));
+
+    for (const char* name : {"NANLONG", "ZEROLONG", "NANSCALE", "FARAREA", "MANY"}) {
+        SCOPED_TRACE(name);
+        CMachineSelecter selection;
+        EXPECT_FALSE(selection.SelectMachineByName(QString::fromLatin1(name), 0.025));
+        EXPECT_FALSE(selection.IsMachineSelected());
+        EXPECT_FLOAT_EQ(selection.GetMaxStitchLength(), 20.0f); // no machine's default
+        EXPECT_EQ(selection.GetMaxStitchCount(), 100000);
+    }
 }
 
 TEST_F(MachineTableTest, LinkLoopsEndTheScan)
