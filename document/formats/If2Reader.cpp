@@ -277,8 +277,10 @@ Interpreter::LineResult Interpreter::StraightMove(int dx, int dy)
 {
     const int p = PitchUnits();
     const double length = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+    // A move longer than the range's diagonal leaves any design out of range whatever its
+    // divisions, which lie on it and so change no extent: it is not divided.
     const std::int64_t n =
-        std::min<std::int64_t>(kIf2MaxDivisions, static_cast<std::int64_t>(length / p + 0.5));
+        length > static_cast<double>(kIf2MaxDivisions) ? 0 : static_cast<std::int64_t>(length / p + 0.5);
     if (n >= 1) {
         const CStraightLine line(0, 0, dx, dy);
         const double step = length / static_cast<double>(n);

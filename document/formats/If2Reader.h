@@ -17,8 +17,10 @@ inline constexpr short kIf2IncorrectFile = -13;
 
 // Bounds that keep a hostile program from exhausting memory. Larger files are refused
 // unread. No straight move inside the model range is longer than the range's diagonal
-// (92682 units), so a move is never divided into more points than that. A program that
-// would make more needle points than the limit is refused.
+// (92682 units), so a move is never divided into more points than that; a longer move
+// belongs to no design the editor can hold and is not divided at all: its end stitch alone
+// gives the extent the import refuses. A program that would make more needle points than
+// the limit is refused.
 inline constexpr std::size_t kIf2MaxFileBytes = 32u * 1024u * 1024u;
 inline constexpr std::int64_t kIf2MaxDivisions = 92682;
 inline constexpr std::size_t kIf2MaxNeedlePoints = 1000000;

@@ -1,4 +1,5 @@
 #include "document/formats/If2Reader.h"
+#include "document/formats/ImportedStitches.h"
 #include "platform/DC.h"
 
 #include <QDir>
@@ -243,6 +244,29 @@ TEST(If2ReaderTest, TheDivisionOfAMoveAndThePointCountAreBounded)
     for (int i = 0; i < 301; ++i)
         many += (i % 2 == 0) ? "G1 X10000\n" : "G1 X-10000\n";
     Interpret(many, kIf2IncorrectFile);
+}
+
+// A move longer than the model range's diagonal (92682 units) belongs to no design the
+// editor can hold: it gives its end stitch alone. A short program of such moves then reads
+// at once into its few points, which the import refuses as too large, instead of dividing
+// each move into 92682 stitches and refusing the program as incorrect for their number.
+TEST(If2ReaderTest, MovesNoDesignCanHoldAreNotDivided)
+{
+    // 1150 mm (92000 units) is divided at the 160-unit pitch: 575 stitches and the end.
+    EXPECT_EQ(Interpret("%\nG0 X0\nG1 X11500\n").GetNeedlePoints().size(), 576u);
+    // 1160 mm (92800 units) is not.
+    ExpectIf2Points(Interpret("%\nG0 X0\nG1 X11600\n"), {{92800, 0, S}});
+    // Twelve moves of a kilometre (79999992 units) there and back.
+    std::string far = "%\nG0 X0\n";
+    for (int i = 0; i < 12; ++i)
+        far += i % 2 == 0 ? "G1 X9999999\n" : "G1 X-9999999\n";
+    const auto start = std::chrono::steady_clock::now();
+    const CSatra reader = Interpret(far);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 1.0);
+    EXPECT_EQ(reader.GetNeedlePoints().size(), 12u);
+    EXPECT_EQ(reader.GetWidth(), 79999992);
+    EXPECT_FALSE(IsImportExtentInModelRange(reader.GetWidth(), reader.GetHeight()));
 }
 
 class If2FileTest : public ::testing::Test
