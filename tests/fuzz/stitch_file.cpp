@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the DST, DSB and DSZ stitch-file reader and its thumbnail: every
 // input must be refused or read into needle points, with the three encodings chosen by the
-// first byte.
+// first byte. A read the import would take becomes the design's stitch outlines, as the
+// document makes them.
 #include "document/formats/Dst.h"
+#include "document/formats/ImportedStitches.h"
+#include "model/NeedlePointList.h"
 #include "platform/DC.h"
 
 #include <QImage>
@@ -20,10 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const double scales[] = {0.0125, 0.05, 1e-6};
     CDst dst;
     for (const double scale : scales) {
-        if (dst.ReadData(bytes, kind, 3, scale) == 0) {
-            for (const CNeedlePoint& point : dst.GetNeedlePoints())
-                (void)(static_cast<std::int64_t>(point.x) + point.y + point.m_Color);
-        }
+        if (dst.ReadData(bytes, kind, 3, scale) != 0)
+            continue;
+        for (const CNeedlePoint& point : dst.GetNeedlePoints())
+            (void)(static_cast<std::int64_t>(point.x) + point.y + point.m_Color);
+        if (dst.GetNeedlePoints().size() < 2 ||
+            !IsImportExtentInModelRange(dst.GetWidth(), dst.GetHeight()) ||
+            !AreCentredNeedlePointsInModelRange(dst.GetNeedlePoints()))
+            continue;
+        CNeedlePointArray points = dst.GetNeedlePoints();
+        CenterNeedlePoints(points);
+        for (const COutline& outline : MakeStitchOnlyOutlines(std::move(points)))
+            (void)outline.m_NeedlePoints.size();
     }
     static const std::array<COLORREF, 16> palette{};
     QImage image(64, 64, QImage::Format_RGB32);
