@@ -25,9 +25,15 @@ const CMachine& CMachineSelecter::Selected() const
     // A table that could not be loaded (no per-user folder for the machine list) is
     // empty; "no machine" must still answer then.
     static const CMachine noMachine;
-    if (m_MachineIndex == 0 && g_MachineTable.empty())
+    if ((m_MachineIndex == 0 && g_MachineTable.empty()) ||
+        (m_MachineIndex > 0 && static_cast<std::size_t>(m_MachineIndex) >= g_MachineTable.size()))
         return noMachine;
     return CheckedAt(g_MachineTable, m_MachineIndex);
+}
+
+bool CMachineSelecter::IsMachineSelected() const
+{
+    return m_MachineIndex > 0 && static_cast<std::size_t>(m_MachineIndex) < g_MachineTable.size();
 }
 
 void CMachineSelecter::SetHoopFrom(const CMachine& machine, double unit)

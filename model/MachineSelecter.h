@@ -8,8 +8,10 @@
 class CDC;
 
 // The machine a document is made for: an index into g_MachineTable (0: none) and the
-// hoop of that machine in view units. Every getter reads the table at the stored index;
-// an index outside the table raises CInvalidArgumentException.
+// hoop of that machine in view units. Every getter reads the table at the stored index.
+// The Machine Model Setting dialog reloads the table while designs stay open, so an index
+// past the end of a table that lost files since stands for no machine; a negative index
+// raises CInvalidArgumentException.
 class CMachineSelecter
 {
 public:
@@ -28,7 +30,7 @@ public:
     bool SelectMachineByName(QString name, double unit);
     void Reset();
 
-    bool IsMachineSelected() const { return m_MachineIndex != 0; }
+    bool IsMachineSelected() const;
     int GetMachineIndex() const { return m_MachineIndex; }
     CMachine GetMachine() const;
     QString GetModelName() const;

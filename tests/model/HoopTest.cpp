@@ -300,7 +300,11 @@ TEST_F(MachineSelecterTest, CopiesAndIndexOutsideTheTable)
     EXPECT_EQ(c.GetMachineIndex(), 1);
     EXPECT_EQ(returned.m_NoHoop, FALSE);
     EXPECT_THROW(c.SelectMachine(4, 0.025), CInvalidArgumentException);
+    // Past the end stands for no machine (a reload dropped files); negative is a fault.
     c.m_MachineIndex = 99;
+    EXPECT_FALSE(c.IsMachineSelected());
+    EXPECT_EQ(c.GetModelName(), QString());
+    c.m_MachineIndex = -1;
     EXPECT_THROW(c.GetModelName(), CInvalidArgumentException);
 }
 

@@ -156,6 +156,28 @@ TEST_F(MachineTableTest, MachinesOfAbsurdValuesAreNeitherListedNorSelected)
     }
 }
 
+// Machine Model Setting reloads the table while designs stay open. A design whose machine
+// file was removed since then answers as one without a machine, instead of reading past
+// the table's end from its paint.
+TEST_F(MachineTableTest, ASelectionWhoseFileWentAwayOnReloadIsNoMachine)
+{
+    AddPrm("A.PRM", "A");
+    AddPrm("B.PRM", "B");
+    ASSERT_EQ(LoadMachineTable(), MachineListSync::InStep);
+    ASSERT_EQ(g_MachineTable.size(), 3u);
+    CMachineSelecter selection;
+    ASSERT_TRUE(selection.SelectMachineByName("B", 0.025));
+    ASSERT_EQ(selection.GetMachineIndex(), 2);
+
+    ASSERT_TRUE(QFile::remove(m_program.filePath("B.PRM")));
+    ASSERT_EQ(LoadMachineTable(), MachineListSync::InStep);
+    ASSERT_EQ(g_MachineTable.size(), 2u);
+    EXPECT_FALSE(selection.IsMachineSelected());
+    EXPECT_EQ(selection.GetModelName(), QString());
+    EXPECT_EQ(selection.GetSewingRect(), CRect(0, 0, 0, 0));
+    EXPECT_FLOAT_EQ(selection.GetMaxStitchLength(), 20.0f);
+}
+
 TEST_F(MachineTableTest, LinkLoopsEndTheScan)
 {
     AddPrm("Machine/LOOP.PRM", "LOOP");
