@@ -6,6 +6,7 @@
 #include "frame/QV518KApp.h"
 #include "frame/dialogs/OptionDlg.h"
 #include "frame/dialogs/PrintSetupDlg.h"
+#include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "support/PlatformSandbox.h"
@@ -19,6 +20,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -158,6 +162,68 @@ TEST_F(FileCommandsFrame, PointsWithoutStitchPrintNoStitchLines)
         ColouredPixels(dir.filePath(QStringLiteral("points.pdf")), dir.filePath(QStringLiteral("points")));
     EXPECT_GT(withStitches, 100);
     EXPECT_EQ(pointsOnly, 0);
+}
+
+// Image > Import From File...'s dialog opens in the last image folder, else the pictures
+// folder, else the home folder; a folder that is not there counts as none (a fresh
+// account has no pictures folder). The program runs in a folder of its own, where the
+// dialog stayed when neither was there.
+TEST_F(FileCommandsFrame, ImageImportOpensInTheFirstFolderThatIsThere)
+{
+    QTemporaryDir dir;
+    const QString last = dir.filePath(QStringLiteral("last"));
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString program = dir.filePath(QStringLiteral("program"));
+    const QString pictures = platform::PicturesFolder();
+    for (const QString& folder : {last, home, program})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    // The home and working folders for the test's life.
+    struct Place
+    {
+        Place(const QString& home, const QString& current)
+            : home(qgetenv("HOME")), current(QDir::currentPath())
+        {
+            qputenv("HOME", home.toLocal8Bit());
+            QDir::setCurrent(current);
+        }
+        ~Place()
+        {
+            QDir::setCurrent(current);
+            qputenv("HOME", home);
+        }
+        QByteArray home;
+        QString current;
+    } const place(home, program);
+    struct Case
+    {
+        QString image;
+        bool picturesThere;
+        QString shown;
+    };
+    const Case cases[] = {
+        {last, false, last},
+        {dir.filePath(QStringLiteral("gone")), true, pictures},
+        {QString(), true, pictures},
+        {pictures, false, home},
+        {dir.filePath(QStringLiteral("gone")), false, home},
+    };
+    for (const Case& c : cases) {
+        if (c.picturesThere)
+            ASSERT_TRUE(QDir().mkpath(pictures));
+        else
+            ASSERT_TRUE(!QFileInfo::exists(pictures) || QDir(pictures).removeRecursively());
+        app.Services().m_ImageFolder = c.image;
+        QString shown;
+        QTimer::singleShot(0, &frame, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        EXPECT_FALSE(frame.AskImageFile(nullptr).has_value());
+        EXPECT_EQ(shown.toStdString(), QDir(c.shown).absolutePath().toStdString())
+            << "last folder " << c.image.toStdString() << ", pictures folder there " << c.picturesThere;
+    }
 }
 
 } // namespace file_commands_frame_test
