@@ -97,6 +97,35 @@ QString CPrintSetupDlg::DefaultPrinterName()
     return QPrinterInfo::defaultPrinterName();
 }
 
+QString CPrintSetupDlg::PdfPrinterName()
+{
+    return LoadFrameString(kIdsPrintSetupPdfPrinter);
+}
+
+CPrintSetupDlg::SPrinter CPrintSetupDlg::PdfPrinter(const QPrinter& current)
+{
+    SPrinter pdf;
+    pdf.name = PdfPrinterName();
+    pdf.type = LoadFrameString(kIdsPrintSetupPdfType);
+    pdf.where = LoadFrameString(kIdsPrintSetupPdfWhere);
+    pdf.state = 0;
+    // Its settings are the application's printer's, which it keeps on becoming the PDF
+    // printer: its paper heads the list (the one shown), its orientation is shown.
+    const QPageLayout layout = current.pageLayout();
+    pdf.landscape = layout.orientation() == QPageLayout::Landscape;
+    const QPageSize paper = layout.pageSize();
+    if (paper.isValid())
+        pdf.papers.push_back(paper);
+    // Then the sizes the Print dialog's page setup offers for PDF, in its order.
+    for (int id = 0; id < QPageSize::LastPageSize; ++id) {
+        const QPageSize size(static_cast<QPageSize::PageSizeId>(id));
+        if (size.isValid() && !size.isEquivalentTo(paper))
+            pdf.papers.push_back(size);
+    }
+    pdf.sources = {QPrinter::Auto};
+    return pdf;
+}
+
 QString CPrintSetupDlg::StatusText(DWORD status)
 {
     for (const auto& [word, id] : kStatusTexts) {
@@ -281,6 +310,10 @@ void CPrintSetupDlg::OnInitDialog()
     m_nResult = 0;
     m_DefaultPrinter = DefaultPrinterName();
     m_Printers = ListPrinters();
+    m_Printers.push_back(PdfPrinter(m_Printer));
+    // Without a system printer the application's printer prints to PDF.
+    if (m_DefaultPrinter.isEmpty())
+        m_DefaultPrinter = PdfPrinterName();
     m_PrinterCombo->clear();
     for (const SPrinter& printer : m_Printers)
         m_PrinterCombo->addItem(printer.name);
@@ -323,11 +356,19 @@ void CPrintSetupDlg::SelectPrinter(const QString& name)
                                  [&](const SPrinter& printer) { return printer.name == name; });
     if (it == m_Printers.end())
         return;
-    m_Printer.setPrinterName(name);
+    MakeApplicationsPrinter(name);
     ShowPrinter(name);
     // The printer brings its own orientation, and the picture follows it.
     ShowOrientationPicture();
     ExchangeOut();
+}
+
+void CPrintSetupDlg::MakeApplicationsPrinter(const QString& name)
+{
+    if (name == PdfPrinterName())
+        m_Printer.setOutputFormat(QPrinter::PdfFormat);
+    else
+        m_Printer.setPrinterName(name);
 }
 
 void CPrintSetupDlg::ShowOrientationPicture()
@@ -405,6 +446,6 @@ void CPrintSetupDlg::OnOK()
 void CPrintSetupDlg::reject()
 {
     // The system's default printer is the application's printer again.
-    m_Printer.setPrinterName(m_DefaultPrinter);
+    MakeApplicationsPrinter(m_DefaultPrinter);
     CDialog::reject();
 }
