@@ -1,6 +1,7 @@
 // The real program under a virtual X server and a window manager (IceWM, which frames
 // windows with title bars and keeps a task bar at the screen's foot): where Slow Draw
-// opens, as the user sees it.
+// opens, and the icon of the windows that open without an owner of their own, as the
+// user sees them.
 #include "FrameTestSupport.h"
 #include "platform/Resources.h"
 #include "support/PlatformSandbox.h"
@@ -176,6 +177,48 @@ until_holds 'Slow Draw to close' invisible '^Slow Draw$' || exit 3
                 << screen.width() << ": meant " << meant.x() << ", at " << client.x();
         else
             EXPECT_EQ(frame.right(), work.right()) << screen.width();
+    }
+}
+
+// The windows that open without an owner window carry the program's icon as the main
+// window does: File > Save As... (the document's dialog) and the box with Search's
+// result, which comes while no window is active (the Search dialog has just gone and
+// the manager has not yet given the main window the focus back).
+TEST_F(DialogWindowsProgram, SaveAsAndSearchResultCarryTheProgramsIcon)
+{
+    const QString steps = QStringLiteral(R"sh(
+echo "mainicon $(icon "$main")" >>"$report"
+before=$(mine)
+xdotool key alt+f; sleep 0.8; xdotool key a
+until_holds 'Save As' newwin || exit 3
+w=$(newwin)
+until_holds 'the frame of Save As' framed "$w" || exit 3
+echo "saveasicon $(icon "$w") $(xdotool getwindowname "$w")" >>"$report"
+xdotool key Escape
+until_holds 'Save As to close' sh -c "! xwininfo -id $w | grep -q IsViewable"
+sleep 1
+xdotool windowactivate --sync "$main"; sleep 0.5
+xdotool key alt+e; sleep 0.8; xdotool key s
+until_holds 'Search' visible '^Search$' || exit 3
+sleep 0.5
+before=$(mine)
+# Tab to "less than 1mm", check it, OK: the search runs and its result shows.
+xdotool key Tab; sleep 0.3; xdotool key space; sleep 0.3; xdotool key Return
+until_holds 'the result box' newwin || exit 3
+w=$(newwin)
+until_holds 'the frame of the result box' framed "$w" || exit 3
+echo "searchresulticon $(icon "$w") $(xdotool getwindowname "$w")" >>"$report"
+xdotool key Return
+)sh");
+    std::map<QString, QStringList> report = Run(steps, QSize(1024, 768));
+    const QString main = report[QStringLiteral("mainicon")].value(0);
+    ASSERT_FALSE(main.isEmpty()) << errors;
+    EXPECT_NE(main, QStringLiteral("none")) << "the main window's icon";
+    for (const char* window : {"saveasicon", "searchresulticon"}) {
+        const QStringList shown = report[QString::fromLatin1(window)];
+        ASSERT_FALSE(shown.isEmpty()) << window << "; " << errors;
+        EXPECT_EQ(shown.value(0).toStdString(), main.toStdString())
+            << window << " (" << shown.mid(1).join(QLatin1Char(' ')).toStdString() << ")";
     }
 }
 
