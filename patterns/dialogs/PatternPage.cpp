@@ -210,6 +210,8 @@ QButtonGroup* CPPatternPage::AddRadioGroup(UINT label, int index, int* value,
         group->addButton(button, i++);
         layout->addWidget(button);
     }
+    // The buttons stand side by side at the left, however wide the row makes the group.
+    layout->addStretch(1);
     box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_form->addWidget(box, m_form->rowCount(), 0, 1, kWholeRow);
     m_groups.push_back(RadioGroup{index, value, group});
