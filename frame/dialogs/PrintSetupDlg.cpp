@@ -44,6 +44,21 @@ constexpr std::pair<DWORD, UINT> kStatusTexts[] = {
     {16777216, 41595},
 };
 
+// The papers of the PDF printer, those a desktop's PDF printer offers: Letter, Tabloid,
+// Legal, Statement, Executive, A3, A4, A5, B4 and B5 (JIS).
+constexpr QPageSize::PageSizeId kPdfPapers[] = {
+    QPageSize::Letter,
+    QPageSize::Tabloid,
+    QPageSize::Legal,
+    QPageSize::Statement,
+    QPageSize::ExecutiveStandard,
+    QPageSize::A3,
+    QPageSize::A4,
+    QPageSize::A5,
+    QPageSize::JisB4,
+    QPageSize::JisB5,
+};
+
 // Qt's printer state as a status word: idle is ready, active printing, aborted and
 // error the error state.
 DWORD StatusOf(QPrinter::PrinterState state)
@@ -116,10 +131,9 @@ CPrintSetupDlg::SPrinter CPrintSetupDlg::PdfPrinter(const QPrinter& current)
     const QPageSize paper = layout.pageSize();
     if (paper.isValid())
         pdf.papers.push_back(paper);
-    // Then the sizes the Print dialog's page setup offers for PDF, in its order.
-    for (int id = 0; id < QPageSize::LastPageSize; ++id) {
-        const QPageSize size(static_cast<QPageSize::PageSizeId>(id));
-        if (size.isValid() && !size.isEquivalentTo(paper))
+    for (const QPageSize::PageSizeId id : kPdfPapers) {
+        const QPageSize size(id);
+        if (!size.isEquivalentTo(paper))
             pdf.papers.push_back(size);
     }
     pdf.sources = {QPrinter::Auto};
@@ -187,7 +201,12 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent) : CDialog(par
     const int gw = std::max(230, fx + 120 + 4 + pw + 7 - 7);
     const int plw =
         dialogs::TextUnits({LoadFrameString(kIdsPrintSetupSize), LoadFrameString(kIdsPrintSetupSource)}, 30);
-    const int paperW = std::max(150, plw + 2 + 104 + 14);
+    // The paper list as wide as the PDF printer's papers need (the system's printers are
+    // not listed before the dialog opens).
+    int cw = 104;
+    for (const QPageSize& paper : PdfPrinter(printer).papers)
+        cw = std::max(cw, dialogs::TextUnits({paper.name()}, 0, dialogs::kComboPadding));
+    const int paperW = std::max(150, plw + 2 + cw + 14);
     const int ox = 7 + paperW + 3;
     const int orw = dialogs::TextUnits(
         {LoadFrameString(kIdsPrintSetupPortrait), LoadFrameString(kIdsPrintSetupLandscape)}, 50,

@@ -81,8 +81,9 @@ public:
     static std::vector<SPrinter> ListPrinters();
     static QString DefaultPrinterName();
     // The PDF printer. Its settings are those of the application's printer, which keeps
-    // them on becoming the PDF printer: that printer's paper first (shown first), then
-    // every other page size Qt knows in Qt's order, one source, that printer's orientation.
+    // them on becoming the PDF printer: that printer's paper first (shown first), then the
+    // others of a desktop's PDF printer (Letter to JIS B5), one source, that printer's
+    // orientation.
     static SPrinter PdfPrinter(const QPrinter& current);
     static QString PdfPrinterName();
     // The status text of a status word; empty unless it is exactly one known state.

@@ -240,10 +240,11 @@ TEST(PrintSetupSystem, ListsTheSystemsPrintersAndThePdfPrinter)
 }
 
 // A machine without a printer: the PDF printer, as the Print dialog names it, is listed
-// and chosen, ready, with the page sizes of the Print dialog's page setup for PDF (A3
-// among them), the application printer's own first, and one source. What is set for it
-// goes into the application's printer, which prints to PDF; opened again, the dialog
-// shows the paper and orientation set.
+// and chosen, ready, with the ten papers of a desktop's PDF printer (Letter, Tabloid,
+// Legal, Statement, Executive, A3, A4, A5, JIS B4 and B5), the application printer's own
+// first, and one source. What is set for it goes into the application's printer, which
+// prints to PDF; opened again, the dialog shows the paper and orientation set. A paper
+// of the printer's that the ten do not have heads them.
 struct NoSystemPrinter : ::testing::Test
 {
     void SetUp() override
@@ -263,7 +264,7 @@ TEST_F(NoSystemPrinter, ThePdfPrintersPaperAndOrientationAreSet)
     CPrintSetupDlg dialog(printer);
     QStringList printers;
     QString status, type, where, firstSize, source;
-    int sizes = 0;
+    QStringList sizes;
     RunModal(dialog, [&] {
         auto* combo = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
         for (int i = 0; i < combo->count(); ++i)
@@ -273,7 +274,8 @@ TEST_F(NoSystemPrinter, ThePdfPrintersPaperAndOrientationAreSet)
         type = Text(dialog, CPrintSetupDlg::IDC_TYPE);
         where = Text(dialog, CPrintSetupDlg::IDC_WHERE);
         auto* size = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_SIZE);
-        sizes = size->count();
+        for (int i = 0; i < size->count(); ++i)
+            sizes << size->itemText(i);
         firstSize = size->currentText();
         source = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_SOURCE)->currentText();
         size->setCurrentIndex(size->findText(QPageSize(QPageSize::A3).name()));
@@ -285,7 +287,10 @@ TEST_F(NoSystemPrinter, ThePdfPrintersPaperAndOrientationAreSet)
     EXPECT_EQ(type, QStringLiteral("Write PDF file"));
     EXPECT_EQ(where, QStringLiteral("Local file"));
     EXPECT_EQ(firstSize, QPageSize(QPageSize::Letter).name());
-    EXPECT_GT(sizes, 100);
+    EXPECT_EQ(sizes.size(), 10);
+    EXPECT_EQ(sizes.value(0), QPageSize(QPageSize::Letter).name());
+    for (const QPageSize::PageSizeId id : {QPageSize::A3, QPageSize::A4, QPageSize::JisB5})
+        EXPECT_TRUE(sizes.contains(QPageSize(id).name())) << QPageSize(id).name().toStdString();
     EXPECT_EQ(source, CPrintSetupDlg::SourceName(QPrinter::Auto));
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A3);
@@ -303,6 +308,19 @@ TEST_F(NoSystemPrinter, ThePdfPrintersPaperAndOrientationAreSet)
     EXPECT_EQ(paper, QPageSize(QPageSize::A3).name());
     // Cancel leaves the PDF printer, the default here.
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+
+    printer.setPageSize(QPageSize(QPageSize::B5));
+    CPrintSetupDlg other(printer);
+    QStringList otherSizes;
+    RunModal(other, [&] {
+        auto* size = Control<QComboBox>(other, CPrintSetupDlg::IDC_SIZE);
+        for (int i = 0; i < size->count(); ++i)
+            otherSizes << size->itemText(i);
+        Click(other, IDCANCEL);
+    });
+    EXPECT_EQ(otherSizes.size(), 11);
+    EXPECT_EQ(otherSizes.value(0), QPageSize(QPageSize::B5).name());
+    EXPECT_EQ(otherSizes.mid(1), sizes);
 }
 
 } // namespace print_setup_dlg_test
