@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -206,12 +207,27 @@ bool CQV518KDoc::OnFileSave()
     return OnFileSaveAs();
 }
 
+namespace {
+// The folder Save As opens in: the last ".emb" folder, else the user's documents
+// folder, else the home folder. A remembered folder may be gone and the documents
+// folder given by default may never have been made (a fresh account); the dialog would
+// then stay in the program's working folder, where a design saved at once would land.
+QString SaveAsFolder(const CAppServices& app)
+{
+    for (const QString& folder : {app.m_EmbFolder, platform::DocumentsFolder()}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
+} // namespace
+
 bool CQV518KDoc::OnFileSaveAs()
 {
     CAppServices& app = GetAppServices();
     CFileDlgEx dialog(false, QString(), GetTitle(), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
                       LoadDocumentString(kIdsDesignFileFilter));
-    dialog.setDirectory(app.m_EmbFolder.isEmpty() ? platform::DocumentsFolder() : app.m_EmbFolder);
+    dialog.setDirectory(SaveAsFolder(app));
     if (dialog.exec() != QDialog::Accepted)
         return false;
 

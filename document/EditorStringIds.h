@@ -268,6 +268,10 @@ inline constexpr UINT kIdsPrintSetupCassette = 47267;
 inline constexpr UINT kIdsPrintSetupFormSource = 47268;
 inline constexpr UINT kIdsPrintSetupCustom = 47269;
 inline constexpr UINT kIdsPrintSetupUpper = 47270;
+// The PDF printer Print Setup lists beside the system's, named as the Print dialog names it.
+inline constexpr UINT kIdsPrintSetupPdfPrinter = 47370;
+inline constexpr UINT kIdsPrintSetupPdfType = 47371;
+inline constexpr UINT kIdsPrintSetupPdfWhere = 47372;
 inline constexpr UINT kIdsResizeResize = 47271;
 inline constexpr UINT kIdsResizeSpecifyPitch = 47272;
 inline constexpr UINT kIdsCommonMaintain = 47273;

@@ -1,6 +1,7 @@
 #include "document/FileDialogKeepExt.h"
 
 #include "document/FileDialogStrings.h"
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
@@ -54,6 +55,8 @@ CFileDlgEx::CFileDlgEx(bool openFileDialog, const QString& defaultExtension, con
                       : QLatin1Char('.') + defaultExtension)
 {
     RegisterFileDialogStrings();
+    // Made without an owner by the document's Save As: the icon is not inherited.
+    setWindowIcon(ProgramIcon());
     setOption(QFileDialog::DontUseNativeDialog, true);
     setAcceptMode(openFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     setFileMode(openFileDialog && (flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile

@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "view/QV518KView.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 std::optional<QString> CMainFrame::AskImportFile(CQV518KView* /*view*/)
@@ -46,9 +47,14 @@ std::optional<QString> CMainFrame::AskImportFile(CQV518KView* /*view*/)
 
 std::optional<QString> CMainFrame::AskImageFile(CQV518KView* /*view*/)
 {
+    // The last image folder, else the pictures folder, else the home folder: one that is
+    // not there (gone, or never made on a fresh account) would leave the dialog in the
+    // program's working folder.
     QString folder = m_App.Services().m_ImageFolder;
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = platform::PicturesFolder();
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     CFileDlgEx dialog(true, QString(), QString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                       LoadFrameString(kIdsImageFileFilter), this);
     dialog.setDirectory(folder);

@@ -378,7 +378,11 @@ void CQV518KView::OnEditSearch()
     size_t found = 0;
     for (const CSearchResult& result : m_DataEditor.m_SearchResults)
         found += result.indices.size();
-    AfxMessageBox(FormatMessageText(LoadViewString(kIdsSearchResult), {QString::number(found)}), MB_OK);
+    // Owned by the view: the Search dialog has just closed, and until the window manager
+    // gives the main window the focus again no window is active to own the box (nor give
+    // it the program's icon).
+    MessageBox(this, FormatMessageText(LoadViewString(kIdsSearchResult), {QString::number(found)}), QString(),
+               MB_OK | MB_ICONEXCLAMATION);
     if (!m_DataEditor.m_SearchResults.empty()) {
         m_SetState.UpdateShapeCommands();
         m_SetState.UpdateToolChecks(ID_TOOL_SELECT_POINT);

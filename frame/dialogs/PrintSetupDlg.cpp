@@ -44,6 +44,21 @@ constexpr std::pair<DWORD, UINT> kStatusTexts[] = {
     {16777216, 41595},
 };
 
+// The papers of the PDF printer, those a desktop's PDF printer offers: Letter, Tabloid,
+// Legal, Statement, Executive, A3, A4, A5, B4 and B5 (JIS).
+constexpr QPageSize::PageSizeId kPdfPapers[] = {
+    QPageSize::Letter,
+    QPageSize::Tabloid,
+    QPageSize::Legal,
+    QPageSize::Statement,
+    QPageSize::ExecutiveStandard,
+    QPageSize::A3,
+    QPageSize::A4,
+    QPageSize::A5,
+    QPageSize::JisB4,
+    QPageSize::JisB5,
+};
+
 // Qt's printer state as a status word: idle is ready, active printing, aborted and
 // error the error state.
 DWORD StatusOf(QPrinter::PrinterState state)
@@ -95,6 +110,34 @@ QString CPrintSetupDlg::DefaultPrinterName()
     if (Namer())
         return Namer()();
     return QPrinterInfo::defaultPrinterName();
+}
+
+QString CPrintSetupDlg::PdfPrinterName()
+{
+    return LoadFrameString(kIdsPrintSetupPdfPrinter);
+}
+
+CPrintSetupDlg::SPrinter CPrintSetupDlg::PdfPrinter(const QPrinter& current)
+{
+    SPrinter pdf;
+    pdf.name = PdfPrinterName();
+    pdf.type = LoadFrameString(kIdsPrintSetupPdfType);
+    pdf.where = LoadFrameString(kIdsPrintSetupPdfWhere);
+    pdf.state = 0;
+    // Its settings are the application's printer's, which it keeps on becoming the PDF
+    // printer: its paper heads the list (the one shown), its orientation is shown.
+    const QPageLayout layout = current.pageLayout();
+    pdf.landscape = layout.orientation() == QPageLayout::Landscape;
+    const QPageSize paper = layout.pageSize();
+    if (paper.isValid())
+        pdf.papers.push_back(paper);
+    for (const QPageSize::PageSizeId id : kPdfPapers) {
+        const QPageSize size(id);
+        if (!size.isEquivalentTo(paper))
+            pdf.papers.push_back(size);
+    }
+    pdf.sources = {QPrinter::Auto};
+    return pdf;
 }
 
 QString CPrintSetupDlg::StatusText(DWORD status)
@@ -158,7 +201,12 @@ CPrintSetupDlg::CPrintSetupDlg(QPrinter& printer, QWidget* parent) : CDialog(par
     const int gw = std::max(230, fx + 120 + 4 + pw + 7 - 7);
     const int plw =
         dialogs::TextUnits({LoadFrameString(kIdsPrintSetupSize), LoadFrameString(kIdsPrintSetupSource)}, 30);
-    const int paperW = std::max(150, plw + 2 + 104 + 14);
+    // The paper list as wide as the PDF printer's papers need (the system's printers are
+    // not listed before the dialog opens).
+    int cw = 104;
+    for (const QPageSize& paper : PdfPrinter(printer).papers)
+        cw = std::max(cw, dialogs::TextUnits({paper.name()}, 0, dialogs::kComboPadding));
+    const int paperW = std::max(150, plw + 2 + cw + 14);
     const int ox = 7 + paperW + 3;
     const int orw = dialogs::TextUnits(
         {LoadFrameString(kIdsPrintSetupPortrait), LoadFrameString(kIdsPrintSetupLandscape)}, 50,
@@ -281,6 +329,10 @@ void CPrintSetupDlg::OnInitDialog()
     m_nResult = 0;
     m_DefaultPrinter = DefaultPrinterName();
     m_Printers = ListPrinters();
+    m_Printers.push_back(PdfPrinter(m_Printer));
+    // Without a system printer the application's printer prints to PDF.
+    if (m_DefaultPrinter.isEmpty())
+        m_DefaultPrinter = PdfPrinterName();
     m_PrinterCombo->clear();
     for (const SPrinter& printer : m_Printers)
         m_PrinterCombo->addItem(printer.name);
@@ -323,11 +375,19 @@ void CPrintSetupDlg::SelectPrinter(const QString& name)
                                  [&](const SPrinter& printer) { return printer.name == name; });
     if (it == m_Printers.end())
         return;
-    m_Printer.setPrinterName(name);
+    MakeApplicationsPrinter(name);
     ShowPrinter(name);
     // The printer brings its own orientation, and the picture follows it.
     ShowOrientationPicture();
     ExchangeOut();
+}
+
+void CPrintSetupDlg::MakeApplicationsPrinter(const QString& name)
+{
+    if (name == PdfPrinterName())
+        m_Printer.setOutputFormat(QPrinter::PdfFormat);
+    else
+        m_Printer.setPrinterName(name);
 }
 
 void CPrintSetupDlg::ShowOrientationPicture()
@@ -405,6 +465,6 @@ void CPrintSetupDlg::OnOK()
 void CPrintSetupDlg::reject()
 {
     // The system's default printer is the application's printer again.
-    m_Printer.setPrinterName(m_DefaultPrinter);
+    MakeApplicationsPrinter(m_DefaultPrinter);
     CDialog::reject();
 }

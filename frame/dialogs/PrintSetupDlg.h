@@ -25,6 +25,12 @@ class QRadioButton;
 // system's default printer the application's printer again. "Points" needs "Stitch":
 // unchecking Stitch unchecks and disables Points; checking Points checks Stitch.
 // Of the two orientation pictures only the one of the orientation shown shows.
+//
+// Beside the system's printers it lists the PDF printer the Print dialog offers (last,
+// named as that dialog names it), so that its paper and orientation are set here too;
+// it is the default printer where the system has none, as the application's printer
+// then prints to PDF. Its first paper is the application's printer's, so that what was
+// set shows again and stays on OK.
 class CPrintSetupDlg : public CDialog
 {
 public:
@@ -74,6 +80,12 @@ public:
     static void SetPrinterSource(PrinterLister lister, DefaultNamer defaultName);
     static std::vector<SPrinter> ListPrinters();
     static QString DefaultPrinterName();
+    // The PDF printer. Its settings are those of the application's printer, which keeps
+    // them on becoming the PDF printer: that printer's paper first (shown first), then the
+    // others of a desktop's PDF printer (Letter to JIS B5), one source, that printer's
+    // orientation.
+    static SPrinter PdfPrinter(const QPrinter& current);
+    static QString PdfPrinterName();
     // The status text of a status word; empty unless it is exactly one known state.
     static QString StatusText(DWORD status);
     static QString SourceName(QPrinter::PaperSource source);
@@ -103,6 +115,8 @@ protected:
     void reject() override;
 
 private:
+    // The application's printer becomes the printer of that name (a system one or PDF).
+    void MakeApplicationsPrinter(const QString& name);
     void ShowPrinter(const QString& name);
     void ExchangeIn();
     void ExchangeOut();

@@ -11,16 +11,57 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMargins>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 
 #include <algorithm>
 #include <list>
 
 using dialogs::Place;
+
+namespace {
+
+// The margins of a top-level window's frame around its client area (none until a
+// window manager has framed it).
+QMargins SlowDrawFrameMargins(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// r moved to lie inside area: back from the right and bottom edges, then onto the left
+// and top ones (a rectangle larger than the area keeps its top left on the area's).
+QRect SlowDrawKeptInside(QRect r, const QRect& area)
+{
+    if (area.isEmpty())
+        return r;
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    return r;
+}
+
+// The work area of the screen a window is on: the screen less the desktop's panels.
+QRect SlowDrawWorkArea(const QWidget& window)
+{
+    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+} // namespace
 
 CSlowDrawDlg::CSlowDrawDlg(QWidget* parent) : CDialog(parent)
 {
@@ -59,6 +100,8 @@ CSlowDrawDlg::CSlowDrawDlg(QWidget* parent) : CDialog(parent)
     connect(Button(IDC_STEP_BACK), &QPushButton::clicked, this, &CSlowDrawDlg::OnStepBack);
     connect(m_editStep, &QLineEdit::textEdited, this, &CSlowDrawDlg::OnChangeStep);
     connect(&m_timer, &QTimer::timeout, this, &CSlowDrawDlg::OnTimer);
+    m_frameWatch.setInterval(50);
+    connect(&m_frameWatch, &QTimer::timeout, this, &CSlowDrawDlg::KeepFrameInside);
 }
 
 CSlowDrawDlg::~CSlowDrawDlg() = default;
@@ -77,7 +120,7 @@ void CSlowDrawDlg::OnInitDialog()
     for (const int bound : {kStepMin, kStepMax})
         tip.replace(tip.indexOf(QLatin1String("%d")), 2, QString::number(bound));
     m_editStep->SetToolTipText(&tip, TRUE);
-    move(pos() + QPoint(400, -40));
+    PlaceFromWhereItWouldAppear();
     m_nTicks = 0;
     m_timer.start(kTimerMs);
     m_slider->setValue(m_nSpeed);
@@ -99,6 +142,36 @@ void CSlowDrawDlg::OnInitDialog()
     state.open = true;
     ShowPosition();
     doc.UpdateAllViews(nullptr, 0);
+}
+
+void CSlowDrawDlg::PlaceFromWhereItWouldAppear()
+{
+    // Where a dialog of its owner appears: Qt centres it over the owner's window.
+    adjustPosition(parentWidget());
+    m_meantFrame = pos() + kOffset;
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QMargins guess = owner != nullptr ? SlowDrawFrameMargins(*owner) : QMargins();
+    const QRect frame(m_meantFrame, size().grownBy(guess));
+    move(SlowDrawKeptInside(frame, SlowDrawWorkArea(owner != nullptr ? *owner : *this)).topLeft());
+    // The real frame comes a moment after the dialog is shown (or never, with no manager).
+    m_frameWaited.start();
+    m_frameWatch.start();
+}
+
+void CSlowDrawDlg::KeepFrameInside()
+{
+    if (!isVisible() || frameGeometry() == geometry()) {
+        if (m_frameWaited.hasExpired(10000))
+            m_frameWatch.stop();
+        return;
+    }
+    m_frameWatch.stop();
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QRect frame = frameGeometry();
+    const QRect kept = SlowDrawKeptInside(QRect(m_meantFrame, frame.size()),
+                                          SlowDrawWorkArea(owner != nullptr ? *owner : *this));
+    if (kept.topLeft() != frame.topLeft())
+        move(kept.topLeft());
 }
 
 void CSlowDrawDlg::ExchangeIn()
@@ -242,6 +315,7 @@ void CSlowDrawDlg::done(int result)
     // The close box and Escape: the timer stops, the view draws the design again.
     ExchangeIn();
     m_timer.stop();
+    m_frameWatch.stop();
     if (m_pView != nullptr) {
         m_pView->m_SlowDraw.open = false;
         m_pView->m_SlowDraw.playing = false;

@@ -3,6 +3,8 @@
 #include "frame/dialogs/Dialog.h"
 #include "platform/WinTypes.h"
 
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QTimer>
 
 class CQV518KView;
@@ -20,6 +22,11 @@ class QSlider;
 // A step waits until the view has painted its result, so that playback goes on from
 // what is on screen. The wait also ends when the view is hidden or minimised (it would
 // never paint) and after one second in any case.
+//
+// It opens 400 pixels right of and 40 above where a dialog of its owner appears
+// (centred over it), its whole frame, title bar included, kept in the screen's work
+// area: before the window manager has framed it its frame is taken to be as wide as its
+// owner's, and once framed it is moved again should the real frame differ.
 class CSlowDrawDlg : public CDialog
 {
 public:
@@ -42,6 +49,8 @@ public:
     static constexpr int kPaintWaitMs = 1000;
     // 9!: a multiple of every tick count, so the rhythm does not jump when it wraps.
     static constexpr unsigned kTickWrap = 362880;
+    // Where it opens from where a dialog of its owner appears.
+    static constexpr QPoint kOffset{400, -40};
 
     explicit CSlowDrawDlg(QWidget* parent = nullptr);
     ~CSlowDrawDlg() override;
@@ -75,12 +84,19 @@ protected:
     void done(int result) override;
 
 private:
+    // The frame's place: kOffset from where the dialog would appear, kept in the work area.
+    void PlaceFromWhereItWouldAppear();
+    // Once the window manager has framed the dialog, its real frame kept in the work area.
+    void KeepFrameInside();
     int ReadStep();
     void OnChangeStep();
     void SteppedRefresh();
     void ExchangeIn();
 
     QTimer m_timer;
+    QPoint m_meantFrame;
+    QTimer m_frameWatch;
+    QElapsedTimer m_frameWaited;
     CToolTipEdit* m_editStep = nullptr;
     QProgressBar* m_progress = nullptr;
     QSlider* m_slider = nullptr;

@@ -44,8 +44,11 @@ void CPPatternPreviewFrame::paintEvent(QPaintEvent* event)
 
 namespace {
 
-// The form's columns: label, edit, unit, check box, then the spare room.
+// The form's columns: label, edit, unit, check box, then the spare room. A row of its
+// own (a radio group, a heading) spans the spare room too: a row wider than the fields'
+// columns then widens only the spare room, and each unit stays beside its field.
 constexpr int kSpareColumn = 4;
+constexpr int kWholeRow = kSpareColumn + 1;
 // A number field's width in dialog units: room for a sign, three digits, the point and
 // three decimals, and the field's frame.
 constexpr int kNumberFieldUnits = 40;
@@ -207,8 +210,10 @@ QButtonGroup* CPPatternPage::AddRadioGroup(UINT label, int index, int* value,
         group->addButton(button, i++);
         layout->addWidget(button);
     }
+    // The buttons stand side by side at the left, however wide the row makes the group.
+    layout->addStretch(1);
     box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_form->addWidget(box, m_form->rowCount(), 0, 1, kSpareColumn);
+    m_form->addWidget(box, m_form->rowCount(), 0, 1, kWholeRow);
     m_groups.push_back(RadioGroup{index, value, group});
     const std::size_t at = m_groups.size() - 1;
     connect(group, &QButtonGroup::idClicked, this, [this, at](int) { OnGroupClicked(m_groups[at]); });
@@ -233,7 +238,7 @@ void CPPatternPage::SetUnit(UINT editId, UINT unitId, const QString& text)
 
 void CPPatternPage::AddHeading(UINT text)
 {
-    m_form->addWidget(new QLabel(PatternText(text), this), m_form->rowCount(), 0, 1, kSpareColumn);
+    m_form->addWidget(new QLabel(PatternText(text), this), m_form->rowCount(), 0, 1, kWholeRow);
 }
 
 QCheckBox* CPPatternPage::AddCheckBeside(UINT editId, UINT boxId)

@@ -283,6 +283,68 @@ TEST_F(DocumentFilesTest, SaveAsEmbTakesThePathAndItsFolder)
     EXPECT_TRUE(m_calls.isEmpty());
 }
 
+// The home folder and the working folder for the scope's life.
+struct SaveAsHomeAndCurrent
+{
+    SaveAsHomeAndCurrent(const QString& home, const QString& current)
+        : oldHome(qgetenv("HOME")), oldCurrent(QDir::currentPath())
+    {
+        qputenv("HOME", home.toLocal8Bit());
+        QDir::setCurrent(current);
+    }
+    ~SaveAsHomeAndCurrent()
+    {
+        QDir::setCurrent(oldCurrent);
+        qputenv("HOME", oldHome);
+    }
+    SaveAsHomeAndCurrent(const SaveAsHomeAndCurrent&) = delete;
+    SaveAsHomeAndCurrent& operator=(const SaveAsHomeAndCurrent&) = delete;
+    QByteArray oldHome;
+    QString oldCurrent;
+};
+
+// The folder Save As opens in: the last ".emb" folder, else the documents folder, else
+// the home folder; a folder that is not there counts as none. The program runs in a
+// folder of its own, where the dialog stayed when neither folder was there (a fresh
+// account: the remembered ".emb" folder is the documents folder, never made).
+TEST_F(DocumentFilesTest, SaveAsOpensInTheFirstFolderThatIsThere)
+{
+    const QString last = Path("last");
+    const QString documents = platform::DocumentsFolder();
+    const QString home = Path("home");
+    const QString program = Path("program");
+    for (const QString& folder : {last, home, program})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const SaveAsHomeAndCurrent place(home, program);
+    ASSERT_EQ(QDir::currentPath(), QDir(program).absolutePath());
+    struct Case
+    {
+        QString emb;
+        bool documentsThere;
+        QString shown;
+    };
+    const Case cases[] = {
+        {last, false, last},          {last, true, last},
+        {QString(), true, documents}, {Path("gone"), true, documents},
+        {documents, false, home},     {QString(), false, home},
+        {Path("gone"), false, home},
+    };
+    for (const Case& c : cases) {
+        if (c.documentsThere)
+            ASSERT_TRUE(QDir().mkpath(documents));
+        else
+            ASSERT_TRUE(!QFileInfo::exists(documents) || QDir(documents).removeRecursively());
+        m_app.m_EmbFolder = c.emb;
+        m_dialogFolder.clear();
+        CQV518KDoc doc;
+        AnswerSaveDialog(QString());
+        EXPECT_FALSE(doc.OnFileSaveAs());
+        EXPECT_EQ(m_dialogFolder.toStdString(), QDir(c.shown).absolutePath().toStdString())
+            << "last folder " << c.emb.toStdString() << ", documents folder there " << c.documentsThere;
+    }
+    EXPECT_TRUE(m_calls.isEmpty());
+}
+
 TEST_F(DocumentFilesTest, FileSaveWritesOnlyAnExistingWritableEmbInPlace)
 {
     WriteFile(Path("p.dst"), "x");

@@ -1,11 +1,14 @@
 #include "document/FileDialogKeepExt.h"
 
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,4 +168,15 @@ TEST(FileDialogKeepExt, SavingOntoAReadOnlyFileIsRefusedWithItsPath)
         EXPECT_EQ(shown.dialog.GetPathName(), path);
     }
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// The document's Save As makes the dialog without an owner, so it inherits no icon: it
+// carries the program's own, as every window of the editor does.
+TEST(FileDialogKeepExt, CarriesTheProgramsIcon)
+{
+    const QImage program = ProgramIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(program.isNull());
+    CFileDlgEx dialog(false, QString(), QStringLiteral("design"), OFN_OVERWRITEPROMPT,
+                      QStringLiteral("EMB Files (*.emb)|*.emb|"));
+    EXPECT_EQ(dialog.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), program);
 }

@@ -6,6 +6,7 @@
 #include "frame/QV518KApp.h"
 #include "frame/dialogs/OptionDlg.h"
 #include "frame/dialogs/PrintSetupDlg.h"
+#include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "support/PlatformSandbox.h"
@@ -19,8 +20,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -158,6 +166,134 @@ TEST_F(FileCommandsFrame, PointsWithoutStitchPrintNoStitchLines)
         ColouredPixels(dir.filePath(QStringLiteral("points.pdf")), dir.filePath(QStringLiteral("points")));
     EXPECT_GT(withStitches, 100);
     EXPECT_EQ(pointsOnly, 0);
+}
+
+// Image > Import From File...'s dialog opens in the last image folder, else the pictures
+// folder, else the home folder; a folder that is not there counts as none (a fresh
+// account has no pictures folder). The program runs in a folder of its own, where the
+// dialog stayed when neither was there.
+TEST_F(FileCommandsFrame, ImageImportOpensInTheFirstFolderThatIsThere)
+{
+    QTemporaryDir dir;
+    const QString last = dir.filePath(QStringLiteral("last"));
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString program = dir.filePath(QStringLiteral("program"));
+    const QString pictures = platform::PicturesFolder();
+    for (const QString& folder : {last, home, program})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    // The home and working folders for the test's life.
+    struct Place
+    {
+        Place(const QString& home, const QString& current)
+            : home(qgetenv("HOME")), current(QDir::currentPath())
+        {
+            qputenv("HOME", home.toLocal8Bit());
+            QDir::setCurrent(current);
+        }
+        ~Place()
+        {
+            QDir::setCurrent(current);
+            qputenv("HOME", home);
+        }
+        QByteArray home;
+        QString current;
+    } const place(home, program);
+    struct Case
+    {
+        QString image;
+        bool picturesThere;
+        QString shown;
+    };
+    const Case cases[] = {
+        {last, false, last},
+        {dir.filePath(QStringLiteral("gone")), true, pictures},
+        {QString(), true, pictures},
+        {pictures, false, home},
+        {dir.filePath(QStringLiteral("gone")), false, home},
+    };
+    for (const Case& c : cases) {
+        if (c.picturesThere)
+            ASSERT_TRUE(QDir().mkpath(pictures));
+        else
+            ASSERT_TRUE(!QFileInfo::exists(pictures) || QDir(pictures).removeRecursively());
+        app.Services().m_ImageFolder = c.image;
+        QString shown;
+        QTimer::singleShot(0, &frame, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        EXPECT_FALSE(frame.AskImageFile(nullptr).has_value());
+        EXPECT_EQ(shown.toStdString(), QDir(c.shown).absolutePath().toStdString())
+            << "last folder " << c.image.toStdString() << ", pictures folder there " << c.picturesThere;
+    }
+}
+
+// The page size pdfinfo (poppler) reads from a PDF's first page, in points; empty when
+// it cannot read it.
+QSizeF PdfPageSize(const QString& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(20000) || info.exitCode() != 0)
+        return {};
+    const QRegularExpression line(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const QRegularExpressionMatch m = line.match(QString::fromLocal8Bit(info.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// A machine without a printer: Print Setup offers the PDF printer that the Print dialog
+// offers; A3 and Landscape set there are what File > Print then prints on. The Print
+// dialog opens on its PDF printer; the PDF it writes has a page of 420 x 297 mm, that
+// is 1190.55 x 841.89 points.
+TEST_F(FileCommandsFrame, PrintSetupOfThePdfPrinterIsWhatPrintUses)
+{
+    QTemporaryDir dir;
+    const QString design = dir.filePath(QStringLiteral("corner.emb"));
+    ASSERT_TRUE(WriteCornerDesign(design));
+    frame.show();
+    ASSERT_TRUE(frame.OpenDocumentFile(design));
+    QString setupPrinter;
+    QTimer::singleShot(0, &frame, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* printers = dialog->findChild<QComboBox*>(QString::number(CPrintSetupDlg::IDC_PRINTER));
+        setupPrinter = printers->currentText();
+        auto* size = dialog->findChild<QComboBox*>(QString::number(CPrintSetupDlg::IDC_SIZE));
+        size->setCurrentIndex(size->findText(QPageSize(QPageSize::A3).name()));
+        auto* landscape = dialog->findChild<QAbstractButton*>(QString::number(CPrintSetupDlg::IDC_LANDSCAPE));
+        QTest::mouseClick(landscape, Qt::LeftButton, Qt::NoModifier, QPoint(6, landscape->height() / 2));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(IDOK)), Qt::LeftButton);
+    });
+    ASSERT_TRUE(frame.OnCommand(static_cast<int>(ID_FILE_PRINT_SETUP)));
+    EXPECT_EQ(setupPrinter, QStringLiteral("Print to File (PDF)"));
+
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    QString printPrinter;
+    bool printed = false;
+    QTimer::singleShot(0, &frame, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (printers == nullptr || file == nullptr || buttons == nullptr) {
+            dialog->reject();
+            FAIL() << "the Print dialog's printer list, file name or buttons";
+        }
+        printPrinter = printers->currentText();
+        file->setText(pdf);
+        printed = true;
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ASSERT_TRUE(frame.OnCommand(static_cast<int>(CMainFrame::ID_FILE_PRINT)));
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(printPrinter, QStringLiteral("Print to File (PDF)"));
+    const QSizeF page = PdfPageSize(pdf);
+    EXPECT_NEAR(page.width(), 1190.55, 0.5);
+    EXPECT_NEAR(page.height(), 841.89, 0.5);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 } // namespace file_commands_frame_test

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -106,11 +107,13 @@ inline QString XDrawRectangleAndPolyline()
     return steps + XShapeMenu(QStringLiteral("s"));
 }
 
-// Starts script under xvfb-run on a screen of 1024 x 768 (serverOptions added to the
-// server's), with $1 the program and $2.. args. The program sees the X server, not
-// the offscreen platform of the test, and per-user folders of the test's own in dir.
+// Starts script under xvfb-run on a screen of 1024 x 768, or of the size given
+// (serverOptions added to the server's), with $1 the program and $2.. args. The program
+// sees the X server, not the offscreen platform of the test, and per-user folders of the
+// test's own in dir.
 inline void StartProgramUnderX(QProcess& run, const QTemporaryDir& dir, const QString& script,
-                               const QStringList& args, const QString& serverOptions = {})
+                               const QStringList& args, const QString& serverOptions = {},
+                               QSize screen = QSize(1024, 768))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -119,7 +122,8 @@ inline void StartProgramUnderX(QProcess& run, const QTemporaryDir& dir, const QS
     run.setProcessEnvironment(env);
     QStringList all{QStringLiteral("-a"),
                     QStringLiteral("-s"),
-                    QStringLiteral("-screen 0 1024x768x24") + serverOptions,
+                    QStringLiteral("-screen 0 %1x%2x24").arg(screen.width()).arg(screen.height()) +
+                        serverOptions,
                     QStringLiteral("sh"),
                     QStringLiteral("-c"),
                     script,

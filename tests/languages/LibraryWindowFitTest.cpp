@@ -26,6 +26,7 @@
 #include "patterns/PatternFactory.h"
 #include "patterns/StitchPatternsEntry.h"
 #include "patterns/dialogs/PatternSelectDlg.h"
+#include "patterns/dialogs/PatternStrings.h"
 #include "patterns/dialogs/PatternWizard.h"
 #include "platform/DialogUnits.h"
 #include "platform/Folders.h"
@@ -41,6 +42,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -48,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace window_fit_test {
@@ -284,6 +287,66 @@ TEST_P(LibraryWindowFitTest, TheWizardPagesSizeTheirFieldsAndGroupsToTheirConten
     }
     EXPECT_GT(fields, 20);
     EXPECT_GT(groups, 3);
+}
+
+// On every wizard page each unit ("mm", "Stitch", "Count") stands beside its number
+// field, a layout spacing (6 pixels here) right of it: a row wider than the fields'
+// columns, as the UNDERLAY page's radio group of four choices, widens only the room
+// past them.
+TEST_P(LibraryWindowFitTest, TheWizardPagesUnitsStandBesideTheirFields)
+{
+    const SFitLanguage l = GetParam();
+    const SFitLanguageScope scope(l.index);
+    const SFitLibraryFolders folders;
+    const CResourceModuleScope module({QString::fromLatin1(kModuleStitchPatterns), l.index});
+    CMessageBoxRecorder boxes;
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QStringList units{PatternText(pattern_text::kUnitMm), PatternText(pattern_text::kUnitStitch),
+                            PatternText(pattern_text::kUnitCount)};
+    constexpr int kMostGap = 10;
+    int checked = 0;
+    const std::pair<int, const char*> kinds[] = {{0, "BARTACK"},  {1, "EYELET"},
+                                                 {2, "HALFMOON"}, {3, "_BARTACK(355Series)"},
+                                                 {4, "_RECTANG"}, {7, "_RADIAL"}};
+    for (const auto& [kind, name] : kinds) {
+        CPSheetPatternWizard wizard;
+        ASSERT_TRUE(wizard.Init(kind, QString::fromLatin1(name), work.path() + QLatin1Char('/'), 3.0))
+            << kind;
+        wizard.show();
+        for (int page = 0; page < wizard.Tabs()->count(); ++page) {
+            wizard.Tabs()->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            const QWidget* shown = wizard.Tabs()->currentWidget();
+            const auto placed = [shown](const QWidget* w) {
+                return QRect(w->mapTo(shown, QPoint(0, 0)), w->size());
+            };
+            for (const QLabel* unit : shown->findChildren<QLabel*>()) {
+                if (!unit->isVisible() || !units.contains(unit->text()))
+                    continue;
+                const QRect u = placed(unit);
+                // The field of its row: the nearest one on its left.
+                const QLineEdit* field = nullptr;
+                for (const QLineEdit* edit : shown->findChildren<QLineEdit*>()) {
+                    const QRect e = placed(edit);
+                    if (edit->isVisible() && e.top() <= u.center().y() && u.center().y() <= e.bottom() &&
+                        e.right() < u.left() && (field == nullptr || e.right() > placed(field).right()))
+                        field = edit;
+                }
+                const std::string where = std::string(l.name) + " " + name + " " +
+                                          wizard.Tabs()->tabText(page).toStdString() + ": unit " +
+                                          unit->text().toStdString() + " at " + std::to_string(u.left());
+                ASSERT_NE(field, nullptr) << where << " has no field on its left";
+                ++checked;
+                EXPECT_LE(u.left() - placed(field).right() - 1, kMostGap)
+                    << where << ", field " << field->objectName().toStdString() << " ends at "
+                    << placed(field).right();
+            }
+        }
+        wizard.hide();
+    }
+    // The buttonhole pages alone have 27 units, the series bartack's some more.
+    EXPECT_GE(checked, 27);
 }
 
 // Every dialog of both libraries carries the program's icon (icon resource 128), as the

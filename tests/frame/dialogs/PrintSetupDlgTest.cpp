@@ -220,17 +220,107 @@ TEST(PrintSetupStatus, OnlyOneKnownStateHasAText)
 }
 
 // The system's own list (often empty here): the dialog opens, lists exactly those
-// printers and closes.
-TEST(PrintSetupSystem, ListsTheSystemsPrinters)
+// printers and the PDF printer after them, and closes.
+TEST(PrintSetupSystem, ListsTheSystemsPrintersAndThePdfPrinter)
 {
     QPrinter printer(QPrinter::HighResolution);
     CPrintSetupDlg dialog(printer);
-    int listed = -1;
+    QStringList listed;
     RunModal(dialog, [&] {
-        listed = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER)->count();
+        auto* combo = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+        for (int i = 0; i < combo->count(); ++i)
+            listed << combo->itemText(i);
         Click(dialog, IDOK);
     });
-    EXPECT_EQ(listed, static_cast<int>(CPrintSetupDlg::ListPrinters().size()));
+    QStringList expected;
+    for (const CPrintSetupDlg::SPrinter& p : CPrintSetupDlg::ListPrinters())
+        expected << p.name;
+    expected << QStringLiteral("Print to File (PDF)");
+    EXPECT_EQ(listed, expected);
+}
+
+// A machine without a printer: the PDF printer, as the Print dialog names it, is listed
+// and chosen, ready, with the ten papers of a desktop's PDF printer (Letter, Tabloid,
+// Legal, Statement, Executive, A3, A4, A5, JIS B4 and B5), the application printer's own
+// first, and one source. What is set for it goes into the application's printer, which
+// prints to PDF; opened again, the dialog shows the paper and orientation set. A paper
+// of the printer's that the ten do not have heads them.
+struct NoSystemPrinter : ::testing::Test
+{
+    void SetUp() override
+    {
+        CPrintSetupDlg::SetPrinterSource([] { return std::vector<CPrintSetupDlg::SPrinter>{}; },
+                                         [] { return QString(); });
+    }
+    void TearDown() override { CPrintSetupDlg::SetPrinterSource(nullptr, nullptr); }
+    QPrinter printer{QPrinter::HighResolution};
+};
+
+TEST_F(NoSystemPrinter, ThePdfPrintersPaperAndOrientationAreSet)
+{
+    // Another page size and orientation first, as a printer of the system would leave.
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    CPrintSetupDlg dialog(printer);
+    QStringList printers;
+    QString status, type, where, firstSize, source;
+    QStringList sizes;
+    RunModal(dialog, [&] {
+        auto* combo = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+        for (int i = 0; i < combo->count(); ++i)
+            printers << combo->itemText(i);
+        printers << QStringLiteral("shown: ") + combo->currentText();
+        status = Text(dialog, CPrintSetupDlg::IDC_STATUS);
+        type = Text(dialog, CPrintSetupDlg::IDC_TYPE);
+        where = Text(dialog, CPrintSetupDlg::IDC_WHERE);
+        auto* size = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_SIZE);
+        for (int i = 0; i < size->count(); ++i)
+            sizes << size->itemText(i);
+        firstSize = size->currentText();
+        source = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_SOURCE)->currentText();
+        size->setCurrentIndex(size->findText(QPageSize(QPageSize::A3).name()));
+        ClickRadio(dialog, CPrintSetupDlg::IDC_LANDSCAPE);
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(printers, QStringList({"Print to File (PDF)", "shown: Print to File (PDF)"}));
+    EXPECT_EQ(status, QStringLiteral("The printer is ready."));
+    EXPECT_EQ(type, QStringLiteral("Write PDF file"));
+    EXPECT_EQ(where, QStringLiteral("Local file"));
+    EXPECT_EQ(firstSize, QPageSize(QPageSize::Letter).name());
+    EXPECT_EQ(sizes.size(), 10);
+    EXPECT_EQ(sizes.value(0), QPageSize(QPageSize::Letter).name());
+    for (const QPageSize::PageSizeId id : {QPageSize::A3, QPageSize::A4, QPageSize::JisB5})
+        EXPECT_TRUE(sizes.contains(QPageSize(id).name())) << QPageSize(id).name().toStdString();
+    EXPECT_EQ(source, CPrintSetupDlg::SourceName(QPrinter::Auto));
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A3);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+
+    CPrintSetupDlg again(printer);
+    bool landscape = false;
+    QString paper;
+    RunModal(again, [&] {
+        landscape = Control<QAbstractButton>(again, CPrintSetupDlg::IDC_LANDSCAPE)->isChecked();
+        paper = Control<QComboBox>(again, CPrintSetupDlg::IDC_SIZE)->currentText();
+        Click(again, IDCANCEL);
+    });
+    EXPECT_TRUE(landscape);
+    EXPECT_EQ(paper, QPageSize(QPageSize::A3).name());
+    // Cancel leaves the PDF printer, the default here.
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+
+    printer.setPageSize(QPageSize(QPageSize::B5));
+    CPrintSetupDlg other(printer);
+    QStringList otherSizes;
+    RunModal(other, [&] {
+        auto* size = Control<QComboBox>(other, CPrintSetupDlg::IDC_SIZE);
+        for (int i = 0; i < size->count(); ++i)
+            otherSizes << size->itemText(i);
+        Click(other, IDCANCEL);
+    });
+    EXPECT_EQ(otherSizes.size(), 11);
+    EXPECT_EQ(otherSizes.value(0), QPageSize(QPageSize::B5).name());
+    EXPECT_EQ(otherSizes.mid(1), sizes);
 }
 
 } // namespace print_setup_dlg_test

@@ -145,6 +145,8 @@ TEST_F(SearchFrame, SearchByLengthFromAloneThroughTheMenu)
     EXPECT_EQ(view->m_DataEditor.m_SearchResults[0].indices, (CUIntArray{3, 4}));
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(boxes.Boxes().back().text, QStringLiteral("Search Result: 2 data"));
+    // Owned by the view: when it comes no window is active, the dialog has just gone.
+    EXPECT_TRUE(boxes.Boxes().back().owned);
     EXPECT_EQ(Snapshots(), 1u);
     EXPECT_FALSE(doc->IsModified());
 }

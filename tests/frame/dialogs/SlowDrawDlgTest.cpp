@@ -9,7 +9,9 @@
 #include "view/ToolViewFixture.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProgressBar>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace slow_draw_dlg_test {
@@ -179,6 +181,42 @@ TEST_F(SlowDraw, ClosingEndsThePlayback)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.IsTimerActive());
     EXPECT_FALSE(view->m_SlowDraw.open);
+}
+
+// Where it opens: 400 pixels right of and 40 above where Qt shows a dialog of the same
+// size over the same owner (a plain QDialog, the peer), moved back into the screen's
+// work area where that leaves it: an owner in the middle, at the top left (the offset
+// would lift it above the screen) and at the right (it would pass the right edge).
+TEST(SlowDrawPlace, FromWhereADialogAppearsKeptOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GE(area.width(), 640);
+    ASSERT_GE(area.height(), 400);
+    const QRect owners[] = {
+        QRect(area.left() + area.width() / 8, area.top() + area.height() / 3, 200, 150),
+        QRect(area.topLeft(), QSize(200, 150)),
+        QRect(area.right() - 300, area.top() + area.height() / 3, 300, 150),
+    };
+    for (const QRect& at : owners) {
+        QWidget owner;
+        owner.setGeometry(at);
+        owner.show();
+        QDialog peer(&owner);
+        CSlowDrawDlg dialog(&owner);
+        peer.setFixedSize(dialog.size());
+        peer.show();
+        const QPoint appears = peer.pos();
+        peer.hide();
+        dialog.show();
+        QRect meant(appears + QPoint(400, -40), dialog.frameGeometry().size());
+        if (meant.right() > area.right())
+            meant.moveRight(area.right());
+        if (meant.top() < area.top())
+            meant.moveTop(area.top());
+        EXPECT_EQ(dialog.frameGeometry(), meant) << "owner at " << at.x() << ", " << at.y();
+        EXPECT_TRUE(area.contains(dialog.frameGeometry())) << "owner at " << at.x() << ", " << at.y();
+        dialog.reject();
+    }
 }
 
 } // namespace slow_draw_dlg_test
