@@ -2,6 +2,7 @@
 // intermediate stream and the machine family's program file, by the floppy-disk unit
 // or straight onto a card or folder.
 #include "machineio/devices/XG855Link.h"
+#include "machineio/formats/AllStream.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/MachineDataFiles.h"
@@ -166,28 +167,40 @@ bool CIptEptCommonFun::ImportData(const QString& mediaFolder, const QString& fil
     const QString allPath = m_strWorkFolder + numberText + ".all";
     // Every file the conversion could not open or create has been reported; a stream
     // missing now is one a converter stopped before writing, whose status was shown.
-    const std::optional<QByteArray> stream = ReadRegularFile(allPath);
-    if (!stream)
+    // The stream is read a piece at a time: a long program's never stands whole in
+    // memory beside the records made of it.
+    QFile stream;
+    if (!OpenRegularFile(allPath, stream))
         return false;
-    ByteReader in(*stream);
+    if (stream.size() > static_cast<qint64>(kLargestAllStream)) {
+        // No converter writes one: whatever stands there is not this program's.
+        stream.close();
+        RemoveWorkFile(allPath);
+        ShowStatus(kAllStreamTooLong);
+        *warning = 1;
+        return false;
+    }
+    const QByteArray head = stream.read(static_cast<qint64>(kAllHeaderSize));
+    ByteReader in(head);
     UINT message = 0;
     if (!ReadAllHeaderInfo(in, &message)) {
         if (message != 0)
             ShowLibraryMessage(message);
         return false;
     }
-    CStitchDataArray read;
-    if (!ReadAllFile(in, read))
+    const std::size_t before = records->size();
+    if (!ReadAllFile(stream, *records))
         return false;
+    stream.close();
     // The stream's header holds the program's end-code index; the record hands the
     // program's end code (111 to 116) to the editor, as a UTP read does.
     if (m_nLastEndCode >= 0 && m_nLastEndCode <= 5)
         m_param.m_wEndCode = static_cast<WORD>(111 + m_nLastEndCode);
-    if (GetTypeCode() == 120 && !read.empty()) {
-        m_param.m_ptStart = CPoint(read.front().dx, read.front().dy);
-        read.erase(read.begin());
+    if (GetTypeCode() == 120 && records->size() > before) {
+        const stStitchData& first = (*records)[before];
+        m_param.m_ptStart = CPoint(first.dx, first.dy);
+        records->erase(records->begin() + static_cast<std::ptrdiff_t>(before));
     }
-    records->insert(records->end(), read.begin(), read.end());
     RemoveWorkFile(allPath);
     return true;
 }
@@ -352,10 +365,14 @@ bool CIptEptCommonFun::ConvertCf(bool read, const QString& allPath, const QStrin
 
 void CIptEptCommonFun::ReadEndCode(const QString& allPath)
 {
-    const std::optional<QByteArray> stream = ReadRegularFile(allPath);
-    if (!stream || stream->size() < 66)
+    // The header alone: the stream may be long.
+    QFile stream;
+    if (!OpenRegularFile(allPath, stream))
         return;
-    ByteReader in(*stream);
+    const QByteArray head = stream.read(static_cast<qint64>(kAllHeaderSize));
+    if (head.size() < static_cast<qsizetype>(kAllHeaderSize))
+        return;
+    ByteReader in(head);
     in.Skip(44);
     m_nLastEndCode = in.U16();
     SaveFileAtomically(m_strWorkFolder + "endcode.txt", QByteArray::number(m_nLastEndCode) + "\r\n");

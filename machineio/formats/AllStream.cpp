@@ -82,41 +82,56 @@ bool ReadAllRecord(ByteReader& in, stAllRecord& r)
     return in.Ok();
 }
 
+AllStreamWalker::AllStreamWalker(const stAllHeader& header) : m_x(header.startX), m_y(header.startY)
+{
+    m_extents.minX = m_extents.maxX = header.startX;
+    m_extents.minY = m_extents.maxY = header.startY;
+}
+
+void AllStreamWalker::Take(const stAllRecord& r)
+{
+    AllStreamExtents& e = m_extents;
+    if (e.complete)
+        return;
+    if (r.Kind() == kAllKindEnd) {
+        e.complete = true;
+        return;
+    }
+    if (r.Kind() == kAllKindOther)
+        return;
+    if (r.Kind() == kAllKindStitch)
+        ++e.stitchCount;
+    m_x = std::clamp<std::int64_t>(m_x + r.dx, INT32_MIN, INT32_MAX);
+    m_y = std::clamp<std::int64_t>(m_y + r.dy, INT32_MIN, INT32_MAX);
+    if (m_x < e.minX)
+        e.minX = static_cast<std::int32_t>(m_x);
+    else if (m_x > e.maxX)
+        e.maxX = static_cast<std::int32_t>(m_x);
+    if (m_y < e.minY)
+        e.minY = static_cast<std::int32_t>(m_y);
+    else if (m_y > e.maxY)
+        e.maxY = static_cast<std::int32_t>(m_y);
+}
+
+void AllStreamWalker::UpdateHeader(stAllHeader& header) const
+{
+    header.stitchCount = m_extents.stitchCount;
+    header.width = SaturateToInt(static_cast<std::int64_t>(m_extents.maxX) - m_extents.minX);
+    header.height = SaturateToInt(static_cast<std::int64_t>(m_extents.maxY) - m_extents.minY);
+}
+
 std::optional<AllStreamExtents> WalkAllStream(std::span<const std::uint8_t> stream)
 {
     ByteReader in(stream);
     stAllHeader header;
     if (!ReadAllHeader(in, header))
         return std::nullopt;
-    AllStreamExtents e;
-    // Sums in 64 bits and saturated: a damaged stream may move anywhere.
-    std::int64_t x = header.startX;
-    std::int64_t y = header.startY;
-    e.minX = e.maxX = header.startX;
-    e.minY = e.maxY = header.startY;
+    AllStreamWalker walker(header);
     AllRecordCursor cursor(stream, kAllHeaderSize);
     stAllRecord r;
-    while (cursor.Next(r) == AllRecordCursor::Step::Record) {
-        if (r.Kind() == kAllKindEnd) {
-            e.complete = true;
-            break;
-        }
-        if (r.Kind() == kAllKindOther)
-            continue;
-        if (r.Kind() == kAllKindStitch)
-            ++e.stitchCount;
-        x = std::clamp<std::int64_t>(x + r.dx, INT32_MIN, INT32_MAX);
-        y = std::clamp<std::int64_t>(y + r.dy, INT32_MIN, INT32_MAX);
-        if (x < e.minX)
-            e.minX = static_cast<std::int32_t>(x);
-        else if (x > e.maxX)
-            e.maxX = static_cast<std::int32_t>(x);
-        if (y < e.minY)
-            e.minY = static_cast<std::int32_t>(y);
-        else if (y > e.maxY)
-            e.maxY = static_cast<std::int32_t>(y);
-    }
-    return e;
+    while (!walker.Extents().complete && cursor.Next(r) == AllRecordCursor::Step::Record)
+        walker.Take(r);
+    return walker.Extents();
 }
 
 int GetAllStreamExtents(std::span<const std::uint8_t> stream, std::int32_t& minX, std::int32_t& maxY,
@@ -134,15 +149,16 @@ int GetAllStreamExtents(std::span<const std::uint8_t> stream, std::int32_t& minX
 
 bool UpdateAllHeader(std::vector<std::uint8_t>& stream)
 {
-    const std::optional<AllStreamExtents> e = WalkAllStream(stream);
-    if (!e)
-        return false;
     ByteReader in(stream);
     stAllHeader header;
-    ReadAllHeader(in, header);
-    header.stitchCount = e->stitchCount;
-    header.width = SaturateToInt(static_cast<std::int64_t>(e->maxX) - e->minX);
-    header.height = SaturateToInt(static_cast<std::int64_t>(e->maxY) - e->minY);
+    if (!ReadAllHeader(in, header))
+        return false;
+    AllStreamWalker walker(header);
+    AllRecordCursor cursor(stream, kAllHeaderSize);
+    stAllRecord r;
+    while (!walker.Extents().complete && cursor.Next(r) == AllRecordCursor::Step::Record)
+        walker.Take(r);
+    walker.UpdateHeader(header);
     ByteWriter out(kAllHeaderSize);
     WriteAllHeader(out, header);
     std::copy(out.Data().begin(), out.Data().end(), stream.begin());
@@ -166,4 +182,23 @@ AllRecordCursor::Step AllRecordCursor::Next(stAllRecord& record)
     ReadAllRecord(in, record);
     m_pos += kAllRecordSize;
     return Step::Record;
+}
+
+bool AllMemorySink::Append(std::span<const std::uint8_t> bytes)
+{
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    return true;
+}
+
+bool AllMemorySink::ReplaceHeader(std::span<const std::uint8_t> header)
+{
+    if (header.size() > m_bytes.size())
+        return false;
+    std::copy(header.begin(), header.end(), m_bytes.begin());
+    return true;
+}
+
+void AllMemorySink::Expect(std::size_t size)
+{
+    m_bytes.reserve(std::min(size, kLargestAllStream));
 }

@@ -19,6 +19,13 @@ inline constexpr std::size_t kAllRecordSize = 12;
 inline constexpr std::uint16_t kAllKindFromStitchData = 0xEFEB;
 inline constexpr std::uint16_t kAllVersion = 150;
 
+// Largest stream a reverse converter writes and an import reads: a program whose
+// stream would pass it is refused whole (kAllStreamTooLong) by every reader of
+// machine programs, in the lists as in the import, so what is listed can be read.
+inline constexpr std::size_t kLargestAllStream = 64 * 1024 * 1024;
+// "Stitch number exceeded.": the program's stream would pass kLargestAllStream.
+inline constexpr short kAllStreamTooLong = -761;
+
 struct stAllHeader
 {
     std::uint16_t kindWord = 0;
@@ -105,6 +112,24 @@ struct AllStreamExtents
     bool complete = false;
 };
 
+// The walk one record at a time, from the header's start point: records after the
+// end record are passed over.
+class AllStreamWalker
+{
+public:
+    explicit AllStreamWalker(const stAllHeader& header);
+    void Take(const stAllRecord& record);
+    const AllStreamExtents& Extents() const { return m_extents; }
+    // Stitch count, width and height of the walk into the header.
+    void UpdateHeader(stAllHeader& header) const;
+
+private:
+    AllStreamExtents m_extents;
+    // Sums in 64 bits and saturated: a damaged stream may move anywhere.
+    std::int64_t m_x = 0;
+    std::int64_t m_y = 0;
+};
+
 // Nothing when the stream is shorter than its header.
 std::optional<AllStreamExtents> WalkAllStream(std::span<const std::uint8_t> stream);
 
@@ -116,6 +141,31 @@ int GetAllStreamExtents(std::span<const std::uint8_t> stream, std::int32_t& minX
 // walk keeps what it found when the records end early. False when the stream is
 // shorter than its header.
 bool UpdateAllHeader(std::vector<std::uint8_t>& stream);
+
+// Where a reverse converter writes its stream: the bytes in order, then the header
+// again once the records are known. False from either stops the writing.
+class AllStreamSink
+{
+public:
+    virtual ~AllStreamSink() = default;
+    virtual bool Append(std::span<const std::uint8_t> bytes) = 0;
+    virtual bool ReplaceHeader(std::span<const std::uint8_t> header) = 0;
+    // A hint of the stream's size, for a sink that keeps it in memory.
+    virtual void Expect(std::size_t) {}
+};
+
+// A stream kept in memory, in the vector given (emptied first).
+class AllMemorySink final : public AllStreamSink
+{
+public:
+    explicit AllMemorySink(std::vector<std::uint8_t>& bytes) : m_bytes(bytes) { m_bytes.clear(); }
+    bool Append(std::span<const std::uint8_t> bytes) override;
+    bool ReplaceHeader(std::span<const std::uint8_t> header) override;
+    void Expect(std::size_t size) override;
+
+private:
+    std::vector<std::uint8_t>& m_bytes;
+};
 
 // The records of a stream after its header, as a converter reads them: whole
 // records in order, stopping after the end record.

@@ -186,6 +186,16 @@ short ConvertAllToVrtCf(std::span<const std::uint8_t> all, std::vector<std::uint
 short ConvertVrtCfToAll(std::span<const std::uint8_t> program, std::vector<std::uint8_t>& all,
                         const stMachineParamHead& head, double unitLength, int stitchByte)
 {
+    AllMemorySink sink(all);
+    const short status = ConvertVrtCfToAll(program, sink, head, unitLength, stitchByte);
+    if (status == kAllStreamTooLong)
+        all.clear();
+    return status;
+}
+
+short ConvertVrtCfToAll(std::span<const std::uint8_t> program, AllStreamSink& all,
+                        const stMachineParamHead& head, double unitLength, int stitchByte)
+{
     const int type = head.typeCode;
     if (!IsCfType(type))
         return kChangeTypeError;
@@ -213,17 +223,19 @@ short ConvertVrtCfToAll(std::span<const std::uint8_t> program, std::vector<std::
 
     const double scaleX = type == 33 ? 1.0 : static_cast<double>(head.scaleX) / unitLength;
     const double scaleY = type == 33 ? 1.0 : static_cast<double>(head.scaleY) / unitLength;
-    ReverseOutput output;
+    ReverseOutput output(all);
     const std::uint16_t kindWord = static_cast<std::uint16_t>(program[4] | (program[5] << 8));
     output.header = ReverseHeader(kindWord, x, y, head, unitLength, scaleX, scaleY, endCode);
     output.scaling.factorX = scaleX;
     output.scaling.factorY = scaleY;
 
     const std::span<const std::uint8_t> area = program.subspan(areaOffset, areaLength);
+    // At most one stream record for each 4 bytes of the area.
+    output.ExpectRecords(area.size() / 4);
     const bool extraRecords = type != 32;
-    // The move a cut record belongs to: the one just before it, needle stops between
-    // them aside (the writer puts a stitch's stop before its cut).
-    std::optional<std::size_t> cutTarget;
+    // Whether a cut record belongs to the record added last: a move just before it,
+    // needle stops between them aside (the writer puts a stitch's stop before its cut).
+    bool cutTarget = false;
     short status = kVrtOk;
     std::size_t pos = 0;
     while (pos < area.size()) {
@@ -253,7 +265,7 @@ short ConvertVrtCfToAll(std::span<const std::uint8_t> program, std::vector<std::
             r.dx = static_cast<std::int32_t>((b1 & 0x10) ? ax : -ax);
             r.dy = static_cast<std::int32_t>((b1 & 0x20) ? -ay : ay);
             output.AddMove(r);
-            cutTarget = output.records.size() - 1;
+            cutTarget = true;
             continue;
         }
         if (kind == 0xC0) {
@@ -264,15 +276,14 @@ short ConvertVrtCfToAll(std::span<const std::uint8_t> program, std::vector<std::
             r.dx = (b1 & 0x10) ? b2 : -b2;
             r.dy = (b1 & 0x20) ? -b3 : b3;
             output.AddMove(r);
-            cutTarget = output.records.size() - 1;
+            cutTarget = true;
             continue;
         }
         if (b0 == kRecordStop || b0 == kRecordStopLower) {
-            if (!output.records.empty() && output.records.back().IsMove()) {
-                stAllRecord& last = output.records.back();
-                last.code[1] |= kAllNeedleStop;
-                if (last.Kind() == kAllKindStitch && b0 == kRecordStopLower)
-                    last.code[1] |= kAllNeedleStopLower;
+            if (stAllRecord* last = output.Last(); last && last->IsMove()) {
+                last->code[1] |= kAllNeedleStop;
+                if (last->Kind() == kAllKindStitch && b0 == kRecordStopLower)
+                    last->code[1] |= kAllNeedleStopLower;
             }
             continue;
         }
@@ -281,14 +292,13 @@ short ConvertVrtCfToAll(std::span<const std::uint8_t> program, std::vector<std::
             break;
         }
         if ((kind == 0x40 || kind == 0x50) && extraRecords && cutTarget) {
-            stAllRecord& target = output.records[*cutTarget];
+            stAllRecord& target = *output.Last();
             target.code[2] = static_cast<std::uint8_t>(
                 (target.code[2] & 0x0F) | (kind == 0x50 ? kAllCutOn : kAllCutOff) | ((b1 & 0x03) << 4));
             target.code[3] = static_cast<std::uint8_t>((target.code[3] & 0x0F) | ((b0 & 0x0F) << 4));
         }
         // Group changes, cuts without their move and unknown records are passed over.
-        cutTarget.reset();
+        cutTarget = false;
     }
-    all = output.Bytes(status == kVrtOk);
-    return status;
+    return output.Finish(status);
 }

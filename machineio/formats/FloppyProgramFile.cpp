@@ -387,6 +387,16 @@ short DecodeRecords(std::span<const std::uint8_t> p, std::size_t pos, int type, 
 short ConvertVrtFloppyToAll(std::span<const std::uint8_t> program, std::vector<std::uint8_t>& all,
                             const stMachineParamHead& head, double unitLength, int stitchByte)
 {
+    AllMemorySink sink(all);
+    const short status = ConvertVrtFloppyToAll(program, sink, head, unitLength, stitchByte);
+    if (status == kAllStreamTooLong)
+        all.clear();
+    return status;
+}
+
+short ConvertVrtFloppyToAll(std::span<const std::uint8_t> program, AllStreamSink& all,
+                            const stMachineParamHead& head, double unitLength, int stitchByte)
+{
     if (program.empty())
         return kVrtFileReadError;
     const std::optional<Layout> layout = LayoutOf(head.typeCode);
@@ -426,13 +436,14 @@ short ConvertVrtFloppyToAll(std::span<const std::uint8_t> program, std::vector<s
         kindWord |= static_cast<std::uint16_t>(model << 8);
     }
 
-    ReverseOutput output;
+    ReverseOutput output(all);
     const double scaleX = static_cast<double>(head.scaleX) / unitLength;
     const double scaleY = static_cast<double>(head.scaleY) / unitLength;
     output.header = ReverseHeader(kindWord, x, y, head, unitLength, scaleX, scaleY, endCode);
     output.scaling.factorX = scaleX;
     output.scaling.factorY = scaleY;
+    // At most one stream record for each record of the program.
+    output.ExpectRecords((program.size() - pos - headerSize) / (layout == Layout::TwoByte ? 2 : 3));
     const short status = DecodeRecords(program, pos + headerSize, head.typeCode, stitchByte, output);
-    all = output.Bytes(status == kVrtOk);
-    return status;
+    return output.Finish(status);
 }

@@ -14,6 +14,7 @@
 #include <span>
 
 class ByteReader;
+class QIODevice;
 class ByteWriter;
 class CMediaFolderIndex;
 class CPreviewImageList;
@@ -118,6 +119,9 @@ public:
     // to out and writes the dump "FromAll.txt" into the work folder. False, and out
     // unchanged, when the dump cannot be written or a record is cut short.
     bool ReadAllFile(ByteReader& in, CStitchDataArray& out);
+    // The same from a file's position on, read a piece at a time (twice: out grows
+    // once, to the records' count), so a long stream is never held whole.
+    bool ReadAllFile(QIODevice& in, CStitchDataArray& out);
 
     // --- model parameters and last settings ---
     // Loads the head and the media block of the parameter file (its name may be a

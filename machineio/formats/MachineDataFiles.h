@@ -3,8 +3,10 @@
 #include "platform/FileAccess.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // File access of the machine data formats: whole files in, whole files out, through
@@ -28,6 +30,21 @@ inline std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 lim
 inline bool SaveFileAtomically(const QString& path, const QByteArray& bytes)
 {
     return platform::SaveFileAtomically(path, bytes);
+}
+
+// The same for a file made in parts (platform::SaveFileAtomicallyInParts): a large
+// file is never held whole in memory.
+inline bool SaveFileAtomicallyInParts(const QString& path,
+                                      const std::function<bool(platform::CFileParts&)>& produce)
+{
+    return platform::SaveFileAtomicallyInParts(path, produce);
+}
+
+// Opens a regular file for reading from its start (a link to one is followed), for a
+// reader that takes it in pieces; false for anything else.
+inline bool OpenRegularFile(const QString& path, QFile& file)
+{
+    return platform::OpenRegularFileForReading(path, file);
 }
 
 // Removes a work file left by an earlier run (a link is removed, not its target).

@@ -37,6 +37,12 @@ QList<QByteArray> Lines(const QByteArray& text)
     return lines;
 }
 
+// A cutter size the program's field holds: tenths of a millimetre in 16 bits.
+bool IsCutterSize(double millimetres)
+{
+    return std::isfinite(millimetres) && millimetres >= 0.0 && millimetres * 10 <= 65535.0;
+}
+
 std::int8_t SettingByte(int v)
 {
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(static_cast<unsigned>(v) & 0xFF));
@@ -100,8 +106,9 @@ void ParseV355NSettingsText(const QByteArray& text, V355NOutputSettings& setting
         settings.needlePlate = SettingByte(TextToInt(lines[0]));
     if (lines.size() > 1)
         settings.workClamp = SettingByte(TextToInt(lines[1]));
-    if (lines.size() > 2)
-        settings.cutterSize = TextToDouble(lines[2]);
+    // A size no program can carry is not taken: the one in force stays.
+    if (const double size = lines.size() > 2 ? TextToDouble(lines[2]) : -1.0; IsCutterSize(size))
+        settings.cutterSize = size;
 }
 
 QByteArray FormatV355NSettingsText(const V355NOutputSettings& settings)
@@ -131,7 +138,8 @@ void CIptEptCommonFun::ReadOutputSettings()
         if (const std::optional<QByteArray> cutter = read(kV355NCutterFileName);
             cutter && cutter->size() >= qsizetype(sizeof(double))) {
             ByteReader in(*cutter);
-            m_v355nSettings.cutterSize = in.Double();
+            if (const double size = in.Double(); IsCutterSize(size))
+                m_v355nSettings.cutterSize = size;
         }
     }
 }

@@ -36,6 +36,8 @@ double TextToDouble(const QByteArray& text);
 // The defaults, then one setting for each line the text holds, cut to its low 8 bits.
 ZigzagSettings ParseZigzagSettingsText(const QByteArray& text);
 QByteArray FormatZigzagSettingsText(const ZigzagSettings& settings);
-// Sets the values of the lines the text holds; the others stay as they are.
+// Sets the values of the lines the text holds; the others stay as they are, and so
+// does the cutter size when the line gives one the program cannot carry (outside 0 to
+// 6553.5 mm, the 16-bit field of tenths).
 void ParseV355NSettingsText(const QByteArray& text, V355NOutputSettings& settings);
 QByteArray FormatV355NSettingsText(const V355NOutputSettings& settings);

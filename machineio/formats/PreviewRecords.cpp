@@ -252,6 +252,14 @@ int CDrawpattern::DrawZigzagPreview(std::span<const std::uint8_t> program, const
     std::uint8_t previousFlag = program[kFirst];
     std::optional<std::int64_t> restartY;
     bool repeating = false;
+    // Records drawn in all passes together. A pass that moves the pen by a row while
+    // its records go up and down draws the whole program again for every row of the
+    // rectangle: a long program would make a drawing hundreds of times its size. Past
+    // the first pass the walk stops after a fixed number of records, far more than a
+    // machine's program (at most 32,767 records) needs to fill the rectangle.
+    const std::size_t records = (program.size() - kFirst) / 2;
+    const std::size_t walkLimit = std::max<std::size_t>(records, kZigzagPreviewRecordLimit);
+    std::size_t walked = 0;
     // Whether the pass since the last restart drew a record: a program without one
     // would otherwise restart for ever. The first pass starts after the first record,
     // so only a pass from the first record on can show that nothing moves.
@@ -291,6 +299,8 @@ int CDrawpattern::DrawZigzagPreview(std::span<const std::uint8_t> program, const
             at = kFirst;
             continue;
         }
+        if (++walked > walkLimit)
+            break;
         at += 2;
         const std::int64_t ny = y + step;
         const std::int64_t nx = TruncToInt(position(at - 2) * width) + centre;

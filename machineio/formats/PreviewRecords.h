@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -31,6 +32,10 @@ inline constexpr int kPreviewColourEndTack = 2;   // zigzag end tack, V355N cutt
 inline constexpr int kPreviewColourStartTack = 4; // zigzag start tack, V355N moves past the frame
 inline constexpr int kPreviewColourOutside = 4;
 inline constexpr int kPreviewColourInitial = 7;
+
+// Most records a zigzag preview draws in all its passes, unless its program's first
+// pass alone has more.
+inline constexpr std::size_t kZigzagPreviewRecordLimit = 1 << 20;
 
 // The V355N output dialog's preview parameters; positions in tenths of a millimetre.
 struct stV355NPreviewParam
@@ -96,8 +101,8 @@ public:
     void Line2(double x1, double y1, double x2, double y2, int colour);
 
     // Draws a zigzag program with its settings into the rectangle, repeating it
-    // downward as the machine sews it; a pass that moved nothing ends the repeats. 0
-    // for an empty rectangle, else 1.
+    // downward as the machine sews it; a pass that moved nothing ends the repeats, and
+    // so does kZigzagPreviewRecordLimit. 0 for an empty rectangle, else 1.
     int DrawZigzagPreview(std::span<const std::uint8_t> program, const ZigzagSettings& settings, int left,
                           int top, int right, int bottom);
     // Draws an intermediate stream inside the V355N clamp frame and checks it

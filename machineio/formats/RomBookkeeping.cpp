@@ -179,7 +179,10 @@ void EnsureRomInfoFile(CIptEptCommonFun& common, const QString& path)
 short GetRomDataCount(CIptEptCommonFun& common, const QString& path)
 {
     const auto info = ReadRomInfoRecord(common, path);
-    const short count = info ? info->programCount : GetRomProgramCount(path, RomParamsOfContext(common));
+    // The recorded count lists rows; one above what a directory's count byte can hold
+    // is not the image's, whose own count is taken instead.
+    const bool recorded = info && info->programCount <= 255;
+    const short count = recorded ? info->programCount : GetRomProgramCount(path, RomParamsOfContext(common));
     return count < 0 ? short{0} : count;
 }
 

@@ -118,7 +118,8 @@ short ConvertV355NToAll(std::span<const std::uint8_t> program, std::vector<std::
         return kVrtFileReadError;
     if (program.size() < 2 || program[0] != kMark0 || program[1] != kMark1)
         return kKeywordError;
-    ReverseOutput output;
+    AllMemorySink sink(all);
+    ReverseOutput output(sink);
     output.header.kindWord = static_cast<std::uint16_t>(program[0] | (program[1] << 8));
     output.header.version = kAllVersion;
     output.header.unitLength = unitLength;
@@ -158,6 +159,8 @@ short ConvertV355NToAll(std::span<const std::uint8_t> program, std::vector<std::
         r.dy = -static_cast<std::int16_t>((program[pos + 2] << 8) | program[pos + 3]);
         output.AddMove(r);
     }
-    all = output.Bytes(true);
-    return kVrtOk;
+    const short status = output.Finish(kVrtOk);
+    if (status != kVrtOk)
+        all.clear();
+    return status;
 }

@@ -59,19 +59,49 @@ stAllHeader ReverseHeader(std::uint16_t kindWord, std::int64_t startX, std::int6
                           const stMachineParamHead& head, double unitLength, double startScaleX,
                           double startScaleY, std::uint16_t endCode);
 
-// The reverse converters' output: records are kept until the end so that a later
-// record (a needle stop, a cut) can amend the one before it.
-struct ReverseOutput
+// The reverse converters' output, written to a sink as it comes: the record last
+// added is held back so that a later record (a needle stop, a cut) can amend it, and
+// the header walk (stitch count, extents) runs alongside, so no stream is ever held
+// whole. A stream that would pass kLargestAllStream is not written on.
+class ReverseOutput
 {
+public:
+    // The header must be set before the first record is added.
+    explicit ReverseOutput(AllStreamSink& sink) : m_sink(sink) {}
+
     stAllHeader header;
-    std::vector<stAllRecord> records;
     AllScalingState scaling;
 
-    // Scales the move and appends the record.
+    // A hint of the stream's records, for a sink that keeps them in memory.
+    void ExpectRecords(std::size_t count);
+    // Scales the move and adds the record.
     void AddMove(stAllRecord record);
-    void AddEnd() { records.push_back(MakeAllEndRecord()); }
-    // The stream image; the header walk brings the header up to date when asked.
-    std::vector<std::uint8_t> Bytes(bool updateHeader) const;
+    // Adds the record as it is.
+    void Add(const stAllRecord& record);
+    void AddEnd() { Add(MakeAllEndRecord()); }
+    // The record added last, still open to amendment; null before the first.
+    stAllRecord* Last() { return m_last ? &*m_last : nullptr; }
+
+    // Ends the stream: the held record, then the header, brought up to date (stitch
+    // count, width, height) when status is 0. The converter's status, unless the
+    // stream outgrew its limit (kAllStreamTooLong; the sink then holds nothing worth
+    // keeping) or the sink failed (kAllFileWriteError).
+    short Finish(short status);
+
+private:
+    void Commit(const stAllRecord& record);
+    bool Write(std::span<const std::uint8_t> bytes);
+    void Flush();
+
+    AllStreamSink& m_sink;
+    std::optional<stAllRecord> m_last;
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_size = 0;
+    bool m_headerWritten = false;
+    bool m_tooLong = false;
+    bool m_failed = false;
+    // The header walk, as UpdateAllHeader makes it.
+    std::optional<AllStreamWalker> m_walker;
 };
 
 } // namespace vrtprogram

@@ -5,6 +5,9 @@
 #include "model/SafeConvert.h"
 #include "platform/ByteBuffer.h"
 
+#include <QFileInfo>
+
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -95,22 +98,102 @@ stAllHeader ReverseHeader(std::uint16_t kindWord, std::int64_t startX, std::int6
     return h;
 }
 
+namespace {
+
+// Bytes gathered before they go to the sink.
+constexpr std::size_t kReverseChunk = 64 * 1024;
+
+} // namespace
+
+void ReverseOutput::ExpectRecords(std::size_t count)
+{
+    const std::size_t most = (kLargestAllStream - kAllHeaderSize) / kAllRecordSize;
+    m_sink.Expect(kAllHeaderSize + std::min(count, most) * kAllRecordSize);
+}
+
 void ReverseOutput::AddMove(stAllRecord record)
 {
     ScaleAllRecord(record, scaling);
-    records.push_back(record);
+    Add(record);
 }
 
-std::vector<std::uint8_t> ReverseOutput::Bytes(bool updateHeader) const
+void ReverseOutput::Add(const stAllRecord& record)
 {
-    ByteWriter out(kAllHeaderSize + records.size() * kAllRecordSize);
-    WriteAllHeader(out, header);
-    for (const stAllRecord& r : records)
-        WriteAllRecord(out, r);
-    std::vector<std::uint8_t> bytes = out.Take();
-    if (updateHeader)
-        UpdateAllHeader(bytes);
-    return bytes;
+    if (m_last)
+        Commit(*m_last);
+    m_last = record;
+}
+
+bool ReverseOutput::Write(std::span<const std::uint8_t> bytes)
+{
+    if (m_tooLong || m_failed)
+        return false;
+    if (bytes.size() > kLargestAllStream - m_size) {
+        m_tooLong = true;
+        return false;
+    }
+    m_size += bytes.size();
+    m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
+    if (m_buffer.size() >= kReverseChunk)
+        Flush();
+    return true;
+}
+
+void ReverseOutput::Flush()
+{
+    if (!m_buffer.empty() && !m_failed && !m_sink.Append(m_buffer))
+        m_failed = true;
+    m_buffer.clear();
+}
+
+void ReverseOutput::Commit(const stAllRecord& record)
+{
+    if (!m_headerWritten) {
+        m_headerWritten = true;
+        m_walker.emplace(header);
+        ByteWriter out(kAllHeaderSize);
+        WriteAllHeader(out, header);
+        Write(out.Data());
+    }
+    if (m_walker)
+        m_walker->Take(record);
+    // The record image as WriteAllRecord makes it, without a buffer of its own.
+    std::array<std::uint8_t, kAllRecordSize> bytes{};
+    std::copy(std::begin(record.code), std::end(record.code), bytes.begin());
+    for (int i = 0; i < 4; ++i) {
+        bytes[static_cast<std::size_t>(4 + i)] =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(record.dx) >> (8 * i));
+        bytes[static_cast<std::size_t>(8 + i)] =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(record.dy) >> (8 * i));
+    }
+    Write(bytes);
+}
+
+short ReverseOutput::Finish(short status)
+{
+    if (m_last) {
+        Commit(*m_last);
+        m_last.reset();
+    }
+    if (!m_headerWritten) {
+        // No record at all: the header alone.
+        m_headerWritten = true;
+        ByteWriter out(kAllHeaderSize);
+        WriteAllHeader(out, header);
+        Write(out.Data());
+    }
+    Flush();
+    if (m_tooLong)
+        return kAllStreamTooLong;
+    if (status == kVrtOk && m_walker) {
+        stAllHeader updated = header;
+        m_walker->UpdateHeader(updated);
+        ByteWriter out(kAllHeaderSize);
+        WriteAllHeader(out, updated);
+        if (!m_failed && !m_sink.ReplaceHeader(out.Data()))
+            m_failed = true;
+    }
+    return m_failed ? kAllFileWriteError : status;
 }
 
 } // namespace vrtprogram
@@ -145,6 +228,33 @@ short ConvertToProgramFile(Converter convert, const QString& allPath, const QStr
     return SaveFileAtomically(programPath, bytes) ? kVrtOk : kVrtFileWriteError;
 }
 
+// A reverse converter's stream going straight into the work file.
+class AllFileSink final : public AllStreamSink
+{
+public:
+    explicit AllFileSink(platform::CFileParts& parts) : m_parts(parts) {}
+    bool Append(std::span<const std::uint8_t> bytes) override
+    {
+        m_wrote = m_wrote || !bytes.empty();
+        return m_parts.Write(View(bytes));
+    }
+    bool ReplaceHeader(std::span<const std::uint8_t> header) override
+    {
+        return m_parts.Rewrite(0, View(header));
+    }
+    bool Wrote() const { return m_wrote; }
+
+private:
+    static QByteArrayView View(std::span<const std::uint8_t> bytes)
+    {
+        return QByteArrayView(reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<qsizetype>(bytes.size()));
+    }
+
+    platform::CFileParts& m_parts;
+    bool m_wrote = false;
+};
+
 template <class Reverse>
 short ConvertToAllFile(Reverse convert, const QString& programPath, const QString& allPath)
 {
@@ -152,16 +262,23 @@ short ConvertToAllFile(Reverse convert, const QString& programPath, const QStrin
     if (!RemoveWorkFile(allPath))
         return kAllFileWriteError;
     const std::optional<QByteArray> program = ReadRegularFile(programPath);
-    if (!program)
-        return kVrtFileOpenError;
-    std::vector<std::uint8_t> all;
-    const short status = convert(std::span(reinterpret_cast<const std::uint8_t*>(program->constData()),
-                                           static_cast<std::size_t>(program->size())),
-                                 all);
-    if (all.empty())
-        return status;
-    const QByteArray bytes(reinterpret_cast<const char*>(all.data()), static_cast<qsizetype>(all.size()));
-    if (!SaveFileAtomically(allPath, bytes))
+    if (!program) {
+        // A program larger than any the readers take is refused as one whose stream
+        // would be too large; anything else is a file that cannot be read.
+        const QFileInfo info(programPath);
+        return info.isFile() && info.size() > kLargestMachineDataFile ? kAllStreamTooLong : kVrtFileOpenError;
+    }
+    // The stream goes to the file as it is made, so a large program never has its
+    // stream held whole; one that would outgrow its limit leaves no file.
+    short status = kVrtOk;
+    const bool saved = SaveFileAtomicallyInParts(allPath, [&](platform::CFileParts& parts) {
+        AllFileSink sink(parts);
+        status = convert(std::span(reinterpret_cast<const std::uint8_t*>(program->constData()),
+                                   static_cast<std::size_t>(program->size())),
+                         sink);
+        return sink.Wrote() && status != kAllStreamTooLong && status != kAllFileWriteError;
+    });
+    if (!saved)
         return status != kVrtOk ? status : kAllFileWriteError;
     return status;
 }
@@ -184,7 +301,7 @@ short ConvertVrtFloppyFileToAll(const QString& programPath, const QString& allPa
                                 const stMachineParamHead& head, double unitLength, int stitchByte)
 {
     return ConvertToAllFile(
-        [&](std::span<const std::uint8_t> program, std::vector<std::uint8_t>& all) {
+        [&](std::span<const std::uint8_t> program, AllStreamSink& all) {
             return ConvertVrtFloppyToAll(program, all, head, unitLength, stitchByte);
         },
         programPath, allPath);
@@ -194,7 +311,7 @@ short ConvertVrtCfFileToAll(const QString& programPath, const QString& allPath,
                             const stMachineParamHead& head, double unitLength, int stitchByte)
 {
     return ConvertToAllFile(
-        [&](std::span<const std::uint8_t> program, std::vector<std::uint8_t>& all) {
+        [&](std::span<const std::uint8_t> program, AllStreamSink& all) {
             return ConvertVrtCfToAll(program, all, head, unitLength, stitchByte);
         },
         programPath, allPath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "machineio/formats/AllStream.h"
 #include "model/Machine.h"
 
 #include <QString>
@@ -47,6 +48,13 @@ short ConvertAllToVrtCf(std::span<const std::uint8_t> all, std::vector<std::uint
 short ConvertVrtFloppyToAll(std::span<const std::uint8_t> program, std::vector<std::uint8_t>& all,
                             const stMachineParamHead& head, double unitLength, int stitchByte);
 short ConvertVrtCfToAll(std::span<const std::uint8_t> program, std::vector<std::uint8_t>& all,
+                        const stMachineParamHead& head, double unitLength, int stitchByte);
+// The same into a sink, for a stream too large to keep in memory. A program whose
+// stream would pass kLargestAllStream is refused with kAllStreamTooLong (the vector
+// forms then hold nothing).
+short ConvertVrtFloppyToAll(std::span<const std::uint8_t> program, AllStreamSink& all,
+                            const stMachineParamHead& head, double unitLength, int stitchByte);
+short ConvertVrtCfToAll(std::span<const std::uint8_t> program, AllStreamSink& all,
                         const stMachineParamHead& head, double unitLength, int stitchByte);
 
 // Checksum of a CF record area: the two's complement of the sum of its big-endian

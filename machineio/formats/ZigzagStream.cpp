@@ -130,7 +130,8 @@ short ConvertV301ToAll(std::span<const std::uint8_t> program, std::vector<std::u
     if (!std::isfinite(unitLength) || !(unitLength > 0.0))
         return kParameterFileError;
 
-    ReverseOutput output;
+    AllMemorySink sink(all);
+    ReverseOutput output(sink);
     output.header.kindWord = static_cast<std::uint16_t>(program[0] | (program[1] << 8));
     output.header.version = kAllVersion;
     output.header.unitLength = unitLength;
@@ -153,7 +154,7 @@ short ConvertV301ToAll(std::span<const std::uint8_t> program, std::vector<std::u
                 back.code[1] = kAllFeedNoTrim;
                 back.dx = SaturateToInt(-sumDx);
                 back.dy = pitch;
-                output.records.push_back(back);
+                output.Add(back);
             }
             output.AddEnd();
             break;
@@ -170,11 +171,13 @@ short ConvertV301ToAll(std::span<const std::uint8_t> program, std::vector<std::u
         record.dx = first ? 0 : position - previousPosition;
         record.dy = pitch;
         output.AddMove(record);
-        sumDx += output.records.back().dx;
+        sumDx += output.Last()->dx;
         previousFlag = flag;
         previousPosition = position;
         first = false;
     }
-    all = output.Bytes(true);
-    return kVrtOk;
+    const short status = output.Finish(kVrtOk);
+    if (status != kVrtOk)
+        all.clear();
+    return status;
 }

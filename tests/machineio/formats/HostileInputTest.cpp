@@ -6,6 +6,7 @@
 #include "FormatTesting.h"
 #include "machineio/formats/AllStream.h"
 #include "machineio/formats/IptEptCommonFun.h"
+#include "machineio/formats/PreviewRecords.h"
 #include "machineio/formats/RomImage.h"
 #include "machineio/formats/SRecord.h"
 #include "machineio/formats/UtpFile.h"
@@ -462,6 +463,33 @@ TEST(HostileInput, StreamsOfHostileShapes)
         EXPECT_FALSE(fun.ReadAllFile(in, out));
         EXPECT_TRUE(out.empty());
     });
+}
+
+// --- Zigzag previews ---------------------------------------------------------------
+
+// A zigzag program whose records go one row down and one row up in turn, with a pass
+// that ends a row lower than it began: the preview (128 x 400, as the routes draw it)
+// would redraw all 65,536 records for each of some 200 rows. The drawing stays within
+// its record limit, and the first rows are drawn.
+TEST(HostileInput, ZigzagPreviewOfPassesThatClimbOneRowEach)
+{
+    constexpr std::size_t kRecords = 1 << 16;
+    std::vector<std::uint8_t> program = {0xD3, 0x01, 0xFF, 0xFF};
+    for (std::size_t i = 0; i < kRecords; ++i)
+        Append(program, {static_cast<int>(i & 1), static_cast<int>(i & 2 ? 20 : -20)});
+    Append(program, {0x20, 0});
+    // Stitch length 0.2 mm and condensed pitch -0.2 mm: steps of +1 and -1 rows (0.64
+    // rows a tenth of a millimetre, at least one).
+    ZigzagSettings settings = kDefaultZigzagSettings;
+    settings[kZigzagStitchLength] = 2;
+    settings[kZigzagCondensedPitch] = -2;
+    CDrawpattern draw;
+    draw.Begin();
+    ExpectWithinBudget("a zigzag preview",
+                       [&] { EXPECT_EQ(draw.DrawZigzagPreview(program, settings, -64, -200, 64, 200), 1); });
+    // A line a record at most, of three words, and the first move and colour.
+    EXPECT_LE(draw.Words().size(), 3 * (kZigzagPreviewRecordLimit + 1) + 8);
+    EXPECT_GT(draw.Words().size(), 3 * kRecords) << "the first pass is drawn whole";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace formattesting;
@@ -115,6 +116,40 @@ TEST_F(OutputSettingsTest, V355NCutterFileWins)
     EXPECT_EQ(partial.m_v355nSettings.needlePlate, 0);
     EXPECT_EQ(partial.m_v355nSettings.workClamp, 7);
     EXPECT_EQ(partial.m_v355nSettings.cutterSize, 11.0);
+}
+
+// The cutter size goes into the program as 16 bits of tenths of a millimetre and draws
+// the preview's cutter mark: a size from either file that the field cannot carry (not
+// a number, negative, past 6553.5 mm) is not taken, and the size in force stays.
+TEST_F(OutputSettingsTest, V355NCutterSizesNoProgramCanCarryAreNotTaken)
+{
+    const struct
+    {
+        double stored;
+        double taken;
+    } binary[] = {{std::nan(""), 13.25}, {HUGE_VAL, 13.25}, {-HUGE_VAL, 13.25}, {-0.1, 13.25},
+                  {6553.6, 13.25},       {1e300, 13.25},    {6553.5, 6553.5},   {0.0, 0.0}};
+    Put(kV355NSettingsFileName, "1\r\n2\r\n13.25\r\n");
+    for (const auto& c : binary) {
+        SCOPED_TRACE(c.stored);
+        Put(kV355NCutterFileName, DoubleBytes(c.stored));
+        EXPECT_EQ(Loaded(130).m_v355nSettings.cutterSize, c.taken);
+    }
+    QFile::remove(m_common.m_strWorkFolder + kV355NCutterFileName);
+    const struct
+    {
+        const char* line;
+        double taken;
+    } text[] = {{"-2.5", 11.0}, {"6553.6", 11.0}, {"1e308", 11.0}, {"6553.5", 6553.5}, {"abc", 0.0}};
+    for (const auto& c : text) {
+        SCOPED_TRACE(c.line);
+        Put(kV355NSettingsFileName, QByteArray("1\r\n2\r\n") + c.line + "\r\n");
+        CIptEptCommonFun common = m_common;
+        common.m_head.typeCode = 130;
+        common.m_v355nSettings.cutterSize = 11.0;
+        common.ReadOutputSettings();
+        EXPECT_EQ(common.m_v355nSettings.cutterSize, c.taken);
+    }
 }
 
 TEST_F(OutputSettingsTest, V355NWrittenAsTextAndDouble)

@@ -144,6 +144,28 @@ TEST_F(RomBookkeepingTest, AMissingInformationFileIsCreatedOnlyForAnIdentifiedIm
     EXPECT_EQ(GetRomComment(common, Roms() + "X.BIN"), "");
 }
 
+// The count an information file records lists that many rows (Read From PROM, the
+// ROM lists). A count above what a directory's count byte can hold is not taken: the
+// image's own count stands instead, and the file keeps its comment. A negative one
+// lists nothing.
+TEST_F(RomBookkeepingTest, ARecordedCountNoDirectoryCanHoldGivesTheImagesOwn)
+{
+    AddModel("A.PRM", a);
+    AddImage("A.BIN", MakeRomImage(a, {"abc", "de"}));
+    ASSERT_TRUE(common.LoadModelParameters(ProgramFolder() + "Machine/A.PRM"));
+    const struct
+    {
+        int recorded;
+        short listed;
+    } cases[] = {{30000, 2}, {32767, 2}, {256, 2}, {255, 255}, {7, 7}, {0, 0}, {-1, 0}, {-32768, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        ASSERT_TRUE(WriteRomInfoFileWithCount(Roms() + "A.BIN", "ROMA", c.recorded, 0x1000, "kept"));
+        EXPECT_EQ(GetRomDataCount(common, Roms() + "A.BIN"), c.listed);
+        EXPECT_EQ(GetRomComment(common, Roms() + "A.BIN"), "kept");
+    }
+}
+
 TEST_F(RomBookkeepingTest, ListingAllTakesEveryImageAndOtherNamesCompareUpperCased)
 {
     AddModel("A.PRM", a);
