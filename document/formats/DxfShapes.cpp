@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -429,6 +430,19 @@ short CDXF::ConvertPass(const QStringList* layers, CShapeList& shapes)
 
 short CDXF::ConvertToShapes(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
                             bool fitScale, double* unit, CShapeList& shapes)
+{
+    // No drawing ends its caller (a thumbnail among them) for want of memory.
+    try {
+        return ConvertFitting(layers, colours, millimetres, fitScale, unit, shapes);
+    } catch (const std::bad_alloc&) {
+        m_SpareShapes.clear();
+        shapes.clear();
+        return kOutOfMemory;
+    }
+}
+
+short CDXF::ConvertFitting(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
+                           bool fitScale, double* unit, CShapeList& shapes)
 {
     if (m_Entities.empty())
         return kNoData;

@@ -151,6 +151,26 @@ TEST(DxfHostileInput, OneHugeLineIsReadWholeInLinearTimeAndMemory)
     ExpectLinearTime(one, eight, 16.0);
 }
 
+TEST(DxfHostileInput, CountsThatLieCostNoMoreThanTheirFile)
+{
+    // Light-weight polylines each announcing 2,000,000,000 vertices and giving one: 25,000
+    // of them (some 1 MB) and 200,000 (8.4 MB, which took more than 20 GB when every
+    // count was believed up to the pairs left in the file, as each made up vertices for
+    // the whole rest of it). The drawing is refused at once.
+    QTemporaryDir dir;
+    const QByteArray lying = Pairs({"0", "LWPOLYLINE", "8", "0", "90", "2000000000", "10", "1", "20", "2"});
+    const QString small = WriteRepeated(dir, QStringLiteral("small.dxf"), kHead, lying, 25'000, kTail);
+    const QString large = WriteRepeated(dir, QStringLiteral("large.dxf"), kHead, lying, 200'000, kTail);
+    const ChildRead one = ReadInChild(small, true);
+    const ChildRead eight = ReadInChild(large, true);
+    ASSERT_TRUE(one.ok && eight.ok);
+    EXPECT_EQ(one.status, CDXF::kOutOfMemory);
+    EXPECT_EQ(eight.status, CDXF::kOutOfMemory);
+    const long fileKiB = static_cast<long>(QFileInfo(large).size() / 1024);
+    EXPECT_LE(eight.growthKiB, 3 * fileKiB) << "file " << fileKiB << " KiB";
+    ExpectLinearTime(one, eight, 16.0);
+}
+
 // The BLOCKS section of one block named B holding the entities.
 QByteArray OneBlock(const QByteArray& entities)
 {
