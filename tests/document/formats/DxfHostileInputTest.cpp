@@ -25,13 +25,34 @@ struct ChildRead
     long growthKiB = 0; // how far the read raised the peak resident size
 };
 
+// Holds this process's private memory (VmData) to what it has now and `headroom` more, so
+// a reader that runs away fails its own read instead of taking the machine's memory.
+void LimitMemoryGrowth(std::size_t headroom)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("VmData:"))
+            continue;
+        const rlim_t now = static_cast<rlim_t>(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
+        rlimit limit{};
+        if (getrlimit(RLIMIT_DATA, &limit) == 0 &&
+            (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > now + headroom)) {
+            limit.rlim_cur = now + headroom;
+            setrlimit(RLIMIT_DATA, &limit);
+        }
+    }
+}
+
 double ProcessorSeconds(const rusage& usage)
 {
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Reads the file (and converts it into shapes when asked) in a child process.
+// Reads the file (and converts it into shapes when asked) in a child process, which may
+// take 2 GiB more than it had.
 ChildRead ReadInChild(const QString& path, bool toShapes)
 {
     int fds[2];
@@ -45,6 +66,7 @@ ChildRead ReadInChild(const QString& path, bool toShapes)
     }
     if (pid == 0) {
         close(fds[0]);
+        LimitMemoryGrowth(std::size_t{2} << 30);
         rusage before{};
         getrusage(RUSAGE_SELF, &before);
         ChildRead result;
