@@ -36,12 +36,13 @@ class CDC;
 // rounded whatever the locale. A block is found by the name in its own BLOCK head
 // (indexed once). A drawing takes memory after what it holds: a vertex count is bounded
 // by the pairs left in the file, the vertices counts make up beyond those present by the
-// file's own size (past that the read fails with kOutOfMemory), and an entity is put in
-// the drawing's storage only once it is kept, its vertices in a list of their exact
-// size. The conversion applies the
-// colour table, the layer choice, bulges and unit fitting (each pass enlarges a unit that does not fit, at
-// most 64 passes); ellipse extents are in closed form. The writer puts the needle
-// points out as POLYLINEs through platform::SaveFileAtomically.
+// file's own size across the drawing (past that the read fails with kOutOfMemory), an
+// entity goes into the drawing's storage only once it is kept, its vertices in a list of
+// their exact size, and insertions stop once their copies outgrow a bound. The
+// conversion applies the colour table, the layer choice, bulges and unit fitting (each
+// pass enlarges a unit that does not fit, at most 64 passes); ellipse extents are in
+// closed form. The writer puts the needle points out as POLYLINEs through
+// platform::SaveFileAtomically.
 //
 // Statuses are the design files' signed 16-bit ones: negative an error, otherwise
 // the OR of warning bits.
