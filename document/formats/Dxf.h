@@ -85,10 +85,10 @@ public:
     };
     using CDXFObjectPtr = std::unique_ptr<CDXFObject, CDXFObjectDeleter>;
 
-    // Memory for a polyline's vertices from a drawing's storage; default-made (and in
-    // every copy of a list) its own (platform::AllocateLargePages), given back as the
-    // list grows. The storage never takes memory back, so a list made there is made at
-    // its final size.
+    // Memory for a drawing's lists of entities and vertices from its storage;
+    // default-made (and in every copy of a list) its own (platform::AllocateLargePages),
+    // given back as the list grows. The storage never takes memory back, so a list made
+    // there is made at its final size.
     template <class T> struct CStorageAllocator
     {
         using value_type = T;
@@ -123,8 +123,10 @@ public:
         platform::LargePageArena* arena = nullptr;
     };
 
-    // On the heap, which takes back what the list outgrows.
-    using CDXFObjectList = std::vector<CDXFObjectPtr>;
+    // The drawing's own list lives in its storage, reserved once for every entity that
+    // could be kept, so it never grows there; a block's on the heap, which takes back
+    // what it outgrows.
+    using CDXFObjectList = std::vector<CDXFObjectPtr, CStorageAllocator<CDXFObjectPtr>>;
 
     class CDXFObject
     {
@@ -398,12 +400,12 @@ private:
     // list once its last vertex is read. Declared before the entities, so it outlives
     // them.
     platform::LargePageArena m_Storage;
-    CDXFObjectList m_Entities;
+    CDXFObjectList m_Entities{CStorageAllocator<CDXFObjectPtr>(&m_Storage)};
     // The vertices of the polyline being read, apart from the storage, which never takes
     // back what a list outgrows; copied there at their final size or, when many, handed
     // to their polyline.
     CDXFVertexList m_Vertices;
-    std::size_t m_EntityStarts = 0;       // pairs of code 0 from the entities' section on
+    std::size_t m_EntityStarts = 0;       // pairs that could begin a kept entity
     std::size_t m_MadeUpVerticesLeft = 0; // vertices counts may still make up in this read
     std::size_t m_InsertedBytes = 0;      // made by insertions in this read
     std::size_t m_MostInsertedBytes = 0;

@@ -367,9 +367,8 @@ short CDXF::ReadText(std::string_view text)
         tables = ReadTables();
         if (tables < 0)
             return tables;
-        // Room for as many entities as could begin before the end, so the list never
-        // grows in steps (each a fresh copy to fault in); the pages of room left unused
-        // are never touched.
+        // Room in the storage for every entity that could be kept, so the list never
+        // grows there (the storage would keep each outgrown copy).
         m_Entities.reserve(m_EntityStarts);
         m_Cursor = m_SectionLines[kEntities];
         entities = ReadEntityList(m_Entities, false, 0);
@@ -385,8 +384,8 @@ short CDXF::ReadText(std::string_view text)
 
 void CDXF::Clear()
 {
-    // The entities end before the storage they live in is freed.
-    CDXFObjectList().swap(m_Entities);
+    // The entities and their list let go of the storage before it is freed.
+    CDXFObjectList(m_Entities.get_allocator()).swap(m_Entities);
     m_Storage.Release();
     CDXFVertexList().swap(m_Vertices);
     m_MadeUpVerticesLeft = 0;
@@ -490,20 +489,38 @@ short CDXF::ScanSections()
         return Trim(std::string_view(lines.codeEnd + 1,
                                      static_cast<std::size_t>(lines.valueEnd - lines.codeEnd - 1)));
     };
-    // Pairs of code 0, and how many came before the entities' section: each entity the
-    // entity reader keeps begins with one of those after it.
-    std::size_t zeros = 0, beforeEntities = 0;
+    // Pairs that begin an entity the reader keeps, and how many came before the
+    // entities' section: each entity kept in the drawing's list begins with one of those
+    // after it, up to the end of the text (past the "EOF" when a section runs on beyond
+    // it). Insertions count only where there are blocks to insert.
+    struct Starts
+    {
+        std::size_t drawn = 0, inserts = 0;
+    } starts, beforeEntities;
+    auto count = [&](std::string_view kind) {
+        if (kind == "INSERT")
+            ++starts.inserts;
+        else if (kind == "LINE" || kind == "LWPOLYLINE" || kind == "CIRCLE" || kind == "ARC" ||
+                 kind == "POLYLINE" || kind == "ELLIPSE")
+            ++starts.drawn;
+    };
     for (;;) {
         if (!next())
             return kBadData;
         if (lines.code != 0)
             continue;
-        ++zeros;
         const std::string_view kind = value();
         if (kind == "EOF") {
-            m_EntityStarts = zeros - beforeEntities;
+            while (next()) {
+                if (lines.code == 0)
+                    count(value());
+            }
+            m_EntityStarts = starts.drawn - beforeEntities.drawn;
+            if (m_SectionLines[kBlocks].line != 0)
+                m_EntityStarts += starts.inserts - beforeEntities.inserts;
             return 0;
         }
+        count(kind);
         if (kind != "SECTION")
             continue;
         if (!next() || lines.code != 2)
@@ -514,7 +531,7 @@ short CDXF::ScanSections()
                 m_SectionLines[i] = m_LastCodeLine;
         }
         if (name == kNames[kEntities])
-            beforeEntities = zeros;
+            beforeEntities = starts;
     }
 }
 

@@ -122,7 +122,8 @@ TEST_F(DxfStorage, PictureOfADrawingWhoseCountsLieIsNotDrawn)
 
 // An entity goes into the storage only when it is kept: insertions that are refused or
 // give nothing and polylines dropped (for a width, as spline-fit, for having no vertex)
-// leave it as the one line of the drawing left it.
+// take at most the room the drawing's list keeps for each entity that could be kept (a
+// pointer, for an insertion only where there are blocks), beside the one line kept.
 TEST_F(DxfStorage, WhatIsDroppedTakesNoStorage)
 {
     const QByteArray insert = Pairs({"0", "INSERT", "8", "0", "2", "B", "10", "10", "20", "20"});
@@ -130,27 +131,26 @@ TEST_F(DxfStorage, WhatIsDroppedTakesNoStorage)
         return Pairs({"0", "BLOCK", "8", "0", "2", "B", "70", flags, "10", "0", "20", "0"}) + entities +
                Pairs({"0", "ENDBLK"});
     };
-    QByteArray wide = Announced("41", 40) + Pairs({"10", "1", "20", "1", "40", "0.5"});
+    const QByteArray text = Pairs({"0", "TEXT", "8", "0", "1", "T"});
+    const QByteArray wide = Announced("41", 40) + Pairs({"10", "1", "20", "1", "40", "0.5"});
+    const QByteArray splineFit =
+        Pairs({"0", "POLYLINE", "8", "0", "70", "4", "0", "VERTEX", "10", "1", "20", "1", "0", "SEQEND"});
     struct Case
     {
         const char* what;
         QByteArray text;
         short status;
+        int starts; // entities that could have been kept
     } cases[] = {
-        {"insertions without blocks", Entities(insert.repeated(10'000) + kLine), CDXF::kWarnInsert},
+        {"insertions without blocks", Entities(insert.repeated(10'000) + kLine), CDXF::kWarnInsert, 0},
         {"insertions of an external block", Entities(insert.repeated(10'000) + kLine, block("4", kLine)),
-         CDXF::kWarnExternalBlock},
+         CDXF::kWarnExternalBlock, 10'000},
         {"insertions of a block of nothing usable",
-         Entities(insert.repeated(10'000) + kLine, block("0", Pairs({"0", "TEXT", "8", "0", "1", "T"}))), 0},
-        {"polylines with a width", Entities(wide.repeated(1'000) + kLine), CDXF::kWarnPolyline},
-        {"spline-fit polylines",
-         Entities(
-             Pairs({"0", "POLYLINE", "8", "0", "70", "4", "0", "VERTEX", "10", "1", "20", "1", "0", "SEQEND"})
-                 .repeated(1'000) +
-             kLine),
-         CDXF::kWarnSpline},
+         Entities(insert.repeated(10'000) + kLine, block("0", text)), 0, 10'000},
+        {"polylines with a width", Entities(wide.repeated(1'000) + kLine), CDXF::kWarnPolyline, 1'000},
+        {"spline-fit polylines", Entities(splineFit.repeated(1'000) + kLine), CDXF::kWarnSpline, 1'000},
         {"polylines without a vertex",
-         Entities(Pairs({"0", "LWPOLYLINE", "8", "0", "90", "4"}).repeated(1'000) + kLine), 0},
+         Entities(Pairs({"0", "LWPOLYLINE", "8", "0", "90", "4"}).repeated(1'000) + kLine), 0, 1'000},
     };
     CDXF one;
     ASSERT_EQ(one.ReadFile(WriteText(dir, QStringLiteral("one.dxf"), Entities(kLine))), 0);
@@ -159,7 +159,7 @@ TEST_F(DxfStorage, WhatIsDroppedTakesNoStorage)
         ASSERT_EQ(Read(c.text), c.status);
         ASSERT_EQ(dxf.Entities().size(), 1u);
         EXPECT_EQ(dxf.Entities()[0]->GetType(), 1);
-        EXPECT_EQ(dxf.StorageBytes(), one.StorageBytes());
+        EXPECT_LE(dxf.StorageBytes(), one.StorageBytes() + c.starts * sizeof(CDXF::CDXFObjectPtr));
     }
 }
 
@@ -174,7 +174,8 @@ TEST_F(DxfStorage, VertexListsTakeTheirOwnSize)
         ASSERT_EQ(Polyline(i).vertices.size(), 40u);
         EXPECT_EQ(Polyline(i).vertices.capacity(), 40u);
     }
-    // The vertices and, for each, an entity of far less than 512 bytes.
+    // The vertices and, for each polyline, its entity and its place in the drawing's
+    // list: far less than 512 bytes.
     EXPECT_GE(dxf.StorageBytes(), 1'000u * 40 * sizeof(CDXF::CDXFVertex));
     EXPECT_LE(dxf.StorageBytes(), 1'000u * (40 * sizeof(CDXF::CDXFVertex) + 512));
 
