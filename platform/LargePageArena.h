@@ -22,15 +22,41 @@ struct LargePageMapping
 };
 QV_PLATFORM_EXPORT LargePageMapping MapLargePages(std::size_t capacity);
 
+// A buffer of `bytes` that a growing list takes and gives back (FreeLargePages with the
+// same size): from 1 MiB on a mapping of its own in large pages, as MapLargePages maps,
+// less from the heap; under the address sanitizer always from the heap, where an access
+// beyond it is reported. Throws std::bad_alloc when the system has no memory for it.
+QV_PLATFORM_EXPORT void* AllocateLargePages(std::size_t bytes);
+QV_PLATFORM_EXPORT void FreeLargePages(void* buffer, std::size_t bytes) noexcept;
+
+// Whether this build runs under the address sanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 // Storage for many small objects that live and die together (a drawing's entities):
 // carved in order from a few blocks, freed all at once with the arena, never one by
 // one. A block of a megabyte or more is mapped aligned to the system's large pages and
 // asks for them, as FileBytes does: in a new process a page fault each 4 KiB costs more
 // than filling the objects. Only the pages touched become resident.
+//
+// Under the address sanitizer every byte the arena has not handed out is poisoned: each
+// allocation is followed by a poisoned gap of kRedZone bytes, and a release keeps the
+// blocks' addresses, poisoned and emptied of their pages, until the arena ends. So an
+// access beyond an object, or to one after its release, is reported like one on the heap.
 class QV_PLATFORM_EXPORT LargePageArena
 {
 public:
     static constexpr std::size_t kSmallestBlock = 64 * 1024;
+    static constexpr std::size_t kRedZone = kAddressSanitizer ? 32 : 0;
 
     // The first block holds at least firstBlock bytes; each later one twice the one
     // before, or the object asked for when that is larger.
@@ -43,9 +69,12 @@ public:
     // std::bad_alloc when the system has no memory for them.
     void* Allocate(std::size_t size, std::size_t alignment)
     {
+        if constexpr (kAddressSanitizer)
+            return AllocatePoisoned(size, alignment);
         const std::size_t at = (m_Next + alignment - 1) & ~(alignment - 1);
         if (size != 0 && at >= m_Next && at <= m_End && m_End - at >= size) {
             m_Next = at + size;
+            m_HandedOut += size;
             return reinterpret_cast<void*>(at);
         }
         return AllocateInNewBlock(size, alignment);
@@ -56,8 +85,12 @@ public:
     // at once).
     void Release(std::size_t firstBlock = kSmallestBlock);
 
+    // The bytes handed out since the arena was made or last released.
+    std::size_t HandedOut() const { return m_HandedOut; }
+
 private:
     void* AllocateInNewBlock(std::size_t size, std::size_t alignment);
+    void* AllocatePoisoned(std::size_t size, std::size_t alignment);
 
     struct Block
     {
@@ -65,9 +98,11 @@ private:
         std::size_t size = 0;
     };
     std::vector<Block> m_Blocks;
-    std::size_t m_Next = 0; // addresses within the current block
+    std::vector<Block> m_Released; // under the address sanitizer: kept poisoned until the end
+    std::size_t m_Next = 0;        // addresses within the current block
     std::size_t m_End = 0;
     std::size_t m_NextBlock = kSmallestBlock; // the least size of the next block mapped
+    std::size_t m_HandedOut = 0;
 };
 
 } // namespace platform

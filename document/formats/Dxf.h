@@ -34,10 +34,15 @@ class CDC;
 // of any length; pairs are walked twice, once for the sections, once for the entities,
 // and a number is its value's leading decimal after one '+' at most, correctly
 // rounded whatever the locale. A block is found by the name in its own BLOCK head
-// (indexed once), and a vertex count is bounded by the pairs left in the file. The conversion applies the
-// colour table, the layer choice, bulges and unit fitting (each pass enlarges a unit that does not fit, at
-// most 64 passes); ellipse extents are in closed form. The writer puts the needle
-// points out as POLYLINEs through platform::SaveFileAtomically.
+// (indexed once). A drawing takes memory after what it holds: a vertex count is bounded
+// by the pairs left in the file, the vertices counts make up beyond those present by the
+// file's own size across the drawing (past that the read fails with kOutOfMemory), an
+// entity goes into the drawing's storage only once it is kept, its vertices in a list of
+// their exact size, and insertions stop once their copies outgrow a bound. The
+// conversion applies the colour table, the layer choice, bulges and unit fitting (each
+// pass enlarges a unit that does not fit, at most 64 passes); ellipse extents are in
+// closed form. The writer puts the needle points out as POLYLINEs through
+// platform::SaveFileAtomically.
 //
 // Statuses are the design files' signed 16-bit ones: negative an error, otherwise
 // the OR of warning bits.
@@ -81,7 +86,9 @@ public:
     using CDXFObjectPtr = std::unique_ptr<CDXFObject, CDXFObjectDeleter>;
 
     // Memory for a drawing's lists of entities and vertices from its storage;
-    // default-made (and in every copy of a list) from the heap.
+    // default-made (and in every copy of a list) its own (platform::AllocateLargePages),
+    // given back as the list grows. The storage never takes memory back, so a list made
+    // there is made at its final size.
     template <class T> struct CStorageAllocator
     {
         using value_type = T;
@@ -96,16 +103,16 @@ public:
 
         T* allocate(std::size_t n)
         {
-            if (arena == nullptr)
-                return std::allocator<T>().allocate(n);
             if (n > std::numeric_limits<std::size_t>::max() / sizeof(T))
                 throw std::bad_alloc();
+            if (arena == nullptr)
+                return static_cast<T*>(platform::AllocateLargePages(n * sizeof(T)));
             return static_cast<T*>(arena->Allocate(n * sizeof(T), alignof(T)));
         }
         void deallocate(T* p, std::size_t n) noexcept
         {
             if (arena == nullptr)
-                std::allocator<T>().deallocate(p, n);
+                platform::FreeLargePages(p, n * sizeof(T));
         }
         CStorageAllocator select_on_container_copy_construction() const { return {}; }
         friend bool operator==(const CStorageAllocator& a, const CStorageAllocator& b)
@@ -116,7 +123,9 @@ public:
         platform::LargePageArena* arena = nullptr;
     };
 
-    // The drawing's own list lives in its storage; a block's on the heap.
+    // The drawing's own list lives in its storage, reserved once for every entity that
+    // could be kept, so it never grows there; a block's on the heap, which takes back
+    // what it outgrows.
     using CDXFObjectList = std::vector<CDXFObjectPtr, CStorageAllocator<CDXFObjectPtr>>;
 
     class CDXFObject
@@ -196,6 +205,7 @@ public:
         int flag = kPlain;
         double x = 0.0, y = 0.0, bulge = 0.0;
     };
+    using CDXFVertexList = std::vector<CDXFVertex, CStorageAllocator<CDXFVertex>>;
     class CDXFPolyline : public CTyped<5, CDXFPolyline>
     {
     public:
@@ -206,7 +216,7 @@ public:
         {}
 
         int closed = 0;
-        std::vector<CDXFVertex, CStorageAllocator<CDXFVertex>> vertices;
+        CDXFVertexList vertices;
     };
     class CDXFBlock : public CTyped<6, CDXFBlock>
     {
@@ -244,6 +254,7 @@ public:
     // read's and the conversion's statuses together.
     static short ReadShapes(const QString& path, const QStringList& layers, const std::vector<DWORD>& colours,
                             bool millimetres, bool fitScale, double* unit, CShapeList& shapes);
+    // Runs out of memory as kOutOfMemory, with no shapes.
     short ConvertToShapes(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
                           bool fitScale, double* unit, CShapeList& shapes);
     short ConvertEntity(const QStringList* layers, const CDXFObject* object, CShapeList& shapes, bool inBlock,
@@ -277,6 +288,8 @@ public:
     // Read-only views for callers and tests.
     const CDXFObjectList& Entities() const { return m_Entities; }
     const QHash<QString, int>& LayerTable() const { return m_LayerTable; }
+    // The bytes the drawing's storage holds for its entities and vertex lists.
+    std::size_t StorageBytes() const { return m_Storage.HandedOut(); }
 
     // An insertion of a block that is being read already (a block that inserts
     // itself, directly or through others) is dropped with warning 16, and so are
@@ -287,6 +300,21 @@ public:
     // insertion reads its block anew, so nested blocks multiply the work.
     static constexpr std::size_t kMaxInsertedEntities = 500'000;
     static constexpr std::size_t kMaxBlockPairs = 8'000'000;
+    // So are insertions once the entities and vertices the insertions made take more
+    // than this or four times the file, whichever is more: a block of many vertices
+    // would otherwise take memory far beyond the file before either bound above.
+    static constexpr std::size_t kLeastInsertedBytes = std::size_t{32} << 20;
+    // The vertices an LWPOLYLINE's count asks for beyond those the file gives it are made
+    // at (0, 0), across the drawing up to the file's size in vertices and this many
+    // more; a drawing whose counts claim more is refused with kOutOfMemory, as a
+    // reader believing them would run out of memory.
+    static constexpr std::size_t kLeastMadeUpVertices = 4096;
+    // The vertices of the polyline being read are kept for the next one up to this many;
+    // a list that grew longer is given back once its polyline is stored.
+    static constexpr std::size_t kMostVerticesKeptForReading = 4096;
+    // A list of more vertices (8 MiB) is not copied into the storage but handed to its
+    // polyline as read (in large pages of its own, platform::AllocateLargePages).
+    static constexpr std::size_t kMostVerticesStored = (std::size_t{8} << 20) / sizeof(CDXFVertex);
 
 private:
     struct Pair
@@ -310,6 +338,8 @@ private:
     short ReadLwPolyline(CDXFObjectList& list);
     short ReadPolyline(CDXFObjectList& list);
     short ReadInsert(CDXFObjectList& list, int depth);
+    // Appends a polyline of the vertices read (m_Vertices), stored at their count.
+    void KeepPolyline(CDXFObjectList& list, const QString* layer, int colour, int closed);
     void IndexBlocks();
     const QString& LayerName(std::string_view name);
     int LookupLayer(const QString& layer) const;
@@ -325,6 +355,11 @@ private:
                         double dy, int depth);
     CPoint ToModel(double x, double y) const;
     short ConvertPass(const QStringList* layers, CShapeList& shapes);
+    // DrawPreview apart from its answer to running out of memory.
+    static int DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int cy);
+    // ConvertToShapes apart from its answer to running out of memory.
+    short ConvertFitting(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
+                         bool fitScale, double* unit, CShapeList& shapes);
     // AddShape and AddArcShape in the nodes an earlier fitting pass left, while any are.
     static void SetShape(CShape& shape, BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2,
                          CPoint p3);
@@ -334,7 +369,8 @@ private:
                       CShapeList& shapes) const;
 
     void AppendLine(std::string line);
-    // An entity made in the storage.
+    // An entity made in the storage, counted against the insertions' bound while a
+    // block is read.
     template <class T, class... Args> std::unique_ptr<T, CDXFObjectDeleter> Make(Args&&... args);
 
 public:
@@ -359,10 +395,20 @@ private:
     mutable std::array<LookupEntry, 16> m_LookupCache{}; // recent layer-table lookups
     // The entities and their vertex lists live here, carved from a few large blocks
     // rather than allocated one by one: a drawing of 50,000 entities would otherwise
-    // take 60,000 allocations and a page fault each 4 KiB of them. Declared before the
-    // entities, so it outlives them.
+    // take 60,000 allocations and a page fault each 4 KiB of them. Only what is kept
+    // goes in, at its final size: an entity once it is read whole and kept, a vertex
+    // list once its last vertex is read. Declared before the entities, so it outlives
+    // them.
     platform::LargePageArena m_Storage;
     CDXFObjectList m_Entities{CStorageAllocator<CDXFObjectPtr>(&m_Storage)};
+    // The vertices of the polyline being read, apart from the storage, which never takes
+    // back what a list outgrows; copied there at their final size or, when many, handed
+    // to their polyline.
+    CDXFVertexList m_Vertices;
+    std::size_t m_EntityStarts = 0;       // pairs that could begin a kept entity
+    std::size_t m_MadeUpVerticesLeft = 0; // vertices counts may still make up in this read
+    std::size_t m_InsertedBytes = 0;      // made by insertions in this read
+    std::size_t m_MostInsertedBytes = 0;
     std::array<LinePos, 6> m_SectionLines{}; // the name pair of each section; line 0: none
     LinePos m_Cursor;
     LinePos m_LastCodeLine;

@@ -5,7 +5,20 @@
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
 
+#include <new>
+
 int CDXF::DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy)
+{
+    // The reading and the conversion answer a want of memory themselves; what drawing
+    // takes besides ends the picture, never its caller.
+    try {
+        return DrawPreviewOf(path, dc, x, y, cx, cy);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int cy)
 {
     CDXF drawing;
     if (drawing.ReadFile(path) < 0)

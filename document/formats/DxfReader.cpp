@@ -294,6 +294,8 @@ template <class T, class... Args> std::unique_ptr<T, CDXF::CDXFObjectDeleter> CD
 {
     T* object = new (m_Storage.Allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
     object->m_Storage.inStorage = true;
+    if (m_BlockReadDepth > 0)
+        m_InsertedBytes += sizeof(T);
     return std::unique_ptr<T, CDXFObjectDeleter>(object);
 }
 
@@ -334,7 +336,8 @@ short CDXF::ReadText(std::string_view text)
     // The entities take somewhat less room than their text: one block of the text's
     // size holds them in most drawings (up to 64 MiB; larger ones take more blocks).
     m_Storage.Release(std::min<std::size_t>(text.size(), std::size_t{64} << 20));
-    // Nothing read keeps a view into the text, which is the caller's.
+    // Nothing read keeps a view into the text, which is the caller's, and the vertices
+    // being read go with it.
     struct ForgetText
     {
         CDXF* self;
@@ -346,20 +349,27 @@ short CDXF::ReadText(std::string_view text)
             self->m_BlockLines.clear();
             self->m_BlockChain.clear();
             self->m_LayerNameCache.clear();
+            CDXFVertexList().swap(self->m_Vertices);
         }
     } forget{this};
     m_Text = text;
     m_Cursor = LinePos();
+    m_MadeUpVerticesLeft = kLeastMadeUpVertices + text.size() / sizeof(CDXFVertex);
+    constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+    m_MostInsertedBytes = std::max(kLeastInsertedBytes, text.size() <= kMost / 4 ? 4 * text.size() : kMost);
 
-    const short sections = ScanSections();
-    if (sections < 0)
-        return sections;
-    IndexBlocks();
-    const short tables = ReadTables();
-    if (tables < 0)
-        return tables;
-    short entities = 0;
+    short sections = 0, tables = 0, entities = 0;
     try {
+        sections = ScanSections();
+        if (sections < 0)
+            return sections;
+        IndexBlocks();
+        tables = ReadTables();
+        if (tables < 0)
+            return tables;
+        // Room in the storage for every entity that could be kept, so the list never
+        // grows there (the storage would keep each outgrown copy).
+        m_Entities.reserve(m_EntityStarts);
         m_Cursor = m_SectionLines[kEntities];
         entities = ReadEntityList(m_Entities, false, 0);
     } catch (const std::bad_alloc&) {
@@ -374,9 +384,13 @@ short CDXF::ReadText(std::string_view text)
 
 void CDXF::Clear()
 {
-    // The list lets go of its room in the storage before the storage is freed.
+    // The entities and their list let go of the storage before it is freed.
     CDXFObjectList(m_Entities.get_allocator()).swap(m_Entities);
     m_Storage.Release();
+    CDXFVertexList().swap(m_Vertices);
+    m_MadeUpVerticesLeft = 0;
+    m_InsertedBytes = 0;
+    m_EntityStarts = 0;
     m_Text = {};
     m_LineCount = 0;
     m_LinesCounted = false;
@@ -475,14 +489,38 @@ short CDXF::ScanSections()
         return Trim(std::string_view(lines.codeEnd + 1,
                                      static_cast<std::size_t>(lines.valueEnd - lines.codeEnd - 1)));
     };
+    // Pairs that begin an entity the reader keeps, and how many came before the
+    // entities' section: each entity kept in the drawing's list begins with one of those
+    // after it, up to the end of the text (past the "EOF" when a section runs on beyond
+    // it). Insertions count only where there are blocks to insert.
+    struct Starts
+    {
+        std::size_t drawn = 0, inserts = 0;
+    } starts, beforeEntities;
+    auto count = [&](std::string_view kind) {
+        if (kind == "INSERT")
+            ++starts.inserts;
+        else if (kind == "LINE" || kind == "LWPOLYLINE" || kind == "CIRCLE" || kind == "ARC" ||
+                 kind == "POLYLINE" || kind == "ELLIPSE")
+            ++starts.drawn;
+    };
     for (;;) {
         if (!next())
             return kBadData;
         if (lines.code != 0)
             continue;
         const std::string_view kind = value();
-        if (kind == "EOF")
+        if (kind == "EOF") {
+            while (next()) {
+                if (lines.code == 0)
+                    count(value());
+            }
+            m_EntityStarts = starts.drawn - beforeEntities.drawn;
+            if (m_SectionLines[kBlocks].line != 0)
+                m_EntityStarts += starts.inserts - beforeEntities.inserts;
             return 0;
+        }
+        count(kind);
         if (kind != "SECTION")
             continue;
         if (!next() || lines.code != 2)
@@ -492,6 +530,8 @@ short CDXF::ScanSections()
             if (name == kNames[i])
                 m_SectionLines[i] = m_LastCodeLine;
         }
+        if (name == kNames[kEntities])
+            beforeEntities = starts;
     }
 }
 
@@ -669,9 +709,41 @@ short CDXF::ReadSimple(const std::string_view& kind, CDXFObjectList& list)
     return 0;
 }
 
+void CDXF::KeepPolyline(CDXFObjectList& list, const QString* layer, int colour, int closed)
+{
+    const std::size_t count = m_Vertices.size();
+    CDXFObjectPtr kept;
+    if (count > kMostVerticesStored) {
+        // Handed over as read: a copy would hold the list twice for a moment. Only the
+        // pages its vertices touched are resident.
+        auto polyline = Make<CDXFPolyline>();
+        polyline->vertices = std::move(m_Vertices);
+        m_Vertices = CDXFVertexList();
+        kept = std::move(polyline);
+    } else {
+        auto polyline = Make<CDXFPolyline>(&m_Storage);
+        polyline->vertices.reserve(count);
+        polyline->vertices.assign(m_Vertices.begin(), m_Vertices.end());
+        kept = std::move(polyline);
+        // A long list being read is given back at once rather than held for the rest of
+        // the read; a short one serves the next polyline.
+        if (m_Vertices.capacity() > kMostVerticesKeptForReading)
+            CDXFVertexList().swap(m_Vertices);
+    }
+    if (m_BlockReadDepth > 0)
+        m_InsertedBytes += count * sizeof(CDXFVertex);
+    auto& polyline = static_cast<CDXFPolyline&>(*kept);
+    if (layer != nullptr)
+        polyline.m_Layer = *layer;
+    polyline.m_Colour = colour;
+    polyline.closed = closed;
+    list.push_back(std::move(kept));
+}
+
 short CDXF::ReadLwPolyline(CDXFObjectList& list)
 {
-    auto polyline = Make<CDXFPolyline>(&m_Storage);
+    const QString* layer = nullptr;
+    int colour = 256, closed = 0;
     std::int64_t count = 0;
     Pair pair;
     for (;;) {
@@ -686,11 +758,11 @@ short CDXF::ReadLwPolyline(CDXFObjectList& list)
             return 0;
         }
         if (pair.code == 8)
-            polyline->m_Layer = LayerName(pair.value);
+            layer = &LayerName(pair.value);
         else if (pair.code == 62)
-            polyline->m_Colour = ToInt(pair.value);
+            colour = ToInt(pair.value);
         else if (pair.code == 70)
-            polyline->closed = (ToInt(pair.value) & 1) ? 1 : 0;
+            closed = (ToInt(pair.value) & 1) ? 1 : 0;
         else if (pair.code == 90)
             count = ToInt(pair.value);
     }
@@ -701,9 +773,14 @@ short CDXF::ReadLwPolyline(CDXFObjectList& list)
         const std::int64_t pairsLeft = static_cast<std::int64_t>(LinesAhead(enough) / 2);
         count = std::min(count, pairsLeft + 1);
     }
-    if (count > 0)
-        polyline->vertices.reserve(static_cast<std::size_t>(count));
-    for (std::int64_t i = 0; i < count; ++i) {
+    // Room is taken ahead for a short list only: a count claims, its vertices prove.
+    m_Vertices.clear();
+    m_Vertices.reserve(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kMostVerticesKeptForReading)));
+    // Vertices are read while the pairs give them; the pair that ends them ends each
+    // vertex still counted at once, and these are made up at (0, 0).
+    bool reading = true;
+    while (reading && static_cast<std::int64_t>(m_Vertices.size()) < count) {
         CDXFVertex vertex;
         bool haveX = false;
         for (;;) {
@@ -720,22 +797,29 @@ short CDXF::ReadLwPolyline(CDXFObjectList& list)
             } else if (pair.code == 40 || pair.code == 41) {
                 return kWarnPolyline;
             } else {
+                reading = false;
                 break;
             }
             if (ReadPair(&pair) < 0)
                 return kBadData;
         }
-        polyline->vertices.push_back(vertex);
+        m_Vertices.push_back(vertex);
     }
+    const auto madeUp = static_cast<std::size_t>(
+        std::max<std::int64_t>(0, count - static_cast<std::int64_t>(m_Vertices.size())));
+    if (madeUp > m_MadeUpVerticesLeft)
+        return kOutOfMemory;
+    m_MadeUpVerticesLeft -= madeUp;
+    m_Vertices.resize(m_Vertices.size() + madeUp);
     m_Cursor = m_LastCodeLine;
-    list.push_back(std::move(polyline));
+    KeepPolyline(list, layer, colour, closed);
     return 0;
 }
 
 short CDXF::ReadPolyline(CDXFObjectList& list)
 {
-    auto polyline = Make<CDXFPolyline>(&m_Storage);
-    bool haveLayer = false;
+    const QString* layer = nullptr;
+    int colour = 256, closed = 0;
     Pair pair;
     for (;;) {
         if (ReadPair(&pair) < 0)
@@ -748,22 +832,22 @@ short CDXF::ReadPolyline(CDXFObjectList& list)
             continue;
         }
         if (pair.code == 8) {
-            polyline->m_Layer = LayerName(pair.value);
-            haveLayer = true;
+            layer = &LayerName(pair.value);
         } else if (pair.code == 62) {
-            polyline->m_Colour = ToInt(pair.value);
+            colour = ToInt(pair.value);
         } else if (pair.code == 70) {
             const int flags = ToInt(pair.value);
             if (flags & 1)
-                polyline->closed = 1;
+                closed = 1;
             else if (flags & 4)
                 return kWarnSpline;
         } else if (pair.code == 75 && ToInt(pair.value) != 0) {
             return kWarnSpline;
         }
     }
-    if (!haveLayer)
+    if (layer == nullptr)
         return kBadData;
+    m_Vertices.clear();
     CDXFVertex vertex;
     for (;;) {
         if (ReadPair(&pair) < 0)
@@ -784,10 +868,10 @@ short CDXF::ReadPolyline(CDXFObjectList& list)
                 vertex.flag = CDXFVertex::kFitted;
             break;
         case 0:
-            polyline->vertices.push_back(vertex);
+            m_Vertices.push_back(vertex);
             vertex = CDXFVertex();
             if (pair.value == "SEQEND") {
-                list.push_back(std::move(polyline));
+                KeepPolyline(list, layer, colour, closed);
                 return 0;
             }
             break;
@@ -799,9 +883,17 @@ short CDXF::ReadPolyline(CDXFObjectList& list)
 
 short CDXF::ReadInsert(CDXFObjectList& list, int depth)
 {
-    auto block = Make<CDXFBlock>();
+    // The insertion is made in the storage only once its block gave it entities; until
+    // then its head is kept here.
+    struct Head
+    {
+        const QString* layer = nullptr;
+        double x = 0.0, y = 0.0, rotation = 0.0, xScale = 1.0, yScale = 1.0;
+        int rows = 1, columns = 1;
+        double rowSpacing = 0.0, columnSpacing = 0.0;
+    } head;
     std::string_view name; // as stored, so it meets its block's name byte for byte
-    bool haveName = false, haveLayer = false, haveX = false, haveY = false;
+    bool haveName = false, haveX = false, haveY = false;
     Pair pair;
     for (;;) {
         if (ReadPair(&pair) < 0)
@@ -814,8 +906,7 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
             haveName = true;
             continue;
         case 8:
-            block->m_Layer = LayerName(pair.value);
-            haveLayer = true;
+            head.layer = &LayerName(pair.value);
             continue;
         case 10:
         case 20:
@@ -830,38 +921,38 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
         default:
             continue;
         }
-        if (!haveLayer)
+        if (head.layer == nullptr)
             return kBadData;
         const double value = ToDouble(pair.value);
         switch (pair.code) {
         case 10:
-            block->x = value;
+            head.x = value;
             haveX = true;
             break;
         case 20:
-            block->y = value;
+            head.y = value;
             haveY = true;
             break;
         case 41:
-            block->xScale = value;
+            head.xScale = value;
             break;
         case 42:
-            block->yScale = value;
+            head.yScale = value;
             break;
         case 50:
-            block->rotation = value;
+            head.rotation = value;
             break;
         case 70:
-            block->columns = ToInt(pair.value);
+            head.columns = ToInt(pair.value);
             break;
         case 71:
-            block->rows = ToInt(pair.value);
+            head.rows = ToInt(pair.value);
             break;
         case 44:
-            block->columnSpacing = value;
+            head.columnSpacing = value;
             break;
         case 45:
-            block->rowSpacing = value;
+            head.rowSpacing = value;
             break;
         default:
             break;
@@ -869,14 +960,14 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
     }
     const LinePos saved = m_LastCodeLine;
     m_Cursor = saved;
-    if (!haveName || !haveLayer || !haveX || !haveY)
+    if (!haveName || head.layer == nullptr || !haveX || !haveY)
         return kBadData;
-    block->name = ToText(name);
     if (m_SectionLines[kBlocks].line == 0)
         return kWarnInsert;
     // A block that inserts itself, directly or through others, ends here; so does
     // a drawing whose nested insertions multiply beyond any real drawing's size.
-    if (depth >= kMaxBlockDepth || m_InsertedEntities > kMaxInsertedEntities || m_BlockPairs > kMaxBlockPairs)
+    if (depth >= kMaxBlockDepth || m_InsertedEntities > kMaxInsertedEntities ||
+        m_BlockPairs > kMaxBlockPairs || m_InsertedBytes > m_MostInsertedBytes)
         return kWarnInsert;
     const auto found = m_BlockLines.find(name);
     if (found == m_BlockLines.end())
@@ -894,12 +985,14 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
             --self->m_BlockReadDepth;
             self->m_BlockChain.pop_back();
         }
-    } restore{this, saved};
-    ++m_BlockReadDepth;
+    };
     m_BlockChain.push_back(name);
+    ++m_BlockReadDepth;
+    const RestoreCursor restore{this, saved};
 
     m_Cursor = found->second;
     short warnings = 0;
+    double baseX = 0.0, baseY = 0.0;
     bool haveBaseX = false, haveBaseY = false;
     for (;;) {
         if (ReadPair(&pair) < 0)
@@ -907,10 +1000,10 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
         if (pair.code == 0)
             break;
         if (pair.code == 10) {
-            block->baseX = ToDouble(pair.value);
+            baseX = ToDouble(pair.value);
             haveBaseX = true;
         } else if (pair.code == 20) {
-            block->baseY = ToDouble(pair.value);
+            baseY = ToDouble(pair.value);
             haveBaseY = true;
         } else if (pair.code == 70) {
             const int flags = ToInt(pair.value);
@@ -923,13 +1016,30 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
     if (!haveBaseX || !haveBaseY)
         return kBadData;
     m_Cursor = m_LastCodeLine;
-    const short result = ReadEntityList(block->entities, true, depth + 1);
+    CDXFObjectList entities;
+    const short result = ReadEntityList(entities, true, depth + 1);
     if (result < 0)
         return result;
     warnings = static_cast<short>(warnings | result);
-    m_InsertedEntities += block->entities.size();
-    if (!block->entities.empty())
-        list.push_back(std::move(block));
+    m_InsertedEntities += entities.size();
+    if (entities.empty())
+        return warnings;
+    auto block = Make<CDXFBlock>();
+    block->m_Layer = *head.layer;
+    block->name = ToText(name);
+    block->x = head.x;
+    block->y = head.y;
+    block->rotation = head.rotation;
+    block->xScale = head.xScale;
+    block->yScale = head.yScale;
+    block->rows = head.rows;
+    block->columns = head.columns;
+    block->rowSpacing = head.rowSpacing;
+    block->columnSpacing = head.columnSpacing;
+    block->baseX = baseX;
+    block->baseY = baseY;
+    block->entities = std::move(entities);
+    list.push_back(std::move(block));
     return warnings;
 }
 

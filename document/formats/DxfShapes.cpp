@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -27,11 +28,16 @@ bool OnlyTerminators(const CShapeList& shapes)
     return std::all_of(shapes.begin(), shapes.end(), [](const CShape& s) { return s.type == CShape::kNone; });
 }
 
-// Thousandths and hundredths of a unit as the fitting rules compare them.
+// Hundredths and thousandths as the conversion's rules compare them, saturated: a value
+// beyond any integer (an ellipse parameter of 1e308) never compares equal to a small one.
 std::int64_t Trunc(double v)
 {
-    if (!(std::fabs(v) < 9.0e18))
+    if (std::isnan(v))
         return 0;
+    if (v >= 9.0e18)
+        return std::numeric_limits<std::int64_t>::max();
+    if (v <= -9.0e18)
+        return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(v);
 }
 
@@ -253,6 +259,10 @@ short CDXF::BulgeToPoints(double x1, double y1, double x2, double y2, double bul
         const double r = (chord / 2.0) / std::sin(theta);
         h = std::fabs(std::atan(bulge)) * 4.0 < kPi ? r - std::fabs(std::cos(theta)) * r
                                                     : r + std::fabs(std::cos(theta)) * r;
+        // A bend so slight that its radius is beyond a double: the same height in closed
+        // form, half the chord times the bulge.
+        if (!std::isfinite(h))
+            h = bulge * chord / 2.0;
     }
     out[2] = (x1 + x2) / 2.0 + h * std::sin(alpha);
     out[3] = (y1 + y2) / 2.0 - h * std::cos(alpha);
@@ -429,6 +439,19 @@ short CDXF::ConvertPass(const QStringList* layers, CShapeList& shapes)
 
 short CDXF::ConvertToShapes(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
                             bool fitScale, double* unit, CShapeList& shapes)
+{
+    // No drawing ends its caller (a thumbnail among them) for want of memory.
+    try {
+        return ConvertFitting(layers, colours, millimetres, fitScale, unit, shapes);
+    } catch (const std::bad_alloc&) {
+        m_SpareShapes.clear();
+        shapes.clear();
+        return kOutOfMemory;
+    }
+}
+
+short CDXF::ConvertFitting(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
+                           bool fitScale, double* unit, CShapeList& shapes)
 {
     if (m_Entities.empty())
         return kNoData;

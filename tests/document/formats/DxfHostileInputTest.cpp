@@ -25,13 +25,34 @@ struct ChildRead
     long growthKiB = 0; // how far the read raised the peak resident size
 };
 
+// Holds this process's private memory (VmData) to what it has now and `headroom` more, so
+// a reader that runs away fails its own read instead of taking the machine's memory.
+void LimitMemoryGrowth(std::size_t headroom)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("VmData:"))
+            continue;
+        const rlim_t now = static_cast<rlim_t>(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
+        rlimit limit{};
+        if (getrlimit(RLIMIT_DATA, &limit) == 0 &&
+            (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > now + headroom)) {
+            limit.rlim_cur = now + headroom;
+            setrlimit(RLIMIT_DATA, &limit);
+        }
+    }
+}
+
 double ProcessorSeconds(const rusage& usage)
 {
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Reads the file (and converts it into shapes when asked) in a child process.
+// Reads the file (and converts it into shapes when asked) in a child process, which may
+// take 2 GiB more than it had.
 ChildRead ReadInChild(const QString& path, bool toShapes)
 {
     int fds[2];
@@ -45,6 +66,7 @@ ChildRead ReadInChild(const QString& path, bool toShapes)
     }
     if (pid == 0) {
         close(fds[0]);
+        LimitMemoryGrowth(std::size_t{2} << 30);
         rusage before{};
         getrusage(RUSAGE_SELF, &before);
         ChildRead result;
@@ -146,6 +168,26 @@ TEST(DxfHostileInput, OneHugeLineIsReadWholeInLinearTimeAndMemory)
     EXPECT_EQ(eight.status, 0);
     EXPECT_EQ(eight.entities, 1u);
     EXPECT_EQ(eight.shapes, 1u);
+    const long fileKiB = static_cast<long>(QFileInfo(large).size() / 1024);
+    EXPECT_LE(eight.growthKiB, 3 * fileKiB) << "file " << fileKiB << " KiB";
+    ExpectLinearTime(one, eight, 16.0);
+}
+
+TEST(DxfHostileInput, CountsThatLieCostNoMoreThanTheirFile)
+{
+    // Light-weight polylines each announcing 2,000,000,000 vertices and giving one: 25,000
+    // of them (some 1 MB) and 200,000 (8.4 MB, which took more than 20 GB when every
+    // count was believed up to the pairs left in the file, as each made up vertices for
+    // the whole rest of it). The drawing is refused at once.
+    QTemporaryDir dir;
+    const QByteArray lying = Pairs({"0", "LWPOLYLINE", "8", "0", "90", "2000000000", "10", "1", "20", "2"});
+    const QString small = WriteRepeated(dir, QStringLiteral("small.dxf"), kHead, lying, 25'000, kTail);
+    const QString large = WriteRepeated(dir, QStringLiteral("large.dxf"), kHead, lying, 200'000, kTail);
+    const ChildRead one = ReadInChild(small, true);
+    const ChildRead eight = ReadInChild(large, true);
+    ASSERT_TRUE(one.ok && eight.ok);
+    EXPECT_EQ(one.status, CDXF::kOutOfMemory);
+    EXPECT_EQ(eight.status, CDXF::kOutOfMemory);
     const long fileKiB = static_cast<long>(QFileInfo(large).size() / 1024);
     EXPECT_LE(eight.growthKiB, 3 * fileKiB) << "file " << fileKiB << " KiB";
     ExpectLinearTime(one, eight, 16.0);
