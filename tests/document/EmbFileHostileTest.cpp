@@ -46,6 +46,23 @@ std::vector<std::uint8_t> StitchOutlinesFile(int count, int points)
     return BuildEmbFile(input);
 }
 
+// One stitch-only outline of `points` needle points whose colour changes at every
+// point, so that reading it makes an outline of every stitch.
+std::vector<std::uint8_t> ColourChangesFile(int points)
+{
+    COutline o;
+    o.m_DataType = COutline::kDataStitchOnly;
+    for (int i = 0; i < points; ++i) {
+        CNeedlePoint p =
+            Needle((i % 1000) * 20 - 10000, (i / 1000) * 20 - 10000, i == 0 ? kNeedleFeed : kNeedleStitch);
+        p.m_Color = static_cast<WORD>(1 + i % 2);
+        o.m_NeedlePoints.push_back(p);
+    }
+    EmbWriteInput input;
+    input.outlines.push_back(&o);
+    return BuildEmbFile(input);
+}
+
 // A design of `count` straight outlines drawn from punch points, each with two stitches.
 std::vector<std::uint8_t> LineOutlinesFile(int count)
 {
@@ -293,6 +310,7 @@ TEST(EmbFileHostile, ManyShortRecordsCostLinearTimeAndMemory)
         {"line outline records", LineOutlinesFile, 1000},
         {"one closed path", [](int n) { return OneOutlineFile(COutline::kKindClosed, StraightBlocks(n)); },
          20000},
+        {"one stitch-only record of colour changes", ColourChangesFile, 4000},
         {"one record of circles", [](int n) { return OneOutlineFile(COutline::kKindOpen, CircleBlocks(n)); },
          1000},
     };

@@ -96,6 +96,11 @@ std::function<void(const CQV518KDoc&)> Zoom(double zoom)
     return [zoom](const CQV518KDoc& doc) { EXPECT_EQ(doc.m_ViewZoom, zoom); };
 }
 
+std::string Name(double value)
+{
+    return QString::number(value, 'g', 6).toStdString();
+}
+
 std::vector<Case> Cases()
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -119,13 +124,13 @@ std::vector<Case> Cases()
     }
     // The scale is stored as millimetres per model unit, half the document's.
     for (double stored : {0.0, -0.0, -0.0125, nan, inf, -inf, tiny, 1e-300, 1e300, 0.0004, 0.6})
-        cases.push_back({"stored scale " + std::to_string(stored), WithDouble(kScaleAt, stored), -4, {}});
+        cases.push_back({"stored scale " + Name(stored), WithDouble(kScaleAt, stored), -4, {}});
     cases.push_back({"smallest scale", WithDouble(kScaleAt, 0.0005), 0, Scale(0.001)});
     cases.push_back({"largest scale", WithDouble(kScaleAt, 0.5), 0, Scale(1.0)});
     cases.push_back({"the editor's smallest scale", WithDouble(kScaleAt, 0.0025), 0, Scale(0.005)});
     // The zoom is stored doubled; one that is not a positive number reads as 1.
     for (double stored : {0.0, -2.0, nan, inf, -inf, tiny})
-        cases.push_back({"stored zoom " + std::to_string(stored), WithDouble(kZoomAt, stored), 0, Zoom(1.0)});
+        cases.push_back({"stored zoom " + Name(stored), WithDouble(kZoomAt, stored), 0, Zoom(1.0)});
     cases.push_back({"stored zoom 5", WithDouble(kZoomAt, 5.0), 0, Zoom(2.5)});
     return cases;
 }
