@@ -188,6 +188,37 @@ TEST(EmbFileValues, HostileValuesOpenSoundOrAreRefusedAndNeverFailADrawing)
     }
 }
 
+// Imported into another design, the file gives the same status, and the outlines it
+// adds have colours of the palette: colour 8 of the file's palette is black, which is
+// entry 8 of the default one.
+TEST(EmbFileValues, HostileValuesImportSoundOrAreRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + "/design.emb";
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, c.bytes);
+        CMessageBoxRecorder boxes;
+        CQV518KDoc doc;
+        COutlineArray imported;
+        ASSERT_EQ(doc.ImportEmb(path, imported), c.status);
+        if (c.status < 0)
+            continue;
+        ASSERT_FALSE(imported.empty());
+        QImage image(400, 400, QImage::Format_RGB32);
+        CDC dc(image);
+        const CColorArray palette(doc.m_Palette.begin(), doc.m_Palette.end());
+        for (const auto& o : imported) {
+            EXPECT_LT(o->m_Color, 16);
+            for (const CNeedlePoint& p : o->m_NeedlePoints)
+                EXPECT_LT(p.m_Color, 16);
+            EXPECT_NO_THROW(o->DrawOutline(&dc, palette));
+            EXPECT_NO_THROW(o->DrawSewingData(&dc, palette, 1000.0, 0.0, true, true, true));
+        }
+    }
+}
+
 // The thumbnail of a design whose outline names colour 512 shows the design drawn from
 // its outlines: the picture of the same design in colour 8.
 TEST(EmbFileValues, ThumbnailOfAColourOutsideThePaletteIsTheDesignInColourEight)
