@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 
 #include <list>
+#include <optional>
 
 namespace {
 
@@ -35,23 +36,64 @@ short KindOfElement(const CPunchPointArray& element, short headKind)
     }
 }
 
-void SetStartEnd(COutline& o)
+struct StartEnd
 {
-    const int last = static_cast<int>(o.m_PunchPoints.size()) - 1;
-    switch (o.m_Kind) {
-    case COutline::kKindOpen:
-        o.m_StartIndex = 0;
-        o.m_EndIndex = static_cast<short>(
-            last > 0 && o.m_PunchPoints[static_cast<std::size_t>(last)].attribute == PP_TANGENT ? last - 1
-                                                                                                : last);
-        break;
+    short start = 0;
+    short end = 0;
+};
+
+// The start and end index of a shape of the kind. None for an open path whose end
+// lies beyond the 16-bit end index: no writer makes one, and a wrapped index would name
+// a record before the end, or none.
+std::optional<StartEnd> StartEndOf(const CPunchPointArray& points, short kind)
+{
+    switch (kind) {
+    case COutline::kKindOpen: {
+        const std::size_t last = points.size() - 1;
+        const std::size_t end = last > 0 && points[last].attribute == PP_TANGENT ? last - 1 : last;
+        if (end > static_cast<std::size_t>(COutline::kMaxPunchIndex))
+            return std::nullopt;
+        return StartEnd{0, static_cast<short>(end)};
+    }
     case COutline::kKindCircle:
     case COutline::kKindEllipse:
-        o.m_StartIndex = o.m_EndIndex = 1;
-        break;
+        return StartEnd{1, 1};
     default:
-        o.m_StartIndex = o.m_EndIndex = 0;
-        break;
+        return StartEnd{0, 0};
+    }
+}
+
+// One shape of a record: its points, kind and start and end index.
+struct Shape
+{
+    CPunchPointArray points;
+    short kind = COutline::kKindOpen;
+    StartEnd ends;
+};
+
+// Calls fn with each shape of a record's punch points while it returns true; a path
+// after another shape starts at that shape's end punch point. False when a shape is
+// not a well-formed path or its indices do not fit (fn is not called for it).
+template <class Fn> bool ForEachShape(const CPunchPointArray& points, short headKind, Fn&& fn)
+{
+    int index = 0;
+    CPoint from(0, 0);
+    for (;;) {
+        Shape shape;
+        const int next = ExtractOutlineElement(points, index, from.x, from.y, shape.points);
+        if (shape.points.size() > 1) {
+            shape.kind = KindOfElement(shape.points, headKind);
+            const std::optional<StartEnd> ends = StartEndOf(shape.points, shape.kind);
+            if (!ends || !IsValidPunchPointPath(shape.points))
+                return false;
+            shape.ends = *ends;
+            from = CPoint(shape.points[static_cast<std::size_t>(ends->end)]);
+            if (!fn(std::move(shape)))
+                return true;
+        }
+        if (next < 0 || next <= index)
+            return true;
+        index = next;
     }
 }
 
@@ -200,6 +242,12 @@ short CQV518KDoc::ReadEmbOutlineSection(std::span<const std::uint8_t> data, int 
     const short status = ::ReadEmbOutlineSection(data, version, sections, GetMaxAbsoluteTension(), records);
     if (status < 0)
         return status;
+    // A shape that cannot make an outline is damage, found before anything is built.
+    for (const EmbFileRecord& record : records) {
+        if (record.header.type == COutline::kDataOutline && record.punchPoints.size() > 1 &&
+            !ForEachShape(record.punchPoints, record.head.kind, [](const Shape&) { return true; }))
+            return kEmbErrorIncorrect;
+    }
     COutlineArray& target = intoArray ? *array : m_Outlines;
     for (EmbFileRecord& record : records) {
         if (record.hasLeftover && !target.empty() && !target.back()->m_NeedlePoints.empty())
@@ -225,61 +273,50 @@ bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
         RegisterDocumentStrings();
         regenerate = AfxMessageBox(kIdsMultipleShapes, MB_YESNO) == IDYES;
     }
-    int index = 0;
-    CPoint from(0, 0);
-    for (;;) {
-        CPunchPointArray element;
-        const int next = ExtractOutlineElement(points, index, from.x, from.y, element);
-        if (element.size() > 1) {
-            if (!IsValidPunchPointPath(element))
-                return false;
-            COutline o;
-            o.m_DataType = COutline::kDataOutline;
-            o.m_Kind = KindOfElement(element, head.kind);
-            o.m_Color = head.color;
-            o.m_Connection = ConnectionOf(version, header, needles.empty() ? nullptr : &needles.front());
-            o.m_StitchesEdited = version >= 240 && header.stitchesEdited == 1;
-            o.m_Property = head.property;
-            o.m_Reverse = head.generator;
-            o.m_PunchPoints = std::move(element);
-            SetStartEnd(o);
-            // Only the first shape takes the record's stitch data.
-            o.m_NeedlePoints = std::move(needles);
-            needles.clear();
-            if (regenerate && o.GenerateStitches(m_MaxPitch, m_MinPitch, m_Scale) < 0) {
-                RegisterDocumentStrings();
-                AfxMessageBox(kIdsGenerateFailed, MB_OK);
-            }
-            const CPunchPoint& start = o.m_PunchPoints[static_cast<std::size_t>(o.m_StartIndex)];
-            // Older files repeat the previous outline's end as the first needle point.
-            if (version < 230 && o.m_NeedlePoints.size() > 2 &&
-                CPoint(o.m_NeedlePoints[0]) != CPoint(start) &&
-                CPoint(o.m_NeedlePoints[1]) == CPoint(start)) {
-                const CNeedlePoint first = o.m_NeedlePoints.front();
-                o.m_NeedlePoints.erase(o.m_NeedlePoints.begin());
-                CNeedlePoint* into = &o.m_NeedlePoints.front();
-                for (auto it = target.rbegin(); it != target.rend(); ++it) {
-                    if ((*it)->m_NeedlePoints.size() > 1) {
-                        into = &(*it)->m_NeedlePoints.back();
-                        break;
-                    }
-                }
-                MergeFunctionCodes(first, into);
-            }
-            o.UpdateGeometry();
-            ApplyConnection(o);
-            from = CPoint(o.m_PunchPoints[static_cast<std::size_t>(o.m_EndIndex)]);
-            if (intoArray)
-                array->push_back(std::make_unique<COutline>(std::move(o)));
-            else
-                AddOutline(std::move(o), false);
+    const bool sound = ForEachShape(points, head.kind, [&](Shape shape) {
+        COutline o;
+        o.m_DataType = COutline::kDataOutline;
+        o.m_Kind = shape.kind;
+        o.m_Color = head.color;
+        o.m_Connection = ConnectionOf(version, header, needles.empty() ? nullptr : &needles.front());
+        o.m_StitchesEdited = version >= 240 && header.stitchesEdited == 1;
+        o.m_Property = head.property;
+        o.m_Reverse = head.generator;
+        o.m_PunchPoints = std::move(shape.points);
+        o.m_StartIndex = shape.ends.start;
+        o.m_EndIndex = shape.ends.end;
+        // Only the first shape takes the record's stitch data.
+        o.m_NeedlePoints = std::move(needles);
+        needles.clear();
+        if (regenerate && o.GenerateStitches(m_MaxPitch, m_MinPitch, m_Scale) < 0) {
+            RegisterDocumentStrings();
+            AfxMessageBox(kIdsGenerateFailed, MB_OK);
         }
-        if (next < 0 || next <= index)
-            break;
-        index = next;
-    }
+        const CPunchPoint& start = o.m_PunchPoints[static_cast<std::size_t>(o.m_StartIndex)];
+        // Older files repeat the previous outline's end as the first needle point.
+        if (version < 230 && o.m_NeedlePoints.size() > 2 && CPoint(o.m_NeedlePoints[0]) != CPoint(start) &&
+            CPoint(o.m_NeedlePoints[1]) == CPoint(start)) {
+            const CNeedlePoint first = o.m_NeedlePoints.front();
+            o.m_NeedlePoints.erase(o.m_NeedlePoints.begin());
+            CNeedlePoint* into = &o.m_NeedlePoints.front();
+            for (auto it = target.rbegin(); it != target.rend(); ++it) {
+                if ((*it)->m_NeedlePoints.size() > 1) {
+                    into = &(*it)->m_NeedlePoints.back();
+                    break;
+                }
+            }
+            MergeFunctionCodes(first, into);
+        }
+        o.UpdateGeometry();
+        ApplyConnection(o);
+        if (intoArray)
+            array->push_back(std::make_unique<COutline>(std::move(o)));
+        else
+            AddOutline(std::move(o), false);
+        return true;
+    });
     needles.clear();
-    return true;
+    return sound;
 }
 
 void CQV518KDoc::BuildEmbStitchOutline(int version, const stEMBAREA_PTNHEADER& header,

@@ -122,9 +122,9 @@ public:
     // damaged file adds nothing and asks nothing.
     short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
                                 bool intoArray, COutlineArray* array);
-    // False when an element of the record is not a well-formed punch-point path. A
-    // record of several shapes that carries stitches asks question 41613 whether to
-    // generate the stitches again.
+    // False when an element of the record is not a well-formed punch-point path, or is
+    // an open path ending beyond COutline::kMaxPunchIndex. A record of several shapes
+    // that carries stitches asks question 41613 whether to generate the stitches again.
     bool BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header, const EmbOutlineHeadValues& head,
                          const CPunchPointArray& points, CNeedlePointArray& needles, bool intoArray,
                          COutlineArray* array);

@@ -139,8 +139,9 @@ public:
     bool SnapToPunchPoint(CDC* dc, short tolerance, CPoint& point) const;
 
     // --- drawing (the context maps view units; nothing changes in the outline) ---
-    // The punch outline in the palette colour of m_Color, or in a given colour and
-    // mode; stitch-only outlines draw nothing. TRUE.
+    // The punch outline in the palette colour of m_Color (PaletteColor: a colour index
+    // outside the palette never fails a drawing), or in a given colour and mode;
+    // stitch-only outlines draw nothing. TRUE.
     bool DrawOutline(CDC* dc, const CColorArray& palette) const;
     bool DrawOutlineEx(CDC* dc, COLORREF colour, int drawMode) const;
     // Fitted previews: source in model units, target in the context's units.

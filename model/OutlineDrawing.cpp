@@ -237,7 +237,7 @@ bool COutline::DrawOutline(CDC* dc, const CColorArray& palette) const
 {
     if (m_DataType == kDataStitchOnly)
         return true;
-    return DrawOutlinePunchPath(dc, m_DataType, m_PunchPoints, CheckedAt(palette, m_Color), R2_COPYPEN);
+    return DrawOutlinePunchPath(dc, m_DataType, m_PunchPoints, PaletteColor(palette, m_Color), R2_COPYPEN);
 }
 
 bool COutline::DrawOutlineEx(CDC* dc, COLORREF colour, int drawMode) const
@@ -247,7 +247,7 @@ bool COutline::DrawOutlineEx(CDC* dc, COLORREF colour, int drawMode) const
 
 bool COutline::DrawOutlineScaled(CDC* dc, const CColorArray& palette, RECT source, RECT target) const
 {
-    return DrawOutlineShapesScaled(dc, CheckedAt(palette, m_Color), m_PunchPoints, source, target);
+    return DrawOutlineShapesScaled(dc, PaletteColor(palette, m_Color), m_PunchPoints, source, target);
 }
 
 void COutline::DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, RECT source, RECT target,

@@ -1,6 +1,5 @@
 #include "model/ScaledPreview.h"
 
-#include "model/CheckedIndex.h"
 #include "model/CurveDrawing.h"
 #include "model/Curves.h"
 #include "model/PlaneGeometry.h"
@@ -222,7 +221,7 @@ void DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, const CNeedlePo
     if (!lines)
         return DrawNeedleMarksScaled(dc, points, target, source, marks);
     // Each pen keeps its own colour and is made again only when that changes.
-    COLORREF solidColour = CheckedAt(palette, 0), dottedColour = solidColour;
+    COLORREF solidColour = PaletteColor(palette, 0), dottedColour = solidColour;
     CPen solid(PS_SOLID, 1, solidColour), dotted(PS_DOT, 1, dottedColour);
     const CPen previousPen = dc->SelectObject(solid);
     int style = points[0].m_StitchOrFeed;
@@ -234,7 +233,7 @@ void DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, const CNeedlePo
         const int kind = p.m_StitchOrFeed, before = points[i - 1].m_StitchOrFeed;
         const auto known = [](int k) { return k == kNeedleStitch || k == kNeedleFeed; };
         if (known(kind) && known(before)) {
-            const COLORREF colour = CheckedAt(palette, p.m_Color);
+            const COLORREF colour = PaletteColor(palette, p.m_Color);
             const bool feed = kind == kNeedleFeed;
             COLORREF& penColour = feed ? dottedColour : solidColour;
             CPen& pen = feed ? dotted : solid;

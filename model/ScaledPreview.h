@@ -35,7 +35,7 @@ bool DrawScaledCurve(CDC* dc, CShape shape, CRect target, CRect source);
 
 // The needle points as a polyline in the palette colours of the segments' end points,
 // solid stitches and dotted feeds; with marks, a circle of radius 80 logical units at
-// every point. Fewer than two points draw nothing. Throws CInvalidArgumentException
-// for an empty palette or a colour index outside it. Without lines only the marks.
+// every point. Fewer than two points draw nothing. A colour index the palette has no
+// entry for draws in kColorOutsidePalette (PaletteColor). Without lines only the marks.
 void DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, const CNeedlePointArray& points,
                             CRect target, CRect source, bool marks, bool lines = true);

@@ -1,6 +1,5 @@
 #include "model/StitchDrawing.h"
 
-#include "model/CheckedIndex.h"
 #include "model/OutlineShapes.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
@@ -114,6 +113,11 @@ void DrawNeutralSegments(CDC* dc, const CNeedlePointArray& points, bool convertM
 
 } // namespace
 
+COLORREF PaletteColor(const CColorArray& palette, std::size_t index)
+{
+    return index < palette.size() ? palette[index] : kColorOutsidePalette;
+}
+
 COLORREF VisibleColor(COLORREF colour)
 {
     return colour == 0xFFFFFF ? kVisibleWhite : colour;
@@ -171,7 +175,7 @@ void DrawColoredNeedlePoints(CDC* dc, const CColorArray& palette, double maximum
         CPen pen;
         int colorIndex;
     };
-    const COLORREF first = VisibleColor(CheckedAt(palette, 0));
+    const COLORREF first = VisibleColor(PaletteColor(palette, 0));
     KeptPen solid{CPen(PS_SOLID, 0, first), 0};
     KeptPen dotted{CPen(PS_DOT, 0, first), 0};
     const CPen red(PS_SOLID, 0, kStitchOutOfLimitsColor);
@@ -200,7 +204,7 @@ void DrawColoredNeedlePoints(CDC* dc, const CColorArray& palette, double maximum
             const Selected wanted = feed ? Selected::Dotted : Selected::Solid;
             bool remade = false;
             if (kept.colorIndex != p.m_Color) {
-                kept.pen = CPen(feed ? PS_DOT : PS_SOLID, 0, VisibleColor(CheckedAt(palette, p.m_Color)));
+                kept.pen = CPen(feed ? PS_DOT : PS_SOLID, 0, VisibleColor(PaletteColor(palette, p.m_Color)));
                 kept.colorIndex = p.m_Color;
                 remade = true;
             }

@@ -4,6 +4,7 @@
 #include "model/PunchPoint.h"
 #include "platform/WinTypes.h"
 
+#include <cstddef>
 #include <list>
 #include <vector>
 
@@ -17,6 +18,15 @@ class CDC;
 
 // Colours of the document's palette, indexed by a needle point's colour index.
 using CColorArray = std::vector<COLORREF>;
+
+// What an index the palette has no entry for is drawn in: black, as the slow draw
+// shows it.
+inline constexpr COLORREF kColorOutsidePalette = 0x000000;
+
+// The palette's colour of a colour index; kColorOutsidePalette for an index the
+// palette has no entry for. Every drawing reads the palette through it: a colour index
+// comes from a file or an edit, and a drawing must never fail on one.
+COLORREF PaletteColor(const CColorArray& palette, std::size_t index);
 
 // Stitch and feed drawing colours that stand out from the view's background.
 inline constexpr COLORREF kNeutralStitchColor = 0xAAAAAA;
@@ -37,8 +47,8 @@ void DrawNeedlePointList(CDC* dc, COLORREF colour, int rasterOperation, const st
 
 // The sewing data in the palette colours of the segments' end points, stitches whose
 // length lies outside [minimum, maximum] in red. Hidden stitches or feeds only move
-// the pen. The drawing mode stays. Throws CInvalidArgumentException when the palette
-// has no entry 0 or none for a colour index met.
+// the pen. The drawing mode stays. A colour index the palette has no entry for (entry 0
+// included, which the pens start with) draws in kColorOutsidePalette.
 void DrawColoredNeedlePoints(CDC* dc, const CColorArray& palette, double maximumLength, double minimumLength,
                              const CNeedlePointArray& points, bool drawStitches, bool drawFeeds,
                              bool convertModelToView);

@@ -1,5 +1,6 @@
 #include "view/ZoomView.h"
 
+#include "model/SafeConvert.h"
 #include "platform/DC.h"
 
 #include <QGuiApplication>
@@ -14,10 +15,10 @@
 
 namespace {
 
-// Rounded half away from zero.
+// Rounded half away from zero, held to the int range (NaN gives 0).
 int Rnd(double v)
 {
-    return static_cast<int>(v >= 0 ? v + 0.5 : v - 0.5);
+    return TruncToInt(v >= 0 ? v + 0.5 : v - 0.5);
 }
 
 double g_mmPerPixel = 0.0; // 0: ask the screen
@@ -183,14 +184,8 @@ bool CZoomView::ZoomActualSize(double mmPerUnit)
 {
     CPoint centre;
     GetClientCenter(centre);
-    const double scale = mmPerUnit / ScreenMillimetresPerPixel();
-    if (!std::isfinite(scale) || scale <= 0 || m_origTotalDev.cx * scale > kMaxDeviceExtent ||
-        m_origTotalDev.cy * scale > kMaxDeviceExtent)
+    if (!ApplyZoom(kNormal, mmPerUnit / ScreenMillimetresPerPixel()))
         return false;
-    m_zoomState = kNormal;
-    m_zoomScale = scale;
-    m_totalDev = CSize(Rnd(m_origTotalDev.cx * scale), Rnd(m_origTotalDev.cy * scale));
-    UpdateScrollSizes();
     CenterOnLogicalPoint(centre.x, centre.y);
     ZoomChanged();
     return true;
@@ -198,9 +193,11 @@ bool CZoomView::ZoomActualSize(double mmPerUnit)
 
 int CZoomView::GetZoomPercent(double mmPerUnit) const
 {
+    // A scale that is not a positive number gives no size to compare with: 0 percent.
     const double actual = mmPerUnit / ScreenMillimetresPerPixel();
-    const double v = m_zoomScale / actual * 100 + 0.1;
-    return static_cast<int>(v >= 0 ? v + 0.5 : v - 0.5);
+    if (!std::isfinite(actual) || actual <= 0)
+        return 0;
+    return Rnd(m_zoomScale / actual * 100 + 0.1);
 }
 
 void CZoomView::GetClientCenter(CPoint& out) const

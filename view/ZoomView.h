@@ -51,7 +51,11 @@ public:
     // already, unlike a zoom step) and the rectangle is centred at it to the pixel
     // (CenterOnLogicalRect).
     bool ZoomToRect(RECT logical);
+    // One millimetre of the design on one millimetre of the screen; false (the zoom
+    // stays) for a scale ApplyZoom refuses.
     bool ZoomActualSize(double mmPerUnit);
+    // The zoom in percent of the actual size, rounded and held to the int range; 0 for a
+    // scale that is not a positive number.
     int GetZoomPercent(double mmPerUnit) const;
     double GetZoomScale() const { return m_zoomScale; }
     int GetZoomState() const { return m_zoomState; }

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -409,12 +410,18 @@ CColorArray ReadEmbPalette(std::span<const std::uint8_t> data, int version)
     return r.Ok() ? palette : CColorArray(kEmbPaletteSize, 0);
 }
 
+bool IsUsableEmbScale(double scale)
+{
+    // NaN fails both comparisons.
+    return scale >= kEmbMinScale && scale <= kEmbMaxScale;
+}
+
 double ReadEmbScale(std::span<const std::uint8_t> data, int version)
 {
     ByteReader r(data);
     r.Seek(version >= 200 ? 184 : 134);
-    const double v = r.Double();
-    return r.Ok() ? v * 2.0 : 0.0;
+    const double scale = r.Double() * 2.0;
+    return r.Ok() && IsUsableEmbScale(scale) ? scale : 0.0;
 }
 
 short ReadEmbHeads(std::span<const std::uint8_t> data, int& version, EmbSections& sections,
@@ -439,7 +446,8 @@ short ReadEmbDesignInfo(std::span<const std::uint8_t> data, int version, EmbDesi
     head.palette = ReadEmbPalette(data, version);
     r.Skip(48);
     head.scale = r.Double() * 2.0;
-    head.viewZoom = r.Double() * 0.5;
+    const double zoom = r.Double() * 0.5;
+    head.viewZoom = std::isfinite(zoom) && zoom > 0.0 ? zoom : 1.0;
     head.viewOrigin = ModelToViewPoint(ReadPoint(r));
     r.Skip(16);
     if (version >= 200) {
@@ -462,7 +470,7 @@ short ReadEmbDesignInfo(std::span<const std::uint8_t> data, int version, EmbDesi
             r.Skip(12);
         }
     }
-    if (!r.Ok())
+    if (!r.Ok() || !IsUsableEmbScale(head.scale))
         return kEmbErrorIncorrect;
     if (version >= 230)
         return ReadEmbStartEnd(

@@ -29,7 +29,15 @@ inline constexpr std::size_t kEmbThumbnailSize = 2048;
 inline constexpr std::size_t kEmbHeadBlocksSize =
     kEmbDesignInfoSize + kEmbCountsSize + kEmbBoundingRectSize + kEmbStartEndSize + kEmbThumbnailSize;
 inline constexpr std::size_t kEmbSectionsOffset = kEmbFileHeaderSize + kEmbHeadBlocksSize; // 2332
-inline constexpr int kEmbPaletteSize = 16;
+
+// The scales a design may hold, in millimetres per view unit: from a fifth of the
+// smallest the editor sets (0.005) to 1, above the largest a drawing's fitting gives
+// (just under 1). The scale sizes every stitch the machine sews, and no value can be
+// guessed for a file's broken one, so a design whose scale is not a number in this
+// range is refused as damaged.
+inline constexpr double kEmbMinScale = 0.001;
+inline constexpr double kEmbMaxScale = 1.0;
+bool IsUsableEmbScale(double scale);
 
 inline constexpr short kEmbErrorVersion = -10;
 
@@ -115,7 +123,9 @@ struct EmbFileRecord
 // The version WORD at byte 32: 0, -10 when it is not 100 to 299, -4 for a short file.
 short ReadEmbVersion(std::span<const std::uint8_t> data, int* version);
 short ReadEmbFileHeader(std::span<const std::uint8_t> data, int version, EmbSections& sections);
-// Design information, and from version 230 the start and end block; returns 0 or -4.
+// Design information, and from version 230 the start and end block; returns 0 or -4
+// (a short file, or a scale IsUsableEmbScale refuses). A view zoom that is not a
+// positive number reads as 1: nothing but the writer reads it back.
 short ReadEmbDesignInfo(std::span<const std::uint8_t> data, int version, EmbDesignHead& head);
 // Version, section table and design information, read in turn: the first error, else
 // what reading the design information returned.
@@ -123,6 +133,8 @@ short ReadEmbHeads(std::span<const std::uint8_t> data, int& version, EmbSections
                    EmbDesignHead& head);
 short ReadEmbStartEnd(std::span<const std::uint8_t> data, std::size_t pos, EmbDesignHead& head);
 CColorArray ReadEmbPalette(std::span<const std::uint8_t> data, int version);
+// The scale in millimetres per view unit; 0 for a short file or a scale
+// IsUsableEmbScale refuses.
 double ReadEmbScale(std::span<const std::uint8_t> data, int version);
 // Every record of the outline section with its geometry and stitch data. Returns the
 // OR of the warning bits, or -4 for a damaged section; records whose stitch ranges

@@ -286,7 +286,7 @@ bool ReadEmbOutlineHead(std::span<const std::uint8_t> data, int version, std::si
     };
     h = EmbOutlineHeadValues{};
     CSewingProperty& f = h.property;
-    h.color = static_cast<WORD>(word(8));
+    h.color = EmbPaletteIndex(static_cast<std::uint16_t>(word(8)));
     f.m_ZigzagPitch = word(10);
     h.kind = word(22);
     h.start.x = word(24);

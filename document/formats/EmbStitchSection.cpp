@@ -463,7 +463,7 @@ void SetPresserLevel(CNeedlePoint& p, std::uint8_t level)
 }
 
 // One point list with the group attributes a and unit count u (the reader stands after
-// the count). False when the block runs past the file data.
+// the count). False when the block runs past the outline's stitch data.
 bool ReadEmbPointBlock(ByteReader& r, const std::array<std::uint8_t, 8>& a, unsigned u,
                        EmbPendingCodes& pending, bool& hasPending, CNeedlePointArray& list, short& bits)
 {
@@ -494,7 +494,7 @@ bool ReadEmbPointBlock(ByteReader& r, const std::array<std::uint8_t, 8>& a, unsi
         p.x = r.I16();
         p.y = r.I16();
         p.m_StitchOrFeed = feed ? kNeedleFeed : kNeedleStitch;
-        p.m_Color = a[1];
+        p.m_Color = EmbPaletteIndex(a[1]);
         if (j == 1) {
             CNeedlePoint& target = list.empty() ? p : list.back();
             if (hasPending) {
@@ -555,10 +555,11 @@ short ReadEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, s
         *hasLeftover = false;
     if (start > file.size() || size > file.size() - start)
         return kEmbErrorIncorrect;
-    ByteReader r(file);
-    r.Seek(start);
     const std::size_t end = start + size;
-    points.reserve(CountEmbBlockPoints(file, start, end));
+    // Every block lies within the outline's own bytes.
+    ByteReader r(file.first(end));
+    r.Seek(start);
+    points.reserve(CountEmbBlockPoints(file.first(end), start, end));
     EmbPendingCodes pending;
     bool hasPending = false;
     std::array<std::uint8_t, 8> group{};

@@ -39,6 +39,19 @@ inline constexpr short kEmbWarnRegularPolyline = 0x80;
 
 inline constexpr short kEmbErrorIncorrect = -4;
 
+// The palette a design file stores has 16 entries. A colour index the file gives
+// outside it (an outline head's WORD, a group's byte) names no colour: it is read as
+// colour 8, the colour a new outline takes, so the design opens and every table the
+// index reaches (palette, colour lists, machine output) has its entry.
+inline constexpr int kEmbPaletteSize = 16;
+inline constexpr WORD kEmbColourOutsidePalette = 8;
+
+inline WORD EmbPaletteIndex(unsigned index)
+{
+    return index < static_cast<unsigned>(kEmbPaletteSize) ? static_cast<WORD>(index)
+                                                          : kEmbColourOutsidePalette;
+}
+
 // What the head of a stitch-only record counts of its needle points: stitches and
 // feeds (the moves into points 1 on) and the points with any function code
 // (HasAnyFunctionCode), as COutline::CountStitchesFeedsCodes counts them; and, for the
@@ -90,8 +103,10 @@ void ApplyEmbPendingCodes(EmbPendingCodes& pending, CNeedlePoint& point);
 
 // One outline's stitch data, from offset start (from the start of the file data) for
 // size bytes. Returns the warning bits, or -4 for an unknown tag or a block that runs
-// past the file data. Codes left over when no point was read come back in leftover
-// (hasLeftover true): they belong to the last needle point of the design so far.
+// past those bytes: a block reaching into another outline's bytes would read them
+// again, and a chain of such records could make any number of needle points. Codes
+// left over when no point was read come back in leftover (hasLeftover true): they
+// belong to the last needle point of the design so far.
 short ReadEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
                         int maxAbsTension, CNeedlePointArray& points, EmbPendingCodes* leftover,
                         bool* hasLeftover);

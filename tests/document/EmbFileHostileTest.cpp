@@ -46,6 +46,23 @@ std::vector<std::uint8_t> StitchOutlinesFile(int count, int points)
     return BuildEmbFile(input);
 }
 
+// One stitch-only outline of `points` needle points whose colour changes at every
+// point, so that reading it makes an outline of every stitch.
+std::vector<std::uint8_t> ColourChangesFile(int points)
+{
+    COutline o;
+    o.m_DataType = COutline::kDataStitchOnly;
+    for (int i = 0; i < points; ++i) {
+        CNeedlePoint p =
+            Needle((i % 1000) * 20 - 10000, (i / 1000) * 20 - 10000, i == 0 ? kNeedleFeed : kNeedleStitch);
+        p.m_Color = static_cast<WORD>(1 + i % 2);
+        o.m_NeedlePoints.push_back(p);
+    }
+    EmbWriteInput input;
+    input.outlines.push_back(&o);
+    return BuildEmbFile(input);
+}
+
 // A design of `count` straight outlines drawn from punch points, each with two stitches.
 std::vector<std::uint8_t> LineOutlinesFile(int count)
 {
@@ -85,6 +102,76 @@ std::vector<std::uint8_t> SharedBlockFile(int records, int points)
     for (std::size_t at : {std::size_t{42}, kStitchOffsetField, std::size_t{58}})
         std::memcpy(&bytes[at], &stitchOffset, 4);
     return bytes;
+}
+
+// A design of one data-type-1 record of the kind whose geometry is the given blocks
+// (the end byte added), without stitch data.
+std::vector<std::uint8_t> OneOutlineFile(short kind, const std::vector<std::uint8_t>& geometry)
+{
+    ByteWriter body;
+    body.Zeros(8);
+    body.U16(1); // colour
+    body.Zeros(22 - 10);
+    body.I16(kind);
+    body.Zeros(kEmbOutlineHeadSize - 24);
+    body.Bytes(geometry);
+    body.U8(kEmbGeometryEnd);
+    ByteWriter records;
+    stEMBAREA_PTNHEADER h;
+    h.type = COutline::kDataOutline;
+    h.recordSize = static_cast<DWORD>(kEmbRecordHeaderSize + body.Size());
+    WriteEmbRecordHeader(h, records);
+    records.Bytes(body.Data());
+    EmbDesignHead head;
+    ByteWriter heads;
+    BuildEmbDesignInfo(head, heads);
+    BuildEmbCounts({}, 0, heads);
+    BuildEmbBoundingRect(CRect(), heads);
+    BuildEmbStartEnd(head, heads);
+    heads.Zeros(kEmbThumbnailSize);
+    ByteWriter file;
+    BuildEmbFileHeader(file, heads.Size(), records.Size(), 0);
+    file.Bytes(heads.Data());
+    file.Bytes(records.Data());
+    return file.Take();
+}
+
+// Straight-run blocks of `points` punch points in all, at most 30,000 a block; each
+// block after the first repeats the point before it, which the reader drops.
+std::vector<std::uint8_t> StraightBlocks(int points)
+{
+    ByteWriter out;
+    int i = 0;
+    while (i < points) {
+        const int first = i == 0 ? 0 : i - 1;
+        const int end = std::min(points, first + 30000);
+        out.U8(0);
+        out.U16(static_cast<std::uint16_t>(end - first));
+        for (int k = first; k < end; ++k) {
+            out.I16(static_cast<std::int16_t>((k % 1000) * 20 - 10000));
+            out.I16(static_cast<std::int16_t>((k / 1000) * 2 - 10000));
+        }
+        i = end;
+    }
+    return out.Take();
+}
+
+// `count` centre circles, each a shape of its own.
+std::vector<std::uint8_t> CircleBlocks(int count)
+{
+    ByteWriter out;
+    for (int k = 0; k < count; ++k) {
+        out.U8(4);
+        out.U16(5);
+        const int x = (k % 1000) * 30 - 15000;
+        const int y = (k / 1000) * 30 - 15000;
+        for (const auto& [px, py] :
+             {std::pair{x, y}, std::pair{x + 10, y}, std::pair{0, 0}, std::pair{0, 0}, std::pair{0, 0}}) {
+            out.I16(static_cast<std::int16_t>(px));
+            out.I16(static_cast<std::int16_t>(py));
+        }
+    }
+    return out.Take();
 }
 
 void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
@@ -177,6 +264,36 @@ TEST(EmbFileHostile, CountsClaimingMoreThanTheFileHoldsAreRefusedCleanly)
     }
 }
 
+// An open path's end index is 16 bits wide: a path of 32,768 punch points (end index
+// 32,767) opens; one of a point more never came from a writer and is refused, before a
+// wrapped index could name a record. A closed path has end index 0 and opens however
+// long.
+TEST(EmbFileHostile, OpenPathsLongerThanTheEndIndexAreRefused)
+{
+    struct Case
+    {
+        short kind;
+        int points;
+        int status;
+    };
+    for (const Case& c : {Case{COutline::kKindOpen, 32768, 0}, Case{COutline::kKindOpen, 32769, -4},
+                          Case{COutline::kKindOpen, 70000, -4}, Case{COutline::kKindClosed, 70000, 0}}) {
+        CMessageBoxRecorder boxes;
+        CQV518KDoc doc;
+        EXPECT_EQ(doc.ParseEmbData(OneOutlineFile(c.kind, StraightBlocks(c.points))), c.status)
+            << c.kind << " " << c.points;
+        if (c.status == 0) {
+            ASSERT_EQ(doc.m_Outlines.size(), 1u);
+            const COutline& o = *doc.m_Outlines[0];
+            EXPECT_EQ(o.m_PunchPoints.size(), static_cast<std::size_t>(c.points));
+            EXPECT_EQ(o.m_EndIndex, c.kind == COutline::kKindOpen ? 32767 : 0);
+        } else {
+            EXPECT_TRUE(doc.m_Outlines.empty());
+        }
+        EXPECT_TRUE(boxes.Boxes().empty());
+    }
+}
+
 // Many short records: ten times the records cost at most about ten times the time and
 // memory (the smaller run's figures are taken as at least 50 ms and 4 MiB, so noise
 // cannot fail the check).
@@ -191,6 +308,11 @@ TEST(EmbFileHostile, ManyShortRecordsCostLinearTimeAndMemory)
     const std::vector<Shape> shapes{
         {"stitch-only records", [](int n) { return StitchOutlinesFile(n, 2); }, 2000},
         {"line outline records", LineOutlinesFile, 1000},
+        {"one closed path", [](int n) { return OneOutlineFile(COutline::kKindClosed, StraightBlocks(n)); },
+         20000},
+        {"one stitch-only record of colour changes", ColourChangesFile, 4000},
+        {"one record of circles", [](int n) { return OneOutlineFile(COutline::kKindOpen, CircleBlocks(n)); },
+         1000},
     };
     for (const Shape& shape : shapes) {
         ChildCost costs[2];

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -303,6 +304,117 @@ TEST(Program, OpensEveryDesignOfItsCommandLineMaximised)
     const QByteArray settings = ini.readAll();
     EXPECT_TRUE(settings.contains("first.emb")) << settings.toStdString();
     EXPECT_TRUE(settings.contains("second.emb")) << settings.toStdString();
+}
+
+// Whether a pixel of row y within one column of x is black (a line's column is where
+// the view's mapping rounds it).
+bool BlackNear(const QImage& image, int x, int y)
+{
+    for (int dx = -1; dx <= 1; ++dx)
+        if (image.valid(x + dx, y) && image.pixel(x + dx, y) == qRgb(0, 0, 0))
+            return true;
+    return false;
+}
+
+// Sets colour `to` in every stitch group of a design file whose colour is `from` (the
+// group's attribute byte a1, in the stitch section: blocks of a tag, a unit count and
+// four bytes a unit); returns how many.
+int SetGroupColours(const QString& path, std::uint8_t from, std::uint8_t to)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray bytes = file.readAll();
+    const auto u32 = [&](int at) {
+        return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8 |
+               quint32(quint8(bytes[at + 2])) << 16 | quint32(quint8(bytes[at + 3])) << 24;
+    };
+    int set = 0;
+    qsizetype at = u32(50); // the stitch section's offset
+    const qsizetype end = at + u32(54);
+    while (at + 3 <= end && end <= bytes.size()) {
+        const int tag = quint8(bytes[at]);
+        const int units = quint8(bytes[at + 1]) | quint8(bytes[at + 2]) << 8;
+        if (tag == 14 && units == 2 && quint8(bytes[at + 4]) == from) {
+            bytes[at + 4] = static_cast<char>(to);
+            ++set;
+        }
+        at += 3 + 4 * units;
+    }
+    file.seek(0);
+    file.write(bytes);
+    return set;
+}
+
+// The real program on a design whose file names a colour its 16-entry palette lacks:
+// the vertical stitch line's group says colour 255. The editor keeps running and shows
+// that line in colour 8 (black), the colour the reader takes for it, beside the
+// horizontal line in its own colour 1.
+TEST(Program, ShowsAColourOutsideThePaletteAsColourEight)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString design = dir.filePath(QStringLiteral("outside.emb"));
+    ASSERT_TRUE(WriteCornerDesign(design, 1, 2));
+    ASSERT_GT(SetGroupColours(design, 2, 255), 0);
+    const QString fb = dir.filePath(QStringLiteral("fb"));
+    ASSERT_TRUE(QDir().mkpath(fb));
+    // As in ShowsTheDesignOfItsCommandLine; before stopping the program the script notes
+    // whether it is still running.
+    const QString stop = dir.filePath(QStringLiteral("stop"));
+    const QString ready = dir.filePath(QStringLiteral("ready"));
+    const QString alive = dir.filePath(QStringLiteral("alive"));
+    const QString script =
+        XWaitFunctions() +
+        QStringLiteral("\"$1\" \"$2\" & pid=$!; started 300 762; : >\"$4\"; i=0; "
+                       "while [ ! -e \"$3\" ] && [ $i -lt 1800 ]; do sleep 0.1; i=$((i+1)); done; "
+                       "kill -0 $pid && echo alive >\"$5\"; kill $pid; wait $pid; exit 0");
+    QProcess run;
+    StartProgramUnderX(run, dir, script, {design, stop, ready, alive}, QStringLiteral(" -fbdir ") + fb);
+    const COLORREF c = CQV518KDoc::kDefaultPalette[1];
+    const QRgb horizontalColour = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    QElapsedTimer starting;
+    starting.start();
+    while (!QFileInfo::exists(ready) && run.state() == QProcess::Running && starting.elapsed() < 120000)
+        QThread::msleep(100);
+    // The screen once the horizontal line holds still and the vertical one shows below
+    // its right end.
+    QImage screen;
+    QRect horizontal;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 120000) {
+        QThread::msleep(500);
+        const QImage now = ReadXvfbScreen(fb + QStringLiteral("/Xvfb_screen0"));
+        if (now.isNull())
+            continue;
+        const QRect h = BoundsOf(now, horizontalColour);
+        const bool still = !h.isEmpty() && h == horizontal;
+        screen = now;
+        horizontal = h;
+        if (still && BlackNear(now, h.right() + 1, h.top() + (h.right() + 1 - h.left()) - 30))
+            break;
+    }
+    QFile(stop).open(QIODevice::WriteOnly);
+    const bool ended = run.waitForFinished(120000);
+    if (!ended)
+        run.kill();
+    ASSERT_TRUE(ended) << "the program did not end";
+    const std::string errors = run.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(alive)) << "the program stopped on its own; " << errors;
+    ASSERT_FALSE(screen.isNull()) << "no screen image; " << errors;
+    ASSERT_FALSE(horizontal.isEmpty()) << errors;
+    // The vertical line runs down from the horizontal line's right end, one length long:
+    // black stitches just above its end mark, the white field beside it.
+    const int corner = horizontal.right() + 1;
+    const int length = corner - horizontal.left();
+    EXPECT_GT(length, 100);
+    EXPECT_TRUE(BlackNear(screen, corner, horizontal.top() + length - 30));
+    EXPECT_TRUE(BlackNear(screen, corner, horizontal.top() + length / 2));
+    EXPECT_EQ(screen.pixel(corner + 3, horizontal.top() + length / 2), qRgb(255, 255, 255));
 }
 
 } // namespace

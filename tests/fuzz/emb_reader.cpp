@@ -1,16 +1,70 @@
 // Feeds arbitrary bytes to the design file reader: every input must give an error
 // status or a design, never a crash, a hang or a read outside the bytes. The format
-// layer is driven alone and through the document, which builds the outlines.
+// layer is driven alone and through the document, which builds the outlines; a design
+// that opens is then drawn as the view draws it, and saved and read again, which must
+// open it once more.
 #include "document/QV518KDoc.h"
 #include "document/formats/EmbFile.h"
+#include "platform/DC.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QImage>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <vector>
+
+namespace {
+
+// Each outline by the calls of the view's paint, then the document's thumbnail.
+void Draw(const CQV518KDoc& doc)
+{
+    static QImage view(256, 256, QImage::Format_RGB32);
+    CDC dc(view);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(32767, 32767);
+    dc.SetViewportExt(256, 256);
+    const CColorArray palette(doc.m_Palette.begin(), doc.m_Palette.end());
+    const double unit = doc.m_Scale / 2;
+    for (const auto& o : doc.m_Outlines) {
+        o->DrawOutline(&dc, palette);
+        o->DrawStitchesAndFeeds(&dc, false, false);
+        o->DrawSewingData(&dc, palette, doc.m_MaxPitch / unit, doc.m_MinPitch / unit, true, true, true);
+        o->DrawStartEndPunchMarks(&dc);
+        o->DrawStartEndNeedleMarks(&dc);
+    }
+    static QImage thumbnail(64, 64, QImage::Format_RGB32);
+    CDC tdc(thumbnail);
+    doc.DrawThumbnail(&tdc);
+}
+
+// The file a save of the document writes, built as CQV518KDoc::WriteEmbFile builds it
+// (without the background picture, which a save would copy).
+std::vector<std::uint8_t> Saved(const CQV518KDoc& doc)
+{
+    EmbWriteInput input;
+    for (const auto& o : doc.m_Outlines)
+        input.outlines.push_back(o.get());
+    EmbDesignHead& head = input.head;
+    head.designText = doc.m_DesignText;
+    head.palette.assign(doc.m_Palette.begin(), doc.m_Palette.end());
+    head.scale = doc.m_Scale;
+    head.viewZoom = doc.m_ViewZoom;
+    head.viewOrigin = doc.m_ViewOrigin;
+    head.endCode = doc.m_EndCode;
+    head.startPoint = doc.m_StartPoint;
+    head.endPoint = doc.m_EndPoint;
+    CRect rect;
+    doc.GetOutlinesRect(rect);
+    input.outlinesRect = rect;
+    input.thumbnail = BuildEmbThumbnail(input.outlines, head.palette, rect);
+    return BuildEmbFile(input);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -37,10 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < 256; ++i)
         recorder.Reply(IDNO);
     CQV518KDoc doc;
-    doc.ParseEmbData(bytes);
-    for (const auto& outline : doc.m_Outlines) {
-        CRect r = outline->GetUnionRect(true);
-        (void)r;
-    }
+    if (doc.ParseEmbData(bytes) < 0)
+        return 0;
+    Draw(doc);
+    const std::vector<std::uint8_t> saved = Saved(doc);
+    CQV518KDoc again;
+    for (int i = 0; i < 256; ++i)
+        recorder.Reply(IDNO);
+    if (again.ParseEmbData(saved) < 0 || again.m_Outlines.size() != doc.m_Outlines.size())
+        std::abort(); // a design that opens saves into a file that opens again
     return 0;
 }

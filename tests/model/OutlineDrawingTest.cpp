@@ -298,6 +298,31 @@ TEST(COutlineDrawing, MembersDrawTheRecordsParts)
     EXPECT_EQ(PixelAt(preview, 60, 60), kOutlineWhite);
 }
 
+// An outline whose colour index the palette has no entry for (one past the end, the one
+// a damaged file once gave, the largest a WORD holds) draws in black, on the view and in
+// a preview, and never throws out of the drawing.
+TEST(COutlineDrawing, ColourIndexOutsideThePaletteDrawsBlack)
+{
+    const CColorArray palette(16, RGB(0, 0, 200));
+    for (WORD colour : {WORD{16}, WORD{512}, WORD{0xFFFF}}) {
+        COutline outline = SquareOutline();
+        outline.m_Color = colour;
+        QImage image = Canvas();
+        CDC dc(image);
+        MapModelOrigin(dc);
+        EXPECT_NO_THROW(EXPECT_TRUE(outline.DrawOutline(&dc, palette))) << colour;
+        EXPECT_EQ(PixelsOf(image, RGB(0, 0, 0)).size(), 80u) << colour;
+
+        QImage preview = MakeImage(120, 120);
+        CDC pdc(preview);
+        EXPECT_NO_THROW(EXPECT_TRUE(
+            outline.DrawOutlineScaled(&pdc, palette, CRect(0, 0, 40, 40), CRect(10, 10, 110, 110))))
+            << colour;
+        EXPECT_EQ(PixelAt(preview, 10, 10), RGB(0, 0, 0)) << colour;
+        EXPECT_EQ(PixelAt(preview, 110, 60), RGB(0, 0, 0)) << colour;
+    }
+}
+
 TEST(COutlineDrawing, TangentHandleOfAClosedCurveThroughTheRecord)
 {
     COutline curve;

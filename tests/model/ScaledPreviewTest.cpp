@@ -1,5 +1,4 @@
 #include "model/ScaledPreview.h"
-#include "model/CheckedIndex.h"
 #include "platform/DC.h"
 #include "support/PixelTesting.h"
 
@@ -277,13 +276,28 @@ TEST(DrawNeedlePointsScaled, MarksAreCirclesOfRadius80)
     EXPECT_TRUE(PixelsNot(one, kWhite).empty());
 }
 
-TEST(DrawNeedlePointsScaled, PaletteMustHoldEveryColourIndex)
+// A colour index the palette has no entry for draws in black and never throws, with
+// every pen the palette gives still made only where the colour changes.
+TEST(DrawNeedlePointsScaled, ColourIndexOutsideThePaletteDrawsBlack)
 {
-    const CRect same(0, 0, 40, 40);
-    QImage image = MakeImage(40, 40);
+    const CRect same(0, 0, 50, 10);
+    const COLORREF green = RGB(0, 200, 0);
+    const CNeedlePointArray points{Needle(2, 5, kNeedleStitch), Needle(14, 5, kNeedleStitch, 1),
+                                   Needle(26, 5, kNeedleStitch, 2), Needle(38, 5, kNeedleStitch, 0xFFFF)};
+    QImage image = MakeImage(50, 10);
     CDC dc(image);
-    const CNeedlePointArray points{Needle(2, 5, kNeedleStitch), Needle(14, 5, kNeedleStitch, 2)};
-    EXPECT_THROW(DrawNeedlePointsScaled(&dc, {}, points, same, same, false), CInvalidArgumentException);
-    EXPECT_THROW(DrawNeedlePointsScaled(&dc, {kBlack, kBlack}, points, same, same, false),
-                 CInvalidArgumentException);
+    EXPECT_NO_THROW(DrawNeedlePointsScaled(&dc, {kWhite, green}, points, same, same, false));
+    std::set<std::pair<int, int>> solidGreen, solidBlack;
+    for (int x = 2; x < 14; ++x)
+        solidGreen.emplace(x, 5);
+    for (int x = 14; x < 38; ++x)
+        solidBlack.emplace(x, 5);
+    EXPECT_EQ(PixelsOf(image, green), solidGreen);
+    EXPECT_EQ(PixelsOf(image, kBlack), solidBlack);
+
+    QImage none = MakeImage(50, 10);
+    CDC dc2(none);
+    EXPECT_NO_THROW(DrawNeedlePointsScaled(&dc2, {}, points, same, same, false));
+    solidBlack.insert(solidGreen.begin(), solidGreen.end());
+    EXPECT_EQ(PixelsOf(none, kBlack), solidBlack);
 }

@@ -1,5 +1,4 @@
 #include "model/StitchDrawing.h"
-#include "model/CheckedIndex.h"
 #include "model/SafeConvert.h"
 #include "platform/DC.h"
 #include "support/PixelTesting.h"
@@ -255,17 +254,37 @@ TEST(DrawColoredNeedlePoints, HiddenStitchesMoveThePen)
     EXPECT_EQ(PixelsNot(stitchesOnly, kWhite), Join({HRun(5, 2, 21), HRun(5, 34, 39)}));
 }
 
-TEST(DrawColoredNeedlePoints, ColourIndexOutsideThePaletteThrows)
+// A colour index the palette has no entry for (a damaged file's, one past the end or
+// the largest a WORD holds) draws in black and never throws; an empty palette draws
+// every segment black.
+TEST(DrawColoredNeedlePoints, ColourIndexOutsideThePaletteDrawsBlack)
 {
-    QImage image = MakeImage(20, 10);
+    const COLORREF green = RGB(0, 200, 0);
+    const CNeedlePointArray points{Needle(2, 5, kNeedleStitch), Needle(12, 5, kNeedleStitch, 1),
+                                   Needle(22, 5, kNeedleStitch, 3), Needle(32, 5, kNeedleFeed, 0xFFFF),
+                                   Needle(42, 5, kNeedleStitch, 1)};
+    QImage image = MakeImage(50, 10);
     CDC dc(image);
-    const CNeedlePointArray points{Needle(2, 5, kNeedleStitch), Needle(12, 5, kNeedleStitch, 3)};
-    EXPECT_THROW(DrawColoredNeedlePoints(&dc, {kBlack, kBlack}, 100.0, 0.0, points, true, true, false),
-                 CInvalidArgumentException);
-    EXPECT_THROW(DrawColoredNeedlePoints(&dc, {}, 100.0, 0.0, points, true, true, false),
-                 CInvalidArgumentException);
-    // A single point needs no colour at all.
-    EXPECT_NO_THROW(DrawColoredNeedlePoints(&dc, {}, 100.0, 0.0, {points[0]}, true, true, false));
+    EXPECT_NO_THROW(
+        DrawColoredNeedlePoints(&dc, {kWhite, green, kWhite}, 100.0, 0.0, points, true, true, false));
+    EXPECT_EQ(PixelsOf(image, green), Join({HRun(5, 2, 11), HRun(5, 32, 41)}));
+    EXPECT_EQ(PixelsOf(image, kBlack), Join({HRun(5, 12, 21), HRun(5, 22, 31, true)}));
+
+    QImage none = MakeImage(50, 10);
+    CDC dc2(none);
+    EXPECT_NO_THROW(DrawColoredNeedlePoints(&dc2, {}, 100.0, 0.0, points, true, true, false));
+    EXPECT_EQ(PixelsOf(none, kBlack), Join({HRun(5, 2, 21), HRun(5, 22, 31, true), HRun(5, 32, 41)}));
+}
+
+TEST(PaletteColor, EntriesByIndexAndBlackOutsideThePalette)
+{
+    const CColorArray palette{RGB(1, 2, 3), RGB(4, 5, 6)};
+    EXPECT_EQ(PaletteColor(palette, 0), RGB(1, 2, 3));
+    EXPECT_EQ(PaletteColor(palette, 1), RGB(4, 5, 6));
+    for (std::size_t outside :
+         {std::size_t{2}, std::size_t{16}, std::size_t{0xFFFF}, std::numeric_limits<std::size_t>::max()})
+        EXPECT_EQ(PaletteColor(palette, outside), kBlack) << outside;
+    EXPECT_EQ(PaletteColor({}, 0), kBlack);
 }
 
 // The neutral drawing: stitches solid grey, feeds dotted grey, each move on its own.

@@ -7,6 +7,8 @@
 
 #include <QScrollBar>
 
+#include <limits>
+
 namespace {
 
 // A view on an empty document in a window of a fixed size, at one millimetre per four
@@ -112,6 +114,25 @@ TEST_F(ZoomViewTest, ZoomThatWouldLeaveTheMappingIsRefused)
     view->SetZoomScale(16384, 16384, 1.0e9, false);
     EXPECT_DOUBLE_EQ(view->GetZoomScale(), 2.0);
     EXPECT_EQ(view->GetTotalDeviceSize(), CSize(65534, 65534));
+}
+
+// A scale that is no positive number (a damaged design's, before the reader refused
+// it) gives 0 percent; one so small that the percent passes the int range gives the
+// largest int. Actual size at such a scale is refused and the zoom stays.
+TEST_F(ZoomViewTest, ZoomPercentOfAScaleThatIsNoSizeIsHeldToTheIntRange)
+{
+    ASSERT_TRUE(view->ZoomActualSize(0.025));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double scale : {0.0, -0.0, -0.025, nan, inf, -inf})
+        EXPECT_EQ(view->GetZoomPercent(scale), 0) << scale;
+    // 0.1 pixel per unit against 4e-300 pixels per unit: about 2.5e301 percent.
+    EXPECT_EQ(view->GetZoomPercent(1e-300), std::numeric_limits<int>::max());
+    for (double scale : {0.0, nan, 1e-300}) {
+        EXPECT_FALSE(view->ZoomActualSize(scale)) << scale;
+        EXPECT_DOUBLE_EQ(view->GetZoomScale(), 0.1) << scale;
+        EXPECT_EQ(view->GetTotalDeviceSize(), CSize(3277, 3277)) << scale;
+    }
 }
 
 TEST_F(ZoomViewTest, ZoomToRectFillsTheWindow)

@@ -376,6 +376,48 @@ TEST(EmbFile, ManyRecordsSharingOneBlockAreRefusedQuicklyInLittleMemory)
     EXPECT_LT(cost.peakGrowthKiB, 24 * 1024); // the shared block read 200 times would take hundreds
 }
 
+// Records whose stitch ranges are apart but whose point lists run on past their own
+// bytes: each range holds only a stitch group's attributes and the head of a list whose
+// count reaches the section's end, over the ranges after it. A thousand 14-byte ranges
+// would make some two million needle points of 16 KB; a block must end within its
+// record's stitch data, so the first one is refused.
+TEST(EmbFile, PointListsRunningPastTheirRecordsStitchDataAreRefused)
+{
+    constexpr std::size_t kRecords = 1000;
+    constexpr std::size_t kStride = 16;
+    std::vector<std::uint8_t> stitch(kStride * kRecords + 2, 0);
+    std::vector<std::pair<DWORD, DWORD>> ranges;
+    for (std::size_t k = 0; k < kRecords; ++k) {
+        std::uint8_t* b = &stitch[k * kStride];
+        b[0] = kEmbTagAttributes; // two units: a0 a stitch group, a1 colour 1
+        b[1] = 2;
+        b[3] = kEmbGroupStitch;
+        b[4] = 1;
+        b[11] = kEmbTagPointList;
+        const std::size_t units = (stitch.size() - (k * kStride + 14)) / 4;
+        b[12] = static_cast<std::uint8_t>(units);
+        b[13] = static_cast<std::uint8_t>(units >> 8);
+        ranges.emplace_back(static_cast<DWORD>(k * kStride), 14);
+    }
+    const std::vector<std::uint8_t> bytes = StitchRecordsFile(ranges, stitch);
+    ASSERT_LT(bytes.size(), 100000u);
+    int status = 0;
+    const ChildCost cost = MeasureInChild([&] { return static_cast<int>(Parse(bytes).status); }, &status);
+    ASSERT_TRUE(cost.ok);
+    EXPECT_EQ(status, -4);
+    EXPECT_LT(cost.seconds, 1.0);
+    EXPECT_LT(cost.peakGrowthKiB, 16 * 1024);
+
+    // The same lists each within a range of their own read back whole.
+    const std::vector<std::uint8_t> block = StitchBlock(300);
+    const Parsed whole = Parse(StitchRecordsFile({{0, static_cast<DWORD>(block.size())}}, block));
+    EXPECT_EQ(whole.status, 0);
+    ASSERT_EQ(whole.records.size(), 1u);
+    EXPECT_EQ(whole.records[0].needlePoints.size(), 300u);
+    const Parsed cut = Parse(StitchRecordsFile({{0, static_cast<DWORD>(block.size() - 1)}}, block));
+    EXPECT_EQ(cut.status, -4);
+}
+
 TEST(EmbFile, UnknownRecordTypesAreSkippedWithAWarning)
 {
     COutline a;
