@@ -86,7 +86,7 @@ void CExportToMachineDlg::RefreshRomInfo(const QString& name)
         ReadRomInfoFile(FindMediaFile(m_strFolder, name + QLatin1String(".ROM")));
     const QString model = info && !info->modelName.isEmpty() ? info->modelName : m_strModel;
     const int sizeCode = info ? info->romTypeCode : m_prom.sizeCode;
-    if (model.toUpper() == QLatin1String("V985NPM7") && IsV985Model(m_strModel)) {
+    if (IsFamilyImageOf(model, m_strModel)) {
         // The family's images carry the dialog model's identification bytes.
         CIptEptCommonFun dialogModel = m_Common;
         if (dialogModel.LoadModelParameters(m_Common.GetProgramFolder() + QLatin1String("Machine/") +

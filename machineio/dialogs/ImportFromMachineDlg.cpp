@@ -5,6 +5,7 @@
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/MediaFileNames.h"
 #include "model/MachineTable.h"
+#include "machineio/formats/RomBookkeeping.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
@@ -334,7 +335,9 @@ void CImportFromMachineDlg::OnClickRomList()
     }
     m_strRomName = RomRowText(0);
     if (m_bShowAllRom) {
-        const QString model = CIptEptCommonFun::FindModelPrmPath(RomInfoModel(RomImagePath()));
+        // A family name recorded by normalisation stands for its member's model.
+        const QString model =
+            CIptEptCommonFun::FindModelPrmPath(RomParameterModelName(m_Common, RomInfoModel(RomImagePath())));
         if (!SelectModelInCombo(model)) {
             UpdateData();
             return;

@@ -58,7 +58,10 @@ void CImportFromMachineDlg::OnMotHex()
     m_strRomName = file.completeBaseName().toUpper();
     m_strFolder = file.path() + u'/';
     QString headName;
-    GetModelPrmName(m_Common, base + QLatin1String(".BIN"), headName);
+    // A family image renamed by normalisation no longer carries its member's
+    // identification: its recorded family name names the member.
+    if (GetModelPrmName(m_Common, base + QLatin1String(".BIN"), headName) == kRomModelOther)
+        headName = RomParameterModelName(m_Common, RomInfoModel(base + QLatin1String(".BIN")));
     const QString model = CIptEptCommonFun::FindModelPrmPath(headName);
     int index = -1;
     for (int i = 0; i < ModelCombo()->count(); ++i)

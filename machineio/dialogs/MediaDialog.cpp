@@ -277,8 +277,7 @@ QString CMediaDialog::RomInfoModel(const QString& imagePath)
 bool CMediaDialog::RomModelMatches(const QString& infoModel, const QString& model)
 {
     const QString upper = infoModel.toUpper();
-    return (!upper.isEmpty() && upper == model.toUpper()) ||
-           (upper == QLatin1String("V985NPM7") && IsV985Model(model));
+    return (!upper.isEmpty() && upper == model.toUpper()) || IsFamilyImageOf(infoModel, model);
 }
 
 bool CMediaDialog::ReselectRom()

@@ -104,11 +104,13 @@ bool CRomCopier::IsCompatibleModel(const QString& a, const QString& b)
 bool CRomCopier::CheckCopyModels(const QString& sourceModel, const QString& destinationModel) const
 {
     // The models are read from the images' information files: a name that is no file
-    // name of the Machine folder names no model there.
+    // name of the Machine folder names no model there. A family name stands for its
+    // member's file, as in the listing.
     const QString machines = m_context.GetProgramFolder() + QStringLiteral("Machine/");
     const auto supported = [&](const QString& model) {
         return IsUsableRomFileName(model) &&
-               m_context.IsModelSupported(machines + model + QStringLiteral(".PRM"));
+               m_context.IsModelSupported(machines + RomParameterModelName(m_context, model) +
+                                          QStringLiteral(".PRM"));
     };
     if (!supported(sourceModel) || !supported(destinationModel)) {
         AfxMessageBox(LoadImportExportString(kStrModelNotSupported));

@@ -217,7 +217,10 @@ void CSelectRomFileDlg::OnConvertMotHex()
     m_strSelectedName = parts.title;
     m_strFolder = parts.folder;
     QString head;
-    IdentifyRomImageModel(m_CommonFun, image, head);
+    // A family image renamed by normalisation no longer carries its member's
+    // identification: its recorded family name names the member.
+    if (IdentifyRomImageModel(m_CommonFun, image, head) != kRomModelIdentified)
+        head = RomParameterModelName(m_CommonFun, GetRomInfoModel(m_CommonFun, image));
     m_strModel = CIptEptCommonFun::GetModelNameOfHeadName(head);
     const int entry = m_cbModel->findText(m_strModel, Qt::MatchExactly);
     if (entry < 0) {

@@ -394,8 +394,13 @@ void CWriteToROMDlg::OnClickRomFileList()
     TakeRomFileType();
 
     QString model = m_strModel;
-    if (m_bShowAllModels)
-        IdentifyRomImageModel(m_common, ImagePathOf(m_strRomFileName), model);
+    if (m_bShowAllModels) {
+        // A family image renamed by normalisation no longer carries its member's
+        // identification: its recorded family name names the member.
+        const QString image = ImagePathOf(m_strRomFileName);
+        if (IdentifyRomImageModel(m_common, image, model) != kRomModelIdentified)
+            model = RomParameterModelName(m_common, GetRomInfoModel(m_common, image));
+    }
     if (m_common.LoadModelParameters(m_common.GetProgramFolder() + QLatin1String("Machine/") + model +
                                      QLatin1String(".PRM")))
         KeepLoadedParams();
@@ -483,7 +488,7 @@ void CWriteToROMDlg::OnEditComment()
     m_listRomFile->SetCellText(m_nRomFileRow, 4, m_strComment);
 
     const QString image = ImagePathOf(m_strRomFileName);
-    if (GetRomInfoModel(m_common, image).toUpper() == QLatin1String("V985NPM7") && IsV985Model(m_strModel)) {
+    if (IsFamilyImageOf(GetRomInfoModel(m_common, image), m_strModel)) {
         RestoreLoadedParams();
         WriteRomModelId(m_common, image);
     }

@@ -366,3 +366,29 @@ TEST_F(RomCopierTest, AModelNameThatLeavesTheMachineFolderIsNotSupported)
     EXPECT_FALSE(copier.CheckCopyModels("../../ESCAPE", "../../ESCAPE"));
     EXPECT_EQ(Texts(), QStringList{"This software don't support the machine model which you selected."});
 }
+
+// Images that normalisation recorded under a family name ("V989NPM7" for the "MN989V"
+// machine) are copied with their member's parameters, though no parameter file carries
+// the family name.
+TEST_F(RomCopierTest, ImagesRecordedUnderAFamilyNameCopyWithTheirMembersParameters)
+{
+    const romtest::Model member{.name = "MN989V", .typeCode = 102, .id = "MN989V"};
+    sandbox.CompileRom(member);
+    const QString d = sandbox.Files() + "D.BIN";
+    romtest::WriteFile(d, Image(member, {Program('a'), Program('b')}));
+    romtest::WriteFile(sandbox.Files() + "D.ROM", romtest::InfoRecord("V989NPM7", 2, 0x1000, "D"));
+    const QString s = sandbox.Files() + "S.BIN";
+    romtest::WriteFile(s, Image(member, {Program('x', 4)}));
+    romtest::WriteFile(sandbox.Files() + "S.ROM", romtest::InfoRecord("V989NPM7", 1, 0x1000, "S"));
+    host.places = {CSelDstDlg::kSelFile, CSelDstDlg::kSelFile, CSelDstDlg::kSelFile};
+    host.files = {s, d};
+    host.saveAs = d;
+    host.saveComment = "D";
+    CRomCopier copier(context, host);
+    copier.m_strModel = "MN989V";
+    EXPECT_TRUE(copier.AddOrOverwriteData());
+    EXPECT_EQ(Texts(), QStringList{"V989NPM7   :   S   +   D   =   D.BIN\n1   data added!"});
+    EXPECT_EQ(romtest::Programs(romtest::ReadFile(d)),
+              (std::vector<QByteArray>{Program('a'), Program('b'), Program('x', 4)}));
+    EXPECT_EQ(romtest::ReadFile(sandbox.Files() + "D.ROM"), romtest::InfoRecord("V989NPM7", 3, 0x1000, "D"));
+}

@@ -665,3 +665,46 @@ TEST_F(WriteToRomDlgTest, BrowsingUnderAnotherModelKeepsTheImagesProgramCount)
     EXPECT_EQ(dialog->DataCount(), 2u);
     EXPECT_EQ(States(), "111111000");
 }
+
+// A family image that normalisation recorded under "V989NPM7" lists for the "MN989V"
+// machine, and Edit Comment stamps the machine's identification into it, as it does
+// into "V985NPM7" images for every family model; the recorded name and type stay.
+TEST_F(WriteToRomDlgTest, AFamilyImageListsForItsMemberAndEditCommentStampsTheMember)
+{
+    // The programs are those of the pitch-grid converter (type 105) the other tests use.
+    const RomModel member{.head = "MN989V",
+                          .typeCode = 105,
+                          .sizeCode = 0x1100,
+                          .idOffset = 12,
+                          .id = QByteArray("MN989V\0\0", 8)};
+    ASSERT_TRUE(romfixtures::WriteRomModel(ProgramFolder(), "MN989V.PRM", member));
+    const QString folder = sandbox.Root() + "family/";
+    QByteArray image = MakeRomImage(member, {RomProgram(3), RomProgram(4)}, 0x10000);
+    image.replace(12, 8, "V989NPM7");
+    ASSERT_TRUE(WriteFile(folder + "F.BIN", image));
+    const auto record = MakeRomInfoRecord("V989NPM7", 2, 0x1100, "old");
+    ASSERT_TRUE(WriteFile(folder + "F.ROM",
+                          QByteArray(reinterpret_cast<const char*>(record.data()), kRomInfoFileSize)));
+    {
+        CIptEptCommonFun settings;
+        settings.GetTempFolder();
+        settings.SaveLastSettings("MN989V", folder, "F", false);
+    }
+    Open("MN989V");
+    ASSERT_EQ(Names(), QStringList({"F"}));
+    EXPECT_EQ(dialog->RomFileRow(), 0);
+    EXPECT_EQ(dialog->RomFileList().GetRowTexts(0).value(3), "V989NPM7");
+    EXPECT_EQ(Labels(), QStringList({"01/3", "02/4"}));
+
+    dialog->nextComment = "new words";
+    dialog->OnEditComment();
+    QByteArray expected = image;
+    expected.replace(12, 8, QByteArray("MN989V\0\0", 8));
+    EXPECT_EQ(ReadFile(folder + "F.BIN"), expected);
+    const auto info = ReadRomInfoFile(folder + "F.BIN");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->modelName, "V989NPM7");
+    EXPECT_EQ(info->romTypeCode, 0x1100);
+    EXPECT_EQ(info->comment, "new words");
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
