@@ -1,11 +1,12 @@
 #include "machineio/dialogs/ImportFromMachineDlg.h"
 
 #include "machineio/dialogs/MediaProgramList.h"
+#include "machineio/dialogs/RomImageLinks.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/MediaFileNames.h"
-#include "model/MachineTable.h"
 #include "machineio/formats/RomBookkeeping.h"
+#include "model/MachineTable.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
@@ -367,6 +368,8 @@ void CImportFromMachineDlg::OnDelete()
     CMediaProgramList& list = *ProgramList();
     const int row = list.SelectedRow();
     if (row < 0)
+        return;
+    if (m_nMediaClass == kMediaClassRom && RefuseRomImageLink(RomImagePath()))
         return;
     if (AfxMessageBox(LoadImportExportString(kStrAskDeleteData), MB_YESNO) != IDYES)
         return;

@@ -2,6 +2,7 @@
 // its information file beside it, which the dialog then lists.
 #include "machineio/dialogs/ImportFromMachineDlg.h"
 #include "machineio/dialogs/MediaProgramList.h"
+#include "machineio/dialogs/RomImageLinks.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/RomBookkeeping.h"
@@ -31,6 +32,8 @@ void CImportFromMachineDlg::OnMotHex()
     const QString base = file.path() + u'/' + file.completeBaseName();
     if (extension == QLatin1String("MOT") || extension == QLatin1String("HEX")) {
         const QString image = base + QLatin1String(".BIN");
+        if (RefuseRomImageLink(image))
+            return;
         if (QFileInfo(image).isFile() &&
             AfxMessageBox(LoadImportExportString(kStrAskOverwriteImage), MB_YESNO) != IDYES)
             return;

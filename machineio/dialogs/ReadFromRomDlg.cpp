@@ -1,6 +1,7 @@
 #include "machineio/dialogs/ReadFromRomDlg.h"
 #include "machineio/dialogs/ListColumns.h"
 #include "machineio/dialogs/PreviewIcon.h"
+#include "machineio/dialogs/RomImageLinks.h"
 
 #include "machineio/devices/RomWriter.h"
 #include "machineio/formats/ImportExportStrings.h"
@@ -402,11 +403,13 @@ void CReadFromROMDlg::OnOK()
         AfxMessageBox(LoadImportExportString(kStrInputRomFileName));
         return;
     }
-    WriteRomInfoFile(TempImage(), m_strModel, m_nRomType, m_strComment, RomParamsOfContext(m_CommonFun));
     const QString target = m_strSaveFolder + m_strRomFile + QStringLiteral(".BIN");
     const QString targetInfo = m_strSaveFolder + m_strRomFile + QStringLiteral(".ROM");
     if (QFileInfo::exists(target) &&
         AfxMessageBox(LoadImportExportString(kStrFileAlreadyExists), MB_YESNO) != IDYES)
+    if (RefuseRomImageLink(target))
+        return;
+    WriteRomInfoFile(TempImage(), m_strModel, m_nRomType, m_strComment, RomParamsOfContext(m_CommonFun));
         return;
     // Each file is replaced whole; both must be written before the work files go.
     const std::optional<QByteArray> image = ReadRegularFile(TempImage(), kRomImageFileLimit);

@@ -1,5 +1,6 @@
 #include "machineio/dialogs/RomDataCopier.h"
 
+#include "machineio/dialogs/RomImageLinks.h"
 #include "machineio/dialogs/RomNameDialogs.h"
 #include "machineio/dialogs/SelectRomFileDlg.h"
 #include "machineio/formats/ImportExportStrings.h"
@@ -128,6 +129,9 @@ int CRomCopier::MergeRomImages(QString source, QString destination, QString outp
     destination = BaseOf(destination);
     output = BaseOf(output);
     const QString outputImage = ImageOf(output);
+    // The result replaces the output where it lies, never through a link.
+    if (RefuseRomImageLink(outputImage))
+        return -1;
 
     // Only the chip's work image and the destination itself are replaced unasked.
     if (output != m_strTempRom3 && output != destination && QFileInfo::exists(outputImage) &&

@@ -1,5 +1,6 @@
 #include "machineio/dialogs/ListColumns.h"
 #include "machineio/dialogs/PreviewIcon.h"
+#include "machineio/dialogs/RomImageLinks.h"
 #include "machineio/dialogs/WriteToRomDlg.h"
 
 #include "machineio/formats/ImportExportStrings.h"
@@ -251,7 +252,7 @@ void CWriteToROMDlg::OnStop()
 
 void CWriteToROMDlg::OnDelete()
 {
-    if (m_nProgramRow < 0 || IsDrawingAll())
+    if (m_nProgramRow < 0 || IsDrawingAll() || RefuseRomImageLink(ImagePathOf(m_strRomFileName)))
         return;
     if (AfxMessageBox(LoadImportExportString(kStrDeleteSelectedData), MB_YESNO) != IDYES)
         return;

@@ -1,5 +1,6 @@
 #include "machineio/dialogs/SelectRomFileDlg.h"
 #include "machineio/dialogs/ListColumns.h"
+#include "machineio/dialogs/RomImageLinks.h"
 
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
@@ -196,6 +197,8 @@ void CSelectRomFileDlg::OnConvertMotHex()
     // The image beside the chosen file; a chosen image is taken as it is named.
     QString image = base + QStringLiteral(".BIN");
     if (extension == QLatin1String("MOT") || extension == QLatin1String("HEX")) {
+        if (RefuseRomImageLink(image))
+            return;
         if (QFileInfo::exists(image) &&
             AfxMessageBox(LoadImportExportString(kStrOverwriteBin), MB_YESNO) != IDYES)
             return;

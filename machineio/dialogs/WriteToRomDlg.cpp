@@ -3,6 +3,7 @@
 
 #include "machineio/dialogs/EditCommentDlg.h"
 #include "machineio/dialogs/RomCopier.h"
+#include "machineio/dialogs/RomImageLinks.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/RomBookkeeping.h"
 #include "model/MachineTable.h"
@@ -478,7 +479,7 @@ bool CWriteToROMDlg::AskComment(QString& comment)
 
 void CWriteToROMDlg::OnEditComment()
 {
-    if (m_nRomFileRow < 0 || IsDrawingAll())
+    if (m_nRomFileRow < 0 || IsDrawingAll() || RefuseRomImageLink(ImagePathOf(m_strRomFileName)))
         return;
     const QString old = m_listRomFile->GetRowTexts(m_nRomFileRow).value(4);
     QString comment = old;

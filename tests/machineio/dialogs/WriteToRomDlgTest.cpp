@@ -13,8 +13,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -707,4 +709,42 @@ TEST_F(WriteToRomDlgTest, AFamilyImageListsForItsMemberAndEditCommentStampsTheMe
     EXPECT_EQ(info->romTypeCode, 0x1100);
     EXPECT_EQ(info->comment, "new words");
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// DELETE and Edit Comment on an image whose ".BIN" or ".ROM" file is a symbolic link
+// name the link in a box saying links are not followed, ask nothing else, and change
+// neither the link nor what it leads to.
+TEST_F(WriteToRomDlgTest, DeleteAndEditCommentOnALinkedImageAreNamedAndChangeNothing)
+{
+    const QString elsewhere = sandbox.Root() + "elsewhere/";
+    for (const char* linked : {"A.BIN", "A.ROM"}) {
+        SCOPED_TRACE(linked);
+        QFile::remove(RomFolder() + "A.BIN");
+        QFile::remove(RomFolder() + "A.ROM");
+        AddImage(RomFolder(), "A", a, {RomProgram(3), RomProgram(5)});
+        QDir().mkpath(elsewhere);
+        QFile::remove(elsewhere + linked);
+        ASSERT_TRUE(QFile::rename(RomFolder() + linked, elsewhere + linked));
+        ASSERT_TRUE(QFile::link(elsewhere + linked, RomFolder() + linked));
+        const QByteArray image = ReadFile(RomFolder() + "A.BIN");
+        const QByteArray info = ReadFile(RomFolder() + "A.ROM");
+        Open("ROMA");
+        ClickImage("A");
+        ASSERT_EQ(Labels(), QStringList({"01/3", "02/5"}));
+        ClickProgram(0);
+        boxes.Clear();
+        boxes.Reply(IDYES);
+        dialog->OnDelete();
+        dialog->nextComment = "new words";
+        dialog->OnEditComment();
+        const QString shown = LoadImportExportString(kStrRomImageIsLink).arg(RomFolder() + linked);
+        ASSERT_EQ(boxes.Boxes().size(), 2u);
+        EXPECT_EQ(boxes.Boxes()[0].text, shown);
+        EXPECT_EQ(boxes.Boxes()[1].text, shown);
+        EXPECT_EQ(dialog->commentsAsked, 0);
+        EXPECT_EQ(Labels(), QStringList({"01/3", "02/5"}));
+        EXPECT_TRUE(QFileInfo(RomFolder() + linked).isSymLink());
+        EXPECT_EQ(ReadFile(RomFolder() + "A.BIN"), image);
+        EXPECT_EQ(ReadFile(RomFolder() + "A.ROM"), info);
+    }
 }
