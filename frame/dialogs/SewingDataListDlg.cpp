@@ -9,17 +9,22 @@
 #include "frame/dialogs/DialogSupport.h"
 #include "model/Outline.h"
 #include "model/PlaneGeometry.h"
+#include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
 #include <QButtonGroup>
+#include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <array>
@@ -33,7 +38,45 @@ using dialogs::Place;
 namespace {
 
 constexpr int kSewingListOrigin = 16384;
+// The columns' usual widths; a heading or a text that needs more gets more.
+constexpr std::array<int, 8> kSewingListWidths = {30, 60, 60, 60, 60, 60, 60, 300};
 constexpr UINT kIdsSewingListCode = 41540;
+
+// Measures the texts a column shows, for its width, in fractions of a pixel rounded up
+// (the list cuts a text short that passes its room by a fraction): code names once each;
+// numbers by their characters' advances (digits, signs and separators do not kern), so a
+// list of tens of thousands of rows is not laid out text by text.
+class CColumnMeasure
+{
+public:
+    explicit CColumnMeasure(const QFont& font) : m_metrics(font) {}
+
+    int Text(const QString& text)
+    {
+        const auto found = m_texts.constFind(text);
+        if (found != m_texts.constEnd())
+            return *found;
+        const int width = static_cast<int>(std::ceil(m_metrics.horizontalAdvance(text)));
+        m_texts.insert(text, width);
+        return width;
+    }
+    int Number(const QString& text)
+    {
+        qreal width = 0;
+        for (const QChar c : text) {
+            auto found = m_characters.constFind(c);
+            if (found == m_characters.constEnd())
+                found = m_characters.insert(c, m_metrics.horizontalAdvance(c));
+            width += *found;
+        }
+        return static_cast<int>(std::ceil(width));
+    }
+
+private:
+    QFontMetricsF m_metrics;
+    QHash<QString, int> m_texts;
+    QHash<QChar, qreal> m_characters;
+};
 
 // The list's own texts; the code names are the vocabulary's (frame/CodeVocabulary.h).
 const StringResource kSewingDataEnglish[] = {
@@ -257,6 +300,9 @@ CDispSewingDataDlg::CDispSewingDataDlg(QWidget* parent) : CDialog(parent)
         Place(new QPushButton(LoadFrameString(kIdsCommonPreview), this), IDC_PREVIEW, 7, 239, bw, 14);
     // OK and Cancel side by side under the list's right end.
     AddOkCancel(413 - 2 * bw - 4, 239, bw, 14, 4, true);
+    for (const int id : {IDOK, IDCANCEL})
+        if (QPushButton* button = Button(id))
+            m_okCancelX.insert(id, button->x());
     connect(m_radioAbsolute, &QRadioButton::clicked, this, [this] { OnAbsoluteCoordinate(); });
     connect(m_radioRelative, &QRadioButton::clicked, this, [this] { OnRelativeCoordinate(); });
     connect(m_buttonPreview, &QPushButton::clicked, this, [this] { OnPreview(); });
@@ -285,9 +331,8 @@ void CDispSewingDataDlg::OnInitDialog()
     const QString code = SewingListText(kIdsSewingListCode);
     m_List->setHorizontalHeaderLabels({QStringLiteral(" "), LoadFrameString(kIdsCommonXMm),
                                        LoadFrameString(kIdsCommonYMm), code, code, code, code, code});
-    const int widths[] = {30, 60, 60, 60, 60, 60, 60, 300};
     for (int c = 0; c < 8; ++c)
-        m_List->setColumnWidth(c, widths[c]);
+        m_List->setColumnWidth(c, kSewingListWidths[size_t(c)]);
     m_List->m_nColumns = 8;
     m_List->m_nEditColumnLimit = kFirstCodeColumn;
     m_strRefX.clear();
@@ -350,6 +395,10 @@ void CDispSewingDataDlg::FillList()
     m_List->setRowCount(int(points.size()));
     CPoint previous = ModelToViewPoint(points.front());
     QString codes[5];
+    CColumnMeasure measure(m_List->font());
+    // The widest text of each column; the numbers' widest is the last row's.
+    std::array<int, 8> widest{};
+    widest[0] = measure.Number(QString::number(points.size()));
     for (size_t i = 0; i < points.size(); ++i) {
         const CPoint v = ModelToViewPoint(points[i]);
         double x = (v.x - kSewingListOrigin) * s;
@@ -365,15 +414,50 @@ void CDispSewingDataDlg::FillList()
         auto* number = new QTableWidgetItem;
         number->setData(Qt::DisplayRole, row + 1);
         m_List->setItem(row, 0, number);
-        m_List->setItem(row, kColumnX, new QTableWidgetItem(SewingListMm(x)));
-        m_List->setItem(row, kColumnY, new QTableWidgetItem(SewingListMm(y)));
+        const QString textX = SewingListMm(x);
+        const QString textY = SewingListMm(y);
+        widest[kColumnX] = std::max(widest[kColumnX], measure.Number(textX));
+        widest[kColumnY] = std::max(widest[kColumnY], measure.Number(textY));
+        m_List->setItem(row, kColumnX, new QTableWidgetItem(textX));
+        m_List->setItem(row, kColumnY, new QTableWidgetItem(textY));
         FormatCodeColumns(points[i], &codes[0], &codes[1], &codes[2], &codes[3], &codes[4]);
         for (int c = 0; c < 5; ++c)
-            if (!codes[c].isEmpty())
+            if (!codes[c].isEmpty()) {
+                widest[size_t(kFirstCodeColumn + c)] =
+                    std::max(widest[size_t(kFirstCodeColumn + c)], measure.Text(codes[c]));
                 m_List->setItem(row, kFirstCodeColumn + c, new QTableWidgetItem(codes[c]));
+            }
     }
+    FitListColumns(widest);
     m_List->setVisible(shown);
     UpdateReferenceTexts();
+}
+
+void CDispSewingDataDlg::FitListColumns(const std::array<int, 8>& widestTexts)
+{
+    // A cell's text stands a margin in from each side, as the list draws it, and the grid
+    // line takes the cell's last pixel.
+    const int margins =
+        2 * (m_List->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_List) + 1) +
+        (m_List->showGrid() ? 1 : 0);
+    int columns = 0;
+    for (int c = 0; c < 8; ++c) {
+        const int width =
+            std::max({kSewingListWidths[size_t(c)], m_List->horizontalHeader()->sectionSizeHint(c),
+                      widestTexts[size_t(c)] > 0 ? widestTexts[size_t(c)] + margins : 0});
+        m_List->setColumnWidth(c, width);
+        columns += width;
+    }
+    const int vertical = m_List->verticalHeader()->isHidden() ? 0 : m_List->verticalHeader()->width();
+    const int needed =
+        columns + vertical + 2 * m_List->frameWidth() + m_List->verticalScrollBar()->sizeHint().width();
+    const QRect usual = dialogs::DialogRect(7, 38, 406, 194);
+    const int grow = std::max(0, needed - usual.width());
+    m_List->setGeometry(usual.adjusted(0, 0, grow, 0));
+    for (const int id : {IDOK, IDCANCEL})
+        if (QPushButton* button = Button(id))
+            button->move(m_okCancelX.value(id) + grow, button->y());
+    setFixedSize(dialogs::DialogRect(0, 0, 420, 260).size() + QSize(grow, 0));
 }
 
 void CDispSewingDataDlg::UpdateReferenceTexts()

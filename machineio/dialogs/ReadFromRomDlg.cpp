@@ -273,6 +273,8 @@ void CReadFromROMDlg::ShowProgramRow(int row)
     item->setText(3, size);
     if (picture > 0)
         item->setIcon(0, PreviewIcon(m_imageList.GetImage(picture)));
+    for (int column = 0; column < m_list->columnCount(); ++column)
+        FitColumnToCell(*m_list, m_list->model()->index(row, column));
     if (!read && m_nViewMode != 3)
         AfxMessageBox(error);
 }
@@ -405,11 +407,11 @@ void CReadFromROMDlg::OnOK()
     }
     const QString target = m_strSaveFolder + m_strRomFile + QStringLiteral(".BIN");
     const QString targetInfo = m_strSaveFolder + m_strRomFile + QStringLiteral(".ROM");
-    if (QFileInfo::exists(target) &&
-        AfxMessageBox(LoadImportExportString(kStrFileAlreadyExists), MB_YESNO) != IDYES)
     if (RefuseRomImageLink(target))
         return;
     WriteRomInfoFile(TempImage(), m_strModel, m_nRomType, m_strComment, RomParamsOfContext(m_CommonFun));
+    if (QFileInfo::exists(target) &&
+        AfxMessageBox(LoadImportExportString(kStrFileAlreadyExists), MB_YESNO) != IDYES)
         return;
     // Each file is replaced whole; both must be written before the work files go.
     const std::optional<QByteArray> image = ReadRegularFile(TempImage(), kRomImageFileLimit);

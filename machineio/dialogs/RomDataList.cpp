@@ -91,8 +91,10 @@ void CRomDataListCtrl::RefreshRow(int row)
 {
     const Row& r = m_rows[static_cast<std::size_t>(row)];
     QTreeWidgetItem* item = m_report->topLevelItem(row);
-    for (int c = 0; c < kColumns; ++c)
+    for (int c = 0; c < kColumns; ++c) {
         item->setText(c, r.texts[static_cast<std::size_t>(c)]);
+        FitColumnToCell(*m_report, m_report->model()->index(row, c));
+    }
     QListWidgetItem* icon = m_icons->item(row);
     icon->setText(r.texts[0]);
     if (m_images && r.picture >= 0 && r.picture < m_images->GetImageCount())
