@@ -42,40 +42,50 @@ constexpr int kSewingListOrigin = 16384;
 constexpr std::array<int, 8> kSewingListWidths = {30, 60, 60, 60, 60, 60, 60, 300};
 constexpr UINT kIdsSewingListCode = 41540;
 
-// Measures the texts a column shows, for its width, in fractions of a pixel rounded up
-// (the list cuts a text short that passes its room by a fraction): code names once each;
-// numbers by their characters' advances (digits, signs and separators do not kern), so a
-// list of tens of thousands of rows is not laid out text by text.
+// The texts of the list's columns, measured for their widths in fractions of a pixel
+// rounded up (the list cuts a text short that passes its room by a fraction). A number
+// column keeps only its longest text with a minus sign and its longest without, measured
+// at the end: digits are of one width and a sign no wider than a digit, so no shorter
+// text is wider, and tens of thousands of rows cost a length comparison each. Code names
+// are measured once each.
 class CColumnMeasure
 {
 public:
     explicit CColumnMeasure(const QFont& font) : m_metrics(font) {}
 
-    int Text(const QString& text)
+    void TakeNumber(int column, const QString& text)
     {
-        const auto found = m_texts.constFind(text);
-        if (found != m_texts.constEnd())
-            return *found;
-        const int width = static_cast<int>(std::ceil(m_metrics.horizontalAdvance(text)));
-        m_texts.insert(text, width);
-        return width;
+        QString& longest = text.startsWith(u'-') ? m_signed[size_t(column)] : m_unsigned[size_t(column)];
+        if (text.size() > longest.size())
+            longest = text;
     }
-    int Number(const QString& text)
+    void TakeText(int column, const QString& text)
     {
-        qreal width = 0;
-        for (const QChar c : text) {
-            auto found = m_characters.constFind(c);
-            if (found == m_characters.constEnd())
-                found = m_characters.insert(c, m_metrics.horizontalAdvance(c));
-            width += *found;
-        }
-        return static_cast<int>(std::ceil(width));
+        auto found = m_texts.constFind(text);
+        if (found == m_texts.constEnd())
+            found = m_texts.insert(text, Width(text));
+        m_widest[size_t(column)] = std::max(m_widest[size_t(column)], *found);
+    }
+    // The widest text of each column, 0 for one without texts.
+    std::array<int, 8> Widest() const
+    {
+        std::array<int, 8> widest = m_widest;
+        for (std::size_t c = 0; c < widest.size(); ++c)
+            widest[c] = std::max({widest[c], Width(m_signed[c]), Width(m_unsigned[c])});
+        return widest;
     }
 
 private:
+    int Width(const QString& text) const
+    {
+        return text.isEmpty() ? 0 : static_cast<int>(std::ceil(m_metrics.horizontalAdvance(text)));
+    }
+
     QFontMetricsF m_metrics;
     QHash<QString, int> m_texts;
-    QHash<QChar, qreal> m_characters;
+    std::array<int, 8> m_widest{};
+    std::array<QString, 8> m_signed;
+    std::array<QString, 8> m_unsigned;
 };
 
 // The list's own texts; the code names are the vocabulary's (frame/CodeVocabulary.h).
@@ -396,9 +406,8 @@ void CDispSewingDataDlg::FillList()
     CPoint previous = ModelToViewPoint(points.front());
     QString codes[5];
     CColumnMeasure measure(m_List->font());
-    // The widest text of each column; the numbers' widest is the last row's.
-    std::array<int, 8> widest{};
-    widest[0] = measure.Number(QString::number(points.size()));
+    // The row numbers' widest is the last one's.
+    measure.TakeNumber(0, QString::number(points.size()));
     for (size_t i = 0; i < points.size(); ++i) {
         const CPoint v = ModelToViewPoint(points[i]);
         double x = (v.x - kSewingListOrigin) * s;
@@ -414,21 +423,20 @@ void CDispSewingDataDlg::FillList()
         auto* number = new QTableWidgetItem;
         number->setData(Qt::DisplayRole, row + 1);
         m_List->setItem(row, 0, number);
-        const QString textX = SewingListMm(x);
-        const QString textY = SewingListMm(y);
-        widest[kColumnX] = std::max(widest[kColumnX], measure.Number(textX));
-        widest[kColumnY] = std::max(widest[kColumnY], measure.Number(textY));
-        m_List->setItem(row, kColumnX, new QTableWidgetItem(textX));
-        m_List->setItem(row, kColumnY, new QTableWidgetItem(textY));
+        auto* itemX = new QTableWidgetItem(SewingListMm(x));
+        m_List->setItem(row, kColumnX, itemX);
+        measure.TakeNumber(kColumnX, itemX->text());
+        auto* itemY = new QTableWidgetItem(SewingListMm(y));
+        m_List->setItem(row, kColumnY, itemY);
+        measure.TakeNumber(kColumnY, itemY->text());
         FormatCodeColumns(points[i], &codes[0], &codes[1], &codes[2], &codes[3], &codes[4]);
         for (int c = 0; c < 5; ++c)
             if (!codes[c].isEmpty()) {
-                widest[size_t(kFirstCodeColumn + c)] =
-                    std::max(widest[size_t(kFirstCodeColumn + c)], measure.Text(codes[c]));
+                measure.TakeText(kFirstCodeColumn + c, codes[c]);
                 m_List->setItem(row, kFirstCodeColumn + c, new QTableWidgetItem(codes[c]));
             }
     }
-    FitListColumns(widest);
+    FitListColumns(measure.Widest());
     m_List->setVisible(shown);
     UpdateReferenceTexts();
 }
