@@ -48,4 +48,17 @@ int TextUnits(std::initializer_list<QString> texts, int least, int padding)
     return std::max(least, (widest * 4 + base - 1) / base + padding);
 }
 
+int TitleBarWidth(const QString& title)
+{
+    // X desktops' window managers draw titles in a 12-point bold face by default (IceWM,
+    // Xfwm), larger than the interface's.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    if (bold.pointSizeF() < 12.0)
+        bold.setPointSizeF(12.0);
+    const QFontMetrics metrics(bold);
+    const int button = metrics.height() + 4;
+    return metrics.horizontalAdvance(title) + 4 * button + 2 * BaseUnits().width();
+}
+
 } // namespace dialogunits

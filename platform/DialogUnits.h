@@ -26,6 +26,12 @@ QV_PLATFORM_EXPORT QRect ToPixels(int x, int y, int w, int h);
 // the room its language needs.
 QV_PLATFORM_EXPORT int TextUnits(std::initializer_list<QString> texts, int least = 0, int padding = 0);
 
+// The least width of a window whose title bar shows title whole: the title in the
+// interface face made bold and at least 12 points (as window managers draw titles), room
+// on its left for the window's icon and on its right for its close, minimise and
+// maximise buttons, each a line high and square.
+QV_PLATFORM_EXPORT int TitleBarWidth(const QString& title);
+
 // Paddings of TextUnits: the room around a push button's text, beside a check box's or
 // radio button's text for its box, and beside a combo box's text for its arrow.
 inline constexpr int kButtonPadding = 10;

@@ -1,8 +1,10 @@
 #include "platform/MessageBox.h"
 
+#include "platform/DialogUnits.h"
 #include "platform/Resources.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -96,6 +98,14 @@ int Show(QWidget* owner, const QString& text, const QString& caption, UINT type,
         standard |= b.button;
     box.setStandardButtons(standard);
     box.setDefaultButton(buttons[def].button);
+    // Qt sizes a box by its text: a short one ("-774") would leave the caption cut to
+    // "QV..." in the title bar. The box is at least as wide as its title bar needs.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(dialogunits::TitleBarWidth(caption) - margins.left() - margins.right(),
+                                      0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     // Escape and the close box take Qt's choice: Cancel where there is one, the
     // lone OK, and No on a Yes/No box, so a dismissed question never says Yes.
     const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());

@@ -6,8 +6,10 @@
 #   bash tools/screenshots.sh [folder]
 # They land in folder/<Language>/<window>.png (default build/screenshots). Each window
 # is opened offscreen in the language's texts and face, as the window-fit tests open it
-# (tests/languages/WindowFitTest.cpp and LibraryWindowFitTest.cpp), and grabbed as Qt
-# paints it; those tests also fail on any text that does not fit its control. Builds what it needs in the test build.
+# (tests/languages/WindowFitTest.cpp and LibraryWindowFitTest.cpp), their lists filled
+# with representative rows, and grabbed as Qt paints it; those tests also fail on any
+# text that does not fit its control, a list's heading or cell, or a message box's title.
+# Builds what it needs in the test build (at most four jobs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshots}"
@@ -16,7 +18,9 @@ lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_WERROR=ON -DQV_BENCH=OFF \
     -DQV_TEST_SHARDS=4 \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${lld[@]}"
-cmake --build build/test --target tests_languages -j"$(nproc)"
+jobs="$(nproc)"
+[ "$jobs" -gt 4 ] && jobs=4
+cmake --build build/test --target tests_languages -j"$jobs"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QV_SCREENSHOTS="$out" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \

@@ -74,11 +74,9 @@ template <class Widget> Widget* Place(Widget* widget, int id, int x, int y, int 
     return widget;
 }
 
-// The least width of a tool window whose title bar shows title whole: the title in the
-// interface face made bold and at least 12 points (as window managers draw titles), room
-// on its left for the window's icon and on its right for its close, minimise and
-// maximise buttons, each a line high and square.
-int TitleBarWidth(const QString& title);
+// The least width of a tool window whose title bar shows title whole
+// (platform/DialogUnits.h).
+using dialogunits::TitleBarWidth;
 // Widens a tool window of fixed size to TitleBarWidth of its title when it is narrower,
 // so no language's title is cut; its height stays.
 void FitFixedWidthToTitle(QWidget& window);

@@ -9,17 +9,22 @@
 #include "frame/dialogs/DialogSupport.h"
 #include "model/Outline.h"
 #include "model/PlaneGeometry.h"
+#include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
 #include <QButtonGroup>
+#include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <array>
@@ -33,7 +38,55 @@ using dialogs::Place;
 namespace {
 
 constexpr int kSewingListOrigin = 16384;
+// The columns' usual widths; a heading or a text that needs more gets more.
+constexpr std::array<int, 8> kSewingListWidths = {30, 60, 60, 60, 60, 60, 60, 300};
 constexpr UINT kIdsSewingListCode = 41540;
+
+// The texts of the list's columns, measured for their widths in fractions of a pixel
+// rounded up (the list cuts a text short that passes its room by a fraction). A number
+// column keeps only its longest text with a minus sign and its longest without, measured
+// at the end: digits are of one width and a sign no wider than a digit, so no shorter
+// text is wider, and tens of thousands of rows cost a length comparison each. Code names
+// are measured once each.
+class CColumnMeasure
+{
+public:
+    explicit CColumnMeasure(const QFont& font) : m_metrics(font) {}
+
+    void TakeNumber(int column, const QString& text)
+    {
+        QString& longest = text.startsWith(u'-') ? m_signed[size_t(column)] : m_unsigned[size_t(column)];
+        if (text.size() > longest.size())
+            longest = text;
+    }
+    void TakeText(int column, const QString& text)
+    {
+        auto found = m_texts.constFind(text);
+        if (found == m_texts.constEnd())
+            found = m_texts.insert(text, Width(text));
+        m_widest[size_t(column)] = std::max(m_widest[size_t(column)], *found);
+    }
+    // The widest text of each column, 0 for one without texts.
+    std::array<int, 8> Widest() const
+    {
+        std::array<int, 8> widest = m_widest;
+        for (std::size_t c = 0; c < widest.size(); ++c)
+            widest[c] = std::max({widest[c], Width(m_signed[c]), Width(m_unsigned[c])});
+        return widest;
+    }
+
+private:
+    int Width(const QString& text) const
+    {
+        return text.isEmpty() ? 0 : static_cast<int>(std::ceil(m_metrics.horizontalAdvance(text)));
+    }
+
+    QFontMetricsF m_metrics;
+    QHash<QString, int> m_texts;
+    std::array<int, 8> m_widest{};
+    std::array<QString, 8> m_signed;
+    std::array<QString, 8> m_unsigned;
+};
 
 // The list's own texts; the code names are the vocabulary's (frame/CodeVocabulary.h).
 const StringResource kSewingDataEnglish[] = {
@@ -257,6 +310,9 @@ CDispSewingDataDlg::CDispSewingDataDlg(QWidget* parent) : CDialog(parent)
         Place(new QPushButton(LoadFrameString(kIdsCommonPreview), this), IDC_PREVIEW, 7, 239, bw, 14);
     // OK and Cancel side by side under the list's right end.
     AddOkCancel(413 - 2 * bw - 4, 239, bw, 14, 4, true);
+    for (const int id : {IDOK, IDCANCEL})
+        if (QPushButton* button = Button(id))
+            m_okCancelX.insert(id, button->x());
     connect(m_radioAbsolute, &QRadioButton::clicked, this, [this] { OnAbsoluteCoordinate(); });
     connect(m_radioRelative, &QRadioButton::clicked, this, [this] { OnRelativeCoordinate(); });
     connect(m_buttonPreview, &QPushButton::clicked, this, [this] { OnPreview(); });
@@ -285,9 +341,8 @@ void CDispSewingDataDlg::OnInitDialog()
     const QString code = SewingListText(kIdsSewingListCode);
     m_List->setHorizontalHeaderLabels({QStringLiteral(" "), LoadFrameString(kIdsCommonXMm),
                                        LoadFrameString(kIdsCommonYMm), code, code, code, code, code});
-    const int widths[] = {30, 60, 60, 60, 60, 60, 60, 300};
     for (int c = 0; c < 8; ++c)
-        m_List->setColumnWidth(c, widths[c]);
+        m_List->setColumnWidth(c, kSewingListWidths[size_t(c)]);
     m_List->m_nColumns = 8;
     m_List->m_nEditColumnLimit = kFirstCodeColumn;
     m_strRefX.clear();
@@ -350,6 +405,9 @@ void CDispSewingDataDlg::FillList()
     m_List->setRowCount(int(points.size()));
     CPoint previous = ModelToViewPoint(points.front());
     QString codes[5];
+    CColumnMeasure measure(m_List->font());
+    // The row numbers' widest is the last one's.
+    measure.TakeNumber(0, QString::number(points.size()));
     for (size_t i = 0; i < points.size(); ++i) {
         const CPoint v = ModelToViewPoint(points[i]);
         double x = (v.x - kSewingListOrigin) * s;
@@ -365,15 +423,49 @@ void CDispSewingDataDlg::FillList()
         auto* number = new QTableWidgetItem;
         number->setData(Qt::DisplayRole, row + 1);
         m_List->setItem(row, 0, number);
-        m_List->setItem(row, kColumnX, new QTableWidgetItem(SewingListMm(x)));
-        m_List->setItem(row, kColumnY, new QTableWidgetItem(SewingListMm(y)));
+        auto* itemX = new QTableWidgetItem(SewingListMm(x));
+        m_List->setItem(row, kColumnX, itemX);
+        measure.TakeNumber(kColumnX, itemX->text());
+        auto* itemY = new QTableWidgetItem(SewingListMm(y));
+        m_List->setItem(row, kColumnY, itemY);
+        measure.TakeNumber(kColumnY, itemY->text());
         FormatCodeColumns(points[i], &codes[0], &codes[1], &codes[2], &codes[3], &codes[4]);
         for (int c = 0; c < 5; ++c)
-            if (!codes[c].isEmpty())
+            if (!codes[c].isEmpty()) {
+                measure.TakeText(kFirstCodeColumn + c, codes[c]);
                 m_List->setItem(row, kFirstCodeColumn + c, new QTableWidgetItem(codes[c]));
+            }
     }
+    FitListColumns(measure.Widest());
     m_List->setVisible(shown);
     UpdateReferenceTexts();
+}
+
+void CDispSewingDataDlg::FitListColumns(const std::array<int, 8>& widestTexts)
+{
+    // A cell's text stands a margin in from each side, as the list draws it, and the grid
+    // line takes the cell's last pixel.
+    const int margins =
+        2 * (m_List->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_List) + 1) +
+        (m_List->showGrid() ? 1 : 0);
+    int columns = 0;
+    for (int c = 0; c < 8; ++c) {
+        const int width =
+            std::max({kSewingListWidths[size_t(c)], m_List->horizontalHeader()->sectionSizeHint(c),
+                      widestTexts[size_t(c)] > 0 ? widestTexts[size_t(c)] + margins : 0});
+        m_List->setColumnWidth(c, width);
+        columns += width;
+    }
+    const int vertical = m_List->verticalHeader()->isHidden() ? 0 : m_List->verticalHeader()->width();
+    const int needed =
+        columns + vertical + 2 * m_List->frameWidth() + m_List->verticalScrollBar()->sizeHint().width();
+    const QRect usual = dialogs::DialogRect(7, 38, 406, 194);
+    const int grow = std::max(0, needed - usual.width());
+    m_List->setGeometry(usual.adjusted(0, 0, grow, 0));
+    for (const int id : {IDOK, IDCANCEL})
+        if (QPushButton* button = Button(id))
+            button->move(m_okCancelX.value(id) + grow, button->y());
+    setFixedSize(dialogs::DialogRect(0, 0, 420, 260).size() + QSize(grow, 0));
 }
 
 void CDispSewingDataDlg::UpdateReferenceTexts()

@@ -6,8 +6,10 @@
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
+#include <QHash>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -78,6 +80,10 @@ protected:
 
 private:
     void FillList();
+    // Widens each column to its heading and to the widest text its rows show (never
+    // below its usual width), and the list and the dialog to the columns, OK and Cancel
+    // staying at the list's right end: no code name is cut, in any language.
+    void FitListColumns(const std::array<int, 8>& widestTexts);
     void OnAbsoluteCoordinate();
     void OnRelativeCoordinate();
     void SetCoordMode(int mode);
@@ -94,6 +100,8 @@ private:
     // copy once previewed.
     const CNeedlePointArray& ListedPoints() const;
 
+    // The usual left edges of OK and Cancel, by id: a wider list moves them right.
+    QHash<int, int> m_okCancelX;
     QLineEdit* m_editRefX = nullptr;
     QLineEdit* m_editRefY = nullptr;
     QRadioButton* m_radioAbsolute = nullptr;

@@ -3,6 +3,7 @@
 #include "machineio/dialogs/EditCommentDlg.h"
 #include "machineio/dialogs/ExportToMachineDlg.h"
 #include "machineio/dialogs/MediaProgramList.h"
+#include "machineio/dialogs/RomImageLinks.h"
 #include "machineio/dialogs/RomNameDialogs.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
@@ -86,7 +87,7 @@ void CExportToMachineDlg::RefreshRomInfo(const QString& name)
         ReadRomInfoFile(FindMediaFile(m_strFolder, name + QLatin1String(".ROM")));
     const QString model = info && !info->modelName.isEmpty() ? info->modelName : m_strModel;
     const int sizeCode = info ? info->romTypeCode : m_prom.sizeCode;
-    if (model.toUpper() == QLatin1String("V985NPM7") && IsV985Model(m_strModel)) {
+    if (IsFamilyImageOf(model, m_strModel)) {
         // The family's images carry the dialog model's identification bytes.
         CIptEptCommonFun dialogModel = m_Common;
         if (dialogModel.LoadModelParameters(m_Common.GetProgramFolder() + QLatin1String("Machine/") +
@@ -112,7 +113,7 @@ void CExportToMachineDlg::FinishOutput(const QString& romName, const QString& nu
 
 void CExportToMachineDlg::OnOutput()
 {
-    if (m_nMediaClass == kMediaClassRom && !CheckRomModel())
+    if (m_nMediaClass == kMediaClassRom && (!CheckRomModel() || RefuseRomImageLink(RomImagePath())))
         return;
     CMediaProgramList& list = *ProgramList();
     if (m_nDataRow >= 0 && m_nDataRow < list.RowCount()) {
@@ -162,6 +163,9 @@ void CExportToMachineDlg::OnOutputNewFile()
         AfxMessageBox(LoadImportExportString(kStrInputNewRomName), MB_OK);
         return;
     }
+    // A link of the new name, even one leading nowhere, is not written through.
+    if (RefuseRomImageLink(FindMediaFile(m_strFolder, name + QLatin1String(".BIN"))))
+        return;
     if (QFileInfo::exists(FindMediaFile(m_strFolder, name + QLatin1String(".BIN")))) {
         AfxMessageBox(LoadImportExportString(kStrFileExists), MB_OK);
         return;
@@ -213,6 +217,8 @@ void CExportToMachineDlg::OnDelete()
         return;
     CMediaProgramList& list = *ProgramList();
     if (m_nDataRow < 0 || m_nDataRow >= list.RowCount())
+        return;
+    if (m_nMediaClass == kMediaClassRom && RefuseRomImageLink(RomImagePath()))
         return;
     if (AfxMessageBox(LoadImportExportString(kStrAskDelete), MB_YESNO) != IDYES)
         return;
@@ -268,7 +274,7 @@ void CExportToMachineDlg::OnComment()
 
 void CExportToMachineDlg::OnEditRomComment()
 {
-    if (m_nRomRow < 0 || IsPassRunning())
+    if (m_nRomRow < 0 || IsPassRunning() || RefuseRomImageLink(RomImagePath()))
         return;
     QString comment = RomRowText(4);
     if (!AskComment(comment) || comment == RomRowText(4))

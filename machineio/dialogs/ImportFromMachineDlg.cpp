@@ -1,9 +1,11 @@
 #include "machineio/dialogs/ImportFromMachineDlg.h"
 
 #include "machineio/dialogs/MediaProgramList.h"
+#include "machineio/dialogs/RomImageLinks.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/MediaFileNames.h"
+#include "machineio/formats/RomBookkeeping.h"
 #include "model/MachineTable.h"
 #include "platform/MessageBox.h"
 
@@ -334,7 +336,9 @@ void CImportFromMachineDlg::OnClickRomList()
     }
     m_strRomName = RomRowText(0);
     if (m_bShowAllRom) {
-        const QString model = CIptEptCommonFun::FindModelPrmPath(RomInfoModel(RomImagePath()));
+        // A family name recorded by normalisation stands for its member's model.
+        const QString model =
+            CIptEptCommonFun::FindModelPrmPath(RomParameterModelName(m_Common, RomInfoModel(RomImagePath())));
         if (!SelectModelInCombo(model)) {
             UpdateData();
             return;
@@ -364,6 +368,8 @@ void CImportFromMachineDlg::OnDelete()
     CMediaProgramList& list = *ProgramList();
     const int row = list.SelectedRow();
     if (row < 0)
+        return;
+    if (m_nMediaClass == kMediaClassRom && RefuseRomImageLink(RomImagePath()))
         return;
     if (AfxMessageBox(LoadImportExportString(kStrAskDeleteData), MB_YESNO) != IDYES)
         return;

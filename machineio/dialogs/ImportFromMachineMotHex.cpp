@@ -2,6 +2,7 @@
 // its information file beside it, which the dialog then lists.
 #include "machineio/dialogs/ImportFromMachineDlg.h"
 #include "machineio/dialogs/MediaProgramList.h"
+#include "machineio/dialogs/RomImageLinks.h"
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/RomBookkeeping.h"
@@ -31,6 +32,8 @@ void CImportFromMachineDlg::OnMotHex()
     const QString base = file.path() + u'/' + file.completeBaseName();
     if (extension == QLatin1String("MOT") || extension == QLatin1String("HEX")) {
         const QString image = base + QLatin1String(".BIN");
+        if (RefuseRomImageLink(image))
+            return;
         if (QFileInfo(image).isFile() &&
             AfxMessageBox(LoadImportExportString(kStrAskOverwriteImage), MB_YESNO) != IDYES)
             return;
@@ -58,7 +61,10 @@ void CImportFromMachineDlg::OnMotHex()
     m_strRomName = file.completeBaseName().toUpper();
     m_strFolder = file.path() + u'/';
     QString headName;
-    GetModelPrmName(m_Common, base + QLatin1String(".BIN"), headName);
+    // A family image renamed by normalisation no longer carries its member's
+    // identification: its recorded family name names the member.
+    if (GetModelPrmName(m_Common, base + QLatin1String(".BIN"), headName) == kRomModelOther)
+        headName = RomParameterModelName(m_Common, RomInfoModel(base + QLatin1String(".BIN")));
     const QString model = CIptEptCommonFun::FindModelPrmPath(headName);
     int index = -1;
     for (int i = 0; i < ModelCombo()->count(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+class QModelIndex;
 class QTreeView;
 
 // Gives a report list's columns the room their texts need in the language and face in
@@ -8,3 +9,8 @@ class QTreeView;
 // shown columns with its frame and a vertical scroll bar, so its dialog's layout makes
 // room for them. Called when the columns are set and again when rows are listed.
 void FitColumnsToTexts(QTreeView& list);
+
+// Widens the column of a cell just given a text to hold it, as FitColumnsToTexts would,
+// without measuring the other rows again: so filling a list row by row costs what its
+// rows cost.
+void FitColumnToCell(QTreeView& list, const QModelIndex& cell);

@@ -277,8 +277,7 @@ QString CMediaDialog::RomInfoModel(const QString& imagePath)
 bool CMediaDialog::RomModelMatches(const QString& infoModel, const QString& model)
 {
     const QString upper = infoModel.toUpper();
-    return (!upper.isEmpty() && upper == model.toUpper()) ||
-           (upper == QLatin1String("V985NPM7") && IsV985Model(model));
+    return (!upper.isEmpty() && upper == model.toUpper()) || IsFamilyImageOf(infoModel, model);
 }
 
 bool CMediaDialog::ReselectRom()
@@ -634,8 +633,10 @@ void CMediaDialog::SetRomColumns()
                                   ",80;" + LoadImportExportString(41449) + ",40;" +
                                   LoadImportExportString(41452) + ",100;" + LoadImportExportString(41450) +
                                   ",80;" + LoadImportExportString(41451) + ",80");
-    FitColumnsToTexts(*m_romList);
+    // Widths stored by an earlier session (in another language, or before a text grew)
+    // are taken only as far as they hold the titles.
     m_romList->LoadColumnWidths(kIdcRomList);
+    FitColumnsToTexts(*m_romList);
 }
 
 QString CMediaDialog::RomDefaultFolder() const

@@ -130,14 +130,15 @@ protected:
     // Empties the ROM list and lists the folder's images for the filter ("ALL" or a
     // model name).
     void FillRomList(const QString& filter);
-    // Selects the first ROM row named m_strRomName whose image records m_strModel (or
-    // "V985NPM7" for that family); false when none.
+    // Selects the first ROM row named m_strRomName whose image records m_strModel (or a
+    // family name of it, RomModelMatches); false when none.
     bool ReselectRom();
     // The model the information file beside an image records (created where the image
     // can be identified); empty when there is none.
     QString RomInfoModel(const QString& imagePath);
     // True when an image recording infoModel belongs to model: the same name ignoring
-    // case, or a "V985NPM7" image for any model of that family.
+    // case, or a family image of it ("V985NPM7" for any model of the type-101 family,
+    // "V989NPM7" for "MN989V": IsFamilyImageOf).
     static bool RomModelMatches(const QString& infoModel, const QString& model);
     // The selected ROM row's text of a column; empty without one.
     QString RomRowText(int column) const;

@@ -99,8 +99,10 @@ QString CMediaProgramList::Text(int row, int column) const
 
 void CMediaProgramList::SetText(int row, int column, const QString& text)
 {
-    if (QStandardItem* item = m_model->item(row, column))
+    if (QStandardItem* item = m_model->item(row, column)) {
         item->setText(text);
+        FitColumnToCell(*m_report, item->index());
+    }
 }
 
 void CMediaProgramList::SetPicture(int row, int index)

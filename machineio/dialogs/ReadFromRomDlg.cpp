@@ -1,6 +1,7 @@
 #include "machineio/dialogs/ReadFromRomDlg.h"
 #include "machineio/dialogs/ListColumns.h"
 #include "machineio/dialogs/PreviewIcon.h"
+#include "machineio/dialogs/RomImageLinks.h"
 
 #include "machineio/devices/RomWriter.h"
 #include "machineio/formats/ImportExportStrings.h"
@@ -272,6 +273,8 @@ void CReadFromROMDlg::ShowProgramRow(int row)
     item->setText(3, size);
     if (picture > 0)
         item->setIcon(0, PreviewIcon(m_imageList.GetImage(picture)));
+    for (int column = 0; column < m_list->columnCount(); ++column)
+        FitColumnToCell(*m_list, m_list->model()->index(row, column));
     if (!read && m_nViewMode != 3)
         AfxMessageBox(error);
 }
@@ -402,9 +405,11 @@ void CReadFromROMDlg::OnOK()
         AfxMessageBox(LoadImportExportString(kStrInputRomFileName));
         return;
     }
-    WriteRomInfoFile(TempImage(), m_strModel, m_nRomType, m_strComment, RomParamsOfContext(m_CommonFun));
     const QString target = m_strSaveFolder + m_strRomFile + QStringLiteral(".BIN");
     const QString targetInfo = m_strSaveFolder + m_strRomFile + QStringLiteral(".ROM");
+    if (RefuseRomImageLink(target))
+        return;
+    WriteRomInfoFile(TempImage(), m_strModel, m_nRomType, m_strComment, RomParamsOfContext(m_CommonFun));
     if (QFileInfo::exists(target) &&
         AfxMessageBox(LoadImportExportString(kStrFileAlreadyExists), MB_YESNO) != IDYES)
         return;

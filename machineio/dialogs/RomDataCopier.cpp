@@ -1,5 +1,6 @@
 #include "machineio/dialogs/RomDataCopier.h"
 
+#include "machineio/dialogs/RomImageLinks.h"
 #include "machineio/dialogs/RomNameDialogs.h"
 #include "machineio/dialogs/SelectRomFileDlg.h"
 #include "machineio/formats/ImportExportStrings.h"
@@ -104,11 +105,13 @@ bool CRomCopier::IsCompatibleModel(const QString& a, const QString& b)
 bool CRomCopier::CheckCopyModels(const QString& sourceModel, const QString& destinationModel) const
 {
     // The models are read from the images' information files: a name that is no file
-    // name of the Machine folder names no model there.
+    // name of the Machine folder names no model there. A family name stands for its
+    // member's file, as in the listing.
     const QString machines = m_context.GetProgramFolder() + QStringLiteral("Machine/");
     const auto supported = [&](const QString& model) {
         return IsUsableRomFileName(model) &&
-               m_context.IsModelSupported(machines + model + QStringLiteral(".PRM"));
+               m_context.IsModelSupported(machines + RomParameterModelName(m_context, model) +
+                                          QStringLiteral(".PRM"));
     };
     if (!supported(sourceModel) || !supported(destinationModel)) {
         AfxMessageBox(LoadImportExportString(kStrModelNotSupported));
@@ -126,6 +129,9 @@ int CRomCopier::MergeRomImages(QString source, QString destination, QString outp
     destination = BaseOf(destination);
     output = BaseOf(output);
     const QString outputImage = ImageOf(output);
+    // The result replaces the output where it lies, never through a link.
+    if (RefuseRomImageLink(outputImage))
+        return -1;
 
     // Only the chip's work image and the destination itself are replaced unasked.
     if (output != m_strTempRom3 && output != destination && QFileInfo::exists(outputImage) &&

@@ -1,5 +1,6 @@
 #include "machineio/dialogs/ListColumns.h"
 #include "machineio/dialogs/PreviewIcon.h"
+#include "machineio/dialogs/RomImageLinks.h"
 #include "machineio/dialogs/WriteToRomDlg.h"
 
 #include "machineio/formats/ImportExportStrings.h"
@@ -90,8 +91,10 @@ void CRomDataListCtrl::RefreshRow(int row)
 {
     const Row& r = m_rows[static_cast<std::size_t>(row)];
     QTreeWidgetItem* item = m_report->topLevelItem(row);
-    for (int c = 0; c < kColumns; ++c)
+    for (int c = 0; c < kColumns; ++c) {
         item->setText(c, r.texts[static_cast<std::size_t>(c)]);
+        FitColumnToCell(*m_report, m_report->model()->index(row, c));
+    }
     QListWidgetItem* icon = m_icons->item(row);
     icon->setText(r.texts[0]);
     if (m_images && r.picture >= 0 && r.picture < m_images->GetImageCount())
@@ -251,7 +254,7 @@ void CWriteToROMDlg::OnStop()
 
 void CWriteToROMDlg::OnDelete()
 {
-    if (m_nProgramRow < 0 || IsDrawingAll())
+    if (m_nProgramRow < 0 || IsDrawingAll() || RefuseRomImageLink(ImagePathOf(m_strRomFileName)))
         return;
     if (AfxMessageBox(LoadImportExportString(kStrDeleteSelectedData), MB_YESNO) != IDYES)
         return;

@@ -1,5 +1,6 @@
 #include "machineio/dialogs/SelectRomFileDlg.h"
 #include "machineio/dialogs/ListColumns.h"
+#include "machineio/dialogs/RomImageLinks.h"
 
 #include "machineio/dialogs/SortListCtrl.h"
 #include "machineio/formats/ImportExportStrings.h"
@@ -196,6 +197,8 @@ void CSelectRomFileDlg::OnConvertMotHex()
     // The image beside the chosen file; a chosen image is taken as it is named.
     QString image = base + QStringLiteral(".BIN");
     if (extension == QLatin1String("MOT") || extension == QLatin1String("HEX")) {
+        if (RefuseRomImageLink(image))
+            return;
         if (QFileInfo::exists(image) &&
             AfxMessageBox(LoadImportExportString(kStrOverwriteBin), MB_YESNO) != IDYES)
             return;
@@ -217,7 +220,10 @@ void CSelectRomFileDlg::OnConvertMotHex()
     m_strSelectedName = parts.title;
     m_strFolder = parts.folder;
     QString head;
-    IdentifyRomImageModel(m_CommonFun, image, head);
+    // A family image renamed by normalisation no longer carries its member's
+    // identification: its recorded family name names the member.
+    if (IdentifyRomImageModel(m_CommonFun, image, head) != kRomModelIdentified)
+        head = RomParameterModelName(m_CommonFun, GetRomInfoModel(m_CommonFun, image));
     m_strModel = CIptEptCommonFun::GetModelNameOfHeadName(head);
     const int entry = m_cbModel->findText(m_strModel, Qt::MatchExactly);
     if (entry < 0) {

@@ -1,4 +1,5 @@
 #include "machineio/dialogs/SortListCtrl.h"
+#include "machineio/dialogs/ListColumns.h"
 
 #include "platform/ByteBuffer.h"
 #include "platform/Resources.h"
@@ -270,6 +271,8 @@ bool CSortListCtrl::SetCellText(int row, int column, const QString& text)
         return false;
     topLevelItem(row)->setText(column, text);
     m_rows[static_cast<std::size_t>(row)].texts[column] = text;
+    // A longer text (an edited comment) widens its column rather than being cut.
+    FitColumnToCell(*this, indexFromItem(topLevelItem(row), column));
     return true;
 }
 

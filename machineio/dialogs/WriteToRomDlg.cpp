@@ -3,6 +3,7 @@
 
 #include "machineio/dialogs/EditCommentDlg.h"
 #include "machineio/dialogs/RomCopier.h"
+#include "machineio/dialogs/RomImageLinks.h"
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/RomBookkeeping.h"
 #include "model/MachineTable.h"
@@ -394,8 +395,13 @@ void CWriteToROMDlg::OnClickRomFileList()
     TakeRomFileType();
 
     QString model = m_strModel;
-    if (m_bShowAllModels)
-        IdentifyRomImageModel(m_common, ImagePathOf(m_strRomFileName), model);
+    if (m_bShowAllModels) {
+        // A family image renamed by normalisation no longer carries its member's
+        // identification: its recorded family name names the member.
+        const QString image = ImagePathOf(m_strRomFileName);
+        if (IdentifyRomImageModel(m_common, image, model) != kRomModelIdentified)
+            model = RomParameterModelName(m_common, GetRomInfoModel(m_common, image));
+    }
     if (m_common.LoadModelParameters(m_common.GetProgramFolder() + QLatin1String("Machine/") + model +
                                      QLatin1String(".PRM")))
         KeepLoadedParams();
@@ -473,7 +479,7 @@ bool CWriteToROMDlg::AskComment(QString& comment)
 
 void CWriteToROMDlg::OnEditComment()
 {
-    if (m_nRomFileRow < 0 || IsDrawingAll())
+    if (m_nRomFileRow < 0 || IsDrawingAll() || RefuseRomImageLink(ImagePathOf(m_strRomFileName)))
         return;
     const QString old = m_listRomFile->GetRowTexts(m_nRomFileRow).value(4);
     QString comment = old;
@@ -483,7 +489,7 @@ void CWriteToROMDlg::OnEditComment()
     m_listRomFile->SetCellText(m_nRomFileRow, 4, m_strComment);
 
     const QString image = ImagePathOf(m_strRomFileName);
-    if (GetRomInfoModel(m_common, image).toUpper() == QLatin1String("V985NPM7") && IsV985Model(m_strModel)) {
+    if (IsFamilyImageOf(GetRomInfoModel(m_common, image), m_strModel)) {
         RestoreLoadedParams();
         WriteRomModelId(m_common, image);
     }

@@ -4,6 +4,7 @@
 #include "platform/Icon.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>

@@ -224,6 +224,8 @@ const StringResource kEnglish[] = {
      "and does not match the ROM file:\n%1"},
     {kStrRomWrongImageSize, "The size of this ROM file does not fit the ROM type of its machine model: it is "
                             "cut short or too long. Nothing was written; the file is as it was."},
+    {kStrRomImageIsLink, "This file is a symbolic link, and links are not followed. Nothing was "
+                         "changed:\n%1"},
     {kStrXG855TransferTitle, "XG855 Floppy-Disk Unit"},
     {kStrXG855Transferring, "Communicating with the XG855 unit. Please wait."},
     {kStrXG855Stopping, "Stopping the transfer. Please wait."},

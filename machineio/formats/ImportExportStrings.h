@@ -66,6 +66,10 @@ inline constexpr UINT kStrMotCopyNotWritten = 43941;
 // A ROM image whose size does not fit its ROM type, refused before anything is written
 // (the status kRomWrongImageSize); this system's own text, in every language.
 inline constexpr UINT kStrRomWrongImageSize = 43942;
+// A ROM image or its information file that is a symbolic link, with "%1" for the link:
+// links are not followed, and nothing was changed. This system's own text, in every
+// language.
+inline constexpr UINT kStrRomImageIsLink = 43943;
 // The window of a floppy-disk unit transfer: its caption, its text while the unit is
 // talked to and its text once Cancel was pressed. This system's own texts, in every
 // language.

@@ -2,6 +2,8 @@
 
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
+#include "model/Machine.h"
+#include "model/MachineTable.h"
 #include "model/ProgramFolders.h"
 #include "platform/FileAccess.h"
 #include "platform/Folders.h"
@@ -72,7 +74,30 @@ bool IsUsableRomFileName(const QString& name)
 
 bool LoadRomModelParameters(CIptEptCommonFun& common, const QString& model)
 {
-    return IsUsableRomFileName(model) && common.LoadModelParameters(MachineFile(common, model));
+    return IsUsableRomFileName(model) &&
+           common.LoadModelParameters(MachineFile(common, RomParameterModelName(common, model)));
+}
+
+QString RomParameterModelName(const CIptEptCommonFun& common, const QString& name)
+{
+    const QString upper = name.toUpper();
+    const auto isFamilyName = [&] {
+        return std::any_of(kV985Members.begin(), kV985Members.end(), [&](const char* member) {
+            return V985FamilyNameOf(QLatin1String(member)) == upper;
+        });
+    };
+    if (!isFamilyName())
+        return name;
+    CMachineArray machines;
+    ScanMachineFolder(common.GetProgramFolder() + QLatin1String("Machine/*.*"), machines);
+    QString member;
+    for (const CMachine& machine : machines) {
+        if (machine.m_ModelName == name || machine.GetHeadName() == name)
+            return name;
+        if (member.isEmpty() && V985FamilyNameOf(machine.GetHeadName()) == upper)
+            member = machine.m_ModelName;
+    }
+    return member.isEmpty() ? name : member;
 }
 
 RomParams RomParamsOfContext(const CIptEptCommonFun& common)
@@ -104,6 +129,15 @@ QString V985FamilyNameOf(const QString& code)
         if (code == QLatin1String(member))
             return QLatin1String("V9") + code.mid(3, 2) + QLatin1String("NPM7");
     return {};
+}
+
+bool IsFamilyImageOf(const QString& recorded, const QString& model)
+{
+    const QString upper = recorded.toUpper();
+    if (upper.isEmpty())
+        return false;
+    return (upper == QLatin1String("V985NPM7") && IsV985Model(model)) ||
+           upper == V985FamilyNameOf(model.toUpper());
 }
 
 short IdentifyRomImageModel(CIptEptCommonFun& common, const QString& imagePath, QString& headName)
@@ -370,8 +404,7 @@ void ListRomFiles(CIptEptCommonFun& common, const QString& pattern, const QStrin
             continue;
         const QString path = dir + entry.fileName();
         const QString model = GetRomInfoModel(common, path).toUpper();
-        if (headName == QLatin1String("ALL") ||
-            (model == QLatin1String("V985NPM7") && IsV985Model(headName)) || model == wanted)
+        if (headName == QLatin1String("ALL") || model == wanted || IsFamilyImageOf(model, headName))
             titles.append(platform::SplitPathParts(path).title);
     }
 }

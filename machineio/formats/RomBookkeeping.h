@@ -40,9 +40,16 @@ inline constexpr int kRomIdentificationBytes = 12;
 bool IsUsableRomFileName(const QString& name);
 
 // Loads the parameters of a model by its name: program folder + "Machine/" + model +
-// ".PRM" (a head name maps to its model's file). False, loading nothing, for a name
+// ".PRM" (a head name maps to its model's file), or those of the family member a family
+// name stands for (RomParameterModelName). False, loading nothing, for a name
 // IsUsableRomFileName refuses.
 bool LoadRomModelParameters(CIptEptCommonFun& common, const QString& model);
+
+// The model whose parameter file describes the images an information file records under
+// name: the name itself, but for a family name that no machine of the Machine folder
+// carries as its model or head name ("V989NPM7"), the first machine there whose family
+// name it is ("MN989V"), since normalisation records every member's images under it.
+QString RomParameterModelName(const CIptEptCommonFun& common, const QString& name);
 
 // The ROM parameters of the model loaded last into the context.
 RomParams RomParamsOfContext(const CIptEptCommonFun& common);
@@ -54,9 +61,14 @@ void WriteRomModelId(const CIptEptCommonFun& common, const QString& imagePath);
 
 // True for the type-101 family by name: "MN9..." or "V9...NPM7", compared upper-cased.
 bool IsV985Model(const QString& name);
-// The family's ROM name of one of its thirteen members ("MN985V" -> "V985NPM7"),
-// compared exactly; empty for any other code.
+// The family's ROM name of one of its thirteen members ("MN985V" -> "V985NPM7",
+// "MN989V" -> "V989NPM7"), compared exactly; empty for any other code.
 QString V985FamilyNameOf(const QString& code);
+// True when an image whose information file records recorded (any case) belongs to
+// model's machine as a family image: "V985NPM7" for any model of the family, and the
+// family name normalisation gives model itself ("V989NPM7" for "MN989V"), since
+// normalisation renames every member's images so. The model's own name is not covered.
+bool IsFamilyImageOf(const QString& recorded, const QString& model);
 
 // Identifies the image (the path's extension replaced by ".BIN") by the identification
 // bytes of the ROM models under the program folder's "Machine" folder, in the scan's
@@ -124,8 +136,8 @@ void NormaliseRomInfoModel(CIptEptCommonFun& common, const QString& infoPath);
 void NormaliseRomFolder(CIptEptCommonFun& common, const QString& path);
 
 // Appends the titles of the images ("*.BIN") of the pattern's folder recorded for the
-// head name, after normalising the folder: "ALL" exactly takes every image; the family
-// name's images go with every family member's name; otherwise the recorded model must
-// equal the upper-cased name.
+// head name, after normalising the folder: "ALL" exactly takes every image; otherwise
+// the recorded model must equal the upper-cased name or be a family image of it
+// (IsFamilyImageOf).
 void ListRomFiles(CIptEptCommonFun& common, const QString& pattern, const QString& headName,
                   QStringList& titles);

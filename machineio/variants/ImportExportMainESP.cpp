@@ -90,6 +90,8 @@ const StringResource kTexts[] = {
             "coincide con el archivo ROM:\n%1"},
     {43942, "El tamaño de este archivo ROM no corresponde al tipo de ROM de su modelo de máquina: está "
             "cortado o es demasiado largo. No se ha escrito nada; el archivo sigue como estaba."},
+    {43943, "Este archivo es un enlace simbólico, y los enlaces no se siguen. No se ha cambiado "
+            "nada:\n%1"},
     {43960, "Unidad de disquete XG855"},
     {43961, "Comunicando con la unidad XG855. Espere, por favor."},
     {43962, "Deteniendo la transferencia. Espere, por favor."},

@@ -94,6 +94,8 @@ const StringResource kTexts[] = {
             "correspond pas au fichier ROM :\n%1"},
     {43942, "La taille de ce fichier ROM ne correspond pas au type de ROM de son modèle de machine : il est "
             "tronqué ou trop long. Rien n’a été écrit ; le fichier est resté tel quel."},
+    {43943, "Ce fichier est un lien symbolique, et les liens ne sont pas suivis. Rien n’a été "
+            "modifié :\n%1"},
     {43960, "Unité de disquette XG855"},
     {43961, "Communication avec l’unité XG855 en cours. Veuillez patienter."},
     {43962, "Arrêt du transfert en cours. Veuillez patienter."},

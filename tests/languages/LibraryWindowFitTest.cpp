@@ -18,8 +18,13 @@
 #include "machineio/dialogs/V355NOutputDlg.h"
 #include "machineio/dialogs/WriteToRomDlg.h"
 #include "machineio/dialogs/ZigzagDialogs.h"
+#include "machineio/formats/AxisTransform.h"
+#include "machineio/formats/FormatTesting.h"
+#include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/RomImage.h"
+#include "machineio/formats/UtpFile.h"
+#include "machineio/formats/V985Stream.h"
 #include "machineio/variants/ImportExportMain.h"
 #include "model/MachineFiles.h"
 #include "patterns/Pattern.h"
@@ -35,7 +40,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "support/RomFixtures.h"
+#include "support/ScriptedRomWriter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -44,8 +51,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -77,9 +86,46 @@ void RegisterLibraryVariants()
     (void)registered;
 }
 
-// A program folder with machine models of long names, a ROM machine among them, a ROM
-// image of that machine with six programs and a comment, remembered as the last one
-// read and written, and fresh user folders: what the media and ROM dialogs list.
+// A ROM machine's program (V985 family, 0.1 mm a unit) of a rectangle width by height
+// units, sewn in stitches of at most 5 mm from its corner.
+QByteArray FitRomProgram(const CMachine& machine, int width, int height)
+{
+    using formattesting::R;
+    stAllHeader h;
+    h.kindWord = kAllKindFromStitchData;
+    h.unitLength = 0.1;
+    h.areaLeft = machine.m_Head.areaLeft;
+    h.areaTop = machine.m_Head.areaTop;
+    h.areaRight = machine.m_Head.areaRight;
+    h.areaBottom = machine.m_Head.areaBottom;
+    std::vector<stAllRecord> records{R({0x00}, -width / 2, -height / 2)};
+    const auto side = [&](int dx, int dy) {
+        const int length = std::max(std::abs(dx), std::abs(dy));
+        const int steps = (length + 49) / 50;
+        int doneX = 0, doneY = 0;
+        for (int i = 1; i <= steps; ++i) {
+            const int x = dx * i / steps, y = dy * i / steps;
+            records.push_back(R({0xC0}, x - doneX, y - doneY));
+            doneX = x;
+            doneY = y;
+        }
+    };
+    side(width, 0);
+    side(0, height);
+    side(-width, 0);
+    side(0, -height);
+    records.push_back(R({0x80}));
+    std::vector<std::uint8_t> program;
+    EXPECT_EQ(ConvertAllToV985(formattesting::Stream(h, records), program, machine.m_Head), kV985Done);
+    return formattesting::ToQ(program);
+}
+
+// A program folder with machine models of long names, a ROM machine and a UTP machine
+// among them, and what the media and ROM dialogs list of them, remembered as the last
+// ones read and written: a ROM image of six programs up to the widest the ROM machines
+// sew (130.0 x 100.0 mm) with a comment; UTP programs up to the widest the UTP machines
+// sew (500.0 X 300.0 mm) with comments as long as their files hold; the ROM list's
+// column widths as an earlier session stored them; fresh user folders.
 struct SFitLibraryFolders
 {
     SFitLibraryFolders()
@@ -89,35 +135,70 @@ struct SFitLibraryFolders
                                                         .pictures = root.path() + "/pictures"})
     {
         const QString program = root.path() + "/program/";
-        for (const auto& [name, type] : {std::pair{"AMS-224EN4530", 31}, {"PLK-J10050", 41}})
+        for (const auto& [name, type] : {std::pair{"AMS-224EN4530", 31}, {kUtpModel, 41}})
             machinefiles::Write(program + "Machine/" + QString::fromLatin1(name) + ".PRM",
                                 machinefiles::Make(name, type));
-        const romfixtures::RomModel model{.head = kRomModel, .typeCode = 105, .id = "AMS210EN"};
-        romfixtures::WriteRomModel(program, QString::fromLatin1(kRomModel) + ".PRM", model);
+        const romfixtures::RomModel model{.head = kRomModel, .typeCode = 103, .id = "AMS210EN"};
+        CMachine machine = romfixtures::MakeRomMachine(model);
+        machine.m_Head.areaLeft = -650;
+        machine.m_Head.areaTop = -500;
+        machine.m_Head.areaRight = 650;
+        machine.m_Head.areaBottom = 500;
+        machinefiles::Write(program + "Machine/" + QString::fromLatin1(kRomModel) + ".PRM", machine);
         std::vector<QByteArray> programs;
-        for (int k = 0; k < 6; ++k)
-            programs.push_back(QByteArray(20 + 2 * k, static_cast<char>('A' + k)));
+        for (const auto& [width, height] :
+             {std::pair{1300, 1000}, {1032, 550}, {1300, 600}, {400, 300}, {1288, 988}, {100, 50}})
+            programs.push_back(FitRomProgram(machine, width, height));
+        chip = romfixtures::MakeRomImage(model, programs);
         const QString image = roms() + QString::fromLatin1(kRomImage);
         QDir().mkpath(roms());
-        romfixtures::WriteFile(image + ".BIN", romfixtures::MakeRomImage(model, programs));
+        romfixtures::WriteFile(image + ".BIN", chip);
         const auto record = MakeRomInfoRecord(QString::fromLatin1(kRomModel), 6, model.sizeCode,
                                               QStringLiteral("Pockets, left and right"));
         romfixtures::WriteFile(image + ".ROM",
                                QByteArray(reinterpret_cast<const char*>(record.data()), kRomInfoFileSize));
+        for (int k = 0; k < 3; ++k) {
+            CUTPFile file;
+            const int right = k == 0 ? 10000 : 2000 * k, bottom = k == 0 ? 6000 : 1000 * k;
+            file.SetStitchData(
+                {formattesting::S(32, right, 0), formattesting::S(32, 0, bottom), formattesting::S(4)});
+            CUTPFileAttribute attribute;
+            file.GetAttribute(attribute);
+            attribute.m_left = attribute.m_top = 0;
+            attribute.m_right = right;
+            attribute.m_bottom = bottom;
+            attribute.m_endCode = 116;
+            file.SetAttribute(attribute);
+            file.SetComment(k == 0 ? QStringLiteral("Collar band, 2 rows, left side 1")
+                                   : QStringLiteral("Cuff"));
+            QDir().mkpath(utp());
+            EXPECT_EQ(file.WriteFile(kUtpTypeStitch, 1 << 20, utp(), QStringLiteral("UTPS000%1").arg(k + 1)),
+                      kUtpOk);
+        }
         CIptEptCommonFun common;
         common.GetTempFolder();
-        for (const bool import : {true, false})
+        for (const bool import : {true, false}) {
             common.SaveLastSettings(QString::fromLatin1(kRomModel), roms(), QString::fromLatin1(kRomImage),
                                     import);
+            common.SaveLastSettings(QString::fromLatin1(kUtpModel), utp(), QString(), import);
+        }
+        // The widths the ROM file list starts with, as a session that never widened them
+        // stored them when its dialog closed.
+        CSortListCtrl stored;
+        stored.AddColumnsFromText(QStringLiteral("a,100;b,80;c,40;d,100;e,80;f,80"));
+        stored.SaveColumnWidths(1072);
     }
 
     QString roms() const { return root.path() + "/roms/"; }
+    QString utp() const { return root.path() + "/utp/"; }
 
     static constexpr const char* kRomModel = "AMS-210EN";
+    static constexpr const char* kUtpModel = "PLK-J10050";
     static constexpr const char* kRomImage = "POCKETS-2026";
     QTemporaryDir root;
     ScopedSettingsDirectory settings;
     platform::ScopedFolderOverride folders;
+    QByteArray chip; // the image, as a chip in the ROM writer holds it
 };
 
 class LibraryWindowFitTest : public ::testing::TestWithParam<SFitLanguage>
@@ -140,23 +221,34 @@ TEST_P(LibraryWindowFitTest, EveryImportExportDialogHoldsItsTexts)
     const CResourceModuleScope module({QString::fromLatin1(kModuleMachineImportExport), l.index});
     CMessageBoxRecorder boxes;
     int checked = 0;
-    // The media dialogs and Write to PROM as they first open, and with the ROM machine
-    // chosen: its image listed, its programs in the data list.
-    for (const bool rom : {false, true}) {
-        const QString model = rom ? QString::fromLatin1(SFitLibraryFolders::kRomModel) : QString();
-        const QString suffix = rom ? QStringLiteral("-ROM") : QString();
+    // The media dialogs and Write to PROM as they first open, with the ROM machine
+    // chosen (its image listed, its programs in the data list), and with the UTP machine
+    // chosen (its programs listed).
+    for (const char* machine : {"", SFitLibraryFolders::kRomModel, SFitLibraryFolders::kUtpModel}) {
+        const QString model = QString::fromLatin1(machine);
+        const bool rom = model == QLatin1String(SFitLibraryFolders::kRomModel);
+        const QString suffix = model.isEmpty() ? QString()
+                               : rom           ? QStringLiteral("-ROM")
+                                               : QStringLiteral("-UTP");
+        // The editor's record: the model and half the document's scale.
+        stImportExportParam param;
+        param.m_strModel = model;
+        param.m_dScale = 0.0125;
         CExportToMachineDlg write;
+        write.m_Common.SetParam(param);
         write.m_strModel = model;
         ASSERT_TRUE(write.OnInitDialog());
         CheckWindow(write, QStringLiteral("WriteToMachineMedia") + suffix, l, checked);
         CImportFromMachineDlg read;
+        read.m_Common.SetParam(param);
         read.m_strModel = model;
         ASSERT_TRUE(read.OnInitDialog());
         CheckWindow(read, QStringLiteral("ReadFromMachineMedia") + suffix, l, checked);
+        if (model == QLatin1String(SFitLibraryFolders::kUtpModel)) {
+            EXPECT_EQ(read.ProgramList()->RowCount(), 3);
+            continue;
+        }
         CWriteToROMDlg prom;
-        stImportExportParam param;
-        param.m_strModel = model;
-        param.m_dScale = 0.1;
         prom.SetModel(model);
         prom.Context().SetParam(param);
         ASSERT_TRUE(prom.OnInitDialog());
@@ -164,13 +256,32 @@ TEST_P(LibraryWindowFitTest, EveryImportExportDialogHoldsItsTexts)
         if (rom) {
             EXPECT_EQ(write.RomList()->RowCount(), 1);
             EXPECT_EQ(read.ProgramList()->RowCount(), 6);
+            EXPECT_TRUE(read.ProgramList()->Text(0, 3).endsWith(QLatin1String("(mm)")));
             EXPECT_EQ(prom.RomFileList().RowCount(), 1);
         }
     }
     {
+        // As it first opens, and after reading the chip of the image.
         CReadFromROMDlg read;
         read.InitialiseOnce();
         CheckWindow(read, QStringLiteral("ReadFromPROM"), l, checked);
+        const QString chip = folders.root.path() + QStringLiteral("/chip.bin");
+        romfixtures::WriteFile(chip, folders.chip);
+        ScriptedRomWriter writer;
+        writer.Script({ScriptedRomWriter::Run{QStringLiteral("TYPE OK x 00FFFF")},
+                       ScriptedRomWriter::Run{QStringLiteral("VERIFY OK 1A2B"), 0, chip}});
+        CReadFromROMDlg filled;
+        filled.Context().m_param.m_nWriterPort = 1;
+        filled.Context().m_param.m_lWriterBaud = 115200;
+        filled.Context().m_param.m_dScale = 0.0125;
+        filled.InitialiseOnce();
+        filled.OnRead();
+        // Each row as a click on it shows it.
+        for (int row = 0; row < filled.List()->topLevelItemCount(); ++row)
+            filled.ShowProgramRow(row);
+        ASSERT_EQ(filled.List()->topLevelItemCount(), 6);
+        EXPECT_TRUE(filled.List()->topLevelItem(0)->text(3).endsWith(QLatin1String("(mm)")));
+        CheckWindow(filled, QStringLiteral("ReadFromPROM-ROM"), l, checked);
     }
     {
         CSelDstDlg destination;
@@ -183,6 +294,7 @@ TEST_P(LibraryWindowFitTest, EveryImportExportDialogHoldsItsTexts)
         name.InitialiseOnce();
         CheckWindow(name, QStringLiteral("NewROMFileName"), l, checked);
         CSelectRomFileDlg select;
+        select.m_strModel = QString::fromLatin1(SFitLibraryFolders::kRomModel);
         select.InitialiseOnce();
         CheckWindow(select, QStringLiteral("SelectROMFile"), l, checked);
         CEditCommentDlg comment;
@@ -199,7 +311,7 @@ TEST_P(LibraryWindowFitTest, EveryImportExportDialogHoldsItsTexts)
         v355n.OnInitDialog();
         CheckWindow(v355n, QStringLiteral("V355NOutput"), l, checked);
     }
-    EXPECT_EQ(checked, 15);
+    EXPECT_EQ(checked, 18);
 }
 
 TEST_P(LibraryWindowFitTest, ThePatternListAndEveryWizardPageHoldTheirTexts)
@@ -347,6 +459,52 @@ TEST_P(LibraryWindowFitTest, TheWizardPagesUnitsStandBesideTheirFields)
     }
     // The buttonhole pages alone have 27 units, the series bartack's some more.
     EXPECT_GE(checked, 27);
+}
+
+// A message box is as wide as a window manager's title bar needs to show its caption,
+// the program's name, whole (the title in a 12-point bold sans-serif face, with room for
+// the window's icon and three buttons, a line high each), however short its text: the
+// library's shortest, a status shown by its number ("-774"), and "Completed!".
+TEST_P(LibraryWindowFitTest, AMessageBoxShowsItsTitleWhole)
+{
+    const SFitLanguage l = GetParam();
+    const SFitLanguageScope scope(l.index);
+    const CResourceModuleScope module({QString::fromLatin1(kModuleMachineImportExport), l.index});
+    struct SProgramName
+    {
+        SProgramName() : saved(QCoreApplication::applicationName())
+        {
+            QCoreApplication::setApplicationName(QStringLiteral("QV518K"));
+        }
+        ~SProgramName() { QCoreApplication::setApplicationName(saved); }
+        QString saved;
+    } name;
+    QFont bold(QStringLiteral("Sans Serif"));
+    bold.setPointSize(12);
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (const auto& [text, picture] :
+         {std::pair{ConvertErrorText(kAxisOutOfRange), "MessageBoxStatus"},
+          std::pair{LoadImportExportString(kStrCompleted), "MessageBoxCompleted"}}) {
+        QString title;
+        int width = -1;
+        // The box is looked at and closed once it shows, whatever the outcome.
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                title = box->windowTitle();
+                width = box->width();
+                EXPECT_TRUE(
+                    window_fit::SaveScreenshot(*box, ScreenshotFolder(l), QString::fromLatin1(picture)));
+            }
+            if (modal)
+                modal->close();
+        });
+        AfxMessageBox(text, MB_OK);
+        EXPECT_EQ(title, "QV518K") << text.toStdString();
+        EXPECT_GE(width, metrics.horizontalAdvance(title) + 4 * metrics.height())
+            << l.name << ": \"" << text.toStdString() << "\"";
+    }
 }
 
 // Every dialog of both libraries carries the program's icon (icon resource 128), as the

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,9 +23,11 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabBar>
+#include <QTableView>
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -211,55 +214,135 @@ void CheckLineEdit(const QLineEdit* edit, QStringList& faults)
                faults);
 }
 
+// The width a list lays a text out in: its advance in fractions of a pixel, rounded up.
+// A list cuts a text short ("...") that passes its room by a fraction.
+int LaidOutWidth(const QFont& font, const QString& text)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+// The room a cell gives its text: the column's width less the view's margins on both
+// sides and, for a cell with a picture, the picture and its margins.
+int CellTextRoom(const QAbstractItemView* view, const QModelIndex& index, int width, int indent = 0)
+{
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int picture = index.data(Qt::DecorationRole).isValid() ? view->iconSize().width() + 2 * margin : 0;
+    return width - 2 * margin - indent - picture;
+}
+
+// A heading holds its title: the header's own measure of it (a heading that draws its
+// own sort arrow asks for that too) and the title's advance in the header's face within
+// its margins.
+void CheckHeading(const QWidget* view, const QHeaderView* header, int section, int width, QStringList& faults)
+{
+    const QString title = header->model()->headerData(section, header->orientation()).toString();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    if (LaidOutWidth(header->font(), title) + 2 * margin > width)
+        faults << QStringLiteral("%1 column \"%2\": title %3 px wide in %4 px")
+                      .arg(Name(view), title)
+                      .arg(LaidOutWidth(header->font(), title) + 2 * margin)
+                      .arg(width);
+    else if (header->sectionSizeHint(section) > width)
+        faults << QStringLiteral("%1 column \"%2\": heading needs %3 px in %4 px")
+                      .arg(Name(view), title)
+                      .arg(header->sectionSizeHint(section))
+                      .arg(width);
+}
+
+void CheckCell(const QAbstractItemView* view, const QModelIndex& index, int width, int indent,
+               QStringList& faults)
+{
+    const QString text = index.data().toString();
+    if (text.isEmpty())
+        return;
+    const int room = CellTextRoom(view, index, width, indent);
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (LaidOutWidth(view->font(), line) > room)
+            faults << QStringLiteral("%1 cell \"%2\": %3 px wide in %4 px")
+                          .arg(Name(view), line)
+                          .arg(LaidOutWidth(view->font(), line))
+                          .arg(room);
+}
+
+// The rows under parent of a tree, at their depth: the first column's cells stand in
+// by the indentation of each level (and the root's decoration).
+void CheckTreeRows(const QTreeView* tree, const QModelIndex& parent, int depth, QStringList& faults)
+{
+    const QAbstractItemModel* model = tree->model();
+    for (int i = 0; i < model->rowCount(parent); ++i) {
+        for (int c = 0; c < model->columnCount(parent); ++c) {
+            if (tree->isColumnHidden(c))
+                continue;
+            const int indent = c == 0 ? tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0)) : 0;
+            CheckCell(tree, model->index(i, c, parent), tree->columnWidth(c), indent, faults);
+        }
+        const QModelIndex row = model->index(i, 0, parent);
+        if (model->hasChildren(row))
+            CheckTreeRows(tree, row, depth + 1, faults);
+    }
+}
+
 // A list's column titles and cells hold their texts in their columns (a cell's text
-// is cut short with "..." otherwise), and its shown columns fit its width.
+// is cut short with "..." otherwise), the rows of every level, and its shown columns fit
+// its width.
 void CheckTree(const QTreeView* tree, QStringList& faults)
 {
     const QAbstractItemModel* model = tree->model();
     if (model == nullptr)
         return;
-    const QFontMetrics fm(tree->font());
-    const int margin = tree->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, tree);
-    const int cellMargin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
     int total = 0;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (tree->isColumnHidden(c))
             continue;
-        const int width = tree->columnWidth(c);
-        total += width;
-        const QString title = model->headerData(c, Qt::Horizontal).toString();
-        if (!tree->isHeaderHidden() && fm.horizontalAdvance(title) + 2 * margin > width)
-            faults << QStringLiteral("%1 column \"%2\": title %3 px wide in %4 px")
-                          .arg(Name(tree), title)
-                          .arg(fm.horizontalAdvance(title) + 2 * margin)
-                          .arg(width);
-        // The heading's own measure of its title's room (a heading that draws its own
-        // sort arrow asks for that too).
-        else if (!tree->isHeaderHidden() && tree->header()->sectionSizeHint(c) > width)
-            faults << QStringLiteral("%1 column \"%2\": heading needs %3 px in %4 px")
-                          .arg(Name(tree), title)
-                          .arg(tree->header()->sectionSizeHint(c))
-                          .arg(width);
-        const int indent = c == 0 && tree->rootIsDecorated() ? tree->indentation() : 0;
-        for (int i = 0; i < model->rowCount(); ++i) {
-            const QModelIndex index = model->index(i, c);
-            const QString text = index.data().toString();
-            // A cell's picture takes its room before the text.
-            const int picture =
-                index.data(Qt::DecorationRole).isValid() ? tree->iconSize().width() + 2 * cellMargin : 0;
-            const int needed = fm.horizontalAdvance(text) + 2 * cellMargin + indent + picture;
-            if (!text.isEmpty() && needed > width)
-                faults << QStringLiteral("%1 cell \"%2\": %3 px wide in %4 px")
-                              .arg(Name(tree), text)
-                              .arg(needed)
-                              .arg(width);
-        }
+        total += tree->columnWidth(c);
+        if (!tree->isHeaderHidden())
+            CheckHeading(tree, tree->header(), c, tree->columnWidth(c), faults);
     }
+    CheckTreeRows(tree, QModelIndex(), 0, faults);
     if (total > tree->viewport()->width())
         faults << QStringLiteral("%1: columns %2 px wide in %3 px")
                       .arg(Name(tree))
                       .arg(total)
                       .arg(tree->viewport()->width());
+}
+
+// A table as a report list: its headings and cells hold their texts in their columns,
+// and its shown columns fit its width.
+void CheckTable(const QTableView* table, QStringList& faults)
+{
+    const QAbstractItemModel* model = table->model();
+    if (model == nullptr)
+        return;
+    int total = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (table->isColumnHidden(c))
+            continue;
+        const int width = table->columnWidth(c);
+        total += width;
+        if (table->horizontalHeader()->isVisible())
+            CheckHeading(table, table->horizontalHeader(), c, width, faults);
+        // A grid line takes the cell's last pixel.
+        const int cell = table->showGrid() ? width - 1 : width;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (!table->isRowHidden(r))
+                CheckCell(table, model->index(r, c), cell, 0, faults);
+    }
+    if (total > table->viewport()->width())
+        faults << QStringLiteral("%1: columns %2 px wide in %3 px")
+                      .arg(Name(table))
+                      .arg(total)
+                      .arg(table->viewport()->width());
+}
+
+// A plain list shows each item's text whole across its width.
+void CheckListItems(const QListView* list, QStringList& faults)
+{
+    const QAbstractItemModel* model = list->model();
+    if (model == nullptr)
+        return;
+    for (int i = 0; i < model->rowCount(); ++i)
+        if (!list->isRowHidden(i))
+            CheckCell(list, model->index(i, list->modelColumn()), list->viewport()->width(), 0, faults);
 }
 
 // A list of pictures shows each item's name whole under its picture: a word longer than
@@ -335,8 +418,14 @@ QStringList FitFaults(const QWidget& window)
             CheckLineEdit(edit, faults);
         else if (const auto* tree = qobject_cast<const QTreeView*>(w))
             CheckTree(tree, faults);
-        else if (const auto* list = qobject_cast<const QListView*>(w))
-            CheckIconList(list, faults);
+        else if (const auto* table = qobject_cast<const QTableView*>(w))
+            CheckTable(table, faults);
+        else if (const auto* list = qobject_cast<const QListView*>(w)) {
+            if (list->viewMode() == QListView::IconMode)
+                CheckIconList(list, faults);
+            else
+                CheckListItems(list, faults);
+        }
         const QWidget* parent = w->parentWidget();
         if (!parent->rect().contains(w->geometry()))
             faults << QStringLiteral("%1: %2 outside its parent %3")

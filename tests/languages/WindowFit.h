@@ -6,8 +6,9 @@
 class QWidget;
 
 // What a person sees of a window's controls, measured: each label, button, check box,
-// radio button, group box title, combo box, filled field, list column and picture
-// list's item holds its text in the room the style gives it; a list's columns fit its
+// radio button, group box title, combo box and filled field holds its text in the room
+// the style gives it; every list (report, tree at each level, table, plain list, picture
+// list) holds each heading and each cell's text in its column, and its columns fit its
 // width; no two visible controls of one parent overlap; each control lies inside its
 // parent; a combo box is one line high; a label shows no literal mnemonic "&". Each
 // fault is one line naming the control and the numbers.

@@ -41,10 +41,12 @@
 #include "model/ProgramFolders.h"
 #include "platform/Folders.h"
 #include "platform/Resources.h"
+#include "view/DataSelecter.h"
 #include "view/QV518KView.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLibrary>
@@ -100,6 +102,47 @@ COutline FitStitchRun(int x, int y, WORD colour)
     return outline;
 }
 
+// A run of needle points across the largest sewing area a machine has (500 x 300 mm at
+// the document's 0.025 mm a unit), carrying function codes as a real design's points
+// carry them, several at a point: what the sewing data list and the code windows show
+// at their widest.
+COutline FitCodeRun()
+{
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    outline.m_Color = 5;
+    const CPoint corners[] = {{6384, 10384}, {26384, 10384}, {26384, 22384},
+                              {6384, 22384}, {16384, 16384}, {6384, 22384}};
+    for (std::size_t i = 0; i < std::size(corners); ++i) {
+        CNeedlePoint n;
+        const CPoint model = ViewToModelPoint(corners[i]);
+        n.x = model.x;
+        n.y = model.y;
+        n.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
+        outline.m_NeedlePoints.push_back(n);
+    }
+    auto& p = outline.m_NeedlePoints;
+    p[1].m_Speed = 1u << 7;
+    p[1].m_Deceleration = 1u << 7;
+    p[1].m_PresserFoot = 1u << 7;
+    p[1].m_Tension = 1u << 9;
+    p[2].m_CodeFlags = kCodeTrim | kCodeThreadReleaseOn | kCodeStopUpper | kCodeTwoStepTension |
+                       kCodeSlidePocketClamp | kCodeTack;
+    for (CTriggerGroup& t : p[3].m_Triggers)
+        t.on = 1;
+    for (CTriggerGroup& t : p[4].m_Triggers)
+        t.off = 1;
+    p[5].m_PresserHeightSet = 1;
+    p[5].m_PresserHeight = 125;
+    p[5].m_AbsTensionSet = 1;
+    p[5].m_AbsTension = 200;
+    p[5].m_SewingSpeedSet = 1;
+    p[5].m_SewingSpeed = 30;
+    p[5].m_CodeFlags = kCodeBaste | kCodeStopLower | kCodeThreadReleaseOff;
+    outline.UpdateGeometry();
+    return outline;
+}
+
 class WindowFitTest : public ::testing::TestWithParam<SFitLanguage>
 {
 protected:
@@ -116,10 +159,16 @@ TEST_P(WindowFitTest, EveryDialogAndToolWindowHoldsItsTexts)
     doc.OnNewDocument();
     for (int i = 0; i < 4; ++i)
         doc.AddOutline(FitStitchRun(100 + 150 * i, 100 + 40 * (i % 2), static_cast<WORD>(1 + i)), false);
+    doc.AddOutline(FitCodeRun(), false);
     CQV518KView view(doc);
     CViewSettings settings;
     settings.language = l.index;
     view.OnInitialUpdate(settings);
+    // The code run's point with four codes is selected: the sewing data list shows its
+    // outline, the code windows the point.
+    CSelectObject selected(CSelectObject::kNeedlePoints, 4);
+    selected.m_pIndices = CUIntArray{1};
+    view.m_Selecter.m_aSelection.push_back(selected);
     QPrinter printer;
     int checked = 0;
 
@@ -197,7 +246,12 @@ TEST_P(WindowFitTest, EveryDialogAndToolWindowHoldsItsTexts)
     }
     {
         CCodeSettingDlg codes;
+        codes.SetView(&view);
+        codes.show();
+        codes.UpdateCodeLists();
         CheckWindow(codes, QStringLiteral("CodeSetting"), l, checked);
+        EXPECT_GT(codes.m_treeCodes->topLevelItemCount(), 0);
+        EXPECT_GT(codes.m_listCodes->count(), 0);
         for (int tab = 0; tab < 3; ++tab) {
             CTabPropertyDlg property(nullptr, tab);
             CheckWindow(property, QStringLiteral("Property%1").arg(tab), l, checked);
@@ -225,7 +279,22 @@ TEST_P(WindowFitTest, EveryDialogAndToolWindowHoldsItsTexts)
     {
         CEmbFileDialog open;
         CheckWindow(open, QStringLiteral("Open"), l, checked);
+        // A drawing of a line on each of the layers CAD programs make, as they name
+        // them, in three colours.
+        QTemporaryDir drawing;
+        QFile dxf(drawing.filePath(QStringLiteral("layers.dxf")));
+        ASSERT_TRUE(dxf.open(QIODevice::WriteOnly));
+        dxf.write("0\nSECTION\n2\nENTITIES\n");
+        int line = 0;
+        for (const char* layer : {"0", "OUTLINE", "Defpoints", "POCKET_FLAP", "STITCH-LINES"}) {
+            ++line;
+            dxf.write(QByteArray("0\nLINE\n8\n") + layer + "\n62\n" + QByteArray::number(1 + line % 3) +
+                      "\n10\n0\n20\n0\n11\n40\n21\n" + QByteArray::number(10 * line) + "\n");
+        }
+        dxf.write("0\nENDSEC\n0\nEOF\n");
+        dxf.close();
         CLayerSelDlg layers;
+        ASSERT_EQ(layers.ReadDxfFile(dxf.fileName()), 0);
         CheckWindow(layers, QStringLiteral("DxfLayers"), l, checked);
         CImportDesignDlg import;
         CheckWindow(import, QStringLiteral("ImportDesign"), l, checked);

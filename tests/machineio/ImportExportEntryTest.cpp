@@ -256,7 +256,8 @@ TEST_F(ImportExportEntryTest, EachVariantCarriesItsOwnTexts)
     // Every variant translates every text of its table.
     for (UINT id : {kStrOutputtedToProgram, kStrFileOpenError, kStrCannotUseXG855, kStrNoSewingData,
                     kStrMaximumPitchOver, kStrStitchOver, kStrExceedsFrameArea, kStrBelowMinimumStitch,
-                    kStrXG855TransferTitle, kStrXG855Transferring, kStrXG855Stopping, kStrRomWrongImageSize})
+                    kStrXG855TransferTitle, kStrXG855Transferring, kStrXG855Stopping, kStrRomWrongImageSize,
+                    kStrRomImageIsLink})
         for (int language : {kLanguageChinese, kLanguageJapanese, kLanguageFrench, kLanguageSpanish}) {
             EXPECT_FALSE(text(language, id).isEmpty());
             EXPECT_NE(text(language, id), text(kLanguageEnglish, id)) << id << " " << language;

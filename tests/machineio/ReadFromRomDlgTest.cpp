@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -230,6 +231,38 @@ TEST_F(ReadFromRomDlgTest, AFailedCopyOfTheInformationFileIsShownAndNotCompleted
     EXPECT_EQ(dialog->result(), 0);
     // The work files stay for another try.
     EXPECT_TRUE(QFile::exists(dialog->TempImage()));
+}
+
+// Saving over an image or information file that is a symbolic link names the link in a
+// box saying links are not followed, before asking anything, and writes nothing: the
+// link, what it leads to and the work files stay as they were.
+TEST_F(ReadFromRomDlgTest, SavingOverALinkIsNamedAndWritesNothing)
+{
+    ScriptRead(Chip(kFromOne, 1), "1A2B");
+    auto dialog = Dialog();
+    dialog->OnRead();
+    const QByteArray workInfo = romtest::ReadFile(dialog->TempBase() + ".ROM");
+    const QString elsewhere = sandbox.Root() + "elsewhere/";
+    QDir().mkpath(elsewhere);
+    dialog->findChild<QLineEdit*>("1009")->setText(sandbox.Files());
+    dialog->findChild<QPlainTextEdit*>("1013")->setPlainText("saved");
+    for (const char* linked : {"L.BIN", "L.ROM"}) {
+        SCOPED_TRACE(linked);
+        romtest::WriteFile(elsewhere + linked, "kept");
+        QFile::remove(sandbox.Files() + linked);
+        ASSERT_TRUE(QFile::link(elsewhere + linked, sandbox.Files() + linked));
+        dialog->findChild<QLineEdit*>("1011")->setText("L");
+        boxes.Clear();
+        dialog->OnOK();
+        EXPECT_EQ(Texts(),
+                  QStringList{LoadImportExportString(kStrRomImageIsLink).arg(sandbox.Files() + linked)});
+        EXPECT_EQ(dialog->result(), 0);
+        EXPECT_EQ(romtest::ReadFile(elsewhere + linked), "kept");
+        EXPECT_TRUE(QFileInfo(sandbox.Files() + linked).isSymLink());
+        EXPECT_TRUE(QFile::exists(dialog->TempImage()));
+        EXPECT_EQ(romtest::ReadFile(dialog->TempBase() + ".ROM"), workInfo);
+        QFile::remove(sandbox.Files() + linked);
+    }
 }
 
 TEST_F(ReadFromRomDlgTest, ChoosingAnImageTakesItsOwnFolderAndName)

@@ -366,3 +366,79 @@ TEST_F(RomCopierTest, AModelNameThatLeavesTheMachineFolderIsNotSupported)
     EXPECT_FALSE(copier.CheckCopyModels("../../ESCAPE", "../../ESCAPE"));
     EXPECT_EQ(Texts(), QStringList{"This software don't support the machine model which you selected."});
 }
+
+// Images that normalisation recorded under a family name ("V989NPM7" for the "MN989V"
+// machine) are copied with their member's parameters, though no parameter file carries
+// the family name.
+TEST_F(RomCopierTest, ImagesRecordedUnderAFamilyNameCopyWithTheirMembersParameters)
+{
+    const romtest::Model member{.name = "MN989V", .typeCode = 102, .id = "MN989V"};
+    sandbox.CompileRom(member);
+    const QString d = sandbox.Files() + "D.BIN";
+    romtest::WriteFile(d, Image(member, {Program('a'), Program('b')}));
+    romtest::WriteFile(sandbox.Files() + "D.ROM", romtest::InfoRecord("V989NPM7", 2, 0x1000, "D"));
+    const QString s = sandbox.Files() + "S.BIN";
+    romtest::WriteFile(s, Image(member, {Program('x', 4)}));
+    romtest::WriteFile(sandbox.Files() + "S.ROM", romtest::InfoRecord("V989NPM7", 1, 0x1000, "S"));
+    host.places = {CSelDstDlg::kSelFile, CSelDstDlg::kSelFile, CSelDstDlg::kSelFile};
+    host.files = {s, d};
+    host.saveAs = d;
+    host.saveComment = "D";
+    CRomCopier copier(context, host);
+    copier.m_strModel = "MN989V";
+    EXPECT_TRUE(copier.AddOrOverwriteData());
+    EXPECT_EQ(Texts(), QStringList{"V989NPM7   :   S   +   D   =   D.BIN\n1   data added!"});
+    EXPECT_EQ(romtest::Programs(romtest::ReadFile(d)),
+              (std::vector<QByteArray>{Program('a'), Program('b'), Program('x', 4)}));
+    EXPECT_EQ(romtest::ReadFile(sandbox.Files() + "D.ROM"), romtest::InfoRecord("V989NPM7", 3, 0x1000, "D"));
+}
+
+// The result replaces its output where it lies: an output image or information file
+// that is a symbolic link is named in a box saying links are not followed, before any
+// question, and neither the link nor the file it leads to changes, whether the output
+// is the destination itself or a file beside it.
+TEST_F(RomCopierTest, AnOutputThatIsALinkIsNamedAndNothingChanges)
+{
+    const QString s = Put("S", kCopyWide, {Program('x')});
+    const QString elsewhere = sandbox.Root() + "elsewhere/";
+    QDir().mkpath(elsewhere);
+    const QByteArray target = Image(kCopyWide, {Program('t')});
+    const QByteArray targetInfo = romtest::InfoRecord("WIDE", 1, 0x1000, "target");
+    romtest::WriteFile(elsewhere + "T.BIN", target);
+    romtest::WriteFile(elsewhere + "T.ROM", targetInfo);
+    const QString linkText = LoadImportExportString(kStrRomImageIsLink);
+    CRomCopier copier(context, host);
+    const struct
+    {
+        const char* name;
+        const char* linked; // the file of the pair that is a link
+        bool intoItself;
+    } cases[] = {
+        {"image beside the destination", "O.BIN", false},
+        {"information file beside the destination", "O.ROM", false},
+        {"the destination's image", "D.BIN", true},
+        {"the destination's information file", "D.ROM", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* old : {"D.BIN", "D.ROM", "O.BIN", "O.ROM"})
+            QFile::remove(sandbox.Files() + old);
+        const QString d = Put("D", kCopyWide, {Program('a')});
+        const QString link = sandbox.Files() + c.linked;
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(elsewhere + (QString(c.linked).endsWith("BIN") ? "T.BIN" : "T.ROM"), link));
+        const QByteArray destination = romtest::ReadFile(d);
+        boxes.Clear();
+        for (const int add : {1, 0}) {
+            copier.m_bAddData = add;
+            EXPECT_EQ(copier.MergeRomImages(s, d, c.intoItself ? d : sandbox.Files() + "O.BIN", "WIDE"), -1);
+        }
+        EXPECT_EQ(Texts(), (QStringList{linkText.arg(link), linkText.arg(link)}));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(romtest::ReadFile(elsewhere + "T.BIN"), target);
+        EXPECT_EQ(romtest::ReadFile(elsewhere + "T.ROM"), targetInfo);
+        if (!c.intoItself || QString(c.linked) == "D.ROM") {
+            EXPECT_EQ(romtest::ReadFile(d), destination);
+        }
+    }
+}

@@ -462,6 +462,65 @@ TEST_F(ExportToRomTest, OutputAsNewFileAsksThroughTheNewRomNameDialog)
     EXPECT_EQ(ReadRomInfoFile(roms + "Fresh.BIN")->comment, "own");
 }
 
+// An image whose ".BIN" or ".ROM" file is a symbolic link is never written through:
+// Output (appending or into a used slot), DELETE, Edit Comment and Output As New File
+// onto a link's name each name the link in a box saying links are not followed, ask
+// nothing else, and change neither the link nor the file it leads to.
+TEST_F(ExportToRomTest, ALinkedImageIsNamedAndNothingChanges)
+{
+    const QString elsewhere = Folder("elsewhere");
+    const QString linkText = LoadImportExportString(kStrRomImageIsLink);
+    for (const char* linked : {"ABC.BIN", "ABC.ROM"}) {
+        SCOPED_TRACE(linked);
+        QFile::remove(roms + "ABC.BIN");
+        QFile::remove(roms + "ABC.ROM");
+        PutRomImage(roms, "ABC", "ROM115", 5, "own");
+        const QString target = elsewhere + linked;
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::rename(roms + linked, target));
+        ASSERT_TRUE(QFile::link(target, roms + linked));
+        const QByteArray image = FileBytes(roms + "ABC.BIN");
+        const QByteArray info = FileBytes(roms + "ABC.ROM");
+
+        ScriptedExportDlg write;
+        write.m_Common.GetTempFolder();
+        write.m_Common.SaveLastSettings("ROM115", roms, "ABC", false);
+        write.m_strModel = "ROM115";
+        ASSERT_TRUE(write.OnInitDialog());
+        ASSERT_EQ(write.m_nRomRow, 0);
+        ASSERT_EQ(write.ProgramList()->RowCount(), 5);
+        boxes.Clear();
+        write.OnOutput();
+        write.ProgramList()->SelectRow(1);
+        write.OnClickDataList();
+        write.OnOutput();
+        write.ProgramList()->SelectRow(1);
+        write.OnClickDataList();
+        write.OnDelete();
+        write.commentAnswer = "changed";
+        write.OnEditRomComment();
+        const QString shown = linkText.arg(roms + linked);
+        EXPECT_EQ(Shown(), std::vector<QString>(4, shown));
+        EXPECT_EQ(write.result(), 0);
+        EXPECT_TRUE(write.askedComment.isEmpty());
+        EXPECT_TRUE(QFileInfo(roms + linked).isSymLink());
+        EXPECT_EQ(FileBytes(roms + "ABC.BIN"), image);
+        EXPECT_EQ(FileBytes(roms + "ABC.ROM"), info);
+        EXPECT_EQ(write.ProgramList()->RowCount(), 5);
+    }
+
+    // A new image's name that a link holds, even one leading nowhere.
+    Start("ROM115", roms, "ABC");
+    ASSERT_TRUE(QFile::link(elsewhere + "nowhere.BIN", roms + "NEW.BIN"));
+    boxes.Clear();
+    dlg.nameAnswer = std::pair{QString("NEW"), QString("c")};
+    dlg.OnOutputNewFile();
+    EXPECT_EQ(Shown(), std::vector<QString>{linkText.arg(roms + "NEW.BIN")});
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + "nowhere.BIN"));
+    EXPECT_FALSE(QFileInfo::exists(roms + "NEW.ROM"));
+}
+
 namespace {
 
 // Return pressed where the focus is, as the keyboard does it.

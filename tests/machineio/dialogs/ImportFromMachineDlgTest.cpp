@@ -268,6 +268,42 @@ TEST_F(ImportFromRomTest, DeleteOnAnImageRebuildsTheListAndItsCount)
     EXPECT_EQ(ReadRomInfoFile(roms + "ABC.BIN")->programCount, 5);
 }
 
+// DELETE on an image whose ".BIN" or ".ROM" file is a symbolic link names the link in a
+// box saying links are not followed, asks nothing else and changes nothing.
+TEST_F(ImportFromRomTest, DeleteOnALinkedImageIsNamedAndChangesNothing)
+{
+    const QString elsewhere = Folder("elsewhere");
+    for (const char* linked : {"ABC.BIN", "ABC.ROM"}) {
+        SCOPED_TRACE(linked);
+        QFile::remove(roms + "ABC.BIN");
+        QFile::remove(roms + "ABC.ROM");
+        PutRomImage(roms, "ABC", "ROM115", 6);
+        QFile::remove(elsewhere + linked);
+        ASSERT_TRUE(QFile::rename(roms + linked, elsewhere + linked));
+        ASSERT_TRUE(QFile::link(elsewhere + linked, roms + linked));
+        const QByteArray image = FileBytes(roms + "ABC.BIN");
+        const QByteArray info = FileBytes(roms + "ABC.ROM");
+        ScriptedImportDlg read;
+        read.m_Common.GetTempFolder();
+        read.m_Common.SaveLastSettings("ROM115", roms, "ABC", true);
+        read.m_strModel = "ROM115";
+        ASSERT_TRUE(read.OnInitDialog());
+        ASSERT_EQ(read.ProgramList()->RowCount(), 6);
+        read.ProgramList()->SelectRow(1);
+        read.OnClickDataList();
+        boxes.Clear();
+        boxes.Reply(IDYES);
+        read.OnDelete();
+        EXPECT_EQ(Shown(),
+                  std::vector<QString>{LoadImportExportString(kStrRomImageIsLink).arg(roms + linked)});
+        EXPECT_EQ(read.ProgramList()->RowCount(), 6);
+        EXPECT_EQ(read.RomList()->GetRowTexts(0).value(2), "06");
+        EXPECT_TRUE(QFileInfo(roms + linked).isSymLink());
+        EXPECT_EQ(FileBytes(roms + "ABC.BIN"), image);
+        EXPECT_EQ(FileBytes(roms + "ABC.ROM"), info);
+    }
+}
+
 TEST_F(ImportFromMachineDlgTest, AllPassLocksTheListsAndStopKeepsWhatItRead)
 {
     CompileModel("CARD31", kCardModel);
@@ -444,4 +480,25 @@ TEST_F(ImportFromMachineDlgTest, AllOnTheFloppyUnitWaitsBehindTheWindowAndItsCan
     EXPECT_FALSE(dlg.IsControlEnabled(kIdcStop));
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(ScriptedXg855Unit::Commands(unit.Frames(), 3, 20).size(), 3u);
+}
+
+// The image a conversion would write is not written through a link: the link is named,
+// nothing is asked or converted, and what it leads to stays as it was.
+TEST_F(MotHexTest, AConversionOntoALinkedImageIsNamedAndChangesNothing)
+{
+    Start("ROM115", roms, "ABC");
+    const QString folder = Folder("mot");
+    dlg.fileAnswer = MotOf(folder, "ROM115", 3);
+    const QString elsewhere = Folder("elsewhere");
+    PutFile(elsewhere + "SRC.BIN", "kept");
+    ASSERT_TRUE(QFile::link(elsewhere + "SRC.BIN", folder + "SRC.BIN"));
+    boxes.Clear();
+    dlg.OnMotHex();
+    EXPECT_EQ(Shown(),
+              std::vector<QString>{LoadImportExportString(kStrRomImageIsLink).arg(folder + "SRC.BIN")});
+    EXPECT_EQ(FileBytes(elsewhere + "SRC.BIN"), "kept");
+    EXPECT_TRUE(QFileInfo(folder + "SRC.BIN").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(folder + "SRC.ROM"));
+    EXPECT_EQ(dlg.m_strFolder, roms);
+    EXPECT_EQ(dlg.m_strRomName, "ABC");
 }

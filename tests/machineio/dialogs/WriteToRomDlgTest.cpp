@@ -13,8 +13,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -664,4 +666,85 @@ TEST_F(WriteToRomDlgTest, BrowsingUnderAnotherModelKeepsTheImagesProgramCount)
     ClickImage("F");
     EXPECT_EQ(dialog->DataCount(), 2u);
     EXPECT_EQ(States(), "111111000");
+}
+
+// A family image that normalisation recorded under "V989NPM7" lists for the "MN989V"
+// machine, and Edit Comment stamps the machine's identification into it, as it does
+// into "V985NPM7" images for every family model; the recorded name and type stay.
+TEST_F(WriteToRomDlgTest, AFamilyImageListsForItsMemberAndEditCommentStampsTheMember)
+{
+    // The programs are those of the pitch-grid converter (type 105) the other tests use.
+    const RomModel member{.head = "MN989V",
+                          .typeCode = 105,
+                          .sizeCode = 0x1100,
+                          .idOffset = 12,
+                          .id = QByteArray("MN989V\0\0", 8)};
+    ASSERT_TRUE(romfixtures::WriteRomModel(ProgramFolder(), "MN989V.PRM", member));
+    const QString folder = sandbox.Root() + "family/";
+    QByteArray image = MakeRomImage(member, {RomProgram(3), RomProgram(4)}, 0x10000);
+    image.replace(12, 8, "V989NPM7");
+    ASSERT_TRUE(WriteFile(folder + "F.BIN", image));
+    const auto record = MakeRomInfoRecord("V989NPM7", 2, 0x1100, "old");
+    ASSERT_TRUE(WriteFile(folder + "F.ROM",
+                          QByteArray(reinterpret_cast<const char*>(record.data()), kRomInfoFileSize)));
+    {
+        CIptEptCommonFun settings;
+        settings.GetTempFolder();
+        settings.SaveLastSettings("MN989V", folder, "F", false);
+    }
+    Open("MN989V");
+    ASSERT_EQ(Names(), QStringList({"F"}));
+    EXPECT_EQ(dialog->RomFileRow(), 0);
+    EXPECT_EQ(dialog->RomFileList().GetRowTexts(0).value(3), "V989NPM7");
+    EXPECT_EQ(Labels(), QStringList({"01/3", "02/4"}));
+
+    dialog->nextComment = "new words";
+    dialog->OnEditComment();
+    QByteArray expected = image;
+    expected.replace(12, 8, QByteArray("MN989V\0\0", 8));
+    EXPECT_EQ(ReadFile(folder + "F.BIN"), expected);
+    const auto info = ReadRomInfoFile(folder + "F.BIN");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->modelName, "V989NPM7");
+    EXPECT_EQ(info->romTypeCode, 0x1100);
+    EXPECT_EQ(info->comment, "new words");
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// DELETE and Edit Comment on an image whose ".BIN" or ".ROM" file is a symbolic link
+// name the link in a box saying links are not followed, ask nothing else, and change
+// neither the link nor what it leads to.
+TEST_F(WriteToRomDlgTest, DeleteAndEditCommentOnALinkedImageAreNamedAndChangeNothing)
+{
+    const QString elsewhere = sandbox.Root() + "elsewhere/";
+    for (const char* linked : {"A.BIN", "A.ROM"}) {
+        SCOPED_TRACE(linked);
+        QFile::remove(RomFolder() + "A.BIN");
+        QFile::remove(RomFolder() + "A.ROM");
+        AddImage(RomFolder(), "A", a, {RomProgram(3), RomProgram(5)});
+        QDir().mkpath(elsewhere);
+        QFile::remove(elsewhere + linked);
+        ASSERT_TRUE(QFile::rename(RomFolder() + linked, elsewhere + linked));
+        ASSERT_TRUE(QFile::link(elsewhere + linked, RomFolder() + linked));
+        const QByteArray image = ReadFile(RomFolder() + "A.BIN");
+        const QByteArray info = ReadFile(RomFolder() + "A.ROM");
+        Open("ROMA");
+        ClickImage("A");
+        ASSERT_EQ(Labels(), QStringList({"01/3", "02/5"}));
+        ClickProgram(0);
+        boxes.Clear();
+        boxes.Reply(IDYES);
+        dialog->OnDelete();
+        dialog->nextComment = "new words";
+        dialog->OnEditComment();
+        const QString shown = LoadImportExportString(kStrRomImageIsLink).arg(RomFolder() + linked);
+        ASSERT_EQ(boxes.Boxes().size(), 2u);
+        EXPECT_EQ(boxes.Boxes()[0].text, shown);
+        EXPECT_EQ(boxes.Boxes()[1].text, shown);
+        EXPECT_EQ(dialog->commentsAsked, 0);
+        EXPECT_EQ(Labels(), QStringList({"01/3", "02/5"}));
+        EXPECT_TRUE(QFileInfo(RomFolder() + linked).isSymLink());
+        EXPECT_EQ(ReadFile(RomFolder() + "A.BIN"), image);
+        EXPECT_EQ(ReadFile(RomFolder() + "A.ROM"), info);
+    }
 }

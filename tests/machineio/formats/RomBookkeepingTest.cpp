@@ -431,3 +431,97 @@ TEST_F(RomBookkeepingTest, AFifoNamedLikeAnImageIsNeverWaitedOn)
         {Roms() + "F.BIN", Roms() + "A.ROM"}, "ROM listing over FIFOs");
     EXPECT_TRUE(titles.contains("A"));
 }
+
+// Every member of the type-101 family, with the family name normalisation records its
+// images under (worked from the rule: "V9", the member's fourth and fifth characters,
+// "NPM7"), and whether the family's first name "V985NPM7" is one of its names too (the
+// family test by name takes "MN9..." and "V9...NPM7", not "VN983V"). An image of the
+// member is listed under the member's name after its names were made current, its row
+// values come from the member's parameters though no file carries the family name, and
+// images recorded under "V985NPM7" still list; another member's family name does not.
+TEST_F(RomBookkeepingTest, EveryFamilyMembersImagesListUnderItsModelAfterNormalisation)
+{
+    struct Member
+    {
+        const char* model;
+        const char* family;
+        bool takesV985;
+    };
+    const Member members[] = {
+        {"MN985V", "V985NPM7", true}, {"MN985D", "V985NPM7", true},  {"MN986V", "V986NPM7", true},
+        {"MN986D", "V986NPM7", true}, {"MN987V", "V987NPM7", true},  {"MN987D", "V987NPM7", true},
+        {"MN988V", "V988NPM7", true}, {"MN988D", "V988NPM7", true},  {"MN989V", "V989NPM7", true},
+        {"MN989D", "V989NPM7", true}, {"VN983V", "V983NPM7", false}, {"VN983D", "V983NPM7", false},
+        {"MN939D", "V939NPM7", true},
+    };
+    for (const Member& m : members)
+        AddModel(QString::fromLatin1(m.model) + ".PRM",
+                 RomModel{.head = m.model,
+                          .idOffset = 12,
+                          .id = QByteArray(m.model).leftJustified(8, '\0'),
+                          .versionType = 1});
+    const auto record = [](const char* model, int count) {
+        const auto bytes = MakeRomInfoRecord(QString::fromLatin1(model), count, 0x1000, "");
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), kRomInfoFileSize);
+    };
+    for (const Member& m : members) {
+        SCOPED_TRACE(m.model);
+        const QString folder = QString::fromLatin1(m.model) + "/";
+        // The member's own image, its information file as the export or a conversion
+        // writes it: under the member's name.
+        const RomModel own{.head = m.model, .idOffset = 12, .id = QByteArray(m.model).leftJustified(8, '\0')};
+        QByteArray image = MakeRomImage(own, {"ab", "cd"}, 0x200);
+        image[4] = 7;
+        image[5] = 2;
+        AddImage(folder + "OWN.BIN", image);
+        AddImage(folder + "OWN.ROM", record(m.model, 2));
+        AddImage(folder + "OLD.BIN", MakeRomImage(RomModel{}, {"ab"}, 0x200));
+        AddImage(folder + "OLD.ROM", record("V985NPM7", 1));
+        const char* another = QByteArray(m.family) == "V987NPM7" ? "V986NPM7" : "V987NPM7";
+        AddImage(folder + "ELSE.BIN", MakeRomImage(RomModel{}, {"ab"}, 0x200));
+        AddImage(folder + "ELSE.ROM", record(another, 1));
+
+        const auto list = [&](const QString& head) {
+            QStringList titles;
+            ListRomFiles(common, Roms() + folder + "*.BIN", head, titles);
+            titles.sort();
+            return titles;
+        };
+        EXPECT_EQ(list(m.model), m.takesV985 ? QStringList({"OLD", "OWN"}) : QStringList({"OWN"}));
+        EXPECT_EQ(list(QString::fromLatin1(m.model).toLower()),
+                  m.takesV985 ? QStringList({"OLD", "OWN"}) : QStringList({"OWN"}));
+        EXPECT_EQ(list("ALL"), QStringList({"ELSE", "OLD", "OWN"}));
+        EXPECT_EQ(InfoModel(Roms() + folder + "OWN.ROM"), m.family);
+        EXPECT_EQ(ReadFile(Roms() + folder + "OWN.BIN").mid(12, 8), QByteArray(m.family));
+
+        // The row values: the member's version type (1, "XY-") and the count.
+        QString version, count, model, date, comment;
+        ASSERT_TRUE(
+            GetRomImageInfo(common, Roms() + folder + "OWN.BIN", version, count, model, date, comment));
+        EXPECT_EQ(version, "XY-B07");
+        EXPECT_EQ(count, "02");
+        EXPECT_EQ(model, m.family);
+        EXPECT_TRUE(
+            GetRomImageInfo(common, Roms() + folder + "OLD.BIN", version, count, model, date, comment));
+        EXPECT_EQ(model, "V985NPM7");
+    }
+}
+
+// A family name stands for a member's parameter file only where no machine carries it:
+// the "V985NPM7" machine's own file wins, and a name of no family stays as it is.
+TEST_F(RomBookkeepingTest, AFamilyNameNamesAMembersParametersOnlyWhereNoMachineCarriesIt)
+{
+    AddModel("MN989V.PRM", RomModel{.head = "MN989V", .idOffset = 12, .id = "MN989V"});
+    AddModel("MN985D.PRM", RomModel{.head = "MN985D", .idOffset = 12, .id = "MN985D"});
+    EXPECT_EQ(RomParameterModelName(common, "V989NPM7"), "MN989V");
+    EXPECT_EQ(RomParameterModelName(common, "v989npm7"), "MN989V");
+    EXPECT_EQ(RomParameterModelName(common, "V985NPM7"), "MN985D");
+    EXPECT_EQ(RomParameterModelName(common, "V986NPM7"), "V986NPM7"); // no member there
+    EXPECT_EQ(RomParameterModelName(common, "ROMA"), "ROMA");
+    EXPECT_EQ(RomParameterModelName(common, "V9XXNPM7"), "V9XXNPM7");
+    AddModel("V985NPM7.PRM", RomModel{.head = "V985NPM7", .idOffset = 12, .id = "V985NPM7"});
+    EXPECT_EQ(RomParameterModelName(common, "V985NPM7"), "V985NPM7");
+    // A machine whose head name is the family name, under a file of another name.
+    AddModel("FAMILY9.PRM", RomModel{.head = "V989NPM7", .idOffset = 12, .id = "V989NPM7"});
+    EXPECT_EQ(RomParameterModelName(common, "V989NPM7"), "V989NPM7");
+}
