@@ -15,6 +15,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "view/CommandGuard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -248,6 +249,8 @@ std::unique_ptr<CMainFrame> InitInstance(CQV518KApp& app, const QStringList& arg
 {
     app.LoadSettings();
     app.LoadLanguageResources();
+    // From here on, a fault in any drawing or event is told in the language in effect.
+    InstallInternalErrorBox();
 
     auto frame = std::make_unique<CMainFrame>(app);
     CreateToolBars(*frame);

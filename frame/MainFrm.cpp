@@ -728,7 +728,9 @@ bool CMainFrame::PrintToPdf(const QString& path)
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(300);
-        view->PrintPage(writer);
+        // A page a fault cut short is no printout.
+        if (!view->PrintPage(writer))
+            return false;
     }
     return !buffer.data().isEmpty() && platform::SaveFileAtomically(path, buffer.data());
 }
