@@ -224,9 +224,10 @@ SRecovery RecoverAutosavedFiles(CMainFrame& frame)
     for (const QFileInfo& copy : copies) {
         ++result.found;
         const QString path = copy.filePath();
-        if (frame.OpenDocumentFile(path)) {
+        // The copy stays until its design has been drawn: one whose drawing stops the
+        // start is not lost with it.
+        if (frame.OpenRecoveredCopy(path)) {
             ++result.reopened;
-            QFile::remove(path);
             continue;
         }
         // Kept for the user (it may hold the only copy of the work), but out of the

@@ -399,8 +399,14 @@ void CQV518KView::OnAutosaveTick()
     // interval without a message.
     if (m_Document.IsModified() && Writer()) {
         const QString path = m_Document.GetAutosavePath();
-        if (!path.isEmpty())
-            Writer()(m_Document, path);
+        if (!path.isEmpty() && Writer()(m_Document, path)) {
+            // The design is safe in its own copy: the one it was recovered from has been
+            // written over, or is no longer needed.
+            if (m_Document.RecoveredCopy() == path)
+                m_Document.SetRecoveredCopy(QString());
+            else
+                m_Document.ReleaseRecoveredCopy();
+        }
     }
 }
 
@@ -419,6 +425,8 @@ void CQV518KView::OnDraw(CDC* dc)
     // clear.
     const QScopedValueRollback<bool> painting(m_Painting, true);
     DrawLayers(dc);
+    // The design is drawn: the autosaved copy it came back from has served.
+    m_Document.ReleaseRecoveredCopy();
 }
 
 void CQV518KView::DrawLayers(CDC* dc)

@@ -72,6 +72,8 @@ struct StartupTest : ::testing::Test
     QString data;
 };
 
+// Each copy stays until its design has been drawn (one whose drawing stops the start is
+// not lost), and then goes; the designs count as changed, so Exit asks for each.
 TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedDeletedAndNotedOnceAndTheCommandLineWaits)
 {
     const QString a = data + QStringLiteral("Autosaved_alpha.ema");
@@ -85,11 +87,33 @@ TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedDeletedAndNotedOnceAndTheComma
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(TitlesOf(*frame),
               (QStringList{QStringLiteral("Autosaved_alpha"), QStringLiteral("Autosaved_beta")}));
-    EXPECT_FALSE(QFileInfo::exists(a));
-    EXPECT_FALSE(QFileInfo::exists(b));
+    EXPECT_TRUE(QFileInfo::exists(a)) << "kept until drawn";
+    EXPECT_TRUE(QFileInfo::exists(b)) << "kept until drawn";
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Read auto saved file."));
     EXPECT_TRUE(frame->isMaximized());
+    for (QMdiSubWindow* w : frame->MdiArea()->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(w);
+        ASSERT_NE(child, nullptr);
+        EXPECT_TRUE(child->GetDocument().IsModified()) << child->GetDocument().GetTitle().toStdString();
+        child->GetView()->viewport()->grab();
+    }
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(b));
+
+    // Exit asks about the first; Cancel keeps the program and both designs.
+    boxes.Clear();
+    boxes.Reply(IDCANCEL);
+    EXPECT_FALSE(frame->close());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(boxes.Boxes()[0].text.startsWith(QStringLiteral("Save changes to Autosaved_")));
+    EXPECT_EQ(TitlesOf(*frame).size(), 2);
+    // No: both are let go without saving, and with them their copies.
+    boxes.Clear();
+    boxes.Reply(IDNO);
+    boxes.Reply(IDNO);
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
 }
 
 TEST_F(StartupTest, WithoutAutosavedDesignsTheCommandLineOpensOrAnEmptyDesignStarts)
@@ -138,6 +162,7 @@ TEST_F(StartupTest, AnUnreadableAutosavedCopyIsSetAsideAndStartUpGoesOn)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(TitlesOf(*frame), QStringList{QStringLiteral("Autosaved_good")});
     EXPECT_FALSE(QFileInfo::exists(cut));
+    frame->ActiveView()->viewport()->grab();
     EXPECT_FALSE(QFileInfo::exists(good));
     const QString aside = data + QStringLiteral("Autosaved_cut.ema (2).unreadable");
     EXPECT_EQ(ReadAll(aside), bytes);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -197,6 +199,54 @@ TEST_F(ViewDrawingFault, APrintedPageThatFailsReportsItAndPreviewGoesOn)
     preview.updatePreview();
     EXPECT_GE(pages, 2);
     EXPECT_EQ(DrawingBoxes().size(), 1);
+}
+
+// A design reopened from an autosaved copy keeps the copy while it cannot be drawn (the
+// copy may be all that is left of the work) and deletes it once drawn; a copy its own
+// autosave has written over since stays as that autosave; closing deletes a kept copy.
+TEST_F(ViewDrawingFault, ARecoveredCopyGoesOnlyOnceItsDesignIsDrawn)
+{
+    const auto write = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("copy") == 4;
+    };
+    const QString copy = sandbox.UserData() + QStringLiteral("Autosaved_Other.ema");
+    ASSERT_TRUE(write(copy));
+    doc.SetRecoveredCopy(copy);
+    {
+        const platform::ScopedDrawingFault fault(0);
+        Repaint();
+    }
+    EXPECT_TRUE(QFileInfo::exists(copy)) << "not drawn: kept";
+    Repaint();
+    EXPECT_FALSE(QFileInfo::exists(copy)) << "drawn: deleted";
+    EXPECT_TRUE(doc.RecoveredCopy().isEmpty());
+
+    // Its autosave writes where the copy is: the file is the design's own copy now.
+    const QString own = doc.GetAutosavePath();
+    ASSERT_TRUE(write(own));
+    doc.SetRecoveredCopy(own);
+    doc.SetModifiedFlag(true);
+    view->SetAutosaveMinutes(1);
+    {
+        const platform::ScopedDrawingFault fault(0);
+        Repaint();
+        CQV518KView::SetAutosaveWriter([](CQV518KDoc&, const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write("autosaved") == 9;
+        });
+        view->OnAutosaveTick();
+    }
+    Repaint();
+    QFile kept(own);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("autosaved"));
+
+    // Closing takes a copy never drawn with it.
+    ASSERT_TRUE(write(copy));
+    doc.SetRecoveredCopy(copy);
+    doc.OnCloseDocument();
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 } // namespace view_drawing_fault_test
