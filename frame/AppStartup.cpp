@@ -224,8 +224,8 @@ SRecovery RecoverAutosavedFiles(CMainFrame& frame)
     for (const QFileInfo& copy : copies) {
         ++result.found;
         const QString path = copy.filePath();
-        // The copy stays until its design has been drawn: one whose drawing stops the
-        // start is not lost with it.
+        // The copy goes only once its design has been drawn: one whose drawing fails is
+        // not lost with it.
         if (frame.OpenRecoveredCopy(path)) {
             ++result.reopened;
             continue;

@@ -593,6 +593,9 @@ bool CMainFrame::OpenRecoveredCopy(const QString& path)
         return false;
     view->Document().SetRecoveredCopy(path);
     view->Document().SetModifiedFlag(true);
+    // Drawn at once, shown or behind the others: a design that draws lets its copy go
+    // now, one whose drawing fails keeps it.
+    view->UpdateBackBuffer();
     return true;
 }
 

@@ -60,8 +60,9 @@ public:
     // with a message.
     bool OpenDocumentFile(const QString& path);
     // Opens an autosaved copy at start-up as OpenDocumentFile does. The design counts as
-    // changed (its work was never saved: closing it asks, and its autosave goes on) and
-    // keeps the copy until it has been drawn (CQV518KDoc::SetRecoveredCopy).
+    // changed (its work was never saved: closing it asks, and its autosave goes on) and is
+    // drawn at once; the copy goes once the design has been drawn whole
+    // (CQV518KDoc::SetRecoveredCopy).
     bool OpenRecoveredCopy(const QString& path);
     // Runs a command by its id; false when no handler takes it.
     bool OnCommand(int id);

@@ -374,10 +374,15 @@ void CZoomView::paintEvent(QPaintEvent* event)
 {
     // The picture is drawn into the back buffer and copied to the window; an expose or
     // a feedback repaint copies the buffer as it stands.
-    if (m_FeedbackDC == nullptr && (m_BufferDirty || m_BackBuffer.size() != viewport()->size()))
-        DrawBackBuffer();
+    UpdateBackBuffer();
     QPainter painter(viewport());
     painter.drawImage(event->rect(), m_BackBuffer, event->rect());
+}
+
+void CZoomView::UpdateBackBuffer()
+{
+    if (m_FeedbackDC == nullptr && (m_BufferDirty || m_BackBuffer.size() != viewport()->size()))
+        DrawBackBuffer();
 }
 
 void CZoomView::DrawBackBuffer()

@@ -8,6 +8,8 @@
 #include "frame/Splash.h"
 #include "frame/ToolBars.h"
 #include "model/MachineTable.h"
+#include "platform/DC.h"
+#include "platform/DrawingGuard.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -72,8 +74,8 @@ struct StartupTest : ::testing::Test
     QString data;
 };
 
-// Each copy stays until its design has been drawn (one whose drawing stops the start is
-// not lost), and then goes; the designs count as changed, so Exit asks for each.
+// Each design is drawn as it opens, the one behind the other too, and its copy then
+// goes; the designs count as changed, so Exit asks for each.
 TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedDeletedAndNotedOnceAndTheCommandLineWaits)
 {
     const QString a = data + QStringLiteral("Autosaved_alpha.ema");
@@ -87,8 +89,8 @@ TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedDeletedAndNotedOnceAndTheComma
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(TitlesOf(*frame),
               (QStringList{QStringLiteral("Autosaved_alpha"), QStringLiteral("Autosaved_beta")}));
-    EXPECT_TRUE(QFileInfo::exists(a)) << "kept until drawn";
-    EXPECT_TRUE(QFileInfo::exists(b)) << "kept until drawn";
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(b));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Read auto saved file."));
     EXPECT_TRUE(frame->isMaximized());
@@ -96,10 +98,7 @@ TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedDeletedAndNotedOnceAndTheComma
         auto* child = qobject_cast<CChildFrame*>(w);
         ASSERT_NE(child, nullptr);
         EXPECT_TRUE(child->GetDocument().IsModified()) << child->GetDocument().GetTitle().toStdString();
-        child->GetView()->viewport()->grab();
     }
-    EXPECT_FALSE(QFileInfo::exists(a));
-    EXPECT_FALSE(QFileInfo::exists(b));
 
     // Exit asks about the first; Cancel keeps the program and both designs.
     boxes.Clear();
@@ -114,6 +113,32 @@ TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedDeletedAndNotedOnceAndTheComma
     boxes.Reply(IDNO);
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(boxes.Boxes().size(), 2u);
+}
+
+// A copy whose design fails to draw (its drawing throws) stays beside its open, changed
+// design, so a start that goes no further loses nothing; it goes once the design draws.
+TEST_F(StartupTest, AnAutosavedCopyWhoseDesignFailsToDrawStaysUntilItDraws)
+{
+    const QString a = data + QStringLiteral("Autosaved_alpha.ema");
+    ASSERT_TRUE(WriteCornerDesign(a));
+    const QByteArray bytes = ReadAll(a);
+    std::unique_ptr<CMainFrame> frame;
+    {
+        const platform::ScopedDrawingFault fault(0);
+        frame = startup::InitInstance(app, {});
+    }
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(TitlesOf(*frame), QStringList{QStringLiteral("Autosaved_alpha")});
+    EXPECT_EQ(ReadAll(a), bytes);
+    CQV518KView* view = frame->ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->DrawingFailed());
+    EXPECT_TRUE(view->Document().IsModified());
+    view->Invalidate();
+    view->UpdateBackBuffer();
+    EXPECT_FALSE(QFileInfo::exists(a));
+    QApplication::processEvents();
+    platform::SetInternalErrorReporter({});
 }
 
 TEST_F(StartupTest, WithoutAutosavedDesignsTheCommandLineOpensOrAnEmptyDesignStarts)
@@ -162,7 +187,6 @@ TEST_F(StartupTest, AnUnreadableAutosavedCopyIsSetAsideAndStartUpGoesOn)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(TitlesOf(*frame), QStringList{QStringLiteral("Autosaved_good")});
     EXPECT_FALSE(QFileInfo::exists(cut));
-    frame->ActiveView()->viewport()->grab();
     EXPECT_FALSE(QFileInfo::exists(good));
     const QString aside = data + QStringLiteral("Autosaved_cut.ema (2).unreadable");
     EXPECT_EQ(ReadAll(aside), bytes);
