@@ -212,22 +212,32 @@ long long g_drawingFaultIn = -1;
 // Drawing calls under way: one that calls another counts once.
 int g_drawingCallDepth = 0;
 
-// Marks a drawing call for ScopedDrawingFault.
+// Marks a drawing call for ScopedDrawingFault; without one, a test of one value.
 class DrawingCall
 {
 public:
     DrawingCall()
     {
-        if (g_drawingCallDepth == 0 && g_drawingFaultIn >= 0) {
+        if (g_drawingFaultIn < 0)
+            return;
+        if (g_drawingCallDepth == 0) {
             if (g_drawingFaultIn == 0)
                 throw std::out_of_range("drawing fault injected by a test");
             --g_drawingFaultIn;
         }
         ++g_drawingCallDepth;
+        m_counted = true;
     }
-    ~DrawingCall() { --g_drawingCallDepth; }
+    ~DrawingCall()
+    {
+        if (m_counted)
+            --g_drawingCallDepth;
+    }
     DrawingCall(const DrawingCall&) = delete;
     DrawingCall& operator=(const DrawingCall&) = delete;
+
+private:
+    bool m_counted = false;
 };
 
 } // namespace

@@ -749,7 +749,9 @@ TEST(OpenDialogThumbnail, AThumbnailWhoseDrawingThrowsShowsEmptyAndTheDialogWork
         QApplication::processEvents();
         EXPECT_EQ(reports.size(), 1u);
 
-        shown.ClickName("bad.emb", true);
+        shown.ClickName("bad.emb");
+        EXPECT_EQ(shown.dialog.FileNameEdit()->text(), "bad.emb");
+        QTest::mouseClick(shown.dialog.OkButton(), Qt::LeftButton);
         EXPECT_EQ(shown.dialog.result(), QDialog::Accepted);
         EXPECT_EQ(shown.dialog.GetPathName(), d + "bad.emb");
     }
