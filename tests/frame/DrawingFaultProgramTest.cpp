@@ -52,9 +52,11 @@ bool ProgramTools()
 //                      does not end within a minute)
 const QString kDriver = QStringLiteral(R"sh(
 prog="$1"; report="$2"
-icewm >/dev/null 2>&1 & wm=$!
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-until_holds 'the window manager' managed || exit 3
+icewm >/dev/null 2>&1 & wm=$!
+if ! until_holds 'the window manager' managed; then
+  kill $wm; icewm >/dev/null 2>&1 & wm=$!; until_holds 'the window manager, again' managed || exit 3
+fi
 mine() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
 typed() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "$2"; }
 box() { for w in $(mine); do
@@ -109,6 +111,8 @@ ProgramReport RunProgram(const QTemporaryDir& dir, const QString& body, const QS
     const QString report = dir.filePath(QStringLiteral("report"));
     QFile::remove(report);
     QProcess run;
+    // What a wait gave up on goes to stderr: it is part of the log.
+    run.setProcessChannelMode(QProcess::MergedChannels);
     StartProgramUnderX(run, dir, XWaitFunctions() + kDriver + body, QStringList{report} + args);
     ProgramReport result;
     result.ran = run.waitForFinished(280000);
