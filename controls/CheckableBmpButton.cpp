@@ -38,10 +38,12 @@ void CCheckableBmpButton::SetCheck(bool checked)
 
 void CCheckableBmpButton::paintEvent(QPaintEvent* /*event*/)
 {
-    QPainter painter(this);
-    const QImage& picture = m_bChecked || isDown() ? m_bmpChecked : m_bmpUnchecked;
-    if (!picture.isNull())
-        painter.drawImage(QPoint(0, 0), picture);
+    m_DrawingGuard.Run([&] {
+        QPainter painter(this);
+        const QImage& picture = m_bChecked || isDown() ? m_bmpChecked : m_bmpUnchecked;
+        if (!picture.isNull())
+            painter.drawImage(QPoint(0, 0), picture);
+    });
 }
 
 void CCheckableBmpButton::mouseReleaseEvent(QMouseEvent* event)

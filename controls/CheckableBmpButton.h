@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DrawingGuard.h"
 #include "platform/WinTypes.h"
 
 #include <QAbstractButton>
@@ -32,4 +33,6 @@ private:
     QImage m_bmpUnchecked;
     QImage m_bmpChecked;
     bool m_bChecked = false;
+    // A fault in painting ends that paint only.
+    CDrawingGuard m_DrawingGuard;
 };

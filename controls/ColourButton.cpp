@@ -43,50 +43,52 @@ void CClrButton::SetColours(COLORREF text, COLORREF face)
 
 void CClrButton::paintEvent(QPaintEvent* /*event*/)
 {
-    QPainter painter(this);
-    // Right and bottom edges lie outside, as the platform's rectangles do.
-    int left = 0;
-    int top = 0;
-    int right = width();
-    int bottom = height();
-    painter.fillRect(rect(), ToQColor(isEnabled() ? m_clrFace : m_clrDisabledFace));
+    m_DrawingGuard.Run([&] {
+        QPainter painter(this);
+        // Right and bottom edges lie outside, as the platform's rectangles do.
+        int left = 0;
+        int top = 0;
+        int right = width();
+        int bottom = height();
+        painter.fillRect(rect(), ToQColor(isEnabled() ? m_clrFace : m_clrDisabledFace));
 
-    const auto edges = [&](COLORREF topLeft, COLORREF bottomRight) {
-        painter.setPen(ToQColor(topLeft));
-        painter.drawLine(left, top, right - 1, top);
-        painter.drawLine(left, top, left, bottom - 1);
-        painter.setPen(ToQColor(bottomRight));
-        painter.drawLine(left, bottom - 1, right - 1, bottom - 1);
-        painter.drawLine(right - 1, top, right - 1, bottom - 1);
-        ++left;
-        ++top;
-        --right;
-        --bottom;
-    };
-    const bool pressed = isDown();
-    const bool focused = hasFocus() || isDefault();
-    if (!pressed && focused)
-        edges(RGB(0, 0, 0), RGB(0, 0, 0));
-    if (pressed) {
-        edges(m_clrDarkShadow, m_clrDarkShadow);
-        edges(m_clrShadow, m_clrShadow);
-    } else {
-        edges(m_clrHighlight, m_clrDarkShadow);
-        edges(m_clrLight, m_clrShadow);
-    }
+        const auto edges = [&](COLORREF topLeft, COLORREF bottomRight) {
+            painter.setPen(ToQColor(topLeft));
+            painter.drawLine(left, top, right - 1, top);
+            painter.drawLine(left, top, left, bottom - 1);
+            painter.setPen(ToQColor(bottomRight));
+            painter.drawLine(left, bottom - 1, right - 1, bottom - 1);
+            painter.drawLine(right - 1, top, right - 1, bottom - 1);
+            ++left;
+            ++top;
+            --right;
+            --bottom;
+        };
+        const bool pressed = isDown();
+        const bool focused = hasFocus() || isDefault();
+        if (!pressed && focused)
+            edges(RGB(0, 0, 0), RGB(0, 0, 0));
+        if (pressed) {
+            edges(m_clrDarkShadow, m_clrDarkShadow);
+            edges(m_clrShadow, m_clrShadow);
+        } else {
+            edges(m_clrHighlight, m_clrDarkShadow);
+            edges(m_clrLight, m_clrShadow);
+        }
 
-    const QRect textRect(left, top, right - left, bottom - top);
-    if (!isEnabled()) {
-        painter.setPen(QColor(255, 255, 255));
-        painter.drawText(textRect, Qt::AlignCenter, text());
-        painter.setPen(QColor(128, 128, 128));
-        painter.drawText(textRect.translated(-1, -1), Qt::AlignCenter, text());
-    } else {
-        painter.setPen(ToQColor(m_clrText));
-        painter.drawText(pressed ? textRect : textRect.translated(-1, -1), Qt::AlignCenter, text());
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
-        painter.drawRect(QRect(4, 4, width() - 9, height() - 9));
-    }
+        const QRect textRect(left, top, right - left, bottom - top);
+        if (!isEnabled()) {
+            painter.setPen(QColor(255, 255, 255));
+            painter.drawText(textRect, Qt::AlignCenter, text());
+            painter.setPen(QColor(128, 128, 128));
+            painter.drawText(textRect.translated(-1, -1), Qt::AlignCenter, text());
+        } else {
+            painter.setPen(ToQColor(m_clrText));
+            painter.drawText(pressed ? textRect : textRect.translated(-1, -1), Qt::AlignCenter, text());
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
+            painter.drawRect(QRect(4, 4, width() - 9, height() - 9));
+        }
+    });
 }

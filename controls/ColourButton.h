@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DrawingGuard.h"
 #include "platform/WinTypes.h"
 
 #include <QPushButton>
@@ -32,4 +33,6 @@ private:
     COLORREF m_clrHighlight;
     COLORREF m_clrShadow;
     COLORREF m_clrDarkShadow;
+    // A fault in painting ends that paint only.
+    CDrawingGuard m_DrawingGuard;
 };

@@ -42,10 +42,20 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        PaintColourItem(*painter, option.rect, index.data(Qt::DisplayRole).toString(),
-                        index.data(kColourRole), (option.state & QStyle::State_Selected) != 0,
-                        (index.flags() & Qt::ItemIsEnabled) != 0, option.palette);
+        // The painter is the list's: it is put back as it was, whatever the item's
+        // drawing did before a fault.
+        painter->save();
+        m_DrawingGuard.Run([&] {
+            PaintColourItem(*painter, option.rect, index.data(Qt::DisplayRole).toString(),
+                            index.data(kColourRole), (option.state & QStyle::State_Selected) != 0,
+                            (index.flags() & Qt::ItemIsEnabled) != 0, option.palette);
+        });
+        painter->restore();
     }
+
+private:
+    // A fault in one item's painting ends that item's paint only.
+    mutable CDrawingGuard m_DrawingGuard;
 };
 
 } // namespace colourcombo_detail
@@ -75,16 +85,18 @@ COLORREF CColourPickerCB::ItemColour(int index) const
 
 void CColourPickerCB::paintEvent(QPaintEvent* /*event*/)
 {
-    QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    option.currentText.clear();
-    option.currentIcon = QIcon();
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    const int current = currentIndex();
-    if (current >= 0)
-        PaintColourItem(painter, field, itemText(current), itemData(current, kColourRole), false, isEnabled(),
-                        palette());
+    m_DrawingGuard.Run([&] {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const int current = currentIndex();
+        if (current >= 0)
+            PaintColourItem(painter, field, itemText(current), itemData(current, kColourRole), false,
+                            isEnabled(), palette());
+    });
 }

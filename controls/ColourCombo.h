@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DrawingGuard.h"
 #include "platform/WinTypes.h"
 
 #include <QComboBox>
@@ -24,4 +25,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // A fault in painting ends that paint only.
+    CDrawingGuard m_DrawingGuard;
 };

@@ -106,18 +106,20 @@ bool CScrollListCtrl::IsAllVisible() const
 
 void CScrollListCtrl::paintEvent(QPaintEvent* event)
 {
-    QListWidget::paintEvent(event);
-    if (!m_Host.IsDragging()) {
-        m_rcInsertMark = CRect(0, 0, 0, 0);
-        return;
-    }
-    if (!rect().contains(mapFromGlobal(QCursor::pos())))
-        return;
-    const CRect mark = GetInsertMarkRect(QCursor::pos());
-    QPainter painter(viewport());
-    painter.setPen(QPen(QColor(0, 0, 255), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(mark.left, mark.top, mark.Width(), mark.Height()));
+    m_DrawingGuard.Run([&] {
+        QListWidget::paintEvent(event);
+        if (!m_Host.IsDragging()) {
+            m_rcInsertMark = CRect(0, 0, 0, 0);
+            return;
+        }
+        if (!rect().contains(mapFromGlobal(QCursor::pos())))
+            return;
+        const CRect mark = GetInsertMarkRect(QCursor::pos());
+        QPainter painter(viewport());
+        painter.setPen(QPen(QColor(0, 0, 255), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(mark.left, mark.top, mark.Width(), mark.Height()));
+    });
 }
 
 void CScrollListCtrl::wheelEvent(QWheelEvent* event)

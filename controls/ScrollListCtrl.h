@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DrawingGuard.h"
 #include "platform/Geometry.h"
 
 #include <QListWidget>
@@ -56,4 +57,6 @@ protected:
 private:
     CScrollListHost& m_Host;
     CRect m_rcInsertMark{0, 0, 0, 0};
+    // A fault in painting ends that paint only.
+    CDrawingGuard m_DrawingGuard;
 };

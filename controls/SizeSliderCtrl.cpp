@@ -29,7 +29,9 @@ QRect CSizeSliderCtrl::MarkRect() const
 
 void CSizeSliderCtrl::paintEvent(QPaintEvent* event)
 {
-    QSlider::paintEvent(event);
-    QPainter painter(this);
-    painter.fillRect(MarkRect(), QColor(0xA0, 0xA0, 0xA0));
+    m_DrawingGuard.Run([&] {
+        QSlider::paintEvent(event);
+        QPainter painter(this);
+        painter.fillRect(MarkRect(), QColor(0xA0, 0xA0, 0xA0));
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DrawingGuard.h"
 #include <QSlider>
 
 // The Sequence window's image size slider: a horizontal slider with a grey mark over the
@@ -17,4 +18,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // A fault in painting ends that paint only.
+    CDrawingGuard m_DrawingGuard;
 };

@@ -5,6 +5,7 @@
 #include "document/FolderTree.h"
 #include "platform/DC.h"
 #include "platform/DialogUnits.h"
+#include "platform/DrawingGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
@@ -340,12 +341,14 @@ void CEmbFileDialog::FillFileList(const QString& folder)
         return;
     }
 
+    // A thumbnail whose drawing fails shows empty, told once; the others and the dialog
+    // go on.
+    CDrawingPass pass(m_ThumbnailGuard);
     const int count = static_cast<int>(names.size());
     for (int i = 0; i < count; ++i) {
         QImage image(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
-            CDC dc(image);
             const QString path = folder + QLatin1Char('/') + names[i];
             int type = m_nFileType;
             if (type == kTypeAll) {
@@ -358,7 +361,12 @@ void CEmbFileDialog::FillFileList(const QString& folder)
                            ? kTypeDst
                            : -1;
             }
-            DrawThumbnail(dc, type, path);
+            const bool drawn = pass.Run([&] {
+                CDC dc(image);
+                DrawThumbnail(dc, type, path);
+            });
+            if (!drawn)
+                image.fill(Qt::white);
         }
         auto* item = new QListWidgetItem(QIcon(MaskedThumbnail(image)), names[i]);
         m_ThumbnailList->addItem(item);

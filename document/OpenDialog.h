@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DrawingGuard.h"
 #include "platform/WinTypes.h"
 
 #include <QDialog>
@@ -35,7 +36,8 @@ class QModelIndex;
 // regular file of at most 64 MiB. An ".emb" thumbnail is the picture the file stores,
 // read from its first 2332 bytes; only a file whose picture is empty is read whole and
 // drawn from its design (and when that fails, the empty picture shows). A file that
-// cannot be drawn shows a white box. Controls are named by their ids.
+// cannot be drawn shows a white box, as does one whose drawing throws (told once a
+// listing, the dialog working on). Controls are named by their ids.
 class CEmbFileDialog : public QDialog
 {
 public:
@@ -147,6 +149,7 @@ private:
     bool m_bShowingFolder = false;
     bool m_bThumbnails = false;
     bool m_bInitialised = false;
+    CDrawingGuard m_ThumbnailGuard;
 
     QProgressBar* m_ProgressBar = nullptr;
     QComboBox* m_FileTypeCombo = nullptr;

@@ -139,7 +139,16 @@ void CQV518KDoc::OnCloseDocument()
     const QString path = GetAutosavePath();
     if (!path.isEmpty() && QFile::exists(path))
         QFile::remove(path);
+    ReleaseRecoveredCopy();
     CDocument::OnCloseDocument();
+}
+
+void CQV518KDoc::ReleaseRecoveredCopy()
+{
+    if (m_RecoveredCopy.isEmpty())
+        return;
+    QFile::remove(m_RecoveredCopy);
+    m_RecoveredCopy.clear();
 }
 
 QString CQV518KDoc::GetAutosavePath() const

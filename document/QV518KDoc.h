@@ -39,6 +39,11 @@ struct stEMBAREA_PTNHEADER;
 // document of the same title gets a name of its own ("Autosaved_" + title + " (2)"
 // and so on), so closing one never deletes another's copy. The file follows the
 // title and is deleted when the document closes.
+//
+// Recovered copy: a design reopened at start-up from an autosaved copy keeps that file
+// (SetRecoveredCopy) until the design has been drawn once or written to its own
+// autosave copy, so a design that cannot be shown is never lost with its only copy;
+// closing the document deletes it with the autosave copy.
 class CQV518KDoc : public CDocument
 {
 public:
@@ -77,10 +82,16 @@ public:
     void SetPathName(const QString& path, bool addToRecent = true) override;
     // Drops the extension and moves the autosave copy to the new title's name.
     void SetTitle(const QString& title) override;
-    // Deletes the autosave copy, then closes.
+    // Deletes the autosave copy (and a recovered copy still kept), then closes.
     void OnCloseDocument() override;
     // The autosave copy's path; empty when the user has no private data folder.
     QString GetAutosavePath() const;
+    // The autosaved copy the design was reopened from, kept until released; empty when
+    // none is kept.
+    void SetRecoveredCopy(const QString& path) { m_RecoveredCopy = path; }
+    const QString& RecoveredCopy() const { return m_RecoveredCopy; }
+    // Deletes the recovered copy, once the design is safe without it.
+    void ReleaseRecoveredCopy();
 
     // --- opening and saving by extension (DocumentFiles.cpp) ---
     // The reader or writer is chosen by the path's last four characters from the table
@@ -268,4 +279,5 @@ private:
 
     QString m_AutosaveName; // reserved for this document, without folder and extension
     QString m_AutosaveBase; // "Autosaved_" + title, or the title that holds it
+    QString m_RecoveredCopy;
 };

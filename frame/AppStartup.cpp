@@ -15,6 +15,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "view/CommandGuard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -223,9 +224,10 @@ SRecovery RecoverAutosavedFiles(CMainFrame& frame)
     for (const QFileInfo& copy : copies) {
         ++result.found;
         const QString path = copy.filePath();
-        if (frame.OpenDocumentFile(path)) {
+        // The copy goes only once its design has been drawn: one whose drawing fails is
+        // not lost with it.
+        if (frame.OpenRecoveredCopy(path)) {
             ++result.reopened;
-            QFile::remove(path);
             continue;
         }
         // Kept for the user (it may hold the only copy of the work), but out of the
@@ -248,6 +250,8 @@ std::unique_ptr<CMainFrame> InitInstance(CQV518KApp& app, const QStringList& arg
 {
     app.LoadSettings();
     app.LoadLanguageResources();
+    // From here on, a fault in any drawing or event is told in the language in effect.
+    InstallInternalErrorBox();
 
     auto frame = std::make_unique<CMainFrame>(app);
     CreateToolBars(*frame);

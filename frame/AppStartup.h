@@ -51,15 +51,16 @@ private:
 struct SRecovery
 {
     int found = 0;        // ".ema" files in the data folder
-    int reopened = 0;     // opened as designs (and deleted)
+    int reopened = 0;     // opened as designs
     QStringList setAside; // the new names of those that did not open
 };
 
 // Reopens every autosaved copy ("*.ema") of the per-user data folder, in the order of
-// their names, each deleted once it is open. A copy that does not open is renamed
-// aside (its name + ".unreadable", numbered when taken), never deleted, so the next
-// start does not stumble on it again; the others are still reopened, and one message
-// names every copy set aside.
+// their names, each as a changed design (CMainFrame::OpenRecoveredCopy), deleted once its
+// design has been drawn; one whose drawing fails stays. A copy that does not open is
+// renamed aside (its name + ".unreadable", numbered when taken), never deleted, so the
+// next start does not stumble on it again; the others are still reopened, and one
+// message names every copy set aside.
 SRecovery RecoverAutosavedFiles(CMainFrame& frame);
 
 // The start-up after the lock: language, frame, the machine table (a machine list that

@@ -586,7 +586,25 @@ void CMainFrame::CascadeDesignWindows()
         m_Mdi->setActiveSubWindow(active);
 }
 
+bool CMainFrame::OpenRecoveredCopy(const QString& path)
+{
+    CQV518KView* view = OpenDesign(path);
+    if (view == nullptr)
+        return false;
+    view->Document().SetRecoveredCopy(path);
+    view->Document().SetModifiedFlag(true);
+    // Drawn at once, shown or behind the others: a design that draws lets its copy go
+    // now, one whose drawing fails keeps it.
+    view->UpdateBackBuffer();
+    return true;
+}
+
 bool CMainFrame::OpenDocumentFile(const QString& path)
+{
+    return OpenDesign(path) != nullptr;
+}
+
+CQV518KView* CMainFrame::OpenDesign(const QString& path)
 {
     // Two designs of one file name may not be open at once, even from different
     // folders: a window is known by its title, and so is its autosave copy.
@@ -598,7 +616,7 @@ bool CMainFrame::OpenDocumentFile(const QString& path)
             AfxMessageBox(FormatMessageText(startup::LoadStartupString(startup::kIdsSameNameOpen),
                                             {child->GetDocument().GetTitle()}),
                           MB_OK);
-            return false;
+            return nullptr;
         }
     }
 
@@ -607,13 +625,12 @@ bool CMainFrame::OpenDocumentFile(const QString& path)
     // nothing and leaves the designs already open as they are.
     bool opened = false;
     if (!RunCommandGuarded([&] { opened = doc->OnOpenDocument(path); }) || !opened)
-        return false;
+        return nullptr;
     // The framework's last open step; an empty ".emb" opened as a new design also takes
     // the file's name (an ".ema" never enters the recent-file list).
     doc->SetPathName(path);
     doc->SetModifiedFlag(false);
-    AddDocumentWindow(std::move(doc));
-    return true;
+    return AddDocumentWindow(std::move(doc));
 }
 
 void CMainFrame::OnFileNew()
@@ -728,7 +745,9 @@ bool CMainFrame::PrintToPdf(const QString& path)
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(300);
-        view->PrintPage(writer);
+        // A page a fault cut short is no printout.
+        if (!view->PrintPage(writer))
+            return false;
     }
     return !buffer.data().isEmpty() && platform::SaveFileAtomically(path, buffer.data());
 }

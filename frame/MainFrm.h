@@ -59,6 +59,11 @@ public:
     // command line open a design; a file whose title is an open design's is refused
     // with a message.
     bool OpenDocumentFile(const QString& path);
+    // Opens an autosaved copy at start-up as OpenDocumentFile does. The design counts as
+    // changed (its work was never saved: closing it asks, and its autosave goes on) and is
+    // drawn at once; the copy goes once the design has been drawn whole
+    // (CQV518KDoc::SetRecoveredCopy).
+    bool OpenRecoveredCopy(const QString& path);
     // Runs a command by its id; false when no handler takes it.
     bool OnCommand(int id);
     // The update pass: every command's action is enabled and checked as its test says;
@@ -197,6 +202,8 @@ private:
     void OnFileOpen();
     void OnFileSave(bool saveAs);
     CChildFrame* ActiveChild() const;
+    // OpenDocumentFile: the new window's view, or null.
+    CQV518KView* OpenDesign(const QString& path);
     void OnFilePrint();
     void OnFilePrintPreview();
     void ShowActiveStitchControls();

@@ -4,12 +4,29 @@
 #include "frame/RecentFiles.h"
 #include "platform/WinTypes.h"
 
+#include <QApplication>
 #include <QString>
 
 #include <array>
 #include <memory>
 
 class QPrinter;
+
+// The program's Qt application: its event dispatch is the last line of defence. An
+// exception that leaves any event's handler (one no guard nearer caught: commands,
+// drawings and opening a design have their own) ends the handling of that event
+// only; it is told as a command's error is (platform::ReportInternalError), and the
+// program goes on with every open design.
+class CEditorApplication : public QApplication
+{
+public:
+    CEditorApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The guarded dispatch of CEditorApplication::notify: QApplication's own, whatever the
+// application object is. False (the event not handled) after an exception.
+bool NotifyGuarded(QObject* receiver, QEvent* event);
 
 // The application object: holds every setting in memory and owns the application's
 // services (the settings the document reads and the outline clipboard), which it makes

@@ -7,6 +7,7 @@
 #include "model/PlaneGeometry.h"
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
+#include "platform/DrawingGuard.h"
 #include "platform/GdiObjects.h"
 #include "view/QV518KView.h"
 
@@ -31,12 +32,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* /*event*/) override
     {
+        // A design whose drawing fails shows as far as it was drawn (RenderReference),
+        // told once; the frame is painted all the same.
         QPainter painter(this);
-        painter.drawImage(0, 0, m_Owner.RenderReference(size()));
+        painter.drawImage(0, 0, m_Owner.RenderReference(size(), m_DrawingGuard));
     }
 
 private:
     const CReferenceDlg& m_Owner;
+    CDrawingGuard m_DrawingGuard;
 };
 
 } // namespace referencewnd_detail
@@ -103,10 +107,23 @@ CRect CReferenceDlg::TargetRect(QSize size)
 
 QImage CReferenceDlg::RenderReference(QSize size) const
 {
+    CDrawingGuard guard;
+    return RenderReference(size, guard);
+}
+
+QImage CReferenceDlg::RenderReference(QSize size, CDrawingGuard& guard) const
+{
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     if (m_pView == nullptr || size.isEmpty())
         return image;
+    guard.Run([&] { DrawReferenceInto(image); });
+    return image;
+}
+
+void CReferenceDlg::DrawReferenceInto(QImage& image) const
+{
+    const QSize size = image.size();
     const CQV518KDoc& doc = m_pView->Document();
     CRect source = SourceRect();
     CDC dc(image);
@@ -133,7 +150,6 @@ QImage CReferenceDlg::RenderReference(QSize size) const
         copy.DrawOutlineScaled(&dc, palette, modelSource, target);
         copy.DrawNeedlePointsScaled(&dc, palette, modelSource, target, false);
     }
-    return image;
 }
 
 void CReferenceDlg::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 
+class CDrawingGuard;
 class CQV518KView;
 class QCheckBox;
 class QCloseEvent;
@@ -36,6 +37,9 @@ public:
     // in document order, within the client rectangle shrunk by 2 pixels. Without a view
     // the picture is white.
     QImage RenderReference(QSize size) const;
+    // The same through a guard: a fault in the drawing leaves the picture as far as it
+    // came (CDrawingGuard).
+    QImage RenderReference(QSize size, CDrawingGuard& guard) const;
     // What the overview maps from (view units) and into (the frame's pixels).
     CRect SourceRect() const;
     static CRect TargetRect(QSize size);
@@ -47,6 +51,8 @@ protected:
     void reject() override;
 
 private:
+    void DrawReferenceInto(QImage& image) const;
+
     QPointer<CQV518KView> m_pView;
     QCheckBox* m_FitSewingArea = nullptr;
     QWidget* m_Frame = nullptr;

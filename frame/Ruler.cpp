@@ -97,9 +97,12 @@ void CRulerView::Redraw()
     const QSize size = QWidget::size().expandedTo(QSize(1, 1));
     if (m_Image.size() != size)
         m_Image = QImage(size, QImage::Format_RGB32);
-    CDC dc(m_Image);
-    OnDraw(&dc);
+    // A fault leaves the ruler as far as it was drawn until its next change, told once.
     m_Dirty = false;
+    m_DrawingGuard.Run([this] {
+        CDC dc(m_Image);
+        OnDraw(&dc);
+    });
 }
 
 const QImage& CRulerView::Image()
@@ -224,15 +227,17 @@ void CRulerView::MoveCursorMark(int x, int y)
         return;
     if (m_Dirty || m_Image.isNull())
         Redraw();
-    CDC dc(m_Image);
-    dc.SetROP2(R2_XORPEN);
-    DrawMark(&dc, m_nType == 1 ? m_ptMark.x : m_ptMark.y);
-    const int shown = at + m_Origin;
-    if (m_nType == 1)
-        m_ptMark.x = shown;
-    else
-        m_ptMark.y = shown;
-    DrawMark(&dc, shown);
+    m_DrawingGuard.Run([&] {
+        CDC dc(m_Image);
+        dc.SetROP2(R2_XORPEN);
+        DrawMark(&dc, m_nType == 1 ? m_ptMark.x : m_ptMark.y);
+        const int shown = at + m_Origin;
+        if (m_nType == 1)
+            m_ptMark.x = shown;
+        else
+            m_ptMark.y = shown;
+        DrawMark(&dc, shown);
+    });
     update();
 }
 

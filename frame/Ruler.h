@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DrawingGuard.h"
 #include "platform/Geometry.h"
 #include "view/RulerUpdate.h"
 
@@ -89,6 +90,7 @@ private:
     bool m_Dirty = true;
     int m_Origin = 0;
     std::vector<SLabel> m_Labels;
+    CDrawingGuard m_DrawingGuard;
 };
 
 // The corner piece where the two rulers meet: the menu colour, nothing drawn.

@@ -358,18 +358,23 @@ void CSequenceDlg::RebuildThumbnails()
         }
     }
     m_Thumbnails.clear();
+    // An outline whose drawing fails shows an empty picture, told once; the others and
+    // the window go on.
+    CDrawingPass pass(m_ThumbnailGuard);
     for (int index : m_Listed) {
         const COutline& outline = *doc.m_Outlines[index];
         QImage image(std::max(size, 1), std::max(size, 1), QImage::Format_RGB32);
         image.fill(Qt::white);
-        {
+        const bool drawn = pass.Run([&] {
             CDC dc(image);
             dc.Rectangle(0, 0, size, size);
             const CRect source = m_PositionCheck->isChecked() ? common : outline.GetUnionRect(true);
             const CRect target(3, 3, size - 4, size - 4);
             outline.DrawOutlineScaled(&dc, palette, source, target);
             outline.DrawNeedlePointsScaled(&dc, palette, source, target, false);
-        }
+        });
+        if (!drawn)
+            image.fill(Qt::white);
         m_Thumbnails.push_back(std::move(image));
     }
     const int spacing = GetItemSpacing();

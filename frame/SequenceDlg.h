@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ScrollListCtrl.h"
+#include "platform/DrawingGuard.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -151,6 +152,7 @@ private:
     std::vector<int> m_Listed;
     std::vector<int> m_WorkOrder;
     std::vector<QImage> m_Thumbnails;
+    CDrawingGuard m_ThumbnailGuard;
     CAutoSequence* m_pAutoSequence = nullptr;
 
     QCheckBox* m_PositionCheck = nullptr;

@@ -10,6 +10,8 @@ const StringResource kTexts[] = {
     {47402, "Introduzca primero el código de tensión del hilo al principio de los datos de costura."},
     {47403, "Un error interno ha detenido el comando:\n%1!s!\nLos diseños abiertos se conservan; revise el "
             "diseño antes de guardarlo."},
+    {47405, "Un error interno ha detenido un dibujo:\n%1!s!\nLos diseños abiertos se conservan; revise el "
+            "diseño antes de guardarlo."},
     {47404, "Resultado de la búsqueda: %1 datos"},
     {130, "Tensión del hilo (absoluta)"},
     {32771, "Importar"},

@@ -10,6 +10,8 @@ const StringResource kTexts[] = {
     {47402, "Entrez d’abord le code de tension du fil au début des données de couture."},
     {47403, "La commande a été arrêtée par une erreur interne :\n%1!s!\nLes motifs ouverts sont conservés ; "
             "vérifiez le motif avant de l'enregistrer."},
+    {47405, "Un dessin a été arrêté par une erreur interne :\n%1!s!\nLes motifs ouverts sont conservés ; "
+            "vérifiez le motif avant de l'enregistrer."},
     {47404, "Résultat de la recherche : %1 données"},
     {130, "Tension du fil (absolue)"},
     {32771, "Importer"},

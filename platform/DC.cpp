@@ -20,6 +20,7 @@
 #include <limits>
 #include <numbers>
 #include <span>
+#include <stdexcept>
 
 namespace {
 
@@ -203,6 +204,41 @@ bool IsPagedDevice(QPainter& painter)
     const QPaintEngine* engine = painter.paintEngine();
     return engine && engine->type() == QPaintEngine::Pdf;
 }
+
+// Drawing calls left before ScopedDrawingFault makes them throw; negative while none
+// lives.
+long long g_drawingFaultIn = -1;
+
+// Drawing calls under way: one that calls another counts once.
+int g_drawingCallDepth = 0;
+
+// Marks a drawing call for ScopedDrawingFault; without one, a test of one value.
+class DrawingCall
+{
+public:
+    DrawingCall()
+    {
+        if (g_drawingFaultIn < 0)
+            return;
+        if (g_drawingCallDepth == 0) {
+            if (g_drawingFaultIn == 0)
+                throw std::out_of_range("drawing fault injected by a test");
+            --g_drawingFaultIn;
+        }
+        ++g_drawingCallDepth;
+        m_counted = true;
+    }
+    ~DrawingCall()
+    {
+        if (m_counted)
+            --g_drawingCallDepth;
+    }
+    DrawingCall(const DrawingCall&) = delete;
+    DrawingCall& operator=(const DrawingCall&) = delete;
+
+private:
+    bool m_counted = false;
+};
 
 } // namespace
 
@@ -958,6 +994,7 @@ CPoint CDC::GetCurrentPosition() const
 
 bool CDC::LineTo(int x, int y)
 {
+    const DrawingCall call;
     const QPoint from = ToDevice(m_state.position.x, m_state.position.y), to = ToDevice(x, y);
     if (m_paged) {
         const QPoint path[2] = {from, to};
@@ -1014,6 +1051,7 @@ bool CDC::DrawPolyline(std::vector<QPoint> path)
 
 bool CDC::Polyline(const CPoint* lpPoints, int nCount)
 {
+    const DrawingCall call;
     if (!lpPoints || nCount < 2)
         return false;
     std::vector<QPoint> path;
@@ -1030,6 +1068,7 @@ bool CDC::Polyline(const std::vector<CPoint>& points)
 
 bool CDC::PolyBezier(const CPoint* lpPoints, int nCount)
 {
+    const DrawingCall call;
     if (!lpPoints || nCount < 4 || (nCount - 1) % 3 != 0)
         return false;
     std::vector<QPoint> path{ToDevice(lpPoints[0].x, lpPoints[0].y)};
@@ -1063,6 +1102,7 @@ bool CDC::PolyBezier(const std::vector<CPoint>& points)
 
 bool CDC::Polygon(const CPoint* lpPoints, int nCount)
 {
+    const DrawingCall call;
     if (!lpPoints || nCount < 2)
         return false;
     std::vector<QPoint> path;
@@ -1099,6 +1139,7 @@ bool CDC::Polygon(const std::vector<CPoint>& points)
 
 bool CDC::Rectangle(int x1, int y1, int x2, int y2)
 {
+    const DrawingCall call;
     const QRect box = DeviceBox(ToDevice(x1, y1), ToDevice(x2, y2));
     if (box.isEmpty())
         return true;
@@ -1261,11 +1302,13 @@ bool CDC::DrawVectorElliptic(const QRect& box, const CPoint* arcRays)
 
 bool CDC::Ellipse(int x1, int y1, int x2, int y2)
 {
+    const DrawingCall call;
     return DrawElliptic(x1, y1, x2, y2, nullptr);
 }
 
 bool CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
+    const DrawingCall call;
     const CPoint rays[2] = {{x3, y3}, {x4, y4}};
     return DrawElliptic(x1, y1, x2, y2, rays);
 }
@@ -1279,6 +1322,7 @@ bool CDC::Arc(const RECT& rect, CPoint ptStart, CPoint ptEnd)
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
 {
+    const DrawingCall call;
     const QPoint p = ToDevice(x, y);
     if (!DeviceClip().contains(p))
         return CLR_INVALID;
@@ -1296,6 +1340,7 @@ COLORREF CDC::GetPixel(int x, int y) const
 
 void CDC::FillSolidRect(const RECT& rect, COLORREF crColor)
 {
+    const DrawingCall call;
     SetBkColor(crColor);
     const QRect box = DeviceBox(ToDevice(rect.left, rect.top), ToDevice(rect.right, rect.bottom));
     if (!box.isEmpty())
@@ -1304,6 +1349,7 @@ void CDC::FillSolidRect(const RECT& rect, COLORREF crColor)
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor)
 {
+    const DrawingCall call;
     // The far corner in 64 bits: a width near the int range must not wrap.
     const auto corner = [](int at, int size) {
         return static_cast<int>(std::clamp<std::int64_t>(
@@ -1314,6 +1360,7 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor)
 
 void CDC::FillRect(const RECT& rect, const CBrush& brush)
 {
+    const DrawingCall call;
     if (!brush.IsCreated() || brush.IsHollow())
         return;
     const QRect box = DeviceBox(ToDevice(rect.left, rect.top), ToDevice(rect.right, rect.bottom));
@@ -1362,6 +1409,7 @@ QFont CDC::DeviceFont() const
 
 bool CDC::TextOut(int x, int y, const QString& text)
 {
+    const DrawingCall call;
     const QFont font = DeviceFont();
     const QFontMetrics metrics(font);
     const QPoint reference = ToDevice(x, y);
@@ -1404,6 +1452,7 @@ bool CDC::TextOut(int x, int y, const QString& text)
 
 int CDC::DrawText(const QString& text, RECT* lpRect, UINT nFormat)
 {
+    const DrawingCall call;
     if (!lpRect)
         return 0;
     const QFont font = DeviceFont();
@@ -1478,6 +1527,7 @@ bool CDC::DrawIcon(int x, int y, UINT nIconId)
 
 bool CDC::DrawIcon(int x, int y, const CIcon& icon)
 {
+    const DrawingCall call;
     if (icon.IsNull())
         return false;
     const QPoint at = ToDevice(x, y);
@@ -1494,6 +1544,7 @@ bool CDC::DrawIcon(int x, int y, const CIcon& icon)
 
 bool CDC::DrawImage(const RECT& rect, const QImage& image)
 {
+    const DrawingCall call;
     if (image.isNull())
         return false;
     const QRect box = DeviceBox(ToDevice(rect.left, rect.top), ToDevice(rect.right, rect.bottom));
@@ -1512,6 +1563,7 @@ bool CDC::DrawImage(const RECT& rect, const QImage& image)
 
 bool CDC::BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
 {
+    const DrawingCall call;
     if (!pSrcDC || !pSrcDC->m_image || (dwRop != SRCCOPY && dwRop != SRCINVERT))
         return false;
     CSize size(nWidth, nHeight);
@@ -1537,3 +1589,17 @@ bool CDC::BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int x
         MarkDirty(QRect(at, source.size()));
     return true;
 }
+
+namespace platform {
+
+ScopedDrawingFault::ScopedDrawingFault(long long passing) : m_previous(g_drawingFaultIn)
+{
+    g_drawingFaultIn = std::max(passing, 0LL);
+}
+
+ScopedDrawingFault::~ScopedDrawingFault()
+{
+    g_drawingFaultIn = m_previous;
+}
+
+} // namespace platform

@@ -395,3 +395,24 @@ private:
     State m_state;
     std::vector<State> m_saved;
 };
+
+namespace platform {
+
+// Test seam: while a scope lives, the drawing calls of every context in the process
+// (lines, figures, fills, pixels, text, icons, images, block transfers) throw
+// std::out_of_range, as a fault found in the code that draws a design would, once
+// `passing` of them have drawn; settings and mapping calls go on. Scopes nest; the
+// innermost one holds.
+class QV_PLATFORM_EXPORT ScopedDrawingFault
+{
+public:
+    explicit ScopedDrawingFault(long long passing = 0);
+    ~ScopedDrawingFault();
+    ScopedDrawingFault(const ScopedDrawingFault&) = delete;
+    ScopedDrawingFault& operator=(const ScopedDrawingFault&) = delete;
+
+private:
+    long long m_previous;
+};
+
+} // namespace platform

@@ -1,5 +1,6 @@
 #include "view/CommandGuard.h"
 
+#include "platform/DrawingGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "view/ViewStrings.h"
@@ -10,9 +11,9 @@
 
 namespace {
 
-void TellCommandFailed(const QString& what)
+void TellInternalError(UINT id, const QString& what)
 {
-    AfxMessageBox(FormatMessageText(LoadViewString(kIdsCommandFailed), {what}), MB_OK | MB_ICONSTOP);
+    AfxMessageBox(FormatMessageText(LoadViewString(id), {what}), MB_OK | MB_ICONSTOP);
 }
 
 } // namespace
@@ -24,10 +25,18 @@ bool RunCommandGuarded(const std::function<void()>& command)
     try {
         command();
         return true;
-    } catch (const std::exception& e) {
-        TellCommandFailed(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        TellCommandFailed(QString());
+        TellInternalError(kIdsCommandFailed, platform::CurrentExceptionText());
     }
     return false;
+}
+
+void InstallInternalErrorBox()
+{
+    const ResourceModule editor = AfxGetResourceHandle();
+    platform::SetInternalErrorReporter([editor](platform::InternalErrorKind kind, const QString& what) {
+        const CResourceModuleScope texts(editor);
+        TellInternalError(
+            kind == platform::InternalErrorKind::Drawing ? kIdsDrawingFailed : kIdsCommandFailed, what);
+    });
 }

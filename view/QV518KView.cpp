@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimerEvent>
 
@@ -398,8 +399,14 @@ void CQV518KView::OnAutosaveTick()
     // interval without a message.
     if (m_Document.IsModified() && Writer()) {
         const QString path = m_Document.GetAutosavePath();
-        if (!path.isEmpty())
-            Writer()(m_Document, path);
+        if (!path.isEmpty() && Writer()(m_Document, path)) {
+            // The design is safe in its own copy: the one it was recovered from has been
+            // written over, or is no longer needed.
+            if (m_Document.RecoveredCopy() == path)
+                m_Document.SetRecoveredCopy(QString());
+            else
+                m_Document.ReleaseRecoveredCopy();
+        }
     }
 }
 
@@ -414,7 +421,16 @@ void CQV518KView::OnDraw(CDC* dc)
 {
     if (m_Initializing)
         return;
-    m_Painting = true;
+    // Cleared on every way out, a fault's too: UpdateWindow paints only while it is
+    // clear.
+    const QScopedValueRollback<bool> painting(m_Painting, true);
+    DrawLayers(dc);
+    // The design is drawn: the autosaved copy it came back from has served.
+    m_Document.ReleaseRecoveredCopy();
+}
+
+void CQV518KView::DrawLayers(CDC* dc)
+{
     // Background layer: the window, the sewing area, the picture and image outlines.
     const CSize device = dc->GetDeviceSize();
     {
@@ -446,13 +462,10 @@ void CQV518KView::OnDraw(CDC* dc)
         DrawSlowDraw(dc);
         m_SlowDraw.drawn = true;
         m_bSlowDrawRefresh = false;
-        m_Painting = false;
         return;
     }
-    if (DrawSequenceAnimation(dc)) {
-        m_Painting = false;
+    if (DrawSequenceAnimation(dc))
         return;
-    }
     // A dialog's preview (Input Outline, Sewing Data List) in the drawing template.
     if (m_PreviewOnly) {
         const CColorArray palette = PaletteOf(m_Document);
@@ -511,7 +524,6 @@ void CQV518KView::OnDraw(CDC* dc)
     // repaints and draws it at its new place.
     if (mode == CToolState::kModeDragStartMarker && m_DragIcon.m_bDragging != 0)
         m_DragIcon.Draw(dc);
-    m_Painting = false;
 }
 
 bool CQV518KView::ChoosePointCandidate(int n)
@@ -654,7 +666,14 @@ QString CQV518KView::BuildPrintHeader() const
     return header;
 }
 
-void CQV518KView::PrintPage(QPaintDevice& device)
+bool CQV518KView::PrintPage(QPaintDevice& device)
+{
+    // A page is drawn inside print preview's own repaints too: a fault leaves it as far
+    // as it came and is told once.
+    return m_PrintGuard.Run([&] { DrawPrintPage(device); });
+}
+
+void CQV518KView::DrawPrintPage(QPaintDevice& device)
 {
     QPainter painter(&device);
     CDC dc(painter);

@@ -282,8 +282,10 @@ public:
     int m_PrintScaleMode = 1; // 0 Actual Size, 1 Fit Paper
     int m_PrintContent = 15;
     CRect m_PrintPageRect;
-    // Draws one printed page on a paged device (a printer or a PDF writer).
-    void PrintPage(QPaintDevice& device);
+    // Draws one printed page on a paged device (a printer or a PDF writer); false when
+    // a fault stopped the drawing (it is told once, CDrawingGuard), the page then being
+    // incomplete.
+    bool PrintPage(QPaintDevice& device);
     QString BuildPrintHeader() const;
 
     // Display flags (from the document): Image, Outlines, Stitches, Feeds, Connections,
@@ -605,6 +607,9 @@ protected:
     virtual void UpdateStatusBar();
 
     void OnDraw(CDC* dc) override;
+    // The layers OnDraw draws.
+    void DrawLayers(CDC* dc);
+    void DrawPrintPage(QPaintDevice& device);
     void ZoomChanged() override;
     void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -765,6 +770,7 @@ private:
     CQV518KDoc& m_Document;
     bool m_Initializing = true;
     bool m_Painting = false;
+    CDrawingGuard m_PrintGuard;
     QBasicTimer m_AutosaveTimer;
     int m_AutosaveMinutes = 5;
     CViewSettings m_Settings;

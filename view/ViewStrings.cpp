@@ -22,6 +22,9 @@ constexpr std::array kViewEnglish = {
     StringResource{kIdsCommandFailed,
                    "The command was stopped by an internal error:\n%1!s!\nThe open designs are "
                    "kept; check the design before you save it."},
+    StringResource{kIdsDrawingFailed,
+                   "A drawing was stopped by an internal error:\n%1!s!\nThe open designs are "
+                   "kept; check the design before you save it."},
     StringResource{kIdsSearchResult, "Search Result: %1 data"},
     StringResource{kIdsConcatenateMixed,
                    "Normal outlines and outlines including manual stitches/feeds can not be concatenated."},

@@ -22,6 +22,8 @@ inline constexpr UINT kIdsTooManyTensionCodes = 47401;
 inline constexpr UINT kIdsTensionAtHead = 47402;
 // A command ended by an internal error (view/CommandGuard.h); %1 names the error.
 inline constexpr UINT kIdsCommandFailed = 47403;
+// A drawing stopped by an internal error (platform/DrawingGuard.h); %1 names the error.
+inline constexpr UINT kIdsDrawingFailed = 47405;
 // Search's count of the needle points found (%1).
 inline constexpr UINT kIdsSearchResult = 47404;
 // The measure popup's two items.

@@ -349,11 +349,7 @@ CDC& CZoomView::BeginFeedback()
     m_FeedbackDC.reset();
     if (m_BackBuffer.size() != viewport()->size() || m_BufferDirty) {
         // Bring the buffer up to date first, so the feedback lands on what is shown.
-        m_BackBuffer = QImage(viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        CDC dc(m_BackBuffer);
-        OnPrepareDC(&dc);
-        OnDraw(&dc);
-        m_BufferDirty = false;
+        DrawBackBuffer();
         viewport()->update();
     }
     m_FeedbackDC = std::make_unique<CDC>(m_BackBuffer);
@@ -375,15 +371,35 @@ void CZoomView::paintEvent(QPaintEvent* event)
 {
     // The picture is drawn into the back buffer and copied to the window; an expose or
     // a feedback repaint copies the buffer as it stands.
-    if (m_FeedbackDC == nullptr && (m_BufferDirty || m_BackBuffer.size() != viewport()->size())) {
-        m_BackBuffer = QImage(viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    UpdateBackBuffer();
+    QPainter painter(viewport());
+    painter.drawImage(event->rect(), m_BackBuffer, event->rect());
+}
+
+void CZoomView::UpdateBackBuffer()
+{
+    if (m_FeedbackDC == nullptr && (m_BufferDirty || m_BackBuffer.size() != viewport()->size()))
+        DrawBackBuffer();
+}
+
+void CZoomView::DrawBackBuffer()
+{
+    // A buffer of the window's size is drawn over, whole, by every drawing: one that
+    // stops at a fault leaves the picture before it under what it drew, never garbage.
+    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+    if (m_BackBuffer.size() != size) {
+        m_BackBuffer = QImage(size, QImage::Format_RGB32);
+        m_BackBuffer.fill(Qt::white);
+    }
+    // Failed drawing leaves what it drew on the window until the next change redraws
+    // it: the view goes on taking commands (close, save, undo), and a fault of every
+    // repaint is told once.
+    m_BufferDirty = false;
+    m_DrawingGuard.Run([this] {
         CDC dc(m_BackBuffer);
         OnPrepareDC(&dc);
         OnDraw(&dc);
-        m_BufferDirty = false;
-    }
-    QPainter painter(viewport());
-    painter.drawImage(event->rect(), m_BackBuffer, event->rect());
+    });
 }
 
 void CZoomView::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DrawingGuard.h"
 #include "platform/Geometry.h"
 
 #include <QAbstractScrollArea>
@@ -91,10 +92,15 @@ public:
     // every pixel, so feedback is erased by drawing it again.
     CDC& BeginFeedback();
     void EndFeedback();
+    // The last drawing of the picture stopped at an exception.
+    bool DrawingFailed() const { return m_DrawingGuard.Failed(); }
     // Between BeginFeedback and EndFeedback: the buffer cannot be drawn again then.
     bool IsDrawingFeedback() const { return m_FeedbackDC != nullptr; }
     // The back buffer as the last paint left it (the window's pixels).
     const QImage& BackBuffer() const { return m_BackBuffer; }
+    // Draws the picture into the back buffer now when it is out of date, shown or not
+    // (a window behind another paints nothing); the next paint shows it.
+    void UpdateBackBuffer();
 
     // Millimetres per screen pixel (HORZSIZE / HORZRES); tests fix it.
     static double ScreenMillimetresPerPixel();
@@ -110,6 +116,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Draws the whole picture into the back buffer (OnDraw); an exception ends that
+    // drawing and is told (CDrawingGuard), never passed on.
+    void DrawBackBuffer();
     // Stores a zoom state and scale and updates the device extent and the scroll
     // sizes; false (nothing changes) for a scale the mapping cannot hold.
     bool ApplyZoom(int state, double scale);
@@ -141,6 +150,7 @@ private:
 
     QImage m_BackBuffer;
     bool m_BufferDirty = true;
+    CDrawingGuard m_DrawingGuard;
     std::uint64_t m_InvalidateCount = 0;
     std::unique_ptr<CDC> m_FeedbackDC;
 };

@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
 {
     // A write past a file-size limit fails and is reported instead of ending the program.
     platform::IgnoreFileSizeSignal();
-    QApplication qtApp(argc, argv);
+    CEditorApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tavrik Industries, Ltd."));
     QApplication::setApplicationName(QStringLiteral("QV518K"));
     // A second start ends here, silently, before any window; the lock is held until

@@ -265,7 +265,10 @@ void CPreICON::ReplayDrawFile(CDC& dc)
 
 void CPreICON::paintEvent(QPaintEvent* /*event*/)
 {
-    QPainter painter(this);
-    CDC dc(painter);
-    ReplayDrawFile(dc);
+    // A fault in the replay leaves the preview as far as it came, told once.
+    m_DrawingGuard.Run([this] {
+        QPainter painter(this);
+        CDC dc(painter);
+        ReplayDrawFile(dc);
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DrawingGuard.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -55,4 +56,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    CDrawingGuard m_DrawingGuard;
 };

@@ -1,5 +1,7 @@
 #include "machineio/dialogs/PreviewIcon.h"
 
+#include "platform/DrawingGuard.h"
+
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -16,8 +18,13 @@ public:
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+        // The list's painter, whatever a fault left undone, is put back as it was.
+        painter->save();
+        m_DrawingGuard.Run([&] {
+            const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+            painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+        });
+        painter->restore();
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
@@ -47,6 +54,7 @@ public:
 
 private:
     QImage m_picture;
+    CDrawingGuard m_DrawingGuard;
 };
 
 } // namespace

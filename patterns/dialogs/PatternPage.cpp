@@ -36,10 +36,13 @@ void CPPatternPreviewFrame::paintEvent(QPaintEvent* event)
     if (m_sheet == nullptr) {
         return;
     }
-    QPainter painter(this);
-    CDC dc(painter);
-    const QRect r = contentsRect();
-    m_sheet->DrawPreview(&dc, CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
+    // A fault in the preview leaves it as far as it came, told once; the page works on.
+    m_DrawingGuard.Run([this] {
+        QPainter painter(this);
+        CDC dc(painter);
+        const QRect r = contentsRect();
+        m_sheet->DrawPreview(&dc, CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
+    });
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DrawingGuard.h"
 #include "platform/WinTypes.h"
 
 #include <QFrame>
@@ -34,6 +35,7 @@ protected:
 
 private:
     CPSheetPatternWizard* m_sheet = nullptr;
+    CDrawingGuard m_DrawingGuard;
 };
 
 // Base of every parameter page of the wizard. A page shows a group of its pattern's

@@ -4,11 +4,13 @@
 #include "document/FolderTree.h"
 #include "document/QV518KDoc.h"
 #include "platform/DC.h"
+#include "platform/DrawingGuard.h"
 #include "platform/Resources.h"
 #include "support/PlatformSandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -29,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -696,4 +699,62 @@ TEST_F(OpenDialogTest, AMissingFolderShowsTheHomeFolder)
         EXPECT_EQ(shown.dialog.FolderEdit()->text(), QDir::homePath());
         EXPECT_TRUE(OpenDownTo(*shown.dialog.FolderTree(), shown.dialog.FolderTree()->currentIndex()));
     }
+}
+
+// A thumbnail whose drawing throws (a fault in the design's drawing) shows empty: the
+// dialog opens, lists and draws the others, says it once for the listing, and a file
+// is chosen and opened as usual.
+TEST(OpenDialogThumbnail, AThumbnailWhoseDrawingThrowsShowsEmptyAndTheDialogWorks)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/";
+    for (const char* name : {"bad.emb", "good.emb", "worse.emb"})
+        WriteFile(d + name, EmbWithPicture(false));
+    std::vector<QString> reports;
+    const platform::InternalErrorReporter previous = platform::SetInternalErrorReporter(
+        [&](platform::InternalErrorKind, const QString& what) { reports.push_back(what); });
+    CEmbFileDialog::SetEmbDesignDrawer([](CDC& dc, const QString& path) {
+        dc.FillSolidRect(0, 0, 64, 64, RGB(0, 255, 0));
+        if (!path.endsWith(QLatin1String("good.emb")))
+            throw std::out_of_range("palette index 16");
+        return true;
+    });
+    {
+        ShownOpenDialog shown([&](CEmbFileDialog& dialog) {
+            dialog.SetThumbnails(true);
+            dialog.SetFolder(CEmbFileDialog::kFolderEmb, dir.path());
+        });
+        ASSERT_TRUE(shown.dialog.isVisible());
+        EXPECT_EQ(shown.SortedNames(), QStringList({"bad.emb", "good.emb", "worse.emb"}));
+        const auto picture = [&](const QString& name) {
+            const auto found = shown.dialog.ThumbnailList()->findItems(name, Qt::MatchExactly);
+            return found.size() == 1 ? found[0]->icon().pixmap(64, 64).toImage() : QImage();
+        };
+        for (const char* name : {"bad.emb", "worse.emb"}) {
+            const QImage image = picture(name);
+            ASSERT_EQ(image.size(), QSize(64, 64)) << name;
+            int shown = 0;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    shown += qAlpha(image.pixel(x, y)) != 0 ? 1 : 0;
+            EXPECT_EQ(shown, 0) << name << ": empty, not half drawn";
+        }
+        EXPECT_EQ(picture("good.emb").pixel(32, 32), qRgb(0, 255, 0));
+        QApplication::processEvents();
+        EXPECT_EQ(reports, std::vector<QString>{QStringLiteral("palette index 16")});
+
+        // Listing again in the other mode and back: the failing listing is not told again.
+        shown.dialog.ThumbnailsBox()->click();
+        shown.dialog.ThumbnailsBox()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(reports.size(), 1u);
+
+        shown.ClickName("bad.emb");
+        EXPECT_EQ(shown.dialog.FileNameEdit()->text(), "bad.emb");
+        QTest::mouseClick(shown.dialog.OkButton(), Qt::LeftButton);
+        EXPECT_EQ(shown.dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(shown.dialog.GetPathName(), d + "bad.emb");
+    }
+    CEmbFileDialog::SetEmbDesignDrawer(nullptr);
+    platform::SetInternalErrorReporter(previous);
 }

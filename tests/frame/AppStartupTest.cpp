@@ -8,6 +8,8 @@
 #include "frame/Splash.h"
 #include "frame/ToolBars.h"
 #include "model/MachineTable.h"
+#include "platform/DC.h"
+#include "platform/DrawingGuard.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -72,6 +74,8 @@ struct StartupTest : ::testing::Test
     QString data;
 };
 
+// Each design is drawn as it opens, the one behind the other too, and its copy then
+// goes; the designs count as changed, so Exit asks for each.
 TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedDeletedAndNotedOnceAndTheCommandLineWaits)
 {
     const QString a = data + QStringLiteral("Autosaved_alpha.ema");
@@ -90,6 +94,51 @@ TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedDeletedAndNotedOnceAndTheComma
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Read auto saved file."));
     EXPECT_TRUE(frame->isMaximized());
+    for (QMdiSubWindow* w : frame->MdiArea()->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(w);
+        ASSERT_NE(child, nullptr);
+        EXPECT_TRUE(child->GetDocument().IsModified()) << child->GetDocument().GetTitle().toStdString();
+    }
+
+    // Exit asks about the first; Cancel keeps the program and both designs.
+    boxes.Clear();
+    boxes.Reply(IDCANCEL);
+    EXPECT_FALSE(frame->close());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(boxes.Boxes()[0].text.startsWith(QStringLiteral("Save changes to Autosaved_")));
+    EXPECT_EQ(TitlesOf(*frame).size(), 2);
+    // No: both are let go without saving, and with them their copies.
+    boxes.Clear();
+    boxes.Reply(IDNO);
+    boxes.Reply(IDNO);
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
+}
+
+// A copy whose design fails to draw (its drawing throws) stays beside its open, changed
+// design, so a start that goes no further loses nothing; it goes once the design draws.
+TEST_F(StartupTest, AnAutosavedCopyWhoseDesignFailsToDrawStaysUntilItDraws)
+{
+    const QString a = data + QStringLiteral("Autosaved_alpha.ema");
+    ASSERT_TRUE(WriteCornerDesign(a));
+    const QByteArray bytes = ReadAll(a);
+    std::unique_ptr<CMainFrame> frame;
+    {
+        const platform::ScopedDrawingFault fault(0);
+        frame = startup::InitInstance(app, {});
+    }
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(TitlesOf(*frame), QStringList{QStringLiteral("Autosaved_alpha")});
+    EXPECT_EQ(ReadAll(a), bytes);
+    CQV518KView* view = frame->ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->DrawingFailed());
+    EXPECT_TRUE(view->Document().IsModified());
+    view->Invalidate();
+    view->UpdateBackBuffer();
+    EXPECT_FALSE(QFileInfo::exists(a));
+    QApplication::processEvents();
+    platform::SetInternalErrorReporter({});
 }
 
 TEST_F(StartupTest, WithoutAutosavedDesignsTheCommandLineOpensOrAnEmptyDesignStarts)
