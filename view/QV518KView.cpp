@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <cmath>
@@ -425,8 +426,31 @@ void CQV518KView::OnDraw(CDC* dc)
     // clear.
     const QScopedValueRollback<bool> painting(m_Painting, true);
     DrawLayers(dc);
-    // The design is drawn: the autosaved copy it came back from has served.
-    m_Document.ReleaseRecoveredCopy();
+    // The design is drawn: the autosaved copy it came back from may go once the work is
+    // in the design's own copy, written after the paint rather than inside it.
+    if (!m_Document.RecoveredCopy().isEmpty() && !m_SecuringRecoveredWork) {
+        m_SecuringRecoveredWork = true;
+        QTimer::singleShot(0, this, [this] {
+            m_SecuringRecoveredWork = false;
+            SecureRecoveredWork();
+        });
+    }
+}
+
+void CQV518KView::SecureRecoveredWork()
+{
+    const QString copy = m_Document.RecoveredCopy();
+    if (copy.isEmpty())
+        return;
+    const QString own = m_Document.GetAutosavePath();
+    if (own == copy) {
+        // The copy is the design's own autosave: it stays as that, until the next
+        // autosave writes over it or the design is closed.
+        m_Document.SetRecoveredCopy(QString());
+        return;
+    }
+    if (!own.isEmpty() && Writer() && Writer()(m_Document, own))
+        m_Document.ReleaseRecoveredCopy();
 }
 
 void CQV518KView::DrawLayers(CDC* dc)

@@ -142,6 +142,10 @@ public:
     // the document is modified.
     void OnAutosaveTick();
     void SetAutosaveMinutes(int minutes) { m_AutosaveMinutes = minutes; }
+    // Once a design reopened from an autosaved copy has been drawn whole: its work goes
+    // into its own autosave before the copy it came from is deleted, so no moment passes
+    // with the recovered work in no file. A write that fails keeps the copy.
+    void SecureRecoveredWork();
     int GetAutosaveMinutes() const { return m_AutosaveMinutes; }
     static void SetAutosaveWriter(AutosaveWriter writer);
 
@@ -770,6 +774,7 @@ private:
     CQV518KDoc& m_Document;
     bool m_Initializing = true;
     bool m_Painting = false;
+    bool m_SecuringRecoveredWork = false;
     CDrawingGuard m_PrintGuard;
     QBasicTimer m_AutosaveTimer;
     int m_AutosaveMinutes = 5;

@@ -74,9 +74,10 @@ struct StartupTest : ::testing::Test
     QString data;
 };
 
-// Each design is drawn as it opens, the one behind the other too, and its copy then
-// goes; the designs count as changed, so Exit asks for each.
-TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedDeletedAndNotedOnceAndTheCommandLineWaits)
+// Each design is drawn as it opens, the one behind the other too; its copy then stays
+// as the design's own autosave (the work is never in no file) until the design closes.
+// The designs count as changed, so Exit asks for each.
+TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedKeptAsTheirAutosavesAndNotedOnce)
 {
     const QString a = data + QStringLiteral("Autosaved_alpha.ema");
     const QString b = data + QStringLiteral("Autosaved_beta.ema");
@@ -89,10 +90,11 @@ TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedDeletedAndNotedOnceAndTheComma
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(TitlesOf(*frame),
               (QStringList{QStringLiteral("Autosaved_alpha"), QStringLiteral("Autosaved_beta")}));
-    EXPECT_FALSE(QFileInfo::exists(a));
-    EXPECT_FALSE(QFileInfo::exists(b));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Read auto saved file."));
+    QApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_TRUE(QFileInfo::exists(b));
     EXPECT_TRUE(frame->isMaximized());
     for (QMdiSubWindow* w : frame->MdiArea()->subWindowList()) {
         auto* child = qobject_cast<CChildFrame*>(w);
@@ -113,10 +115,14 @@ TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedDeletedAndNotedOnceAndTheComma
     boxes.Reply(IDNO);
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(boxes.Boxes().size(), 2u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(b));
 }
 
 // A copy whose design fails to draw (its drawing throws) stays beside its open, changed
-// design, so a start that goes no further loses nothing; it goes once the design draws.
+// design, so a start that goes no further loses nothing; once the design draws, the copy
+// is the design's own autosave.
 TEST_F(StartupTest, AnAutosavedCopyWhoseDesignFailsToDrawStaysUntilItDraws)
 {
     const QString a = data + QStringLiteral("Autosaved_alpha.ema");
@@ -134,10 +140,13 @@ TEST_F(StartupTest, AnAutosavedCopyWhoseDesignFailsToDrawStaysUntilItDraws)
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->DrawingFailed());
     EXPECT_TRUE(view->Document().IsModified());
+    EXPECT_EQ(view->Document().RecoveredCopy(), a);
     view->Invalidate();
     view->UpdateBackBuffer();
-    EXPECT_FALSE(QFileInfo::exists(a));
     QApplication::processEvents();
+    EXPECT_TRUE(view->Document().RecoveredCopy().isEmpty());
+    EXPECT_EQ(view->Document().GetAutosavePath(), a);
+    EXPECT_EQ(ReadAll(a), bytes);
     platform::SetInternalErrorReporter({});
 }
 
@@ -187,7 +196,6 @@ TEST_F(StartupTest, AnUnreadableAutosavedCopyIsSetAsideAndStartUpGoesOn)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(TitlesOf(*frame), QStringList{QStringLiteral("Autosaved_good")});
     EXPECT_FALSE(QFileInfo::exists(cut));
-    EXPECT_FALSE(QFileInfo::exists(good));
     const QString aside = data + QStringLiteral("Autosaved_cut.ema (2).unreadable");
     EXPECT_EQ(ReadAll(aside), bytes);
     EXPECT_EQ(ReadAll(cut + QStringLiteral(".unreadable")), QByteArray("older"));
@@ -202,6 +210,14 @@ TEST_F(StartupTest, AnUnreadableAutosavedCopyIsSetAsideAndStartUpGoesOn)
     EXPECT_TRUE(texts[1].startsWith(QStringLiteral("These auto saved files could not be read.")));
     EXPECT_EQ(texts[2], QStringLiteral("Read auto saved file."));
 
+    // The good design's copy is its autosave until Exit lets it go.
+    QApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(good));
+    boxes.Clear();
+    boxes.Reply(IDNO);
+    EXPECT_TRUE(frame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFileInfo::exists(good));
     boxes.Clear();
     CMainFrame next(app);
     const startup::SRecovery again = startup::RecoverAutosavedFiles(next);

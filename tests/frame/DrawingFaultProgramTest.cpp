@@ -12,10 +12,12 @@
 #include <map>
 
 // The real program under a virtual X server with a window manager (IceWM), given
-// designs its drawing cannot show (tests/data/emb/hostile): from the command line,
-// File > Open and the open dialog's thumbnails, and as an autosaved copy at start-up.
-// Whether the reader refuses such a design or its drawing fails, the editor stays up
-// with every other design and ends normally; recovered work is asked about at Exit.
+// designs whose colour indices lie outside the palette (tests/data/emb/hostile), which
+// once ended the editor from its drawing: from the command line, File > Open and the
+// open dialog's thumbnails, and as an autosaved copy at start-up. Each is read with a
+// sound colour and shown; the editor stays up with every other design and ends
+// normally; recovered work is asked about at Exit and outlives a crash. (A drawing that
+// still fails is caught in the view: tests/view/ViewDrawingFaultTest.cpp.)
 namespace drawing_fault_program_test {
 
 QString Hostile(const char* name)
@@ -43,6 +45,8 @@ bool ProgramTools()
 //   answer WHAT [KEY]  answers each message box with KEY (Return) until none comes for
 //                      three seconds; reports "boxes WHAT N", N the boxes seen
 //   alive WHAT         reports "alive WHAT" while the program runs
+//   shown NAME         reports "shown NAME" once the main window's title names the
+//                      design NAME (the active design, its window maximized)
 //   opendialog         Ctrl+O and the open dialog shown; reports "dialog"
 //   firstfile Y        double-clicks the first file of the open dialog's list, Y pixels
 //                      below the list's top (below the report list's header, or on the
@@ -72,6 +76,7 @@ answer() { n=0; quiet=0; last=
     else quiet=$((quiet+1)); sleep 0.1; fi
   done; echo "boxes $1 $n" >>"$report"; }
 alive() { ended || echo "alive $1" >>"$report"; }
+shown() { until_holds "the design $1" visible "^QV518K - \\[$1" && echo "shown $1" >>"$report"; }
 mainwin() { xdotool search --onlyvisible --pid "$pid" --name '^QV518K - \[' | head -1; }
 opendialog() { xdotool windowactivate --sync "$(mainwin)" >/dev/null 2>&1; xdotool key ctrl+o
   until_holds 'the open dialog' visible '^Open QV-518K File$' && echo dialog >>"$report"; }
@@ -142,9 +147,8 @@ QString DataFolder(const QTemporaryDir& dir)
     return data;
 }
 
-// The three hostile designs named with a good one: whatever each does (refused, or shown
-// as far as it draws with the internal-error box), the editor stays up and ends with
-// Exit as usual.
+// The three hostile designs named with a good one: each opens without a message, the
+// editor stays up and ends with Exit as usual.
 TEST(DrawingFaultProgram, HostileDesignsOnTheCommandLineLeaveTheEditorUp)
 {
     if (!ProgramTools())
@@ -152,19 +156,22 @@ TEST(DrawingFaultProgram, HostileDesignsOnTheCommandLineLeaveTheEditorUp)
     QTemporaryDir dir;
     const QString corner = dir.filePath(QStringLiteral("corner.emb"));
     ASSERT_TRUE(WriteCornerDesign(corner));
-    const ProgramReport run = RunProgram(
-        dir, QStringLiteral("start \"$3\" \"$4\" \"$5\" \"$6\"; answer open; alive open; quit n; finish"),
-        {corner, Hostile("closed-needle-colour-16.emb"), Hostile("stitchonly-needle-colour-16.emb"),
-         Hostile("outline-colour-512.emb")});
+    const ProgramReport run =
+        RunProgram(dir,
+                   QStringLiteral("start \"$3\" \"$4\" \"$5\" \"$6\"; answer open; shown outline-colour-512; "
+                                  "alive open; quit n; finish"),
+                   {corner, Hostile("closed-needle-colour-16.emb"),
+                    Hostile("stitchonly-needle-colour-16.emb"), Hostile("outline-colour-512.emb")});
     ASSERT_TRUE(run.ran) << run.Say();
-    EXPECT_GE(run.Boxes(QStringLiteral("open")), 1) << "a message or the internal-error box; " << run.Say();
+    EXPECT_EQ(run.Boxes(QStringLiteral("open")), 0) << "read with a sound colour: no message; " << run.Say();
+    EXPECT_TRUE(run.Has(QStringLiteral("shown outline-colour-512"))) << run.Say();
     EXPECT_TRUE(run.Has(QStringLiteral("alive open"))) << run.Say();
     EXPECT_EQ(run.Boxes(QStringLiteral("exit")), 0) << "nothing changed: no question; " << run.Say();
     EXPECT_TRUE(run.Has(QStringLiteral("ended 0"))) << run.Say();
 }
 
 // File > Open of a hostile design while another design holds unsaved work (all of it
-// selected and deleted): the editor stays up, and Exit still asks about that work.
+// selected and deleted): the design opens, and Exit still asks about that work.
 TEST(DrawingFaultProgram, FileOpenOfAHostileDesignKeepsTheUnsavedWork)
 {
     if (!ProgramTools())
@@ -180,19 +187,20 @@ TEST(DrawingFaultProgram, FileOpenOfAHostileDesignKeepsTheUnsavedWork)
         dir,
         QStringLiteral(
             "start \"$3\"; answer start; xdotool key ctrl+a; sleep 1; xdotool key Delete; sleep 1; "
-            "opendialog; firstfile 32; answer open; alive open; quit n; finish"),
+            "opendialog; firstfile 32; answer open; shown hostile; alive open; quit n; finish"),
         {corner});
     ASSERT_TRUE(run.ran) << run.Say();
     EXPECT_TRUE(run.Has(QStringLiteral("dialog"))) << run.Say();
-    EXPECT_GE(run.Boxes(QStringLiteral("open")), 1) << run.Say();
+    EXPECT_EQ(run.Boxes(QStringLiteral("open")), 0) << run.Say();
+    EXPECT_TRUE(run.Has(QStringLiteral("shown hostile"))) << run.Say();
     EXPECT_TRUE(run.Has(QStringLiteral("alive open"))) << run.Say();
     EXPECT_EQ(run.Boxes(QStringLiteral("exit")), 1) << "the changed design's save question; " << run.Say();
     EXPECT_TRUE(run.Has(QStringLiteral("ended 0"))) << run.Say();
 }
 
-// With thumbnails on, a folder holding a design whose thumbnail cannot be drawn: the open
-// dialog shows (the thumbnail empty, the fault told once), and the design opens from it.
-TEST(DrawingFaultProgram, TheOpenDialogShowsAndOpensBesideAThumbnailThatCannotBeDrawn)
+// With thumbnails on, a folder holding a hostile design: the open dialog shows with its
+// thumbnail, and the design opens from it.
+TEST(DrawingFaultProgram, TheOpenDialogShowsAHostileDesignsThumbnailAndOpensIt)
 {
     if (!ProgramTools())
         GTEST_SKIP() << "xvfb-run, xdotool, icewm or xprop is not installed";
@@ -207,13 +215,14 @@ TEST(DrawingFaultProgram, TheOpenDialogShowsAndOpensBesideAThumbnailThatCannotBe
         RunProgram(dir,
                    QStringLiteral("start \"$3\"; answer start; opendialog; answer thumbnails; "
                                   "visible '^Open QV-518K File$' >/dev/null && echo still >>\"$report\"; "
-                                  "firstfile 40; answer open; alive open; quit n; finish"),
+                                  "firstfile 40; answer open; shown hostile; alive open; quit n; finish"),
                    {corner});
     ASSERT_TRUE(run.ran) << run.Say();
     EXPECT_TRUE(run.Has(QStringLiteral("dialog"))) << "the dialog shows; " << run.Say();
     EXPECT_TRUE(run.Has(QStringLiteral("still"))) << "and stays once the fault is told; " << run.Say();
-    EXPECT_LE(run.Boxes(QStringLiteral("thumbnails")), 1) << "told once, if at all; " << run.Say();
-    EXPECT_GE(run.Boxes(QStringLiteral("open")), 1) << "opened (or refused) from the dialog; " << run.Say();
+    EXPECT_EQ(run.Boxes(QStringLiteral("thumbnails")), 0) << run.Say();
+    EXPECT_EQ(run.Boxes(QStringLiteral("open")), 0) << run.Say();
+    EXPECT_TRUE(run.Has(QStringLiteral("shown hostile"))) << "opened from the dialog; " << run.Say();
     EXPECT_TRUE(run.Has(QStringLiteral("alive open"))) << run.Say();
     EXPECT_TRUE(run.Has(QStringLiteral("ended 0"))) << run.Say();
 }
@@ -248,9 +257,10 @@ TEST(RecoveryProgram, ARecoveredDesignIsAskedAboutAtExitAndSaved)
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
-// An autosaved copy whose design cannot be drawn: the start goes on, and the copy (or,
-// refused by the reader, the copy set aside) stays byte for byte, through a later crash.
-TEST(RecoveryProgram, ACopyWhoseDesignCannotBeDrawnIsKept)
+// A design recovered from its autosaved copy (a hostile one): the start goes on, and the
+// copy stays byte for byte as the design's own autosave, so a crash right after the start
+// loses none of the recovered work.
+TEST(RecoveryProgram, ARecoveredCopyOutlivesACrashAfterTheStart)
 {
     if (!ProgramTools())
         GTEST_SKIP() << "xvfb-run, xdotool, icewm or xprop is not installed";
@@ -260,12 +270,12 @@ TEST(RecoveryProgram, ACopyWhoseDesignCannotBeDrawnIsKept)
     ASSERT_TRUE(QFile::copy(Hostile("closed-needle-colour-16.emb"), copy));
     const QByteArray bytes = ReadBytes(copy);
     const ProgramReport run = RunProgram(
-        dir, QStringLiteral("start; answer start; alive start; kill -KILL $pid; wait $pid; finish"), {});
+        dir, QStringLiteral("start; answer start; alive start; sleep 2; kill -KILL $pid; wait $pid; finish"),
+        {});
     ASSERT_TRUE(run.ran) << run.Say();
-    EXPECT_GE(run.Boxes(QStringLiteral("start")), 1) << run.Say();
+    EXPECT_EQ(run.Boxes(QStringLiteral("start")), 1) << "\"Read auto saved file.\"; " << run.Say();
     EXPECT_TRUE(run.Has(QStringLiteral("alive start"))) << run.Say();
-    const QByteArray left = QFileInfo::exists(copy) ? ReadBytes(copy) : ReadBytes(copy + ".unreadable");
-    EXPECT_EQ(left, bytes) << run.Say();
+    EXPECT_EQ(ReadBytes(copy), bytes) << run.Say();
 }
 
 } // namespace drawing_fault_program_test

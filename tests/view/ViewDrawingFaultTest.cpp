@@ -202,8 +202,9 @@ TEST_F(ViewDrawingFault, APrintedPageThatFailsReportsItAndPreviewGoesOn)
 }
 
 // A design reopened from an autosaved copy keeps the copy while it cannot be drawn (the
-// copy may be all that is left of the work) and deletes it once drawn; a copy its own
-// autosave has written over since stays as that autosave; closing deletes a kept copy.
+// copy may be all that is left of the work); once drawn, its work goes into its own
+// autosave and then the copy goes; a copy its own autosave has written over since stays
+// as that autosave; closing deletes a kept copy.
 TEST_F(ViewDrawingFault, ARecoveredCopyGoesOnlyOnceItsDesignIsDrawn)
 {
     const auto write = [](const QString& path) {
@@ -218,9 +219,25 @@ TEST_F(ViewDrawingFault, ARecoveredCopyGoesOnlyOnceItsDesignIsDrawn)
         Repaint();
     }
     EXPECT_TRUE(QFileInfo::exists(copy)) << "not drawn: kept";
+    QApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(copy)) << "not drawn: kept after the paint too";
+    // Drawn, but its own autosave cannot be written: the copy stays.
+    CQV518KView::SetAutosaveWriter([](CQV518KDoc&, const QString&) { return false; });
     Repaint();
-    EXPECT_FALSE(QFileInfo::exists(copy)) << "drawn: deleted";
+    QApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(copy)) << "drawn, own copy not written: kept";
+    EXPECT_EQ(doc.RecoveredCopy(), copy);
+    CQV518KView::SetAutosaveWriter({});
+    Repaint();
+    QApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(copy)) << "drawn and autosaved: deleted";
     EXPECT_TRUE(doc.RecoveredCopy().isEmpty());
+    {
+        // The work is in the design's own autosave, a design file that opens.
+        CQV518KDoc reopened;
+        ASSERT_EQ(reopened.ReadEmbFile(doc.GetAutosavePath()), 0);
+        EXPECT_EQ(reopened.m_Outlines.size(), doc.m_Outlines.size());
+    }
 
     // Its autosave writes where the copy is: the file is the design's own copy now.
     const QString own = doc.GetAutosavePath();
