@@ -119,9 +119,10 @@ TEST(StartupProgram, ASecondStartEndsAtOnceWithoutAWindow)
     EXPECT_EQ(ReadText(report + QStringLiteral(".out")), QString()) << "no word";
 }
 
-// Two autosaved copies come back and leave the data folder; a copy cut short is set
-// aside and the start goes on; the design named on the command line waits (it never
-// reaches the recent-file list, which every opened design enters).
+// Two autosaved copies come back and stay as their designs' own autosaves (the program
+// is killed with the recovered work unsaved: the next start finds it again); a copy cut
+// short is set aside and the start goes on; the design named on the command line waits
+// (it never reaches the recent-file list, which every opened design enters).
 TEST(StartupProgram, AutosavedCopiesAreReopenedAndACutOneIsSetAside)
 {
     if (!Tools())
@@ -159,7 +160,8 @@ TEST(StartupProgram, AutosavedCopiesAreReopenedAndACutOneIsSetAside)
         << listing.toStdString() << run.out.toStdString();
     const QStringList left =
         QDir(data).entryList({QStringLiteral("Autosaved_*")}, QDir::Files | QDir::Hidden, QDir::Name);
-    EXPECT_EQ(left.join(QLatin1Char(' ')), QStringLiteral("Autosaved_cut.ema.unreadable"))
+    EXPECT_EQ(left.join(QLatin1Char(' ')),
+              QStringLiteral("Autosaved_cut.ema.unreadable Autosaved_one.ema Autosaved_two.ema"))
         << listing.toStdString();
     QFile aside(data + QStringLiteral("Autosaved_cut.ema.unreadable"));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
@@ -169,6 +171,8 @@ TEST(StartupProgram, AutosavedCopiesAreReopenedAndACutOneIsSetAside)
     EXPECT_FALSE(settings.contains(QStringLiteral("requested.emb"))) << settings.toStdString();
 
     // With nothing left to recover, the next start opens the command line's design.
+    ASSERT_TRUE(QFile::remove(data + QStringLiteral("Autosaved_one.ema")));
+    ASSERT_TRUE(QFile::remove(data + QStringLiteral("Autosaved_two.ema")));
     // The main window takes the maximised design's name once it is open.
     const QString script2 = QStringLiteral(
         "\"$1\" \"$2\" & pid=$!; timeout 60 xdotool search --sync --name '^QV518K - \\[requested\\]' "
