@@ -13,13 +13,12 @@
 #include "frame/ReferenceWnd.h"
 #include "frame/SnapSettingWnd.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlace.h"
 #include "view/QV518KView.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -41,46 +40,13 @@ template <class Window> void SaveAndDestroy(QPointer<Window>& window, int& x, in
     window = nullptr;
 }
 
-// The frame's margins around the client area of a top-level window (none while no
-// window manager has framed it).
-QMargins FrameMarginsOf(const QWidget& window)
-{
-    const QRect frame = window.frameGeometry();
-    const QRect client = window.geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-}
-
-// The work area of the window's screen: the screen less the desktop's panels.
-QRect WorkArea(const QWidget& window)
-{
-    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry() : QRect();
-}
-
 // The design windows' area on the screen, below the menus and tool bars, within the
 // work area.
 QRect DesignArea(const QWidget& frame, const QWidget& mdi)
 {
-    const QRect area = QRect(mdi.mapToGlobal(QPoint(0, 0)), mdi.size()).intersected(WorkArea(frame));
-    return area.isEmpty() ? WorkArea(frame) : area;
-}
-
-// r moved to lie inside area: back from the right and bottom edges, then onto the left
-// and top ones (a rectangle larger than the area keeps its top left on the area's).
-QRect KeptInside(QRect r, const QRect& area)
-{
-    if (area.isEmpty())
-        return r;
-    if (r.right() > area.right())
-        r.moveRight(area.right());
-    if (r.bottom() > area.bottom())
-        r.moveBottom(area.bottom());
-    if (r.left() < area.left())
-        r.moveLeft(area.left());
-    if (r.top() < area.top())
-        r.moveTop(area.top());
-    return r;
+    const QRect area =
+        QRect(mdi.mapToGlobal(QPoint(0, 0)), mdi.size()).intersected(platform::WorkAreaOf(frame));
+    return area.isEmpty() ? platform::WorkAreaOf(frame) : area;
 }
 
 } // namespace toolwindows_frame_detail
@@ -125,12 +91,12 @@ QPoint CMainFrame::DefaultToolWindowPlace(const QWidget& window, QSize size) con
 
 QMargins CMainFrame::ToolFrameMarginsGuess() const
 {
-    return m_ToolFrameMargins.isNull() ? FrameMarginsOf(*this) : m_ToolFrameMargins;
+    return m_ToolFrameMargins.isNull() ? platform::FrameMarginsOf(*this) : m_ToolFrameMargins;
 }
 
 QRect CMainFrame::ToolWindowArea(bool neverPlaced) const
 {
-    return neverPlaced ? DesignArea(*this, *m_Mdi) : WorkArea(*this);
+    return neverPlaced ? DesignArea(*this, *m_Mdi) : platform::WorkAreaOf(*this);
 }
 
 QRect CMainFrame::ToolWindowClientRect(const QWidget& window, QPoint saved, QSize client) const
@@ -140,7 +106,7 @@ QRect CMainFrame::ToolWindowClientRect(const QWidget& window, QPoint saved, QSiz
     const bool neverPlaced = saved == QPoint(0, 0);
     if (neverPlaced)
         frame.moveTopLeft(DefaultToolWindowPlace(window, frame.size()));
-    frame = KeptInside(frame, ToolWindowArea(neverPlaced));
+    frame = platform::KeptInside(frame, ToolWindowArea(neverPlaced));
     return frame.marginsRemoved(margins);
 }
 
@@ -154,9 +120,9 @@ void CMainFrame::KeepToolFrameInside(QWidget& window, bool neverPlaced)
     const auto framed = [this, &window, neverPlaced, meant] {
         if (!window.isVisible() || window.frameGeometry() == window.geometry())
             return false;
-        m_ToolFrameMargins = FrameMarginsOf(window);
+        m_ToolFrameMargins = platform::FrameMarginsOf(window);
         const QRect frame = window.frameGeometry();
-        const QRect kept = KeptInside(QRect(meant, frame.size()), ToolWindowArea(neverPlaced));
+        const QRect kept = platform::KeptInside(QRect(meant, frame.size()), ToolWindowArea(neverPlaced));
         if (kept.topLeft() != frame.topLeft())
             window.move(kept.topLeft());
         return true;

@@ -5,63 +5,24 @@
 #include "frame/EditorTexts.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "frame/dialogs/FileDialogStrings.h"
+#include "platform/WindowPlace.h"
 #include "view/QV518KView.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMargins>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 
 #include <algorithm>
 #include <list>
 
 using dialogs::Place;
-
-namespace {
-
-// The margins of a top-level window's frame around its client area (none until a
-// window manager has framed it).
-QMargins SlowDrawFrameMargins(const QWidget& window)
-{
-    const QRect frame = window.frameGeometry();
-    const QRect client = window.geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-}
-
-// r moved to lie inside area: back from the right and bottom edges, then onto the left
-// and top ones (a rectangle larger than the area keeps its top left on the area's).
-QRect SlowDrawKeptInside(QRect r, const QRect& area)
-{
-    if (area.isEmpty())
-        return r;
-    if (r.right() > area.right())
-        r.moveRight(area.right());
-    if (r.bottom() > area.bottom())
-        r.moveBottom(area.bottom());
-    if (r.left() < area.left())
-        r.moveLeft(area.left());
-    if (r.top() < area.top())
-        r.moveTop(area.top());
-    return r;
-}
-
-// The work area of the screen a window is on: the screen less the desktop's panels.
-QRect SlowDrawWorkArea(const QWidget& window)
-{
-    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry() : QRect();
-}
-
-} // namespace
 
 CSlowDrawDlg::CSlowDrawDlg(QWidget* parent) : CDialog(parent)
 {
@@ -150,9 +111,9 @@ void CSlowDrawDlg::PlaceFromWhereItWouldAppear()
     adjustPosition(parentWidget());
     m_meantFrame = pos() + kOffset;
     const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    const QMargins guess = owner != nullptr ? SlowDrawFrameMargins(*owner) : QMargins();
+    const QMargins guess = owner != nullptr ? platform::FrameMarginsOf(*owner) : QMargins();
     const QRect frame(m_meantFrame, size().grownBy(guess));
-    move(SlowDrawKeptInside(frame, SlowDrawWorkArea(owner != nullptr ? *owner : *this)).topLeft());
+    move(platform::KeptInside(frame, platform::WorkAreaOf(owner != nullptr ? *owner : *this)).topLeft());
     // The real frame comes a moment after the dialog is shown (or never, with no manager).
     m_frameWaited.start();
     m_frameWatch.start();
@@ -168,8 +129,8 @@ void CSlowDrawDlg::KeepFrameInside()
     m_frameWatch.stop();
     const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     const QRect frame = frameGeometry();
-    const QRect kept = SlowDrawKeptInside(QRect(m_meantFrame, frame.size()),
-                                          SlowDrawWorkArea(owner != nullptr ? *owner : *this));
+    const QRect kept = platform::KeptInside(QRect(m_meantFrame, frame.size()),
+                                            platform::WorkAreaOf(owner != nullptr ? *owner : *this));
     if (kept.topLeft() != frame.topLeft())
         move(kept.topLeft());
 }
