@@ -167,6 +167,17 @@ private:
     std::vector<std::uint8_t>& m_bytes;
 };
 
+// A converter's stream made in memory: convert(sink) writes into bytes; a stream refused
+// as too long leaves bytes empty rather than cut short.
+template <class Convert> short ConvertIntoMemory(std::vector<std::uint8_t>& bytes, Convert&& convert)
+{
+    AllMemorySink sink(bytes);
+    const short status = convert(static_cast<AllStreamSink&>(sink));
+    if (status == kAllStreamTooLong)
+        bytes.clear();
+    return status;
+}
+
 // The records of a stream after its header, as a converter reads them: whole
 // records in order, stopping after the end record.
 class AllRecordCursor

@@ -186,11 +186,9 @@ short ConvertAllToVrtCf(std::span<const std::uint8_t> all, std::vector<std::uint
 short ConvertVrtCfToAll(std::span<const std::uint8_t> program, std::vector<std::uint8_t>& all,
                         const stMachineParamHead& head, double unitLength, int stitchByte)
 {
-    AllMemorySink sink(all);
-    const short status = ConvertVrtCfToAll(program, sink, head, unitLength, stitchByte);
-    if (status == kAllStreamTooLong)
-        all.clear();
-    return status;
+    return ConvertIntoMemory(all, [&](AllStreamSink& sink) {
+        return ConvertVrtCfToAll(program, sink, head, unitLength, stitchByte);
+    });
 }
 
 short ConvertVrtCfToAll(std::span<const std::uint8_t> program, AllStreamSink& all,

@@ -387,11 +387,9 @@ short DecodeRecords(std::span<const std::uint8_t> p, std::size_t pos, int type, 
 short ConvertVrtFloppyToAll(std::span<const std::uint8_t> program, std::vector<std::uint8_t>& all,
                             const stMachineParamHead& head, double unitLength, int stitchByte)
 {
-    AllMemorySink sink(all);
-    const short status = ConvertVrtFloppyToAll(program, sink, head, unitLength, stitchByte);
-    if (status == kAllStreamTooLong)
-        all.clear();
-    return status;
+    return ConvertIntoMemory(all, [&](AllStreamSink& sink) {
+        return ConvertVrtFloppyToAll(program, sink, head, unitLength, stitchByte);
+    });
 }
 
 short ConvertVrtFloppyToAll(std::span<const std::uint8_t> program, AllStreamSink& all,
