@@ -7,9 +7,12 @@
 #include "platform/MessageBox.h"
 
 #include <QBitmap>
+#include <QCache>
 #include <QCheckBox>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -17,6 +20,9 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -51,6 +57,93 @@ QRgb ToRgb(COLORREF c)
 {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
+
+// A layer's preview: its shapes fitted into the frame on white, white transparent.
+QIcon DrawLayerPreview(const CShapeList& shapes)
+{
+    constexpr int size = CLayerSelDlg::kPreviewSize;
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CDC dc(image);
+        dc.FillSolidRect(0, 0, size, size, RGB(255, 255, 255));
+        dc.Rectangle(0, 0, size, size);
+        DrawShapeListScaled(&dc, shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(shapes));
+    }
+    return MaskedIcon(image);
+}
+
+// The previews of one filling of the list drawn last, a bounded number of them; each
+// preview is known by its own number.
+struct CPreviewCache
+{
+    static constexpr int kKept = 128;
+    QCache<quint64, QIcon> icons{kKept};
+    quint64 next = 0;
+};
+
+// The icon of a layer's item: its preview is drawn from the layer's shapes only when
+// the list paints the item, and only the ones drawn last are kept, so a drawing of many
+// layers neither waits for nor holds a picture of each before the dialog opens. It
+// gives what an icon of the drawn preview gives.
+class CLayerPreviewEngine final : public QIconEngine
+{
+public:
+    CLayerPreviewEngine(std::shared_ptr<const CShapeList> shapes, std::shared_ptr<CPreviewCache> cache,
+                        quint64 key)
+        : m_Shapes(std::move(shapes)), m_Cache(std::move(cache)), m_Key(key)
+    {}
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        QSize actual(CLayerSelDlg::kPreviewSize, CLayerSelDlg::kPreviewSize);
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(CLayerSelDlg::kPreviewSize, CLayerSelDlg::kPreviewSize)};
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Preview().pixmap(size, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Preview().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    void virtual_hook(int id, void* data) override
+    {
+        if (id == QIconEngine::ScaledPixmapHook) {
+            auto& arg = *static_cast<QIconEngine::ScaledPixmapArgument*>(data);
+            arg.pixmap = Preview().pixmap(arg.size / arg.scale, arg.scale, arg.mode, arg.state);
+            return;
+        }
+        QIconEngine::virtual_hook(id, data);
+    }
+    QIconEngine* clone() const override { return new CLayerPreviewEngine(m_Shapes, m_Cache, m_Key); }
+
+private:
+    // Drawn inside the list's paint event, which no exception may leave: without the
+    // memory to draw it, the preview stays blank.
+    QIcon Preview() const
+    {
+        try {
+            if (const QIcon* kept = m_Cache->icons.object(m_Key))
+                return *kept;
+            const QIcon icon = DrawLayerPreview(*m_Shapes);
+            m_Cache->icons.insert(m_Key, new QIcon(icon));
+            return icon;
+        } catch (const std::exception&) {
+            return QIcon();
+        }
+    }
+
+    std::shared_ptr<const CShapeList> m_Shapes;
+    std::shared_ptr<CPreviewCache> m_Cache;
+    quint64 m_Key;
+};
 
 } // namespace
 
@@ -146,31 +239,38 @@ bool CLayerSelDlg::OnInitDialog()
 
 void CLayerSelDlg::SelectAllLayers()
 {
-    for (int i = 0; i < m_LayerList->count(); ++i)
-        m_LayerList->item(i)->setSelected(true);
-    if (m_LayerList->count() > 0)
+    // One range for the whole list: selecting item by item keeps a range for each, and
+    // every later selection test walks them all.
+    const int count = m_LayerList->count();
+    if (count > 0) {
+        const QAbstractItemModel* model = m_LayerList->model();
+        m_LayerList->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(count - 1, 0)),
+                                              QItemSelectionModel::Select);
         m_LayerList->setCurrentItem(m_LayerList->item(0), QItemSelectionModel::NoUpdate);
+    }
     m_LayerList->setFocus();
 }
 
 void CLayerSelDlg::FillLayerList(const QStringList& names)
 {
     m_LayerList->clear();
-    for (const QString& name : names) {
-        const QStringList one{name};
-        double unit = 0.025;
-        CShapeList shapes;
-        if (m_Dxf.ConvertToShapes(&one, &m_Colours, true, true, &unit, shapes) == CDXF::kNoData)
-            continue;
-        QImage image(kPreviewSize, kPreviewSize, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            CDC dc(image);
-            dc.FillSolidRect(0, 0, kPreviewSize, kPreviewSize, RGB(255, 255, 255));
-            dc.Rectangle(0, 0, kPreviewSize, kPreviewSize);
-            DrawShapeListScaled(&dc, shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(shapes));
-        }
-        m_LayerList->addItem(new QListWidgetItem(MaskedIcon(image), name));
+    // Every layer in one walk of the drawing, each converted alone as its preview needs.
+    std::vector<CDXF::CLayerShapes> layers = m_Dxf.ConvertEachLayer(names, &m_Colours, true, true, 0.025);
+    std::vector<qsizetype> shown;
+    shown.reserve(layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].status != CDXF::kNoData)
+            shown.push_back(static_cast<qsizetype>(i));
+    }
+    // Put in in the list's own order, so each goes in at its end.
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&names](qsizetype a, qsizetype b) { return names[a] < names[b]; });
+    auto cache = std::make_shared<CPreviewCache>();
+    for (const qsizetype i : shown) {
+        auto shapes =
+            std::make_shared<const CShapeList>(std::move(layers[static_cast<std::size_t>(i)].shapes));
+        const QIcon icon(new CLayerPreviewEngine(std::move(shapes), cache, cache->next++));
+        m_LayerList->addItem(new QListWidgetItem(icon, names[i]));
     }
 }
 
@@ -193,11 +293,16 @@ void CLayerSelDlg::FillColourList(const std::vector<DWORD>& colours)
 
 void CLayerSelDlg::accept()
 {
+    // The selection read once, in the list's order: asking each item walks every range
+    // of the selection.
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_LayerList->selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QStringList layers;
-    for (int i = 0; i < m_LayerList->count(); ++i) {
-        if (m_LayerList->item(i)->isSelected())
-            layers.append(m_LayerList->item(i)->text());
-    }
+    for (const int row : rows)
+        layers.append(m_LayerList->item(row)->text());
     if (layers.isEmpty())
         return;
     std::vector<DWORD> colours;

@@ -7,6 +7,7 @@
 #include "platform/WinTypes.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -41,7 +42,8 @@ class CDC;
 // their exact size, and insertions stop once their copies outgrow a bound. The
 // conversion applies the colour table, the layer choice, bulges and unit fitting (each
 // pass enlarges a unit that does not fit, at most 64 passes); ellipse extents are in
-// closed form. The writer puts the needle points out as POLYLINEs through
+// closed form; the chosen layers and colours are looked up in time independent of their
+// number. The writer puts the needle points out as POLYLINEs through
 // platform::SaveFileAtomically.
 //
 // Statuses are the design files' signed 16-bit ones: negative an error, otherwise
@@ -257,6 +259,20 @@ public:
     // Runs out of memory as kOutOfMemory, with no shapes.
     short ConvertToShapes(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
                           bool fitScale, double* unit, CShapeList& shapes);
+    // One layer's conversion: what ConvertToShapes gives with that layer alone.
+    struct CLayerShapes
+    {
+        short status = kNoData;
+        double unit = 0.0; // the fitted unit, where the status is not negative
+        CShapeList shapes;
+    };
+    // Each named layer converted as ConvertToShapes converts it alone (the same colours
+    // and choices, each starting from unit), one entry per name in order. The drawing is
+    // walked once to sort its entities, those of insertions included, by the layer that
+    // chooses them, and each layer is then fitted from its own: the cost follows the
+    // drawing, not its layers times its entities.
+    std::vector<CLayerShapes> ConvertEachLayer(const QStringList& names, const std::vector<DWORD>* colours,
+                                               bool millimetres, bool fitScale, double unit);
     short ConvertEntity(const QStringList* layers, const CDXFObject* object, CShapeList& shapes, bool inBlock,
                         double dx, double dy, const QString& blockLayer, int depth = 0);
     bool IsLayerSelected(const QStringList* layers, const CDXFObject* object, bool inBlock,
@@ -351,14 +367,40 @@ private:
                          double dy) const;
     short ConvertPolyline(const CDXFPolyline& e, CShapeList& shapes, COLORREF colour, double dx,
                           double dy) const;
-    short ConvertInsert(const QStringList* layers, const CDXFBlock& e, CShapeList& shapes, double dx,
-                        double dy, int depth);
+    // The chosen layers hashed once per conversion (null: every layer), so choosing an
+    // entity costs the same however many layers are chosen.
+    using LayerSet = QSet<QString>;
+    // An entity with what the insertions around it give its conversion.
+    struct PlacedEntity
+    {
+        const CDXFObject* object = nullptr;
+        double dx = 0.0, dy = 0.0;
+        const QString* blockLayer = nullptr;
+        bool inBlock = false;
+    };
+    bool IsChosen(const LayerSet* layers, const CDXFObject* object, bool inBlock,
+                  const QString& blockLayer) const;
+    short ConvertChosen(const LayerSet* layers, const CDXFObject* object, CShapeList& shapes, bool inBlock,
+                        double dx, double dy, const QString& blockLayer, int depth);
+    short ConvertInsert(const LayerSet* layers, const CDXFBlock& e, CShapeList& shapes, double dx, double dy,
+                        int depth);
+    // The shapes of an entity that is not an insertion, in its colour.
+    short ConvertShape(const CDXFObject* object, CShapeList& shapes, COLORREF colour, double dx,
+                       double dy) const;
+    short ConvertPlaced(const PlacedEntity& placed, CShapeList& shapes) const;
+    // Every entity that gives shapes, with its layer as the layer choice reads it, in the
+    // order of a conversion pass; the warning of the insertions no pass converts.
+    template <class Visit>
+    short PlaceEntities(const CDXFObjectList& list, bool inBlock, double dx, double dy,
+                        const QString& blockLayer, int depth, Visit& visit) const;
     CPoint ToModel(double x, double y) const;
-    short ConvertPass(const QStringList* layers, CShapeList& shapes);
+    short ConvertPass(const LayerSet* layers, CShapeList& shapes);
     // DrawPreview apart from its answer to running out of memory.
     static int DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int cy);
-    // ConvertToShapes apart from its answer to running out of memory.
-    short ConvertFitting(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
+    // ConvertToShapes apart from its answer to running out of memory: convertPass(shapes)
+    // is one conversion pass at m_ModelUnit; colours, when given, are sorted.
+    template <class Pass>
+    short ConvertFitting(const Pass& convertPass, const std::vector<DWORD>* colours, bool millimetres,
                          bool fitScale, double* unit, CShapeList& shapes);
     // AddShape and AddArcShape in the nodes an earlier fitting pass left, while any are.
     static void SetShape(CShape& shape, BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2,

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -51,6 +53,17 @@ CRect EllipseBounds(const CShape& s)
     const double ex = std::trunc(std::hypot(ux, vx)), ey = std::trunc(std::hypot(uy, vy));
     return {TruncToInt(s.p1.x - ex), TruncToInt(s.p1.y - ey), TruncToInt(s.p1.x + ex),
             TruncToInt(s.p1.y + ey)};
+}
+
+// The chosen colours sorted, so each shape finds its own in logarithmic time; none
+// when no choice is given.
+std::vector<DWORD> SortedColours(const std::vector<DWORD>* colours)
+{
+    if (colours == nullptr)
+        return {};
+    std::vector<DWORD> sorted(*colours);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
 }
 
 } // namespace
@@ -147,13 +160,31 @@ COLORREF CDXF::GetEntityColour(int colour, const QString& layer, bool inBlock,
     return ColourOfNumber(result);
 }
 
+namespace {
+
+// The layer that chooses an entity: its own, or the insertion's for one on layer "0"
+// inside a block.
+const QString& ChoosingLayer(const CDXF::CDXFObject* object, bool inBlock, const QString& blockLayer)
+{
+    return (inBlock && object->m_Layer == QStringLiteral("0")) ? blockLayer : object->m_Layer;
+}
+
+} // namespace
+
 bool CDXF::IsLayerSelected(const QStringList* layers, const CDXFObject* object, bool inBlock,
                            const QString& blockLayer) const
 {
     if (layers == nullptr || object->GetType() == 6)
         return true;
-    const QString& name = (inBlock && object->m_Layer == QStringLiteral("0")) ? blockLayer : object->m_Layer;
-    return layers->contains(name);
+    return layers->contains(ChoosingLayer(object, inBlock, blockLayer));
+}
+
+bool CDXF::IsChosen(const LayerSet* layers, const CDXFObject* object, bool inBlock,
+                    const QString& blockLayer) const
+{
+    if (layers == nullptr || object->GetType() == 6)
+        return true;
+    return layers->contains(ChoosingLayer(object, inBlock, blockLayer));
 }
 
 CPoint CDXF::ToModel(double x, double y) const
@@ -384,18 +415,30 @@ short CDXF::ConvertPolyline(const CDXFPolyline& e, CShapeList& shapes, COLORREF 
     return bits;
 }
 
-short CDXF::ConvertInsert(const QStringList* layers, const CDXFBlock& e, CShapeList& shapes, double dx,
+namespace {
+
+// Whether an insertion is converted at this depth of insertions; each other gives
+// warning 16 and nothing of its block.
+bool IsConvertedInsert(const CDXF::CDXFBlock& e, int depth)
+{
+    return e.rows == 1 && e.columns == 1 && e.rowSpacing == 0.0 && e.columnSpacing == 0.0 &&
+           e.xScale == 1.0 && e.yScale == 1.0 && e.rotation == 0.0 && !e.entities.empty() &&
+           depth < CDXF::kMaxBlockDepth;
+}
+
+} // namespace
+
+short CDXF::ConvertInsert(const LayerSet* layers, const CDXFBlock& e, CShapeList& shapes, double dx,
                           double dy, int depth)
 {
-    if (e.rows != 1 || e.columns != 1 || e.rowSpacing != 0.0 || e.columnSpacing != 0.0 || e.xScale != 1.0 ||
-        e.yScale != 1.0 || e.rotation != 0.0 || e.entities.empty() || depth >= kMaxBlockDepth)
+    if (!IsConvertedInsert(e, depth))
         return kWarnInsert;
     const double ox = e.x - e.baseX + dx;
     const double oy = e.y - e.baseY + dy;
     CShapeList inner;
     short bits = 0;
     for (const auto& entity : e.entities)
-        bits |= ConvertEntity(layers, entity.get(), inner, true, ox, oy, e.m_Layer, depth + 1);
+        bits |= ConvertChosen(layers, entity.get(), inner, true, ox, oy, e.m_Layer, depth + 1);
     shapes.splice(shapes.end(), inner);
     return bits;
 }
@@ -403,15 +446,39 @@ short CDXF::ConvertInsert(const QStringList* layers, const CDXFBlock& e, CShapeL
 short CDXF::ConvertEntity(const QStringList* layers, const CDXFObject* object, CShapeList& shapes,
                           bool inBlock, double dx, double dy, const QString& blockLayer, int depth)
 {
-    if (!IsLayerSelected(layers, object, inBlock, blockLayer))
+    if (layers == nullptr)
+        return ConvertChosen(nullptr, object, shapes, inBlock, dx, dy, blockLayer, depth);
+    const LayerSet chosen(layers->begin(), layers->end());
+    return ConvertChosen(&chosen, object, shapes, inBlock, dx, dy, blockLayer, depth);
+}
+
+short CDXF::ConvertChosen(const LayerSet* layers, const CDXFObject* object, CShapeList& shapes, bool inBlock,
+                          double dx, double dy, const QString& blockLayer, int depth)
+{
+    if (!IsChosen(layers, object, inBlock, blockLayer))
         return 0;
     const int type = object->GetType();
     if (type == 0)
         return 0;
     if (type == 6)
         return ConvertInsert(layers, static_cast<const CDXFBlock&>(*object), shapes, dx, dy, depth);
-    const COLORREF colour = GetEntityColour(object->m_Colour, object->m_Layer, inBlock, blockLayer);
-    switch (type) {
+    return ConvertShape(object, shapes,
+                        GetEntityColour(object->m_Colour, object->m_Layer, inBlock, blockLayer), dx, dy);
+}
+
+short CDXF::ConvertPlaced(const PlacedEntity& placed, CShapeList& shapes) const
+{
+    const CDXFObject* object = placed.object;
+    return ConvertShape(
+        object, shapes,
+        GetEntityColour(object->m_Colour, object->m_Layer, placed.inBlock, *placed.blockLayer), placed.dx,
+        placed.dy);
+}
+
+short CDXF::ConvertShape(const CDXFObject* object, CShapeList& shapes, COLORREF colour, double dx,
+                         double dy) const
+{
+    switch (object->GetType()) {
     case 1:
         return ConvertLine(static_cast<const CDXFLine&>(*object), shapes, colour, dx, dy);
     case 2:
@@ -427,14 +494,119 @@ short CDXF::ConvertEntity(const QStringList* layers, const CDXFObject* object, C
     }
 }
 
-short CDXF::ConvertPass(const QStringList* layers, CShapeList& shapes)
+short CDXF::ConvertPass(const LayerSet* layers, CShapeList& shapes)
 {
     // The shapes of an earlier pass are made again in their own nodes.
     m_SpareShapes.splice(m_SpareShapes.end(), shapes);
     short bits = 0;
+    const QString noBlock;
     for (const auto& entity : m_Entities)
-        bits |= ConvertEntity(layers, entity.get(), shapes, false, 0.0, 0.0, QString());
+        bits |= ConvertChosen(layers, entity.get(), shapes, false, 0.0, 0.0, noBlock, 0);
     return bits;
+}
+
+template <class Visit>
+short CDXF::PlaceEntities(const CDXFObjectList& list, bool inBlock, double dx, double dy,
+                          const QString& blockLayer, int depth, Visit& visit) const
+{
+    short bits = 0;
+    for (const auto& entity : list) {
+        const int type = entity->GetType();
+        if (type == 6) {
+            const auto& e = static_cast<const CDXFBlock&>(*entity);
+            if (!IsConvertedInsert(e, depth)) {
+                bits |= kWarnInsert;
+                continue;
+            }
+            bits |= PlaceEntities(e.entities, true, e.x - e.baseX + dx, e.y - e.baseY + dy, e.m_Layer,
+                                  depth + 1, visit);
+        } else if (type >= 1 && type <= 5) {
+            visit(ChoosingLayer(entity.get(), inBlock, blockLayer),
+                  PlacedEntity{entity.get(), dx, dy, &blockLayer, inBlock});
+        }
+    }
+    return bits;
+}
+
+std::vector<CDXF::CLayerShapes> CDXF::ConvertEachLayer(const QStringList& names,
+                                                       const std::vector<DWORD>* colours, bool millimetres,
+                                                       bool fitScale, double unit)
+{
+    std::vector<CLayerShapes> result(static_cast<std::size_t>(names.size()));
+    if (m_Entities.empty())
+        return result;
+    try {
+        // Each name's group; a name given twice shares its group.
+        QHash<QString, std::size_t> groupOf;
+        groupOf.reserve(names.size());
+        std::vector<std::size_t> nameGroup;
+        nameGroup.reserve(result.size());
+        for (const QString& name : names) {
+            auto found = groupOf.constFind(name);
+            if (found == groupOf.constEnd())
+                found = groupOf.insert(name, static_cast<std::size_t>(groupOf.size()));
+            nameGroup.push_back(found.value());
+        }
+        // The entities of every group in the order of a pass, sorted by group stably.
+        std::vector<PlacedEntity> placed;
+        std::vector<std::size_t> placedGroup;
+        auto visit = [&](const QString& layer, const PlacedEntity& entity) {
+            const auto found = groupOf.constFind(layer);
+            if (found == groupOf.constEnd())
+                return;
+            placed.push_back(entity);
+            placedGroup.push_back(found.value());
+        };
+        const QString noBlock;
+        const short insertBits = PlaceEntities(m_Entities, false, 0.0, 0.0, noBlock, 0, visit);
+        std::vector<std::size_t> starts(static_cast<std::size_t>(groupOf.size()) + 1, 0);
+        for (const std::size_t g : placedGroup)
+            ++starts[g + 1];
+        for (std::size_t g = 1; g < starts.size(); ++g)
+            starts[g] += starts[g - 1];
+        std::vector<PlacedEntity> sorted(placed.size());
+        {
+            std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+            for (std::size_t i = 0; i < placed.size(); ++i)
+                sorted[next[placedGroup[i]]++] = placed[i];
+        }
+        placed = {};
+        placedGroup = {};
+
+        const std::vector<DWORD> chosenColours = SortedColours(colours);
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            const std::size_t g = nameGroup[i];
+            const PlacedEntity* first = sorted.data() + starts[g];
+            const PlacedEntity* last = sorted.data() + starts[g + 1];
+            // As a whole pass: the insertions' warning comes with every layer.
+            auto pass = [this, first, last, insertBits](CShapeList& shapes) {
+                m_SpareShapes.splice(m_SpareShapes.end(), shapes);
+                short bits = insertBits;
+                for (const PlacedEntity* e = first; e != last; ++e)
+                    bits |= ConvertPlaced(*e, shapes);
+                return bits;
+            };
+            CLayerShapes& layer = result[i];
+            double u = unit;
+            try {
+                layer.status = ConvertFitting(pass, colours != nullptr ? &chosenColours : nullptr,
+                                              millimetres, fitScale, &u, layer.shapes);
+            } catch (const std::bad_alloc&) {
+                m_SpareShapes.clear();
+                layer.shapes.clear();
+                layer.status = kOutOfMemory;
+            }
+            if (layer.status >= 0)
+                layer.unit = u;
+        }
+    } catch (const std::bad_alloc&) {
+        // Too little memory to sort the entities: no layer converts.
+        for (CLayerShapes& layer : result) {
+            layer.shapes.clear();
+            layer.status = kOutOfMemory;
+        }
+    }
+    return result;
 }
 
 short CDXF::ConvertToShapes(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
@@ -442,7 +614,14 @@ short CDXF::ConvertToShapes(const QStringList* layers, const std::vector<DWORD>*
 {
     // No drawing ends its caller (a thumbnail among them) for want of memory.
     try {
-        return ConvertFitting(layers, colours, millimetres, fitScale, unit, shapes);
+        std::optional<LayerSet> chosen;
+        if (layers != nullptr)
+            chosen.emplace(layers->begin(), layers->end());
+        const LayerSet* chosenLayers = chosen ? &*chosen : nullptr;
+        const std::vector<DWORD> chosenColours = SortedColours(colours);
+        return ConvertFitting(
+            [this, chosenLayers](CShapeList& list) { return ConvertPass(chosenLayers, list); },
+            colours != nullptr ? &chosenColours : nullptr, millimetres, fitScale, unit, shapes);
     } catch (const std::bad_alloc&) {
         m_SpareShapes.clear();
         shapes.clear();
@@ -450,7 +629,8 @@ short CDXF::ConvertToShapes(const QStringList* layers, const std::vector<DWORD>*
     }
 }
 
-short CDXF::ConvertFitting(const QStringList* layers, const std::vector<DWORD>* colours, bool millimetres,
+template <class Pass>
+short CDXF::ConvertFitting(const Pass& convertPass, const std::vector<DWORD>* colours, bool millimetres,
                            bool fitScale, double* unit, CShapeList& shapes)
 {
     if (m_Entities.empty())
@@ -468,7 +648,7 @@ short CDXF::ConvertFitting(const QStringList* layers, const std::vector<DWORD>* 
     bool fitted = false;
     for (int pass = 0; pass < kMaxFitPasses && !fitted; ++pass) {
         m_ModelUnit = u;
-        bits = ConvertPass(layers, shapes);
+        bits = convertPass(shapes);
         if (shapes.empty() || OnlyTerminators(shapes))
             return kNoData;
         const CRect r = GetShapesRect(shapes);
@@ -510,8 +690,7 @@ short CDXF::ConvertFitting(const QStringList* layers, const std::vector<DWORD>* 
         return kDoesNotFit;
     if (colours != nullptr) {
         shapes.remove_if([colours](const CShape& s) {
-            return std::find(colours->begin(), colours->end(), static_cast<DWORD>(s.colour)) ==
-                   colours->end();
+            return !std::binary_search(colours->begin(), colours->end(), static_cast<DWORD>(s.colour));
         });
         if (shapes.empty() || OnlyTerminators(shapes))
             return kNoData;
@@ -581,8 +760,9 @@ bool CDXF::GetShapeColours(std::vector<DWORD>& out)
     if (ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes) < 0 || shapes.empty())
         return false;
     out.clear();
+    std::unordered_set<DWORD> seen;
     for (const CShape& s : shapes) {
-        if (std::find(out.begin(), out.end(), static_cast<DWORD>(s.colour)) == out.end())
+        if (seen.insert(static_cast<DWORD>(s.colour)).second)
             out.push_back(s.colour);
     }
     return true;

@@ -1,14 +1,28 @@
 #include "document/DxfImportDialogs.h"
 #include "document/formats/DxfTesting.h"
+#include "model/ScaledPreview.h"
+#include "platform/DC.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QCheckBox>
+#include <QFile>
+#include <QIcon>
 #include <QListWidget>
+#include <QMap>
+#include <QPainter>
+#include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 using namespace dxftesting;
@@ -145,6 +159,300 @@ TEST(LayerSelDlgReadTest, DrawingsWithoutShapesAreRefused)
                "20", "1",       "11", "1",        "21", "1",    "0", "ENDSEC", "0",  "EOF"});
     EXPECT_EQ(dialog.ReadDxfFile(WriteText(dir, QStringLiteral("short.dxf"), shortLine)), CDXF::kNoData);
     EXPECT_EQ(dialog.ReadDxfFile(WriteText(dir, QStringLiteral("short.dx"), shortLine)), CDXF::kBadExtension);
+}
+
+// A layer's preview as the dialog drew it, layer by layer, before it drew them from one
+// conversion: the layer converted alone with the drawing's colours, drawn on white in a
+// frame, white transparent.
+QIcon PreviewOfLayerAlone(CDXF& dxf, const QString& layer, const std::vector<DWORD>& colours, bool* shown)
+{
+    const QStringList one{layer};
+    double unit = 0.025;
+    CShapeList shapes;
+    *shown = dxf.ConvertToShapes(&one, &colours, true, true, &unit, shapes) != CDXF::kNoData;
+    QImage image(128, 128, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CDC dc(image);
+        dc.FillSolidRect(0, 0, 128, 128, RGB(255, 255, 255));
+        dc.Rectangle(0, 0, 128, 128);
+        DrawShapeListScaled(&dc, shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(shapes));
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskInColor)));
+    return QIcon(pixmap);
+}
+
+QImage Painted(const QIcon& icon, QIcon::Mode mode)
+{
+    QImage canvas(140, 140, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    icon.paint(&painter, QRect(6, 6, 128, 128), Qt::AlignCenter, mode);
+    return canvas;
+}
+
+QListWidget* LayerList(QDialog& dialog)
+{
+    return dialog.findChild<QListWidget*>(QString::number(CLayerSelDlg::IDC_LAYER_LIST));
+}
+
+// Every preview is the one of its layer converted alone, in each mode the list paints
+// it, and the list as a whole paints as it did with those previews.
+TEST(LayerSelDlgPreviewTest, PreviewsAreThoseOfEachLayerAlone)
+{
+    QTemporaryDir dir;
+    const QString path = WriteText(dir, QStringLiteral("layers.dxf"), LayeredDrawing());
+    CDXF dxf;
+    ASSERT_GE(dxf.ReadFile(path), 0);
+    QStringList names;
+    std::vector<DWORD> colours;
+    ASSERT_TRUE(dxf.GetLayerNames(names));
+    ASSERT_TRUE(dxf.GetShapeColours(colours));
+    QMap<QString, QIcon> alone; // by name, as the list sorts them
+    for (const QString& name : names) {
+        bool shown = false;
+        const QIcon icon = PreviewOfLayerAlone(dxf, name, colours, &shown);
+        if (shown)
+            alone.insert(name, icon);
+    }
+    // Every layer but the one of a line too short to draw, by name.
+    ASSERT_EQ(alone.keys(), (QStringList{"0", "Big", "Doors", "Nest", "Parts", "Tiny", "Walls"}));
+
+    CLayerSelDlg dialog;
+    CloseOnExit closer{dialog};
+    ASSERT_EQ(dialog.ReadDxfFile(path), 0);
+    dialog.show();
+    QListWidget* layers = LayerList(dialog);
+    ASSERT_NE(layers, nullptr);
+    ASSERT_EQ(layers->count(), alone.size());
+    int row = 0;
+    for (auto it = alone.cbegin(); it != alone.cend(); ++it, ++row) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QListWidgetItem* item = layers->item(row);
+        EXPECT_EQ(item->text(), it.key());
+        EXPECT_TRUE(item->isSelected());
+        const QIcon icon = item->icon();
+        EXPECT_EQ(icon.actualSize(QSize(128, 128)), it.value().actualSize(QSize(128, 128)));
+        EXPECT_EQ(icon.actualSize(QSize(64, 100)), it.value().actualSize(QSize(64, 100)));
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected, QIcon::Disabled, QIcon::Active}) {
+            SCOPED_TRACE(static_cast<int>(mode));
+            EXPECT_EQ(icon.pixmap(128, 128, mode).toImage(), it.value().pixmap(128, 128, mode).toImage());
+            EXPECT_EQ(Painted(icon, mode), Painted(it.value(), mode));
+        }
+        // Something is drawn inside the frame: the comparison is not of two blanks.
+        const QImage preview = icon.pixmap(128, 128).toImage();
+        int drawn = 0;
+        for (int y = 6; y < 122; ++y)
+            for (int x = 6; x < 122; ++x)
+                drawn += qAlpha(preview.pixel(x, y)) != 0;
+        EXPECT_GT(drawn, 3);
+    }
+
+    // The list painted, then painted again with the previews of the layers alone.
+    QApplication::processEvents();
+    const QImage painted = layers->grab().toImage();
+    layers->clear();
+    for (auto it = alone.cbegin(); it != alone.cend(); ++it)
+        layers->addItem(new QListWidgetItem(it.value(), it.key()));
+    layers->selectAll();
+    layers->setCurrentItem(layers->item(0), QItemSelectionModel::NoUpdate);
+    QApplication::processEvents();
+    EXPECT_EQ(painted, layers->grab().toImage());
+}
+
+// OK takes the selected layers in the list's order, whatever order they were chosen in.
+TEST(LayerSelDlgPreviewTest, OkTakesTheSelectionInListOrder)
+{
+    QTemporaryDir dir;
+    CLayerSelDlg dialog;
+    CloseOnExit closer{dialog};
+    ASSERT_EQ(dialog.ReadDxfFile(WriteText(dir, QStringLiteral("layers.dxf"), LayeredDrawing())), 0);
+    dialog.show();
+    QListWidget* layers = LayerList(dialog);
+    ASSERT_EQ(layers->count(), 7);
+    layers->clearSelection();
+    for (const int row : {6, 1, 4})
+        layers->item(row)->setSelected(true);
+    Button(dialog, IDOK)->click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    QStringList names;
+    std::vector<DWORD> chosen;
+    dialog.GetSelectedLayers(names, chosen);
+    EXPECT_EQ(names, (QStringList{"Big", "Parts", "Walls"}));
+}
+
+// A drawing of the given layers, each of the same number of lines in a colour number of
+// its own, read in an order the list sorts anew.
+QByteArray LayersOfLines(int layers, int linesEach)
+{
+    QByteArray out = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < layers; ++i) {
+        const QByteArray name = "L" + QByteArray::number(layers - i);
+        const QByteArray colour = QByteArray::number(1 + i % 200);
+        for (int k = 0; k < linesEach; ++k)
+            out += "0\nLINE\n8\n" + name + "\n62\n" + colour + "\n10\n" + QByteArray::number(k) +
+                   "\n20\n0\n11\n" + QByteArray::number(k + 3) + "\n21\n" + QByteArray::number(i % 50 + 1) +
+                   "\n";
+    }
+    return out + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Choosing layers and importing them, as the user does: the dialog reads the drawing,
+// opens and paints, OK takes every layer and colour, and the drawing is read and
+// converted with that choice. Gives the number of shapes imported, negative on failure.
+int ChooseAndImport(const QString& path, int layers)
+{
+    CLayerSelDlg dialog;
+    CloseOnExit closer{dialog};
+    if (dialog.ReadDxfFile(path) != 0)
+        return -1;
+    dialog.show();
+    QApplication::processEvents();
+    (void)dialog.grab();
+    QListWidget* list = LayerList(dialog);
+    if (list == nullptr || list->count() != layers)
+        return -2;
+    Button(dialog, IDOK)->click();
+    QStringList names;
+    std::vector<DWORD> colours;
+    dialog.GetSelectedLayers(names, colours);
+    if (dialog.result() != QDialog::Accepted || names.size() != layers)
+        return -3;
+    double unit = 0.025;
+    CShapeList shapes;
+    const short status = CDXF::ReadShapes(path, names, colours, true, true, &unit, shapes);
+    return status < 0 ? status : static_cast<int>(shapes.size());
+}
+
+constexpr char kScalingChild[] = "QV_DXF_LAYERS_CHILD";
+constexpr char kScalingChildLayers[] = "QV_DXF_LAYERS_CHILD_COUNT";
+// The processor time a child may take: a choice whose cost grows with layers times
+// entities is stopped here instead of running for hours.
+constexpr rlim_t kScalingChildSeconds = 30;
+
+double ProcessorSeconds(const rusage& usage)
+{
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A size in KiB from this process's status ("VmRSS", "VmHWM"), -1 when not found.
+long StatusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Starts the peak resident size anew from the present one (the start-up's peak would
+// hide the work's), and gives the present one.
+long ResetPeakKiB()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    clear.close();
+    return StatusKiB("VmRSS");
+}
+
+// The scaling test's work, run by it in a fresh copy of this program: a forked one
+// would inherit the painter's worker threads as stale entries of their pool and wait
+// for them forever. Prints the processor time (every thread's) and the growth of the
+// peak resident size that choosing and importing cost, and the shapes imported.
+TEST(LayerSelDlgScalingChild, ChoosesAndImports)
+{
+    if (!qEnvironmentVariableIsSet(kScalingChild))
+        GTEST_SKIP() << "run by LayerSelDlgScalingTest in a child process";
+    const rlimit limit{kScalingChildSeconds, kScalingChildSeconds + 5};
+    ASSERT_EQ(setrlimit(RLIMIT_CPU, &limit), 0);
+    const long residentKiB = ResetPeakKiB();
+    ASSERT_GT(residentKiB, 0) << "the peak resident size cannot be started anew";
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const int shapes = ChooseAndImport(qEnvironmentVariable(kScalingChild),
+                                       qEnvironmentVariableIntValue(kScalingChildLayers));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const long peakKiB = StatusKiB("VmHWM");
+    ASSERT_GE(shapes, 0);
+    std::printf("cost %.6f %ld %d\n", ProcessorSeconds(after) - ProcessorSeconds(before),
+                peakKiB - residentKiB, shapes);
+    std::fflush(stdout);
+}
+
+struct ChooserCost
+{
+    bool ok = false;
+    double seconds = 0;
+    long peakGrowthKiB = 0;
+    int shapes = 0;
+};
+
+ChooserCost ChooseAndImportInChild(const QString& path, int layers)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kScalingChild), path);
+    env.insert(QString::fromLatin1(kScalingChildLayers), QString::number(layers));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_STATUS_FILE"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=LayerSelDlgScalingChild.*")});
+    // Its processor time is limited; the wall clock only guards against a child that
+    // waits for nothing.
+    if (!child.waitForFinished(static_cast<int>(kScalingChildSeconds) * 4000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    ChooserCost cost;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^cost (\\S+) (-?\\d+) (\\d+)$"),
+                                                         QRegularExpression::MultilineOption)
+                                          .match(out);
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !m.hasMatch()) {
+        ADD_FAILURE() << "the child for " << layers << " layers "
+                      << (child.exitStatus() == QProcess::NormalExit
+                              ? "failed"
+                              : "was stopped (its processor time is limited to " +
+                                    std::to_string(kScalingChildSeconds) + " s)")
+                      << ":\n"
+                      << out.toStdString();
+        return cost;
+    }
+    cost.ok = true;
+    cost.seconds = m.captured(1).toDouble();
+    cost.peakGrowthKiB = m.captured(2).toLong();
+    cost.shapes = m.captured(3).toInt();
+    return cost;
+}
+
+// Ten times the layers and entities cost about ten times the time, not a hundred: the
+// previews, the selection and the import each take the drawing once, not once a layer.
+TEST(LayerSelDlgScalingTest, ChoosingLayersCostsTimeLinearInTheDrawing)
+{
+    QTemporaryDir dir;
+    constexpr int kLinesEach = 40;
+    const QString small = WriteText(dir, QStringLiteral("small.dxf"), LayersOfLines(200, kLinesEach));
+    const QString large = WriteText(dir, QStringLiteral("large.dxf"), LayersOfLines(2000, kLinesEach));
+    const ChooserCost one = ChooseAndImportInChild(small, 200);
+    const ChooserCost ten = ChooseAndImportInChild(large, 2000);
+    std::printf("  200 layers: %.3f s, peak +%ld KiB; 2000 layers: %.3f s, peak +%ld KiB\n", one.seconds,
+                one.peakGrowthKiB, ten.seconds, ten.peakGrowthKiB);
+    ASSERT_TRUE(one.ok && ten.ok);
+    EXPECT_EQ(one.shapes, 200 * kLinesEach);
+    EXPECT_EQ(ten.shapes, 2000 * kLinesEach);
+    EXPECT_LE(ten.seconds, 20.0 * std::max(one.seconds, 0.05));
+    EXPECT_LE(ten.peakGrowthKiB, 20 * std::max(one.peakGrowthKiB, 16L * 1024));
 }
 
 TEST(ImportDesignDlgTest, ButtonsSetTheModeAndEndTheDialog)

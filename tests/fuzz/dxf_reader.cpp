@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the DXF reader and, when it reads them, to the layer
 // list, the colour list, the conversion into shapes with and without fitting, and the
-// open dialog's picture (the conversion the picture makes, drawn into an image): every
+// open dialog's picture (the conversion the picture makes, drawn into an image) and the
+// layer list's conversion of every layer in one walk (checked against each alone): every
 // input must be refused or read, converted and drawn without a fault or a hang.
 #include "document/formats/Dxf.h"
 #include "model/ScaledPreview.h"
@@ -8,6 +9,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +32,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (dxf.ConvertToShapes(&one, &colours, true, true, &unit, shapes) >= 0) {
             CDXF::CenterShapes(shapes);
             (void)CDXF::GetShapesRect(shapes);
+        }
+        // The layer list's conversion of every layer in one walk gives each of the first
+        // layers what converting it alone gives.
+        const std::vector<CDXF::CLayerShapes> each =
+            dxf.ConvertEachLayer(layers, &colours, true, true, 0.025);
+        if (each.size() != static_cast<std::size_t>(layers.size()))
+            __builtin_trap();
+        for (qsizetype i = 0; i < std::min<qsizetype>(layers.size(), 8); ++i) {
+            const QStringList alone{layers[i]};
+            unit = 0.025;
+            const short status = dxf.ConvertToShapes(&alone, &colours, true, true, &unit, shapes);
+            const CDXF::CLayerShapes& got = each[static_cast<std::size_t>(i)];
+            if (got.status != status || (status >= 0 && got.unit != unit) ||
+                !std::equal(got.shapes.begin(), got.shapes.end(), shapes.begin(), shapes.end(),
+                            [](const CShape& a, const CShape& b) {
+                                return a.type == b.type && a.attribute == b.attribute &&
+                                       a.colour == b.colour && a.p1 == b.p1 && a.p2 == b.p2 && a.p3 == b.p3 &&
+                                       a.p4 == b.p4;
+                            }))
+                __builtin_trap();
         }
     }
     unit = 0.05;

@@ -320,6 +320,90 @@ TEST(DxfShapesTest, BlocksOffsetTheirEntitiesAndLendTheirLayer)
     EXPECT_EQ(shapes.back().colour, RGB(255, 0, 0));
 }
 
+// Each layer of one walk converts as that layer alone converts: the same status, unit
+// and shapes in the same order, whatever the colours, units and fitting.
+TEST(DxfShapesTest, EachLayerConvertsAsThatLayerAlone)
+{
+    CDXF dxf;
+    ASSERT_GE(dxf.ReadBytes(Text(LayeredDrawing())), 0);
+    QStringList names;
+    ASSERT_TRUE(dxf.GetLayerNames(names));
+    // The block's layer-"0" entities lie on "0" where the block is inserted by another.
+    EXPECT_EQ(names, (QStringList{"Walls", "0", "Doors", "Parts", "Nest", "Big", "Tiny", "Empty"}));
+    names += QStringList{"Missing", "Walls"};
+    std::vector<DWORD> all;
+    ASSERT_TRUE(dxf.GetShapeColours(all));
+    const std::vector<DWORD> red{RGB(255, 0, 0)};
+    const std::vector<DWORD> none;
+    struct Case
+    {
+        const std::vector<DWORD>* colours;
+        bool millimetres;
+        bool fit;
+        double unit;
+    } cases[] = {{&all, true, true, 0.025},  {nullptr, true, true, 0.025},   {&red, false, true, 0.025},
+                 {&none, true, true, 0.025}, {nullptr, true, false, 0.0125}, {&all, false, false, 0.0125},
+                 {nullptr, true, true, 0.4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "colours " << (c.colours ? c.colours->size() : 999) << " mm "
+                                        << c.millimetres << " fit " << c.fit << " unit " << c.unit);
+        const std::vector<CDXF::CLayerShapes> each =
+            dxf.ConvertEachLayer(names, c.colours, c.millimetres, c.fit, c.unit);
+        ASSERT_EQ(each.size(), static_cast<std::size_t>(names.size()));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i].toStdString());
+            const QStringList one{names[i]};
+            double unit = c.unit;
+            CShapeList alone;
+            const short status = dxf.ConvertToShapes(&one, c.colours, c.millimetres, c.fit, &unit, alone);
+            const CDXF::CLayerShapes& got = each[static_cast<std::size_t>(i)];
+            EXPECT_EQ(got.status, status);
+            if (status >= 0) {
+                EXPECT_EQ(got.unit, unit);
+            }
+            // What a failed fitting leaves is drawn as well, so it must agree too.
+            std::vector<CShape> want(alone.begin(), alone.end());
+            ExpectShapes(got.shapes, want);
+            auto it = got.shapes.begin();
+            for (std::size_t k = 0; k < want.size() && it != got.shapes.end(); ++k, ++it)
+                EXPECT_EQ(it->p4, want[k].p4) << "shape " << k;
+        }
+    }
+
+    // The dialog's conversion, worked by hand, so the comparison above covers what the
+    // drawing means to cover.
+    const std::vector<CDXF::CLayerShapes> dialog = dxf.ConvertEachLayer(names, &all, true, true, 0.025);
+    struct Want
+    {
+        std::size_t shapes;
+        double unit;
+    } wants[] = {
+        // Walls (40 mm wide): two lines, the block's line and arc, a bulged triangle.
+        {8, 0.025},
+        // 0, Parts and Nest, a few millimetres: the unit halved three times. 0: the
+        // line and arc of the block inserted by the other block; Parts: the block's
+        // line and arc, none of the scaled insertion; Nest: the other block's line.
+        {2, 0.003125},
+        // Doors (31 mm wide): an arc and the block's circle in its three insertions.
+        {4, 0.025},
+        {2, 0.003125},
+        {1, 0.003125},
+        // Big: (0, -10000)-(80000, 10000) at the first unit, too wide to centre, so
+        // the farthest corner sets the unit, and then it fits centred.
+        {2, 0.025 * std::hypot(80000.0, 10000.0) / std::hypot(32000.0, 32000.0)},
+        {2, 0.003125}, // Tiny: 0.5 mm wide, so the unit is halved three times
+    };
+    for (std::size_t i = 0; i < std::size(wants); ++i) {
+        SCOPED_TRACE(names[static_cast<qsizetype>(i)].toStdString());
+        EXPECT_EQ(dialog[i].status, CDXF::kWarnInsert);
+        EXPECT_EQ(dialog[i].shapes.size(), wants[i].shapes);
+        EXPECT_DOUBLE_EQ(dialog[i].unit, wants[i].unit);
+    }
+    EXPECT_EQ(dialog[7].status, CDXF::kNoData);
+    EXPECT_EQ(dialog[8].status, CDXF::kNoData);
+    EXPECT_EQ(dialog[9].shapes.size(), 8u);
+}
+
 // A drawing of the peer's, converted by hand: millimetres, 0.0125 mm per model unit.
 TEST(DxfShapesTest, ConvertsEzdxfDrawing)
 {
