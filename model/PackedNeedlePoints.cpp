@@ -178,11 +178,19 @@ CNeedlePointArray CPackedNeedlePoints::Unpack() const
 
 bool CPackedNeedlePoints::Holds(const CNeedlePointArray& points, bool unselect) const
 {
-    if (points.size() != m_Size)
+    return points.size() == m_Size && Holds(points, 0, m_Size, unselect);
+}
+
+bool CPackedNeedlePoints::Holds(const CNeedlePointArray& points, std::size_t first, std::size_t last,
+                                bool unselect) const
+{
+    last = std::min(last, m_Size);
+    if (last > points.size())
         return false;
     static const bool zeroTail = TailOffset() == kTail && TailIsZero(DefaultPoint());
-    auto whole = m_Whole.begin();
-    for (std::size_t i = 0; i < m_Size; ++i) {
+    auto whole = std::lower_bound(m_Whole.begin(), m_Whole.end(), first,
+                                  [](const auto& entry, std::size_t index) { return entry.first < index; });
+    for (std::size_t i = first; i < last; ++i) {
         const CNeedlePoint& point = points[i];
         const Plain& plain = m_Plain[i];
         const bool wholeHere = whole != m_Whole.end() && whole->first == i;

@@ -37,6 +37,9 @@ public:
     // give back: then these can stand for them. Reads every point once and allocates
     // nothing.
     bool Holds(const CNeedlePointArray& points, bool unselect) const;
+    // The same for the points [first, last) alone (last taken at most the size), which
+    // must both be there; a large array can so be checked in runs, by several threads.
+    bool Holds(const CNeedlePointArray& points, std::size_t first, std::size_t last, bool unselect) const;
 
 private:
     struct Plain

@@ -170,7 +170,22 @@ TEST(PackedNeedlePoints, HoldsOnlyWhatPackingNowWouldGiveBack)
         c.apply(changed);
         EXPECT_EQ(unselected.Holds(changed, true), c.heldUnselected);
         EXPECT_EQ(asTheyAre.Holds(changed, false), c.held);
+        // Checked in runs, the runs agree with the whole, and a run away from the change
+        // still holds.
+        if (changed.size() == points.size()) {
+            const bool runs = unselected.Holds(changed, 0, 7, true) &&
+                              unselected.Holds(changed, 7, 16, true) &&
+                              unselected.Holds(changed, 16, 99, true);
+            EXPECT_EQ(runs, c.heldUnselected);
+        }
     }
+    CNeedlePointArray moved = points;
+    moved[20].x += 1;
+    EXPECT_TRUE(unselected.Holds(moved, 0, 20, true));
+    EXPECT_FALSE(unselected.Holds(moved, 20, 21, true));
+    EXPECT_TRUE(unselected.Holds(moved, 21, 24, true));
+    EXPECT_TRUE(unselected.Holds(moved, 10, 4, true)); // an empty run
+    EXPECT_FALSE(unselected.Holds(CNeedlePointArray(points.begin(), points.begin() + 10), 5, 15, true));
     EXPECT_TRUE(CPackedNeedlePoints().Holds(CNeedlePointArray{}, true));
     EXPECT_FALSE(CPackedNeedlePoints().Holds(points, true));
 }
