@@ -7,8 +7,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <system_error>
+#include <thread>
 
 namespace {
 const QString kAutosavePrefix = QStringLiteral("Autosaved_");
@@ -52,7 +54,7 @@ static_assert(sizeof(COutline) == 184,
 
 // Needle points a run of the undo restart's check looks at: a fraction of a millisecond's
 // work, so a thread that takes part late waits little for the runs already taken.
-constexpr std::size_t kPointsARun = std::size_t{1} << 16;
+constexpr std::size_t kPointsARun = std::size_t{1} << 15;
 
 void AppendCopies(const COutlineArray& from, COutlineArray& to)
 {
@@ -245,7 +247,7 @@ void CQV518KDoc::RestartUndoHistory()
     CUndoRestart(*this, false).Finish();
 }
 
-CQV518KDoc::CUndoRestart::CUndoRestart(CQV518KDoc& doc, bool helper)
+CQV518KDoc::CUndoRestart::CUndoRestart(CQV518KDoc& doc, bool helpers)
     : m_Doc(doc), m_Source(doc.CurrentUndoStock()),
       m_Changed(std::make_unique<std::atomic<bool>[]>(doc.m_Outlines.size())),
       m_Packed(doc.m_Outlines.size()), m_Packs(doc.m_Outlines.size())
@@ -264,20 +266,26 @@ CQV518KDoc::CUndoRestart::CUndoRestart(CQV518KDoc& doc, bool helper)
         for (std::size_t first = 0; first < points; first += kPointsARun)
             m_Runs.push_back({Run::kCheck, i, first, std::min(points, first + kPointsARun)});
     }
-    if (!helper)
+    if (!helpers)
         return;
+    // Two helpers where the machine has processors for them: on a busy machine each gets
+    // its turns, and the work is done before the write ends; one where it has two.
+    const unsigned processors = std::thread::hardware_concurrency();
+    const unsigned count = processors > 2 ? 2 : processors == 2 ? 1 : 0;
     try {
-        m_Helper = std::async(std::launch::async, [this] { TakeRuns(); });
+        for (unsigned n = 0; n < count; ++n)
+            m_Helpers.push_back(std::async(std::launch::async, [this] { TakeRuns(); }));
     } catch (const std::system_error&) {
-        // No thread to be had: Finish does all the work.
+        // No thread to be had: the saving thread does the work left.
     }
 }
 
 CQV518KDoc::CUndoRestart::~CUndoRestart()
 {
     m_Stop = true;
-    if (m_Helper.valid())
-        m_Helper.wait();
+    for (std::future<void>& helper : m_Helpers)
+        if (helper.valid())
+            helper.wait();
 }
 
 void CQV518KDoc::CUndoRestart::TakeRuns()
@@ -315,9 +323,9 @@ void CQV518KDoc::CUndoRestart::Do(const Run& run)
 void CQV518KDoc::CUndoRestart::Finish()
 {
     TakeRuns();
-    // Every run has ended once the helper has; a failure of its own comes out here.
-    if (m_Helper.valid())
-        m_Helper.get();
+    // Every run has ended once the helpers have; a failure of theirs comes out here.
+    for (std::future<void>& helper : m_Helpers)
+        helper.get();
     CQV518KDoc& doc = m_Doc;
     auto stock = std::make_unique<CDataStock>();
     stock->m_Outlines = std::move(m_Copies);
@@ -347,11 +355,14 @@ void CQV518KDoc::FreeUndoStocks(std::vector<std::unique_ptr<CDataStock>> stocks)
 {
     if (stocks.empty())
         return;
-    // One freeing at a time: the one before has long ended when the next save comes.
-    m_StocksFreed = std::future<void>();
+    // Freeings that have ended are let go; one still running (its thread kept from a
+    // processor on a busy machine) is not waited for here.
+    std::erase_if(m_StocksFreed, [](const std::future<void>& freeing) {
+        return freeing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     try {
-        m_StocksFreed =
-            std::async(std::launch::async, [dropped = std::move(stocks)]() mutable { dropped.clear(); });
+        m_StocksFreed.push_back(
+            std::async(std::launch::async, [dropped = std::move(stocks)]() mutable { dropped.clear(); }));
     } catch (const std::system_error&) {
         // No thread to be had: they are freed here, with the task that was not started.
     }

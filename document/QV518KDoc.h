@@ -294,9 +294,9 @@ private:
     // Reserves the autosave name for a title, releasing the one held before.
     void ReserveAutosaveName(const QString& title);
 
-    // Snapshots being freed after a save (FreeUndoStocks); waited for when it is replaced
-    // and when the document ends.
-    std::future<void> m_StocksFreed;
+    // Snapshots being freed after saves (FreeUndoStocks); waited for when the document
+    // ends.
+    std::vector<std::future<void>> m_StocksFreed;
     QString m_AutosaveName; // reserved for this document, without folder and extension
     QString m_AutosaveBase; // "Autosaved_" + title, or the title that holds it
     QString m_RecoveredCopy;

@@ -9,20 +9,20 @@
 #include <vector>
 
 // The undo history restarted with one snapshot of the present state, as a save leaves
-// it. Made before the design is written, it starts a helper thread on the snapshot's
+// it. Made before the design is written, it starts helper threads on the snapshot's
 // work, in runs that any thread may take: copying the outlines, and for each outline
 // either checking, run of points by run, that the snapshot at the index still holds its
 // needle points as they are (then they are taken over, not packed again), or packing
 // them. The work only reads the outlines, as the writer does, and nothing changes them
 // meanwhile. Finish, on the saving thread once the file is written, takes the runs left,
-// waits for the helper's last one, packs what the check found changed and makes the
-// snapshot the only one. Ended without Finish (the write failed), it stops the helper,
-// waits for it and leaves the history as it was.
+// waits for the helpers' last ones, packs what the check found changed and makes the
+// snapshot the only one. Ended without Finish (the write failed), it stops the helpers,
+// waits for them and leaves the history as it was.
 class CQV518KDoc::CUndoRestart
 {
 public:
-    // With helper false, all the work is left to Finish.
-    CUndoRestart(CQV518KDoc& doc, bool helper);
+    // With helpers false, all the work is left to Finish.
+    CUndoRestart(CQV518KDoc& doc, bool helpers);
     ~CUndoRestart();
     CUndoRestart(const CUndoRestart&) = delete;
     CUndoRestart& operator=(const CUndoRestart&) = delete;
@@ -57,5 +57,5 @@ private:
     std::vector<bool> m_Packed;
     COutlineArray m_Copies;
     std::vector<CPackedNeedlePoints> m_Packs;
-    std::future<void> m_Helper;
+    std::vector<std::future<void>> m_Helpers;
 };
