@@ -54,7 +54,7 @@ static_assert(sizeof(COutline) == 184,
 
 // Needle points a run of the undo restart's check looks at: a fraction of a millisecond's
 // work, so a thread that takes part late waits little for the runs already taken.
-constexpr std::size_t kPointsARun = std::size_t{1} << 15;
+constexpr std::size_t kPointsARun = std::size_t{1} << 14;
 
 void AppendCopies(const COutlineArray& from, COutlineArray& to)
 {
@@ -268,10 +268,11 @@ CQV518KDoc::CUndoRestart::CUndoRestart(CQV518KDoc& doc, bool helpers)
     }
     if (!helpers)
         return;
-    // Two helpers where the machine has processors for them: on a busy machine each gets
-    // its turns, and the work is done before the write ends; one where it has two.
+    // Up to four helpers, one processor left to the saving thread: each takes a share of
+    // the runs, so on a busy machine, where each gets its turns, the work is mostly done
+    // before the write ends and the saving thread seldom waits for a helper's last run.
     const unsigned processors = std::thread::hardware_concurrency();
-    const unsigned count = processors > 2 ? 2 : processors == 2 ? 1 : 0;
+    const unsigned count = processors > 5 ? 4 : processors > 1 ? processors - 1 : 0;
     try {
         for (unsigned n = 0; n < count; ++n)
             m_Helpers.push_back(std::async(std::launch::async, [this] { TakeRuns(); }));
