@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -335,20 +336,28 @@ void CQV518KDoc::CUndoRestart::Finish()
     // be gone, its points are packed here instead.
     const auto source = std::find_if(doc.m_UndoStocks.begin(), doc.m_UndoStocks.end(),
                                      [&](const auto& kept) { return kept.get() == m_Source; });
+    // All that can fail (packing, copying, memory for the new history) is done before
+    // the source gives up any points, so a failure leaves the history as it was.
+    std::vector<bool> takeOver(doc.m_Outlines.size());
     for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i) {
         if (m_Packed[i])
             stock->m_NeedlePoints[i] = std::move(m_Packs[i]);
         else if (m_Changed[i] || source == doc.m_UndoStocks.end())
             stock->m_NeedlePoints[i] = CPackedNeedlePoints(doc.m_Outlines[i]->m_NeedlePoints, true);
         else
-            stock->m_NeedlePoints[i] = std::move((*source)->m_NeedlePoints[i]);
+            takeOver[i] = true;
     }
     doc.FinishUndoStock(*stock);
-    std::vector<std::unique_ptr<CDataStock>> dropped;
-    dropped.swap(doc.m_UndoStocks);
-    doc.m_UndoStocks.push_back(std::move(stock));
+    std::vector<std::unique_ptr<CDataStock>> history;
+    history.reserve(1);
+    doc.m_StocksFreed.reserve(doc.m_StocksFreed.size() + 1);
+    for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i)
+        if (takeOver[i])
+            stock->m_NeedlePoints[i] = std::move((*source)->m_NeedlePoints[i]);
+    history.push_back(std::move(stock));
+    history.swap(doc.m_UndoStocks);
     doc.m_UndoIndex = 1;
-    doc.FreeUndoStocks(std::move(dropped));
+    doc.FreeUndoStocks(std::move(history));
     doc.UpdateAllViews(nullptr, kHintDescriptionChanged);
 }
 
@@ -364,8 +373,9 @@ void CQV518KDoc::FreeUndoStocks(std::vector<std::unique_ptr<CDataStock>> stocks)
     try {
         m_StocksFreed.push_back(
             std::async(std::launch::async, [dropped = std::move(stocks)]() mutable { dropped.clear(); }));
-    } catch (const std::system_error&) {
-        // No thread to be had: they are freed here, with the task that was not started.
+    } catch (const std::exception&) {
+        // No thread or no memory to start one: they are freed here, with the task that
+        // was not started.
     }
 }
 

@@ -398,3 +398,35 @@ TEST_F(SaveUndoHistory, SavingAgainLeavesTheFolderSettingsFileAlone)
     ASSERT_TRUE(doc.OnSaveDocument(other.filePath("c.emb")));
     EXPECT_EQ(GetProfileString(QStringLiteral("Folder Info"), QStringLiteral("EMB")), other.path() + "/");
 }
+
+// Saves in a row, each with a change and an undo snapshot before it, each starting while
+// the snapshots the one before dropped may still be being freed: every Save leaves one
+// snapshot, of the state it saved, and Undo and Redo across it go where they went.
+TEST_F(SaveUndoHistory, SavesInARowEachKeepTheirOwnState)
+{
+    CQV518KDoc doc;
+    MakeCodedDesign(doc, 150000);
+    doc.PushUndoStock();
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        doc.m_Outlines[0]->m_NeedlePoints[1000 * static_cast<std::size_t>(round) + 5].x = -round;
+        doc.m_Outlines[0]->m_NeedlePoints[140000].m_Speed = 1u << round;
+        if (round % 2 == 0)
+            doc.PushUndoStock(); // else the change is saved without a snapshot of its own
+        doc.SetModifiedFlag(true);
+        const SavedDesign saved = CaptureSaved(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(Path("row.emb")));
+        ASSERT_EQ(doc.m_UndoStocks.size(), 1u);
+        EXPECT_EQ(doc.m_UndoIndex, 1);
+
+        doc.m_Outlines[1]->m_NeedlePoints[0].y = 1000 + round;
+        doc.PushUndoStock();
+        const SavedDesign changed = CaptureSaved(doc);
+        doc.m_UndoIndex = 1;
+        doc.RestoreUndoStock(1);
+        EXPECT_TRUE(IsSavedDesign(saved, doc));
+        doc.m_UndoIndex = 2;
+        doc.RestoreUndoStock(2);
+        EXPECT_TRUE(IsSavedDesign(changed, doc));
+    }
+}
