@@ -69,19 +69,25 @@ void CAppServices::LoadSettings()
 void CAppServices::SaveSettings(int group)
 {
     switch (group) {
-    case 1:
-        WriteProfileString(kFolderInfo, QStringLiteral("Thumbnails"), FlagText(m_Thumbnails));
-        WriteProfileInt(kFolderInfo, QStringLiteral("Extention"), m_Extention);
-        WriteProfileString(kFolderInfo, QStringLiteral("EMB"), m_EmbFolder);
-        WriteProfileString(kFolderInfo, QStringLiteral("Image"), m_ImageFolder);
-        WriteProfileString(kFolderInfo, QStringLiteral("DXF"), m_DxfFolder);
-        WriteProfileString(kFolderInfo, QStringLiteral("DST"), m_DstFolder);
-        WriteProfileString(kFolderInfo, QStringLiteral("DSB"), m_DsbFolder);
-        WriteProfileString(kFolderInfo, QStringLiteral("DSZ"), m_DszFolder);
-        WriteProfileString(kFolderInfo, QStringLiteral("IF2"), m_If2Folder);
-        WriteProfileString(kFolderInfo, QStringLiteral("Current Directory"), m_CurrentDirectory);
-        WriteProfileString(kFolderInfo, QStringLiteral("ALL"), m_AllFolder);
+    case 1: {
+        // One write of the settings file, none when it holds these already (every save
+        // of a design writes this group).
+        const ProfileValue values[] = {
+            {QStringLiteral("Thumbnails"), FlagText(m_Thumbnails)},
+            {QStringLiteral("Extention"), m_Extention},
+            {QStringLiteral("EMB"), m_EmbFolder},
+            {QStringLiteral("Image"), m_ImageFolder},
+            {QStringLiteral("DXF"), m_DxfFolder},
+            {QStringLiteral("DST"), m_DstFolder},
+            {QStringLiteral("DSB"), m_DsbFolder},
+            {QStringLiteral("DSZ"), m_DszFolder},
+            {QStringLiteral("IF2"), m_If2Folder},
+            {QStringLiteral("Current Directory"), m_CurrentDirectory},
+            {QStringLiteral("ALL"), m_AllFolder},
+        };
+        WriteProfileValues(kFolderInfo, values);
         break;
+    }
     case 7:
         // Only the values this object holds; the application writes the rest of the group.
         WriteProfileInt(kSettings, QStringLiteral("DXF Unit"), m_DxfUnit);

@@ -8,6 +8,7 @@
 #include "document/FileDialogKeepExt.h"
 #include "document/FileMessages.h"
 #include "document/QV518KDoc.h"
+#include "document/UndoRestart.h"
 #include "platform/FileAccess.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -169,12 +170,15 @@ bool CQV518KDoc::OnSaveDocument(const QString& path)
 
     short status = kWriteFailed;
     if (extension == QLatin1String(".emb")) {
+        // The saved state's snapshot is made while the file is written and synced, and
+        // replaces the history only once the write has succeeded: a failed save leaves
+        // the history whole (UndoRestart.h).
+        CUndoRestart restart(*this, true);
         if (const DesignFileFunction& writer = functions.writers[Slot(DesignFileFormat::Emb)])
             status = writer(*this, path);
         if (status >= 0) {
             SetModifiedFlag(false);
-            DeleteUndoStocks();
-            PushUndoStock();
+            restart.Finish();
         }
     } else if (extension == QLatin1String(".dxf")) {
         if (const DesignFileFunction& writer = functions.writers[Slot(DesignFileFormat::Dxf)])

@@ -1,11 +1,17 @@
 #include "document/QV518KDoc.h"
+#include "document/UndoRestart.h"
 
 #include "model/CheckedIndex.h"
 #include "model/ProgramFolders.h"
 
 #include <QFile>
 
+#include <algorithm>
+#include <chrono>
+#include <exception>
 #include <set>
+#include <system_error>
+#include <thread>
 
 namespace {
 const QString kAutosavePrefix = QStringLiteral("Autosaved_");
@@ -18,23 +24,38 @@ std::set<QString>& AutosaveNamesInUse()
     return names;
 }
 
-// A copy of an outline with every punch point and needle point unselected.
-// A copy of the outline with its punch points unselected and no needle points; the
-// outline's own needle points are set aside during the copy, so they are not copied.
-std::unique_ptr<COutline> UnselectedCopyWithoutNeedlePoints(COutline& outline)
+// A copy of the outline with its punch points unselected and without its needle points,
+// which a snapshot keeps packed beside it. Member by member, so the outline itself is
+// only read: a snapshot may be made on another thread while the design is written.
+std::unique_ptr<COutline> UnselectedCopyWithoutNeedlePoints(const COutline& outline)
 {
-    struct SetAside
-    {
-        COutline& outline;
-        CNeedlePointArray points;
-        ~SetAside() { outline.m_NeedlePoints = std::move(points); }
-    } aside{outline, std::move(outline.m_NeedlePoints)};
-    outline.m_NeedlePoints.clear();
-    auto copy = std::make_unique<COutline>(outline);
+    auto copy = std::make_unique<COutline>();
+    copy->m_DataType = outline.m_DataType;
+    copy->m_Kind = outline.m_Kind;
+    copy->m_Color = outline.m_Color;
+    copy->m_Connection = outline.m_Connection;
+    copy->m_StartIndex = outline.m_StartIndex;
+    copy->m_EndIndex = outline.m_EndIndex;
+    copy->m_Property = outline.m_Property;
+    copy->m_Reverse = outline.m_Reverse;
+    copy->m_PunchPoints = outline.m_PunchPoints;
+    copy->m_PunchRectPrecise = outline.m_PunchRectPrecise;
+    copy->m_PunchRectControl = outline.m_PunchRectControl;
+    copy->m_NeedleRect = outline.m_NeedleRect;
+    copy->m_StitchesEdited = outline.m_StitchesEdited;
+    copy->m_Hitlines = outline.m_Hitlines;
     for (CPunchPoint& point : copy->m_PunchPoints)
         point.selected = 0;
     return copy;
 }
+// The copy above names every member but the needle points; a member added to COutline
+// changes its size and must be copied there.
+static_assert(sizeof(COutline) == 184,
+              "a member was added to COutline: copy it in UnselectedCopyWithoutNeedlePoints");
+
+// Needle points a run of the undo restart's check looks at: a fraction of a millisecond's
+// work, so a thread that takes part late waits little for the runs already taken.
+constexpr std::size_t kPointsARun = std::size_t{1} << 14;
 
 void AppendCopies(const COutlineArray& from, COutlineArray& to)
 {
@@ -175,17 +196,34 @@ void CQV518KDoc::ReserveAutosaveName(const QString& title)
     m_AutosaveBase = base;
 }
 
+void CQV518KDoc::FinishUndoStock(CDataStock& stock) const
+{
+    stock.m_MaxPitch = m_MaxPitch;
+    stock.m_MinPitch = m_MinPitch;
+    stock.m_MaxLength = m_MaxLength;
+    stock.m_Scale = m_Scale;
+    stock.m_ViewZoom = m_ViewZoom;
+    stock.m_MachineSelecter = m_MachineSelecter;
+    stock.m_Palette = m_Palette;
+    stock.m_ViewOrigin = m_ViewOrigin;
+    stock.m_EndPoint = m_EndPoint;
+    stock.m_StartPoint = m_StartPoint;
+    stock.m_DesignText = m_DesignText;
+    stock.m_ImagePath = m_ImagePath;
+    stock.m_ImageRect = m_ImageRect;
+    AppendCopies(m_ImageOutlines, stock.m_ImageOutlines);
+}
+
+const CDataStock* CQV518KDoc::CurrentUndoStock() const
+{
+    if (m_UndoIndex < 1 || static_cast<std::size_t>(m_UndoIndex) > m_UndoStocks.size())
+        return nullptr;
+    return m_UndoStocks[static_cast<std::size_t>(m_UndoIndex) - 1].get();
+}
+
 void CQV518KDoc::PushUndoStock()
 {
     auto stock = std::make_unique<CDataStock>();
-    stock->m_MaxPitch = m_MaxPitch;
-    stock->m_MinPitch = m_MinPitch;
-    stock->m_MaxLength = m_MaxLength;
-    stock->m_Scale = m_Scale;
-    stock->m_ViewZoom = m_ViewZoom;
-    stock->m_MachineSelecter = m_MachineSelecter;
-    stock->m_Palette = m_Palette;
-    stock->m_ViewOrigin = m_ViewOrigin;
     stock->m_Outlines.reserve(m_Outlines.size());
     stock->m_NeedlePoints.reserve(m_Outlines.size());
     for (const auto& outline : m_Outlines) {
@@ -194,13 +232,7 @@ void CQV518KDoc::PushUndoStock()
         stock->m_NeedlePoints.emplace_back(outline->m_NeedlePoints, true);
         stock->m_Outlines.push_back(UnselectedCopyWithoutNeedlePoints(*outline));
     }
-    stock->m_EndPoint = m_EndPoint;
-    stock->m_StartPoint = m_StartPoint;
-    stock->m_DesignText = m_DesignText;
-    stock->m_ImagePath = m_ImagePath;
-    stock->m_ImageRect = m_ImageRect;
-    AppendCopies(m_ImageOutlines, stock->m_ImageOutlines);
-
+    FinishUndoStock(*stock);
     // A change after an undo drops the states that could have been redone.
     if (m_UndoIndex < 0)
         m_UndoIndex = 0;
@@ -209,6 +241,142 @@ void CQV518KDoc::PushUndoStock()
     m_UndoStocks.push_back(std::move(stock));
     ++m_UndoIndex;
     UpdateAllViews(nullptr, kHintDescriptionChanged);
+}
+
+void CQV518KDoc::RestartUndoHistory()
+{
+    CUndoRestart(*this, false).Finish();
+}
+
+CQV518KDoc::CUndoRestart::CUndoRestart(CQV518KDoc& doc, bool helpers)
+    : m_Doc(doc), m_Source(doc.CurrentUndoStock()),
+      m_Changed(std::make_unique<std::atomic<bool>[]>(doc.m_Outlines.size())),
+      m_Packed(doc.m_Outlines.size()), m_Packs(doc.m_Outlines.size())
+{
+    const COutlineArray& outlines = doc.m_Outlines;
+    m_Runs.push_back({Run::kCopy});
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const std::size_t points = outlines[i]->m_NeedlePoints.size();
+        if (!m_Source || i >= m_Source->m_NeedlePoints.size() ||
+            m_Source->m_NeedlePoints[i].size() != points) {
+            m_Changed[i] = true;
+            m_Packed[i] = true;
+            m_Runs.push_back({Run::kPack, i});
+            continue;
+        }
+        for (std::size_t first = 0; first < points; first += kPointsARun)
+            m_Runs.push_back({Run::kCheck, i, first, std::min(points, first + kPointsARun)});
+    }
+    if (!helpers)
+        return;
+    // Up to four helpers, one processor left to the saving thread: each takes a share of
+    // the runs, so on a busy machine, where each gets its turns, the work is mostly done
+    // before the write ends and the saving thread seldom waits for a helper's last run.
+    const unsigned processors = std::thread::hardware_concurrency();
+    const unsigned count = processors > 5 ? 4 : processors > 1 ? processors - 1 : 0;
+    try {
+        for (unsigned n = 0; n < count; ++n)
+            m_Helpers.push_back(std::async(std::launch::async, [this] { TakeRuns(); }));
+    } catch (const std::system_error&) {
+        // No thread to be had: the saving thread does the work left.
+    }
+}
+
+CQV518KDoc::CUndoRestart::~CUndoRestart()
+{
+    m_Stop = true;
+    for (std::future<void>& helper : m_Helpers)
+        if (helper.valid())
+            helper.wait();
+}
+
+void CQV518KDoc::CUndoRestart::TakeRuns()
+{
+    while (!m_Stop.load(std::memory_order_relaxed)) {
+        const std::size_t next = m_Next.fetch_add(1);
+        if (next >= m_Runs.size())
+            return;
+        Do(m_Runs[next]);
+    }
+}
+
+void CQV518KDoc::CUndoRestart::Do(const Run& run)
+{
+    const COutlineArray& outlines = m_Doc.m_Outlines;
+    switch (run.kind) {
+    case Run::kCopy:
+        m_Copies.reserve(outlines.size());
+        for (const auto& outline : outlines)
+            m_Copies.push_back(UnselectedCopyWithoutNeedlePoints(*outline));
+        break;
+    case Run::kCheck:
+        // A run of an outline found changed already need not be looked at.
+        if (!m_Changed[run.outline].load(std::memory_order_relaxed) &&
+            !m_Source->m_NeedlePoints[run.outline].Holds(outlines[run.outline]->m_NeedlePoints, run.first,
+                                                         run.last, true))
+            m_Changed[run.outline] = true;
+        break;
+    case Run::kPack:
+        m_Packs[run.outline] = CPackedNeedlePoints(outlines[run.outline]->m_NeedlePoints, true);
+        break;
+    }
+}
+
+void CQV518KDoc::CUndoRestart::Finish()
+{
+    TakeRuns();
+    // Every run has ended once the helpers have; a failure of theirs comes out here.
+    for (std::future<void>& helper : m_Helpers)
+        helper.get();
+    CQV518KDoc& doc = m_Doc;
+    auto stock = std::make_unique<CDataStock>();
+    stock->m_Outlines = std::move(m_Copies);
+    stock->m_NeedlePoints.resize(doc.m_Outlines.size());
+    // The source is in the history still (nothing changes it during a save); should it
+    // be gone, its points are packed here instead.
+    const auto source = std::find_if(doc.m_UndoStocks.begin(), doc.m_UndoStocks.end(),
+                                     [&](const auto& kept) { return kept.get() == m_Source; });
+    // All that can fail (packing, copying, memory for the new history) is done before
+    // the source gives up any points, so a failure leaves the history as it was.
+    std::vector<bool> takeOver(doc.m_Outlines.size());
+    for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i) {
+        if (m_Packed[i])
+            stock->m_NeedlePoints[i] = std::move(m_Packs[i]);
+        else if (m_Changed[i] || source == doc.m_UndoStocks.end())
+            stock->m_NeedlePoints[i] = CPackedNeedlePoints(doc.m_Outlines[i]->m_NeedlePoints, true);
+        else
+            takeOver[i] = true;
+    }
+    doc.FinishUndoStock(*stock);
+    std::vector<std::unique_ptr<CDataStock>> history;
+    history.reserve(1);
+    doc.m_StocksFreed.reserve(doc.m_StocksFreed.size() + 1);
+    for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i)
+        if (takeOver[i])
+            stock->m_NeedlePoints[i] = std::move((*source)->m_NeedlePoints[i]);
+    history.push_back(std::move(stock));
+    history.swap(doc.m_UndoStocks);
+    doc.m_UndoIndex = 1;
+    doc.FreeUndoStocks(std::move(history));
+    doc.UpdateAllViews(nullptr, kHintDescriptionChanged);
+}
+
+void CQV518KDoc::FreeUndoStocks(std::vector<std::unique_ptr<CDataStock>> stocks)
+{
+    if (stocks.empty())
+        return;
+    // Freeings that have ended are let go; one still running (its thread kept from a
+    // processor on a busy machine) is not waited for here.
+    std::erase_if(m_StocksFreed, [](const std::future<void>& freeing) {
+        return freeing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    try {
+        m_StocksFreed.push_back(
+            std::async(std::launch::async, [dropped = std::move(stocks)]() mutable { dropped.clear(); }));
+    } catch (const std::exception&) {
+        // No thread or no memory to start one: they are freed here, with the task that
+        // was not started.
+    }
 }
 
 void CQV518KDoc::RestoreUndoStock(int n)

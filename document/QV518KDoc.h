@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <list>
 #include <memory>
 #include <span>
@@ -119,6 +120,11 @@ public:
     // Restores snapshot n (1-based); the history and index stay. A number outside
     // 1..count throws CInvalidArgumentException. The views describe it anew.
     void RestoreUndoStock(int n);
+    // Starts the history anew with one snapshot of the present state (index 1), as a
+    // save does. The needle points of the snapshot at the index are taken over wherever
+    // an outline still has them as they were, so only changed outlines are packed. All
+    // on this thread; a save does the same work beside its write (UndoRestart.h).
+    void RestartUndoHistory();
 
     // --- design files (".emb", autosave ".ema"; document/EmbFileDocument.cpp) ---
     // Saves atomically: 0, -3 when no file can be made at the path, -7 when the write
@@ -274,9 +280,23 @@ public:
     static const std::array<DWORD, kPaletteSize> kDefaultPalette;
 
 private:
+    // The history restarted with one snapshot of the present state (UndoRestart.h).
+    class CUndoRestart;
+    // The rest of the snapshot: the document's values and its image outlines.
+    void FinishUndoStock(CDataStock& stock) const;
+    // The snapshot at the index, if the index names one.
+    const CDataStock* CurrentUndoStock() const;
+    // Frees snapshots no longer in the history on a thread of their own: unmapping the
+    // packed points of a large design is no part of a save the user waits for. They own
+    // all they hold (outline copies, packed points, values), so nothing else is touched.
+    void FreeUndoStocks(std::vector<std::unique_ptr<CDataStock>> stocks);
+
     // Reserves the autosave name for a title, releasing the one held before.
     void ReserveAutosaveName(const QString& title);
 
+    // Snapshots being freed after saves (FreeUndoStocks); waited for when the document
+    // ends.
+    std::vector<std::future<void>> m_StocksFreed;
     QString m_AutosaveName; // reserved for this document, without folder and extension
     QString m_AutosaveBase; // "Autosaved_" + title, or the title that holds it
     QString m_RecoveredCopy;

@@ -1,14 +1,63 @@
 #include "model/PackedNeedlePoints.h"
 
+#include "platform/LargePageArena.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
+
+#include <sys/mman.h>
 
 namespace {
+
+// Records of a megabyte or more are mapped in large pages.
+constexpr std::size_t kMappedRecordsFrom = std::size_t{1} << 20;
 
 const CNeedlePoint& DefaultPoint()
 {
     static const CNeedlePoint point;
     return point;
+}
+
+// The bytes of a point from its first unpacked member on: position, kind, colour (and
+// its padding) and code flags come before it. Checked against the layout before use.
+constexpr std::size_t kTail = 20;
+constexpr std::size_t kTailSize = sizeof(CNeedlePoint) - kTail;
+
+std::size_t TailOffset()
+{
+    const CNeedlePoint& base = DefaultPoint();
+    return static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&base.m_Deceleration) -
+                                    reinterpret_cast<const unsigned char*>(&base));
+}
+
+// The OR of the words at p, each named once so the compiler keeps them in registers.
+template <std::size_t... I>
+[[gnu::always_inline]] inline std::uint64_t OrOfWords(const unsigned char* p, std::index_sequence<I...>)
+{
+    std::uint64_t words[sizeof...(I)];
+    std::memcpy(words, p, sizeof words);
+    return (words[I] | ...);
+}
+
+// The OR of every byte of the point from its first unpacked member on, taken in words:
+// zero when they all are. Straight word loads, where a call to compare the bytes, or a
+// loop over them, would cost more than reading the point from memory.
+[[gnu::always_inline]] inline std::uint64_t TailBits(const CNeedlePoint& point)
+{
+    constexpr std::size_t kWords = kTailSize / sizeof(std::uint64_t);
+    static_assert(kTailSize - kWords * sizeof(std::uint64_t) == sizeof(std::uint32_t));
+    const auto* p = reinterpret_cast<const unsigned char*>(&point) + kTail;
+    std::uint32_t last = 0;
+    std::memcpy(&last, p + kWords * sizeof(std::uint64_t), sizeof last);
+    return OrOfWords(p, std::make_index_sequence<kWords>()) | last;
+}
+
+bool TailIsZero(const CNeedlePoint& point)
+{
+    return TailBits(point) == 0;
 }
 
 // Whether the point equals a default point once its packed values (position, kind, code
@@ -18,14 +67,11 @@ const CNeedlePoint& DefaultPoint()
 bool IsPlain(const CNeedlePoint& point, bool unselect)
 {
     const CNeedlePoint& base = DefaultPoint();
-    // Fast path: every byte from the first unpacked member on equals the default
-    // point's. Bytes equal means members equal; padding that differs only sends the
-    // point to the comparison of its members below.
-    const auto* p = reinterpret_cast<const unsigned char*>(&point);
-    const auto* b = reinterpret_cast<const unsigned char*>(&base);
-    const std::size_t tail =
-        static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&base.m_Deceleration) - b);
-    if (std::memcmp(p + tail, b + tail, sizeof(CNeedlePoint) - tail) == 0)
+    // Fast path: every byte from the first unpacked member on is zero, as in a default
+    // point (zero members, zero padding). Bytes equal means members equal; padding that
+    // differs only sends the point to the comparison of its members below.
+    static const bool zeroTail = TailOffset() == kTail && TailIsZero(base);
+    if (zeroTail && TailIsZero(point))
         return true;
     return point.m_Deceleration == base.m_Deceleration && point.m_Speed == base.m_Speed &&
            point.m_PresserFoot == base.m_PresserFoot && point.m_Tension == base.m_Tension &&
@@ -43,16 +89,34 @@ static_assert(sizeof(CNeedlePoint) == 120, "a member was added to CNeedlePoint: 
 
 } // namespace
 
+void CPackedNeedlePoints::PlainRelease::operator()(Plain* plain) const
+{
+    if (mapping)
+        ::munmap(mapping, mapped);
+    else
+        delete[] plain;
+}
+
 CPackedNeedlePoints::CPackedNeedlePoints(const CNeedlePointArray& points, std::size_t first, std::size_t last,
                                          bool unselect)
 {
     last = std::min(last, points.size());
     if (first >= last)
         return;
-    m_Plain.reserve(last - first);
+    const std::size_t count = last - first;
+    if (count * sizeof(Plain) >= kMappedRecordsFrom) {
+        const platform::LargePageMapping block = platform::MapLargePages(count * sizeof(Plain));
+        m_Plain = std::unique_ptr<Plain[], PlainRelease>(reinterpret_cast<Plain*>(block.data),
+                                                         PlainRelease{block.mapping, block.mapped});
+    } else {
+        m_Plain = std::unique_ptr<Plain[], PlainRelease>(new Plain[count], PlainRelease{nullptr, 0});
+    }
+    Plain* plain = m_Plain.get();
     for (std::size_t i = first; i < last; ++i) {
         const CNeedlePoint& point = points[i];
-        m_Plain.push_back(Plain{point.x, point.y, point.m_StitchOrFeed, point.m_CodeFlags, point.m_Color});
+        // The mapped records are fresh zero pages: each is made in its place.
+        std::construct_at(plain + (i - first),
+                          Plain{point.x, point.y, point.m_StitchOrFeed, point.m_CodeFlags, point.m_Color});
         if (!IsPlain(point, unselect)) {
             CNeedlePoint whole = point;
             if (unselect)
@@ -60,11 +124,30 @@ CPackedNeedlePoints::CPackedNeedlePoints(const CNeedlePointArray& points, std::s
             m_Whole.emplace_back(i - first, whole);
         }
     }
+    m_Size = count;
+}
+
+CPackedNeedlePoints::CPackedNeedlePoints(CPackedNeedlePoints&& other) noexcept
+    : m_Plain(std::move(other.m_Plain)), m_Size(std::exchange(other.m_Size, 0)),
+      m_Whole(std::move(other.m_Whole))
+{
+    other.m_Whole.clear();
+}
+
+CPackedNeedlePoints& CPackedNeedlePoints::operator=(CPackedNeedlePoints&& other) noexcept
+{
+    if (this != &other) {
+        m_Plain = std::move(other.m_Plain);
+        m_Size = std::exchange(other.m_Size, 0);
+        m_Whole = std::move(other.m_Whole);
+        other.m_Whole.clear();
+    }
+    return *this;
 }
 
 void CPackedNeedlePoints::AppendTo(std::size_t first, std::size_t last, CNeedlePointArray& out) const
 {
-    last = std::min(last, m_Plain.size());
+    last = std::min(last, m_Size);
     if (first >= last)
         return;
     out.reserve(out.size() + (last - first));
@@ -91,4 +174,49 @@ CNeedlePointArray CPackedNeedlePoints::Unpack() const
     CNeedlePointArray points;
     AppendTo(0, size(), points);
     return points;
+}
+
+bool CPackedNeedlePoints::Holds(const CNeedlePointArray& points, bool unselect) const
+{
+    return points.size() == m_Size && Holds(points, 0, m_Size, unselect);
+}
+
+bool CPackedNeedlePoints::Holds(const CNeedlePointArray& points, std::size_t first, std::size_t last,
+                                bool unselect) const
+{
+    last = std::min(last, m_Size);
+    if (last > points.size())
+        return false;
+    static const bool zeroTail = TailOffset() == kTail && TailIsZero(DefaultPoint());
+    auto whole = std::lower_bound(m_Whole.begin(), m_Whole.end(), first,
+                                  [](const auto& entry, std::size_t index) { return entry.first < index; });
+    for (std::size_t i = first; i < last; ++i) {
+        const CNeedlePoint& point = points[i];
+        const Plain& plain = m_Plain[i];
+        const bool wholeHere = whole != m_Whole.end() && whole->first == i;
+        // Most points are plain both here and there: their packed values equal and every
+        // other byte zero, seen in one test.
+        const std::uint64_t differs =
+            static_cast<std::uint32_t>(point.x ^ plain.x) | static_cast<std::uint32_t>(point.y ^ plain.y) |
+            static_cast<std::uint32_t>(point.m_StitchOrFeed ^ plain.kind) |
+            (point.m_CodeFlags ^ plain.codeFlags) | static_cast<std::uint32_t>(point.m_Color ^ plain.color) |
+            (zeroTail ? TailBits(point) : 1);
+        if (differs == 0 && !wholeHere)
+            continue;
+        if (point.x != plain.x || point.y != plain.y || point.m_StitchOrFeed != plain.kind ||
+            point.m_CodeFlags != plain.codeFlags || point.m_Color != plain.color)
+            return false;
+        if (wholeHere) {
+            // Kept whole: it must equal the point as packing would keep it now.
+            CNeedlePoint kept = point;
+            if (unselect)
+                kept.m_Selected = 0;
+            if (!(whole->second == kept))
+                return false;
+            ++whole;
+        } else if (!IsPlain(point, unselect)) {
+            return false; // kept plain, but the point now carries more
+        }
+    }
+    return true;
 }

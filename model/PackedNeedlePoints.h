@@ -3,6 +3,7 @@
 #include "model/NeedlePoint.h"
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,7 +11,8 @@
 // flags take 20 bytes a point, and a point with any other value set is kept whole beside
 // them. Most points of a design carry nothing else, so a stored copy (an undo snapshot,
 // the design between reading and splitting it into outlines) costs about a sixth of the
-// array it came from.
+// array it came from. The 20-byte records of a large array live in memory mapped in
+// large pages: a fault at each first touch of a small page costs more than the packing.
 class CPackedNeedlePoints
 {
 public:
@@ -21,13 +23,23 @@ public:
     explicit CPackedNeedlePoints(const CNeedlePointArray& points, bool unselect = false)
         : CPackedNeedlePoints(points, 0, points.size(), unselect)
     {}
+    // Moved, the points go with the copy and leave this one empty.
+    CPackedNeedlePoints(CPackedNeedlePoints&& other) noexcept;
+    CPackedNeedlePoints& operator=(CPackedNeedlePoints&& other) noexcept;
 
-    std::size_t size() const { return m_Plain.size(); }
+    std::size_t size() const { return m_Size; }
 
     // Appends the packed points [first, last) to out, each equal to the point packed.
     void AppendTo(std::size_t first, std::size_t last, CNeedlePointArray& out) const;
     // All the points, equal to the array packed.
     CNeedlePointArray Unpack() const;
+    // True when packing points now (with the same unselect) would give back what these
+    // give back: then these can stand for them. Reads every point once and allocates
+    // nothing.
+    bool Holds(const CNeedlePointArray& points, bool unselect) const;
+    // The same for the points [first, last) alone (last taken at most the size), which
+    // must both be there; a large array can so be checked in runs, by several threads.
+    bool Holds(const CNeedlePointArray& points, std::size_t first, std::size_t last, bool unselect) const;
 
 private:
     struct Plain
@@ -38,7 +50,16 @@ private:
         DWORD codeFlags = 0;
         WORD color = 0;
     };
-    std::vector<Plain> m_Plain;
+    // Frees the records: a mapping when they were mapped, else the heap block (no
+    // mapping). Value-initialised, as the empty pointer holds it, it names none.
+    struct PlainRelease
+    {
+        void* mapping;
+        std::size_t mapped;
+        void operator()(Plain* plain) const;
+    };
+    std::unique_ptr<Plain[], PlainRelease> m_Plain;
+    std::size_t m_Size = 0;
     // The points that carry more than Plain holds, by index, in ascending order.
     std::vector<std::pair<std::size_t, CNeedlePoint>> m_Whole;
 };

@@ -324,6 +324,7 @@ public:
         if (std::optional<IniMap> map = ReadIniFile(m_path)) {
             m_map = std::move(*map);
             m_readable = true;
+            m_writable = info.isFile() && !info.isSymLink();
         }
     }
 
@@ -339,10 +340,30 @@ public:
 
     bool Put(const QString& section, const QString& entry, const QVariant& value)
     {
-        if (section.isEmpty() || entry.isEmpty() || !m_readable || !PrepareFolder())
+        const ProfileValue one[] = {{entry, value}};
+        return PutAll(section, one);
+    }
+
+    // Every value in one replacement of the file, or none when the file holds them all
+    // already (same kind, same value): saving a design writes its whole group of
+    // folders, and each replacement of the file is synced to the disk.
+    bool PutAll(const QString& section, std::span<const ProfileValue> values)
+    {
+        if (section.isEmpty() || !m_readable ||
+            std::any_of(values.begin(), values.end(),
+                        [](const ProfileValue& v) { return v.entry.isEmpty(); }) ||
+            !PrepareFolder())
             return false;
-        m_map.insert(StoredPath(section, entry), value);
-        return Save();
+        bool changed = !m_writable;
+        for (const ProfileValue& v : values) {
+            const QString path = StoredPath(section, v.entry);
+            const auto held = m_map.constFind(path);
+            if (held != m_map.cend() && held->metaType() == v.value.metaType() && *held == v.value)
+                continue;
+            m_map.insert(path, v.value);
+            changed = true;
+        }
+        return !changed || Save();
     }
 
     bool RemoveEntry(const QString& section, const QString& entry)
@@ -407,6 +428,7 @@ private:
     QString m_path;
     IniMap m_map;
     bool m_readable = false;
+    bool m_writable = false; // a regular file, not a link, read whole
 };
 
 } // namespace
@@ -448,6 +470,11 @@ QString GetProfileString(const QString& section, const QString& entry, const QSt
 bool WriteProfileString(const QString& section, const QString& entry, const QString& value)
 {
     return Store().Put(section, entry, QVariant(value));
+}
+
+bool WriteProfileValues(const QString& section, std::span<const ProfileValue> values)
+{
+    return Store().PutAll(section, values);
 }
 
 std::optional<std::vector<std::uint8_t>> GetProfileBinary(const QString& section, const QString& entry)

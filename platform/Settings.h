@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,8 @@
 // Values keep their kind: integers as decimal numbers, strings quoted, binary as
 // "hex:" bytes. Each write reaches the file before the call returns, replacing it
 // whole (written beside it and renamed over it), so a failed write returns false and
-// keeps the old file. The INI text is our own, so names with "/" stay whole.
+// keeps the old file; writing a value the file already holds (same kind, same value)
+// leaves the file as it is. The INI text is our own, so names with "/" stay whole.
 //
 // The file is read as every reader reads (platform/FileAccess.h): a regular file, or a
 // link to one, and nothing else. A FIFO, a device or a folder at the path is never
@@ -44,6 +46,16 @@ QV_PLATFORM_EXPORT std::optional<std::vector<std::uint8_t>> GetProfileBinary(con
                                                                              const QString& entry);
 QV_PLATFORM_EXPORT bool WriteProfileBinary(const QString& section, const QString& entry,
                                            std::span<const std::uint8_t> bytes);
+
+// Several values of one section written at once: the file is read once and replaced
+// once, or not at all when it holds every value already. An integer value (int) or a
+// string (QString) is stored as WriteProfileInt or WriteProfileString stores it.
+struct ProfileValue
+{
+    QString entry;
+    QVariant value;
+};
+QV_PLATFORM_EXPORT bool WriteProfileValues(const QString& section, std::span<const ProfileValue> values);
 
 // Removes one value, or a whole section with its values. Removing what is absent
 // succeeds.

@@ -3,6 +3,7 @@
 #include "document/formats/EmbFile.h"
 #include "model/NeedlePoint.h"
 #include "platform/FileAccess.h"
+#include "platform/Settings.h"
 #include "view/QV518KView.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Opening and saving a design of 1,000,000 stitches against the bare work they cannot
@@ -39,22 +41,25 @@
 //   open). Every run is a child process of its own (fork), so its peak resident size is
 //   its own, and both sides start from the same editor; time is the child's processor
 //   time, best of several runs;
-// - saving the design as an ".emb" (the document's writer, which the editor's Save
-//   calls) within 3 times writing, syncing and renaming the same number of bytes
-//   through the same atomic save in wall time, and within 3 times that write plus one
-//   read of the needle points in processor time (see CheckSave). A user saves from
-//   an editor that has been running, so both sides run in one warm process: after a
-//   warm-up, pairs of one save and one plain write, the side going first alternating,
-//   and the figure is the median of the pairs' ratios, which a slow spell of a loaded
-//   machine (falling on both calls of a pair, or on a few pairs) does not move.
+// - saving the design as an ".emb", both the document's writer alone and the Save a
+//   user makes (the writer, the undo history restarted, the folder settings), each
+//   within 3 times writing, syncing and renaming the same number of bytes through the
+//   same atomic save in wall time (each side less the time its thread waited for a
+//   processor), and in processor time within 3 times the least it must do: that write
+//   plus one read of the needle points for the writer, plus two for the Save (see
+//   CheckSave). A user saves from an editor that has been running, so all sides run in
+//   one warm process: after a warm-up, rounds of one plain write, one writer's save and
+//   one user's Save in an order rotating from round to round, and a figure is the
+//   median of the rounds' ratios, which a slow spell of a loaded machine (falling on a
+//   whole round, or on a few rounds) does not move.
 // Exit status 0 when every figure holds, 1 otherwise.
 
 namespace {
 
 constexpr int kStitches = 1000000;
 constexpr int kRuns = 5;
-constexpr int kWarmUpPairs = 2;
-constexpr int kTimedPairs = 21;
+constexpr int kWarmUpRounds = 2;
+constexpr int kTimedRounds = 21;
 
 double ProcessorSeconds()
 {
@@ -245,11 +250,18 @@ bool ReadBytesOnly(const QString& path)
     return file.open(QIODevice::ReadOnly) && !file.readAll().isEmpty();
 }
 
-// Wall and processor time (all of the process's threads, user and system) of one call.
+// Wall and processor time (all of the process's threads, user and system) of one call,
+// and the time the calling thread spent ready to run but waiting for a processor.
 struct CallTimes
 {
     double wall = 0;
     double processor = 0;
+    double waitingForProcessor = 0;
+    // The wall time the call takes with a processor free for its thread: on a quiet
+    // machine the wall time itself; on a busy one the turns other processes took on the
+    // processors are left out, and every wait of the call's own (the disk, its helper
+    // thread) stays in.
+    double Ready() const { return wall - waitingForProcessor; }
 };
 
 double ProcessProcessorSeconds()
@@ -259,13 +271,30 @@ double ProcessProcessorSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// The calling thread's time waiting on a run queue so far, from the scheduler's own
+// account (/proc/thread-self/schedstat: time run, time waiting to run, turns, in ns);
+// 0 where the system keeps none.
+double ThreadRunQueueSeconds()
+{
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!file)
+        return 0;
+    unsigned long long ran = 0;
+    unsigned long long waited = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &ran, &waited) == 2;
+    std::fclose(file);
+    return read ? static_cast<double>(waited) / 1e9 : 0;
+}
+
 template <typename Call> bool TimeCall(Call&& call, CallTimes& times)
 {
+    const double waitStart = ThreadRunQueueSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     const double processorStart = ProcessProcessorSeconds();
     const bool ok = call();
     times.processor = ProcessProcessorSeconds() - processorStart;
     times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    times.waitingForProcessor = std::clamp(ThreadRunQueueSeconds() - waitStart, 0.0, times.wall);
     return ok;
 }
 
@@ -317,12 +346,27 @@ bool CheckOpen(const char* kind, const QString& path, const std::function<bool(c
 }
 
 // Saving the design open in a warm editor against the plain atomic write of as many
-// bytes, in this process: kTimedPairs pairs after kWarmUpPairs untimed ones, the side
-// going first alternating from pair to pair; the median of the per-pair ratios. Wall time
-// is held within 3 times the plain write. Processor time is held within 3 times the least
-// any save must do, the plain write plus one read of the design's needle points (120
-// bytes each in memory, 2.8 to 4 times the plain write's processor time on their own);
-// its ratio to the plain write alone is reported.
+// bytes, in this process. Two saves are timed: the design file writer alone
+// (CQV518KDoc::WriteEmbFile) and the Save a user makes (CQV518KDoc::OnSaveDocument: the
+// writer, the undo history restarted with one snapshot of the saved state, the folder
+// settings), each round after a change the view has committed (its snapshot pushed, the
+// design marked changed), as a user saves after editing. kTimedRounds rounds follow
+// kWarmUpRounds untimed ones; each round times the plain write, the writer and the Save
+// in an order that rotates from round to round, and a figure is the median of the
+// rounds' ratios.
+// - Wall time of both is held within 3 times the plain write's, each side's wall time
+//   taken less the time its thread waited for a processor (CallTimes::Ready): the same
+//   figure on a quiet machine, and one that processes keeping every processor busy do
+//   not move. The plain wall-time ratios are reported.
+// - Processor time is held against the least each must do, as no save of these points
+//   can hold 3 times the plain write's alone: a needle point keeps every field at full
+//   width (120 bytes), and reading 1,000,000 of them costs one to several times the
+//   plain write's processor time (printed). The writer must write the file, the plain
+//   write and one read of the points; the Save must besides leave a snapshot of the
+//   saved state, which reads every point again (to pack it, or to find the last
+//   snapshot holding it as it is): the plain write and two reads. Each is held within
+//   3 times its least. The ratios to the plain write alone, and the undo restart timed
+//   on its own (all on one thread), are reported.
 bool CheckSave(const QString& embPath, const QString& savePath, const QString& yardstickPath)
 {
     MakeEditor();
@@ -331,16 +375,20 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
         return false;
     }
     CQV518KDoc& doc = *ChildEditor()->doc;
-    const auto save = [&] { return doc.WriteEmbFile(savePath) == 0; };
-    if (!save()) {
+    const auto write = [&] { return doc.WriteEmbFile(savePath) == 0; };
+    const auto save = [&] { return doc.OnSaveDocument(savePath); };
+    if (!write() || !save()) {
         std::printf("save .emb: the save failed\n");
         return false;
     }
     // The plain write's bytes: as many as the save writes, made once, outside the timing.
     const QByteArray bytes(QFileInfo(savePath).size(), 'x');
     const auto plain = [&] { return platform::SaveFileAtomically(yardstickPath, bytes); };
-    // Reported beside the check: every byte of the design's needle points read once, the
-    // least any save of the design must read, in processor time against the plain write.
+    const auto restart = [&] {
+        doc.RestartUndoHistory();
+        return true;
+    };
+    // Every byte of the design's needle points read once.
     const auto readPoints = [&] {
         std::uint64_t sum = 0;
         for (const auto& outline : doc.m_Outlines) {
@@ -357,57 +405,88 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
         return sink == sum;
     };
 
-    std::vector<double> wallRatios;
-    std::vector<double> processorRatios;
-    std::vector<double> floorRatios;
-    std::vector<double> saveWall, saveProcessor, plainWall, plainProcessor, readRatios, leastRatios;
-    for (int pair = 0; pair < kWarmUpPairs + kTimedPairs; ++pair) {
-        CallTimes saved;
-        CallTimes written;
-        const bool saveFirst = pair % 2 == 0;
+    // Per-round ratios of one side to the plain write (or to its least), and its times.
+    struct Figures
+    {
+        std::vector<double> ready, wall, processor, least, readyMs, wallMs, processorMs;
+    };
+    Figures writer, user, undo, plainFigures;
+    std::vector<double> readRatios;
+    for (int round = 0; round < kWarmUpRounds + kTimedRounds; ++round) {
+        // The change a user saves: the view's snapshot of it pushed, the design changed.
+        doc.SetModifiedFlag(true);
+        doc.PushUndoStock();
+        CallTimes written, wrote, saved;
         bool done = true;
-        if (saveFirst)
-            done = TimeCall(save, saved) && done;
-        done = TimeCall(plain, written) && done;
-        if (!saveFirst)
-            done = TimeCall(save, saved) && done;
-        if (!done) {
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((round + turn) % 3) {
+            case 0:
+                done = TimeCall(plain, written) && done;
+                break;
+            case 1:
+                done = TimeCall(write, wrote) && done;
+                break;
+            default:
+                done = TimeCall(save, saved) && done;
+                break;
+            }
+        }
+        CallTimes restarted, read;
+        done = TimeCall(restart, restarted) && TimeCall(readPoints, read) && done;
+        if (!done || doc.IsModified() || doc.m_UndoStocks.size() != 1 || doc.m_UndoIndex != 1) {
             std::printf("save .emb: a save or the plain write failed\n");
             return false;
         }
-        if (pair < kWarmUpPairs)
+        if (round < kWarmUpRounds)
             continue;
-        wallRatios.push_back(saved.wall / std::max(written.wall, 1e-6));
-        processorRatios.push_back(saved.processor / std::max(written.processor, 1e-6));
-        saveWall.push_back(saved.wall);
-        saveProcessor.push_back(saved.processor);
-        plainWall.push_back(written.wall);
-        plainProcessor.push_back(written.processor);
-        CallTimes read;
-        TimeCall(readPoints, read);
+        const auto add = [&](Figures& figures, const CallTimes& times, int reads) {
+            figures.ready.push_back(times.Ready() / std::max(written.Ready(), 1e-6));
+            figures.wall.push_back(times.wall / std::max(written.wall, 1e-6));
+            figures.processor.push_back(times.processor / std::max(written.processor, 1e-6));
+            figures.least.push_back(times.processor /
+                                    std::max(written.processor + reads * read.processor, 1e-6));
+            figures.readyMs.push_back(1e3 * times.Ready());
+            figures.wallMs.push_back(1e3 * times.wall);
+            figures.processorMs.push_back(1e3 * times.processor);
+        };
+        add(writer, wrote, 1);
+        add(user, saved, 2);
+        add(undo, restarted, 1);
+        add(plainFigures, written, 0);
         readRatios.push_back(read.processor / std::max(written.processor, 1e-6));
-        leastRatios.push_back((written.processor + read.processor) / std::max(written.processor, 1e-6));
-        floorRatios.push_back(saved.processor / std::max(written.processor + read.processor, 1e-6));
     }
-    std::printf("save .emb of %lld bytes, warm, median of %d pairs: save %.1f ms wall, %.1f ms processor; "
-                "plain write, sync and rename %.1f ms wall, %.1f ms processor\n",
-                static_cast<long long>(bytes.size()), kTimedPairs, 1e3 * Median(saveWall),
-                1e3 * Median(saveProcessor), 1e3 * Median(plainWall), 1e3 * Median(plainProcessor));
+    std::printf("save .emb of %lld bytes, warm, median of %d rounds (ms: ready wall / wall / processor):\n",
+                static_cast<long long>(bytes.size()), kTimedRounds);
+    for (const auto& [name, figures] :
+         {std::pair<const char*, const Figures&>{"plain write, sync and rename", plainFigures},
+          std::pair<const char*, const Figures&>{"writer", writer},
+          std::pair<const char*, const Figures&>{"the user's Save", user},
+          std::pair<const char*, const Figures&>{"the undo restart alone", undo}})
+        std::printf("  %s: %.1f / %.1f / %.1f\n", name, Median(figures.readyMs), Median(figures.wallMs),
+                    Median(figures.processorMs));
     std::printf("  reading the needle points' %zu bytes once against the plain write, processor time: ratio "
-                "%.2f (reported)\n",
-                CountNeedlePoints(doc) * sizeof(CNeedlePoint), Median(readRatios));
-    std::printf("  the least any save must do (the plain write and one read of the points) against the plain "
-                "write, processor time: ratio %.2f (reported; above 3, no save of these points can hold 3 "
-                "times the plain write alone)\n",
-                Median(leastRatios));
-    const bool wall =
-        Report("  wall time against the plain write (median of pair ratios)", Median(wallRatios), 3.0);
-    std::printf("  processor time against the plain write (median of pair ratios): ratio %.2f (reported)\n",
-                Median(processorRatios));
-    const bool processor =
-        Report("  processor time against the plain write and one read of the points (median of pair ratios)",
-               Median(floorRatios), 3.0);
-    return wall && processor;
+                "%.2f (reported; with the plain write, the least a save must do: %.2f)\n",
+                CountNeedlePoints(doc) * sizeof(CNeedlePoint), Median(readRatios), 1 + Median(readRatios));
+    std::printf(
+        "  the undo restart alone against the plain write: ready wall %.2f, processor %.2f (reported)\n",
+        Median(undo.ready), Median(undo.processor));
+    bool ok = true;
+    for (const auto& [name, figures, least] :
+         {std::tuple<const char*, const Figures&, const char*>{"writer", writer, "one read"},
+          std::tuple<const char*, const Figures&, const char*>{"user's Save", user, "two reads"}}) {
+        std::printf("  %s: wall time against the plain write: ratio %.2f; processor time: ratio %.2f "
+                    "(reported)\n",
+                    name, Median(figures.wall), Median(figures.processor));
+        ok = Report((std::string("  ") + name + ": ready wall time against the plain write's").c_str(),
+                    Median(figures.ready), 3.0) &&
+             ok;
+        ok = Report((std::string("  ") + name + ": processor time against the plain write and " + least +
+                     " of the points")
+                        .c_str(),
+                    Median(figures.least), 3.0) &&
+             ok;
+    }
+    return ok;
 }
 
 } // namespace
@@ -418,6 +497,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
+    // The Save writes the folder settings: into a folder of the check's own.
+    ScopedSettingsDirectory settings(dir.filePath("settings"));
     const QString dstPath = dir.filePath("design.dst");
     const QString embPath = dir.filePath("design.emb");
     const QString savePath = dir.filePath("saved.emb");

@@ -128,3 +128,97 @@ TEST(PackedNeedlePoints, PaddingBytesDoNotChangeWhatComesBack)
         p.m_Selected = 0;
     EXPECT_EQ(CPackedNeedlePoints(points, true).Unpack(), unselected);
 }
+
+// A packed copy holds an array exactly when packing the array now would give back the
+// same points: any member of any point that differs, the number of points, or (only
+// without unselect) a selection mark tells them apart.
+TEST(PackedNeedlePoints, HoldsOnlyWhatPackingNowWouldGiveBack)
+{
+    const CNeedlePointArray points = MixedPoints();
+    struct Case
+    {
+        const char* change;
+        void (*apply)(CNeedlePointArray&);
+        bool heldUnselected; // packed with unselect
+        bool held;           // packed as they are
+    };
+    const Case cases[] = {
+        {"nothing", [](CNeedlePointArray&) {}, true, true},
+        {"a plain point moved", [](CNeedlePointArray& a) { a[2].y += 1; }, false, false},
+        {"a kind", [](CNeedlePointArray& a) { a[5].m_StitchOrFeed = kNeedleFeed; }, false, false},
+        {"a colour", [](CNeedlePointArray& a) { a[8].m_Color = 15; }, false, false},
+        {"a code flag", [](CNeedlePointArray& a) { a[11].m_CodeFlags |= kCodeCutterOn; }, false, false},
+        {"a plain point took a speed", [](CNeedlePointArray& a) { a[2].m_Speed = 1u << 3; }, false, false},
+        {"a plain point took a baste connection", [](CNeedlePointArray& a) { a[2].m_BasteConnection = 1; },
+         false, false},
+        {"a whole point lost its trigger", [](CNeedlePointArray& a) { a[9].m_Triggers[4] = CTriggerGroup{}; },
+         false, false},
+        {"a whole point's height", [](CNeedlePointArray& a) { a[7].m_PresserHeight = -11; }, false, false},
+        {"a whole point moved", [](CNeedlePointArray& a) { a[10].x += 1; }, false, false},
+        {"a plain point selected", [](CNeedlePointArray& a) { a[2].m_Selected = 1; }, true, false},
+        {"a whole point selected", [](CNeedlePointArray& a) { a[9].m_Selected = 1; }, true, false},
+        {"the selected point unselected", [](CNeedlePointArray& a) { a[15].m_Selected = 0; }, true, false},
+        {"a point more", [](CNeedlePointArray& a) { a.push_back(a.back()); }, false, false},
+        {"a point less", [](CNeedlePointArray& a) { a.pop_back(); }, false, false},
+        {"no points", [](CNeedlePointArray& a) { a.clear(); }, false, false},
+    };
+    const CPackedNeedlePoints unselected(points, true);
+    const CPackedNeedlePoints asTheyAre(points, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        CNeedlePointArray changed = points;
+        c.apply(changed);
+        EXPECT_EQ(unselected.Holds(changed, true), c.heldUnselected);
+        EXPECT_EQ(asTheyAre.Holds(changed, false), c.held);
+        // Checked in runs, the runs agree with the whole, and a run away from the change
+        // still holds.
+        if (changed.size() == points.size()) {
+            const bool runs = unselected.Holds(changed, 0, 7, true) &&
+                              unselected.Holds(changed, 7, 16, true) &&
+                              unselected.Holds(changed, 16, 99, true);
+            EXPECT_EQ(runs, c.heldUnselected);
+        }
+    }
+    CNeedlePointArray moved = points;
+    moved[20].x += 1;
+    EXPECT_TRUE(unselected.Holds(moved, 0, 20, true));
+    EXPECT_FALSE(unselected.Holds(moved, 20, 21, true));
+    EXPECT_TRUE(unselected.Holds(moved, 21, 24, true));
+    EXPECT_TRUE(unselected.Holds(moved, 10, 4, true)); // an empty run
+    EXPECT_FALSE(unselected.Holds(CNeedlePointArray(points.begin(), points.begin() + 10), 5, 15, true));
+    EXPECT_TRUE(CPackedNeedlePoints().Holds(CNeedlePointArray{}, true));
+    EXPECT_FALSE(CPackedNeedlePoints().Holds(points, true));
+}
+
+// Records of a megabyte and more live in a mapping of their own: a large array with
+// whole points scattered through it packs, unpacks and compares as a small one does.
+TEST(PackedNeedlePoints, LargeArraysComeBackExactly)
+{
+    const CNeedlePointArray mixed = MixedPoints();
+    CNeedlePointArray points;
+    for (int i = 0; i < 60000; ++i) {
+        CNeedlePoint p = mixed[static_cast<std::size_t>(i) % mixed.size()];
+        p.x = i;
+        p.y = -i;
+        points.push_back(p);
+    }
+    points.back().m_Speed = 1u << 7;
+    CPackedNeedlePoints packed(points);
+    EXPECT_EQ(packed.size(), points.size());
+    EXPECT_EQ(packed.Unpack(), points);
+    EXPECT_TRUE(packed.Holds(points, false));
+    CNeedlePointArray tail;
+    packed.AppendTo(59990, 60000, tail);
+    EXPECT_EQ(tail, CNeedlePointArray(points.end() - 10, points.end()));
+    points[59999].m_Speed = 0;
+    EXPECT_FALSE(packed.Holds(points, false));
+    // Moved, the records go with it and the source is left empty.
+    points[59999].m_Speed = 1u << 7;
+    CPackedNeedlePoints moved = std::move(packed);
+    EXPECT_TRUE(moved.Holds(points, false));
+    EXPECT_EQ(packed.size(), 0u);
+    EXPECT_TRUE(packed.Unpack().empty());
+    packed = std::move(moved);
+    EXPECT_EQ(packed.Unpack(), points);
+    EXPECT_EQ(moved.size(), 0u);
+}

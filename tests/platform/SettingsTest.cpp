@@ -72,6 +72,76 @@ TEST_F(SettingsTest, ValuesLandInTheNamedSectionAndKey)
     EXPECT_EQ(GetProfileInt("Pattern", "Last select index", 0), -1);
 }
 
+// A value the file already holds, of the same kind, is not written again (the file is
+// not replaced); a new value, or the same text as another kind, is.
+TEST_F(SettingsTest, AValueTheFileHoldsLeavesTheFileAlone)
+{
+    const auto inode = [] {
+        struct stat st
+        {};
+        return ::stat(QFile::encodeName(SettingsFilePath()).constData(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    ASSERT_TRUE(WriteProfileString("Folder Info", "EMB", "/home/u/designs/"));
+    ASSERT_TRUE(WriteProfileInt("Folder Info", "Extention", 5));
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t{0});
+    const QString text = FileText();
+
+    struct Case
+    {
+        const char* write;
+        bool (*apply)();
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"the same string", [] { return WriteProfileString("Folder Info", "EMB", "/home/u/designs/"); },
+         false},
+        {"the same string, names in other case",
+         [] { return WriteProfileString("folder info", "emb", "/home/u/designs/"); }, false},
+        {"the same number", [] { return WriteProfileInt("Folder Info", "Extention", 5); }, false},
+        {"the number's text as a string", [] { return WriteProfileString("Folder Info", "Extention", "5"); },
+         true},
+        {"another string", [] { return WriteProfileString("Folder Info", "EMB", "/home/u/other/"); }, true},
+        {"a new value", [] { return WriteProfileString("Folder Info", "DXF", "/home/u/designs/"); }, true},
+        {"several held at once",
+         [] {
+             const ProfileValue values[] = {{"EMB", QStringLiteral("/home/u/other/")},
+                                            {"DXF", QStringLiteral("/home/u/designs/")}};
+             return WriteProfileValues("folder info", values);
+         },
+         false},
+        {"several, one of them new",
+         [] {
+             const ProfileValue values[] = {{"DXF", QStringLiteral("/home/u/designs/")},
+                                            {"Extention", 7},
+                                            {"DST", QStringLiteral("/home/u/stitches/")}};
+             return WriteProfileValues("Folder Info", values);
+         },
+         true},
+    };
+    ino_t before = written;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.write);
+        const QString previous = FileText();
+        EXPECT_TRUE(c.apply());
+        EXPECT_EQ(inode() != before, c.replaced);
+        if (!c.replaced) {
+            EXPECT_EQ(FileText(), previous);
+        }
+        before = inode();
+    }
+    EXPECT_EQ(GetProfileInt("Folder Info", "Extention", 0), 7);
+    EXPECT_EQ(GetProfileString("Folder Info", "EMB"), "/home/u/other/");
+    EXPECT_EQ(GetProfileString("Folder Info", "DST"), "/home/u/stitches/");
+    EXPECT_NE(FileText(), text);
+
+    // A nameless entry refuses the whole group: nothing of it is written.
+    const ProfileValue nameless[] = {{"DSB", QStringLiteral("/x/")}, {"", QStringLiteral("/y/")}};
+    const QString kept = FileText();
+    EXPECT_FALSE(WriteProfileValues("Folder Info", nameless));
+    EXPECT_EQ(FileText(), kept);
+}
+
 TEST_F(SettingsTest, NamesCompareWithoutCaseAsInTheRegistry)
 {
     ASSERT_TRUE(WriteProfileString("Import/Export", "Export Mot", "TRUE"));
@@ -231,6 +301,8 @@ TEST_F(SettingsTest, OnlyARegularFileHoldsSettings)
     ASSERT_TRUE(QFile::link(target, path));
     EXPECT_EQ(GetProfileInt("Settings", "Language", 4), 3);
     EXPECT_FALSE(WriteProfileInt("Settings", "Language", 1));
+    // Not even the value the linked file holds is written, or said to be.
+    EXPECT_FALSE(WriteProfileInt("Settings", "Language", 3));
     EXPECT_TRUE(QFileInfo(path).isSymLink());
     EXPECT_EQ(GetProfileInt("Settings", "Language", 4), 3);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
