@@ -4,7 +4,9 @@
 #include "model/Outline.h"
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
+#include <vector>
 
 // A stitch-only outline through the given model points: the first a feed, the others
 // stitches, all in one colour.
@@ -62,4 +64,54 @@ inline bool SameOutlines(const COutlineArray& a, const COutlineArray& b)
             return false;
     }
     return true;
+}
+
+// Everything an undo snapshot keeps of a document, copied out of it, with the selection
+// marks cleared as a snapshot clears them.
+struct SnapshotFields
+{
+    CImageRect imageRect;
+    double scale = 0;
+    double viewZoom = 0;
+    CPoint viewOrigin;
+    QString imagePath;
+    QString designText;
+    std::vector<DWORD> palette;
+    int machineIndex = 0;
+    CPoint startPoint;
+    CPoint endPoint;
+    double maxPitch = 0;
+    double minPitch = 0;
+    double maxLength = 0;
+    COutlineArray outlines;
+    COutlineArray imageOutlines;
+};
+
+inline SnapshotFields CaptureSnapshotFields(const CQV518KDoc& doc)
+{
+    SnapshotFields s;
+    s.imageRect = doc.m_ImageRect;
+    s.scale = doc.m_Scale;
+    s.viewZoom = doc.m_ViewZoom;
+    s.viewOrigin = doc.m_ViewOrigin;
+    s.imagePath = doc.m_ImagePath;
+    s.designText = doc.m_DesignText;
+    s.palette = doc.m_Palette;
+    s.machineIndex = doc.m_MachineSelecter.GetMachineIndex();
+    s.startPoint = doc.m_StartPoint;
+    s.endPoint = doc.m_EndPoint;
+    s.maxPitch = doc.m_MaxPitch;
+    s.minPitch = doc.m_MinPitch;
+    s.maxLength = doc.m_MaxLength;
+    for (const auto& o : doc.m_Outlines) {
+        auto copy = std::make_unique<COutline>(*o);
+        for (CPunchPoint& p : copy->m_PunchPoints)
+            p.selected = 0;
+        for (CNeedlePoint& p : copy->m_NeedlePoints)
+            p.m_Selected = 0;
+        s.outlines.push_back(std::move(copy));
+    }
+    for (const auto& o : doc.m_ImageOutlines)
+        s.imageOutlines.push_back(std::make_unique<COutline>(*o));
+    return s;
 }

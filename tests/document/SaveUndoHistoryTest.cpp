@@ -29,59 +29,9 @@
 
 namespace {
 
-// Everything a snapshot keeps of a document, with the selection marks cleared as a
-// snapshot clears them.
-struct SavedDesign
+::testing::AssertionResult IsSnapshotFields(const SnapshotFields& s, const CQV518KDoc& doc)
 {
-    CImageRect imageRect;
-    double scale = 0;
-    double viewZoom = 0;
-    CPoint viewOrigin;
-    QString imagePath;
-    QString designText;
-    std::vector<DWORD> palette;
-    int machineIndex = 0;
-    CPoint startPoint;
-    CPoint endPoint;
-    double maxPitch = 0;
-    double minPitch = 0;
-    double maxLength = 0;
-    COutlineArray outlines;
-    COutlineArray imageOutlines;
-};
-
-SavedDesign CaptureSaved(const CQV518KDoc& doc)
-{
-    SavedDesign s;
-    s.imageRect = doc.m_ImageRect;
-    s.scale = doc.m_Scale;
-    s.viewZoom = doc.m_ViewZoom;
-    s.viewOrigin = doc.m_ViewOrigin;
-    s.imagePath = doc.m_ImagePath;
-    s.designText = doc.m_DesignText;
-    s.palette = doc.m_Palette;
-    s.machineIndex = doc.m_MachineSelecter.GetMachineIndex();
-    s.startPoint = doc.m_StartPoint;
-    s.endPoint = doc.m_EndPoint;
-    s.maxPitch = doc.m_MaxPitch;
-    s.minPitch = doc.m_MinPitch;
-    s.maxLength = doc.m_MaxLength;
-    for (const auto& o : doc.m_Outlines) {
-        auto copy = std::make_unique<COutline>(*o);
-        for (CPunchPoint& p : copy->m_PunchPoints)
-            p.selected = 0;
-        for (CNeedlePoint& p : copy->m_NeedlePoints)
-            p.m_Selected = 0;
-        s.outlines.push_back(std::move(copy));
-    }
-    for (const auto& o : doc.m_ImageOutlines)
-        s.imageOutlines.push_back(std::make_unique<COutline>(*o));
-    return s;
-}
-
-::testing::AssertionResult IsSavedDesign(const SavedDesign& s, const CQV518KDoc& doc)
-{
-    const SavedDesign now = CaptureSaved(doc);
+    const SnapshotFields now = CaptureSnapshotFields(doc);
     const auto differs = [](const char* what) { return ::testing::AssertionFailure() << what << " differs"; };
     if (!(s.imageRect == now.imageRect))
         return differs("the image rectangle");
@@ -205,7 +155,7 @@ TEST_F(SaveUndoHistory, UndoAfterTheSaveBringsBackTheSavedStateWhateverCameBefor
         doc.PushUndoStock();
         c.apply(doc);
         doc.SetModifiedFlag(true);
-        const SavedDesign saved = CaptureSaved(doc);
+        const SnapshotFields saved = CaptureSnapshotFields(doc);
 
         CMessageBoxRecorder boxes;
         ASSERT_TRUE(doc.OnSaveDocument(Path("d.emb")));
@@ -218,13 +168,13 @@ TEST_F(SaveUndoHistory, UndoAfterTheSaveBringsBackTheSavedStateWhateverCameBefor
         doc.m_Outlines.back()->m_NeedlePoints.back().x = 1234;
         doc.m_DesignText = QStringLiteral("after");
         doc.PushUndoStock();
-        const SavedDesign changed = CaptureSaved(doc);
+        const SnapshotFields changed = CaptureSnapshotFields(doc);
         doc.m_UndoIndex = 1;
         doc.RestoreUndoStock(1);
-        EXPECT_TRUE(IsSavedDesign(saved, doc));
+        EXPECT_TRUE(IsSnapshotFields(saved, doc));
         doc.m_UndoIndex = 2;
         doc.RestoreUndoStock(2);
-        EXPECT_TRUE(IsSavedDesign(changed, doc));
+        EXPECT_TRUE(IsSnapshotFields(changed, doc));
     }
 }
 
@@ -257,7 +207,7 @@ TEST_F(SaveUndoHistory, EitherSideMayFinishFirst)
         doc.m_Outlines[1]->m_NeedlePoints[2].y = -5;
         doc.m_Outlines[0]->m_NeedlePoints.back().m_Speed = 1u << 6; // in the last run of its points
         doc.SetModifiedFlag(true);
-        const SavedDesign saved = CaptureSaved(doc);
+        const SnapshotFields saved = CaptureSnapshotFields(doc);
         const std::vector<const CDataStock*> history = {doc.m_UndoStocks[0].get(), doc.m_UndoStocks[1].get()};
         // The snapshot at the index (the first) is the one the Save takes points from.
         const CNeedlePointArray first = doc.m_UndoStocks[0]->m_NeedlePoints[0].Unpack();
@@ -275,7 +225,7 @@ TEST_F(SaveUndoHistory, EitherSideMayFinishFirst)
             ASSERT_EQ(doc.m_UndoStocks.size(), 1u);
             doc.m_Outlines[0]->m_NeedlePoints[0].x = 99;
             doc.RestoreUndoStock(1);
-            EXPECT_TRUE(IsSavedDesign(saved, doc));
+            EXPECT_TRUE(IsSnapshotFields(saved, doc));
         } else {
             ASSERT_EQ(boxes.Boxes().size(), 1u);
             EXPECT_TRUE(doc.IsModified());
@@ -285,7 +235,7 @@ TEST_F(SaveUndoHistory, EitherSideMayFinishFirst)
             EXPECT_EQ(doc.m_UndoStocks[1].get(), history[1]);
             EXPECT_EQ(doc.m_UndoStocks[0]->m_NeedlePoints[0].Unpack(), first);
             EXPECT_EQ(doc.m_UndoStocks[1]->m_NeedlePoints[0].Unpack(), second);
-            EXPECT_TRUE(IsSavedDesign(saved, doc));
+            EXPECT_TRUE(IsSnapshotFields(saved, doc));
         }
     }
 }
@@ -315,7 +265,7 @@ TEST_F(SaveUndoHistory, AFullDiskLeavesTheDesignAndItsHistoryAsTheyWere)
 
     // Everything is checked in the child that hit the limit; it says what failed.
     const bool kept = RunUnderFileSizeLimit(4096, [&] {
-        const SavedDesign before = CaptureSaved(doc);
+        const SnapshotFields before = CaptureSnapshotFields(doc);
         std::vector<const CDataStock*> stocks;
         std::vector<CNeedlePointArray> points;
         for (const auto& stock : doc.m_UndoStocks) {
@@ -338,7 +288,7 @@ TEST_F(SaveUndoHistory, AFullDiskLeavesTheDesignAndItsHistoryAsTheyWere)
                 doc.m_UndoStocks[i]->m_NeedlePoints[0].Unpack() != points[i])
                 return fail("a snapshot");
         }
-        if (!IsSavedDesign(before, doc))
+        if (!IsSnapshotFields(before, doc))
             return fail("the design");
         QFile old(path);
         if (!old.open(QIODevice::ReadOnly) || old.readAll() != "the design saved before")
@@ -414,19 +364,19 @@ TEST_F(SaveUndoHistory, SavesInARowEachKeepTheirOwnState)
         if (round % 2 == 0)
             doc.PushUndoStock(); // else the change is saved without a snapshot of its own
         doc.SetModifiedFlag(true);
-        const SavedDesign saved = CaptureSaved(doc);
+        const SnapshotFields saved = CaptureSnapshotFields(doc);
         ASSERT_TRUE(doc.OnSaveDocument(Path("row.emb")));
         ASSERT_EQ(doc.m_UndoStocks.size(), 1u);
         EXPECT_EQ(doc.m_UndoIndex, 1);
 
         doc.m_Outlines[1]->m_NeedlePoints[0].y = 1000 + round;
         doc.PushUndoStock();
-        const SavedDesign changed = CaptureSaved(doc);
+        const SnapshotFields changed = CaptureSnapshotFields(doc);
         doc.m_UndoIndex = 1;
         doc.RestoreUndoStock(1);
-        EXPECT_TRUE(IsSavedDesign(saved, doc));
+        EXPECT_TRUE(IsSnapshotFields(saved, doc));
         doc.m_UndoIndex = 2;
         doc.RestoreUndoStock(2);
-        EXPECT_TRUE(IsSavedDesign(changed, doc));
+        EXPECT_TRUE(IsSnapshotFields(changed, doc));
     }
 }

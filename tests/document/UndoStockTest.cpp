@@ -8,50 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The fields an undo snapshot keeps, copied out of a document.
-struct DocState
-{
-    CImageRect imageRect;
-    double scale = 0;
-    double viewZoom = 0;
-    CPoint viewOrigin;
-    QString imagePath;
-    QString designText;
-    std::vector<DWORD> palette;
-    int machineIndex = 0;
-    CPoint startPoint;
-    CPoint endPoint;
-    double maxPitch = 0;
-    double minPitch = 0;
-    double maxLength = 0;
-    COutlineArray outlines;
-    COutlineArray imageOutlines;
-};
-
-DocState Capture(const CQV518KDoc& doc)
-{
-    DocState s;
-    s.imageRect = doc.m_ImageRect;
-    s.scale = doc.m_Scale;
-    s.viewZoom = doc.m_ViewZoom;
-    s.viewOrigin = doc.m_ViewOrigin;
-    s.imagePath = doc.m_ImagePath;
-    s.designText = doc.m_DesignText;
-    s.palette = doc.m_Palette;
-    s.machineIndex = doc.m_MachineSelecter.GetMachineIndex();
-    s.startPoint = doc.m_StartPoint;
-    s.endPoint = doc.m_EndPoint;
-    s.maxPitch = doc.m_MaxPitch;
-    s.minPitch = doc.m_MinPitch;
-    s.maxLength = doc.m_MaxLength;
-    for (const auto& o : doc.m_Outlines)
-        s.outlines.push_back(std::make_unique<COutline>(*o));
-    for (const auto& o : doc.m_ImageOutlines)
-        s.imageOutlines.push_back(std::make_unique<COutline>(*o));
-    return s;
-}
-
-void ExpectState(const DocState& s, const CQV518KDoc& doc)
+void ExpectState(const SnapshotFields& s, const CQV518KDoc& doc)
 {
     EXPECT_EQ(s.imageRect, doc.m_ImageRect);
     EXPECT_EQ(s.scale, doc.m_Scale);
@@ -111,13 +68,13 @@ void Edit(CQV518KDoc& doc, int step)
 TEST(UndoStock, UndoAndRedoRestoreEveryFieldOfEachState)
 {
     CQV518KDoc doc;
-    std::vector<DocState> states;
+    std::vector<SnapshotFields> states;
     doc.PushUndoStock();
-    states.push_back(Capture(doc));
+    states.push_back(CaptureSnapshotFields(doc));
     for (int step = 0; step < 5; ++step) {
         Edit(doc, step);
         doc.PushUndoStock();
-        states.push_back(Capture(doc));
+        states.push_back(CaptureSnapshotFields(doc));
     }
     ASSERT_EQ(doc.m_UndoIndex, 6);
     ASSERT_EQ(doc.m_UndoStocks.size(), 6u);
@@ -141,7 +98,7 @@ TEST(UndoStock, SnapshotsShareNothingWithTheDocument)
     CQV518KDoc doc;
     doc.AddOutline(MakeStitchOutline({{0, 0}, {10, 0}}), false);
     doc.PushUndoStock();
-    const DocState before = Capture(doc);
+    const SnapshotFields before = CaptureSnapshotFields(doc);
     doc.m_Outlines[0]->m_NeedlePoints[1].x = 999;
     doc.m_Palette[0] = 1;
     doc.RestoreUndoStock(1);
@@ -245,7 +202,7 @@ TEST(UndoStock, NeedlePointsWithEveryCodeComeBackExactly)
     coded.m_NeedlePoints[5].m_CodeFlags = kCodeCutterOn | kCodeTrim;
     doc.AddOutline(coded, false);
     doc.AddOutline(MakeStitchOutline({{100, 100}, {200, 200}}, 3, COutline::kConnectStitch), false);
-    const DocState before = Capture(doc);
+    const SnapshotFields before = CaptureSnapshotFields(doc);
     doc.PushUndoStock();
     doc.m_Outlines[0]->m_NeedlePoints[1].m_Triggers[3].value = 41;
     doc.m_Outlines[0]->m_NeedlePoints.pop_back();
