@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AddressSanitizer.h"
+
 #include <cstddef>
 #include <memory>
 
@@ -12,17 +14,7 @@
 // every node is allocated on its own, so a use after free is still found.
 namespace shapenodes {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kPooled = false;
-#else
-inline constexpr bool kPooled = true;
-#endif
-#else
-inline constexpr bool kPooled = true;
-#endif
+inline constexpr bool kPooled = !platform::kAddressSanitizer;
 
 // Every node is this size and aligned to 16 bytes.
 inline constexpr std::size_t kNodeSize = 64;

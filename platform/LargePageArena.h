@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AddressSanitizer.h"
 #include "platform/PlatformExport.h"
 
 #include <cstddef>
@@ -28,19 +29,6 @@ QV_PLATFORM_EXPORT LargePageMapping MapLargePages(std::size_t capacity);
 // beyond it is reported. Throws std::bad_alloc when the system has no memory for it.
 QV_PLATFORM_EXPORT void* AllocateLargePages(std::size_t bytes);
 QV_PLATFORM_EXPORT void FreeLargePages(void* buffer, std::size_t bytes) noexcept;
-
-// Whether this build runs under the address sanitizer.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kAddressSanitizer = true;
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
 
 // Storage for many small objects that live and die together (a drawing's entities):
 // carved in order from a few blocks, freed all at once with the arena, never one by

@@ -1,4 +1,5 @@
 #include "platform/LargePageArena.h"
+#include "platform/AddressSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,6 @@
 #include <set>
 #include <utility>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_TEST_ASAN 1
-#endif
-#endif
-#ifdef QV_TEST_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace {
 
@@ -93,7 +83,7 @@ TEST(LargePageArena, ServesAgainAfterReleaseAndRefusesTheImpossible)
 // released, while its addresses cannot be handed out again.
 TEST(LargePageArena, WhatIsNotHandedOutIsPoisonedUnderTheSanitizer)
 {
-#ifndef QV_TEST_ASAN
+#ifndef QV_ADDRESS_SANITIZER
     GTEST_SKIP() << "only the address sanitizer sees poisoned bytes";
 #else
     platform::LargePageArena arena;

@@ -4,22 +4,12 @@
 // unused bytes are poisoned.
 #include "DxfTesting.h"
 
+#include "platform/AddressSanitizer.h"
 #include "platform/DC.h"
 
 #include <QImage>
 
 #include <functional>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_TEST_ASAN 1
-#endif
-#endif
-#ifdef QV_TEST_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
 
 using namespace dxftesting;
 
@@ -217,7 +207,7 @@ TEST_F(DxfStorage, InsertionsStopOnceTheirCopiesOutgrowTheBound)
 // bytes, and once the drawing is read anew its old entities' bytes are poisoned too.
 TEST_F(DxfStorage, StoredEntitiesAreFencedUnderTheSanitizer)
 {
-#ifndef QV_TEST_ASAN
+#ifndef QV_ADDRESS_SANITIZER
     GTEST_SKIP() << "only the address sanitizer sees poisoned bytes";
 #else
     ASSERT_EQ(Read(Entities(kLine + Announced("3", 3))), 0);
