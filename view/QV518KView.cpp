@@ -398,17 +398,22 @@ void CQV518KView::OnAutosaveTick()
     // One name per open document (the document reserves it), so two designs of one
     // title never write over each other's copy. A failed write waits for the next
     // interval without a message.
-    if (m_Document.IsModified() && Writer()) {
-        const QString path = m_Document.GetAutosavePath();
-        if (!path.isEmpty() && Writer()(m_Document, path)) {
-            // The design is safe in its own copy: the one it was recovered from has been
-            // written over, or is no longer needed.
-            if (m_Document.RecoveredCopy() == path)
-                m_Document.SetRecoveredCopy(QString());
-            else
-                m_Document.ReleaseRecoveredCopy();
-        }
-    }
+    if (m_Document.IsModified())
+        WriteAutosave();
+}
+
+bool CQV518KView::WriteAutosave()
+{
+    const QString path = m_Document.GetAutosavePath();
+    if (path.isEmpty() || !Writer() || !Writer()(m_Document, path))
+        return false;
+    // The design is safe in its own copy: the one it was recovered from has been written
+    // over, or is no longer needed.
+    if (m_Document.RecoveredCopy() == path)
+        m_Document.SetRecoveredCopy(QString());
+    else
+        m_Document.ReleaseRecoveredCopy();
+    return true;
 }
 
 void CQV518KView::ZoomChanged()
@@ -442,15 +447,13 @@ void CQV518KView::SecureRecoveredWork()
     const QString copy = m_Document.RecoveredCopy();
     if (copy.isEmpty())
         return;
-    const QString own = m_Document.GetAutosavePath();
-    if (own == copy) {
+    if (m_Document.GetAutosavePath() == copy) {
         // The copy is the design's own autosave: it stays as that, until the next
         // autosave writes over it or the design is closed.
         m_Document.SetRecoveredCopy(QString());
         return;
     }
-    if (!own.isEmpty() && Writer() && Writer()(m_Document, own))
-        m_Document.ReleaseRecoveredCopy();
+    WriteAutosave();
 }
 
 void CQV518KView::DrawLayers(CDC* dc)

@@ -146,6 +146,9 @@ public:
     // into its own autosave before the copy it came from is deleted, so no moment passes
     // with the recovered work in no file. A write that fails keeps the copy.
     void SecureRecoveredWork();
+    // Writes the design's own autosave; once written, the copy the design was recovered
+    // from has served (written over, or deleted). False when the write failed.
+    bool WriteAutosave();
     int GetAutosaveMinutes() const { return m_AutosaveMinutes; }
     static void SetAutosaveWriter(AutosaveWriter writer);
 
