@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 // A design of two stitch lines meeting at one corner, written as a design file: a
 // horizontal line in palette colour 1 (model x -4000..4000 at y -4000) and a vertical
 // one in colour 2 (model y -4000..4000 at x 4000), in stitches of 400 model units; other
@@ -120,7 +122,14 @@ inline void StartProgramUnderX(QProcess& run, const QTemporaryDir& dir, const QS
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     run.setProcessEnvironment(env);
+    // xvfb-run -a takes the first free display from its start number with no lock
+    // between runs: test programs started together (the shards) would race for one
+    // display and run on each other's server. Each process starts its search elsewhere.
+    static std::atomic<int> runs{0};
+    const int start = 100 + static_cast<int>((QCoreApplication::applicationPid() % 400) * 20 + runs++ % 20);
     QStringList all{QStringLiteral("-a"),
+                    QStringLiteral("-n"),
+                    QString::number(start),
                     QStringLiteral("-s"),
                     QStringLiteral("-screen 0 %1x%2x24").arg(screen.width()).arg(screen.height()) +
                         serverOptions,
