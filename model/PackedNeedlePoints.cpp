@@ -12,11 +12,8 @@
 
 namespace {
 
-// Records of 8 MiB or more (some 400,000 points and up) are mapped in large pages, where
-// first touches of small pages would cost as much as filling them. Smaller ones come
-// from the heap, which hands a freed block out again without new page faults: a snapshot
-// taken at each edit of a mid-sized design costs less so.
-constexpr std::size_t kMappedRecordsFrom = std::size_t{8} << 20;
+// Records of a megabyte or more are mapped in large pages.
+constexpr std::size_t kMappedRecordsFrom = std::size_t{1} << 20;
 
 const CNeedlePoint& DefaultPoint()
 {
