@@ -1,11 +1,14 @@
 #include "model/PackedNeedlePoints.h"
 
+#include "platform/AddressSanitizer.h"
 #include "platform/LargePageArena.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include <sys/mman.h>
@@ -14,6 +17,78 @@ namespace {
 
 // Records of a megabyte or more are mapped in large pages.
 constexpr std::size_t kMappedRecordsFrom = std::size_t{1} << 20;
+
+// The mapped records of the snapshots dropped last, kept for the next ones: an edit of a
+// large design snapshots it on every commit and drops the oldest snapshot, and records
+// put in fresh pages would pay a page fault at each first touch, more than the packing
+// itself. A few blocks and a bounded total are kept, the oldest unmapped first; a block
+// is taken again only for records it holds with less than a large page to spare. Plain
+// members only, so the store needs no destruction at exit.
+constexpr std::size_t kKeptBlocks = 4;
+constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+constexpr std::size_t kLargestSpare = std::size_t{2} << 20;
+
+struct KeptRecords
+{
+    std::mutex lock;
+    std::array<platform::LargePageMapping, kKeptBlocks> blocks{}; // oldest first
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+};
+
+KeptRecords& Kept()
+{
+    static KeptRecords kept;
+    return kept;
+}
+
+platform::LargePageMapping TakeRecordPages(std::size_t capacity)
+{
+    KeptRecords& kept = Kept();
+    {
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        for (std::size_t i = kept.count; i-- > 0;) {
+            const platform::LargePageMapping block = kept.blocks[i];
+            if (block.capacity >= capacity && block.capacity - capacity < kLargestSpare) {
+                std::move(kept.blocks.begin() + i + 1, kept.blocks.begin() + kept.count,
+                          kept.blocks.begin() + i);
+                --kept.count;
+                kept.bytes -= block.mapped;
+                ASAN_UNPOISON_MEMORY_REGION(block.data, block.capacity);
+                return block;
+            }
+        }
+    }
+    return platform::MapLargePages(capacity);
+}
+
+void KeepRecordPages(const platform::LargePageMapping& block) noexcept
+{
+    KeptRecords& kept = Kept();
+    platform::LargePageMapping dropped[kKeptBlocks + 1];
+    std::size_t droppedCount = 0;
+    {
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        if (block.mapped > kKeptBytes) {
+            dropped[droppedCount++] = block;
+        } else {
+            while (kept.count == kKeptBlocks || kept.bytes + block.mapped > kKeptBytes) {
+                dropped[droppedCount++] = kept.blocks[0];
+                kept.bytes -= kept.blocks[0].mapped;
+                std::move(kept.blocks.begin() + 1, kept.blocks.begin() + kept.count, kept.blocks.begin());
+                --kept.count;
+            }
+            // Poisoned while kept: a record read through a dropped snapshot is reported.
+            ASAN_POISON_MEMORY_REGION(block.data, block.capacity);
+            kept.blocks[kept.count++] = block;
+            kept.bytes += block.mapped;
+        }
+    }
+    for (std::size_t i = 0; i < droppedCount; ++i) {
+        ASAN_UNPOISON_MEMORY_REGION(dropped[i].data, dropped[i].capacity);
+        ::munmap(dropped[i].mapping, dropped[i].mapped);
+    }
+}
 
 const CNeedlePoint& DefaultPoint()
 {
@@ -33,13 +108,19 @@ std::size_t TailOffset()
                                     reinterpret_cast<const unsigned char*>(&base));
 }
 
-// The OR of the words at p, each named once so the compiler keeps them in registers.
+[[gnu::always_inline]] inline std::uint64_t WordAt(const unsigned char* p)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The OR of the words at p, each loaded on its own straight into a register (an array
+// of them would be copied through the stack first).
 template <std::size_t... I>
 [[gnu::always_inline]] inline std::uint64_t OrOfWords(const unsigned char* p, std::index_sequence<I...>)
 {
-    std::uint64_t words[sizeof...(I)];
-    std::memcpy(words, p, sizeof words);
-    return (words[I] | ...);
+    return (WordAt(p + I * sizeof(std::uint64_t)) | ...);
 }
 
 // The OR of every byte of the point from its first unpacked member on, taken in words:
@@ -91,10 +172,10 @@ static_assert(sizeof(CNeedlePoint) == 120, "a member was added to CNeedlePoint: 
 
 void CPackedNeedlePoints::PlainRelease::operator()(Plain* plain) const
 {
-    if (mapping)
-        ::munmap(mapping, mapped);
+    if (mapping.mapping)
+        KeepRecordPages(mapping);
     else
-        delete[] plain;
+        ::operator delete(plain);
 }
 
 CPackedNeedlePoints::CPackedNeedlePoints(const CNeedlePointArray& points, std::size_t first, std::size_t last,
@@ -105,18 +186,24 @@ CPackedNeedlePoints::CPackedNeedlePoints(const CNeedlePointArray& points, std::s
         return;
     const std::size_t count = last - first;
     if (count * sizeof(Plain) >= kMappedRecordsFrom) {
-        const platform::LargePageMapping block = platform::MapLargePages(count * sizeof(Plain));
-        m_Plain = std::unique_ptr<Plain[], PlainRelease>(reinterpret_cast<Plain*>(block.data),
-                                                         PlainRelease{block.mapping, block.mapped});
+        const platform::LargePageMapping block = TakeRecordPages(count * sizeof(Plain));
+        m_Plain =
+            std::unique_ptr<Plain[], PlainRelease>(reinterpret_cast<Plain*>(block.data), PlainRelease{block});
     } else {
-        m_Plain = std::unique_ptr<Plain[], PlainRelease>(new Plain[count], PlainRelease{nullptr, 0});
+        m_Plain = std::unique_ptr<Plain[], PlainRelease>(
+            static_cast<Plain*>(::operator new(count * sizeof(Plain))), PlainRelease{});
     }
     Plain* plain = m_Plain.get();
+    static const bool zeroTail = TailOffset() == kTail && TailIsZero(DefaultPoint());
     for (std::size_t i = first; i < last; ++i) {
         const CNeedlePoint& point = points[i];
-        // The mapped records are fresh zero pages: each is made in its place.
+        // Raw storage, kept or fresh: each record is made in its place, written once.
         std::construct_at(plain + (i - first),
                           Plain{point.x, point.y, point.m_StitchOrFeed, point.m_CodeFlags, point.m_Color});
+        // Most points are plain, told in the loop by their zero tail (IsPlain's own
+        // first test) without a call for each.
+        if (zeroTail && TailBits(point) == 0)
+            continue;
         if (!IsPlain(point, unselect)) {
             CNeedlePoint whole = point;
             if (unselect)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/NeedlePoint.h"
+#include "platform/LargePageArena.h"
 
 #include <cstddef>
 #include <memory>
@@ -12,7 +13,8 @@
 // them. Most points of a design carry nothing else, so a stored copy (an undo snapshot,
 // the design between reading and splitting it into outlines) costs about a sixth of the
 // array it came from. The 20-byte records of a large array live in memory mapped in
-// large pages: a fault at each first touch of a small page costs more than the packing.
+// large pages: a fault at each first touch of a small page costs more than the packing;
+// the pages of records dropped are kept a while for the next snapshot.
 class CPackedNeedlePoints
 {
 public:
@@ -50,12 +52,12 @@ private:
         DWORD codeFlags = 0;
         WORD color = 0;
     };
-    // Frees the records: a mapping when they were mapped, else the heap block (no
-    // mapping). Value-initialised, as the empty pointer holds it, it names none.
+    // Frees the records: a mapping when they were mapped (kept a while for the next
+    // records of about its size), else the heap block (no mapping). Value-initialised,
+    // as the empty pointer holds it, it names none.
     struct PlainRelease
     {
-        void* mapping;
-        std::size_t mapped;
+        platform::LargePageMapping mapping;
         void operator()(Plain* plain) const;
     };
     std::unique_ptr<Plain[], PlainRelease> m_Plain;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -221,4 +223,75 @@ TEST(PackedNeedlePoints, LargeArraysComeBackExactly)
     packed = std::move(moved);
     EXPECT_EQ(packed.Unpack(), points);
     EXPECT_EQ(moved.size(), 0u);
+}
+
+namespace {
+
+// Resident memory of this process in bytes, from /proc/self/statm.
+std::size_t ResidentBytes()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return 0;
+    unsigned long size = 0;
+    unsigned long resident = 0;
+    const int read = std::fscanf(f, "%lu %lu", &size, &resident);
+    std::fclose(f);
+    return read == 2 ? static_cast<std::size_t>(resident) * 4096 : 0;
+}
+
+CNeedlePointArray NumberedPoints(std::size_t count, int salt)
+{
+    const CNeedlePointArray mixed = MixedPoints();
+    CNeedlePointArray points;
+    points.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        CNeedlePoint p = mixed[(i + static_cast<std::size_t>(salt)) % mixed.size()];
+        p.x = static_cast<int>(i) * 3 + salt;
+        p.y = salt - static_cast<int>(i);
+        points.push_back(p);
+    }
+    return points;
+}
+
+} // namespace
+
+// The records of a dropped snapshot are taken again by the next of about its size: what
+// comes back is the new points, never a byte of the old, whole points included.
+TEST(PackedNeedlePoints, RecordsTakenAgainHoldOnlyTheNewPoints)
+{
+    const CNeedlePointArray first = NumberedPoints(100001, 1);
+    const CNeedlePointArray second = NumberedPoints(100000, 7);
+    const CNeedlePointArray shorter = NumberedPoints(60000, 11);
+    for (int round = 0; round < 3; ++round) {
+        {
+            const CPackedNeedlePoints dropped(first);
+        }
+        const CPackedNeedlePoints again(second);
+        EXPECT_EQ(again.Unpack(), second);
+        EXPECT_TRUE(again.Holds(second, false));
+        EXPECT_FALSE(again.Holds(first, false));
+        const CPackedNeedlePoints smaller(shorter, true);
+        CNeedlePointArray unselected = shorter;
+        for (CNeedlePoint& p : unselected)
+            p.m_Selected = 0;
+        EXPECT_EQ(smaller.Unpack(), unselected);
+    }
+}
+
+// Only a few dropped records are kept: dropping many large snapshots of other sizes
+// gives their memory back to the system, but for a bounded store.
+TEST(PackedNeedlePoints, DroppedRecordsKeptAreBounded)
+{
+    const CNeedlePointArray points = NumberedPoints(200000, 3); // records of 4 MB
+    std::vector<CPackedNeedlePoints> held;
+    const std::size_t before = ResidentBytes();
+    ASSERT_GT(before, 0u);
+    for (std::size_t n = 0; n < 40; ++n)
+        held.emplace_back(points, 0, 200000 - n * 3000, false); // 40 sizes, 160 MB in all
+    const std::size_t holding = ResidentBytes();
+    EXPECT_GT(holding, before + (std::size_t{100} << 20));
+    held.clear();
+    const std::size_t after = ResidentBytes();
+    EXPECT_LT(after, before + (std::size_t{48} << 20)) << "kept after dropping: " << (after - before);
 }
