@@ -283,7 +283,11 @@ TEST(PackedNeedlePoints, RecordsTakenAgainHoldOnlyTheNewPoints)
 // gives their memory back to the system, but for a bounded store.
 TEST(PackedNeedlePoints, DroppedRecordsKeptAreBounded)
 {
-    const CNeedlePointArray points = NumberedPoints(200000, 3); // records of 4 MB
+    // Plain points only: the records are all a snapshot holds, no whole points on the
+    // heap (which the address sanitizer would keep a while after they are freed).
+    CNeedlePointArray points;
+    for (int i = 0; i < 200000; ++i) // records of 4 MB
+        points.push_back(Pt(i, -i, kNeedleStitch, static_cast<WORD>(i % 16)));
     std::vector<CPackedNeedlePoints> held;
     const std::size_t before = ResidentBytes();
     ASSERT_GT(before, 0u);
