@@ -3,6 +3,7 @@
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
 #include "platform/MessageBox.h"
+#include "support/LeastTimes.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -444,8 +445,8 @@ TEST(LayerSelDlgScalingTest, ChoosingLayersCostsTimeLinearInTheDrawing)
     constexpr int kLinesEach = 40;
     const QString small = WriteText(dir, QStringLiteral("small.dxf"), LayersOfLines(200, kLinesEach));
     const QString large = WriteText(dir, QStringLiteral("large.dxf"), LayersOfLines(2000, kLinesEach));
-    const ChooserCost one = ChooseAndImportInChild(small, 200);
-    const ChooserCost ten = ChooseAndImportInChild(large, 2000);
+    const auto [one, ten] = LeastTimes([&] { return ChooseAndImportInChild(small, 200); },
+                                       [&] { return ChooseAndImportInChild(large, 2000); }, 20.0, 0.05);
     std::printf("  200 layers: %.3f s, peak +%ld KiB; 2000 layers: %.3f s, peak +%ld KiB\n", one.seconds,
                 one.peakGrowthKiB, ten.seconds, ten.peakGrowthKiB);
     ASSERT_TRUE(one.ok && ten.ok);

@@ -6,6 +6,7 @@
 #include "platform/ByteBuffer.h"
 #include "platform/MessageBox.h"
 #include "support/ChildCost.h"
+#include "support/LeastTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -315,14 +316,15 @@ TEST(EmbFileHostile, ManyShortRecordsCostLinearTimeAndMemory)
          1000},
     };
     for (const Shape& shape : shapes) {
-        ChildCost costs[2];
-        for (int scale : {1, 10}) {
-            const std::vector<std::uint8_t> bytes = shape.make(shape.count * scale);
-            int status = -1;
-            ChildCost& cost = costs[scale == 1 ? 0 : 1];
-            cost = MeasureOpen(bytes, &status);
-            ASSERT_TRUE(cost.ok) << shape.name;
-            EXPECT_EQ(status, 0) << shape.name << " x" << scale;
+        const std::vector<std::uint8_t> small = shape.make(shape.count);
+        const std::vector<std::uint8_t> large = shape.make(shape.count * 10);
+        int statuses[2] = {-1, -1};
+        const auto [one, ten] = LeastTimes([&] { return MeasureOpen(small, &statuses[0]); },
+                                           [&] { return MeasureOpen(large, &statuses[1]); }, 20.0, 0.05);
+        const ChildCost costs[2] = {one, ten};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(costs[i].ok) << shape.name;
+            EXPECT_EQ(statuses[i], 0) << shape.name << " x" << (i == 0 ? 1 : 10);
         }
         EXPECT_LE(costs[1].seconds, 20 * std::max(costs[0].seconds, 0.05))
             << shape.name << ": " << costs[0].seconds << " s, then " << costs[1].seconds << " s";

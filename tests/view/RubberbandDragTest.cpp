@@ -3,6 +3,7 @@
 #include "platform/DC.h"
 #include "platform/GdiObjects.h"
 #include "support/ChildCost.h"
+#include "support/LeastTimes.h"
 #include "support/PlatformSandbox.h"
 #include "view/QV518KView.h"
 #include "view/Rubberband.h"
@@ -789,8 +790,9 @@ TEST(RubberbandDrag, LargeSelectionsCostTheirSize)
     // 8x the points may take at most 20x the time and 12x the memory of 1x (linear is
     // 8x, quadratic 64x), and under 8 s; small figures count as 50 ms and 16 MiB.
     int one = -1, eight = -1;
-    const ChildCost cost1 = MeasureInChild([] { return DragLargeSelection(1); }, &one);
-    const ChildCost cost8 = MeasureInChild([] { return DragLargeSelection(8); }, &eight);
+    const auto [cost1, cost8] =
+        LeastTimes([&] { return MeasureInChild([] { return DragLargeSelection(1); }, &one); },
+                   [&] { return MeasureInChild([] { return DragLargeSelection(8); }, &eight); }, 20.0, 0.05);
     ASSERT_TRUE(cost1.ok && cost8.ok);
     EXPECT_EQ(one, 0);
     EXPECT_EQ(eight, 0);

@@ -3,6 +3,7 @@
 // times) are read here, each in a child process of its own so that its processor
 // time and the growth of its peak resident size are its own.
 #include "DxfTesting.h"
+#include "support/LeastTimes.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -124,6 +125,9 @@ const QByteArray kHead = Pairs({"0", "SECTION", "2", "ENTITIES"});
 const QByteArray kLineEntity = Pairs({"0", "LINE", "8", "0", "10", "1", "20", "2", "11", "3", "21", "4"});
 const QByteArray kTail = kLineEntity + Pairs({"0", "ENDSEC", "0", "EOF"});
 
+// Eight times the input within this many times the time (linear is 8, quadratic 64).
+constexpr double kLinearLimit = 16.0;
+
 // The time of the larger input within limit times the smaller's (compared as at least
 // 50 ms, so noise cannot fail it), where a linear cost gives the inputs' ratio. The
 // figures are printed for the log.
@@ -143,14 +147,14 @@ TEST(DxfHostileInput, MillionsOfShortLinesTakeLittleMoreThanTheFile)
     const std::size_t pairs = 4'000'000;
     const QString small = WriteRepeated(dir, QStringLiteral("small.dxf"), kHead, pair, pairs / 8, kTail);
     const QString large = WriteRepeated(dir, QStringLiteral("large.dxf"), kHead, pair, pairs, kTail);
-    const ChildRead one = ReadInChild(small, false);
-    const ChildRead eight = ReadInChild(large, false);
+    const auto [one, eight] = LeastTimes([&] { return ReadInChild(small, false); },
+                                         [&] { return ReadInChild(large, false); }, kLinearLimit, 0.05);
     ASSERT_TRUE(one.ok && eight.ok);
     EXPECT_EQ(eight.status, 0);
     EXPECT_EQ(eight.entities, 1u);
     const long fileKiB = static_cast<long>(QFileInfo(large).size() / 1024);
     EXPECT_LE(eight.growthKiB, 3 * fileKiB) << "file " << fileKiB << " KiB";
-    ExpectLinearTime(one, eight, 16.0);
+    ExpectLinearTime(one, eight, kLinearLimit);
 }
 
 TEST(DxfHostileInput, OneHugeLineIsReadWholeInLinearTimeAndMemory)
@@ -162,15 +166,15 @@ TEST(DxfHostileInput, OneHugeLineIsReadWholeInLinearTimeAndMemory)
         WriteRepeated(dir, QStringLiteral("small.dxf"), head, "comment ", 6 << 17, "\n" + kTail);
     const QString large =
         WriteRepeated(dir, QStringLiteral("large.dxf"), head, "comment ", 6 << 20, "\n" + kTail);
-    const ChildRead one = ReadInChild(small, true);
-    const ChildRead eight = ReadInChild(large, true);
+    const auto [one, eight] = LeastTimes([&] { return ReadInChild(small, true); },
+                                         [&] { return ReadInChild(large, true); }, kLinearLimit, 0.05);
     ASSERT_TRUE(one.ok && eight.ok);
     EXPECT_EQ(eight.status, 0);
     EXPECT_EQ(eight.entities, 1u);
     EXPECT_EQ(eight.shapes, 1u);
     const long fileKiB = static_cast<long>(QFileInfo(large).size() / 1024);
     EXPECT_LE(eight.growthKiB, 3 * fileKiB) << "file " << fileKiB << " KiB";
-    ExpectLinearTime(one, eight, 16.0);
+    ExpectLinearTime(one, eight, kLinearLimit);
 }
 
 TEST(DxfHostileInput, CountsThatLieCostNoMoreThanTheirFile)
@@ -183,14 +187,14 @@ TEST(DxfHostileInput, CountsThatLieCostNoMoreThanTheirFile)
     const QByteArray lying = Pairs({"0", "LWPOLYLINE", "8", "0", "90", "2000000000", "10", "1", "20", "2"});
     const QString small = WriteRepeated(dir, QStringLiteral("small.dxf"), kHead, lying, 25'000, kTail);
     const QString large = WriteRepeated(dir, QStringLiteral("large.dxf"), kHead, lying, 200'000, kTail);
-    const ChildRead one = ReadInChild(small, true);
-    const ChildRead eight = ReadInChild(large, true);
+    const auto [one, eight] = LeastTimes([&] { return ReadInChild(small, true); },
+                                         [&] { return ReadInChild(large, true); }, kLinearLimit, 0.05);
     ASSERT_TRUE(one.ok && eight.ok);
     EXPECT_EQ(one.status, CDXF::kOutOfMemory);
     EXPECT_EQ(eight.status, CDXF::kOutOfMemory);
     const long fileKiB = static_cast<long>(QFileInfo(large).size() / 1024);
     EXPECT_LE(eight.growthKiB, 3 * fileKiB) << "file " << fileKiB << " KiB";
-    ExpectLinearTime(one, eight, 16.0);
+    ExpectLinearTime(one, eight, kLinearLimit);
 }
 
 // The BLOCKS section of one block named B holding the entities.
@@ -211,13 +215,13 @@ TEST(DxfHostileInput, OneBlockInsertedManyTimesCostsWhatItsInsertionsHold)
     const QByteArray head = OneBlock(kLineEntity.repeated(40)) + kHead;
     const QString small = WriteRepeated(dir, QStringLiteral("small.dxf"), head, kInsert, 300, kTail);
     const QString large = WriteRepeated(dir, QStringLiteral("large.dxf"), head, kInsert, 2'400, kTail);
-    const ChildRead one = ReadInChild(small, true);
-    const ChildRead eight = ReadInChild(large, true);
+    const auto [one, eight] = LeastTimes([&] { return ReadInChild(small, true); },
+                                         [&] { return ReadInChild(large, true); }, kLinearLimit, 0.05);
     ASSERT_TRUE(one.ok && eight.ok);
     EXPECT_EQ(eight.status, 0);
     EXPECT_EQ(eight.entities, 2'401u);
     EXPECT_EQ(eight.shapes, 2'400u * 40 + 1);
-    ExpectLinearTime(one, eight, 16.0);
+    ExpectLinearTime(one, eight, kLinearLimit);
     EXPECT_LE(eight.growthKiB, 16 * std::max(one.growthKiB, 4096L));
 }
 

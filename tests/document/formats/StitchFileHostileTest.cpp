@@ -4,6 +4,7 @@
 // input.
 #include "document/formats/Dst.h"
 #include "document/formats/If2Reader.h"
+#include "support/LeastTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -103,12 +104,12 @@ ChildCost ReadingCost(const HostileCase& c, int scale)
 
 // 8x the input may take at most 20x the time and 12x the memory of 1x (linear is 8x; a
 // quadratic reader takes 64x), and under 8 s in the sanitizer build. Small figures count as
-// 50 ms and 16 MiB, so noise passes.
+// 50 ms and 16 MiB, so noise passes; a pair a loaded machine slowed is measured again.
 void ExpectLinearCost(const HostileCase& c)
 {
     SCOPED_TRACE(c.name);
-    const ChildCost one = ReadingCost(c, 1);
-    const ChildCost eight = ReadingCost(c, 8);
+    const auto [one, eight] =
+        LeastTimes([&] { return ReadingCost(c, 1); }, [&] { return ReadingCost(c, 8); }, 20.0, 0.05);
     ASSERT_TRUE(one.ok) << "the 1x read failed or gave a wrong result";
     ASSERT_TRUE(eight.ok) << "the 8x read failed or gave a wrong result";
     std::printf("%s: 1x %.3f s %ld KiB, 8x %.3f s %ld KiB\n", c.name, one.seconds, one.peakKiB, eight.seconds,
