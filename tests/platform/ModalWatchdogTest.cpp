@@ -8,9 +8,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -100,4 +102,25 @@ TEST(ModalWatchdog, ABoxLeftOpenFailsItsTest)
     QMessageBox box(QMessageBox::Warning, "Forgotten", "Left by a failing test", QMessageBox::Ok);
     QTimer::singleShot(10000, &box, [&box] { box.done(QMessageBox::Ok); });
     EXPECT_NONFATAL_FAILURE(box.exec(), "closed by the watchdog: QMessageBox 'Forgotten'");
+}
+
+// A look that came late, because the test blocked the event loop, is not taken for a
+// whole interval: the box it first saw still gets its full interval to be closed by its
+// test. (Looks on a fixed schedule would look again at the next scheduled time, 1.4 s
+// after the box opened here, and close it before its test does at 1.8 s.)
+TEST(ModalWatchdog, ALateLookGivesTheBoxItsWholeInterval)
+{
+    ModalWatchdog* watchdog = ModalWatchdog::Instance();
+    ASSERT_NE(watchdog, nullptr);
+    const int interval = watchdog->Interval();
+    watchdog->SetInterval(2000);
+    // The event loop is held past the watchdog's looks due in the meantime.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+    const int before = watchdog->ClosedCount();
+    QMessageBox box(QMessageBox::Information, "Answered late", "Closed by its test", QMessageBox::Ok);
+    QTimer::singleShot(1800, &box, [&box] { box.done(QMessageBox::Ok); });
+    const int result = box.exec();
+    watchdog->SetInterval(interval);
+    EXPECT_EQ(result, QMessageBox::Ok);
+    EXPECT_EQ(watchdog->ClosedCount(), before);
 }

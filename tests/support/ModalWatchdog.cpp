@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -27,7 +28,8 @@ ModalWatchdog::ModalWatchdog(int intervalMs)
 {
     bool ok = false;
     const int fromEnvironment = qEnvironmentVariableIntValue("QV_TEST_MODAL_WATCHDOG_MS", &ok);
-    m_timer.setInterval(ok && fromEnvironment > 0 ? fromEnvironment : intervalMs);
+    m_interval = ok && fromEnvironment > 0 ? fromEnvironment : intervalMs;
+    m_timer.setInterval(std::max(1, m_interval / 4));
     connect(&m_timer, &QTimer::timeout, this, &ModalWatchdog::Check);
     m_timer.start();
     if (!g_instance)
@@ -48,12 +50,13 @@ ModalWatchdog* ModalWatchdog::Instance()
 void ModalWatchdog::SetInterval(int intervalMs)
 {
     m_seen = nullptr;
-    m_timer.start(intervalMs);
+    m_interval = intervalMs;
+    m_timer.start(std::max(1, m_interval / 4));
 }
 
 int ModalWatchdog::Interval() const
 {
-    return m_timer.interval();
+    return m_interval;
 }
 
 int ModalWatchdog::ClosedCount() const
@@ -75,13 +78,16 @@ void ModalWatchdog::Check()
     if (!modal || modal != m_seen) {
         // A box seen for the first time gets one interval to be closed by its test.
         m_seen = modal;
+        m_seenFor.start();
         return;
     }
+    if (m_seenFor.elapsed() < m_interval)
+        return;
     m_seen = nullptr;
     m_last = Describe(modal);
     ++m_closed;
     std::fprintf(stderr, "modal watchdog: closing %s, left open for over %d ms\n", qPrintable(m_last),
-                 m_timer.interval());
+                 m_interval);
     std::fflush(stderr);
     if (m_expected == 0)
         ADD_FAILURE() << "a modal box was left open and closed by the watchdog: " << m_last.toStdString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -8,9 +9,11 @@
 class QWidget;
 
 // Closes any modal box (message box, dialog, file dialog, popup menu) that a test left open, so
-// no GUI test can hang on one. Every interval it looks at the application's active
-// modal widget; one that is still the same at the next look (open for at least one
-// interval) is rejected, or closed when it is no dialog, and named on stderr. A box
+// no GUI test can hang on one. Four times an interval it looks at the application's
+// active modal widget; one that has been the same for a whole interval, timed from the
+// look that first saw it, is rejected, or closed when it is no dialog, and named on
+// stderr. The time is measured, not counted in looks: a look comes late while a test
+// blocks the event loop, and the next one on time, so two looks can be close together. A box
 // the watchdog had to close is a test failure, since a test closes its own boxes
 // even when it fails; the watchdog's own tests say when they expect it.
 class ModalWatchdog : public QObject
@@ -48,7 +51,9 @@ private:
     void Check();
 
     QTimer m_timer;
+    int m_interval = kDefaultIntervalMs;
     QPointer<QWidget> m_seen;
+    QElapsedTimer m_seenFor;
     int m_closed = 0;
     int m_expected = 0;
     QString m_last;
