@@ -51,6 +51,9 @@ bool ProgramTools()
 //   firstfile Y        double-clicks the first file of the open dialog's list, Y pixels
 //                      below the list's top (below the report list's header, or on the
 //                      first thumbnail)
+//   saveas NAME        types NAME into the Save As dialog, made the active window first
+//                      (a loaded machine may not have focused it yet), and Return; again,
+//                      up to three times, while the dialog stays
 //   quit KEY           Exit (Ctrl+Q), each save question answered with KEY; reports
 //                      "ended STATUS" once the program has ended (killed when it
 //                      does not end within a minute)
@@ -87,6 +90,11 @@ quit() { if ! ended; then xdotool windowactivate --sync "$(mainwin)" >/dev/null 
   answer exit "$1"; until_holds 'the program to end' ended || kill -KILL "$pid"; fi
   wait "$pid"; echo "ended $?" >>"$report"; }
 finish() { kill $wm; wait $wm; exit 0; }
+saveas() { for try in 1 2 3; do w=$(xdotool search --onlyvisible --name '^Save As$' | head -1)
+    [ -z "$w" ] && return 0
+    xdotool windowactivate --sync "$w" >/dev/null 2>&1; xdotool key ctrl+a; xdotool type --delay 20 "$1"
+    xdotool key Return; for i in $(seq 50); do invisible '^Save As$' >/dev/null 2>&1 && return 0; sleep 0.1; done
+  done; echo "gave up saving as $1" >&2; return 1; }
 )sh");
 
 // Runs body (after the driver's functions) under xvfb-run with the program, the report
@@ -243,8 +251,7 @@ TEST(RecoveryProgram, ARecoveredDesignIsAskedAboutAtExitAndSaved)
         QStringLiteral("start; answer start; alive start; xdotool windowactivate --sync \"$(mainwin)\"; "
                        "xdotool key ctrl+q; until_holds 'the save question' box && echo asked >>\"$report\"; "
                        "xdotool windowactivate --sync \"$(box)\"; xdotool key Return; "
-                       "until_holds 'the save dialog' visible '^Save As$' && "
-                       "xdotool type --delay 20 \"$3\" && xdotool key Return; quit n; finish"),
+                       "until_holds 'the save dialog' visible '^Save As$' && saveas \"$3\"; quit n; finish"),
         {kept});
     ASSERT_TRUE(run.ran) << run.Say();
     EXPECT_EQ(run.Boxes(QStringLiteral("start")), 1) << "\"Read auto saved file.\"; " << run.Say();
