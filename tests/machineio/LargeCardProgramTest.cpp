@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "support/ChildCost.h"
 #include "support/PlatformSandbox.h"
+#include "support/SettleHeap.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,7 @@ long long PeakHeapGrowth(const std::function<int()>& work, int* result)
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
+    SettleHeapForChild();
     const pid_t pid = fork();
     if (pid < 0)
         return -1;

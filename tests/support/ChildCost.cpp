@@ -1,4 +1,5 @@
 #include "ChildCost.h"
+#include "support/SettleHeap.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@ ChildCost MeasureInChild(const std::function<int()>& work, int* result)
     int fds[2];
     if (pipe(fds) != 0)
         return cost;
+    SettleHeapForChild();
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);

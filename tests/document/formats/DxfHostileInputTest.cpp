@@ -4,6 +4,7 @@
 // time and the growth of its peak resident size are its own.
 #include "DxfTesting.h"
 #include "support/LeastTimes.h"
+#include "support/SettleHeap.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -59,6 +60,7 @@ ChildRead ReadInChild(const QString& path, bool toShapes)
     int fds[2];
     if (pipe(fds) != 0)
         return {};
+    SettleHeapForChild();
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);

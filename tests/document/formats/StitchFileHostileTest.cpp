@@ -5,6 +5,7 @@
 #include "document/formats/Dst.h"
 #include "document/formats/If2Reader.h"
 #include "support/LeastTimes.h"
+#include "support/SettleHeap.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ ChildCost RunInChild(const std::function<double()>& work)
     int fds[2];
     if (pipe(fds) != 0)
         return cost;
+    SettleHeapForChild();
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
