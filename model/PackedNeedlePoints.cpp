@@ -136,24 +136,23 @@ template <std::size_t... I>
     return OrOfWords(p, std::make_index_sequence<kWords>()) | last;
 }
 
-bool TailIsZero(const CNeedlePoint& point)
+// Whether a default point's bytes from its first unpacked member on are all zero (zero
+// members, zero padding), at the offset TailBits reads: then a point whose tail bits are
+// zero is plain without comparing its members, which the callers test first, in their
+// loops. Bytes equal means members equal; padding that differs only sends a point to the
+// comparison of its members (IsPlain).
+bool ZeroTailIsPlain()
 {
-    return TailBits(point) == 0;
+    static const bool zeroTail = TailOffset() == kTail && TailBits(DefaultPoint()) == 0;
+    return zeroTail;
 }
 
 // Whether the point equals a default point once its packed values (position, kind, code
-// flags, colour) are taken from it, and with unselect its selection mark. Compared
-// field by field on the point itself: a snapshot packs every needle point of the design,
-// so this runs once a point on every commit.
+// flags, colour) are taken from it, and with unselect its selection mark, compared member
+// by member: for the points the zero-tail test (ZeroTailIsPlain) did not settle.
 bool IsPlain(const CNeedlePoint& point, bool unselect)
 {
     const CNeedlePoint& base = DefaultPoint();
-    // Fast path: every byte from the first unpacked member on is zero, as in a default
-    // point (zero members, zero padding). Bytes equal means members equal; padding that
-    // differs only sends the point to the comparison of its members below.
-    static const bool zeroTail = TailOffset() == kTail && TailIsZero(base);
-    if (zeroTail && TailIsZero(point))
-        return true;
     return point.m_Deceleration == base.m_Deceleration && point.m_Speed == base.m_Speed &&
            point.m_PresserFoot == base.m_PresserFoot && point.m_Tension == base.m_Tension &&
            point.m_PresserHeightSet == base.m_PresserHeightSet &&
@@ -194,14 +193,14 @@ CPackedNeedlePoints::CPackedNeedlePoints(const CNeedlePointArray& points, std::s
             static_cast<Plain*>(::operator new(count * sizeof(Plain))), PlainRelease{});
     }
     Plain* plain = m_Plain.get();
-    static const bool zeroTail = TailOffset() == kTail && TailIsZero(DefaultPoint());
+    const bool zeroTail = ZeroTailIsPlain();
     for (std::size_t i = first; i < last; ++i) {
         const CNeedlePoint& point = points[i];
         // Raw storage, kept or fresh: each record is made in its place, written once.
         std::construct_at(plain + (i - first),
                           Plain{point.x, point.y, point.m_StitchOrFeed, point.m_CodeFlags, point.m_Color});
-        // Most points are plain, told in the loop by their zero tail (IsPlain's own
-        // first test) without a call for each.
+        // Most points are plain, told in the loop by their zero tail without a call for
+        // each.
         if (zeroTail && TailBits(point) == 0)
             continue;
         if (!IsPlain(point, unselect)) {
@@ -274,7 +273,7 @@ bool CPackedNeedlePoints::Holds(const CNeedlePointArray& points, std::size_t fir
     last = std::min(last, m_Size);
     if (last > points.size())
         return false;
-    static const bool zeroTail = TailOffset() == kTail && TailIsZero(DefaultPoint());
+    const bool zeroTail = ZeroTailIsPlain();
     auto whole = std::lower_bound(m_Whole.begin(), m_Whole.end(), first,
                                   [](const auto& entry, std::size_t index) { return entry.first < index; });
     for (std::size_t i = first; i < last; ++i) {
