@@ -42,16 +42,16 @@
 //   its own, and both sides start from the same editor; time is the child's processor
 //   time, best of several runs;
 // - saving the design as an ".emb", both the document's writer alone and the Save a
-//   user makes (the writer, the undo history restarted, the folder settings), each
-//   within 3 times writing, syncing and renaming the same number of bytes through the
-//   same atomic save in wall time (each side less the time its thread waited for a
-//   processor), and in processor time within 3 times the least it must do: that write
-//   plus one read of the needle points for the writer, plus two for the Save (see
-//   CheckSave). A user saves from an editor that has been running, so all sides run in
-//   one warm process: after a warm-up, rounds of one plain write, one writer's save and
-//   one user's Save in an order rotating from round to round, and a figure is the
-//   median of the rounds' ratios, which a slow spell of a loaded machine (falling on a
-//   whole round, or on a few rounds) does not move.
+//   user makes (the writer, the undo history restarted, the folder settings), each held
+//   against the least a save of these points must do: writing, syncing and renaming the
+//   same number of bytes through the same atomic save, and reading the needle points
+//   once. In wall time (each side less the time its thread waited for a processor) the
+//   writer within 1.75 times that write plus one read, the Save within 2 times; in processor time within 3
+//   times that write plus one read for the writer, plus two for the Save (see CheckSave). A user saves from
+//   an editor that has been running, so all sides run in one warm process: after a warm-up, rounds of one
+//   plain write, one writer's save and one user's Save in an order rotating from round to round, and a figure
+//   is the median of the rounds' ratios, which a slow spell of a loaded machine (falling on a whole round, or
+//   on a few rounds) does not move.
 // Exit status 0 when every figure holds, 1 otherwise.
 
 namespace {
@@ -60,6 +60,13 @@ constexpr int kStitches = 1000000;
 constexpr int kRuns = 5;
 constexpr int kWarmUpRounds = 2;
 constexpr int kTimedRounds = 21;
+// A save's ready wall time against the plain write's plus one read of the points': the
+// writer takes 1.2 to 1.5 times that floor, the Save, whose snapshot is made beside the
+// write, 1.35 to 1.8 (the most where the write costs almost nothing, on a file system in
+// memory). Each limit keeps room above its side and fails it once it is half as slow
+// again.
+constexpr double kWriterWallLimit = 1.75;
+constexpr double kSaveWallLimit = 2.0;
 
 double ProcessorSeconds()
 {
@@ -354,10 +361,14 @@ bool CheckOpen(const char* kind, const QString& path, const std::function<bool(c
 // kWarmUpRounds untimed ones; each round times the plain write, the writer and the Save
 // in an order that rotates from round to round, and a figure is the median of the
 // rounds' ratios.
-// - Wall time of both is held within 3 times the plain write's, each side's wall time
-//   taken less the time its thread waited for a processor (CallTimes::Ready): the same
-//   figure on a quiet machine, and one that processes keeping every processor busy do
-//   not move. The plain wall-time ratios are reported.
+// - Wall time of both is held against the plain write's plus one read of the needle
+//   points' (kWriterWallLimit, kSaveWallLimit), each side's wall time taken less the
+//   time its thread waited for a processor (CallTimes::Ready): the same figure on a
+//   quiet machine, and one that processes keeping every processor busy do not move. No
+//   save can beat that floor: it writes the file and reads every point. The plain write
+//   alone is no yardstick: its cost is the disk's sync (almost nothing where the
+//   temporary folder is in memory), the read's is the memory's, and machines differ in
+//   the one against the other. The ratios to the plain write alone are reported.
 // - Processor time is held against the least each must do, as no save of these points
 //   can hold 3 times the plain write's alone: a needle point keeps every field at full
 //   width (120 bytes), and reading 1,000,000 of them costs one to several times the
@@ -408,9 +419,9 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
     // Per-round ratios of one side to the plain write (or to its least), and its times.
     struct Figures
     {
-        std::vector<double> ready, wall, processor, least, readyMs, wallMs, processorMs;
+        std::vector<double> ready, readyLeast, wall, processor, least, readyMs, wallMs, processorMs;
     };
-    Figures writer, user, undo, plainFigures;
+    Figures writer, user, undo, plainFigures, readFigures;
     std::vector<double> readRatios;
     for (int round = 0; round < kWarmUpRounds + kTimedRounds; ++round) {
         // The change a user saves: the view's snapshot of it pushed, the design changed.
@@ -441,6 +452,7 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
             continue;
         const auto add = [&](Figures& figures, const CallTimes& times, int reads) {
             figures.ready.push_back(times.Ready() / std::max(written.Ready(), 1e-6));
+            figures.readyLeast.push_back(times.Ready() / std::max(written.Ready() + read.Ready(), 1e-6));
             figures.wall.push_back(times.wall / std::max(written.wall, 1e-6));
             figures.processor.push_back(times.processor / std::max(written.processor, 1e-6));
             figures.least.push_back(times.processor /
@@ -453,6 +465,7 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
         add(user, saved, 2);
         add(undo, restarted, 1);
         add(plainFigures, written, 0);
+        add(readFigures, read, 0);
         readRatios.push_back(read.processor / std::max(written.processor, 1e-6));
     }
     std::printf("save .emb of %lld bytes, warm, median of %d rounds (ms: ready wall / wall / processor):\n",
@@ -461,7 +474,8 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
          {std::pair<const char*, const Figures&>{"plain write, sync and rename", plainFigures},
           std::pair<const char*, const Figures&>{"writer", writer},
           std::pair<const char*, const Figures&>{"the user's Save", user},
-          std::pair<const char*, const Figures&>{"the undo restart alone", undo}})
+          std::pair<const char*, const Figures&>{"the undo restart alone", undo},
+          std::pair<const char*, const Figures&>{"one read of the needle points", readFigures}})
         std::printf("  %s: %.1f / %.1f / %.1f\n", name, Median(figures.readyMs), Median(figures.wallMs),
                     Median(figures.processorMs));
     std::printf("  reading the needle points' %zu bytes once against the plain write, processor time: ratio "
@@ -471,14 +485,18 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
         "  the undo restart alone against the plain write: ready wall %.2f, processor %.2f (reported)\n",
         Median(undo.ready), Median(undo.processor));
     bool ok = true;
-    for (const auto& [name, figures, least] :
-         {std::tuple<const char*, const Figures&, const char*>{"writer", writer, "one read"},
-          std::tuple<const char*, const Figures&, const char*>{"user's Save", user, "two reads"}}) {
-        std::printf("  %s: wall time against the plain write: ratio %.2f; processor time: ratio %.2f "
+    for (const auto& [name, figures, least, wallLimit] :
+         {std::tuple<const char*, const Figures&, const char*, double>{"writer", writer, "one read",
+                                                                       kWriterWallLimit},
+          std::tuple<const char*, const Figures&, const char*, double>{"user's Save", user, "two reads",
+                                                                       kSaveWallLimit}}) {
+        std::printf("  %s: against the plain write alone: ready wall %.2f, wall %.2f, processor %.2f "
                     "(reported)\n",
-                    name, Median(figures.wall), Median(figures.processor));
-        ok = Report((std::string("  ") + name + ": ready wall time against the plain write's").c_str(),
-                    Median(figures.ready), 3.0) &&
+                    name, Median(figures.ready), Median(figures.wall), Median(figures.processor));
+        ok = Report((std::string("  ") + name +
+                     ": ready wall time against the plain write's and one read of the points'")
+                        .c_str(),
+                    Median(figures.readyLeast), wallLimit) &&
              ok;
         ok = Report((std::string("  ") + name + ": processor time against the plain write and " + least +
                      " of the points")

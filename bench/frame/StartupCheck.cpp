@@ -14,6 +14,9 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QSplashScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -25,11 +28,17 @@
 // Fails (exit status 1) when the editor's start-up (the application object with its
 // settings, the language, the main frame with its menus, three tool bars and splash,
 // the recovery search and the new empty design, the frame shown maximised) takes more
-// than the given ratio (default 2) times a bare QMainWindow with an MDI area and the
-// same three tool bars (as many buttons, each with its picture at 16 x 16) at the editor's
-// size (1024 x 768) shown maximised, each until its main window's first paint has
-// been done: this thread's processor time (the display server's share is not
+// than the given ratio times the least a start-up showing the same windows must do: a
+// bare QMainWindow with an MDI area and the same three tool bars (as many buttons, each
+// with its picture at 16 x 16) at the editor's size (1024 x 768) shown maximised, a
+// splash screen of the editor's picture size shown and painted first, and one empty
+// window in the MDI area shown maximised. Each side runs until its main window's first
+// paint has been done: this thread's processor time (the display server's share is not
 // counted), both sides in turns, best of twenty-one each, in one run.
+// The yardstick shows what the editor shows (a main window, a splash, a design's
+// window), so how fast a machine makes and paints windows moves both sides alike; what
+// is measured is the editor's own work on top: its settings, texts, menus, the design's
+// view, rulers and status bars.
 // Run it under a display (xvfb-run).
 
 namespace {
@@ -99,11 +108,24 @@ double BareStart()
             bar->addAction(CommandIcon(command), QStringLiteral("button"));
         window->addToolBarBreak();
     }
+    // The splash, shown and painted before the main window, as the editor's is.
+    // (Its size is taken once, in the untimed first turn.)
+    static const QSize splashSize = CSplashWnd::Picture().size();
+    QPixmap picture(splashSize);
+    picture.fill(Qt::darkBlue);
+    auto splash = std::make_unique<QSplashScreen>(picture);
+    splash->show();
+    splash->repaint();
     window->showMaximized();
+    // An empty window in the MDI area, where the editor shows its new design.
+    auto* area = static_cast<QMdiArea*>(window->centralWidget());
+    QMdiSubWindow* child = area->addSubWindow(new QWidget);
+    child->showMaximized();
     watch.target = window.get();
     const bool painted = WaitForFirstPaint(watch);
     const double ms = ThreadMilliseconds() - start;
     qApp->removeEventFilter(&watch);
+    splash.reset();
     window.reset();
     QApplication::processEvents();
     return painted ? ms : -1;
@@ -138,7 +160,8 @@ int main(int argc, char** argv)
         bare = bare < 0 ? b : std::min(bare, b);
     }
     const double ratio = editor / bare;
-    std::printf("editor start-up to first paint %.2f ms, bare main window %.2f ms, ratio %.2f (limit %.2f)\n",
+    std::printf("editor start-up to first paint %.2f ms, bare main window with a splash and an empty MDI "
+                "window %.2f ms, ratio %.2f (limit %.2f)\n",
                 editor, bare, ratio, limit);
     return ratio <= limit ? 0 : 1;
 }
