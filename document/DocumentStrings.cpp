@@ -91,6 +91,7 @@ const StringResource kDialogEnglish[] = {
      "are kept as several outlines."},
     {kIdsSaveChangesQuestion, "Save changes to %1!s!?"},
     {kIdsDesignFileFilter, "EMB Files (*.emb)|*.emb|DXF Files (*.dxf)|*.dxf|"},
+    {kIdsPictureTooLarge, "The picture is too large to be used as the background image."},
 };
 } // namespace
 

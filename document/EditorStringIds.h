@@ -95,6 +95,8 @@ inline constexpr UINT kIdsDxfOutlinesTooLong = 47815;
 // Closing a changed design (%1 its file name), and the Save As dialog's file types.
 inline constexpr UINT kIdsSaveChangesQuestion = 47816;
 inline constexpr UINT kIdsDesignFileFilter = 47817;
+// A picture refused for the background before it is decoded (its declared size).
+inline constexpr UINT kIdsPictureTooLarge = 47825;
 
 // The tool windows' and dialogs' texts of the frame (frame/EditorTexts.h, LoadFrameString), from 47100.
 inline constexpr UINT kIdsPropertyAttribute = 47100;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <QSize>
+
 #include <cmath>
 
 namespace {
@@ -41,41 +43,94 @@ CPicture::CPicture() = default;
 
 CPicture::~CPicture() = default;
 
-bool CPicture::LoadFromFile(const QString& path)
+EPictureLoad CPicture::Load(const QString& path)
 {
     Release();
     QFile file;
     if (!OpenRegularFileForReading(path, file))
-        return false;
-    const QByteArray bytes = file.readAll();
+        return EPictureLoad::Unreadable;
+    // A file larger than any picture the background can hold is not read in: even at one
+    // byte a pixel it would declare more than the limit allows.
+    if (file.size() > kPictureMaxBytes)
+        return EPictureLoad::TooLarge;
+    // As much as the file holds and one byte more, so that a file grown since it was
+    // measured is still refused; never room for the largest picture up front.
+    const QByteArray bytes = file.read(file.size() + 1);
     file.close();
     if (bytes.isEmpty())
-        return false;
-    if (!LoadFromBuffer(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                        static_cast<int>(bytes.size())))
-        return false;
+        return EPictureLoad::Unreadable;
+    if (bytes.size() > kPictureMaxBytes)
+        return EPictureLoad::TooLarge;
+    const EPictureLoad loaded =
+        LoadBuffer(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<int>(bytes.size()));
+    if (loaded != EPictureLoad::Loaded)
+        return loaded;
     // A file that states no resolution keeps the screen's 96 dots per inch, so its
     // size never divides by zero.
     const int horizontal = DotsPerInch(m_Image.dotsPerMeterX());
     const int vertical = DotsPerInch(m_Image.dotsPerMeterY());
     m_HorzResolution = horizontal > 0 ? horizontal : kDefaultResolution;
     m_VertResolution = vertical > 0 ? vertical : kDefaultResolution;
-    return true;
+    return EPictureLoad::Loaded;
 }
 
-bool CPicture::LoadFromBuffer(const std::uint8_t* data, int size)
+EPictureLoad CPicture::LoadBuffer(const std::uint8_t* data, int size)
 {
     if (!data || size <= 0)
-        return false;
-    QByteArray bytes(reinterpret_cast<const char*>(data), size);
+        return EPictureLoad::Unreadable;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), size);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return EPictureLoad::Unreadable;
+    // The size the file declares is checked before any pixel is decoded. A format that
+    // declares none is decoded within the readers' allocation limit and checked after.
+    const QSize declared = reader.size();
+    if (declared.isValid() && !PictureSizeFits(declared, size))
+        return EPictureLoad::TooLarge;
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (!reader.read(&image))
+        return EPictureLoad::Unreadable;
+    return TakeDecoded(std::move(image), size);
+}
+
+EPictureLoad CPicture::TakeDecoded(QImage image, std::int64_t fileBytes)
+{
+    if (image.isNull())
+        return EPictureLoad::Unreadable;
+    // A decoder may give another size than the header declared (a scaled or clipped
+    // read, or a format that declares none); what is kept is held to the same limits.
+    if (!PictureSizeFits(image.size(), fileBytes))
+        return EPictureLoad::TooLarge;
+    QImage underlay = ToUnderlayImage(std::move(image));
+    if (underlay.isNull())
+        return EPictureLoad::Unreadable;
+    m_Image = std::move(underlay);
+    return EPictureLoad::Loaded;
+}
+
+bool PictureSizeFits(const QSize& declared, std::int64_t fileBytes)
+{
+    if (!declared.isValid() || declared.isEmpty() || fileBytes <= 0)
         return false;
-    m_Image = std::move(image);
-    return true;
+    if (declared.width() > kPictureMaxSide || declared.height() > kPictureMaxSide)
+        return false;
+    const std::int64_t pixels = std::int64_t{declared.width()} * declared.height();
+    return pixels * 4 <= kPictureMaxBytes && pixels <= fileBytes * kPictureMaxPixelsPerFileByte;
+}
+
+QImage ToUnderlayImage(QImage image)
+{
+    if (image.isNull() || image.width() > kPictureMaxSide || image.height() > kPictureMaxSide ||
+        std::int64_t{image.width()} * image.height() * 4 > kPictureMaxBytes)
+        return QImage();
+    const QImage::Format format =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() == format)
+        return image;
+    // The conversion keeps the resolution the file stated.
+    return image.convertToFormat(format);
 }
 
 bool CPicture::Render(CDC* dc, int x, int y, int cx, int cy) const

@@ -576,6 +576,7 @@ const StringResource kTexts[] = {
     {47815, "一个轮廓最多可容纳 32768 个冲孔点。图纸中超过此数量的轮廓已保留为多个轮廓。"},
     {47816, "是否保存对 %1!s! 的更改？"},
     {47817, "EMB 文件 (*.emb)|*.emb|DXF 文件 (*.dxf)|*.dxf|"},
+    {47825, "图像太大，无法用作背景图像。"},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).

@@ -590,6 +590,7 @@ const StringResource kTexts[] = {
      "más se conservan como varios contornos."},
     {47816, "¿Desea guardar los cambios en %1!s!?"},
     {47817, "Archivos EMB (*.emb)|*.emb|Archivos DXF (*.dxf)|*.dxf|"},
+    {47825, "La imagen es demasiado grande para usarla como imagen de fondo."},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).

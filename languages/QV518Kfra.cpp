@@ -591,6 +591,7 @@ const StringResource kTexts[] = {
             "davantage sont conservés en plusieurs contours."},
     {47816, "Enregistrer les modifications de %1!s! ?"},
     {47817, "Fichiers EMB (*.emb)|*.emb|Fichiers DXF (*.dxf)|*.dxf|"},
+    {47825, "L'image est trop grande pour servir d'image d'arrière-plan."},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).

@@ -583,6 +583,7 @@ const StringResource kTexts[] = {
             "個までです。図面のうちそれを超える輪郭は、複数の輪郭として残しました。"},
     {47816, "%1!s! への変更を保存しますか？"},
     {47817, "EMB ファイル (*.emb)|*.emb|DXF ファイル (*.dxf)|*.dxf|"},
+    {47825, "画像が大きすぎるため、背景画像として使用できません。"},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).

@@ -60,8 +60,12 @@ bool CIptEptCommonFun::WriteUtpProgram(int direction, const QString& numberText,
 bool CIptEptCommonFun::ReadUtpFile(const QString& path, CStitchDataArray* records)
 {
     CUTPFile file;
-    if (file.ReadFile(GetTypeCode(), path) != 0)
+    if (const int status = file.ReadFile(GetTypeCode(), path); status != 0) {
+        // A file no machine could hold is named as such; other failures stay silent.
+        if (status == kUtpTooLarge)
+            ShowUtpMessage(kStrUtpFileTooLarge);
         return false;
+    }
     double pitchX = 0.0, pitchY = 0.0;
     file.GetPitch(pitchX, pitchY);
     m_param.m_dScale = pitchX;

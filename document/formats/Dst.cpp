@@ -258,14 +258,33 @@ short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, 
     const Decoder decode = DecoderOf(kind);
     const std::size_t trimCount = jumpsForTrim;
 
+    // Stored points are bounded by the records that move the needle, not by the records:
+    // a point at the position of the point before it is merged into that point (as the
+    // design merges it), so a file of moves that go nowhere stores nothing for them. Each
+    // new position needs a moving record; the first point, an origin made by a colour
+    // change or trim, and the start point come on top.
+    std::size_t moving = 0;
+    for (std::size_t at = kDstHeaderBytes; at + 3 <= bytes.size(); at += 3) {
+        int recordKind = 0;
+        int dx = 0;
+        int dy = 0;
+        if (!decode(bytes[at], bytes[at + 1], bytes[at + 2], &recordKind, &dx, &dy))
+            return kDstIncorrectFile;
+        if (recordKind == kDstEnd)
+            break;
+        if (dx != 0 || dy != 0)
+            ++moving;
+    }
+
     std::int64_t px = 0;
     std::int64_t py = 0;
     Box box;
     int colour = kFirstColorIndex;
-    CNeedlePointArray done;  // S
-    CNeedlePointArray jumps; // F
-    // Every record adds at most one point, and the start point comes first.
-    done.reserve(bytes.size() > kDstHeaderBytes ? (bytes.size() - kDstHeaderBytes) / 3 + 2 : 2);
+    CNeedlePointArray done; // S
+    done.reserve(moving + 3);
+    // The run of jumps not yet ended (F): only its length and its last jump are used.
+    std::size_t jumpCount = 0;
+    CNeedlePoint lastJump;
     CNeedlePoint stitch; // A
     stitch.m_StitchOrFeed = kNeedleStitch;
     stitch.m_Color = static_cast<WORD>(colour);
@@ -273,9 +292,15 @@ short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, 
     feed.m_StitchOrFeed = kNeedleFeed;
     feed.m_Color = static_cast<WORD>(colour);
 
+    auto keep = [&](const CNeedlePoint& point) {
+        if (!done.empty() && static_cast<const CPoint&>(done.back()) == static_cast<const CPoint&>(point))
+            MergeFunctionCodes(point, &done.back());
+        else
+            done.push_back(point);
+    };
     // Marks a trim where a run of jumps long enough ends.
     auto markTrimAfterJumps = [&] {
-        CNeedlePoint& target = done.empty() ? jumps.back() : done.back();
+        CNeedlePoint& target = done.empty() ? lastJump : done.back();
         target.m_CodeFlags |= kCodeTrim;
     };
 
@@ -283,8 +308,7 @@ short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, 
         int recordKind = 0;
         int dx = 0;
         int dy = 0;
-        if (!decode(bytes[at], bytes[at + 1], bytes[at + 2], &recordKind, &dx, &dy))
-            return kDstIncorrectFile;
+        decode(bytes[at], bytes[at + 1], bytes[at + 2], &recordKind, &dx, &dy);
         if (recordKind == kDstEnd)
             break;
         px += dx;
@@ -296,24 +320,25 @@ short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, 
         if (recordKind == kDstJump) {
             feed.x = mx;
             feed.y = my;
-            jumps.push_back(feed);
+            lastJump = feed;
+            ++jumpCount;
             box.Widen(px, py);
             recordDone = true;
-        } else if (!jumps.empty()) {
-            if (jumps.size() >= trimCount) {
+        } else if (jumpCount > 0) {
+            if (jumpCount >= trimCount) {
                 markTrimAfterJumps();
-                done.push_back(jumps.back());
+                keep(lastJump);
             } else if (recordKind == kDstStitch) {
                 // Too few jumps for a trim: the stitch becomes a feed to its position.
                 feed.x = mx;
                 feed.y = my;
-                done.push_back(feed);
+                keep(feed);
                 box.Widen(px, py);
                 recordDone = true;
             } else {
-                done.push_back(feed);
+                keep(feed);
             }
-            jumps.clear();
+            jumpCount = 0;
         }
 
         if (!recordDone) {
@@ -321,7 +346,7 @@ short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, 
             case kDstStitch:
                 stitch.x = mx;
                 stitch.y = my;
-                done.push_back(stitch);
+                keep(stitch);
                 box.Widen(px, py);
                 break;
             case kDstColorChange:
@@ -352,10 +377,10 @@ short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, 
         feed.m_Color = static_cast<WORD>(colour);
     }
 
-    if (!jumps.empty()) {
-        if (jumps.size() >= trimCount)
+    if (jumpCount > 0) {
+        if (jumpCount >= trimCount)
             markTrimAfterJumps();
-        done.push_back(jumps.back());
+        keep(lastJump);
     }
 
     const int maxX = ToModel(box.maxX, mmPerModelUnit);

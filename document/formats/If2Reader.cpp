@@ -193,12 +193,21 @@ int AddSaturated(int a, std::int64_t b)
 class Interpreter
 {
 public:
-    explicit Interpreter(double scale) : m_scale(scale) {}
+    // An interpreter that only counts keeps no more than the last point it makes (for the
+    // codes set on it), so a program is measured against the limit before any of its points
+    // are stored; one that stores takes room for the points counted beforehand.
+    Interpreter(double scale, bool countOnly, std::size_t expected = 0)
+        : m_scale(scale), m_countOnly(countOnly)
+    {
+        points.reserve(countOnly ? 1 : expected);
+    }
 
     // False when the program makes more points than allowed.
     bool Run(std::string_view text);
 
+    // The points made (the last only, when counting) and how many.
     CNeedlePointArray points;
+    std::size_t count = 0;
 
 private:
     enum class LineResult
@@ -220,6 +229,7 @@ private:
     bool Curve(const std::vector<CPoint>& pts);
 
     double m_scale;
+    bool m_countOnly;
     bool m_incremental = true;
     bool m_inch = false;
     double m_pitch = 2.0;
@@ -261,9 +271,13 @@ CNeedlePoint Interpreter::MakePoint(int kind) const
 
 bool Interpreter::Append(const CNeedlePoint& point)
 {
-    if (points.size() >= kIf2MaxNeedlePoints)
+    if (count >= kIf2MaxNeedlePoints)
         return false;
-    points.push_back(point);
+    ++count;
+    if (m_countOnly && !points.empty())
+        points.back() = point;
+    else
+        points.push_back(point);
     return true;
 }
 
@@ -400,9 +414,10 @@ bool Interpreter::Curve(const std::vector<CPoint>& input)
             stitchTo(samples[j - 1]);
     }
     stitchTo(pts[n - 1]);
-    if (points.size() + stitches.size() > kIf2MaxNeedlePoints)
+    if (count + stitches.size() > kIf2MaxNeedlePoints)
         return false;
-    points.insert(points.end(), stitches.begin(), stitches.end());
+    for (const CNeedlePoint& stitch : stitches)
+        Append(stitch);
     return true;
 }
 
@@ -514,8 +529,8 @@ Interpreter::LineResult Interpreter::Interpret(std::string_view line)
                     feed.m_CodeFlags |= kCodeTrim;
                     m_trimPending = false;
                 }
-                points.push_back(feed);
-                points.push_back(feed);
+                if (!Append(feed) || !Append(feed))
+                    return LineResult::TooMany;
             }
         } else if (n == 20) {
             m_trimPending = true;
@@ -625,7 +640,11 @@ short CSatra::ReadData(std::span<const std::uint8_t> bytes, double mmPerModelUni
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.find('%') == std::string_view::npos)
         return kIf2IncorrectFile;
-    Interpreter interpreter(mmPerModelUnit);
+    // Counted first: a program past the limit is refused before its points take memory.
+    Interpreter counter(mmPerModelUnit, true);
+    if (!counter.Run(text))
+        return kIf2IncorrectFile;
+    Interpreter interpreter(mmPerModelUnit, false, counter.count);
     if (!interpreter.Run(text))
         return kIf2IncorrectFile;
     m_NeedlePoints = std::move(interpreter.points);

@@ -226,6 +226,8 @@ const StringResource kEnglish[] = {
                             "cut short or too long. Nothing was written; the file is as it was."},
     {kStrRomImageIsLink, "This file is a symbolic link, and links are not followed. Nothing was "
                          "changed:\n%1"},
+    {kStrUtpFileTooLarge, "This program file is larger than the program of any machine model (262144 "
+                          "bytes). It cannot be read."},
     {kStrXG855TransferTitle, "XG855 Floppy-Disk Unit"},
     {kStrXG855Transferring, "Communicating with the XG855 unit. Please wait."},
     {kStrXG855Stopping, "Stopping the transfer. Please wait."},

@@ -70,6 +70,9 @@ inline constexpr UINT kStrRomWrongImageSize = 43942;
 // links are not followed, and nothing was changed. This system's own text, in every
 // language.
 inline constexpr UINT kStrRomImageIsLink = 43943;
+// A UTP program file larger than any machine's program, refused unread (the status
+// kUtpTooLarge). This system's own text, in every language.
+inline constexpr UINT kStrUtpFileTooLarge = 43944;
 // The window of a floppy-disk unit transfer: its caption, its text while the unit is
 // talked to and its text once Cancel was pressed. This system's own texts, in every
 // language.

@@ -6,6 +6,7 @@
 #include "platform/TextCodec.h"
 
 #include <QDateTime>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -741,6 +742,7 @@ void CUTPFile::ParseStitchBlock(int type, std::span<const std::uint8_t> data)
         if (end)
             break;
     }
+    words = std::vector<std::uint16_t>();
     // 2. Back to the records' y axis.
     for (stStitchData& r : decoded)
         r.dy = Negate(r.dy);
@@ -771,6 +773,9 @@ void CUTPFile::ParseStitchBlock(int type, std::span<const std::uint8_t> data)
         if (IsMoveOrEnd(r))
             trim = false;
     }
+    // What the steps before made is let go before the steps after make their copies.
+    decoded = CStitchDataArray();
+    marked = std::vector<bool>();
 
     // 4. Zigzag feed marks.
     if (!list.empty() && list.front().code == kUtpCodeZigzagFeed) {
@@ -860,6 +865,8 @@ bool CUTPFile::CheckIdentity(std::span<const std::uint8_t> image, int& status)
 int CUTPFile::ParseFile(int type, std::span<const std::uint8_t> image)
 {
     Clear();
+    if (image.size() > kUtpLargestFile)
+        return kUtpTooLarge;
     int status = kUtpOk;
     if (!CheckIdentity(image, status))
         return status;
@@ -942,11 +949,20 @@ int CUTPFile::ReadFile(int type, const QString& path)
 {
     if (!path.endsWith(QLatin1String(".sew"), Qt::CaseInsensitive))
         return kUtpNotUtpFile;
-    const std::optional<QByteArray> bytes = ReadRegularFile(path);
-    if (!bytes)
+    QFile file;
+    if (!OpenRegularFile(path, file))
         return kUtpCannotOpen;
-    const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(bytes->constData()),
-                                              static_cast<std::size_t>(bytes->size()));
+    if (file.size() > static_cast<qint64>(kUtpLargestFile)) {
+        Clear();
+        return kUtpTooLarge;
+    }
+    // Read to one byte past the size: a file that grew since its size was asked is read
+    // to that byte and refused when it is past the limit, never cut.
+    const QByteArray bytes = file.read(file.size() + 1);
+    if (file.error() != QFileDevice::NoError)
+        return kUtpCannotOpen;
+    const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                              static_cast<std::size_t>(bytes.size()));
     return ParseFile(type, image);
 }
 

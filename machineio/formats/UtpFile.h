@@ -56,6 +56,13 @@ inline constexpr int kUtpSizeOver = -3;     // write: the file would reach the s
 inline constexpr int kUtpWriteFailed = -4;  // write: no stitches, or the file cannot be made
 inline constexpr int kUtpCannotEncode = -5; // write: a zigzag path without x extent, a zigzag
                                             // width of 0, or a move of 65536 units or more
+inline constexpr int kUtpTooLarge = -6;     // read: larger than kUtpLargestFile
+
+// No machine model takes a UTP program file larger than this (the largest program size
+// of the models that read them). A larger file is no machine's program: it is refused
+// unread, which also bounds what its decoding takes (its records, each word up to three,
+// some twenty times the file).
+inline constexpr std::size_t kUtpLargestFile = 262144;
 
 // Command word kinds, bits 15 to 13 of a stitch-block word.
 inline constexpr std::uint16_t kUtpKindMask = 0xE000;
@@ -155,7 +162,7 @@ public:
     virtual ~CUTPFile() = default;
 
     // 0, or a kUtp* status; the path must end in ".sew" (any case) and name a regular
-    // file. The object is cleared first.
+    // file of at most kUtpLargestFile bytes. The object is cleared first.
     int ReadFile(int type, const QString& path);
     // Parses a whole file image (what ReadFile does after reading the file).
     int ParseFile(int type, std::span<const std::uint8_t> image);

@@ -92,6 +92,8 @@ const StringResource kTexts[] = {
             "cortado o es demasiado largo. No se ha escrito nada; el archivo sigue como estaba."},
     {43943, "Este archivo es un enlace simbólico, y los enlaces no se siguen. No se ha cambiado "
             "nada:\n%1"},
+    {43944, "Este archivo de programa es mayor que el programa de cualquier modelo de máquina (262144 "
+            "bytes). No se puede leer."},
     {43960, "Unidad de disquete XG855"},
     {43961, "Comunicando con la unidad XG855. Espere, por favor."},
     {43962, "Deteniendo la transferencia. Espere, por favor."},

@@ -96,6 +96,8 @@ const StringResource kTexts[] = {
             "tronqué ou trop long. Rien n’a été écrit ; le fichier est resté tel quel."},
     {43943, "Ce fichier est un lien symbolique, et les liens ne sont pas suivis. Rien n’a été "
             "modifié :\n%1"},
+    {43944, "Ce fichier de programme est plus grand que le programme de tout modèle de machine (262144 "
+            "octets). Il ne peut pas être lu."},
     {43960, "Unité de disquette XG855"},
     {43961, "Communication avec l’unité XG855 en cours. Veuillez patienter."},
     {43962, "Arrêt du transfert en cours. Veuillez patienter."},

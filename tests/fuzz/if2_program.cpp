@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const double scale : {0.0125, 3.0}) {
         if (reader.ReadData(bytes, scale) != 0)
             continue;
-        if (reader.GetNeedlePoints().size() > kIf2MaxNeedlePoints)
+        // Counted before they are stored: never more than the limit, and no more room
+        // taken than the points need.
+        if (reader.GetNeedlePoints().size() > kIf2MaxNeedlePoints ||
+            reader.GetNeedlePoints().capacity() != reader.GetNeedlePoints().size())
             __builtin_trap();
         if (!IsImportExtentInModelRange(reader.GetWidth(), reader.GetHeight()) ||
             !AreCentredNeedlePointsInModelRange(reader.GetNeedlePoints()))

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the DST, DSB and DSZ stitch-file reader and its thumbnail: every
 // input must be refused or read into needle points, with the three encodings chosen by the
 // first byte. A read the import would take becomes the design's stitch outlines, as the
-// document makes them.
+// document makes them. Points at the place of the point before them are merged as read.
 #include "document/formats/Dst.h"
 #include "document/formats/ImportedStitches.h"
 #include "model/NeedlePointList.h"
@@ -25,8 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const double scale : scales) {
         if (dst.ReadData(bytes, kind, 3, scale) != 0)
             continue;
-        for (const CNeedlePoint& point : dst.GetNeedlePoints())
-            (void)(static_cast<std::int64_t>(point.x) + point.y + point.m_Color);
+        // A move that goes nowhere stores no point: after the start feed, no point lies
+        // where the one before it does.
+        const CNeedlePointArray& read = dst.GetNeedlePoints();
+        for (std::size_t i = 2; i < read.size(); ++i)
+            if (read[i].x == read[i - 1].x && read[i].y == read[i - 1].y)
+                __builtin_trap();
         if (dst.GetNeedlePoints().size() < 2 ||
             !IsImportExtentInModelRange(dst.GetWidth(), dst.GetHeight()) ||
             !AreCentredNeedlePointsInModelRange(dst.GetNeedlePoints()))

@@ -570,6 +570,29 @@ TEST_F(ConversionRoutesTest, UtpFileWithoutAttributeReadsWithStartZeroAndEndCode
     EXPECT_FALSE(read.empty());
 }
 
+// A card program larger than any machine's program is refused unread with a message that
+// says so; the same program within the size reads.
+TEST_F(ConversionRoutesTest, UtpFileLargerThanAnyMachinesProgramIsRefusedWithAMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadRouteModel("UTP41", UtpModel(41, 262144)));
+    CStitchDataArray design = kRouteDesign;
+    ASSERT_TRUE(common.ExportData(Media(), "", "03", &design, &warning));
+    QByteArray file = FileBytes(Media() + "UTPS003.sew");
+    ASSERT_GT(file.size(), 0);
+    CStitchDataArray read;
+    ASSERT_TRUE(common.ImportData(Media(), "", "03", &read, &warning));
+    ASSERT_FALSE(read.empty());
+
+    file.append(QByteArray(static_cast<qsizetype>(kUtpLargestFile) + 1 - file.size(), '\0'));
+    PutFile(Media() + "UTPS003.sew", file);
+    read.clear();
+    EXPECT_FALSE(common.ImportData(Media(), "", "03", &read, &warning));
+    EXPECT_TRUE(read.empty());
+    EXPECT_EQ(Shown(),
+              std::vector<QString>{"This program file is larger than the program of any machine model "
+                                   "(262144 bytes). It cannot be read."});
+}
+
 TEST_F(ConversionRoutesTest, UtpMediumThatTakesNoFileShowsTheWriteError)
 {
     // The card's folder is a file: nothing can be made below it.
@@ -722,7 +745,7 @@ TEST(ConversionRouteTexts, NewMessagesInEveryLanguage)
     enter(ImportExportMainESP);
     for (UINT id : {kStrCannotEncodeProgram, kStrSizeOver, kStrMediaWriteError, kStrFirstCutError,
                     kStrPatternConfirmation, kStrEndTackWidthLabel, kStrWorkClamp0 + 8,
-                    kStrWriterCannotNamePath, kStrMotCopyNotWritten}) {
+                    kStrWriterCannotNamePath, kStrMotCopyNotWritten, kStrUtpFileTooLarge}) {
         QStringList seen;
         for (int language :
              {kLanguageEnglish, kLanguageChinese, kLanguageJapanese, kLanguageFrench, kLanguageSpanish}) {

@@ -236,6 +236,31 @@ TEST_F(FileCommands, ImageTooLargeWithoutMachineIsScaledTo31000)
     EXPECT_EQ(Snapshots(), 2u);
 }
 
+// A picture whose header declares more pixels than the background can hold (a 154-byte
+// bitmap of 5000 x 5000) is refused with a message before it is decoded; the design
+// takes no picture and no change.
+TEST_F(FileCommands, APictureTooLargeForTheBackgroundIsRefusedWithAMessage)
+{
+    QByteArray bytes(154, '\0');
+    const unsigned char head[] = {'B', 'M', 154, 0,    0,    0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
+                                  0,   0,   0,   0x88, 0x13, 0, 0, 0x88, 0x13, 0, 0,  1, 0, 24, 0};
+    std::copy(std::begin(head), std::end(head), bytes.begin());
+    const QString path = dir.filePath(QStringLiteral("lying.bmp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    fileFrame.imagePath = path;
+    Run(ID_FILE_IMPORT);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("The picture is too large to be used as the background image."));
+    EXPECT_FALSE(doc.m_Picture.IsLoaded());
+    EXPECT_TRUE(fileFrame.savedImageFolder.isEmpty());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(Snapshots(), 1u);
+}
+
 } // namespace view_file_commands_test
 
 namespace view_file_commands_test {

@@ -1,6 +1,7 @@
 #include "document/formats/If2Reader.h"
 #include "document/formats/ImportedStitches.h"
 #include "platform/DC.h"
+#include "support/ChildCost.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,6 +245,37 @@ TEST(If2ReaderTest, TheDivisionOfAMoveAndThePointCountAreBounded)
     for (int i = 0; i < 301; ++i)
         many += (i % 2 == 0) ? "G1 X10000\n" : "G1 X-10000\n";
     Interpret(many, kIf2IncorrectFile);
+}
+
+// A program of a few kilobytes that makes more needle points than the limit is refused
+// before its points take memory: the limit is met while counting, and only a program
+// within it is read into points. It used to be refused after a million points had been
+// stored, at some 170 MB.
+TEST(If2ReaderTest, AProgramPastThePointLimitIsRefusedBeforeItsPointsAreStored)
+{
+    std::string many = "%\nG0 X0\nG99 X3\n";
+    for (int i = 0; i < 301; ++i)
+        many += (i % 2 == 0) ? "G1 X10000\n" : "G1 X-10000\n";
+    int status = 0;
+    const ChildCost cost = MeasureInChild(
+        [&] {
+            CSatra reader;
+            return static_cast<int>(reader.ReadData(
+                std::span(reinterpret_cast<const std::uint8_t*>(many.data()), many.size()), kIf2Scale));
+        },
+        &status);
+    ASSERT_TRUE(cost.ok);
+    EXPECT_EQ(status, kIf2IncorrectFile);
+    EXPECT_LT(cost.peakGrowthKiB, 8 * 1024);
+
+    // A program within the limit reads whole, into as many points as it makes and no more
+    // room: 30 of the same lines, 3334 points each.
+    std::string fewer = "%\nG0 X0\nG99 X3\n";
+    for (int i = 0; i < 30; ++i)
+        fewer += (i % 2 == 0) ? "G1 X10000\n" : "G1 X-10000\n";
+    const CSatra reader = Interpret(fewer);
+    EXPECT_EQ(reader.GetNeedlePoints().size(), 30u * 3334u);
+    EXPECT_EQ(reader.GetNeedlePoints().capacity(), reader.GetNeedlePoints().size());
 }
 
 // A move longer than the model range's diagonal (92682 units) belongs to no design the

@@ -2,6 +2,7 @@
 #include "document/formats/Dst.h"
 #include "document/formats/If2Reader.h"
 #include "model/NeedlePointList.h"
+#include "support/ChildCost.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -329,3 +330,54 @@ TEST_F(StitchFileDesignTest, ImportsKeepThePointsAsRead)
 }
 
 } // namespace
+
+// Records that move the needle nowhere (here zero-length stitches) store no point: a design
+// read with a thousand of them after each stitch is the design read without them, and a
+// file of the largest size read holding nothing else opens empty at a peak of a small
+// multiple of the file. Each record used to be given a point up front, about 300 MB for
+// such a file.
+TEST_F(StitchFileDesignTest, MovesThatGoNowhereStoreNoPoint)
+{
+    const std::uint8_t nowhere[] = {0x00, 0x00, 0x03};
+    std::vector<std::uint8_t> padded = Dst(0);
+    padded.resize(padded.size() - 3); // without its end record
+    for (int i = 0; i < 10; ++i) {
+        const std::uint8_t x121[] = {0x05, 0x05, 0x07};
+        padded.insert(padded.end(), std::begin(x121), std::end(x121));
+        for (int k = 0; k < 1000; ++k)
+            padded.insert(padded.end(), std::begin(nowhere), std::end(nowhere));
+    }
+    double plainScale = 0.0;
+    double paddedScale = 0.0;
+    CNeedlePointArray plain;
+    CNeedlePointArray read;
+    ASSERT_EQ(OpenDstDesign(Write("plain.dst", Dst(10)), 0.025, &plainScale, &plain), 0);
+    ASSERT_EQ(OpenDstDesign(Write("padded.dst", padded), 0.025, &paddedScale, &read), 0);
+    EXPECT_EQ(paddedScale, plainScale);
+    ASSERT_EQ(read.size(), 12u); // the start feed, the stitch on it and ten stitches on
+    ASSERT_EQ(read.size(), plain.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[i].x, plain[i].x);
+        EXPECT_EQ(read[i].y, plain[i].y);
+        EXPECT_EQ(read[i].m_StitchOrFeed, plain[i].m_StitchOrFeed);
+    }
+
+    std::vector<std::uint8_t> largest = Dst(0);
+    while (largest.size() + 3 <= kDstMaxFileBytes)
+        largest.insert(largest.end(), std::begin(nowhere), std::end(nowhere));
+    const QString path = Write("nowhere.dst", largest);
+    largest = {};
+    int count = -1;
+    const ChildCost cost = MeasureInChild(
+        [&] {
+            double scale = 0.0;
+            CNeedlePointArray points;
+            const short status = OpenDstDesign(path, 0.025, &scale, &points);
+            return status < 0 ? -1 : static_cast<int>(points.size());
+        },
+        &count);
+    ASSERT_TRUE(cost.ok);
+    EXPECT_EQ(count, 2); // the start feed and the one stitch on it
+    EXPECT_LT(cost.peakGrowthKiB, 4 * static_cast<long>(kDstMaxFileBytes / 1024));
+}

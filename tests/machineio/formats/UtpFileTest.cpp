@@ -1,5 +1,6 @@
 #include "machineio/formats/UtpFile.h"
 #include "FormatTesting.h"
+#include "support/ChildCost.h"
 
 #include <QDir>
 #include <QFile>
@@ -664,4 +665,57 @@ TEST(UtpFileFormat, StartPointAndPitch)
     double px = 0, py = 0;
     zigzagFile.GetPitch(px, py);
     EXPECT_DOUBLE_EQ(px, 0.025);
+}
+
+// No machine takes a program file over 262144 bytes. A file of option words, each read
+// as three records (48 bytes of records for 2 of file), is read at that size at a peak
+// of a few megabytes; two bytes more, or eight megabytes of them, is refused unread: the
+// eight megabytes used to be decoded at some twenty times the file.
+TEST(UtpFileFiles, AFileLargerThanAnyMachinesProgramIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto options = [](std::size_t bytes) {
+        // Header (16) and block head (12), then two bytes a word.
+        return FileWithWords(std::vector<std::uint16_t>((bytes - 28) / 2, 0xFC07));
+    };
+    const auto write = [&](const QString& name, const std::vector<std::uint8_t>& image) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size()));
+        return file.fileName();
+    };
+    const QString largest = write(QStringLiteral("largest.sew"), options(kUtpLargestFile));
+    ASSERT_EQ(QFileInfo(largest).size(), static_cast<qint64>(kUtpLargestFile));
+    const QString over = write(QStringLiteral("over.sew"), options(kUtpLargestFile + 2));
+    const QString huge = write(QStringLiteral("huge.sew"), options(8u << 20));
+
+    const auto read = [](const QString& path, int* records) {
+        return MeasureInChild(
+            [&] {
+                CUTPFile file;
+                const int status = file.ReadFile(kUtpTypeStitch, path);
+                CStitchDataArray out;
+                file.GetStitchData(out);
+                return status == kUtpOk ? static_cast<int>(out.size()) : status;
+            },
+            records);
+    };
+    int result = 0;
+    const ChildCost atLimit = read(largest, &result);
+    ASSERT_TRUE(atLimit.ok);
+    EXPECT_EQ(result, static_cast<int>((kUtpLargestFile - 28) / 2 * 3));
+    // Some forty megabytes under the address sanitizer, whose quarantine keeps each step's
+    // freed records; a few in a release build.
+    EXPECT_LT(atLimit.peakGrowthKiB, 64 * 1024);
+    const ChildCost refused = read(huge, &result);
+    ASSERT_TRUE(refused.ok);
+    EXPECT_EQ(result, kUtpTooLarge);
+    EXPECT_LT(refused.peakGrowthKiB, 16 * 1024);
+
+    CUTPFile file;
+    EXPECT_EQ(file.ReadFile(kUtpTypeStitch, over), kUtpTooLarge);
+    CStitchDataArray none;
+    EXPECT_FALSE(file.GetStitchData(none) && !none.empty());
+    EXPECT_EQ(file.ParseFile(kUtpTypeStitch, options(kUtpLargestFile + 2)), kUtpTooLarge);
 }
