@@ -250,45 +250,76 @@ short CDst::ReadFile(const QString& path, BYTE jumpsForTrim, double mmPerModelUn
     return ReadData(bytes, kind, jumpsForTrim, mmPerModelUnit);
 }
 
-short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, BYTE jumpsForTrim,
-                     double mmPerModelUnit)
+namespace {
+
+// Where the records' points go while they are decoded. StoredPoints keeps them after a slot
+// for the start point, which comes first but is known only at the end (so it is never
+// inserted in front of a million points); PointBounds keeps only their extremes and the last
+// one, which is all that measuring a design needs.
+class StoredPoints
 {
-    if (!StartsWithMagic(bytes))
-        return kDstIncorrectFile;
-    const Decoder decode = DecoderOf(kind);
-    const std::size_t trimCount = jumpsForTrim;
-
-    // Stored points are bounded by the records that move the needle, not by the records:
-    // a point at the position of the point before it is merged into that point (as the
-    // design merges it), so a file of moves that go nowhere stores nothing for them. Each
-    // new position needs a moving record; the first point, an origin made by a colour
-    // change or trim, and the start point come on top.
-    std::size_t moving = 0;
-    for (std::size_t at = kDstHeaderBytes; at + 3 <= bytes.size(); at += 3) {
-        int recordKind = 0;
-        int dx = 0;
-        int dy = 0;
-        if (!decode(bytes[at], bytes[at + 1], bytes[at + 2], &recordKind, &dx, &dy))
-            return kDstIncorrectFile;
-        if (recordKind == kDstEnd)
-            break;
-        if (dx != 0 || dy != 0)
-            ++moving;
+public:
+    explicit StoredPoints(std::size_t capacity)
+    {
+        m_points.reserve(capacity + 1);
+        m_points.emplace_back();
     }
+    bool empty() const { return m_points.size() == 1; }
+    CNeedlePoint& back() { return m_points.back(); }
+    void push_back(const CNeedlePoint& point) { m_points.push_back(point); }
+    CNeedlePointArray& points() { return m_points; }
 
+private:
+    CNeedlePointArray m_points;
+};
+
+class PointBounds
+{
+public:
+    bool empty() const { return !m_any; }
+    CNeedlePoint& back() { return m_last; }
+    void push_back(const CNeedlePoint& point)
+    {
+        if (!m_any) {
+            m_minX = m_maxX = point.x;
+            m_minY = m_maxY = point.y;
+        }
+        m_any = true;
+        m_minX = std::min(m_minX, point.x);
+        m_maxX = std::max(m_maxX, point.x);
+        m_minY = std::min(m_minY, point.y);
+        m_maxY = std::max(m_maxY, point.y);
+        m_last = point;
+    }
+    int minX() const { return m_minX; }
+    int maxX() const { return m_maxX; }
+    int minY() const { return m_minY; }
+    int maxY() const { return m_maxY; }
+
+private:
+    bool m_any = false;
+    int m_minX = 0;
+    int m_maxX = 0;
+    int m_minY = 0;
+    int m_maxY = 0;
+    CNeedlePoint m_last;
+};
+
+// Decodes the records into points (done, S), the box of the file positions and the last
+// feed (B), whose colour the start point takes. False on a record no encoding knows.
+template <class Points>
+bool DecodeRecords(std::span<const std::uint8_t> bytes, Decoder decode, std::size_t trimCount,
+                   double mmPerModelUnit, Points& done, Box& box, CNeedlePoint& feed)
+{
     std::int64_t px = 0;
     std::int64_t py = 0;
-    Box box;
     int colour = kFirstColorIndex;
-    CNeedlePointArray done; // S
-    done.reserve(moving + 3);
     // The run of jumps not yet ended (F): only its length and its last jump are used.
     std::size_t jumpCount = 0;
     CNeedlePoint lastJump;
     CNeedlePoint stitch; // A
     stitch.m_StitchOrFeed = kNeedleStitch;
     stitch.m_Color = static_cast<WORD>(colour);
-    CNeedlePoint feed; // B
     feed.m_StitchOrFeed = kNeedleFeed;
     feed.m_Color = static_cast<WORD>(colour);
 
@@ -308,7 +339,8 @@ short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, 
         int recordKind = 0;
         int dx = 0;
         int dy = 0;
-        decode(bytes[at], bytes[at + 1], bytes[at + 2], &recordKind, &dx, &dy);
+        if (!decode(bytes[at], bytes[at + 1], bytes[at + 2], &recordKind, &dx, &dy))
+            return false;
         if (recordKind == kDstEnd)
             break;
         px += dx;
@@ -382,25 +414,109 @@ short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, 
             markTrimAfterJumps();
         keep(lastJump);
     }
+    return true;
+}
 
+// Width, height and offsets (minus the smallest coordinate) in model units from the box of
+// file positions.
+struct Extent
+{
+    int width = 0;
+    int height = 0;
+    int xOffset = 0;
+    int yOffset = 0;
+};
+
+Extent ExtentOf(const Box& box, double mmPerModelUnit)
+{
     const int maxX = ToModel(box.maxX, mmPerModelUnit);
     const int maxY = ToModel(box.maxY, mmPerModelUnit);
     const int minX = ToModel(box.minX, mmPerModelUnit);
     const int minY = ToModel(box.minY, mmPerModelUnit);
-    m_XOffset = ClampToInt(-static_cast<std::int64_t>(minX));
-    m_YOffset = ClampToInt(-static_cast<std::int64_t>(minY));
-    m_Width = ClampToInt(static_cast<std::int64_t>(maxX) - minX);
-    m_Height = ClampToInt(static_cast<std::int64_t>(maxY) - minY);
+    return Extent{ClampToInt(static_cast<std::int64_t>(maxX) - minX),
+                  ClampToInt(static_cast<std::int64_t>(maxY) - minY),
+                  ClampToInt(-static_cast<std::int64_t>(minX)), ClampToInt(-static_cast<std::int64_t>(minY))};
+}
 
-    for (CNeedlePoint& point : done) {
-        point.x = ClampToInt(static_cast<std::int64_t>(point.x) + m_XOffset);
-        point.y = ClampToInt(static_cast<std::int64_t>(point.y) + m_YOffset);
+} // namespace
+
+void CDst::SetExtent(int width, int height, int xOffset, int yOffset)
+{
+    m_Width = width;
+    m_Height = height;
+    m_XOffset = xOffset;
+    m_YOffset = yOffset;
+}
+
+short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, BYTE jumpsForTrim,
+                     double mmPerModelUnit)
+{
+    if (!StartsWithMagic(bytes))
+        return kDstIncorrectFile;
+    const Decoder decode = DecoderOf(kind);
+
+    // Stored points are bounded by the records that move the needle, not by the records:
+    // a point at the position of the point before it is merged into that point (as the
+    // design merges it), so a file of moves that go nowhere stores nothing for them. Each
+    // new position needs a moving record; the first point and an origin made by a colour
+    // change or trim come on top (the start point has a slot of its own).
+    std::size_t moving = 0;
+    for (std::size_t at = kDstHeaderBytes; at + 3 <= bytes.size(); at += 3) {
+        int recordKind = 0;
+        int dx = 0;
+        int dy = 0;
+        if (!decode(bytes[at], bytes[at + 1], bytes[at + 2], &recordKind, &dx, &dy))
+            return kDstIncorrectFile;
+        if (recordKind == kDstEnd)
+            break;
+        if (dx != 0 || dy != 0)
+            ++moving;
     }
-    CNeedlePoint start = feed;
+
+    StoredPoints done(moving + 2);
+    Box box;
+    CNeedlePoint feed; // B
+    if (!DecodeRecords(bytes, decode, jumpsForTrim, mmPerModelUnit, done, box, feed))
+        return kDstIncorrectFile;
+    const Extent extent = ExtentOf(box, mmPerModelUnit);
+    SetExtent(extent.width, extent.height, extent.xOffset, extent.yOffset);
+
+    CNeedlePointArray& points = done.points();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        points[i].x = ClampToInt(static_cast<std::int64_t>(points[i].x) + m_XOffset);
+        points[i].y = ClampToInt(static_cast<std::int64_t>(points[i].y) + m_YOffset);
+    }
+    CNeedlePoint& start = points.front();
+    start = feed;
     start.x = m_XOffset;
     start.y = m_YOffset;
-    done.insert(done.begin(), start);
-    m_NeedlePoints = std::move(done);
+    m_NeedlePoints = std::move(points);
+    return kDstReadOk;
+}
+
+short CDst::MeasureData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, BYTE jumpsForTrim,
+                        double mmPerModelUnit, CRect* pointsRect)
+{
+    if (!StartsWithMagic(bytes))
+        return kDstIncorrectFile;
+    PointBounds bounds;
+    Box box;
+    CNeedlePoint feed;
+    if (!DecodeRecords(bytes, DecoderOf(kind), jumpsForTrim, mmPerModelUnit, bounds, box, feed))
+        return kDstIncorrectFile;
+    const Extent extent = ExtentOf(box, mmPerModelUnit);
+    SetExtent(extent.width, extent.height, extent.xOffset, extent.yOffset);
+    // As GetNeedlePointsRect of what ReadData gives: no extent for the start point alone;
+    // otherwise the start point and every point moved by the offsets.
+    if (bounds.empty()) {
+        *pointsRect = CRect(0, 0, 0, 0);
+        return kDstReadOk;
+    }
+    const auto moved = [](int v, int offset) { return ClampToInt(static_cast<std::int64_t>(v) + offset); };
+    *pointsRect = CRect(std::min(m_XOffset, moved(bounds.minX(), m_XOffset)),
+                        std::min(m_YOffset, moved(bounds.minY(), m_YOffset)),
+                        std::max(m_XOffset, moved(bounds.maxX(), m_XOffset)),
+                        std::max(m_YOffset, moved(bounds.maxY(), m_YOffset)));
     return kDstReadOk;
 }
 

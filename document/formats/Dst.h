@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/NeedlePoint.h"
+#include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -77,6 +78,13 @@ public:
     short ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, BYTE jumpsForTrim,
                    double mmPerModelUnit);
 
+    // The bounds of the needle points ReadData would give (GetNeedlePointsRect of them),
+    // without storing any: what opening a stitch file measures before it chooses the
+    // design's scale. The same status as ReadData; the extent is set as ReadData sets it,
+    // the needle points stay as they were.
+    short MeasureData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, BYTE jumpsForTrim,
+                      double mmPerModelUnit, CRect* pointsRect);
+
     // Draws the file's stitches as lines into the box (x, y, cx, cy), keeping proportions and
     // anchored at its top-left corner; stitches in palette[8] and, after each colour change,
     // the next of the 16 palette entries. Draws nothing for a file it cannot read or a design
@@ -94,6 +102,8 @@ public:
     int GetYOffset() const { return m_YOffset; }
 
 private:
+    void SetExtent(int width, int height, int xOffset, int yOffset);
+
     CNeedlePointArray m_NeedlePoints;
     int m_Width = 0; // model units (file units after a thumbnail)
     int m_Height = 0;

@@ -186,13 +186,17 @@ namespace {
 
 inline constexpr BYTE kJumpsForTrim = 3;
 
-// Width and height of the points' bounds in millimetres at the document scale.
-double ScaleForPoints(const CNeedlePointArray& points, double documentScale)
+// The scale that suits a design whose points' bounds at half the document scale are r.
+double ScaleForRect(const CRect& r, double documentScale)
 {
-    const CRect r = GetNeedlePointsRect(points);
     const double width = (static_cast<double>(r.right) - r.left) * documentScale * 0.5;
     const double height = (static_cast<double>(r.bottom) - r.top) * documentScale * 0.5;
     return ChooseDesignScale(width, height);
+}
+
+double ScaleForPoints(const CNeedlePointArray& points, double documentScale)
+{
+    return ScaleForRect(GetNeedlePointsRect(points), documentScale);
 }
 
 short CentreOrRefuse(CNeedlePointArray& points)
@@ -229,11 +233,13 @@ short OpenDstDesign(const QString& path, double documentScale, double* newScale,
         return status;
     double scale = 0.0;
     {
+        // The first decoding only measures: it stores no point.
         CDst first;
-        const short status = first.ReadData(bytes, kind, kJumpsForTrim, documentScale * 0.5);
+        CRect bounds;
+        const short status = first.MeasureData(bytes, kind, kJumpsForTrim, documentScale * 0.5, &bounds);
         if (status < 0)
             return status;
-        scale = ScaleForPoints(first.GetNeedlePoints(), documentScale);
+        scale = ScaleForRect(bounds, documentScale);
     }
     CDst second;
     const short again = second.ReadData(bytes, kind, kJumpsForTrim, scale * 0.5);

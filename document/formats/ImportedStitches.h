@@ -58,7 +58,8 @@ bool AreCentredNeedlePointsInModelRange(const CNeedlePointArray& points);
 // Opening as a new design: read at half the document scale, let ChooseDesignScale pick the
 // scale that suits the design's size in millimetres, read again at half of that and centre
 // the points on the origin. The file is read from disk once; its bytes are decoded at each
-// scale in turn, the first decoding dropped before the second is made. The reader's negative status, or
+// scale in turn (a stitch file's first decoding only measures, storing no point; an IF2
+// program's is dropped before the second is made). The reader's negative status, or
 // kImportOutOfRange when the centred points still leave the model range (nothing is stored then, so nothing
 // wraps); otherwise 0 with *newScale and *points set. A stitch file that gives fewer than two points (only
 // its start feed) opens with 0 and no points.

@@ -2,6 +2,8 @@
 // input must be refused or read into needle points, with the three encodings chosen by the
 // first byte. A read the import would take becomes the design's stitch outlines, as the
 // document makes them. Points at the place of the point before them are merged as read.
+// Measuring a file (as opening does before it chooses the scale) must give the status of
+// reading it and the bounds of what reading gives.
 #include "document/formats/Dst.h"
 #include "document/formats/ImportedStitches.h"
 #include "model/NeedlePointList.h"
@@ -23,8 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const double scales[] = {0.0125, 0.05, 1e-6};
     CDst dst;
     for (const double scale : scales) {
-        if (dst.ReadData(bytes, kind, 3, scale) != 0)
+        // Measuring gives the status of reading and the bounds of what it reads.
+        CDst measured;
+        CRect bounds;
+        const short measuredStatus = measured.MeasureData(bytes, kind, 3, scale, &bounds);
+        const short status = dst.ReadData(bytes, kind, 3, scale);
+        if (measuredStatus != status)
+            __builtin_trap();
+        if (status != 0)
             continue;
+        if (!(bounds == GetNeedlePointsRect(dst.GetNeedlePoints())) ||
+            measured.GetWidth() != dst.GetWidth() || measured.GetHeight() != dst.GetHeight() ||
+            measured.GetXOffset() != dst.GetXOffset() || measured.GetYOffset() != dst.GetYOffset())
+            __builtin_trap();
         // A move that goes nowhere stores no point: after the start feed, no point lies
         // where the one before it does.
         const CNeedlePointArray& read = dst.GetNeedlePoints();

@@ -1,4 +1,5 @@
 #include "document/formats/Dst.h"
+#include "model/NeedlePointList.h"
 #include "platform/DC.h"
 
 #include <QFile>
@@ -369,6 +370,64 @@ TEST(DstReaderTest, RejectedRecordFailsAndKeepsTheLastResult)
               kDstIncorrectFile);
     EXPECT_EQ(dst.GetNeedlePoints().size(), 2u);
     EXPECT_EQ(dst.ReadData(Bytes{0x4C, 0x41}, EStitchFileKind::Dst, 3, kScale), kDstIncorrectFile);
+}
+
+TEST(DstReaderTest, MeasuringGivesTheBoundsOfWhatReadingGivesAndStoresNoPoint)
+{
+    // A DST colour change moving +81 in x: it widens the extent but makes no point.
+    const Bytes farColorChange = {0x00, 0x00, 0xC7};
+    const Bytes badDst = {0x00, 0x00, 0x00};
+    const Bytes dsbStitch = {0x80, 0x00, 0x05};
+    const Bytes dsbSkip = {0x93, 0x00, 0x05};
+    const Bytes dsbTrim = {0x86, 0x00, 0x00};
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        EStitchFileKind kind;
+    };
+    const Case cases[] = {
+        {"stitches", StitchFile({kStitchX10, kStitchX10, kStitchY1, kEnd}), EStitchFileKind::Dst},
+        {"end first", StitchFile({kEnd, kStitchX10}), EStitchFileKind::Dst},
+        {"no record", StitchFile({}), EStitchFileKind::Dst},
+        {"jumps and trims", StitchFile({kStitchX10, kJumpX1, kJumpX1, kJumpX1, kStitchX10, kJumpX1}),
+         EStitchFileKind::Dst},
+        {"jumps first", StitchFile({kJumpX1, kJumpX1, kJumpX1, kStitchX10, kEnd}), EStitchFileKind::Dst},
+        {"colour change first", StitchFile({kColorChange, kStitchX10, kEnd}), EStitchFileKind::Dst},
+        {"far colour change", StitchFile({kStitchX10, farColorChange, kEnd}), EStitchFileKind::Dst},
+        {"DSB skip and trim", StitchFile({dsbStitch, dsbSkip, dsbTrim, dsbStitch, {0, 0, 0}}),
+         EStitchFileKind::Dsb},
+        {"rejected record", StitchFile({kStitchX10, badDst, kEnd}), EStitchFileKind::Dst},
+        {"no magic", Bytes{0x4C, 0x41}, EStitchFileKind::Dst},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const double scale : {kScale, 0.0125, 1e-6}) {
+            CDst read;
+            const short readStatus = read.ReadData(c.file, c.kind, 3, scale);
+            CDst measured;
+            CRect bounds(1, 2, 3, 4);
+            EXPECT_EQ(measured.MeasureData(c.file, c.kind, 3, scale, &bounds), readStatus);
+            EXPECT_TRUE(measured.GetNeedlePoints().empty());
+            if (readStatus < 0)
+                continue;
+            EXPECT_EQ(bounds, GetNeedlePointsRect(read.GetNeedlePoints()));
+            EXPECT_EQ(measured.GetWidth(), read.GetWidth());
+            EXPECT_EQ(measured.GetHeight(), read.GetHeight());
+            EXPECT_EQ(measured.GetXOffset(), read.GetXOffset());
+            EXPECT_EQ(measured.GetYOffset(), read.GetYOffset());
+        }
+    }
+    // Worked by hand: the stitch at file x 10 (model 20), the colour change at file x 91
+    // (model 181 or 182, by the rounding of 9.1 / 0.05) widens the extent to over 160 but
+    // adds no point, so the points' bounds are the start point at -20 and the stitch at 0.
+    CDst measured;
+    CRect bounds;
+    ASSERT_EQ(measured.MeasureData(StitchFile({kStitchX10, farColorChange, kEnd}), EStitchFileKind::Dst, 3,
+                                   kScale, &bounds),
+              0);
+    EXPECT_EQ(bounds, CRect(-20, 0, 0, 0));
+    EXPECT_GT(measured.GetWidth(), 160);
 }
 
 class DstFileTest : public ::testing::Test
