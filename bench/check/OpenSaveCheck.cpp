@@ -66,6 +66,10 @@ constexpr int kTimedRounds = 21;
 // memory). Each limit keeps room above its side and fails it once it is half as slow
 // again.
 constexpr double kWriterWallLimit = 1.75;
+// Opening a DST against reading it and copying its points once; an ".emb" against
+// reading its records.
+constexpr double kDstOpenLimit = 5.0;
+constexpr double kEmbOpenLimit = 5.0;
 constexpr double kSaveWallLimit = 2.0;
 
 double ProcessorSeconds()
@@ -223,8 +227,22 @@ std::size_t CountNeedlePoints(const CQV518KDoc& doc)
 }
 
 // The yardstick of opening a DST: the file read and its records decoded into the
-// reader's array of needle points, once.
+// reader's array of needle points, once, and that array copied once into memory of its
+// own, as a design of several colours holds its points in outlines of their own: the
+// least an open must do. The copy makes the yardstick pay for fresh memory as the open
+// does, so a machine whose page faults cost more moves both sides alike.
 bool ReadDstPlain(const QString& path)
+{
+    CDst dst;
+    if (dst.ReadFile(path, 3, 0.0125) != 0)
+        return false;
+    const CNeedlePointArray copy = dst.GetNeedlePoints();
+    volatile std::size_t kept = copy.size();
+    return kept > 1;
+}
+
+// The plain read of a DST alone, reported beside the check.
+bool ReadDstOnly(const QString& path)
 {
     CDst dst;
     return dst.ReadFile(path, 3, 0.0125) == 0 && dst.GetNeedlePoints().size() > 1;
@@ -320,33 +338,61 @@ bool Report(const char* what, double ratio, double limit)
     return ok;
 }
 
-// Opening `path` in the editor against `plain` reading it, time and memory.
-bool CheckOpen(const char* kind, const QString& path, const std::function<bool(const QString&)>& plain,
-               std::size_t points)
+// What an open is held against: the least work of its kind, its name, the limit of the
+// open's time against it, and a plainer read reported beside it (none for an ".emb").
+struct OpenYardstick
+{
+    std::function<bool(const QString&)> work;
+    const char* name;
+    double limit;
+    std::function<bool(const QString&)> reported;
+};
+
+// Opening `path` in the editor against the yardstick, time and memory. The open and the
+// yardstick run in turns, each keeping its best, so a spell of load slows a turn of
+// either, not every run of one.
+bool CheckOpen(const char* kind, const QString& path, const OpenYardstick& yardstick, std::size_t points)
 {
     ChildFigure empty;
     ChildFigure bytes;
-    ChildFigure yardstick;
-    ChildFigure open;
+    ChildFigure reported;
     if (!Measure(
             MakeEditor, [] { return true; }, empty) ||
         !Measure([] {}, [&] { return ReadBytesOnly(path); }, bytes) ||
-        !Measure(
-            MakeEditor, [&] { return plain(path); }, yardstick) ||
-        !Measure(
-            MakeEditor, [&] { return OpenInEditor(path); }, open)) {
+        (yardstick.reported && !Measure(
+                                   MakeEditor, [&] { return yardstick.reported(path); }, reported))) {
         std::printf("open %s: a child process failed\n", kind);
         return false;
     }
+    ChildFigure least{std::numeric_limits<double>::infinity(), 0};
+    ChildFigure open{std::numeric_limits<double>::infinity(), 0};
+    for (int run = 0; run < kRuns; ++run) {
+        ChildFigure leastRun;
+        ChildFigure openRun;
+        if (!RunInChild(
+                MakeEditor, [&] { return yardstick.work(path); }, leastRun) ||
+            !RunInChild(
+                MakeEditor, [&] { return OpenInEditor(path); }, openRun)) {
+            std::printf("open %s: a child process failed\n", kind);
+            return false;
+        }
+        least.seconds = std::min(least.seconds, leastRun.seconds);
+        open.seconds = std::min(open.seconds, openRun.seconds);
+        open.peakKiB = std::max(open.peakKiB, openRun.peakKiB);
+    }
     const double pointsKiB = static_cast<double>(points * sizeof(CNeedlePoint)) / 1024.0;
     const long aboveKiB = std::max(0L, open.peakKiB - empty.peakKiB);
-    std::printf("open %s of %zu points: %.3f s, plain read %.3f s; peak %ld KiB above the empty editor "
+    std::printf("open %s of %zu points: %.3f s, %s %.3f s; peak %ld KiB above the empty editor "
                 "(%ld KiB), points %.0f KiB\n",
-                kind, points, open.seconds, yardstick.seconds, aboveKiB, empty.peakKiB, pointsKiB);
+                kind, points, open.seconds, yardstick.name, least.seconds, aboveKiB, empty.peakKiB,
+                pointsKiB);
     std::printf("  time against reading the file's bytes only (%.3f s): ratio %.2f (reported)\n",
                 bytes.seconds, open.seconds / std::max(bytes.seconds, 1e-4));
-    const bool time =
-        Report("  time against the plain read", open.seconds / std::max(yardstick.seconds, 1e-3), 5.0);
+    if (yardstick.reported)
+        std::printf("  time against the plain read alone (%.3f s): ratio %.2f (reported)\n", reported.seconds,
+                    open.seconds / std::max(reported.seconds, 1e-4));
+    const bool time = Report((std::string("  time against the ") + yardstick.name).c_str(),
+                             open.seconds / std::max(least.seconds, 1e-3), yardstick.limit);
     const bool memory =
         Report("  memory against the points' size", static_cast<double>(aboveKiB) / pointsKiB, 1.5);
     return time && memory;
@@ -563,8 +609,11 @@ int main(int argc, char** argv)
     bool ok = true;
     const bool onlyWrite = argc > 1 && std::string(argv[1]) == "write";
     if (!onlyWrite) {
-        ok = CheckOpen("DST", dstPath, ReadDstPlain, points) && ok;
-        ok = CheckOpen(".emb", embPath, ReadEmbPlain, points) && ok;
+        ok = CheckOpen("DST", dstPath,
+                       {ReadDstPlain, "plain read and one copy of its points", kDstOpenLimit, ReadDstOnly},
+                       points) &&
+             ok;
+        ok = CheckOpen(".emb", embPath, {ReadEmbPlain, "plain read", kEmbOpenLimit, {}}, points) && ok;
     }
 
     ok = CheckSave(embPath, savePath, yardstickPath) && ok;
