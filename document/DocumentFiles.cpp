@@ -19,12 +19,14 @@
 #include <QFileInfo>
 
 #include <array>
+#include <new>
 #include <optional>
 
 namespace {
 constexpr short kIncorrectFile = -1;
 constexpr short kCannotOpen = -3;
 constexpr short kWriteFailed = -7;
+constexpr short kOutOfMemory = -8;
 
 constexpr std::size_t kFormatCount = 4;
 
@@ -128,7 +130,14 @@ bool CQV518KDoc::OnOpenDocument(const QString& path)
         const DesignFileFunction& reader = functions.readers[Slot(format)];
         if (!reader)
             return std::nullopt;
-        return reader(*this, path);
+        // What a file makes may need more memory than there is: the open is refused as
+        // the readers refuse a file too large for memory, and the document, which the
+        // frame then drops, is not shown.
+        try {
+            return reader(*this, path);
+        } catch (const std::bad_alloc&) {
+            return kOutOfMemory;
+        }
     };
 
     std::optional<short> status;

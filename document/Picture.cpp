@@ -117,7 +117,11 @@ bool PictureSizeFits(const QSize& declared, std::int64_t fileBytes)
     if (declared.width() > kPictureMaxSide || declared.height() > kPictureMaxSide)
         return false;
     const std::int64_t pixels = std::int64_t{declared.width()} * declared.height();
-    return pixels * 4 <= kPictureMaxBytes && pixels <= fileBytes * kPictureMaxPixelsPerFileByte;
+    // The bytes the pixels need at the densest packing, rounded up: no product of the
+    // file's size is formed, so no size can overflow it.
+    const std::int64_t leastFileBytes =
+        (pixels + kPictureMaxPixelsPerFileByte - 1) / kPictureMaxPixelsPerFileByte;
+    return pixels * 4 <= kPictureMaxBytes && leastFileBytes <= fileBytes;
 }
 
 QImage ToUnderlayImage(QImage image)

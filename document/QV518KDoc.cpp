@@ -3,6 +3,7 @@
 
 #include "model/CheckedIndex.h"
 #include "model/ProgramFolders.h"
+#include "platform/Processors.h"
 
 #include <QFile>
 
@@ -11,7 +12,6 @@
 #include <exception>
 #include <set>
 #include <system_error>
-#include <thread>
 
 namespace {
 const QString kAutosavePrefix = QStringLiteral("Autosaved_");
@@ -272,7 +272,10 @@ CQV518KDoc::CUndoRestart::CUndoRestart(CQV518KDoc& doc, bool helpers)
     // Up to four helpers, one processor left to the saving thread: each takes a share of
     // the runs, so on a busy machine, where each gets its turns, the work is mostly done
     // before the write ends and the saving thread seldom waits for a helper's last run.
-    const unsigned processors = std::thread::hardware_concurrency();
+    // Counted among the processors the process may use, not all the machine has. What a
+    // helper's run throws is kept in its future and thrown again by Finish on the saving
+    // thread.
+    const unsigned processors = platform::UsableProcessorCount();
     const unsigned count = processors > 5 ? 4 : processors > 1 ? processors - 1 : 0;
     try {
         for (unsigned n = 0; n < count; ++n)

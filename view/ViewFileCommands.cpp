@@ -15,6 +15,7 @@
 #include <QCursor>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr int kInsetLow = 100;
 constexpr int kInsetHigh = 32667;
 // The larger side of a picture too large for the range, view units.
 constexpr double kFittedSide = 31000.0;
+// The readers' status for a file that needs more memory than there is.
+constexpr short kImportOutOfMemory = -8;
 
 bool OutsideRange(const CRect& r)
 {
@@ -143,12 +146,22 @@ void CQV518KView::OnFileImport()
     const QString ext = path.right(4).toLower();
     m_PendingOutlines.clear();
     short result = 0;
+    // What a file makes may need more memory than there is: that is told as the readers
+    // tell it ("Don't have enough memory."), and nothing of the file is kept.
+    const auto import = [&](auto&& read) {
+        try {
+            return static_cast<short>(read());
+        } catch (const std::bad_alloc&) {
+            m_PendingOutlines.clear();
+            return kImportOutOfMemory;
+        }
+    };
     if (ext == QLatin1String(".emb")) {
-        result = m_Document.ImportEmb(path, m_PendingOutlines);
+        result = import([&] { return m_Document.ImportEmb(path, m_PendingOutlines); });
         if (result > 0)
             ShowEmbReadWarnings(static_cast<WORD>(result));
     } else if (ext == QLatin1String(".dxf")) {
-        result = m_Document.ImportDxf(path, m_PendingOutlines);
+        result = import([&] { return m_Document.ImportDxf(path, m_PendingOutlines); });
         // The layer choice was cancelled.
         if (result == 0x1000) {
             m_PendingOutlines.clear();
@@ -159,9 +172,9 @@ void CQV518KView::OnFileImport()
         if (result >= 0)
             m_ShowStartEnd = false;
     } else if (ext == QLatin1String(".dst") || ext == QLatin1String(".dsb") || ext == QLatin1String(".dsz")) {
-        result = m_Document.ImportDst(path, m_PendingOutlines);
+        result = import([&] { return m_Document.ImportDst(path, m_PendingOutlines); });
     } else if (ext == QLatin1String(".if2")) {
-        result = m_Document.ImportIf2(path, m_PendingOutlines);
+        result = import([&] { return m_Document.ImportIf2(path, m_PendingOutlines); });
     } else {
         return;
     }
@@ -493,7 +506,13 @@ void CQV518KView::OnImageImportFromFile()
 
     CRect placement;
     if (path.right(4).toLower() == QLatin1String(".dxf")) {
-        if (!m_Document.ImportDxfAsImage(path))
+        bool imported = false;
+        try {
+            imported = m_Document.ImportDxfAsImage(path);
+        } catch (const std::bad_alloc&) {
+            ShowFileErrorMessage(kImportOutOfMemory);
+        }
+        if (!imported)
             return;
         m_Document.m_Picture.Release();
         CRect current;
@@ -511,7 +530,10 @@ void CQV518KView::OnImageImportFromFile()
         m_Document.m_Picture.Release();
         m_Document.m_ImageRect = CImageRect();
         m_Document.m_ImagePath = path;
-        if (!m_Document.m_Picture.LoadFromFile(path))
+        const EPictureLoad loaded = m_Document.m_Picture.Load(path);
+        if (loaded == EPictureLoad::TooLarge)
+            AfxMessageBox(LoadDocumentString(kIdsPictureTooLarge), MB_OK | MB_ICONEXCLAMATION);
+        if (loaded != EPictureLoad::Loaded)
             return;
         CSize size;
         DrawOnClient([&](CDC& dc) { size = m_Document.m_Picture.GetSize(&dc); });

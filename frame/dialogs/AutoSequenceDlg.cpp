@@ -8,6 +8,7 @@
 #include "model/Outline.h"
 #include "model/PlaneGeometry.h"
 #include "platform/MessageBox.h"
+#include "platform/WorkerThread.h"
 #include "view/QV518KView.h"
 
 #include <QApplication>
@@ -135,13 +136,13 @@ bool CAutoSequence::ComputeOrders()
         if (m_bMethod[m])
             m_RowMethods.push_back(m);
     // Computed on a worker thread; the interface keeps answering, and a search that
-    // takes long shows its progress with Cancel.
+    // takes long shows its progress with Cancel. A failure of the search (no memory for
+    // it) comes back here once the worker has ended, for the command to tell.
     std::atomic<bool> cancel{false};
     std::atomic<int> progress{0};
-    std::atomic<bool> done{false};
     std::vector<CAutoSequenceOrder::Order> orders(m_RowMethods.size());
     const int steps = static_cast<int>(m_RowMethods.size()) * 1000;
-    std::thread worker([&] {
+    platform::CWorkerThread worker([&] {
         for (std::size_t r = 0; r < m_RowMethods.size() && !cancel.load(); ++r) {
             SAutoSequenceControl control;
             control.cancel = &cancel;
@@ -151,14 +152,13 @@ bool CAutoSequence::ComputeOrders()
             orders[r] = m_Costs->ComputeOrder(m_RowMethods[r], control);
             progress.store(static_cast<int>(r + 1) * 1000);
         }
-        done.store(true);
     });
     {
         QProgressDialog box(LoadFrameString(kIdsAutoSequenceAutoSequence), LoadFrameString(kIdsCommonCancel),
                             0, steps, m_pSequenceWnd ? static_cast<QWidget*>(m_pSequenceWnd) : this);
         box.setWindowModality(Qt::ApplicationModal);
         box.setMinimumDuration(500);
-        while (!done.load()) {
+        while (!worker.Done()) {
             box.setValue(std::min(progress.load(), steps - 1));
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             if (box.wasCanceled())
@@ -166,7 +166,7 @@ bool CAutoSequence::ComputeOrders()
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    worker.join();
+    worker.Join();
     if (cancel.load())
         return false;
     m_Orders = std::move(orders);

@@ -2,6 +2,7 @@
 
 #include "machineio/formats/ImportExportStrings.h"
 #include "platform/Icon.h"
+#include "platform/WorkerThread.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -76,8 +78,12 @@ void CXG855TransferWindow::Run(const std::function<void(std::stop_token)>& work)
     if (!owner)
         owner = QApplication::activeWindow();
     CXG855TransferDlg window(stop, owner);
-    const std::unique_ptr<QThread> worker(
-        QThread::create([&work, token = stop.get_token()] { work(token); }));
+    // What the session throws stays on its thread, and is thrown again here once the
+    // window has gone, for the command that asked for the session to tell.
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> worker(QThread::create([&work, &failure, token = stop.get_token()] {
+        failure = platform::RunCatching([&] { work(token); });
+    }));
     // The thread ends on its own side; the window hears of it through its own event
     // queue, also when the thread ended before the window's loop began.
     QObject::connect(
@@ -89,4 +95,6 @@ void CXG855TransferWindow::Run(const std::function<void(std::stop_token)>& work)
     if (!worker->isFinished())
         stop.request_stop();
     worker->wait();
+    if (failure)
+        std::rethrow_exception(failure);
 }

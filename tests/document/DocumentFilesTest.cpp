@@ -161,6 +161,24 @@ TEST_F(DocumentFilesTest, OpeningReportsWhatCannotBeRead)
     EXPECT_EQ(m_calls.size(), 1);
 }
 
+// A file whose reading needs more memory than there is (here a real failed allocation: an
+// array whose size overflows throws std::bad_array_new_length, a std::bad_alloc) is
+// refused as the readers refuse a file too large for memory, not as an internal error.
+TEST_F(DocumentFilesTest, AReadingOutOfMemoryIsToldAsTheReadersOutOfMemory)
+{
+    SetDesignReader(DesignFileFormat::Dst, [](CQV518KDoc&, const QString&) -> short {
+        volatile std::size_t count = SIZE_MAX / 4;
+        auto* never = new std::uint64_t[count];
+        delete[] never;
+        return 0;
+    });
+    WriteFile(Path("a.dst"), "x");
+    CMessageBoxRecorder boxes;
+    CQV518KDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(Path("a.dst")));
+    EXPECT_EQ(BoxTexts(boxes), QStringList({"Don't have enough memory."}));
+}
+
 TEST_F(DocumentFilesTest, AnEmptyEmbOpensAsANewDesign)
 {
     WriteFile(Path("a.emb"), "");

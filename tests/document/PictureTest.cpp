@@ -195,6 +195,7 @@ TEST(Picture, APictureDeclaringMoreThanTheBackgroundHoldsIsRefusedBeforeDecoding
         },
         &result);
     ASSERT_TRUE(cost.ok);
+    RecordProperty("peakGrowthKiB", static_cast<int>(cost.peakGrowthKiB));
     EXPECT_EQ(result, static_cast<int>(EPictureLoad::TooLarge) * 2);
     EXPECT_LT(cost.peakGrowthKiB, 8 * 1024);
 

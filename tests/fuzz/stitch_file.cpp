@@ -4,6 +4,7 @@
 // document makes them. Points at the place of the point before them are merged as read.
 // Measuring a file (as opening does before it chooses the scale) must give the status of
 // reading it and the bounds of what reading gives.
+// Seed dsb_saturated_neighbours: a drawing whose positions saturate at the smallest scale.
 #include "document/formats/Dst.h"
 #include "document/formats/ImportedStitches.h"
 #include "model/NeedlePointList.h"
@@ -38,16 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             measured.GetWidth() != dst.GetWidth() || measured.GetHeight() != dst.GetHeight() ||
             measured.GetXOffset() != dst.GetXOffset() || measured.GetYOffset() != dst.GetYOffset())
             __builtin_trap();
-        // A move that goes nowhere stores no point: after the start feed, no point lies
-        // where the one before it does.
-        const CNeedlePointArray& read = dst.GetNeedlePoints();
-        for (std::size_t i = 2; i < read.size(); ++i)
-            if (read[i].x == read[i - 1].x && read[i].y == read[i - 1].y)
-                __builtin_trap();
         if (dst.GetNeedlePoints().size() < 2 ||
             !IsImportExtentInModelRange(dst.GetWidth(), dst.GetHeight()) ||
             !AreCentredNeedlePointsInModelRange(dst.GetNeedlePoints()))
             continue;
+        // A move that goes nowhere stores no point: after the start feed, no point of a
+        // design the import takes lies where the one before it does. (Out of the range,
+        // positions saturated at the int range may meet; such a design is refused.)
+        const CNeedlePointArray& read = dst.GetNeedlePoints();
+        for (std::size_t i = 2; i < read.size(); ++i)
+            if (read[i].x == read[i - 1].x && read[i].y == read[i - 1].y)
+                __builtin_trap();
         CNeedlePointArray points = dst.GetNeedlePoints();
         CenterNeedlePoints(points);
         for (const COutline& outline : MakeStitchOnlyOutlines(std::move(points)))

@@ -1,5 +1,9 @@
 #include "document/formats/Dst.h"
+<<<<<<< HEAD
 #include "model/NeedlePointList.h"
+=======
+#include "document/formats/ImportedStitches.h"
+>>>>>>> i68b
 #include "platform/DC.h"
 
 #include <QFile>
@@ -318,6 +322,57 @@ TEST(DstReaderTest, RunsOfJumpsBecomeFeedsAndTrims)
         const CDst dst = Read(StitchFile({kStitchX10, kJumpX1, kJumpX1, kJumpX1}));
         ExpectPoints(dst,
                      {{-20, 0, kNeedleFeed, false}, {0, 0, kNeedleStitch, true}, {6, 0, kNeedleFeed, false}});
+    }
+}
+
+// A record that moves the needle nowhere stores no point: it is merged into the point
+// before it, codes and all, as the design merges such points.
+TEST(DstReaderTest, MovesThatGoNowhereAreMergedIntoThePointBefore)
+{
+    const Bytes stitchNowhere = {0x00, 0x00, 0x03};
+    const Bytes jumpNowhere = {0x00, 0x00, 0x83};
+    {
+        SCOPED_TRACE("stitches");
+        // File x: 10, 10, 10, 20 -> model 20, 40; offset -20.
+        const CDst dst = Read(StitchFile({kStitchX10, stitchNowhere, stitchNowhere, kStitchX10, kEnd}));
+        ExpectPoints(
+            dst, {{-20, 0, kNeedleFeed, false}, {0, 0, kNeedleStitch, false}, {20, 0, kNeedleStitch, false}});
+    }
+    {
+        SCOPED_TRACE("a run of jumps");
+        // Three jumps to where the needle is trim the stitch there; the feed to the last
+        // jump goes nowhere and is merged into it.
+        const CDst dst =
+            Read(StitchFile({kStitchX10, jumpNowhere, jumpNowhere, jumpNowhere, kStitchX10, kEnd}));
+        ExpectPoints(
+            dst, {{-20, 0, kNeedleFeed, false}, {0, 0, kNeedleStitch, true}, {20, 0, kNeedleStitch, false}});
+    }
+}
+
+// Found by the stitch-file fuzzer: a DSB drawing whose positions pass the int range at the
+// smallest scale saturates, and saturated points may meet; the design is out of the model
+// range and refused. At every scale the read ends, and a design in range has no two
+// neighbouring points in one place after its start.
+TEST(DstReaderTest, SaturatedPositionsReadAndOnlyOutOfRangeDesignsHoldMeetingPoints)
+{
+    QFile seed(QStringLiteral(QV_TEST_DATA_DIR "/../fuzz/seeds/stitch_file/dsb_saturated_neighbours"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const QByteArray input = seed.readAll();
+    ASSERT_GT(input.size(), 1);
+    const Bytes bytes(input.begin() + 1, input.end()); // the first byte chose DSB
+    for (const double scale : {0.0125, 0.05, 1e-6}) {
+        SCOPED_TRACE(scale);
+        CDst dst;
+        if (dst.ReadData(bytes, EStitchFileKind::Dsb, 3, scale) != 0)
+            continue;
+        const CNeedlePointArray& points = dst.GetNeedlePoints();
+        bool meet = false;
+        for (std::size_t i = 2; i < points.size(); ++i)
+            meet = meet || (points[i].x == points[i - 1].x && points[i].y == points[i - 1].y);
+        if (meet) {
+            EXPECT_FALSE(IsImportExtentInModelRange(dst.GetWidth(), dst.GetHeight()) &&
+                         AreCentredNeedlePointsInModelRange(points));
+        }
     }
 }
 

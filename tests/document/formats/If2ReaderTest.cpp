@@ -265,6 +265,7 @@ TEST(If2ReaderTest, AProgramPastThePointLimitIsRefusedBeforeItsPointsAreStored)
         },
         &status);
     ASSERT_TRUE(cost.ok);
+    RecordProperty("peakGrowthKiB", static_cast<int>(cost.peakGrowthKiB));
     EXPECT_EQ(status, kIf2IncorrectFile);
     EXPECT_LT(cost.peakGrowthKiB, 8 * 1024);
 

@@ -378,6 +378,7 @@ TEST_F(StitchFileDesignTest, MovesThatGoNowhereStoreNoPoint)
         },
         &count);
     ASSERT_TRUE(cost.ok);
+    RecordProperty("peakGrowthKiB", static_cast<int>(cost.peakGrowthKiB));
     EXPECT_EQ(count, 2); // the start feed and the one stitch on it
     EXPECT_LT(cost.peakGrowthKiB, 4 * static_cast<long>(kDstMaxFileBytes / 1024));
 }

@@ -111,3 +111,22 @@ TEST_F(XG855TransferWindowTest, EscapeAsksTheSessionToStopAndTheWindowWaitsForIt
     EXPECT_TRUE(openAfterEscape);
     EXPECT_EQ(textAfterEscape, LoadImportExportString(kStrXG855Stopping));
 }
+
+// A session that fails with an exception (here a real failed allocation, an array whose
+// size overflows) does not end the program from its thread: the window goes, and the
+// failure is thrown again on the thread that asked for the session, where the command's
+// guard tells it.
+TEST_F(XG855TransferWindowTest, AFailureOfTheSessionComesBackToTheCallingThread)
+{
+    QThread* ranOn = nullptr;
+    const auto fail = [&](std::stop_token) {
+        ranOn = QThread::currentThread();
+        volatile std::size_t count = SIZE_MAX / 4;
+        auto* never = new std::uint64_t[count];
+        delete[] never;
+    };
+    EXPECT_THROW(window.Run(fail), std::bad_alloc);
+    EXPECT_NE(ranOn, nullptr);
+    EXPECT_NE(ranOn, QThread::currentThread());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}

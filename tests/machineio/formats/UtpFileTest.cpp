@@ -710,6 +710,8 @@ TEST(UtpFileFiles, AFileLargerThanAnyMachinesProgramIsRefusedUnread)
     EXPECT_LT(atLimit.peakGrowthKiB, 64 * 1024);
     const ChildCost refused = read(huge, &result);
     ASSERT_TRUE(refused.ok);
+    RecordProperty("atLimitPeakGrowthKiB", static_cast<int>(atLimit.peakGrowthKiB));
+    RecordProperty("refusedPeakGrowthKiB", static_cast<int>(refused.peakGrowthKiB));
     EXPECT_EQ(result, kUtpTooLarge);
     EXPECT_LT(refused.peakGrowthKiB, 16 * 1024);
 
