@@ -150,8 +150,17 @@ int main(int argc, char** argv)
     double editor = -1;
     double bare = -1;
     for (int i = 0; i < kRuns; ++i) {
-        const double e = EditorStart();
-        const double b = BareStart();
+        // Each pair in the other order from the last, so neither side always meets the
+        // caches the other left.
+        double e = -1;
+        double b = -1;
+        if (i % 2 == 0) {
+            e = EditorStart();
+            b = BareStart();
+        } else {
+            b = BareStart();
+            e = EditorStart();
+        }
         if (e < 0 || b < 0) {
             std::printf("a window was never painted\n");
             return 1;
