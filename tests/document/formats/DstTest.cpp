@@ -1,9 +1,6 @@
 #include "document/formats/Dst.h"
-<<<<<<< HEAD
-#include "model/NeedlePointList.h"
-=======
 #include "document/formats/ImportedStitches.h"
->>>>>>> i68b
+#include "model/NeedlePointList.h"
 #include "platform/DC.h"
 
 #include <QFile>
