@@ -41,7 +41,8 @@ class CDC;
 // entity goes into the drawing's storage only once it is kept, its vertices in a list of
 // their exact size, and insertions stop once their copies outgrow a bound. The
 // conversion applies the colour table, the layer choice, bulges and unit fitting (each
-// pass enlarges a unit that does not fit, at most 64 passes); ellipse extents are in
+// pass enlarges a unit that does not fit, at most 64 passes; one that can only find a
+// larger unit takes its shapes' bounds without making them); ellipse extents are in
 // closed form; the chosen layers and colours are looked up in time independent of their
 // number. The writer puts the needle points out as POLYLINEs through
 // platform::SaveFileAtomically.
