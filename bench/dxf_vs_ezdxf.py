@@ -20,8 +20,8 @@ drawing in a second pass, as the editor does.
     /usr/bin/python3 bench/dxf_vs_ezdxf.py [path/to/qv_dxf_read_to_shapes] [turns]
 
 turns (default 3) are taken on the larger drawings and twice as many less one on the
-smallest, whose turns are short: the whole check takes about 80 s of processor time at
-rest, most of it the peer's and the making of the drawings. The default program is
+smallest, whose turns are short: the whole check takes about a minute of processor time
+at rest and two on a busy machine, most of it the peer's and the making of the drawings. The default program is
 build/checks/qv_dxf_read_to_shapes (a build with -DQV_BENCH=ON). ezdxf is Debian's
 python3-ezdxf, hence /usr/bin/python3.
 """
