@@ -3,22 +3,25 @@
 (qv_dxf_read_to_shapes: start, read and convert as the editor opens a drawing, free
 everything, return from main) against a whole process of the peer
 (python3 -c 'import ezdxf; ezdxf.readfile(...)'), both pinned to one core, on
-drawings of 10,000 and 50,000 entities that ezdxf makes. The two run in turns, ours
+drawings of 10,000, 50,000 and 200,000 entities that ezdxf makes. The two run in turns, ours
 then the peer's, and each side's figure is the median processor time (user + system
 of the whole child process) of its turns: a loaded machine stretches wall time by any
 amount and slows a turn of one side about as much as the next turn of the other, and
 the median is neither side's luckiest turn. Prints both figures (wall time for
 information), our peak memory (its own VmHWM, which it prints) above that of the same
 program reading a one-line drawing, and the ratio; exits 1 when ours is not at least
-20 times faster in processor time at either size, or its memory passes 3 times the
+20 times faster in processor time at any size, or its memory passes 3 times the
 file's size. At 10,000 entities the start of our process weighs most; 50,000 show the
-cost per entity.
+cost per entity, and 200,000 that it holds at a size whose working memory outgrows the
+processor's caches and whose shapes no longer fit the model range at a new design's
+unit (rows of 250 entities 1.3 mm apart: 1,040 mm high), so the conversion fits the
+drawing in a second pass, as the editor does.
 
     /usr/bin/python3 bench/dxf_vs_ezdxf.py [path/to/qv_dxf_read_to_shapes] [turns]
 
-turns (default 3) are taken on the larger drawing and twice as many less one on the
-smaller, whose turns are short: the whole check takes about 30 s of processor time,
-most of it the peer's. The default program is
+turns (default 3) are taken on the larger drawings and twice as many less one on the
+smallest, whose turns are short: the whole check takes about a minute of processor time
+at rest and two on a busy machine, most of it the peer's and the making of the drawings. The default program is
 build/checks/qv_dxf_read_to_shapes (a build with -DQV_BENCH=ON). ezdxf is Debian's
 python3-ezdxf, hence /usr/bin/python3.
 """
@@ -31,7 +34,7 @@ import time
 
 import ezdxf
 
-SIZES = (10_000, 50_000)
+SIZES = (10_000, 50_000, 200_000)
 MIN_RATIO = 20.0
 MAX_MEMORY_RATIO = 3.0
 
@@ -133,9 +136,9 @@ def main():
             path = os.path.join(folder, f'bench{entities}.dxf')
             make_drawing(path, entities)
             size = os.path.getsize(path)
-            # The small drawing's turns are short: more of them steady its medians.
+            # The smallest drawing's turns are short: more of them steady its medians.
             ours, peer = alternate(
-                turns if entities >= max(SIZES) else 2 * turns - 1, [program, path],
+                2 * turns - 1 if entities == min(SIZES) else turns, [program, path],
                 [sys.executable, '-c', 'import ezdxf, sys; ezdxf.readfile(sys.argv[1])', path])
             wall_ratio = peer.wall / ours.wall
             cpu_ratio = peer.cpu / ours.cpu

@@ -335,9 +335,17 @@ bool CalcArcBoundingRect(CPoint start, CPoint middle, CPoint end, RECT* out)
             bottom = std::min<std::int64_t>(bottom, p.y);
         }
     } else {
-        NormalizeArcDirection(c, &start, &middle, &end);
+        // NormalizeArcDirection, keeping the angles it takes: the crossings are found
+        // from the same two, each taken once.
+        double as = CalcLineAngle(c, start);
+        const double am = CalcLineAngle(c, middle);
+        double ae = CalcLineAngle(c, end);
+        if (!((am >= as && ae >= am) || (as >= ae && (ae >= am || am >= as)))) {
+            std::swap(start, end);
+            std::swap(as, ae);
+        }
         bool at90 = false, at180 = false, at270 = false, at0 = false;
-        GetArcQuadrantCrossings(CalcLineAngle(c, start), CalcLineAngle(c, end), &at90, &at180, &at270, &at0);
+        GetArcQuadrantCrossings(as, ae, &at90, &at180, &at270, &at0);
         const std::int64_t r = radius;
         if (at90)
             top = c.y + r;

@@ -41,7 +41,8 @@ class CDC;
 // entity goes into the drawing's storage only once it is kept, its vertices in a list of
 // their exact size, and insertions stop once their copies outgrow a bound. The
 // conversion applies the colour table, the layer choice, bulges and unit fitting (each
-// pass enlarges a unit that does not fit, at most 64 passes); ellipse extents are in
+// pass enlarges a unit that does not fit, at most 64 passes; one that can only find a
+// larger unit takes its shapes' bounds without making them); ellipse extents are in
 // closed form; the chosen layers and colours are looked up in time independent of their
 // number. The writer puts the needle points out as POLYLINEs through
 // platform::SaveFileAtomically.
@@ -282,6 +283,8 @@ public:
     static void CenterShapes(CShapeList& shapes);
     // The same about a rectangle already taken of the shapes.
     static void CenterShapesIn(CShapeList& shapes, const CRect& rect);
+    // CenterShapesIn, and then GetShapesRect of the shapes moved, in one walk.
+    static CRect CenterShapesAndBound(CShapeList& shapes, const CRect& rect);
     bool GetShapeColours(std::vector<DWORD>& out);
     static int DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy);
     static void AddShape(BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
@@ -360,13 +363,22 @@ private:
     const QString& LayerName(std::string_view name);
     int LookupLayer(const QString& layer) const;
 
-    short ConvertLine(const CDXFLine& e, CShapeList& shapes, COLORREF colour, double dx, double dy) const;
-    short ConvertArc(const CDXFArc& e, CShapeList& shapes, COLORREF colour, double dx, double dy) const;
-    short ConvertCircle(const CDXFCircle& e, CShapeList& shapes, COLORREF colour, double dx, double dy) const;
-    short ConvertEllipse(const CDXFEllipse& e, CShapeList& shapes, COLORREF colour, double dx,
-                         double dy) const;
-    short ConvertPolyline(const CDXFPolyline& e, CShapeList& shapes, COLORREF colour, double dx,
-                          double dy) const;
+    // Where a conversion pass puts its shapes: into a list (CListOut), or only into their
+    // bounding rectangle (CBoundsOut) for a pass that can only tell the fitting its
+    // rectangle. Both see the same shapes in the same order.
+    struct CShapesBounds;
+    struct CListOut;
+    struct CBoundsOut;
+    template <class Out>
+    short ConvertLine(const CDXFLine& e, Out& out, COLORREF colour, double dx, double dy) const;
+    template <class Out>
+    short ConvertArc(const CDXFArc& e, Out& out, COLORREF colour, double dx, double dy) const;
+    template <class Out>
+    short ConvertCircle(const CDXFCircle& e, Out& out, COLORREF colour, double dx, double dy) const;
+    template <class Out>
+    short ConvertEllipse(const CDXFEllipse& e, Out& out, COLORREF colour, double dx, double dy) const;
+    template <class Out>
+    short ConvertPolyline(const CDXFPolyline& e, Out& out, COLORREF colour, double dx, double dy) const;
     // The chosen layers hashed once per conversion (null: every layer), so choosing an
     // entity costs the same however many layers are chosen.
     using LayerSet = QSet<QString>;
@@ -380,35 +392,39 @@ private:
     };
     bool IsChosen(const LayerSet* layers, const CDXFObject* object, bool inBlock,
                   const QString& blockLayer) const;
-    short ConvertChosen(const LayerSet* layers, const CDXFObject* object, CShapeList& shapes, bool inBlock,
-                        double dx, double dy, const QString& blockLayer, int depth);
-    short ConvertInsert(const LayerSet* layers, const CDXFBlock& e, CShapeList& shapes, double dx, double dy,
+    template <class Out>
+    short ConvertChosen(const LayerSet* layers, const CDXFObject* object, Out& out, bool inBlock, double dx,
+                        double dy, const QString& blockLayer, int depth);
+    template <class Out>
+    short ConvertInsert(const LayerSet* layers, const CDXFBlock& e, Out& out, double dx, double dy,
                         int depth);
     // The shapes of an entity that is not an insertion, in its colour.
-    short ConvertShape(const CDXFObject* object, CShapeList& shapes, COLORREF colour, double dx,
-                       double dy) const;
-    short ConvertPlaced(const PlacedEntity& placed, CShapeList& shapes) const;
+    template <class Out>
+    short ConvertShape(const CDXFObject* object, Out& out, COLORREF colour, double dx, double dy) const;
+    template <class Out> short ConvertPlaced(const PlacedEntity& placed, Out& out) const;
     // Every entity that gives shapes, with its layer as the layer choice reads it, in the
     // order of a conversion pass; the warning of the insertions no pass converts.
     template <class Visit>
     short PlaceEntities(const CDXFObjectList& list, bool inBlock, double dx, double dy,
                         const QString& blockLayer, int depth, Visit& visit) const;
     CPoint ToModel(double x, double y) const;
-    short ConvertPass(const LayerSet* layers, CShapeList& shapes);
+    template <class Out> short ConvertPass(const LayerSet* layers, Out& out);
     // DrawPreview apart from its answer to running out of memory.
     static int DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int cy);
-    // ConvertToShapes apart from its answer to running out of memory: convertPass(shapes)
-    // is one conversion pass at m_ModelUnit; colours, when given, are sorted.
-    template <class Pass>
-    short ConvertFitting(const Pass& convertPass, const std::vector<DWORD>* colours, bool millimetres,
-                         bool fitScale, double* unit, CShapeList& shapes);
+    // ConvertToShapes apart from its answer to running out of memory: convertPass(out) is
+    // one conversion pass at m_ModelUnit into a CListOut or a CBoundsOut, and extent(box)
+    // puts into a box in drawing units the points the pass starts its shapes from, which
+    // tells how large its shapes will be; colours, when given, are sorted.
+    template <class Pass, class Extent>
+    short ConvertFitting(const Pass& convertPass, const Extent& extent, const std::vector<DWORD>* colours,
+                         bool millimetres, bool fitScale, double* unit, CShapeList& shapes);
     // AddShape and AddArcShape in the nodes an earlier fitting pass left, while any are.
     static void SetShape(CShape& shape, BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2,
                          CPoint p3);
     void PutShape(BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
                   CShapeList& shapes) const;
-    short PutArcShape(BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
-                      CShapeList& shapes) const;
+    template <class Out>
+    static short PutArcShape(BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3, Out& out);
 
     void AppendLine(std::string line);
     // An entity made in the storage, counted against the insertions' bound while a

@@ -55,6 +55,129 @@ CRect EllipseBounds(const CShape& s)
             TruncToInt(s.p1.y + ey)};
 }
 
+// The fitting's next unit after a pass whose shapes' rectangle is r at unit u, for a
+// small drawing: half the unit (at least 0.0025) while the shapes are under 1000 units
+// across; none otherwise.
+std::optional<double> HalvedUnit(const CRect& r, double u, bool fitScale)
+{
+    const std::int64_t width = std::int64_t{r.right} - r.left;
+    const std::int64_t height = std::int64_t{r.bottom} - r.top;
+    if (!(fitScale && Trunc(u * 1000.0) > 5 && height < 1000 && width < 1000))
+        return std::nullopt;
+    u *= 0.5;
+    if (Trunc(u * 1000.0) <= 2)
+        u = 0.0025;
+    return u;
+}
+
+// Whether shapes of this rectangle may fit once centred on the origin.
+bool Centrable(const CRect& r)
+{
+    return std::int64_t{r.right} - r.left < 64000 && std::int64_t{r.bottom} - r.top < 64000;
+}
+
+// The fitting's next unit for shapes of this rectangle that do not fit at unit u: none
+// when it is beyond any drawing's.
+std::optional<double> EnlargedUnit(const CRect& r, double u)
+{
+    const std::int64_t width = std::int64_t{r.right} - r.left;
+    const std::int64_t height = std::int64_t{r.bottom} - r.top;
+    double d = 0.0;
+    for (const CPoint corner :
+         {CPoint(r.left, r.top), CPoint(r.right, r.top), CPoint(r.left, r.bottom), CPoint(r.right, r.bottom)})
+        d = std::max(d, std::hypot(static_cast<double>(corner.x), static_cast<double>(corner.y)));
+    // The farthest corner alone can ask for a smaller unit when the drawing is
+    // wider than the range but centred near the origin; the widest side then
+    // sets the factor, so every pass enlarges the unit and the fitting ends.
+    const double side = static_cast<double>(std::max(width, height));
+    const double factor = std::max(d / std::hypot(32000.0, 32000.0), side / 63000.0);
+    u = u * factor;
+    if (!std::isfinite(u) || Trunc(u * 100.0) >= 50)
+        return std::nullopt;
+    return u;
+}
+
+// Entities looked at for a drawing's box: at most about this many, evenly spread.
+constexpr std::size_t kBoxSamples = 4096;
+
+// The step between entities looked at for a drawing's box among `count`.
+std::size_t BoxStride(std::size_t count)
+{
+    return count > kBoxSamples ? count / kBoxSamples : 1;
+}
+
+// A box in drawing units of points a drawing's shapes start from.
+struct DrawingBox
+{
+    double left = std::numeric_limits<double>::infinity();
+    double bottom = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    double top = -std::numeric_limits<double>::infinity();
+
+    void Add(double x, double y)
+    {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
+    }
+    // Whether shapes that run through this box at unit u (millimetres per model unit;
+    // unitFactor millimetres per drawing unit) are sure to be fitted again at a larger
+    // unit: well beyond the model range even after centring. The box of some of the
+    // points is no larger than that of all, so it errs only towards making the shapes.
+    bool BeyondRange(double u, double unitFactor) const
+    {
+        if (!(left <= right && bottom <= top))
+            return false;
+        const double width = (right - left) * unitFactor / u;
+        const double height = (top - bottom) * unitFactor / u;
+        return width > 66000.0 || height > 66000.0;
+    }
+};
+
+// The points an entity's shapes start from, moved by (dx, dy): a line's ends, a circle's
+// box, an arc's or ellipse's centre, a polyline's vertices.
+void AddStartPoints(const CDXF::CDXFObject& object, double dx, double dy, DrawingBox& box)
+{
+    switch (object.GetType()) {
+    case 1: {
+        const auto& e = static_cast<const CDXF::CDXFLine&>(object);
+        box.Add(e.x1 + dx, e.y1 + dy);
+        box.Add(e.x2 + dx, e.y2 + dy);
+        break;
+    }
+    case 2: {
+        const auto& e = static_cast<const CDXF::CDXFArc&>(object);
+        box.Add(e.cx + dx, e.cy + dy);
+        break;
+    }
+    case 3: {
+        const auto& e = static_cast<const CDXF::CDXFCircle&>(object);
+        const double r = std::fabs(e.radius);
+        box.Add(e.cx + dx - r, e.cy + dy - r);
+        box.Add(e.cx + dx + r, e.cy + dy + r);
+        break;
+    }
+    case 4: {
+        const auto& e = static_cast<const CDXF::CDXFEllipse&>(object);
+        box.Add(e.cx + dx, e.cy + dy);
+        break;
+    }
+    case 5:
+        for (const CDXF::CDXFVertex& v : static_cast<const CDXF::CDXFPolyline&>(object).vertices)
+            box.Add(v.x + dx, v.y + dy);
+        break;
+    default:
+        break;
+    }
+}
+
+// A shape's bounds as the fitting measures them (GetShapesRect).
+CRect ShapeBounds(const CShape& s)
+{
+    return s.type == CShape::kEllipse ? EllipseBounds(s) : s.GetBoundingRect(true);
+}
+
 // The chosen colours sorted, so each shape finds its own in logarithmic time; none
 // when no choice is given.
 std::vector<DWORD> SortedColours(const std::vector<DWORD>* colours)
@@ -254,11 +377,95 @@ short CDXF::AddArcShape(BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, C
     });
 }
 
-short CDXF::PutArcShape(BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
-                        CShapeList& shapes) const
+// The bounding rectangle of a pass's shapes, as GetShapesRect takes it of their list:
+// each shape's bounds joined in list order, terminators left out; and how many shapes
+// other than terminators there are.
+struct CDXF::CShapesBounds
+{
+    RECT rect{0, 0, 0, 0};
+    std::size_t shapes = 0;
+
+    void Add(const CShape& shape)
+    {
+        if (shape.type == CShape::kNone)
+            return;
+        UnionRectNonEmpty(&rect, rect, ShapeBounds(shape));
+        ++shapes;
+    }
+};
+
+// A pass's shapes put into a list, in the nodes an earlier pass left while any are, and
+// their bounds taken as each is made: the list is not walked again for them. Shapes are
+// made in the order the list holds them (a polyline's segments and a block's shapes go
+// after those before them), so the rectangle is the list's.
+struct CDXF::CListOut
+{
+    const CDXF* dxf;
+    CShapeList* list;
+    CShapesBounds* bounds;
+
+    void Put(BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3) const
+    {
+        dxf->PutShape(type, attribute, colour, p1, p2, p3, *list);
+        bounds->Add(list->back());
+    }
+    class Run;
+};
+
+// A polyline's segments, kept apart until they prove to give any shape, or a block's
+// shapes; a run that gives none made no bounds either.
+class CDXF::CListOut::Run
+{
+public:
+    explicit Run(const CListOut& parent) : m_Out{parent.dxf, &m_Shapes, parent.bounds} {}
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    CListOut& Into() { return m_Out; }
+    bool Empty() const { return m_Shapes.empty(); }
+    void AppendTo(CListOut& parent) { parent.list->splice(parent.list->end(), m_Shapes); }
+
+private:
+    CShapeList m_Shapes;
+    CListOut m_Out;
+};
+
+// A pass's shapes taken only into their bounds, each made on the stack in the order the
+// list would hold it: the rectangle of a pass that only tells the fitting its next unit.
+struct CDXF::CBoundsOut
+{
+    CShapesBounds* bounds;
+
+    void Put(BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3) const
+    {
+        if (type == CShape::kNone)
+            return;
+        CShape shape;
+        SetShape(shape, type, attribute, colour, p1, p2, p3);
+        bounds->Add(shape);
+    }
+    // A run's shapes go straight into the bounds: nothing comes between them and the
+    // shapes before them, and a run that gives none leaves them as they were.
+    class Run
+    {
+    public:
+        explicit Run(CBoundsOut& parent) : m_Parent(parent), m_Before(parent.bounds->shapes) {}
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        CBoundsOut& Into() { return m_Parent; }
+        bool Empty() const { return m_Parent.bounds->shapes == m_Before; }
+        void AppendTo(CBoundsOut&) {}
+
+    private:
+        CBoundsOut& m_Parent;
+        std::size_t m_Before;
+    };
+};
+
+template <class Out>
+short CDXF::PutArcShape(BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3, Out& out)
 {
     return ArcShape(p1, p2, p3, [&](BYTE type, CPoint a, CPoint b, CPoint c) {
-        PutShape(type, attribute, colour, a, b, c, shapes);
+        out.Put(type, attribute, colour, a, b, c);
     });
 }
 
@@ -314,17 +521,19 @@ void CDXF::EllipseToPoints(double cx, double cy, double majorX, double majorY, d
     out[5] = cy - m * majorX / length;
 }
 
-short CDXF::ConvertLine(const CDXFLine& e, CShapeList& shapes, COLORREF colour, double dx, double dy) const
+template <class Out>
+short CDXF::ConvertLine(const CDXFLine& e, Out& out, COLORREF colour, double dx, double dy) const
 {
     const CPoint p1 = ToModel(e.x1 + dx, e.y1 + dy);
     const CPoint p2 = ToModel(e.x2 + dx, e.y2 + dy);
     if (p1 == p2)
         return kWarnZeroLine;
-    PutShape(CShape::kLine, CShape::kAttrCircleOrEllipse, colour, p1, p2, {}, shapes);
+    out.Put(CShape::kLine, CShape::kAttrCircleOrEllipse, colour, p1, p2, {});
     return 0;
 }
 
-short CDXF::ConvertArc(const CDXFArc& e, CShapeList& shapes, COLORREF colour, double dx, double dy) const
+template <class Out>
+short CDXF::ConvertArc(const CDXFArc& e, Out& out, COLORREF colour, double dx, double dy) const
 {
     double start = e.start, end = e.end;
     if (start < 0.0)
@@ -337,11 +546,11 @@ short CDXF::ConvertArc(const CDXFArc& e, CShapeList& shapes, COLORREF colour, do
     double p[6];
     ArcToPoints(e.cx + dx, e.cy + dy, e.radius, start, end, p);
     return PutArcShape(CShape::kAttrCircleOrEllipse, colour, ToModel(p[0], p[1]), ToModel(p[2], p[3]),
-                       ToModel(p[4], p[5]), shapes);
+                       ToModel(p[4], p[5]), out);
 }
 
-short CDXF::ConvertCircle(const CDXFCircle& e, CShapeList& shapes, COLORREF colour, double dx,
-                          double dy) const
+template <class Out>
+short CDXF::ConvertCircle(const CDXFCircle& e, Out& out, COLORREF colour, double dx, double dy) const
 {
     const double r = std::fabs(e.radius);
     if (r == 0.0)
@@ -350,12 +559,12 @@ short CDXF::ConvertCircle(const CDXFCircle& e, CShapeList& shapes, COLORREF colo
     const CPoint rim = ToModel(e.cx + dx + r, e.cy + dy);
     if (centre == rim)
         return kWarnCircle;
-    PutShape(CShape::kCircle, CShape::kAttrCircleOrEllipse, colour, centre, rim, {}, shapes);
+    out.Put(CShape::kCircle, CShape::kAttrCircleOrEllipse, colour, centre, rim, {});
     return 0;
 }
 
-short CDXF::ConvertEllipse(const CDXFEllipse& e, CShapeList& shapes, COLORREF colour, double dx,
-                           double dy) const
+template <class Out>
+short CDXF::ConvertEllipse(const CDXFEllipse& e, Out& out, COLORREF colour, double dx, double dy) const
 {
     if (Trunc(100.0 * e.start) != 0 || Trunc(100.0 * e.end) != 628)
         return kWarnEllipse;
@@ -366,12 +575,12 @@ short CDXF::ConvertEllipse(const CDXFEllipse& e, CShapeList& shapes, COLORREF co
     const CPoint minor = ToModel(p[4], p[5]);
     if (centre == major || centre == minor)
         return kWarnEllipse;
-    PutShape(CShape::kEllipse, CShape::kAttrCircleOrEllipse, colour, centre, major, minor, shapes);
+    out.Put(CShape::kEllipse, CShape::kAttrCircleOrEllipse, colour, centre, major, minor);
     return 0;
 }
 
-short CDXF::ConvertPolyline(const CDXFPolyline& e, CShapeList& shapes, COLORREF colour, double dx,
-                            double dy) const
+template <class Out>
+short CDXF::ConvertPolyline(const CDXFPolyline& e, Out& out, COLORREF colour, double dx, double dy) const
 {
     const BYTE attribute = e.closed ? CShape::kAttrClosedPath : CShape::kAttrOpenPath;
     const std::size_t n = e.vertices.size();
@@ -379,7 +588,7 @@ short CDXF::ConvertPolyline(const CDXFPolyline& e, CShapeList& shapes, COLORREF 
     // the first when closed; the entity itself stays as it is.
     const std::size_t stops = (e.closed && n > 0) ? n + 1 : n;
     auto vertex = [&](std::size_t i) -> const CDXFVertex& { return e.vertices[i % n]; };
-    CShapeList run;
+    typename Out::Run run(out);
     short bits = 0;
     std::size_t i = 0;
     while (i + 1 < stops) {
@@ -389,7 +598,7 @@ short CDXF::ConvertPolyline(const CDXFPolyline& e, CShapeList& shapes, COLORREF 
         const CPoint pb = ToModel(b.x + dx, b.y + dy);
         if (b.flag == CDXFVertex::kFitted && i + 2 < stops) {
             const CDXFVertex& c = vertex(i + 2);
-            bits |= PutArcShape(attribute, colour, pa, pb, ToModel(c.x + dx, c.y + dy), run);
+            bits |= PutArcShape(attribute, colour, pa, pb, ToModel(c.x + dx, c.y + dy), run.Into());
             i += 2;
             continue;
         }
@@ -400,18 +609,18 @@ short CDXF::ConvertPolyline(const CDXFPolyline& e, CShapeList& shapes, COLORREF 
             if (BulgeToPoints(a.x + dx, a.y + dy, b.x + dx, b.y + dy, a.bulge, p) == kWarnArc)
                 bits |= kWarnArc;
             else
-                bits |= PutArcShape(attribute, colour, pa, ToModel(p[2], p[3]), pb, run);
+                bits |= PutArcShape(attribute, colour, pa, ToModel(p[2], p[3]), pb, run.Into());
         } else if (pa == pb) {
             bits |= kWarnZeroLine;
         } else {
-            PutShape(CShape::kLine, attribute, colour, pa, pb, {}, run);
+            run.Into().Put(CShape::kLine, attribute, colour, pa, pb, {});
         }
         ++i;
     }
-    if (run.empty())
+    if (run.Empty())
         return kWarnPolyline;
-    shapes.splice(shapes.end(), run);
-    PutShape(CShape::kNone, 0, colour, {}, {}, {}, shapes);
+    run.AppendTo(out);
+    out.Put(CShape::kNone, 0, colour, {}, {}, {});
     return bits;
 }
 
@@ -428,32 +637,36 @@ bool IsConvertedInsert(const CDXF::CDXFBlock& e, int depth)
 
 } // namespace
 
-short CDXF::ConvertInsert(const LayerSet* layers, const CDXFBlock& e, CShapeList& shapes, double dx,
-                          double dy, int depth)
+template <class Out>
+short CDXF::ConvertInsert(const LayerSet* layers, const CDXFBlock& e, Out& out, double dx, double dy,
+                          int depth)
 {
     if (!IsConvertedInsert(e, depth))
         return kWarnInsert;
     const double ox = e.x - e.baseX + dx;
     const double oy = e.y - e.baseY + dy;
-    CShapeList inner;
+    typename Out::Run inner(out);
     short bits = 0;
     for (const auto& entity : e.entities)
-        bits |= ConvertChosen(layers, entity.get(), inner, true, ox, oy, e.m_Layer, depth + 1);
-    shapes.splice(shapes.end(), inner);
+        bits |= ConvertChosen(layers, entity.get(), inner.Into(), true, ox, oy, e.m_Layer, depth + 1);
+    inner.AppendTo(out);
     return bits;
 }
 
 short CDXF::ConvertEntity(const QStringList* layers, const CDXFObject* object, CShapeList& shapes,
                           bool inBlock, double dx, double dy, const QString& blockLayer, int depth)
 {
+    CShapesBounds bounds;
+    CListOut out{this, &shapes, &bounds};
     if (layers == nullptr)
-        return ConvertChosen(nullptr, object, shapes, inBlock, dx, dy, blockLayer, depth);
+        return ConvertChosen(nullptr, object, out, inBlock, dx, dy, blockLayer, depth);
     const LayerSet chosen(layers->begin(), layers->end());
-    return ConvertChosen(&chosen, object, shapes, inBlock, dx, dy, blockLayer, depth);
+    return ConvertChosen(&chosen, object, out, inBlock, dx, dy, blockLayer, depth);
 }
 
-short CDXF::ConvertChosen(const LayerSet* layers, const CDXFObject* object, CShapeList& shapes, bool inBlock,
-                          double dx, double dy, const QString& blockLayer, int depth)
+template <class Out>
+short CDXF::ConvertChosen(const LayerSet* layers, const CDXFObject* object, Out& out, bool inBlock, double dx,
+                          double dy, const QString& blockLayer, int depth)
 {
     if (!IsChosen(layers, object, inBlock, blockLayer))
         return 0;
@@ -461,47 +674,44 @@ short CDXF::ConvertChosen(const LayerSet* layers, const CDXFObject* object, CSha
     if (type == 0)
         return 0;
     if (type == 6)
-        return ConvertInsert(layers, static_cast<const CDXFBlock&>(*object), shapes, dx, dy, depth);
-    return ConvertShape(object, shapes,
-                        GetEntityColour(object->m_Colour, object->m_Layer, inBlock, blockLayer), dx, dy);
+        return ConvertInsert(layers, static_cast<const CDXFBlock&>(*object), out, dx, dy, depth);
+    return ConvertShape(object, out, GetEntityColour(object->m_Colour, object->m_Layer, inBlock, blockLayer),
+                        dx, dy);
 }
 
-short CDXF::ConvertPlaced(const PlacedEntity& placed, CShapeList& shapes) const
+template <class Out> short CDXF::ConvertPlaced(const PlacedEntity& placed, Out& out) const
 {
     const CDXFObject* object = placed.object;
     return ConvertShape(
-        object, shapes,
-        GetEntityColour(object->m_Colour, object->m_Layer, placed.inBlock, *placed.blockLayer), placed.dx,
-        placed.dy);
+        object, out, GetEntityColour(object->m_Colour, object->m_Layer, placed.inBlock, *placed.blockLayer),
+        placed.dx, placed.dy);
 }
 
-short CDXF::ConvertShape(const CDXFObject* object, CShapeList& shapes, COLORREF colour, double dx,
-                         double dy) const
+template <class Out>
+short CDXF::ConvertShape(const CDXFObject* object, Out& out, COLORREF colour, double dx, double dy) const
 {
     switch (object->GetType()) {
     case 1:
-        return ConvertLine(static_cast<const CDXFLine&>(*object), shapes, colour, dx, dy);
+        return ConvertLine(static_cast<const CDXFLine&>(*object), out, colour, dx, dy);
     case 2:
-        return ConvertArc(static_cast<const CDXFArc&>(*object), shapes, colour, dx, dy);
+        return ConvertArc(static_cast<const CDXFArc&>(*object), out, colour, dx, dy);
     case 3:
-        return ConvertCircle(static_cast<const CDXFCircle&>(*object), shapes, colour, dx, dy);
+        return ConvertCircle(static_cast<const CDXFCircle&>(*object), out, colour, dx, dy);
     case 4:
-        return ConvertEllipse(static_cast<const CDXFEllipse&>(*object), shapes, colour, dx, dy);
+        return ConvertEllipse(static_cast<const CDXFEllipse&>(*object), out, colour, dx, dy);
     case 5:
-        return ConvertPolyline(static_cast<const CDXFPolyline&>(*object), shapes, colour, dx, dy);
+        return ConvertPolyline(static_cast<const CDXFPolyline&>(*object), out, colour, dx, dy);
     default:
         return 0;
     }
 }
 
-short CDXF::ConvertPass(const LayerSet* layers, CShapeList& shapes)
+template <class Out> short CDXF::ConvertPass(const LayerSet* layers, Out& out)
 {
-    // The shapes of an earlier pass are made again in their own nodes.
-    m_SpareShapes.splice(m_SpareShapes.end(), shapes);
     short bits = 0;
     const QString noBlock;
     for (const auto& entity : m_Entities)
-        bits |= ConvertChosen(layers, entity.get(), shapes, false, 0.0, 0.0, noBlock, 0);
+        bits |= ConvertChosen(layers, entity.get(), out, false, 0.0, 0.0, noBlock, 0);
     return bits;
 }
 
@@ -579,17 +789,22 @@ std::vector<CDXF::CLayerShapes> CDXF::ConvertEachLayer(const QStringList& names,
             const PlacedEntity* first = sorted.data() + starts[g];
             const PlacedEntity* last = sorted.data() + starts[g + 1];
             // As a whole pass: the insertions' warning comes with every layer.
-            auto pass = [this, first, last, insertBits](CShapeList& shapes) {
-                m_SpareShapes.splice(m_SpareShapes.end(), shapes);
+            auto pass = [this, first, last, insertBits](auto& out) {
                 short bits = insertBits;
                 for (const PlacedEntity* e = first; e != last; ++e)
-                    bits |= ConvertPlaced(*e, shapes);
+                    bits |= ConvertPlaced(*e, out);
                 return bits;
+            };
+            auto extent = [first, last](DrawingBox& box) {
+                const std::size_t count = static_cast<std::size_t>(last - first);
+                const std::size_t stride = BoxStride(count);
+                for (std::size_t k = 0; k < count; k += stride)
+                    AddStartPoints(*first[k].object, first[k].dx, first[k].dy, box);
             };
             CLayerShapes& layer = result[i];
             double u = unit;
             try {
-                layer.status = ConvertFitting(pass, colours != nullptr ? &chosenColours : nullptr,
+                layer.status = ConvertFitting(pass, extent, colours != nullptr ? &chosenColours : nullptr,
                                               millimetres, fitScale, &u, layer.shapes);
             } catch (const std::bad_alloc&) {
                 m_SpareShapes.clear();
@@ -619,9 +834,18 @@ short CDXF::ConvertToShapes(const QStringList* layers, const std::vector<DWORD>*
             chosen.emplace(layers->begin(), layers->end());
         const LayerSet* chosenLayers = chosen ? &*chosen : nullptr;
         const std::vector<DWORD> chosenColours = SortedColours(colours);
-        return ConvertFitting(
-            [this, chosenLayers](CShapeList& list) { return ConvertPass(chosenLayers, list); },
-            colours != nullptr ? &chosenColours : nullptr, millimetres, fitScale, unit, shapes);
+        const QString noBlock;
+        return ConvertFitting([this, chosenLayers](auto& out) { return ConvertPass(chosenLayers, out); },
+                              [this, chosenLayers, &noBlock](DrawingBox& box) {
+                                  const std::size_t stride = BoxStride(m_Entities.size());
+                                  for (std::size_t k = 0; k < m_Entities.size(); k += stride) {
+                                      const CDXFObject* entity = m_Entities[k].get();
+                                      if (IsChosen(chosenLayers, entity, false, noBlock))
+                                          AddStartPoints(*entity, 0.0, 0.0, box);
+                                  }
+                              },
+                              colours != nullptr ? &chosenColours : nullptr, millimetres, fitScale, unit,
+                              shapes);
     } catch (const std::bad_alloc&) {
         m_SpareShapes.clear();
         shapes.clear();
@@ -629,9 +853,9 @@ short CDXF::ConvertToShapes(const QStringList* layers, const std::vector<DWORD>*
     }
 }
 
-template <class Pass>
-short CDXF::ConvertFitting(const Pass& convertPass, const std::vector<DWORD>* colours, bool millimetres,
-                           bool fitScale, double* unit, CShapeList& shapes)
+template <class Pass, class Extent>
+short CDXF::ConvertFitting(const Pass& convertPass, const Extent& extent, const std::vector<DWORD>* colours,
+                           bool millimetres, bool fitScale, double* unit, CShapeList& shapes)
 {
     if (m_Entities.empty())
         return kNoData;
@@ -644,47 +868,66 @@ short CDXF::ConvertFitting(const Pass& convertPass, const std::vector<DWORD>* co
         ~FreeSpareShapes() { spare.clear(); }
     } freeSpare{m_SpareShapes};
     m_UnitFactor = millimetres ? 1.0 : 25.4;
+    // A drawing larger than the model range at the given unit is converted at that unit
+    // only to find a larger one: such a pass, told beforehand by the box of a sample of
+    // the points its shapes run through, makes no shapes and takes only their bounds.
+    // The box only chooses the kind of pass: where it errs, a pass is made twice, never
+    // a different result, as the bounds so taken are those of the list the pass makes.
+    DrawingBox box;
+    if (fitScale)
+        extent(box);
     short bits = 0;
     bool fitted = false;
     for (int pass = 0; pass < kMaxFitPasses && !fitted; ++pass) {
         m_ModelUnit = u;
-        bits = convertPass(shapes);
-        if (shapes.empty() || OnlyTerminators(shapes))
+        // Only a pass that ends in a next one (the last allowed does not) is taken into
+        // its rectangle alone; one that ends the fitting leaves its shapes.
+        if (fitScale && pass + 1 < kMaxFitPasses && box.BeyondRange(u, m_UnitFactor)) {
+            CShapesBounds bounds;
+            CBoundsOut out{&bounds};
+            convertPass(out);
+            if (bounds.shapes != 0) {
+                const CRect r = bounds.rect;
+                if (const std::optional<double> next = HalvedUnit(r, u, fitScale)) {
+                    u = *next;
+                    continue;
+                }
+                if (!InsideLimits(r) && !Centrable(r)) {
+                    if (const std::optional<double> larger = EnlargedUnit(r, u)) {
+                        u = *larger;
+                        continue;
+                    }
+                }
+            }
+        }
+        // The shapes of an earlier pass are made again in their own nodes.
+        m_SpareShapes.splice(m_SpareShapes.end(), shapes);
+        CShapesBounds bounds;
+        CListOut out{this, &shapes, &bounds};
+        bits = convertPass(out);
+        if (bounds.shapes == 0)
             return kNoData;
-        const CRect r = GetShapesRect(shapes);
-        const std::int64_t width = std::int64_t{r.right} - r.left;
-        const std::int64_t height = std::int64_t{r.bottom} - r.top;
-        if (fitScale && Trunc(u * 1000.0) > 5 && height < 1000 && width < 1000) {
-            u *= 0.5;
-            if (Trunc(u * 1000.0) <= 2)
-                u = 0.0025;
+        const CRect r = bounds.rect;
+        if (const std::optional<double> next = HalvedUnit(r, u, fitScale)) {
+            u = *next;
             continue;
         }
         if (InsideLimits(r)) {
             fitted = true;
             break;
         }
-        if (width < 64000 && height < 64000) {
-            CenterShapesIn(shapes, r);
-            if (InsideLimits(GetShapesRect(shapes))) {
+        if (Centrable(r)) {
+            if (InsideLimits(CenterShapesAndBound(shapes, r))) {
                 fitted = true;
                 break;
             }
         }
         if (!fitScale)
             return kDoesNotFit;
-        double d = 0.0;
-        for (const CPoint corner : {CPoint(r.left, r.top), CPoint(r.right, r.top), CPoint(r.left, r.bottom),
-                                    CPoint(r.right, r.bottom)})
-            d = std::max(d, std::hypot(static_cast<double>(corner.x), static_cast<double>(corner.y)));
-        // The farthest corner alone can ask for a smaller unit when the drawing is
-        // wider than the range but centred near the origin; the widest side then
-        // sets the factor, so every pass enlarges the unit and the fitting ends.
-        const double side = static_cast<double>(std::max(width, height));
-        const double factor = std::max(d / std::hypot(32000.0, 32000.0), side / 63000.0);
-        u = u * factor;
-        if (!std::isfinite(u) || Trunc(u * 100.0) >= 50)
+        const std::optional<double> larger = EnlargedUnit(r, u);
+        if (!larger)
             return kDoesNotFit;
+        u = *larger;
     }
     if (!fitted)
         return kDoesNotFit;
@@ -720,7 +963,7 @@ CRect CDXF::GetShapesRect(const CShapeList& shapes)
     for (const CShape& s : shapes) {
         if (s.type == CShape::kNone)
             continue;
-        UnionRectNonEmpty(&r, r, s.type == CShape::kEllipse ? EllipseBounds(s) : s.GetBoundingRect(true));
+        UnionRectNonEmpty(&r, r, ShapeBounds(s));
     }
     return r;
 }
@@ -730,25 +973,51 @@ void CDXF::CenterShapes(CShapeList& shapes)
     CenterShapesIn(shapes, GetShapesRect(shapes));
 }
 
+namespace {
+
+// The centre of r, which CenterShapesIn moves to the origin.
+CPoint CentreOf(const CRect& r)
+{
+    return {static_cast<int>((std::int64_t{r.left} + r.right) / 2),
+            static_cast<int>((std::int64_t{r.top} + r.bottom) / 2)};
+}
+
+void Move(CShape& s, int cx, int cy)
+{
+    switch (s.type) {
+    case CShape::kArc:
+    case CShape::kEllipse:
+        s.p3.Offset(-cx, -cy);
+        [[fallthrough]];
+    case CShape::kLine:
+    case CShape::kCircle:
+        s.p1.Offset(-cx, -cy);
+        s.p2.Offset(-cx, -cy);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 void CDXF::CenterShapesIn(CShapeList& shapes, const CRect& r)
 {
-    const int cx = static_cast<int>((std::int64_t{r.left} + r.right) / 2);
-    const int cy = static_cast<int>((std::int64_t{r.top} + r.bottom) / 2);
+    const CPoint c = CentreOf(r);
+    for (CShape& s : shapes)
+        Move(s, c.x, c.y);
+}
+
+CRect CDXF::CenterShapesAndBound(CShapeList& shapes, const CRect& r)
+{
+    // One walk: each shape moved, then its bounds taken, as GetShapesRect would after.
+    const CPoint c = CentreOf(r);
+    CShapesBounds bounds;
     for (CShape& s : shapes) {
-        switch (s.type) {
-        case CShape::kArc:
-        case CShape::kEllipse:
-            s.p3.Offset(-cx, -cy);
-            [[fallthrough]];
-        case CShape::kLine:
-        case CShape::kCircle:
-            s.p1.Offset(-cx, -cy);
-            s.p2.Offset(-cx, -cy);
-            break;
-        default:
-            break;
-        }
+        Move(s, c.x, c.y);
+        bounds.Add(s);
     }
+    return bounds.rect;
 }
 
 bool CDXF::GetShapeColours(std::vector<DWORD>& out)

@@ -278,6 +278,38 @@ TEST(DxfShapesTest, LargeDrawingsFitOrFail)
     EXPECT_EQ(huge.ConvertToShapes(nullptr, nullptr, true, true, &u, shapes), CDXF::kDoesNotFit);
 }
 
+// Entities far away that give no shape (a line of no length, a circle of no radius)
+// leave the fitting as the shapes alone set it, though the drawing's points reach far
+// beyond the model range: a drawing of 20 mm keeps the unit given, one of 4 mm has it
+// halved twice, to 0.003125 mm.
+TEST(DxfShapesTest, FarEntitiesWithoutShapesLeaveTheFitting)
+{
+    struct Case
+    {
+        const char* x2;
+        const char* y2;
+        double unit;
+        CPoint end;
+    } cases[] = {
+        {"20", "10", 0.0125, {1600, -800}},
+        {"4", "2", 0.003125, {1280, -640}},
+    };
+    for (const Case& c : cases) {
+        CDXF dxf;
+        ASSERT_EQ(dxf.ReadBytes(ShapesDrawing(
+                      Line("5000", "5000", "5000", "5000") + Line("0", "0", c.x2, c.y2) +
+                      Pairs({"0", "CIRCLE", "8", "0", "10", "-4000", "20", "-3000", "40", "0"}))),
+                  0);
+        double unit = 0.0125;
+        CShapeList shapes;
+        EXPECT_EQ(dxf.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes),
+                  CDXF::kWarnZeroLine | CDXF::kWarnCircle)
+            << c.x2;
+        EXPECT_EQ(unit, c.unit) << c.x2;
+        ExpectShapes(shapes, {Shape(10, 10, {0, 0}, c.end)});
+    }
+}
+
 TEST(DxfShapesTest, InchesAndColourChoice)
 {
     CShapeList shapes;
