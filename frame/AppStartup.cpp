@@ -13,6 +13,7 @@
 #include "model/MachineTable.h"
 #include "model/ProgramFolders.h"
 #include "platform/Folders.h"
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "view/CommandGuard.h"
@@ -239,15 +240,19 @@ SRecovery RecoverAutosavedFiles(CMainFrame& frame)
         QStringList names;
         for (const QString& p : std::as_const(result.setAside))
             names << QDir::toNativeSeparators(p);
-        AfxMessageBox(
+        MessageBox(
+            &frame,
             FormatMessageText(LoadStartupString(kIdsAutosaveSetAside), {names.join(QLatin1Char('\n'))}),
-            MB_OK | MB_ICONEXCLAMATION);
+            QString(), MB_OK | MB_ICONEXCLAMATION);
     }
     return result;
 }
 
 std::unique_ptr<CMainFrame> InitInstance(CQV518KApp& app, const QStringList& args)
 {
+    // One icon for the whole program: every window without one of its own (each box and
+    // dialog of the editor and of both libraries, owned or not) shows it.
+    QApplication::setWindowIcon(ProgramIcon());
     app.LoadSettings();
     app.LoadLanguageResources();
     // From here on, a fault in any drawing or event is told in the language in effect.
@@ -272,10 +277,11 @@ std::unique_ptr<CMainFrame> InitInstance(CQV518KApp& app, const QStringList& arg
     // list that cannot be saved keeps its old content and leaves the table empty; the
     // designs would try again, in silence, so it is said once, now.
     if (g_MachineTable.empty() && LoadMachineTable() == MachineListSync::NotSaved)
-        AfxMessageBox(FormatMessageText(
-                          LoadStartupString(kIdsMachineListError),
-                          {QDir::toNativeSeparators(GetDataFolder() + QLatin1String(kMachineListFileName))}),
-                      MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(frame.get(),
+                   FormatMessageText(
+                       LoadStartupString(kIdsMachineListError),
+                       {QDir::toNativeSeparators(GetDataFolder() + QLatin1String(kMachineListFileName))}),
+                   QString(), MB_OK | MB_ICONEXCLAMATION);
 
     const SRecovery recovery = RecoverAutosavedFiles(*frame);
     // A run that autosaved wins over this start's own request.
@@ -292,8 +298,9 @@ std::unique_ptr<CMainFrame> InitInstance(CQV518KApp& app, const QStringList& arg
                 return nullptr;
         }
     }
+    // Over the main window, whose designs it speaks of (at start-up no window is active yet).
     if (recovery.reopened > 0)
-        AfxMessageBox(LoadStartupString(kIdsReadAutoSaved), MB_OK);
+        MessageBox(frame.get(), LoadStartupString(kIdsReadAutoSaved), QString(), MB_OK | MB_ICONEXCLAMATION);
     return frame;
 }
 

@@ -7,6 +7,7 @@
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/MachineDataFiles.h"
 #include "machineio/formats/MediaFileNames.h"
+#include "machineio/formats/RomBookkeeping.h"
 #include "machineio/formats/VrtProgramFiles.h"
 #include "platform/ByteBuffer.h"
 #include "platform/MessageBox.h"
@@ -243,6 +244,13 @@ bool CIptEptCommonFun::ConvertMachineData(int read, const QString& numberText, c
         return false;
     }
     const QString imagePath = RomImagePathOf(mediaFolder, fileName);
+    // A write changes the image and its information file: neither while one is a link.
+    if (read == 0) {
+        if (const QString refusal = RomImageLinkRefusal(imagePath); !refusal.isEmpty()) {
+            AfxMessageBox(refusal, MB_OK);
+            return false;
+        }
+    }
     const int index = static_cast<std::int16_t>(numberText.toInt()) - m_head.headWord14;
     if (type == 120)
         return ConvertZigzag(read != 0, imagePath, index, allPath, programPath, warning);

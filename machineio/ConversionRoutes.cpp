@@ -11,6 +11,7 @@
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/MachineDataFiles.h"
 #include "machineio/formats/PreviewRecords.h"
+#include "machineio/formats/RomBookkeeping.h"
 #include "machineio/formats/RomImage.h"
 #include "machineio/formats/SRecord.h"
 #include "machineio/formats/V355NStream.h"
@@ -149,6 +150,10 @@ bool CIptEptCommonFun::WriteRomProgram(const QString& imagePath, int index, QByt
                                        const RomParams& params, int* warning)
 {
     const short transferred = TransferRomProgram(kRomWrite, imagePath, index, program, params);
+    if (transferred == kRomImageIsLink) {
+        AfxMessageBox(RomTransferErrorText(transferred, imagePath), MB_OK);
+        return false;
+    }
     if (transferred != 0) {
         ShowRouteStatus(transferred);
         return false;

@@ -87,13 +87,14 @@ CHoopSettingDlg::CHoopSettingDlg(const std::array<COLORREF, 16>& customColors, Q
     Place(new QPushButton(LoadFrameString(kIdsHoopSettingOriginalPosition), this),
           IDC_ORIGINAL_POSITION_COLOR, 170, 113, bw, 13);
     Place(new QPushButton(LoadFrameString(kIdsHoopSettingReset), this), IDC_RESET, 170, 132, bw, 13);
-    Place(new QGroupBox(LoadFrameString(kIdsHoopSettingReferencePoint), this), 0, 164, 156, cw, 46);
+    // The radios start below the group's title and the frame line drawn through it.
+    Place(new QGroupBox(LoadFrameString(kIdsHoopSettingReferencePoint), this), 0, 164, 156, cw, 51);
     m_Radios[0] = Place(new QRadioButton(LoadFrameString(kIdsHoopSettingOriginalPosition), this),
-                        IDC_ORIGINAL_POSITION, 170, 166, rw, 10);
+                        IDC_ORIGINAL_POSITION, 170, 169, rw, 10);
     m_Radios[1] =
-        Place(new QRadioButton(LoadFrameString(kIdsHoopSettingCenter), this), IDC_CENTER, 170, 178, rw, 10);
+        Place(new QRadioButton(LoadFrameString(kIdsHoopSettingCenter), this), IDC_CENTER, 170, 181, rw, 10);
     m_Radios[2] = Place(new QRadioButton(LoadFrameString(kIdsHoopSettingUpperLeft), this), IDC_UPPER_LEFT,
-                        170, 190, rw, 10);
+                        170, 193, rw, 10);
     auto* group = new QButtonGroup(this);
     for (QRadioButton* radio : m_Radios)
         group->addButton(radio);

@@ -5,6 +5,7 @@
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/MachineDataFiles.h"
 #include "machineio/formats/MediaFileNames.h"
+#include "machineio/formats/RomBookkeeping.h"
 #include "machineio/formats/RomImage.h"
 #include "machineio/formats/StitchPreview.h"
 #include "machineio/formats/V355NStream.h"
@@ -23,11 +24,18 @@ bool CIptEptCommonFun::DeleteProgram(QString filePath, QString romFile, WORD pro
         // The image's path goes whole: the transfer keeps an extension ".BIN" in any
         // case and adds ".bin" only when there is none, and file names are
         // case-sensitive here, so cutting the extension off could name another file.
+        // The deletion changes the image and its information file: neither while one of
+        // them is a link (looked at again just before the image is replaced).
+        const QString refusal = RomImageLinkRefusal(romFile);
+        if (!refusal.isEmpty()) {
+            AfxMessageBox(refusal, MB_OK);
+            return false;
+        }
         QByteArray unused;
         const short status = TransferRomProgram(kRomDelete, romFile, program - m_head.headWord14, unused,
                                                 RomParamsOf(m_head, m_prom));
         if (status != 0)
-            AfxMessageBox(GetConvertErrorText(status), MB_OK);
+            AfxMessageBox(RomTransferErrorText(status, romFile), MB_OK);
         return status == 0;
     }
     case kMediaClassCf:

@@ -625,6 +625,13 @@ void CMediaDialog::SetDataColumns()
                             LoadImportExportString(41454), LoadImportExportString(41455),
                             LoadImportExportString(41450)},
                            {60, 70, 80, 120, 220});
+    // A program's row shows its end code, stitch count and size ("-----" when it cannot
+    // be read); the columns hold the widest of them from the start, so picking an image
+    // or a folder fills the list without the dialog growing under the user's hand.
+    m_programs->ReserveColumnsFor({{QStringLiteral("00"), QStringLiteral("-----"), QStringLiteral("-----"),
+                                    QStringLiteral("----------")},
+                                   {QStringLiteral("000"), QStringLiteral("000"), QStringLiteral("000000"),
+                                    QStringLiteral("0000.0  x  0000.0  (mm)")}});
 }
 
 void CMediaDialog::SetRomColumns()

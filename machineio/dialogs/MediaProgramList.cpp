@@ -56,6 +56,21 @@ void CMediaProgramList::SetColumns(const QStringList& titles, const QList<int>& 
     FitColumnsToTexts(*m_report);
 }
 
+void CMediaProgramList::ReserveColumnsFor(const QList<QStringList>& rows)
+{
+    // Measured as the view measures its cells: the rows are listed, fitted and taken out.
+    const int first = m_model->rowCount();
+    for (const QStringList& texts : rows) {
+        QList<QStandardItem*> items;
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            items.append(new QStandardItem(texts.value(c)));
+        m_model->appendRow(items);
+        SetPicture(m_model->rowCount() - 1, 0);
+    }
+    FitColumnsToTexts(*m_report);
+    m_model->removeRows(first, m_model->rowCount() - first);
+}
+
 int CMediaProgramList::InsertRow(const QString& programText)
 {
     // Binary search for the first row whose text sorts after the new one.

@@ -21,6 +21,10 @@ public:
     CMediaProgramList(CPreviewImageList& list, QWidget* parent = nullptr);
 
     void SetColumns(const QStringList& titles, const QList<int>& widths);
+    // Widens the columns to hold the cells of these rows (each a picture and its texts
+    // by column) before any row is listed, so listing the widest cells a program can
+    // show later asks its window for no more room.
+    void ReserveColumnsFor(const QList<QStringList>& rows);
 
     // Inserts a row with only its program text at its sorted place; its index.
     int InsertRow(const QString& programText);

@@ -265,7 +265,7 @@ void CWriteToROMDlg::OnDelete()
         TransferRomProgram(kRomDelete, ImagePathOf(m_strRomFileName), program - m_modelParams.head.headWord14,
                            unused, RomParamsOfContext(m_common));
     if (status != kRomDone)
-        AfxMessageBox(CIptEptCommonFun::GetConvertErrorText(status), MB_OK);
+        AfxMessageBox(RomTransferErrorText(status, ImagePathOf(m_strRomFileName)), MB_OK);
     m_listRomData->RemoveAllRows();
     FillRomDataList();
     if (m_nRomFileRow >= 0)

@@ -164,12 +164,31 @@ short IdentifyRomImageModel(CIptEptCommonFun& common, const QString& imagePath, 
     return kRomModelOther;
 }
 
+QString RomImageLinkRefusal(const QString& imagePath)
+{
+    const QString link = RomImageLinkOf(imagePath);
+    return link.isEmpty() ? QString() : LoadImportExportString(kStrRomImageIsLink).arg(link);
+}
+
+QString RomTransferErrorText(short status, const QString& imagePath)
+{
+    if (status != kRomImageIsLink)
+        return CIptEptCommonFun::GetConvertErrorText(status);
+    const QString refusal = RomImageLinkRefusal(imagePath);
+    // The link may have gone since it stopped the change; the file it stood for is named.
+    return refusal.isEmpty() ? LoadImportExportString(kStrRomImageIsLink).arg(RomInfoPathOf(imagePath))
+                             : refusal;
+}
+
 bool CreateRomInfoFile(CIptEptCommonFun& common, QString romFileName)
 {
     if (romFileName.isEmpty())
         return false;
     if (!romFileName.contains(QLatin1String("BIN")))
         romFileName += QLatin1String(".BIN");
+    // An image that is a link is not ours to keep books for: nothing is made beside it.
+    if (QFileInfo(romFileName).isSymLink())
+        return false;
     QString model;
     const short found = IdentifyRomImageModel(common, romFileName, model);
     if (found < 0)
@@ -188,6 +207,15 @@ std::optional<stRomInfo> ReadRomInfoRecord(CIptEptCommonFun& common, const QStri
     QString model;
     if (IdentifyRomImageModel(common, image, model) != kRomModelIdentified || model.isEmpty())
         return std::nullopt;
+    // An image that is a link (or one whose information file is a dangling link) gets no
+    // file made beside it: its record is the one the file would hold, kept in memory.
+    if (!RomImageLinkOf(image).isEmpty()) {
+        const short count = GetRomProgramCount(image, RomParamsOfContext(common));
+        const auto record =
+            MakeRomInfoRecord(model, count < 0 ? 0 : count, common.m_prom.sizeCode, QString());
+        return ParseRomInfoRecord(
+            QByteArray(reinterpret_cast<const char*>(record.data()), static_cast<qsizetype>(record.size())));
+    }
     if (!WriteRomInfoFile(image, model, common.m_prom.sizeCode, QString(), RomParamsOfContext(common)))
         return std::nullopt;
     return ReadRomInfoFile(path);

@@ -83,6 +83,13 @@ short IdentifyRomImageModel(CIptEptCommonFun& common, const QString& imagePath, 
 // write.
 bool CreateRomInfoFile(CIptEptCommonFun& common, QString romFileName);
 
+// The refusal of a change to the pair of the image at imagePath while it holds a link
+// (text 43943 naming the link, RomImageLinkOf); empty when it holds none.
+QString RomImageLinkRefusal(const QString& imagePath);
+// The text of a failed TransferRomProgram on the image at imagePath: the refusal above
+// for kRomImageIsLink, else the status's own text.
+QString RomTransferErrorText(short status, const QString& imagePath);
+
 // The names the media dialogs use for the two above.
 inline short GetModelPrmName(CIptEptCommonFun& common, const QString& imagePath, QString& headName)
 {

@@ -1,5 +1,6 @@
 #include "machineio/formats/RomImage.h"
 
+#include "machineio/formats/MediaFileNames.h"
 #include "model/Machine.h"
 #include "platform/ByteBuffer.h"
 #include "platform/FileAccess.h"
@@ -279,12 +280,26 @@ short TransferRomProgram(int mode, QString imagePath, int k, QByteArray& program
     }
     if (result != kRomDone)
         return result;
+    // The information file is rewritten with the image's new count: a link standing for
+    // it would be left unwritten, so the image is not changed either.
+    if (changes && !RomImageLinkOf(imagePath).isEmpty())
+        return kRomImageIsLink;
     if (changes && !platform::SaveFileAtomically(imagePath, image))
         return kRomWriteError;
 
     if (const auto info = ReadRomInfoFile(imagePath))
         WriteRomInfoFile(imagePath, info->modelName, info->romTypeCode, info->comment, params);
     return kRomDone;
+}
+
+QString RomImageLinkOf(const QString& imagePath)
+{
+    if (QFileInfo(imagePath).isSymLink())
+        return imagePath;
+    const platform::PathParts parts = platform::SplitPathParts(imagePath);
+    const QString info = FindMediaFile(parts.folder.isEmpty() ? QStringLiteral("./") : parts.folder,
+                                       parts.title + QLatin1String(".ROM"));
+    return QFileInfo(info).isSymLink() ? info : QString();
 }
 
 QString RomInfoPathOf(const QString& imagePath)

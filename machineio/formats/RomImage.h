@@ -31,6 +31,7 @@ inline constexpr short kRomNoSpace = -211;          // "Insufficient ROM space a
 inline constexpr short kRomReadOnly = -216;         // "This data is read only."
 inline constexpr short kRomWriteError = -3;         // "File write error.": the changed image not saved
 inline constexpr short kRomWrongImageSize = -221;   // the image's size does not fit its ROM type
+inline constexpr short kRomImageIsLink = -222;      // the image or its information file is a link
 
 // Results of GetRomProgramCount besides the count.
 inline constexpr short kRomCountCannotOpen = -2;
@@ -86,10 +87,18 @@ short DeleteRomProgram(RomImageBytes& image, const RomParams& params, int k);
 // (an image made from S-records or Intel HEX is that long whatever the type).
 bool RomImageSizeFits(std::int64_t size, const RomParams& params);
 
+// The link of the pair of the image at imagePath: the image when it is a symbolic link,
+// else its information file beside it (".ROM", matched in any case) when that is one;
+// empty when neither is. Neither file of a pair is written while one of them is a link.
+QString RomImageLinkOf(const QString& imagePath);
+
 // Mode 0 copies program k into program; mode 1 writes program as program k (k = n adds
 // one); mode 2 deletes program k. A path without ".BIN" (any case) gets ".bin". Modes 1
 // and 2 refuse an image whose size does not fit (RomImageSizeFits) with
-// kRomWrongImageSize before anything is written. A changed
+// kRomWrongImageSize, and a pair with a link (RomImageLinkOf: an image that is one
+// cannot be read for a change, kRomNoImage; an information file that is one,
+// kRomImageIsLink), before anything is written, so the count in the information file
+// always follows the image. A changed
 // image that cannot be saved (a full medium) is kRomWriteError, the image as it was. On
 // success the information file beside the image, when it can be read, is written again
 // with the new program count.

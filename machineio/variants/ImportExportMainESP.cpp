@@ -78,7 +78,7 @@ const StringResource kTexts[] = {
     {42422, "Cerrar"},
     {42423, "Código final"},
     {42424, "N.º de puntadas"},
-    {42425, "Tamaño de máscara"},
+    {42425, "Tamaño del patrón"},
     // The zigzag and V355N dialogs and the UTP flows.
     {195, "Error en la coordenada Y del primer corte. No se pueden exportar estos datos."},
     {41478, "Tamaño excedido. No se puede exportar este archivo."},

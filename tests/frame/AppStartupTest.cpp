@@ -11,6 +11,7 @@
 #include "platform/DC.h"
 #include "platform/DrawingGuard.h"
 #include "platform/Folders.h"
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPalette>
 #include <QProcess>
 #include <QPushButton>
@@ -38,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 
 namespace app_startup_test {
 
@@ -118,6 +122,42 @@ TEST_F(StartupTest, TwoAutosavedDesignsAreReopenedKeptAsTheirAutosavesAndNotedOn
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_FALSE(QFileInfo::exists(b));
+}
+
+// Start-up gives the whole program its icon: a window that sets none of its own, a box
+// without an owner or a library's dialog, shows the main window's (under a window
+// manager it becomes the window's _NET_WM_ICON). The note of recovered work is owned by
+// the main window, since no window is active yet when it comes.
+TEST_F(StartupTest, EveryWindowCarriesTheProgramsIconAndTheRecoveryNoteHasAnOwner)
+{
+    QApplication::setWindowIcon(QIcon());
+    ASSERT_TRUE(WriteCornerDesign(data + QStringLiteral("Autosaved_alpha.ema")));
+    const std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Read auto saved file."));
+    EXPECT_TRUE(boxes.Boxes()[0].owned);
+    EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+
+    const auto pictureOf = [](const QIcon& icon) {
+        return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage program = pictureOf(ProgramIcon());
+    ASSERT_FALSE(program.isNull());
+    EXPECT_EQ(pictureOf(frame->windowIcon()), program);
+    QMessageBox unowned(QMessageBox::Warning, QStringLiteral("QV518K"), QStringLiteral("text"));
+    EXPECT_EQ(pictureOf(unowned.windowIcon()), program);
+    unowned.show();
+    ASSERT_NE(unowned.windowHandle(), nullptr);
+    EXPECT_EQ(pictureOf(unowned.windowHandle()->icon()), program);
+    unowned.hide();
+    QDialog dialog;
+    EXPECT_EQ(pictureOf(dialog.windowIcon()), program);
+
+    boxes.Clear();
+    boxes.Reply(IDNO);
+    EXPECT_TRUE(frame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A copy whose design fails to draw (its drawing throws) stays beside its open, changed

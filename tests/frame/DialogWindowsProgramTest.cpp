@@ -222,4 +222,48 @@ xdotool key Return
     }
 }
 
+// The note of recovered work comes while the program starts, before any window is
+// active: it carries the program's icon as the main window does (one icon for the whole
+// program, whichever window shows it).
+TEST_F(DialogWindowsProgram, TheStartUpNoteOfRecoveredWorkCarriesTheProgramsIcon)
+{
+    const QString data = dir.filePath(QStringLiteral("data/QV-518K/"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(WriteCornerDesign(data + QStringLiteral("Autosaved_one.ema")));
+    const QString report = dir.filePath(QStringLiteral("report-note"));
+    const QString script = DialogWindowFunctions() + QStringLiteral(R"sh(
+report="$2"
+dialog() { xprop -id "$1" _NET_WM_WINDOW_TYPE | grep -q DIALOG; }
+note() { for c in $(mine); do dialog "$c" && { echo "$c"; return 0; }; done; return 1; }
+icewm >/dev/null 2>&1 & wm=$!
+until_holds 'the window manager' managed || exit 3
+"$1" & pid=$!
+until_holds 'the main window' visible '^QV518K - \[' || exit 3
+until_holds 'the note' note || exit 3
+w=$(note)
+until_holds 'the frame of the note' framed "$w" || exit 3
+main=$(xdotool search --onlyvisible --name '^QV518K - \[' | head -1)
+echo "mainicon $(icon "$main")" >>"$report"
+echo "noteicon $(icon "$w") $(xdotool getwindowname "$w")" >>"$report"
+kill $pid; wait $pid; kill $wm; wait $wm
+exit 0
+)sh");
+    QProcess run;
+    StartProgramUnderX(run, dir, script, {report}, {}, QSize(1024, 768));
+    const bool ended = run.waitForFinished(240000);
+    if (!ended)
+        run.kill();
+    errors = QString::fromLocal8Bit(run.readAllStandardError()).toStdString();
+    ASSERT_TRUE(ended) << "the program did not end; " << errors;
+    EXPECT_EQ(run.exitCode(), 0) << errors;
+    std::map<QString, QStringList> lines = ReadDialogReport(report);
+    const QString main = lines[QStringLiteral("mainicon")].value(0);
+    ASSERT_FALSE(main.isEmpty()) << errors;
+    EXPECT_NE(main, QStringLiteral("none")) << "the main window's icon";
+    const QStringList note = lines[QStringLiteral("noteicon")];
+    ASSERT_FALSE(note.isEmpty()) << errors;
+    EXPECT_EQ(note.value(0).toStdString(), main.toStdString())
+        << note.mid(1).join(QLatin1Char(' ')).toStdString();
+}
+
 } // namespace dialog_windows_program_test

@@ -4,8 +4,12 @@
 #include "FrameTestSupport.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
+#include "frame/dialogs/HoopSettingDlg.h"
 #include "frame/dialogs/OptionDlg.h"
 #include "frame/dialogs/PrintSetupDlg.h"
+#include "model/MachineFiles.h"
+#include "model/MachineSelecter.h"
+#include "model/MachineTable.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -297,3 +302,84 @@ TEST_F(FileCommandsFrame, PrintSetupOfThePdfPrinterIsWhatPrintUses)
 }
 
 } // namespace file_commands_frame_test
+
+namespace machine_model_frame_test {
+
+// Machine Model Setting from the Tools menu over a program folder of its own: the model
+// chosen, its sewing area placed with a click in the design, then the dialog again.
+struct MachineModelFrame : ::testing::Test
+{
+    MachineModelFrame()
+    {
+        // The shipped models, as the program folder holds them.
+        const QDir shipped(QFileInfo(QStringLiteral(QV518K_PROGRAM)).absolutePath() + "/Machine");
+        QDir().mkpath(program.filePath("Machine"));
+        for (const QString& name : shipped.entryList({QStringLiteral("*.PRM")}, QDir::Files))
+            QFile::copy(shipped.filePath(name), program.filePath("Machine/" + name));
+        LoadMachineTable();
+    }
+    ~MachineModelFrame() override { g_MachineTable = savedTable; }
+
+    // Runs the command; inside its dialog, act() reads or changes the combo, then the
+    // button closes it.
+    void RunDialog(const std::function<void(QComboBox&)>& act, int button)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, &frame, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            auto* combo = dialog->findChild<QComboBox*>(QString::number(CHoopSettingDlg::IDC_MACHINE));
+            ASSERT_NE(combo, nullptr);
+            act(*combo);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(button)), Qt::LeftButton);
+        });
+        ASSERT_TRUE(frame.OnCommand(static_cast<int>(ID_TOOL_MACHINE_MODEL_SETTING)));
+        EXPECT_TRUE(seen);
+        QApplication::processEvents();
+    }
+
+    PlatformSandbox sandbox;
+    QTemporaryDir program;
+    platform::ScopedFolderOverride programFolder{{.program = program.path() + "/"}};
+    CMachineArray savedTable{g_MachineTable};
+    CMessageBoxRecorder boxes;
+    CQV518KApp app;
+    CMainFrame frame{app};
+};
+
+TEST_F(MachineModelFrame, ReopenedTheDialogShowsThePlacedMachine)
+{
+    frame.show();
+    ASSERT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_NEW));
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_NE(view, nullptr);
+    for (const char* model : {"MN989V", "VRT311", "MN989V"}) {
+        SCOPED_TRACE(model);
+        RunDialog(
+            [&](QComboBox& combo) {
+                int item = -1;
+                for (int i = 0; i < combo.count(); ++i)
+                    if (combo.itemText(i).startsWith(QString::fromLatin1(model) + ' '))
+                        item = i;
+                ASSERT_GE(item, 0);
+                combo.setCurrentIndex(item);
+                emit combo.activated(item);
+            },
+            IDOK);
+        ASSERT_EQ(view->GetToolMode(), CToolState::kModePlaceHoop);
+        const QPoint centre = view->viewport()->rect().center();
+        QTest::mouseMove(view->viewport(), centre);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        ASSERT_EQ(view->GetToolMode(), CToolState::kModeSelect);
+        const CMachineSelecter& selection = view->Document().m_MachineSelecter;
+        ASSERT_EQ(selection.GetModelName(), QString::fromLatin1(model));
+
+        QString shown = QStringLiteral("(not read)");
+        RunDialog([&](QComboBox& combo) { shown = combo.currentText(); }, IDCANCEL);
+        EXPECT_TRUE(shown.startsWith(QString::fromLatin1(model) + ' ')) << shown.toStdString();
+        EXPECT_EQ(view->Document().m_MachineSelecter.GetModelName(), QString::fromLatin1(model));
+    }
+}
+
+} // namespace machine_model_frame_test

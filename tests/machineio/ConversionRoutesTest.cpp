@@ -372,6 +372,47 @@ TEST_F(ConversionRoutesTest, ARomWriteIntoAnImportedImageMakesItsSRecordCopy)
     EXPECT_EQ(FileBytes(Media() + "back.bin"), FileBytes(Media() + "ROMA.BIN").left(0x10000));
 }
 
+// Writing a program into an image and deleting one change the image and its information
+// file together (the file records the count). While either is a symbolic link (here the
+// information file, which a dialog's own look before may have missed), neither changes:
+// the link is named in the link message and the operation fails, never reported as done.
+TEST_F(ConversionRoutesTest, ARomPairHoldingALinkIsRefusedByExportAndDelete)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadRouteModel("MN985D", kV985Model));
+    ASSERT_NO_FATAL_FAILURE(PutEmptyImage("ROMA.BIN"));
+    CStitchDataArray design = kRouteDesign;
+    ASSERT_TRUE(common.ExportData(Media(), "ROMA", "01", &design, &warning));
+    const QByteArray image = FileBytes(Media() + "ROMA.BIN");
+    const QString target = sandbox.Root() + "elsewhere.ROM";
+    ASSERT_TRUE(QFile::rename(Media() + "ROMA.ROM", target));
+    const QByteArray record = FileBytes(target);
+    ASSERT_EQ(record.size(), kRomInfoFileSize);
+    const QString link = Media() + "ROMA.ROM";
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString refusal = LoadImportExportString(kStrRomImageIsLink).arg(link);
+
+    design = kRouteDesign;
+    EXPECT_FALSE(common.ExportData(Media(), "ROMA", "02", &design, &warning));
+    EXPECT_EQ(Shown(), std::vector<QString>{refusal});
+    EXPECT_FALSE(common.DeleteProgram(QString(), Media() + "ROMA.BIN", 1));
+    EXPECT_EQ(Shown(), (std::vector<QString>{refusal, refusal}));
+    EXPECT_TRUE(FileBytes(Media() + "ROMA.BIN") == image) << "the image is unchanged";
+    EXPECT_EQ(FileBytes(target), record);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    // An image that is a link itself is named the same way.
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::rename(Media() + "ROMA.BIN", sandbox.Root() + "elsewhere.BIN"));
+    ASSERT_TRUE(QFile::link(sandbox.Root() + "elsewhere.BIN", Media() + "ROMA.BIN"));
+    design = kRouteDesign;
+    EXPECT_FALSE(common.ExportData(Media(), "ROMA", "02", &design, &warning));
+    EXPECT_FALSE(common.DeleteProgram(QString(), Media() + "ROMA.BIN", 1));
+    const QString imageRefusal = LoadImportExportString(kStrRomImageIsLink).arg(Media() + "ROMA.BIN");
+    EXPECT_EQ(Shown(), (std::vector<QString>{refusal, refusal, imageRefusal, imageRefusal}));
+    EXPECT_TRUE(FileBytes(sandbox.Root() + "elsewhere.BIN") == image);
+    EXPECT_EQ(MediaEntries(), QStringList{"ROMA.BIN"});
+}
+
 TEST_F(ConversionRoutesTest, RomImageIsFoundWhateverTheCaseOfItsName)
 {
     ASSERT_NO_FATAL_FAILURE(LoadRouteModel("MN985D", kV985Model, true));

@@ -110,6 +110,20 @@ TEST_P(ImportExportVariantLanguagesTest, EveryTextHasTheVariantsOwnWithTheSameIn
         EXPECT_NE(status(v.language, code), status(kLanguageEnglish, code)) << v.name << " " << code;
 }
 
+// The programs' size heads a column of the media dialogs (41455) and of Write to PROM's
+// list (42425): one term in English, Chinese, French and Spanish ("Tamaño del patrón",
+// as French says "Taille du motif"), so a user meets the same word in every dialog.
+TEST(ImportExportVariantTerms, MaskSizeIsOneTermInEveryDialog)
+{
+    RegisterEveryVariant();
+    for (const int language : {kLanguageEnglish, kLanguageChinese, kLanguageFrench, kLanguageSpanish}) {
+        const auto text = [&](UINT id) { return LoadString({ImportExportModule(), language}, id); };
+        EXPECT_EQ(text(kStrMaskSizeColumn).toStdString(), text(kStrColMaskSize).toStdString()) << language;
+    }
+    EXPECT_EQ(LoadString({ImportExportModule(), kLanguageSpanish}, kStrMaskSizeColumn),
+              QString::fromUtf8("Tamaño del patrón"));
+}
+
 TEST_P(ImportExportVariantLanguagesTest, EveryDialogShowsOnlyTheLanguagesTexts)
 {
     const SImportExportVariant v = GetParam();

@@ -5,6 +5,7 @@
 
 #include "DialogTestSupport.h"
 
+#include "frame/EditorTexts.h"
 #include "frame/dialogs/HoopSettingDlg.h"
 #include "model/MachineFiles.h"
 #include "model/MachineSelecter.h"
@@ -16,7 +17,10 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 
 namespace hoop_setting_dlg_test {
@@ -121,6 +125,81 @@ TEST_F(HoopSetting, ReferencePointAndPreviewFollowTheType)
     EXPECT_FALSE(seen["M31"].plain);
     EXPECT_TRUE(seen["M42"].plain);
     EXPECT_TRUE(seen["M120"].plain);
+}
+
+// Reopened over a design whose machine was chosen and placed, the dialog shows that
+// machine in the combo, with "Other Area" on; the model chosen on OK comes first in the
+// list next time, and is still the one shown.
+TEST_F(HoopSetting, ReopeningSelectsTheDocumentsMachine)
+{
+    for (const char* model : {"M130", "M31", "M42"}) {
+        SCOPED_TRACE(model);
+        int chosen = -1;
+        {
+            CHoopSettingDlg dialog(custom);
+            dialog.SetDisplayInfo(&selection, 0xFFFFFF, 0x00FF00, 0xC8C8C8, 0x0000FF);
+            RunModal(dialog, [&] {
+                auto* combo = Control<QComboBox>(dialog, CHoopSettingDlg::IDC_MACHINE);
+                Choose(combo, ItemOf(combo, model));
+                Click(dialog, IDOK);
+            });
+            chosen = dialog.m_nMachineIndex;
+        }
+        ASSERT_GT(chosen, 0);
+        // What the view does with the choice: the document's selection takes the model
+        // and the hoop is placed.
+        selection.SelectMachine(chosen, 0.1);
+        selection.MoveHoopTo(100, 100, kHoopRefUpperLeft);
+
+        CHoopSettingDlg again(custom);
+        again.SetDisplayInfo(&selection, 0xFFFFFF, 0x00FF00, 0xC8C8C8, 0x0000FF);
+        QString shown;
+        int current = -1;
+        bool otherEnabled = false;
+        RunModal(again, [&] {
+            auto* combo = Control<QComboBox>(again, CHoopSettingDlg::IDC_MACHINE);
+            shown = combo->currentText();
+            current = combo->currentIndex();
+            otherEnabled = again.Button(CHoopSettingDlg::IDC_OTHER_AREA_COLOR)->isEnabled();
+            Click(again, IDCANCEL);
+        });
+        EXPECT_TRUE(shown.startsWith(QString::fromLatin1(model) + ' ')) << shown.toStdString();
+        EXPECT_EQ(current, 1);
+        EXPECT_TRUE(otherEnabled);
+        EXPECT_EQ(again.m_nMachineIndex, chosen);
+    }
+}
+
+// The "Reference Point" group's radio buttons lie inside its frame, below its title and
+// the frame's top line, in every language's face.
+TEST_F(HoopSetting, TheReferencePointRadiosLieInsideTheirGroup)
+{
+    CHoopSettingDlg dialog(custom);
+    dialog.SetDisplayInfo(&selection, 0xFFFFFF, 0x00FF00, 0xC8C8C8, 0x0000FF);
+    dialog.show();
+    dialog_test::HideOnExit hide{dialog};
+    QGroupBox* group = nullptr;
+    for (QGroupBox* g : dialog.findChildren<QGroupBox*>())
+        if (g->title() == LoadFrameString(kIdsHoopSettingReferencePoint))
+            group = g;
+    ASSERT_NE(group, nullptr);
+    // Inside the frame: below the title and its line, as the style draws them.
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect frame =
+        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+    const QRect label =
+        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    const int inside = group->geometry().top() + std::max(frame.top(), label.bottom()) + 1;
+    for (const int id : {CHoopSettingDlg::IDC_ORIGINAL_POSITION, CHoopSettingDlg::IDC_CENTER,
+                         CHoopSettingDlg::IDC_UPPER_LEFT}) {
+        const QWidget* radio = Control<QRadioButton>(dialog, id);
+        ASSERT_NE(radio, nullptr);
+        EXPECT_GT(radio->geometry().top(), inside) << id;
+        EXPECT_LT(radio->geometry().bottom(), group->geometry().bottom()) << id;
+    }
 }
 
 TEST_F(HoopSetting, ResetRestoresTheFourColours)

@@ -332,6 +332,35 @@ TEST_F(ExportToRomTest, OutputWithoutARowAppendsAfterTheUsedPrograms)
     EXPECT_EQ(dlg.m_Common.m_param.m_strResult, "ABC Program : 06");
 }
 
+// An image that is a symbolic link and has no information file is listed with its own
+// programs, but nothing is made beside it (nor where it leads); Output names the link
+// and changes nothing.
+TEST_F(ExportToRomTest, ALinkedImageIsListedWithoutAFileMadeBesideItAndOutputIsRefused)
+{
+    const QString elsewhere = Folder("elsewhere");
+    ASSERT_TRUE(QFile::rename(roms + "ABC.BIN", elsewhere + "ABC.BIN"));
+    ASSERT_TRUE(QFile::remove(roms + "ABC.ROM"));
+    ASSERT_TRUE(QFile::link(elsewhere + "ABC.BIN", roms + "ABC.BIN"));
+    PutRomImage(roms, "REG", "ROM115", 1, "kept");
+    const QByteArray image = FileBytes(elsewhere + "ABC.BIN");
+    Start("ROM115", roms, "REG");
+    ASSERT_EQ(dlg.RomList()->RowCount(), 2);
+    const int row = dlg.RomList()->GetRowTexts(0).value(0) == "ABC" ? 0 : 1;
+    EXPECT_EQ(dlg.RomList()->GetRowTexts(row).value(2), "05");
+    SelectRom(row);
+    ASSERT_EQ(dlg.m_nRomRow, row);
+    EXPECT_EQ(Column(0), QStringList({"01", "02", "03", "04", "05"}));
+    EXPECT_TRUE(Shown().empty());
+    dlg.OnOutput();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(Shown(),
+              std::vector<QString>{LoadImportExportString(kStrRomImageIsLink).arg(roms + "ABC.BIN")});
+    EXPECT_EQ(QDir(roms).entryList(QDir::Files, QDir::Name),
+              QStringList({"ABC.BIN", "OTHER.BIN", "OTHER.ROM", "REG.BIN", "REG.ROM"}));
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList({"ABC.BIN"}));
+    EXPECT_EQ(FileBytes(elsewhere + "ABC.BIN"), image);
+}
+
 TEST_F(ExportToRomTest, DisplayAllKeepsAStillListedSelection)
 {
     Start("ROM115", roms, "ABC");

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
+#include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <ctime>
@@ -266,6 +268,49 @@ TEST_F(ImportFromRomTest, DeleteOnAnImageRebuildsTheListAndItsCount)
     EXPECT_EQ(dlg.m_nDataCount, 5);
     EXPECT_EQ(dlg.RomList()->GetRowTexts(0).value(2), "05");
     EXPECT_EQ(ReadRomInfoFile(roms + "ABC.BIN")->programCount, 5);
+}
+
+// Picking a ROM row fills the program list; the dialog keeps its size and place while
+// its lists fill, whichever image is picked.
+TEST_F(ImportFromRomTest, PickingARomRowKeepsTheDialogsSizeAndPlace)
+{
+    PutRomImage(roms, "SECOND", "ROM115", 12, "a comment the row shows");
+    // The image remembered is gone: the dialog opens with no row picked, its program
+    // list empty.
+    Start("ROM115", roms, "GONE");
+    ASSERT_LT(dlg.m_nRomRow, 0);
+    ASSERT_EQ(dlg.ProgramList()->RowCount(), 0);
+    ASSERT_EQ(dlg.RomList()->RowCount(), 2);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QApplication::processEvents();
+    const QRect before = dlg.geometry();
+    for (const int row : {0, 1, 0}) {
+        SCOPED_TRACE(row);
+        QTreeWidgetItem* item = dlg.RomList()->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(dlg.RomList()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          dlg.RomList()->visualItemRect(item).center());
+        QApplication::processEvents();
+        ASSERT_EQ(dlg.m_nRomRow, row);
+        EXPECT_GT(dlg.ProgramList()->RowCount(), 0);
+        EXPECT_EQ(dlg.geometry(), before) << dlg.geometry().width() << " x " << dlg.geometry().height()
+                                          << ", was " << before.width() << " x " << before.height();
+    }
+    dlg.reject();
+
+    // A row of the widest texts a program shows (the size of the largest area the model
+    // range holds), listed as a picked image's rows are: the dialog still keeps its size.
+    CMediaProgramList& list = *dlg.ProgramList();
+    const int row = list.InsertRow("99");
+    list.SetText(row, 1, "116");
+    list.SetText(row, 2, "99999");
+    list.SetText(row, 3, "1638.4  x  1638.4  (mm)");
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.geometry().size(), before.size());
+    dlg.reject();
 }
 
 // DELETE on an image whose ".BIN" or ".ROM" file is a symbolic link names the link in a

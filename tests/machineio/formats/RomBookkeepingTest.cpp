@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -142,6 +143,44 @@ TEST_F(RomBookkeepingTest, AMissingInformationFileIsCreatedOnlyForAnIdentifiedIm
     EXPECT_EQ(GetRomInfoModel(common, Roms() + "X.BIN"), "");
     EXPECT_FALSE(QFile::exists(Roms() + "X.ROM"));
     EXPECT_EQ(GetRomComment(common, Roms() + "X.BIN"), "");
+}
+
+// An image that is a symbolic link, listed or asked about, gets no information file made
+// beside it (nor where the link leads): its row shows the record the file would hold.
+// An information file that is a link leading nowhere is not written through either.
+TEST_F(RomBookkeepingTest, ALinkedImageGetsNoInformationFileBesideIt)
+{
+    AddModel("A.PRM", a);
+    AddImage("real/A.BIN", MakeRomImage(a, {"abc", "de"}));
+    ASSERT_TRUE(QFile::link(Roms() + "real/A.BIN", Roms() + "L.BIN"));
+    AddImage("B.BIN", MakeRomImage(a, {"abc"}));
+    ASSERT_TRUE(QFile::link(Roms() + "nowhere.ROM", Roms() + "B.ROM"));
+
+    QStringList titles;
+    ListRomFiles(common, Roms() + "*.BIN", "ROMA", titles);
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"B", "L"}));
+    EXPECT_EQ(GetRomInfoModel(common, Roms() + "L.BIN"), "ROMA");
+    EXPECT_EQ(GetRomDataCount(common, Roms() + "L.BIN"), 2);
+    EXPECT_EQ(GetRomComment(common, Roms() + "L.BIN"), "");
+    EnsureRomInfoFile(common, Roms() + "L.BIN");
+    QString version, count, model, date, comment;
+    ASSERT_TRUE(GetRomImageInfo(common, Roms() + "L.BIN", version, count, model, date, comment));
+    EXPECT_EQ(count, "02");
+    EXPECT_EQ(model, "ROMA");
+    EXPECT_EQ(GetRomDataCount(common, Roms() + "B.BIN"), 1);
+    EXPECT_FALSE(CreateRomInfoFile(common, Roms() + "L.BIN"));
+    EXPECT_FALSE(CreateRomInfoFile(common, Roms() + "B.BIN"));
+
+    EXPECT_EQ(QDir(Roms()).entryList(QDir::Files | QDir::System, QDir::Name),
+              QStringList({"B.BIN", "B.ROM", "L.BIN"}));
+    EXPECT_TRUE(QFileInfo(Roms() + "B.ROM").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(Roms() + "nowhere.ROM"));
+    EXPECT_EQ(QDir(Roms() + "real").entryList(QDir::Files), QStringList({"A.BIN"}));
+    EXPECT_EQ(RomImageLinkRefusal(Roms() + "L.BIN"),
+              LoadImportExportString(kStrRomImageIsLink).arg(Roms() + "L.BIN"));
+    EXPECT_EQ(RomImageLinkRefusal(Roms() + "B.BIN"),
+              LoadImportExportString(kStrRomImageIsLink).arg(Roms() + "B.ROM"));
 }
 
 // The count an information file records lists that many rows (Read From PROM, the

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -266,6 +267,44 @@ TEST_F(RomImageTest, ChangesAreNeverWrittenThroughALink)
     QByteArray program = "ABCD";
     EXPECT_EQ(TransferRomProgram(kRomWrite, link, 0, program, m_params), kRomNoImage);
     EXPECT_EQ(ReadAll(target), EmptyImage(m_params));
+}
+
+// A change rewrites the information file with the image's new count, so an information
+// file that is a link (lower or upper case, whole or leading nowhere) stops the change
+// before the image is touched: the count it records always follows the image. Reading
+// a program is no change and goes on.
+TEST_F(RomImageTest, AnInformationFileThatIsALinkStopsEveryChange)
+{
+    ASSERT_EQ(Transfer(kRomWrite, 0, "ABCD"), kRomDone);
+    const QByteArray image = ReadAll(m_image);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.path() + "/REAL.ROM";
+    const auto record = MakeRomInfoRecord("ROMA", 1, 0x1000, "kept");
+    const QByteArray recordBytes(reinterpret_cast<const char*>(record.data()), kRomInfoFileSize);
+    WriteAll(target, recordBytes);
+    const struct
+    {
+        const char* link;
+        bool dangling;
+    } links[] = {{"PROG.ROM", false}, {"PROG.rom", false}, {"PROG.ROM", true}};
+    for (const auto& l : links) {
+        SCOPED_TRACE(std::string(l.link) + (l.dangling ? ", leading nowhere" : ""));
+        const QString link = m_dir.path() + "/" + l.link;
+        ASSERT_TRUE(QFile::link(l.dangling ? elsewhere.path() + "/none.ROM" : target, link));
+        EXPECT_EQ(RomImageLinkOf(m_image), link);
+        EXPECT_EQ(Transfer(kRomWrite, 1, "EFGH"), kRomImageIsLink);
+        EXPECT_EQ(Transfer(kRomWrite, 0, "WXYZ"), kRomImageIsLink);
+        EXPECT_EQ(Transfer(kRomDelete, 0), kRomImageIsLink);
+        EXPECT_TRUE(ReadAll(m_image) == image) << "the image is unchanged";
+        EXPECT_EQ(ReadAll(target), recordBytes);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        QByteArray program;
+        EXPECT_EQ(TransferRomProgram(kRomRead, m_image, 0, program, m_params), kRomDone);
+        EXPECT_EQ(program, "ABCD");
+        ASSERT_TRUE(QFile::remove(link));
+    }
+    EXPECT_EQ(RomImageLinkOf(m_image), QString());
+    EXPECT_EQ(Transfer(kRomDelete, 0), kRomDone);
 }
 
 // The 86-byte information record, byte by byte.
