@@ -34,9 +34,11 @@
 // Opening and saving a design of 1,000,000 stitches against the bare work they cannot
 // avoid:
 // - opening a DST or ".emb" as a design (document and view created, the file read, the
-//   view's first update) within 5 times reading the file and decoding its records into
-//   a plain array (the time against reading the file's bytes alone is reported too),
-//   and with a peak memory of at most 1.5 times the needle points' own size (points x
+//   view's first update) against the least an open must do: for a DST, reading the file,
+//   decoding its records into a plain array and copying that array once (a design of
+//   several colours holds its points in outlines of their own), within kDstOpenLimit;
+//   for an ".emb", reading the file and decoding its records, within kEmbOpenLimit (the
+//   time against reading the file's bytes alone is reported too), and with a peak memory of at most 1.5 times the needle points' own size (points x
 //   sizeof(CNeedlePoint)) above the empty editor (document and view created, nothing
 //   open). Every run is a child process of its own (fork), so its peak resident size is
 //   its own, and both sides start from the same editor; time is the child's processor
@@ -46,7 +48,7 @@
 //   against the least a save of these points must do: writing, syncing and renaming the
 //   same number of bytes through the same atomic save, and reading the needle points
 //   once. In wall time (each side less the time its thread waited for a processor) the
-//   writer within 1.75 times that write plus one read, the Save within 2 times; in processor time within 3
+//   writer within 1.6 times that write plus one read, the Save within 2 times; in processor time within 3
 //   times that write plus one read for the writer, plus two for the Save (see CheckSave). A user saves from
 //   an editor that has been running, so all sides run in one warm process: after a warm-up, rounds of one
 //   plain write, one writer's save and one user's Save in an order rotating from round to round, and a figure
@@ -61,15 +63,16 @@ constexpr int kRuns = 5;
 constexpr int kWarmUpRounds = 2;
 constexpr int kTimedRounds = 21;
 // A save's ready wall time against the plain write's plus one read of the points': the
-// writer takes 1.2 to 1.5 times that floor, the Save, whose snapshot is made beside the
-// write, 1.35 to 1.8 (the most where the write costs almost nothing, on a file system in
-// memory). Each limit keeps room above its side and fails it once it is half as slow
-// again.
-constexpr double kWriterWallLimit = 1.75;
-// Opening a DST against reading it and copying its points once; an ".emb" against
-// reading its records.
-constexpr double kDstOpenLimit = 5.0;
-constexpr double kEmbOpenLimit = 5.0;
+// writer takes 1.05 to 1.3 times that floor (1.4 where the write costs almost nothing, on
+// a file system in memory), the Save, whose snapshot is made beside the write, 1.2 to 1.5
+// (1.8 in memory). Each limit keeps room above its side's usual figure and fails it once
+// it is half as slow again.
+constexpr double kWriterWallLimit = 1.6;
+constexpr double kSaveWallLimit = 2.0;
+// Opening a DST against reading it and copying its points once (the open takes 0.95 to
+// 1.15 times that); an ".emb" against reading its records (1.0 to 1.4 times).
+constexpr double kDstOpenLimit = 1.4;
+constexpr double kEmbOpenLimit = 2.0;
 constexpr double kSaveWallLimit = 2.0;
 
 double ProcessorSeconds()

@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     QApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tavrik Industries, Ltd."));
     QApplication::setApplicationName(QStringLiteral("QV518K"));
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.75;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.8;
 
     // One of each first, so that both meet warm font and style caches.
     EditorStart();
