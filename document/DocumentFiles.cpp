@@ -9,6 +9,7 @@
 #include "document/FileMessages.h"
 #include "document/QV518KDoc.h"
 #include "document/UndoRestart.h"
+#include "platform/DrawingGuard.h"
 #include "platform/FileAccess.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -187,7 +188,19 @@ bool CQV518KDoc::OnSaveDocument(const QString& path)
             status = writer(*this, path);
         if (status >= 0) {
             SetModifiedFlag(false);
-            restart.Finish();
+            // The file is written: a failure of the history's restart (a helper's or the
+            // saving thread's, no memory for the snapshot) leaves the history as it was,
+            // which still undoes to real states, and is told without undoing the save.
+            try {
+                restart.Finish();
+            } catch (...) {
+                try {
+                    platform::ReportInternalError(platform::InternalErrorKind::Event,
+                                                  platform::CurrentExceptionText());
+                } catch (...) {
+                    // No memory left to tell it with: the save stands all the same.
+                }
+            }
         }
     } else if (extension == QLatin1String(".dxf")) {
         if (const DesignFileFunction& writer = functions.writers[Slot(DesignFileFormat::Dxf)])

@@ -363,9 +363,13 @@ TEST_F(StitchFileDesignTest, MovesThatGoNowhereStoreNoPoint)
         EXPECT_EQ(read[i].m_StitchOrFeed, plain[i].m_StitchOrFeed);
     }
 
+    // The start stitch, moves that go nowhere up to the largest size read, the end.
     std::vector<std::uint8_t> largest = Dst(0);
-    while (largest.size() + 3 <= kDstMaxFileBytes)
+    largest.resize(largest.size() - 3);
+    while (largest.size() + 6 <= kDstMaxFileBytes)
         largest.insert(largest.end(), std::begin(nowhere), std::end(nowhere));
+    const std::uint8_t end[] = {0x00, 0x00, 0xF3};
+    largest.insert(largest.end(), std::begin(end), std::end(end));
     const QString path = Write("nowhere.dst", largest);
     largest = {};
     int count = -1;

@@ -243,61 +243,81 @@ struct UtpCase
     std::size_t records; // read back, the end record included
 };
 
+// Each shape at two sizes: as large as a UTP file may be (kUtpLargestFile), where it is
+// parsed within the budget into what it holds, and at the size it was first tried at,
+// megabytes, which no machine's program reaches: refused unread.
 TEST(HostileInput, UtpFilesOfHostileShapes)
 {
     constexpr std::size_t kMany = 1 << 20;
+    // Header (16), the stitch block's head (12) and its end word (2), or the head of an
+    // extra block (12).
+    constexpr std::size_t kRoom = kUtpLargestFile - 16 - 12 - 2;
     std::vector<UtpCase> cases;
-    {
-        // A million empty blocks of no known type before the stitches: every block
-        // looked for walks past them.
-        UtpCase c{"a million empty blocks", kUtpTypeStitch, UtpHeader(), kUtpOk, 2};
-        for (std::size_t i = 0; i < kMany; ++i)
-            PutUtpBlock(c.image, 99, 0);
-        PutUtpStitches(c.image, {0x6001, 0xFF00});
-        cases.push_back(std::move(c));
-    }
-    {
-        // One feed of two million following words: one record.
-        std::vector<std::uint16_t> words(2 * kMany, 0x0001);
-        words.front() = 0x2001;
-        words.push_back(0xFF00);
-        UtpCase c{"one feed of two million words", kUtpTypeStitch, UtpHeader(), kUtpOk, 3}; // trim, feed, end
-        PutUtpStitches(c.image, words);
-        cases.push_back(std::move(c));
-    }
-    {
-        // A million stitches, each marked as a zigzag feed, in a zigzag program.
-        std::vector<std::uint16_t> words;
-        for (std::size_t i = 0; i < kMany; ++i) {
-            words.push_back(0x6001);
-            words.push_back(0xF200);
+    const auto add = [&](UtpCase c, bool fits) {
+        ASSERT_EQ(c.image.size() <= kUtpLargestFile, fits) << c.name << " " << c.image.size();
+        if (!fits) {
+            c.status = kUtpTooLarge;
+            c.records = 0;
         }
-        words.push_back(0xFF00);
-        UtpCase c{"a million zigzag feed marks", kUtpTypeZigzag, UtpHeader(), kUtpOk, kMany + 1};
-        PutUtpStitches(c.image, words);
         cases.push_back(std::move(c));
-    }
-    {
-        // A million trigger words: five take the groups, the rest are no codes.
-        std::vector<std::uint16_t> words(kMany, 0xF341);
-        words.push_back(0xFF00);
-        UtpCase c{"a million triggers", kUtpTypeStitch, UtpHeader(), kUtpOk, kMany + 1};
-        PutUtpStitches(c.image, words);
-        cases.push_back(std::move(c));
-    }
-    {
-        // Blocks that claim more bytes than the file holds.
-        UtpCase c{"a stitch block longer than the file", kUtpTypeStitch, UtpHeader(), kUtpNotUtpFile, 0};
-        PutUtpBlock(c.image, kUtpBlockStitches, 0xFFFFFFFF);
-        c.image.resize(c.image.size() + (16 << 20), 0x60);
-        cases.push_back(std::move(c));
-        UtpCase d{"an unknown block longer than the file", kUtpTypeStitch, UtpHeader(), kUtpOk, 0};
-        PutUtpBlock(d.image, 99, 0xFFFFFFF0);
-        d.image.resize(d.image.size() + (16 << 20), 0xCD);
-        cases.push_back(std::move(d));
+    };
+    for (const bool fits : {true, false}) {
+        {
+            // Empty blocks of no known type before the stitches: every block looked for
+            // walks past them.
+            const std::size_t blocks = fits ? (kRoom - 12 - 2) / 12 : kMany;
+            UtpCase c{"empty blocks", kUtpTypeStitch, UtpHeader(), kUtpOk, 2};
+            for (std::size_t i = 0; i < blocks; ++i)
+                PutUtpBlock(c.image, 99, 0);
+            PutUtpStitches(c.image, {0x6001, 0xFF00});
+            add(std::move(c), fits);
+        }
+        {
+            // One feed of as many following words as the file holds: one record.
+            std::vector<std::uint16_t> words(fits ? kRoom / 2 : 2 * kMany, 0x0001);
+            words.front() = 0x2001;
+            words.push_back(0xFF00);
+            UtpCase c{"one feed of many words", kUtpTypeStitch, UtpHeader(), kUtpOk, 3}; // trim, feed, end
+            PutUtpStitches(c.image, words);
+            add(std::move(c), fits);
+        }
+        {
+            // Stitches, each marked as a zigzag feed, in a zigzag program.
+            const std::size_t stitches = fits ? kRoom / 4 : kMany;
+            std::vector<std::uint16_t> words;
+            for (std::size_t i = 0; i < stitches; ++i) {
+                words.push_back(0x6001);
+                words.push_back(0xF200);
+            }
+            words.push_back(0xFF00);
+            UtpCase c{"zigzag feed marks", kUtpTypeZigzag, UtpHeader(), kUtpOk, stitches + 1};
+            PutUtpStitches(c.image, words);
+            add(std::move(c), fits);
+        }
+        {
+            // Trigger words: five take the groups, the rest are no codes.
+            const std::size_t triggers = fits ? kRoom / 2 : kMany;
+            std::vector<std::uint16_t> words(triggers, 0xF341);
+            words.push_back(0xFF00);
+            UtpCase c{"triggers", kUtpTypeStitch, UtpHeader(), kUtpOk, triggers + 1};
+            PutUtpStitches(c.image, words);
+            add(std::move(c), fits);
+        }
+        {
+            // Blocks that claim more bytes than the file holds.
+            const std::size_t rest = fits ? kRoom : 16u << 20;
+            UtpCase c{"a stitch block longer than the file", kUtpTypeStitch, UtpHeader(), kUtpNotUtpFile, 0};
+            PutUtpBlock(c.image, kUtpBlockStitches, 0xFFFFFFFF);
+            c.image.resize(c.image.size() + rest, 0x60);
+            add(std::move(c), fits);
+            UtpCase d{"an unknown block longer than the file", kUtpTypeStitch, UtpHeader(), kUtpOk, 0};
+            PutUtpBlock(d.image, 99, 0xFFFFFFF0);
+            d.image.resize(d.image.size() + rest, 0xCD);
+            add(std::move(d), fits);
+        }
     }
     for (const UtpCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.image.size()) + " bytes");
         CUTPFile file;
         ExpectWithinBudget(c.name, [&] { EXPECT_EQ(file.ParseFile(c.type, c.image), c.status); });
         CStitchDataArray records;
