@@ -91,6 +91,8 @@ const StringResource kDialogEnglish[] = {
      "are kept as several outlines."},
     {kIdsSaveChangesQuestion, "Save changes to %1!s!?"},
     {kIdsDesignFileFilter, "EMB Files (*.emb)|*.emb|DXF Files (*.dxf)|*.dxf|"},
+    {kIdsDesignTooLarge, "The file would make more than one design can hold (65535 outlines, 2000000 needle "
+                         "points). Nothing of it was read."},
 };
 } // namespace
 

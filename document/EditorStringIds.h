@@ -95,6 +95,8 @@ inline constexpr UINT kIdsDxfOutlinesTooLong = 47815;
 // Closing a changed design (%1 its file name), and the Save As dialog's file types.
 inline constexpr UINT kIdsSaveChangesQuestion = 47816;
 inline constexpr UINT kIdsDesignFileFilter = 47817;
+// An open or import that would make more than one design may hold (file status -15).
+inline constexpr UINT kIdsDesignTooLarge = 47830;
 
 // The tool windows' and dialogs' texts of the frame (frame/EditorTexts.h, LoadFrameString), from 47100.
 inline constexpr UINT kIdsPropertyAttribute = 47100;
