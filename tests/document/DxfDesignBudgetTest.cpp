@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -114,6 +115,38 @@ struct TableCase
     Outcome expected;
 };
 
+// Whether the preview is crossed out as over the limit: its centre, where the two
+// strokes of the cross meet, is red.
+bool CrossedOut(const QImage& image)
+{
+    return image.pixel(image.width() / 2, image.height() / 2) == qRgb(255, 0, 0);
+}
+
+// The Open dialog's thumbnail and the layer choice's preview of the drawing's one layer,
+// drawn in a child: 1 when both are crossed out, 2 when neither is, 0 otherwise.
+int PreviewAndTell(const QString& path)
+{
+    LimitMemoryGrowth(kHeadroom);
+    QImage thumbnail(128, 128, QImage::Format_RGB32);
+    thumbnail.fill(Qt::white);
+    {
+        CDC dc(thumbnail);
+        if (CDXF::DrawPreview(path, &dc, 0, 0, 128, 128) == 0)
+            return kOther;
+    }
+    CLayerSelDlg dialog;
+    if (dialog.ReadDxfFile(path) < 0)
+        return kOther;
+    dialog.show();
+    auto* list = dialog.findChild<QListWidget*>(QString::number(CLayerSelDlg::IDC_LAYER_LIST));
+    if (list == nullptr || list->count() != 1)
+        return kOther;
+    const QImage layer =
+        list->item(0)->icon().pixmap(CLayerSelDlg::kPreviewSize, CLayerSelDlg::kPreviewSize).toImage();
+    const bool a = CrossedOut(thumbnail), b = CrossedOut(layer);
+    return a && b ? kRefused : !a && !b ? kOpened : kOther;
+}
+
 } // namespace designbudget
 
 using designbudget::kMostPeakKiB;
@@ -150,5 +183,77 @@ TEST(DxfDesignBudget, TheTableOfHostileDrawingsOpensOrIsRefusedWithinTheBound)
         EXPECT_LT(cost.peakGrowthKiB, kMostPeakKiB) << c.kind << " " << c.count;
         std::printf("%s %d: outcome %d, %.1f s, peak +%ld MiB\n", c.kind, c.count, outcome, cost.seconds,
                     cost.peakGrowthKiB / 1024);
+    }
+}
+
+// The previews pay for none of it: the thumbnail and the layer preview draw a bounded
+// sample of the shapes, and a drawing over the limit is crossed out in both, counted
+// no further than the limit. Time and memory are the reader's own (its bounds on what
+// insertions make), and the child may not take more than 1 GiB.
+TEST(DxfDesignBudget, PreviewsOfTheHostileDrawingsAreBoundedAndCrossedOutOverTheLimit)
+{
+    QTemporaryDir dir;
+    const TableCase cases[] = {
+        {"nested-circle", 0, kRefused},     {"circles", 40000, kRefused}, {"nested-line", 0, kRefused},
+        {"polyline-block", 5000, kRefused}, {"circles", 1000, kOpened},
+    };
+    for (const TableCase& c : cases) {
+        const QString path = designbudget::MakeDrawing(dir, QString::fromLatin1(c.kind), c.count);
+        int outcome = -1;
+        const ChildCost cost = MeasureInChild([&] { return designbudget::PreviewAndTell(path); }, &outcome);
+        ASSERT_TRUE(cost.ok) << c.kind << " " << c.count << ": the child did not report";
+        EXPECT_EQ(outcome, c.expected) << c.kind << " " << c.count;
+        EXPECT_LT(cost.peakGrowthKiB, kMostPeakKiB) << c.kind << " " << c.count;
+        std::printf("preview %s %d: outcome %d, %.1f s, peak +%ld MiB\n", c.kind, c.count, outcome,
+                    cost.seconds, cost.peakGrowthKiB / 1024);
+    }
+}
+
+// The count made before anything is generated follows what the generation then makes,
+// for every kind of shape a drawing gives: never less than half of it (a walk that
+// shortens its pitch makes up to twice the estimate), and not far above it (one point
+// a vertex and the tacks' room beyond the points a pitch, and a quarter more where a
+// curve's measure runs longer than the walk along it).
+TEST(DxfDesignBudget, TheEstimateFollowsTheStitchesEachShapeMakes)
+{
+    designbudget::ClearChoice clear;
+    QTemporaryDir dir;
+    const QByteArray entities[] = {
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n",
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n3\n21\n4\n",
+        "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n40\n",
+        "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n400\n",
+        "0\nARC\n8\n0\n10\n0\n20\n0\n40\n30\n50\n10\n51\n250\n",
+        "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n80\n21\n0\n40\n0.3\n41\n0\n42\n6.283185\n",
+        "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n42\n0."
+        "5\n10\n30\n20\n0\n10\n30\n20\n20\n10\n0\n20\n20\n",
+        // Curve-fitted: the flagged vertices make curves.
+        "0\nPOLYLINE\n8\n0\n66\n1\n70\n2\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n70\n0\n0\nVERTEX\n8\n0\n10\n10\n20\n"
+        "20\n"
+        "70\n1\n0\nVERTEX\n8\n0\n10\n20\n20\n0\n70\n0\n0\nVERTEX\n8\n0\n10\n30\n20\n20\n70\n1\n0\nVERTEX\n8\n"
+        "0\n10\n40\n20\n"
+        "0\n70\n0\n0\nSEQEND\n8\n0\n",
+    };
+    int i = 0;
+    for (const QByteArray& entity : entities) {
+        const QString path = dir.filePath(QStringLiteral("shape%1.dxf").arg(++i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                   entity + "0\nENDSEC\n0\nEOF\n");
+        file.close();
+        GetAppServices().m_DxfLayers = {QStringLiteral("0")};
+        CMessageBoxRecorder boxes;
+        CQV518KDoc doc;
+        ASSERT_GE(doc.ReadDxfFile(path), 0) << entity.toStdString();
+        ASSERT_FALSE(doc.m_Outlines.empty()) << entity.toStdString();
+        for (const auto& o : doc.m_Outlines) {
+            const std::size_t made = o->m_NeedlePoints.size();
+            const std::size_t estimate =
+                EstimateNeedlePoints(o->m_PunchPoints, o->m_Property, doc.m_Scale * 0.5);
+            EXPECT_LE(made, 2 * estimate) << entity.toStdString();
+            EXPECT_LE(estimate, made + made / 4 + o->m_PunchPoints.size() + 48) << entity.toStdString();
+            std::printf("made %zu, estimated %zu\n", made, estimate);
+        }
     }
 }

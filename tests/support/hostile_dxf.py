@@ -8,6 +8,9 @@ Usage: hostile_dxf.py KIND PATH [COUNT]
   nested-line    the nesting of nested-circle with one LINE at the end
   circles        COUNT (40000) CIRCLEs of radius 400 mm on one layer
   polyline-block one block of a 20,000-vertex LWPOLYLINE inserted COUNT (5000) times
+  fanout-ENTITY  blocks nested three deep, each inserting the next COUNT (3) times; the
+                 last holds one ENTITY (circle, arc, spline: a curve-fitted POLYLINE,
+                 polyline: an LWPOLYLINE with a bulge): the fuzzers' seeds
 """
 import sys
 
@@ -37,8 +40,7 @@ def section(name, body):
     return pairs(0, "SECTION", 2, name) + body + pairs(0, "ENDSEC")
 
 
-def nested(fan_out, last):
-    depth = 6
+def nested(fan_out, last, depth=6):
     blocks = ""
     for level in range(1, depth + 1):
         if level == depth:
@@ -48,6 +50,22 @@ def nested(fan_out, last):
         blocks += block(f"L{level}", body)
     entities = "".join(insert("L1", i * 3, i * 2) for i in range(fan_out))
     return header() + section("BLOCKS", blocks) + section("ENTITIES", entities) + pairs(0, "EOF")
+
+
+def last_entity(kind):
+    if kind == "circle":
+        return circle(0, 0, 40.0)
+    if kind == "arc":
+        return pairs(0, "ARC", 8, "0", 10, 0, 20, 0, 40, 30.0, 50, 10, 51, 250)
+    if kind == "spline":
+        # A curve-fitted POLYLINE: its fitted vertices (flag 1) make curve shapes.
+        vertices = "".join(pairs(0, "VERTEX", 8, "0", 10, x, 20, y, 70, flag)
+                           for x, y, flag in [(0, 0, 0), (10, 20, 1), (20, 0, 0), (30, 20, 1), (40, 0, 0)])
+        return pairs(0, "POLYLINE", 8, "0", 66, 1, 70, 2) + vertices + pairs(0, "SEQEND", 8, "0")
+    if kind == "polyline":
+        return pairs(0, "LWPOLYLINE", 8, "0", 90, 4, 70, 1, 10, 0, 20, 0, 42, 0.5,
+                     10, 30, 20, 0, 10, 30, 20, 20, 10, 0, 20, 20)
+    sys.exit(f"unknown entity {kind}")
 
 
 def circles(count):
@@ -76,6 +94,8 @@ def main():
         text = circles(count or 40000)
     elif kind == "polyline-block":
         text = polyline_block(count or 5000)
+    elif kind.startswith("fanout-"):
+        text = nested(count or 3, last_entity(kind[len("fanout-"):]), depth=3)
     else:
         sys.exit(f"unknown kind {kind}")
     with open(path, "w", newline="") as out:
