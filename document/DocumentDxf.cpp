@@ -156,9 +156,12 @@ try {
     short status = CDXF::ReadShapes(path, layers, colours, app.m_DxfUnit != 1, true, &unit, shapes);
     if (status < 0)
         return status;
+    // A drawing fitted only at a scale coarser than a design takes is refused before
+    // anything is made of it (it was made whole and then refused, at the cost of the
+    // design it would have been).
+    if (TruncToInt(unit * 2.0 * 1000.0) > 500)
+        return CDXF::kDoesNotFit;
     m_Scale = unit * 2.0;
-    if (TruncToInt(m_Scale * 1000.0) > 500)
-        status = CDXF::kDoesNotFit;
     COutlineArray unused;
     bool tooLong = false;
     const short added = AddShapeOutlines(shapes, false, unused, &tooLong, CountOutlines(m_Outlines));

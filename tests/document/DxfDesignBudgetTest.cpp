@@ -11,6 +11,7 @@
 #include "document/QV518KDoc.h"
 #include "document/formats/Dxf.h"
 #include "model/DesignLimits.h"
+#include "model/ScaledPreview.h"
 #include "platform/DC.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -87,6 +88,7 @@ enum Outcome
     kOther = 0,
     kRefused = 1,
     kOpened = 2,
+    kTooWide = 3, // refused with "Value overflowed. ", the drawing fitting no design's scale
 };
 
 int OpenAndTell(const QString& path)
@@ -99,10 +101,12 @@ int OpenAndTell(const QString& path)
     CQV518KDoc doc;
     const bool opened = doc.OnOpenDocument(path);
     if (!opened) {
-        return boxes.Boxes().size() == 1 && boxes.Boxes()[0].text == LoadString(kIdsDesignTooLarge) &&
-                       doc.m_Outlines.empty()
-                   ? kRefused
-                   : kOther;
+        if (boxes.Boxes().size() != 1 || !doc.m_Outlines.empty())
+            return kOther;
+        const QString text = boxes.Boxes()[0].text;
+        return text == LoadString(kIdsDesignTooLarge) ? kRefused
+               : text == LoadString(41482)            ? kTooWide
+                                                      : kOther;
     }
     const CDesignCount held = CQV518KDoc::CountOutlines(doc.m_Outlines);
     return FitsOneDesign({}, held) ? kOpened : kOther;
@@ -152,6 +156,7 @@ int PreviewAndTell(const QString& path)
 using designbudget::kMostPeakKiB;
 using designbudget::kOpened;
 using designbudget::kRefused;
+using designbudget::kTooWide;
 using designbudget::TableCase;
 
 // The drawings that ended the editor: each is refused with the limit's own message, or
@@ -171,6 +176,9 @@ TEST(DxfDesignBudget, TheTableOfHostileDrawingsOpensOrIsRefusedWithinTheBound)
         // The block's 20,000 vertices in each insertion the reader keeps.
         {"polyline-block", 5000, kRefused},
         {"polyline-block", 1000, kRefused},
+        // Too wide for the scale a design takes: refused before anything is made (it
+        // was made whole, 381 MB, and then refused with "Value overflowed. ").
+        {"polyline-block-wide", 1000, kTooWide},
         // Small enough to hold: 1,000 circles of 400 mm.
         {"circles", 1000, kOpened},
     };

@@ -8,6 +8,7 @@ Usage: hostile_dxf.py KIND PATH [COUNT]
   nested-line    the nesting of nested-circle with one LINE at the end
   circles        COUNT (40000) CIRCLEs of radius 400 mm on one layer
   polyline-block one block of a 20,000-vertex LWPOLYLINE inserted COUNT (5000) times
+  polyline-block-wide the same, the insertions 2 m apart: too wide for any design
   fanout-ENTITY  blocks nested three deep, each inserting the next COUNT (3) times; the
                  last holds one ENTITY (circle, arc, spline: a curve-fitted POLYLINE,
                  polyline: an LWPOLYLINE with a bulge): the fuzzers' seeds
@@ -73,11 +74,11 @@ def circles(count):
     return header() + section("ENTITIES", body) + pairs(0, "EOF")
 
 
-def polyline_block(count):
+def polyline_block(count, spread=1):
     vertices = 20000
     poly = pairs(0, "LWPOLYLINE", 8, "0", 90, vertices, 70, 0)
     poly += "".join(pairs(10, i % 100, 20, i // 100) for i in range(vertices))
-    entities = "".join(insert("P", i % 50, i // 50) for i in range(count))
+    entities = "".join(insert("P", (i % 50) * spread, (i // 50) * spread) for i in range(count))
     return header() + section("BLOCKS", block("P", poly)) + section("ENTITIES", entities) + pairs(0, "EOF")
 
 
@@ -94,6 +95,8 @@ def main():
         text = circles(count or 40000)
     elif kind == "polyline-block":
         text = polyline_block(count or 5000)
+    elif kind == "polyline-block-wide":
+        text = polyline_block(count or 1000, spread=2000)
     elif kind.startswith("fanout-"):
         text = nested(count or 3, last_entity(kind[len("fanout-"):]), depth=3)
     else:
