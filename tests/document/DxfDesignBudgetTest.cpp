@@ -18,11 +18,14 @@
 #include "stitch/DesignEstimate.h"
 #include "support/ChildCost.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,26 @@ int PreviewAndTell(const QString& path)
     return a && b ? kRefused : !a && !b ? kOpened : kOther;
 }
 
+// Clicks OK in the layer dialog once it is the modal box; gives up after a few seconds
+// (the watchdog then closes the dialog and fails the test).
+void AcceptLayerDialog()
+{
+    auto* timer = new QTimer;
+    auto* tries = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog->objectName() == QString::number(CLayerSelDlg::IDD)) {
+            dialog->findChild<QPushButton*>(QString::number(IDOK))->click();
+        } else if (++*tries < 500) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete tries;
+    });
+    timer->start(10);
+}
+
 } // namespace designbudget
 
 using designbudget::kMostPeakKiB;
@@ -264,4 +287,52 @@ TEST(DxfDesignBudget, TheEstimateFollowsTheStitchesEachShapeMakes)
             std::printf("made %zu, estimated %zu\n", made, estimate);
         }
     }
+}
+
+// An import counts what the design and the waiting outlines already hold: a drawing of
+// 1,000 lines joins a design of 65,000 outlines only up to the 65,535 a design file
+// counts, so it is refused and the design and the waiting outlines stay as they were.
+// The picture import of a drawing over the limit is refused with the same text and
+// keeps the image outlines there are.
+TEST(DxfDesignBudget, ImportsCountWhatTheDesignHoldsAndKeepItWhenRefused)
+{
+    QTemporaryDir dir;
+    QByteArray lines = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 1000; ++i)
+        lines += "0\nLINE\n8\n0\n10\n" + QByteArray::number(i * 0.05) + "\n20\n0\n11\n" +
+                 QByteArray::number(i * 0.05) + "\n21\n10\n";
+    lines += "0\nENDSEC\n0\nEOF\n";
+    const QString linesPath = dir.filePath(QStringLiteral("lines.dxf"));
+    {
+        QFile file(linesPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines);
+    }
+    RegisterDocumentStrings();
+    CMessageBoxRecorder boxes;
+    CQV518KDoc doc;
+    for (int i = 0; i < 64000; ++i)
+        doc.m_Outlines.push_back(std::make_unique<COutline>());
+    COutlineArray waiting;
+    for (int i = 0; i < 1000; ++i)
+        waiting.push_back(std::make_unique<COutline>());
+    designbudget::AcceptLayerDialog();
+    EXPECT_EQ(doc.ImportDxf(linesPath, waiting), kDesignTooLarge);
+    EXPECT_EQ(doc.m_Outlines.size(), 64000u);
+    EXPECT_EQ(waiting.size(), 1000u);
+    // With room for them, the same lines come in.
+    waiting.resize(500);
+    designbudget::AcceptLayerDialog();
+    EXPECT_GE(doc.ImportDxf(linesPath, waiting), 0);
+    EXPECT_EQ(waiting.size(), 1500u);
+
+    const QString circles = designbudget::MakeDrawing(dir, QStringLiteral("circles"), 40000);
+    CQV518KDoc picture;
+    picture.m_ImageOutlines.push_back(std::make_unique<COutline>());
+    boxes.Clear();
+    designbudget::AcceptLayerDialog();
+    EXPECT_FALSE(picture.ImportDxfAsImage(circles));
+    EXPECT_EQ(picture.m_ImageOutlines.size(), 1u);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsDesignTooLarge));
 }
