@@ -31,7 +31,7 @@ int DrawShapeListScaled(CDC* dc, const CShapeList& shapes, CRect target, CRect s
 // the least that keeps within it: each shape draws a bounded number of points, so a
 // drawing of any size previews in the time of this many, and the sample still spreads
 // over the whole drawing.
-inline constexpr std::size_t kPreviewShapeBudget = 2000;
+inline constexpr std::size_t kPreviewShapeBudget = 1000;
 // DrawShapeListScaled within a budget of shapes, as above.
 int DrawShapeListSampled(CDC* dc, const CShapeList& shapes, CRect target, CRect source,
                          std::size_t budget = kPreviewShapeBudget);

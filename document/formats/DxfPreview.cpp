@@ -22,6 +22,9 @@ int CDXF::DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy
 int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int cy)
 {
     CDXF drawing;
+    // A thumbnail draws a sample: what insertions make is read only up to a bound,
+    // past which the drawing would make more outlines than a design holds anyway.
+    drawing.LimitInsertions(kPreviewInsertedEntities);
     if (drawing.ReadFile(path) < 0)
         return 0;
     CRect frame(x, y, x + cx, y + cy);
