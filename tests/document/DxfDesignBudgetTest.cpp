@@ -75,13 +75,18 @@ constexpr std::size_t kHeadroom = std::size_t{1} << 30;
 // points and the sanitizer's own share.
 constexpr long kMostPeakKiB = 768 * 1024;
 
+// The drawings' units are millimetres, whatever an earlier test left chosen, and no
+// layer choice is left for the next test.
 struct ClearChoice
 {
+    ClearChoice() { GetAppServices().m_DxfUnit = 0; }
     ~ClearChoice()
     {
+        GetAppServices().m_DxfUnit = unit;
         GetAppServices().m_DxfLayers.clear();
         GetAppServices().m_DxfColours.clear();
     }
+    int unit = GetAppServices().m_DxfUnit;
 };
 
 // What a child saw: 1 refused with the design's limit, 2 opened within it, 0 anything
@@ -223,6 +228,7 @@ TEST(DxfDesignBudget, TheTableOfHostileDrawingsOpensOrIsRefusedWithinTheBound)
 // insertions make), and the child may not take more than 1 GiB.
 TEST(DxfDesignBudget, PreviewsOfTheHostileDrawingsAreBoundedAndCrossedOutOverTheLimit)
 {
+    designbudget::ClearChoice clear;
     QTemporaryDir dir;
     const TableCase cases[] = {
         {"nested-circle", 0, kRefused},     {"circles", 40000, kRefused}, {"nested-line", 0, kRefused},
@@ -296,6 +302,7 @@ TEST(DxfDesignBudget, TheEstimateFollowsTheStitchesEachShapeMakes)
 // keeps the image outlines there are.
 TEST(DxfDesignBudget, ImportsCountWhatTheDesignHoldsAndKeepItWhenRefused)
 {
+    designbudget::ClearChoice clear;
     QTemporaryDir dir;
     QByteArray lines = "0\nSECTION\n2\nENTITIES\n";
     for (int i = 0; i < 1000; ++i)
