@@ -168,9 +168,13 @@ endfunction()
 
 # A libFuzzer target for a reader of outside bytes: tests/fuzz/<name>.cpp defines
 # LLVMFuzzerTestOneInput. Built only in the fuzz build (QV_FUZZ, clang); each one is
-# run by ctest for QV_FUZZ_SECONDS from the seeds in tests/fuzz/seeds/<name>/, if any.
+# run by ctest for QV_FUZZ_SECONDS from the seeds in tests/fuzz/seeds/<name>/, if any,
+# its resident size held to RSS_LIMIT_MB (4096 unless given).
 function(qv_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RSS_LIMIT_MB" "DEPS" ${ARGN})
+  if(NOT ARG_RSS_LIMIT_MB)
+    set(ARG_RSS_LIMIT_MB 4096)
+  endif()
   if(NOT QV_FUZZ)
     return()
   endif()
@@ -187,7 +191,7 @@ function(qv_add_fuzzer name)
     set(seed_arg ${seeds})
   endif()
   add_test(NAME fuzz.${name}
-    COMMAND fuzz_${name} -max_total_time=${QV_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=4096
+    COMMAND fuzz_${name} -max_total_time=${QV_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=${ARG_RSS_LIMIT_MB}
             -print_final_stats=1 ${corpus} ${seed_arg})
   set_tests_properties(fuzz.${name} PROPERTIES
     TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -1,3 +1,4 @@
+#include "document/DocumentFiles.h"
 #include "document/DocumentStrings.h"
 #include "document/DxfImportDialogs.h"
 #include "document/DxfOutlines.h"
@@ -8,8 +9,10 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/MessageBox.h"
+#include "stitch/DesignEstimate.h"
 
 #include <iterator>
+#include <new>
 
 namespace {
 
@@ -61,18 +64,49 @@ void CQV518KDoc::AddPunchOutline(const CPunchPointArray& points, WORD colour, bo
         AddOutline(outline, false); // the design was just read
 }
 
-short CQV518KDoc::AddShapeOutlines(const CShapeList& shapes, bool toArray, COutlineArray& array,
-                                   bool* tooLong)
+short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArray& array, bool* tooLong,
+                                   CDesignCount held)
 {
+    // The design the shapes become is counted before any outline or stitch is made: a
+    // drawing of a few bytes can ask for millions of shapes, each of thousands of
+    // stitches.
+    if (!FitsOneDesign(held, EstimateShapesDesign(shapes, m_Scale)))
+        return kDesignTooLarge;
     std::vector<CDxfPunchGroup> groups;
     const bool dropped = DxfShapesToPunchGroups(shapes, m_Scale, groups);
-    TellOutlinesTooLong(CutLongPunchGroups(groups), tooLong);
+    const bool cut = CutLongPunchGroups(groups);
+    if (!FitsOneDesign(held, CDesignCount{groups.size(), 0}))
+        return kDesignTooLarge;
+    TellOutlinesTooLong(cut, tooLong);
+    // Made apart, so that a refusal keeps nothing of them; the count of what is made
+    // holds each walk to its estimate's order, whatever the estimate missed.
+    COutlineArray made;
+    made.reserve(groups.size());
+    std::size_t needles = held.needlePoints;
     for (const CDxfPunchGroup& group : groups) {
         const WORD colour = toArray ? static_cast<WORD>(FindPaletteIndex(group.colour))
                                     : static_cast<WORD>(FindNearestPaletteIndex(group.colour));
-        AddPunchOutline(group.points, colour, toArray, array);
+        AddPunchOutline(group.points, colour, true, made);
+        needles += made.back()->m_NeedlePoints.size();
+        if (needles > kMaxDesignNeedlePoints)
+            return kDesignTooLarge;
+    }
+    for (auto& outline : made) {
+        if (toArray)
+            array.push_back(std::move(outline));
+        else
+            AddOutline(std::move(*outline), false); // the design was just read
     }
     return dropped ? 1 : 0;
+}
+
+CDesignCount CQV518KDoc::CountOutlines(const COutlineArray& outlines)
+{
+    CDesignCount count;
+    count.outlines = outlines.size();
+    for (const auto& o : outlines)
+        count.needlePoints += o->m_NeedlePoints.size();
+    return count;
 }
 
 bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong)
@@ -93,8 +127,11 @@ bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong)
     return true;
 }
 
+// A want of memory anywhere in an open or import is told as the refusal of a file that
+// is too large, never as an error that ends the program: what was made of the drawing
+// is dropped and the other designs stay.
 short CQV518KDoc::ReadDxfFile(const QString& path)
-{
+try {
     CAppServices& app = GetAppServices();
     if (app.m_DxfLayers.isEmpty() && app.m_DxfColours.empty()) {
         CLayerSelDlg dialog;
@@ -119,12 +156,21 @@ short CQV518KDoc::ReadDxfFile(const QString& path)
     short status = CDXF::ReadShapes(path, layers, colours, app.m_DxfUnit != 1, true, &unit, shapes);
     if (status < 0)
         return status;
+    // A drawing fitted only at a scale coarser than a design takes is refused before
+    // anything is made of it (it was made whole and then refused, at the cost of the
+    // design it would have been).
+    if (TruncToInt(unit * 2.0 * 1000.0) > 500)
+        return CDXF::kDoesNotFit;
     m_Scale = unit * 2.0;
-    if (TruncToInt(m_Scale * 1000.0) > 500)
-        status = CDXF::kDoesNotFit;
     COutlineArray unused;
     bool tooLong = false;
-    if (AddShapeOutlines(shapes, false, unused, &tooLong) == 1)
+    const short added = AddShapeOutlines(shapes, false, unused, &tooLong, CountOutlines(m_Outlines));
+    shapes.clear();
+    if (added < 0) {
+        m_Outlines.clear();
+        return added;
+    }
+    if (added == 1)
         ShowSmallOutlineWarning(1);
     if (connect && !m_Outlines.empty())
         ConnectOutlines(m_Outlines, &tooLong);
@@ -139,10 +185,13 @@ short CQV518KDoc::ReadDxfFile(const QString& path)
             m_DisplaySwitches[static_cast<std::size_t>(i)] = i < 7 ? 1 : 0;
     }
     return status;
+} catch (const std::bad_alloc&) {
+    m_Outlines.clear();
+    return CDXF::kOutOfMemory;
 }
 
 short CQV518KDoc::ImportDxf(const QString& path, COutlineArray& out)
-{
+try {
     // The layer choice; when the dialog cannot read the drawing, the import goes on
     // with no choice so that the read or the conversion below gives its own status.
     QStringList layers;
@@ -168,7 +217,14 @@ short CQV518KDoc::ImportDxf(const QString& path, COutlineArray& out)
     // waiting outlines as they were.
     COutlineArray imported;
     bool tooLong = false;
-    if (AddShapeOutlines(shapes, true, imported, &tooLong) == 1)
+    CDesignCount held = CountOutlines(m_Outlines);
+    const CDesignCount waiting = CountOutlines(out);
+    held.outlines += waiting.outlines;
+    held.needlePoints += waiting.needlePoints;
+    const short added = AddShapeOutlines(shapes, true, imported, &tooLong, held);
+    if (added < 0)
+        return added;
+    if (added == 1)
         ShowSmallOutlineWarning(1);
     if (connect && !imported.empty())
         ConnectOutlines(imported, &tooLong);
@@ -177,10 +233,12 @@ short CQV518KDoc::ImportDxf(const QString& path, COutlineArray& out)
         return CDXF::kNoData;
     std::move(imported.begin(), imported.end(), std::back_inserter(out));
     return status;
+} catch (const std::bad_alloc&) {
+    return CDXF::kOutOfMemory;
 }
 
 bool CQV518KDoc::ImportDxfAsImage(const QString& path)
-{
+try {
     CLayerSelDlg dialog;
     if (dialog.ReadDxfFile(path) < 0 || dialog.exec() != QDialog::Accepted)
         return false;
@@ -230,7 +288,15 @@ bool CQV518KDoc::ImportDxfAsImage(const QString& path)
     ShowDxfImportWarnings(read | converted);
     COutlineArray outlines;
     bool tooLong = false;
-    if (AddShapeOutlines(shapes, true, outlines, &tooLong) == 1)
+    // The image outlines replace those there are: only the drawing's own are counted.
+    const short added = AddShapeOutlines(shapes, true, outlines, &tooLong, CDesignCount{});
+    shapes.clear();
+    dxf.Clear();
+    if (added < 0) {
+        ShowFileErrorMessage(added);
+        return false;
+    }
+    if (added == 1)
         ShowSmallOutlineWarning(1);
     if (outlines.empty()) {
         ShowFileErrorMessage(CDXF::kNoData);
@@ -245,4 +311,7 @@ bool CQV518KDoc::ImportDxfAsImage(const QString& path)
     ConnectOutlines(m_ImageOutlines, &tooLong);
     TellOutlinesTooLong(tooLong, nullptr);
     return true;
+} catch (const std::bad_alloc&) {
+    ShowFileErrorMessage(CDXF::kOutOfMemory);
+    return false;
 }

@@ -92,6 +92,8 @@ const StringResource kDialogEnglish[] = {
     {kIdsSaveChangesQuestion, "Save changes to %1!s!?"},
     {kIdsDesignFileFilter, "EMB Files (*.emb)|*.emb|DXF Files (*.dxf)|*.dxf|"},
     {kIdsPictureTooLarge, "The picture is too large to be used as the background image."},
+    {kIdsDesignTooLarge, "The file would make more than one design can hold (65535 outlines, 2000000 needle "
+                         "points). Nothing of it was read."},
 };
 } // namespace
 

@@ -1,10 +1,12 @@
 #include "document/DxfImportDialogs.h"
 
 #include "document/DocumentStrings.h"
+#include "model/DesignLimits.h"
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
 #include "platform/DialogUnits.h"
 #include "platform/MessageBox.h"
+#include "stitch/DesignEstimate.h"
 
 #include <QBitmap>
 #include <QCache>
@@ -58,8 +60,20 @@ QRgb ToRgb(COLORREF c)
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-// A layer's preview: its shapes fitted into the frame on white, white transparent.
-QIcon DrawLayerPreview(const CShapeList& shapes)
+// A layer's shapes as its preview draws them: converted at the scale (millimetres per
+// view unit), and whether they alone would make more than one design may hold, counted
+// once, when the preview is first drawn (-1 until then).
+struct CLayerPreviewData
+{
+    CShapeList shapes;
+    double scale = 0.0;
+    int overLimit = -1;
+};
+
+// A layer's preview: its shapes fitted into the frame on white, white transparent,
+// drawn within the preview's budget of shapes; a layer over the limit of a design is
+// crossed out.
+QIcon DrawLayerPreview(CLayerPreviewData& layer)
 {
     constexpr int size = CLayerSelDlg::kPreviewSize;
     QImage image(size, size, QImage::Format_RGB32);
@@ -68,7 +82,14 @@ QIcon DrawLayerPreview(const CShapeList& shapes)
         CDC dc(image);
         dc.FillSolidRect(0, 0, size, size, RGB(255, 255, 255));
         dc.Rectangle(0, 0, size, size);
-        DrawShapeListScaled(&dc, shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(shapes));
+        DrawShapeListSampled(&dc, layer.shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(layer.shapes));
+        if (layer.overLimit < 0) {
+            layer.overLimit =
+                layer.scale > 0.0 && !FitsOneDesign({}, EstimateShapesDesign(layer.shapes, layer.scale)) ? 1
+                                                                                                         : 0;
+        }
+        if (layer.overLimit == 1)
+            DrawOverLimitMark(&dc, CRect(1, 1, size - 1, size - 1));
     }
     return MaskedIcon(image);
 }
@@ -89,9 +110,9 @@ struct CPreviewCache
 class CLayerPreviewEngine final : public QIconEngine
 {
 public:
-    CLayerPreviewEngine(std::shared_ptr<const CShapeList> shapes, std::shared_ptr<CPreviewCache> cache,
+    CLayerPreviewEngine(std::shared_ptr<CLayerPreviewData> layer, std::shared_ptr<CPreviewCache> cache,
                         quint64 key)
-        : m_Shapes(std::move(shapes)), m_Cache(std::move(cache)), m_Key(key)
+        : m_Layer(std::move(layer)), m_Cache(std::move(cache)), m_Key(key)
     {}
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
@@ -122,7 +143,7 @@ public:
         }
         QIconEngine::virtual_hook(id, data);
     }
-    QIconEngine* clone() const override { return new CLayerPreviewEngine(m_Shapes, m_Cache, m_Key); }
+    QIconEngine* clone() const override { return new CLayerPreviewEngine(m_Layer, m_Cache, m_Key); }
 
 private:
     // Drawn inside the list's paint event, which no exception may leave: without the
@@ -132,7 +153,7 @@ private:
         try {
             if (const QIcon* kept = m_Cache->icons.object(m_Key))
                 return *kept;
-            const QIcon icon = DrawLayerPreview(*m_Shapes);
+            const QIcon icon = DrawLayerPreview(*m_Layer);
             m_Cache->icons.insert(m_Key, new QIcon(icon));
             return icon;
         } catch (const std::exception&) {
@@ -140,7 +161,7 @@ private:
         }
     }
 
-    std::shared_ptr<const CShapeList> m_Shapes;
+    std::shared_ptr<CLayerPreviewData> m_Layer;
     std::shared_ptr<CPreviewCache> m_Cache;
     quint64 m_Key;
 };
@@ -267,9 +288,11 @@ void CLayerSelDlg::FillLayerList(const QStringList& names)
                      [&names](qsizetype a, qsizetype b) { return names[a] < names[b]; });
     auto cache = std::make_shared<CPreviewCache>();
     for (const qsizetype i : shown) {
-        auto shapes =
-            std::make_shared<const CShapeList>(std::move(layers[static_cast<std::size_t>(i)].shapes));
-        const QIcon icon(new CLayerPreviewEngine(std::move(shapes), cache, cache->next++));
+        CDXF::CLayerShapes& converted = layers[static_cast<std::size_t>(i)];
+        auto layer = std::make_shared<CLayerPreviewData>();
+        layer->shapes = std::move(converted.shapes);
+        layer->scale = converted.unit * 2.0;
+        const QIcon icon(new CLayerPreviewEngine(std::move(layer), cache, cache->next++));
         m_LayerList->addItem(new QListWidgetItem(icon, names[i]));
     }
 }

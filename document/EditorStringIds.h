@@ -97,6 +97,8 @@ inline constexpr UINT kIdsSaveChangesQuestion = 47816;
 inline constexpr UINT kIdsDesignFileFilter = 47817;
 // A picture refused for the background before it is decoded (its declared size).
 inline constexpr UINT kIdsPictureTooLarge = 47825;
+// An open or import that would make more than one design may hold (file status -15).
+inline constexpr UINT kIdsDesignTooLarge = 47830;
 
 // The tool windows' and dialogs' texts of the frame (frame/EditorTexts.h, LoadFrameString), from 47100.
 inline constexpr UINT kIdsPropertyAttribute = 47100;

@@ -1,6 +1,7 @@
 #include "document/FileMessages.h"
 
 #include "document/DocumentStrings.h"
+#include "document/EditorStringIds.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
@@ -31,7 +32,7 @@ template <std::size_t N> void ShowBits(unsigned warnings, const std::array<BitTe
 
 void ShowFileErrorMessage(short status)
 {
-    static constexpr std::array<std::pair<short, UINT>, 12> kErrors = {{
+    static constexpr std::array<std::pair<short, UINT>, 13> kErrors = {{
         {-1, 41617},
         {-2, 41475},
         {-3, 41476},
@@ -44,6 +45,7 @@ void ShowFileErrorMessage(short status)
         {-10, 41483},
         {-13, 41484},
         {-14, 41467},
+        {-15, kIdsDesignTooLarge},
     }};
     UINT id = 0;
     for (const auto& [code, stringId] : kErrors) {

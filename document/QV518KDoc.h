@@ -3,6 +3,7 @@
 #include "document/AppServices.h"
 #include "document/DataStock.h"
 #include "document/Picture.h"
+#include "model/DesignLimits.h"
 #include "model/MachineSelecter.h"
 #include "model/NeedlePoint.h"
 #include "model/Outline.h"
@@ -232,8 +233,13 @@ public:
     // A path of more points than an outline can hold is divided into outlines that fit
     // (kIdsDxfOutlinesTooLong tells so: here, or, given tooLong, by the caller, who
     // finds it set).
-    short AddShapeOutlines(const CShapeList& shapes, bool toArray, COutlineArray& array,
-                           bool* tooLong = nullptr);
+    // Refused with kDesignTooLarge, nothing added, when the outlines with `held` (the
+    // design they join) would pass what one design may hold (model/DesignLimits.h):
+    // counted before any stitch is made, and again as the stitches are made.
+    short AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArray& array, bool* tooLong = nullptr,
+                           CDesignCount held = {});
+    // The outlines and needle points of an array.
+    static CDesignCount CountOutlines(const COutlineArray& outlines);
     void AddPunchOutline(const CPunchPointArray& points, WORD colour, bool toArray, COutlineArray& array);
     // Joins open paths of one colour end to end, regenerates and orders the outlines.
     // Paths are not joined beyond what an outline can hold (told as AddShapeOutlines

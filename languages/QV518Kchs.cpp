@@ -577,6 +577,7 @@ const StringResource kTexts[] = {
     {47816, "是否保存对 %1!s! 的更改？"},
     {47817, "EMB 文件 (*.emb)|*.emb|DXF 文件 (*.dxf)|*.dxf|"},
     {47825, "图像太大，无法用作背景图像。"},
+    {47830, "该文件生成的数据超过一个设计所能容纳的上限（65535 个轮廓，2000000 个针点）。未读取任何内容。"},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).

@@ -591,6 +591,8 @@ const StringResource kTexts[] = {
     {47816, "¿Desea guardar los cambios en %1!s!?"},
     {47817, "Archivos EMB (*.emb)|*.emb|Archivos DXF (*.dxf)|*.dxf|"},
     {47825, "La imagen es demasiado grande para usarla como imagen de fondo."},
+    {47830, "El archivo daría más de lo que cabe en un diseño (65535 contornos, 2000000 puntos de aguja). "
+            "No se ha leído nada de él."},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).

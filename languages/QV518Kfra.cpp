@@ -592,6 +592,8 @@ const StringResource kTexts[] = {
     {47816, "Enregistrer les modifications de %1!s! ?"},
     {47817, "Fichiers EMB (*.emb)|*.emb|Fichiers DXF (*.dxf)|*.dxf|"},
     {47825, "L'image est trop grande pour servir d'image d'arrière-plan."},
+    {47830, "Le fichier donnerait plus qu'un dessin ne peut contenir (65535 contours, 2000000 points "
+            "d'aiguille). Rien n'en a été lu."},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).

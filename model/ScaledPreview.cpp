@@ -115,6 +115,31 @@ int DrawShapeListScaled(CDC* dc, const CShapeList& shapes, CRect target, CRect s
     return result;
 }
 
+int DrawShapeListSampled(CDC* dc, const CShapeList& shapes, CRect target, CRect source, std::size_t budget)
+{
+    const std::size_t count = shapes.size();
+    if (count <= budget || budget == 0)
+        return DrawShapeListScaled(dc, shapes, target, source);
+    const std::size_t step = (count + budget - 1) / budget;
+    CShapeList sample;
+    std::size_t i = 0;
+    for (const CShape& shape : shapes) {
+        if (i++ % step == 0)
+            sample.push_back(shape);
+    }
+    return DrawShapeListScaled(dc, sample, target, source);
+}
+
+void DrawOverLimitMark(CDC* dc, CRect frame)
+{
+    const CPen previousPen = dc->SelectObject(CPen(PS_SOLID, 2, RGB(255, 0, 0)));
+    dc->MoveTo(frame.left, frame.top);
+    dc->LineTo(frame.right - 1, frame.bottom - 1);
+    dc->MoveTo(frame.right - 1, frame.top);
+    dc->LineTo(frame.left, frame.bottom - 1);
+    dc->SelectObject(previousPen);
+}
+
 bool DrawScaledLine(CDC* dc, CShape shape, CRect target, CRect source)
 {
     return DrawLineSegment(dc, Map(shape.p1, target, source), Map(shape.p2, target, source));

@@ -6,6 +6,8 @@
 #include "model/StitchDrawing.h"
 #include "platform/Geometry.h"
 
+#include <cstddef>
+
 class CDC;
 
 // Previews fitted into a rectangle: data in a source rectangle (usually its bounds)
@@ -25,6 +27,19 @@ CPoint MapPointToRect(int x, int y, CRect target, CRect source);
 // empty list, else the result of the last shape drawn; the drawing stops after the
 // first shape that gives 0 (an ellipse that cannot be split).
 int DrawShapeListScaled(CDC* dc, const CShapeList& shapes, CRect target, CRect source);
+// The shapes a preview draws at most. A longer list is drawn from every k-th shape, k
+// the least that keeps within it: each shape draws a bounded number of points, so a
+// drawing of any size previews in the time of this many, and the sample still spreads
+// over the whole drawing.
+inline constexpr std::size_t kPreviewShapeBudget = 1000;
+// DrawShapeListScaled within a budget of shapes, as above.
+int DrawShapeListSampled(CDC* dc, const CShapeList& shapes, CRect target, CRect source,
+                         std::size_t budget = kPreviewShapeBudget);
+// Marks a preview whose drawing would make more than one design may hold
+// (model/DesignLimits.h), so it is not opened only to be refused: a red cross from
+// corner to corner of the frame, two pixels wide.
+void DrawOverLimitMark(CDC* dc, CRect frame);
+
 // One shape each, with the selected pen and brush.
 bool DrawScaledLine(CDC* dc, CShape shape, CRect target, CRect source);
 bool DrawScaledArc(CDC* dc, CShape shape, CRect target, CRect source);

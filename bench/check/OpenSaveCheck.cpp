@@ -73,7 +73,6 @@ constexpr double kSaveWallLimit = 2.0;
 // 1.15 times that); an ".emb" against reading its records (1.0 to 1.4 times).
 constexpr double kDstOpenLimit = 1.4;
 constexpr double kEmbOpenLimit = 2.0;
-constexpr double kSaveWallLimit = 2.0;
 
 double ProcessorSeconds()
 {

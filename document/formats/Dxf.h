@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -319,6 +320,17 @@ public:
     // insertion reads its block anew, so nested blocks multiply the work.
     static constexpr std::size_t kMaxInsertedEntities = 500'000;
     static constexpr std::size_t kMaxBlockPairs = 8'000'000;
+    // Holds the next reads' insertions to `entities` entities, never beyond the bounds
+    // above. A preview that needs no more than a sample reads a drawing of any nesting
+    // in a fraction of the time; the shapes kept are then a part of the drawing's.
+    void LimitInsertions(std::size_t entities)
+    {
+        m_MaxInsertedEntities = std::min(entities, kMaxInsertedEntities);
+    }
+    // The entities a preview's read keeps from insertions: one more than a design holds
+    // outlines, so a drawing cut there would make more outlines than a design may hold
+    // (each entity kept makes one at least).
+    static constexpr std::size_t kPreviewInsertedEntities = 65'536;
     // So are insertions once the entities and vertices the insertions made take more
     // than this or four times the file, whichever is more: a block of many vertices
     // would otherwise take memory far beyond the file before either bound above.
@@ -474,6 +486,7 @@ private:
     // the place after that name pair; the first definition wins.
     std::unordered_map<std::string_view, LinePos> m_BlockLines;
     std::size_t m_InsertedEntities = 0;
+    std::size_t m_MaxInsertedEntities = kMaxInsertedEntities;
     std::size_t m_BlockPairs = 0; // pairs read inside block definitions
     int m_BlockReadDepth = 0;
     std::vector<std::string_view> m_BlockChain; // names of the blocks being read, outermost first

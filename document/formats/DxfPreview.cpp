@@ -4,6 +4,7 @@
 
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
+#include "stitch/DesignEstimate.h"
 
 #include <new>
 
@@ -21,6 +22,9 @@ int CDXF::DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy
 int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int cy)
 {
     CDXF drawing;
+    // A thumbnail draws a sample: what insertions make is read only up to a bound,
+    // past which the drawing would make more outlines than a design holds anyway.
+    drawing.LimitInsertions(kPreviewInsertedEntities);
     if (drawing.ReadFile(path) < 0)
         return 0;
     CRect frame(x, y, x + cx, y + cy);
@@ -30,5 +34,13 @@ int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int 
     CShapeList shapes;
     if (drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes) < 0 || shapes.empty())
         return 0;
-    return DrawShapeListScaled(dc, shapes, frame, GetShapesRect(shapes));
+    drawing.Clear();
+    // Drawn within a budget of shapes, whatever the drawing holds; one that would make
+    // more than a design may hold is marked so, counted as its open counts it and no
+    // further than the limit (lengths and pitch in millimetres: the count does not
+    // depend on the scale the shapes were fitted to).
+    const int drawn = DrawShapeListSampled(dc, shapes, frame, GetShapesRect(shapes));
+    if (!FitsOneDesign({}, EstimateShapesDesign(shapes, unit * 2.0)))
+        DrawOverLimitMark(dc, frame);
+    return drawn;
 }

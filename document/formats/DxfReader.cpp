@@ -966,7 +966,7 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
         return kWarnInsert;
     // A block that inserts itself, directly or through others, ends here; so does
     // a drawing whose nested insertions multiply beyond any real drawing's size.
-    if (depth >= kMaxBlockDepth || m_InsertedEntities > kMaxInsertedEntities ||
+    if (depth >= kMaxBlockDepth || m_InsertedEntities > m_MaxInsertedEntities ||
         m_BlockPairs > kMaxBlockPairs || m_InsertedBytes > m_MostInsertedBytes)
         return kWarnInsert;
     const auto found = m_BlockLines.find(name);

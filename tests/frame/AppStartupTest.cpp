@@ -1,5 +1,6 @@
 #include "frame/AppStartup.h"
 #include "FrameTestSupport.h"
+#include "document/EditorStringIds.h"
 #include "frame/ChildFrm.h"
 #include "frame/CodeSettingWnd.h"
 #include "frame/MainFrm.h"
@@ -208,6 +209,35 @@ TEST_F(StartupTest, WithoutAutosavedDesignsTheCommandLineOpensOrAnEmptyDesignSta
     // A file that does not open ends the start (the document said why).
     EXPECT_EQ(startup::InitInstance(app, {dir.filePath(QStringLiteral("missing.emb"))}), nullptr);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// A drawing that would make more than one design may hold, named on the command line,
+// is refused with its reason before the start ends; named beside a design that opens,
+// it is refused the same and the other design opens.
+TEST_F(StartupTest, ADrawingTooLargeForADesignIsRefusedWithItsReasonAtStart)
+{
+    const QString drawing = dir.filePath(QStringLiteral("circles.dxf"));
+    QProcess script;
+    script.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(QV_TEST_SUPPORT_DIR "/hostile_dxf.py"), QStringLiteral("circles"), drawing});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0);
+    const QString requested = dir.filePath(QStringLiteral("requested.emb"));
+    ASSERT_TRUE(WriteCornerDesign(requested));
+    const QString reason = LoadString(kIdsDesignTooLarge);
+    // The layer choice as OK with layer "0" gives it, for each start.
+    app.Services().m_DxfLayers = {QStringLiteral("0")};
+    EXPECT_EQ(startup::InitInstance(app, {drawing}), nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, reason);
+
+    boxes.Clear();
+    app.Services().m_DxfLayers = {QStringLiteral("0")};
+    const std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {drawing, requested});
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(TitlesOf(*frame), QStringList{QStringLiteral("requested")});
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, reason);
 }
 
 // An autosaved copy that does not open is kept under a new name, named in one message,

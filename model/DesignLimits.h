@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+
+// What one design may hold. The design file counts its outlines in 16 bits, so no more
+// outlines can be saved. The largest program any machine model takes is 1,000,000
+// needle points (the NC program reader's own limit); a design holds twice that, room for
+// the feeds, trims and tacks a program of that size needs around its stitches, and at
+// 120 bytes a needle point its points take 240 MB, its design file 8 MB of stitch data.
+// What a drawing or any other outside source makes is counted against these before it
+// is made.
+inline constexpr std::size_t kMaxDesignOutlines = 65'535;
+inline constexpr std::size_t kMaxDesignNeedlePoints = 2'000'000;
+
+// The outlines and needle points of a design, or of what would be added to one.
+struct CDesignCount
+{
+    std::size_t outlines = 0;
+    std::size_t needlePoints = 0;
+};
+
+// Whether a design holding `held` can take `added` as well (counts saturate, never wrap).
+inline bool FitsOneDesign(CDesignCount held, CDesignCount added)
+{
+    return held.outlines <= kMaxDesignOutlines && added.outlines <= kMaxDesignOutlines - held.outlines &&
+           held.needlePoints <= kMaxDesignNeedlePoints &&
+           added.needlePoints <= kMaxDesignNeedlePoints - held.needlePoints;
+}
