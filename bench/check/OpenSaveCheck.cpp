@@ -34,26 +34,28 @@
 // Opening and saving a design of 1,000,000 stitches against the bare work they cannot
 // avoid:
 // - opening a DST or ".emb" as a design (document and view created, the file read, the
-//   view's first update) against the least an open must do: for a DST, reading the file,
-//   decoding its records into a plain array and copying that array once (a design of
-//   several colours holds its points in outlines of their own), within kDstOpenLimit;
+//   view's first update) against the least an open must do: for a DST, reading the
+//   file, decoding its records into a plain array and copying that array once (a design
+//   of several colours holds its points in outlines of their own), within kDstOpenLimit;
 //   for an ".emb", reading the file and decoding its records, within kEmbOpenLimit (the
-//   time against reading the file's bytes alone is reported too), and with a peak memory of at most 1.5 times the needle points' own size (points x
+//   time against reading the file's bytes alone is reported too), and with a peak
+//   memory of at most 1.5 times the needle points' own size (points x
 //   sizeof(CNeedlePoint)) above the empty editor (document and view created, nothing
 //   open). Every run is a child process of its own (fork), so its peak resident size is
 //   its own, and both sides start from the same editor; time is the child's processor
-//   time, best of several runs;
+//   time, best of several runs taken in turns;
 // - saving the design as an ".emb", both the document's writer alone and the Save a
 //   user makes (the writer, the undo history restarted, the folder settings), each held
 //   against the least a save of these points must do: writing, syncing and renaming the
 //   same number of bytes through the same atomic save, and reading the needle points
 //   once. In wall time (each side less the time its thread waited for a processor) the
-//   writer within 1.6 times that write plus one read, the Save within 2 times; in processor time within 3
-//   times that write plus one read for the writer, plus two for the Save (see CheckSave). A user saves from
-//   an editor that has been running, so all sides run in one warm process: after a warm-up, rounds of one
-//   plain write, one writer's save and one user's Save in an order rotating from round to round, and a figure
-//   is the median of the rounds' ratios, which a slow spell of a loaded machine (falling on a whole round, or
-//   on a few rounds) does not move.
+//   writer within 1.6 times that write plus one read, the Save within 2 times; in
+//   processor time within 3 times that write plus one read for the writer, plus two for
+//   the Save (see CheckSave). A user saves from an editor that has been running, so all
+//   sides run in one warm process: after a warm-up, rounds of one plain write, one
+//   writer's save and one user's Save in an order rotating from round to round, and a
+//   figure is the median of the rounds' ratios, which a slow spell of a loaded machine
+//   (falling on a whole round, or on a few rounds) does not move.
 // Exit status 0 when every figure holds, 1 otherwise.
 
 namespace {

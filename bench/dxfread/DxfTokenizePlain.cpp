@@ -53,8 +53,8 @@ int main(int argc, char** argv)
         if (at >= text.size())
             return false;
         const void* found = std::memchr(text.data() + at, '\n', text.size() - at);
-        const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-                                      : text.size();
+        const std::size_t end =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
         line = Trimmed(text.substr(at, end - at));
         at = end + 1;
         return true;
