@@ -1,6 +1,7 @@
 // Linear-cost check of the machine-data readers: S-records, Intel HEX, ROM images,
 // UTP files, CF and floppy program files and the intermediate stream, each read at a
-// realistic size (a program of 30,000 stitches, a 512 KB ROM image) and at ten times it.
+// realistic size (a program of 30,000 stitches, a UTP file of 7,000, a 512 KB ROM image) and
+// at ten times it.
 #include "ScalingCheck.h"
 
 #include "machineio/formats/AllStream.h"
@@ -24,6 +25,9 @@
 namespace {
 
 constexpr int kStitches = 30000;
+// No machine holds a UTP file over kUtpLargestFile bytes, and the reader refuses one: the
+// UTP file's ten times is as large as that allows.
+constexpr int kUtpStitches = 7000;
 
 // What prepare made, for read to take; each lives in the child that made it.
 QByteArray g_text;
@@ -189,7 +193,7 @@ int main()
         {"UTP file",
          [](int scale) {
              CStitchDataArray records;
-             for (int i = 0; i < kStitches * scale; ++i) {
+             for (int i = 0; i < kUtpStitches * scale; ++i) {
                  stStitchData r;
                  r.code = i % 100 == 0 ? kStitchCodeFeed : kStitchCodeStitch;
                  r.dx = (i / 100) % 2 == 0 ? 20 : -20;
@@ -203,6 +207,7 @@ int main()
              file.SetStitchData(records);
              Check(file.BuildFile(kUtpTypeStitch, UtpDateTime{2026, 1, 1, 0, 0, 0}, g_bytes) == kUtpOk,
                    "UTP file made");
+             Check(g_bytes.size() <= kUtpLargestFile, "UTP file within the largest a machine holds");
          },
          [] {
              CUTPFile file;
