@@ -72,9 +72,10 @@ constexpr int kTimedRounds = 21;
 constexpr double kWriterWallLimit = 1.6;
 constexpr double kSaveWallLimit = 2.0;
 // Opening a DST against reading it and copying its points once (the open takes 0.95 to
-// 1.15 times that); an ".emb" against reading its records (1.0 to 1.4 times).
+// 1.15 times that); an ".emb" against reading its records (1.0 to 1.2 times, 1.4 once on
+// a machine loaded by builds).
 constexpr double kDstOpenLimit = 1.4;
-constexpr double kEmbOpenLimit = 2.0;
+constexpr double kEmbOpenLimit = 1.5;
 
 double ProcessorSeconds()
 {
