@@ -50,25 +50,6 @@ QString MakeDrawing(const QTemporaryDir& dir, const QString& kind, int count = 0
     return path;
 }
 
-// Holds the process's private memory (VmData) to what it has now and `headroom` more.
-void LimitMemoryGrowth(std::size_t headroom)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (!line.startsWith("VmData:"))
-            continue;
-        const rlim_t now = static_cast<rlim_t>(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
-        rlimit limit{};
-        if (getrlimit(RLIMIT_DATA, &limit) == 0 &&
-            (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > now + headroom)) {
-            limit.rlim_cur = now + headroom;
-            setrlimit(RLIMIT_DATA, &limit);
-        }
-    }
-}
-
 constexpr std::size_t kHeadroom = std::size_t{1} << 30;
 // The peak an open may reach: the reader's own bound on what insertions make (32 MiB)
 // and what the design it becomes holds, a few times over for the shapes, the punch

@@ -1,6 +1,9 @@
 #include "ChildCost.h"
 #include "support/SettleHeap.h"
 
+#include <QByteArray>
+#include <QFile>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,4 +64,22 @@ ChildCost MeasureInChild(const std::function<int()>& work, int* result)
     if (result)
         *result = report.result;
     return cost;
+}
+
+void LimitMemoryGrowth(std::size_t headroom)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("VmData:"))
+            continue;
+        const rlim_t now = static_cast<rlim_t>(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
+        rlimit limit{};
+        if (getrlimit(RLIMIT_DATA, &limit) == 0 &&
+            (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > now + headroom)) {
+            limit.rlim_cur = now + headroom;
+            setrlimit(RLIMIT_DATA, &limit);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 // What a piece of work costs, measured in a child process (fork) so that what earlier
@@ -16,3 +17,8 @@ struct ChildCost
 // Runs work in a forked child and returns its cost; work's result is handed back in
 // result (a small integer, e.g. a reader's status).
 ChildCost MeasureInChild(const std::function<int()>& work, int* result = nullptr);
+
+// Holds this process's private memory (VmData) to what it has now and `headroom` more, so
+// a reader that runs away fails its own read instead of taking the machine's memory. For
+// a child (MeasureInChild's work) that should meet a real limit.
+void LimitMemoryGrowth(std::size_t headroom);

@@ -3,6 +3,7 @@
 // times) are read here, each in a child process of its own so that its processor
 // time and the growth of its peak resident size are its own.
 #include "DxfTesting.h"
+#include "support/ChildCost.h"
 #include "support/LeastTimes.h"
 #include "support/SettleHeap.h"
 
@@ -26,26 +27,6 @@ struct ChildRead
     double seconds = 0; // processor time of the read
     long growthKiB = 0; // how far the read raised the peak resident size
 };
-
-// Holds this process's private memory (VmData) to what it has now and `headroom` more, so
-// a reader that runs away fails its own read instead of taking the machine's memory.
-void LimitMemoryGrowth(std::size_t headroom)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (!line.startsWith("VmData:"))
-            continue;
-        const rlim_t now = static_cast<rlim_t>(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
-        rlimit limit{};
-        if (getrlimit(RLIMIT_DATA, &limit) == 0 &&
-            (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > now + headroom)) {
-            limit.rlim_cur = now + headroom;
-            setrlimit(RLIMIT_DATA, &limit);
-        }
-    }
-}
 
 double ProcessorSeconds(const rusage& usage)
 {
