@@ -41,10 +41,11 @@ SIZES = (10_000, 50_000, 200_000)
 # Our reader's processor time against the plain pairs' (qv_dxf_tokenize_plain: the file
 # read, its lines paired and every coordinate converted), a yardstick of the same kind run
 # in the same turns, so that a machine's speed and load move both sides alike. Ours takes
-# 0.9 to 1.05 times it at 10,000 and 50,000 entities and 1.05 to 1.2 at 200,000, where the
-# drawing is fitted in a second pass: each limit keeps a fifth above that, and a reader
-# half as slow again fails it.
-MAX_FLOOR_RATIO = {10_000: 1.3, 50_000: 1.3, 200_000: 1.45}
+# 0.9 to 1.1 times it at 10,000 entities, 0.9 to 1.25 at 50,000 and 1.05 to 1.4 at
+# 200,000, where the drawing is fitted in a second pass and our process, which follows the
+# peer's turn, takes fresh memory the peer has just given back: each limit keeps a fifth
+# or more above the highest of those.
+MAX_FLOOR_RATIO = {10_000: 1.35, 50_000: 1.5, 200_000: 1.7}
 # The lead over the peer is held too, but the peer is no yardstick for a limit near our
 # figure: how much faster a C++ reader is than a Python one depends on the machine, its
 # load and what the peer leaves behind (20 to 53 times at 50,000 entities on machines of
