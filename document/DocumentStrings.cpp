@@ -94,6 +94,8 @@ const StringResource kDialogEnglish[] = {
     {kIdsPictureTooLarge, "The picture is too large to be used as the background image."},
     {kIdsDesignTooLarge, "The file would make more than one design can hold (65535 outlines, 2000000 needle "
                          "points). Nothing of it was read."},
+    {kIdsCommandDesignTooLarge, "The design would then hold more than one design can hold (65535 outlines, "
+                                "2000000 needle points). The design was not changed."},
 };
 } // namespace
 

@@ -99,6 +99,9 @@ inline constexpr UINT kIdsDesignFileFilter = 47817;
 inline constexpr UINT kIdsPictureTooLarge = 47825;
 // An open or import that would make more than one design may hold (file status -15).
 inline constexpr UINT kIdsDesignTooLarge = 47830;
+// A command that would make the open design hold more than one design may hold; the
+// design stays as it was.
+inline constexpr UINT kIdsCommandDesignTooLarge = 47831;
 
 // The tool windows' and dialogs' texts of the frame (frame/EditorTexts.h, LoadFrameString), from 47100.
 inline constexpr UINT kIdsPropertyAttribute = 47100;

@@ -593,6 +593,8 @@ const StringResource kTexts[] = {
     {47825, "La imagen es demasiado grande para usarla como imagen de fondo."},
     {47830, "El archivo daría más de lo que cabe en un diseño (65535 contornos, 2000000 puntos de aguja). "
             "No se ha leído nada de él."},
+    {47831, "El diseño tendría entonces más de lo que cabe en un diseño (65535 contornos, 2000000 puntos de "
+            "aguja). El diseño no se ha modificado."},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).

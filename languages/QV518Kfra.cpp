@@ -594,6 +594,8 @@ const StringResource kTexts[] = {
     {47825, "L'image est trop grande pour servir d'image d'arrière-plan."},
     {47830, "Le fichier donnerait plus qu'un dessin ne peut contenir (65535 contours, 2000000 points "
             "d'aiguille). Rien n'en a été lu."},
+    {47831, "Le dessin contiendrait alors plus qu'un dessin ne peut contenir (65535 contours, 2000000 "
+            "points d'aiguille). Le dessin n'a pas été modifié."},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).
