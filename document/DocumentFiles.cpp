@@ -174,6 +174,7 @@ bool CQV518KDoc::OnOpenDocument(const QString& path)
 
 bool CQV518KDoc::OnSaveDocument(const QString& path)
 {
+    UpdateAllViews(nullptr, kHintBeforeSave);
     const QString extension = LastFour(path).toLower();
     const DesignFileFunctions& functions = Functions();
     CAppServices& app = GetAppServices();

@@ -55,6 +55,24 @@ QIcon MaskedIcon(const QImage& image)
     return QIcon(pixmap);
 }
 
+// A layer's item shows at most this many characters of its name, the item's text an
+// ellipsis after them: no cell shows more than a few dozen, and laying out a name a
+// drawing may hold (a megabyte on one line) costs the list seconds each time it is
+// measured or painted. The whole name is the item's data (kLayerNameRole), for the
+// choice.
+constexpr qsizetype kShownNameLength = 255;
+constexpr int kLayerNameRole = Qt::UserRole;
+
+QString ShownLayerName(const QString& name)
+{
+    if (name.size() <= kShownNameLength)
+        return name;
+    // Never half of a character beyond the basic plane.
+    const qsizetype length =
+        name.at(kShownNameLength - 1).isHighSurrogate() ? kShownNameLength - 1 : kShownNameLength;
+    return name.left(length) + QChar(0x2026);
+}
+
 QRgb ToRgb(COLORREF c)
 {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -293,7 +311,9 @@ void CLayerSelDlg::FillLayerList(const QStringList& names)
         layer->shapes = std::move(converted.shapes);
         layer->scale = converted.unit * 2.0;
         const QIcon icon(new CLayerPreviewEngine(std::move(layer), cache, cache->next++));
-        m_LayerList->addItem(new QListWidgetItem(icon, names[i]));
+        auto* item = new QListWidgetItem(icon, ShownLayerName(names[i]));
+        item->setData(kLayerNameRole, names[i]);
+        m_LayerList->addItem(item);
     }
 }
 
@@ -325,7 +345,7 @@ void CLayerSelDlg::accept()
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QStringList layers;
     for (const int row : rows)
-        layers.append(m_LayerList->item(row)->text());
+        layers.append(m_LayerList->item(row)->data(kLayerNameRole).toString());
     if (layers.isEmpty())
         return;
     std::vector<DWORD> colours;

@@ -57,9 +57,12 @@ public:
     // UpdateAllViews hints: 10, the display switches changed (nothing to repaint);
     // kHintDescriptionChanged, a snapshot was taken or restored or the file name
     // changed, so what describes the design (the status bars' file name and number of
-    // data) is written again; nothing is repainted for it.
+    // data) is written again; nothing is repainted for it; kHintBeforeSave, the design is
+    // about to be written to its file, so a view ends what holds part of it aside (a
+    // placing of the sewing area given up gives the design's machine back).
     static constexpr long kHintDisplaySwitches = 10;
     static constexpr long kHintDescriptionChanged = 11;
+    static constexpr long kHintBeforeSave = 12;
 
     CQV518KDoc();
     ~CQV518KDoc() override;

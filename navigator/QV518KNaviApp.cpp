@@ -4,8 +4,10 @@
 #include "navigator/QV518KNaviDlg.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QIcon>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <array>
 #include <csignal>
@@ -110,7 +112,28 @@ bool CQV518KNaviApp::InitInstance()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/navigator/%1.png").arg(IDR_MAINFRAME)));
 
     CQV518KNaviDlg dlg(m_host);
-    const EndSignalBridge bridge([&dlg] { dlg.close(); });
+    // A request to end ends every box open over the dialog unanswered, from the top
+    // (each box's own loop returns to the button that opened it), then the dialog, as
+    // its close box does. Once asked, a box a button's work still opens is ended as it
+    // comes, until the dialog's run is over.
+    const auto endWindows = [&dlg] {
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (modal == &dlg)
+                break;
+            if (auto* box = qobject_cast<QDialog*>(modal))
+                box->done(QDialog::Rejected);
+            else
+                modal->hide();
+        }
+        dlg.close();
+    };
+    QTimer ending;
+    ending.setInterval(10);
+    QObject::connect(&ending, &QTimer::timeout, endWindows);
+    const EndSignalBridge bridge([&] {
+        endWindows();
+        ending.start();
+    });
     dlg.exec();
     return false;
 }

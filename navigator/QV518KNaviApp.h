@@ -10,8 +10,9 @@ public:
     explicit CQV518KNaviApp(NaviHost host);
 
     // Runs the dialog modally. A request to end the program from outside (SIGTERM,
-    // SIGINT or SIGHUP, as a session sends at logout) closes the dialog the way its
-    // close box does. Returns false: the program ends when the dialog closes.
+    // SIGINT or SIGHUP, as a session sends at logout) ends every box open over it,
+    // unanswered, and closes the dialog the way its close box does, whatever it shows.
+    // Returns false: the program ends when the dialog closes.
     bool InitInstance();
 
     // Keeps the end signals from here on, to be honoured once the dialog runs; main

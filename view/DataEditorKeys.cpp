@@ -490,6 +490,8 @@ void CDataEditor::DigitInHoopPlacing()
                                         : machine.MoveHoop(answer->x - centre.x, answer->y - centre.y);
     if (!moved)
         return;
+    // The typed move is the placing: nothing to give back.
+    view.m_PlacingStart.reset();
     view.DrawOnClient([&](CDC& dc) { view.m_Rubberband.EraseFeedback(&dc, CQV518KView::kRubberbandColor); });
     view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
     view.m_SetState.UpdateToolChecks(ID_TOOL_SELECT);

@@ -168,6 +168,10 @@ void CQV518KView::OnUpdate(CDocumentView* /*sender*/, long hint)
             UpdateStatusBar();
         return;
     }
+    if (hint == CQV518KDoc::kHintBeforeSave) {
+        GiveUpHoopPlacing();
+        return;
+    }
     CopyDisplayFlags();
     if (hint == CQV518KDoc::kHintDisplaySwitches)
         return;
@@ -394,6 +398,12 @@ void CQV518KView::OnAutosaveTick()
     }
     if (++m_MinuteCounter < m_AutosaveMinutes)
         return;
+    // While the sewing area is being placed the design's machine is held aside: the
+    // copy is written at the first minute after the placing ends.
+    if (m_PlacingStart) {
+        m_MinuteCounter = m_AutosaveMinutes - 1;
+        return;
+    }
     m_MinuteCounter = 0;
     // One name per open document (the document reserves it), so two designs of one
     // title never write over each other's copy. A failed write waits for the next

@@ -3,6 +3,7 @@
 #include "controls/NoWheelCmb.h"
 #include "controls/ToolTipEdit.h"
 #include "model/Grid.h"
+#include "model/MachineSelecter.h"
 #include "model/Outline.h"
 #include "model/StitchData.h"
 #include "model/StraightLine.h"
@@ -497,6 +498,20 @@ public:
     // display colours chosen with it (background, hoop, centre line, machine start).
     int m_HoopMachineIndex = 0;
     COLORREF m_ChosenColours[4] = {RGB(200, 200, 200), RGB(255, 255, 255), RGB(0, 255, 0), RGB(255, 0, 0)};
+    // The design's machine choice when placing began: its scale and its machine selection
+    // (the model and where its sewing area stood). Kept until the placing click replaces
+    // them or the placing is given up (GiveUpHoopPlacing), which gives them back.
+    struct SPlacingStart
+    {
+        double scale = 0.0;
+        CMachineSelecter machine;
+    };
+    std::optional<SPlacingStart> m_PlacingStart;
+    // Ends a placing of the sewing area that no click finished (the right button, a
+    // command that leaves the tool, a save of the design): the design goes back to the
+    // scale it had, its data rescaled, and to its machine with the sewing area where it
+    // stood; the placing frame goes. A design never loses a machine nobody chose to drop.
+    void GiveUpHoopPlacing();
     // The trace tool's pitch and margin, millimetres, and the tool (TraceTool.h).
     double m_TracePitch = 2.0;
     double m_TraceMargin = 0.2;

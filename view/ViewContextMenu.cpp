@@ -176,15 +176,10 @@ void CQV518KView::OnRButtonDown(UINT /*flags*/, CPoint point)
         Invalidate();
         return;
     case CToolState::kModePlaceHoop:
-        // The document keeps its machine until a placing click is accepted, so the
-        // choice made when placing began is still the document's: only the frame goes.
-        eraseMain();
-        toSelect();
+        // The machine choice made when placing began comes back: scale, model and the
+        // sewing area's place.
+        GiveUpHoopPlacing();
         FinishTool(0, 0);
-        if (!m_Selecter.m_aSelection.empty() &&
-            m_Selecter.m_aSelection.front().m_nKind == CSelectObject::kSewingArea)
-            m_Selecter.ClearSelection(false);
-        Invalidate();
         return;
     case CToolState::kModeSearchResult:
         m_DataEditor.ClearSearchResults();

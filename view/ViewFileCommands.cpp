@@ -403,7 +403,9 @@ void CQV518KView::OnToolsMachineModelSetting()
     }
 
     // Another machine: the scale its sewing area asks for, unless the design would
-    // leave the range at a smaller one.
+    // leave the range at a smaller one. The design's choice is kept until a placing
+    // click replaces it.
+    SPlacingStart start{m_Document.m_Scale, selection};
     selection.Reset();
     CMachineSelecter scratch;
     scratch.SelectMachine(chosen->machineIndex, m_Document.m_Scale);
@@ -456,6 +458,7 @@ void CQV518KView::OnToolsMachineModelSetting()
     }
 
     // A sewing area: the next click places it (PlaceHoop).
+    m_PlacingStart = std::move(start);
     m_HoopMachineIndex = chosen->machineIndex;
     m_ChosenColours[0] = chosen->background;
     m_ChosenColours[1] = chosen->hoop;

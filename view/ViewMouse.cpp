@@ -502,6 +502,7 @@ void CQV518KView::PlaceHoop(CPoint reference)
     // A position the machine selection refuses changes nothing; the user clicks again.
     if (!scratch.MoveHoopTo(origin.x, origin.y, kHoopRefUpperLeft))
         return;
+    m_PlacingStart.reset();
     m_Document.m_MachineSelecter = scratch;
     m_Document.m_MaxPitch = scratch.GetMaxStitchLength();
     m_Document.m_MinPitch = scratch.GetMinStitchLength();
@@ -527,6 +528,39 @@ void CQV518KView::PlaceHoop(CPoint reference)
     if (!m_Selecter.m_aSelection.empty() &&
         m_Selecter.m_aSelection.front().m_nKind == CSelectObject::kSewingArea)
         m_Selecter.ClearSelection(false);
+}
+
+void CQV518KView::GiveUpHoopPlacing()
+{
+    const bool placing = m_ToolState.m_ToolMode == CToolState::kModePlaceHoop;
+    if (!placing && !m_PlacingStart)
+        return;
+    if (placing || m_Rubberband.IsPlacingDrawn())
+        DrawOnClient([&](CDC& dc) { m_Rubberband.EraseFeedback(&dc, kRubberbandColor); });
+    if (m_PlacingStart) {
+        const SPlacingStart start = std::move(*m_PlacingStart);
+        m_PlacingStart.reset();
+        if (m_Document.m_Scale != start.scale) {
+            m_Document.CheckFitsMachine(start.scale, true);
+            UpdateRulers(false, CPoint());
+        }
+        if (m_Document.m_Scale == start.scale) {
+            m_Document.m_MachineSelecter = start.machine;
+        } else if (start.machine.IsMachineSelected()) {
+            // The data could not go back to its scale: the model stays the design's, its
+            // sewing area where the selection puts it at this scale.
+            m_Document.m_MachineSelecter.SelectMachine(start.machine.GetMachineIndex(), m_Document.m_Scale);
+        }
+    }
+    if (placing) {
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_SetState.Update(ID_TOOL_SELECT);
+    }
+    if (!m_Selecter.m_aSelection.empty() &&
+        m_Selecter.m_aSelection.front().m_nKind == CSelectObject::kSewingArea)
+        m_Selecter.ClearSelection(false);
+    Invalidate();
+    UpdateStatusBar();
 }
 
 bool CQV518KView::OnMouseWheel(UINT /*flags*/, short delta, CPoint point)
@@ -653,6 +687,8 @@ void CQV518KView::wheelEvent(QWheelEvent* event)
 void CQV518KView::FinishTool(BYTE inputKind, BYTE shapeKind)
 {
     const BYTE mode = m_ToolState.m_ToolMode;
+    // A placing of the sewing area left without its click keeps the design's machine.
+    GiveUpHoopPlacing();
     if (mode == CToolState::kModePlaceHoop)
         return;
     // Leaving Trace drops a running trace, which would otherwise keep the mouse.

@@ -567,6 +567,7 @@ void CDataSelecter::BeginSewingAreaMove(CQV518KView& view)
     CQV518KDoc& doc = view.Document();
     const CMachineSelecter& machine = doc.m_MachineSelecter;
     view.m_ToolState.m_ToolMode = CToolState::kModePlaceHoop;
+    view.m_PlacingStart = CQV518KView::SPlacingStart{doc.m_Scale, machine};
     // The placing click takes the machine and the colours as they are now.
     view.m_HoopMachineIndex = machine.GetMachineIndex();
     const CViewSettings& colours = view.m_Settings;

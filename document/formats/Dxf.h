@@ -316,10 +316,13 @@ public:
     // nested insertions deeper than this.
     static constexpr int kMaxBlockDepth = 16;
     // Entities made by block insertions across the drawing, and pairs read again for
-    // them, beyond which further insertions are dropped with warning 16: each
-    // insertion reads its block anew, so nested blocks multiply the work.
+    // them and those pairs' bytes, beyond which further insertions are dropped with
+    // warning 16: each insertion reads its block anew, so nested blocks multiply the
+    // work, and a long line in a block (a layer's name of a megabyte) multiplies it by
+    // its length. Pairs of ordinary lines (32 bytes a pair) meet the pairs' bound first.
     static constexpr std::size_t kMaxInsertedEntities = 500'000;
     static constexpr std::size_t kMaxBlockPairs = 8'000'000;
+    static constexpr std::size_t kMaxBlockBytes = kMaxBlockPairs * 32;
     // Holds the next reads' insertions to `entities` entities, never beyond the bounds
     // above. A preview that needs no more than a sample reads a drawing of any nesting
     // in a fraction of the time; the shapes kept are then a part of the drawing's.
@@ -488,6 +491,7 @@ private:
     std::size_t m_InsertedEntities = 0;
     std::size_t m_MaxInsertedEntities = kMaxInsertedEntities;
     std::size_t m_BlockPairs = 0; // pairs read inside block definitions
+    std::size_t m_BlockBytes = 0; // and their bytes
     int m_BlockReadDepth = 0;
     std::vector<std::string_view> m_BlockChain; // names of the blocks being read, outermost first
     std::unordered_map<std::string_view, QString> m_LayerNameCache; // keys are views into m_Text

@@ -401,6 +401,7 @@ void CDXF::Clear()
     m_LastCodeLine = LinePos();
     m_InsertedEntities = 0;
     m_BlockPairs = 0;
+    m_BlockBytes = 0;
     m_BlockReadDepth = 0;
     m_BlockChain.clear();
     m_LayerNameCache.clear();
@@ -429,8 +430,10 @@ inline short CDXF::ReadPair(Pair* pair)
     const char* valueBegin = lines.codeEnd + 1;
     const char* valueEnd = lines.valueEnd;
     m_LastCodeLine = m_Cursor;
-    if (m_BlockReadDepth > 0)
+    if (m_BlockReadDepth > 0) {
         ++m_BlockPairs;
+        m_BlockBytes += static_cast<std::size_t>(valueEnd - (text + m_Cursor.offset));
+    }
     pair->code = lines.code;
     m_Cursor.offset = static_cast<std::size_t>(valueEnd - text) + (valueEnd != end ? 1 : 0);
     m_Cursor.line += 2;
@@ -967,7 +970,8 @@ short CDXF::ReadInsert(CDXFObjectList& list, int depth)
     // A block that inserts itself, directly or through others, ends here; so does
     // a drawing whose nested insertions multiply beyond any real drawing's size.
     if (depth >= kMaxBlockDepth || m_InsertedEntities > m_MaxInsertedEntities ||
-        m_BlockPairs > kMaxBlockPairs || m_InsertedBytes > m_MostInsertedBytes)
+        m_BlockPairs > kMaxBlockPairs || m_BlockBytes > kMaxBlockBytes ||
+        m_InsertedBytes > m_MostInsertedBytes)
         return kWarnInsert;
     const auto found = m_BlockLines.find(name);
     if (found == m_BlockLines.end())

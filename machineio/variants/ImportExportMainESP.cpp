@@ -23,7 +23,7 @@ const StringResource kTexts[] = {
     {41451, "Última modificación"},
     {41452, "Modelo de máquina"},
     {41454, "N.º de puntadas"},
-    {41455, "Tamaño del patrón"},
+    {41455, "Tamaño total"},
     {41456, "Código final"},
     {41460, "El modelo de máquina no coincide: no se puede exportar al archivo ROM seleccionado."},
     {41461, "¿Desea realmente sobrescribir los datos?"},
@@ -78,7 +78,7 @@ const StringResource kTexts[] = {
     {42422, "Cerrar"},
     {42423, "Código final"},
     {42424, "N.º de puntadas"},
-    {42425, "Tamaño del patrón"},
+    {42425, "Tamaño total"},
     // The zigzag and V355N dialogs and the UTP flows.
     {195, "Error en la coordenada Y del primer corte. No se pueden exportar estos datos."},
     {41478, "Tamaño excedido. No se puede exportar este archivo."},

@@ -25,7 +25,7 @@ const StringResource kTexts[] = {
     {41451, "Dernière modification"},
     {41452, "Modèle de machine"},
     {41454, "Nbre de points"},
-    {41455, "Taille du motif"},
+    {41455, "Encombrement"},
     {41456, "Code de fin"},
     {41460, "Le modèle de machine ne correspond pas : impossible d’exporter vers le fichier "
             "ROM sélectionné."},
@@ -82,7 +82,7 @@ const StringResource kTexts[] = {
     {42422, "Fermer"},
     {42423, "Code de fin"},
     {42424, "Nb de points"},
-    {42425, "Taille du motif"},
+    {42425, "Encombrement"},
     // The zigzag and V355N dialogs and the UTP flows.
     {195, "Erreur de coordonnée Y de la première coupe. Impossible d’exporter ces données."},
     {41478, "Taille dépassée. Impossible d’exporter ce fichier."},

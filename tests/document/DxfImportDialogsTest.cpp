@@ -456,6 +456,81 @@ TEST(LayerSelDlgScalingTest, ChoosingLayersCostsTimeLinearInTheDrawing)
     EXPECT_LE(ten.peakGrowthKiB, 20 * std::max(one.peakGrowthKiB, 16L * 1024));
 }
 
+// Two lines, one on layer "0" and one on a layer of the given name.
+QByteArray TwoLinesOneOnLayer(const QByteArray& name)
+{
+    return "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n30\n21\n40\n0\nLINE\n8\n" + name +
+           "\n10\n5\n20\n2\n11\n50\n21\n20\n0\nENDSEC\n0\nEOF\n";
+}
+
+// A drawing of at least `bytes` bytes of ordinary lines on layer "0", a few hundred
+// units each, across a square of 100 units.
+QByteArray OrdinaryLines(qsizetype bytes)
+{
+    QByteArray out = "0\nSECTION\n2\nENTITIES\n";
+    for (int k = 0; out.size() < bytes; ++k)
+        out += "0\nLINE\n8\n0\n10\n" + QByteArray::number(k % 100) + "\n20\n2\n11\n" +
+               QByteArray::number(k % 100 + 5) + "\n21\n40\n";
+    return out + "0\nENDSEC\n0\nEOF\n";
+}
+
+// An item shows the start of a long layer name, the choice takes the whole name: the
+// first 255 characters and an ellipsis, one fewer where the 255th would split a
+// character beyond the basic plane in two.
+TEST(LayerSelDlgNamesTest, ALongNameShowsItsStartAndIsChosenWhole)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+    struct Case
+    {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {QString(255, QChar('A')), QString(255, QChar('A'))},
+        {QString(300, QChar('A')), QString(255, QChar('A')) + QChar(0x2026)},
+        {QString(254, QChar('A')) + smile + QString(9, QChar('B')), QString(254, QChar('A')) + QChar(0x2026)},
+        {QString(253, QChar('A')) + smile + QString(9, QChar('B')),
+         QString(253, QChar('A')) + smile + QChar(0x2026)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        QTemporaryDir dir;
+        CLayerSelDlg dialog;
+        CloseOnExit closer{dialog};
+        ASSERT_EQ(dialog.ReadDxfFile(
+                      WriteText(dir, QStringLiteral("long.dxf"), TwoLinesOneOnLayer(c.name.toUtf8()))),
+                  0);
+        dialog.show();
+        QListWidget* layers = LayerList(dialog);
+        ASSERT_EQ(layers->count(), 2);
+        EXPECT_EQ(layers->item(0)->text(), QStringLiteral("0"));
+        EXPECT_EQ(layers->item(1)->text().toStdString(), c.shown.toStdString());
+        Button(dialog, IDOK)->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        QStringList names;
+        std::vector<DWORD> colours;
+        dialog.GetSelectedLayers(names, colours);
+        EXPECT_TRUE(names == (QStringList{QStringLiteral("0"), c.name})) << names.size();
+    }
+}
+
+// A layer of a name of a megabyte costs its drawing's layer choice and import no more
+// than a megabyte of ordinary lines costs theirs: its item lays out the start of the
+// name only (the whole name took the list seconds to lay out and again to paint).
+TEST(LayerSelDlgScalingTest, ALongLayerNameCostsNoMoreThanOrdinaryLines)
+{
+    QTemporaryDir dir;
+    const QString named =
+        WriteText(dir, QStringLiteral("named.dxf"), TwoLinesOneOnLayer(QByteArray(1 << 20, 'L')));
+    const QString ordinary = WriteText(dir, QStringLiteral("ordinary.dxf"), OrdinaryLines(1 << 20));
+    const auto [lines, name] = LeastTimes([&] { return ChooseAndImportInChild(ordinary, 1); },
+                                          [&] { return ChooseAndImportInChild(named, 2); }, 1.0, 0.05);
+    std::printf("  1 MiB of lines: %.3f s; a name of 1 MiB: %.3f s\n", lines.seconds, name.seconds);
+    ASSERT_TRUE(lines.ok && name.ok);
+    // Both lines imported: the choice held the whole name.
+    EXPECT_EQ(name.shapes, 2);
+    EXPECT_LE(name.seconds, std::max(lines.seconds, 0.05));
+}
+
 TEST(ImportDesignDlgTest, ButtonsSetTheModeAndEndTheDialog)
 {
     struct Case

@@ -2,6 +2,8 @@
 // chooses in them comes back into the active view.
 
 #include "FrameTestSupport.h"
+#include "frame/ChildFrm.h"
+#include "frame/EditorTexts.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/dialogs/HoopSettingDlg.h"
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
@@ -381,5 +384,222 @@ TEST_F(MachineModelFrame, ReopenedTheDialogShowsThePlacedMachine)
         EXPECT_EQ(view->Document().m_MachineSelecter.GetModelName(), QString::fromLatin1(model));
     }
 }
+
+// The editor's texts in a language for the scope's life, as start-up loads them (the
+// language's library from the program's folder); then English.
+struct SEditorLanguage
+{
+    explicit SEditorLanguage(int language)
+    {
+        static constexpr const char* kLibraries[] = {"QV518Kchs", nullptr, "QV518Kjpn", "QV518Kfra",
+                                                     "QV518Kesp"};
+        RegisterEditorEnglishTexts();
+        if (const char* name = kLibraries[language]) {
+            QLibrary library(QFileInfo(QStringLiteral(QV518K_PROGRAM)).absolutePath() + '/' + name);
+            EXPECT_TRUE(library.load()) << library.errorString().toStdString();
+            SetLanguageIndex(language);
+            AfxSetResourceHandle({QString::fromLatin1(kModuleEditor), language});
+        }
+    }
+    ~SEditorLanguage()
+    {
+        AfxSetResourceHandle({});
+        SetLanguageIndex(kLanguageEnglish);
+    }
+    SEditorLanguage(const SEditorLanguage&) = delete;
+    SEditorLanguage& operator=(const SEditorLanguage&) = delete;
+};
+
+// A design of one stitch line of model x -1000..1000 at y -500 in palette colour 8
+// (black), small enough to be rescaled to every sewing area's scale.
+bool WriteSmallLineDesign(const QString& path)
+{
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    outline.m_Color = 8;
+    for (int i = 0; i <= 10; ++i) {
+        CNeedlePoint np;
+        np.x = -1000 + 200 * i;
+        np.y = -500;
+        np.m_Color = 8;
+        np.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
+        outline.m_NeedlePoints.push_back(np);
+    }
+    outline.UpdateGeometry();
+    doc.AddOutline(outline, false);
+    return doc.WriteEmbFile(path) == 0;
+}
+
+// The ways a placing of the sewing area ends without its click.
+enum class EGiveUp
+{
+    RightButton,
+    DialogAgain,
+    Save,
+};
+
+struct SGiveUpCase
+{
+    int language;
+    EGiveUp way;
+    // The status bar's machine pane with MN989V placed, as the language writes it.
+    const char* placedText;
+};
+
+void PrintTo(const SGiveUpCase& c, std::ostream* os)
+{
+    *os << "language " << c.language << ", way " << static_cast<int>(c.way);
+}
+
+const SGiveUpCase kGiveUpCases[] = {
+    {kLanguageEnglish, EGiveUp::RightButton, "Machine model: MN989V Sewing area: 100 x 60"},
+    {kLanguageEnglish, EGiveUp::DialogAgain, "Machine model: MN989V Sewing area: 100 x 60"},
+    {kLanguageEnglish, EGiveUp::Save, "Machine model: MN989V Sewing area: 100 x 60"},
+    {kLanguageSpanish, EGiveUp::RightButton, "Modelo de máquina: MN989V Área de costura: 100 x 60"},
+    {kLanguageSpanish, EGiveUp::DialogAgain, "Modelo de máquina: MN989V Área de costura: 100 x 60"},
+    {kLanguageSpanish, EGiveUp::Save, "Modelo de máquina: MN989V Área de costura: 100 x 60"},
+};
+
+struct MachineModelGiveUp : ::testing::WithParamInterface<SGiveUpCase>, MachineModelFrame
+{
+    // Chooses the model in the dialog's combo.
+    static std::function<void(QComboBox&)> Choose(const char* model)
+    {
+        return [model](QComboBox& combo) {
+            int item = -1;
+            for (int i = 0; i < combo.count(); ++i)
+                if (combo.itemText(i).startsWith(QString::fromLatin1(model) + ' '))
+                    item = i;
+            ASSERT_GE(item, 0) << model;
+            combo.setCurrentIndex(item);
+            emit combo.activated(item);
+        };
+    }
+    // What the view shows now, painted.
+    static QImage Shown(CQV518KView& view)
+    {
+        QApplication::processEvents();
+        return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // The pixels of the placing frame: drawn exclusive-or in yellow, they read pure
+    // blue on the white that a design without a machine is drawn on.
+    static int FramePixels(const QImage& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
+        return count;
+    }
+
+    QTemporaryDir designs;
+    SEditorLanguage language{GetParam().language};
+};
+
+// MN989V placed, then MN985D chosen and its placing given up: the design keeps MN989V
+// where it stood, at its scale with its data, the status bar says so, the view paints
+// its sewing area and no placing frame, and a save writes the model. Undo then goes back
+// one state: to the design before MN989V.
+TEST_P(MachineModelGiveUp, TheDesignKeepsItsMachine)
+{
+    const SGiveUpCase c = GetParam();
+    const QString path = designs.filePath(QStringLiteral("line.emb"));
+    ASSERT_TRUE(WriteSmallLineDesign(path));
+    frame.show();
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_NE(view, nullptr);
+    auto* child = qobject_cast<CChildFrame*>(frame.MdiArea()->activeSubWindow());
+    ASSERT_NE(child, nullptr);
+    CQV518KDoc& doc = view->Document();
+    const int undoBefore = doc.m_UndoIndex;
+    const double openedScale = doc.m_Scale;
+
+    RunDialog(Choose("MN989V"), IDOK);
+    ASSERT_EQ(view->GetToolMode(), CToolState::kModePlaceHoop);
+    const QPoint centre = view->viewport()->rect().center();
+    QTest::mouseMove(view->viewport(), centre);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_EQ(view->GetToolMode(), CToolState::kModeSelect);
+    ASSERT_EQ(doc.m_MachineSelecter.GetModelName(), QStringLiteral("MN989V"));
+    EXPECT_EQ(child->InfoPane(0)->text(), QString::fromUtf8(c.placedText));
+    const double scale = doc.m_Scale;
+    const CRect area = doc.m_MachineSelecter.GetSewingRect();
+    const CNeedlePointArray points = doc.m_Outlines.at(0)->m_NeedlePoints;
+    const int undoPlaced = doc.m_UndoIndex;
+    EXPECT_EQ(undoPlaced, undoBefore + 1);
+
+    RunDialog(Choose("MN985D"), IDOK);
+    ASSERT_EQ(view->GetToolMode(), CToolState::kModePlaceHoop);
+    // MN985D's 40 x 30 mm sewing area asks for a finer scale: the line is rescaled.
+    EXPECT_LT(doc.m_Scale, scale);
+    QTest::mouseMove(view->viewport(), centre + QPoint(7, 5));
+    EXPECT_GT(FramePixels(Shown(*view)), 100) << "the placing frame follows the mouse";
+
+    switch (c.way) {
+    case EGiveUp::RightButton:
+        QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, centre + QPoint(7, 5));
+        break;
+    case EGiveUp::DialogAgain: {
+        QString shown = QStringLiteral("(not read)");
+        RunDialog([&](QComboBox& combo) { shown = combo.currentText(); }, IDCANCEL);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("MN989V "))) << shown.toStdString();
+        break;
+    }
+    case EGiveUp::Save:
+        ASSERT_TRUE(frame.OnCommand(CMainFrame::ID_FILE_SAVE));
+        break;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(view->GetToolMode(), CToolState::kModeSelect);
+
+    EXPECT_EQ(doc.m_MachineSelecter.GetModelName(), QStringLiteral("MN989V"));
+    EXPECT_EQ(doc.m_MachineSelecter.GetSewingRect(), area);
+    EXPECT_EQ(doc.m_Scale, scale);
+    EXPECT_EQ(doc.m_Outlines.at(0)->m_NeedlePoints, points);
+    EXPECT_EQ(child->InfoPane(0)->text(), QString::fromUtf8(c.placedText));
+    // A save starts the history again at the saved state.
+    EXPECT_EQ(doc.m_UndoIndex, c.way == EGiveUp::Save ? 1 : undoPlaced);
+
+    // What is shown is what the design paints, with no placing frame left over.
+    const QImage shown = Shown(*view);
+    EXPECT_EQ(FramePixels(shown), 0);
+    view->Invalidate();
+    EXPECT_EQ(Shown(*view), shown);
+    {
+        // MN989V's sewing area: its own colour inside, the background's outside.
+        QImage probe(1, 1, QImage::Format_RGB32);
+        CDC dc(probe);
+        view->OnPrepareDC(&dc);
+        CRect device = area;
+        dc.LPtoDP(&device);
+        device.NormalizeRect();
+        const int y = device.top + device.Height() / 4;
+        ASSERT_TRUE(QRect(0, 0, shown.width(), shown.height()).contains(device.left - 4, y));
+        const COLORREF hoop = view->Settings().hoop;
+        const COLORREF background = view->Settings().background;
+        EXPECT_EQ(shown.pixel(device.left + 4, y), qRgb(GetRValue(hoop), GetGValue(hoop), GetBValue(hoop)));
+        EXPECT_EQ(shown.pixel(device.left - 4, y),
+                  qRgb(GetRValue(background), GetGValue(background), GetBValue(background)));
+    }
+
+    if (c.way == EGiveUp::Save) {
+        CQV518KDoc saved;
+        ASSERT_EQ(saved.ReadEmbFile(path), 0);
+        EXPECT_EQ(saved.m_MachineSelecter.GetModelName(), QStringLiteral("MN989V"));
+        EXPECT_EQ(saved.m_Scale, scale);
+    } else {
+        // Undo goes back one state: the design before MN989V.
+        ASSERT_TRUE(frame.OnCommand(static_cast<int>(ID_EDIT_UNDO)));
+        EXPECT_EQ(doc.m_UndoIndex, undoPlaced - 1);
+        EXPECT_FALSE(doc.m_MachineSelecter.IsMachineSelected());
+        EXPECT_EQ(doc.m_Scale, openedScale);
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MachineModelGiveUp, ::testing::ValuesIn(kGiveUpCases));
 
 } // namespace machine_model_frame_test

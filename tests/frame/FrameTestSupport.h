@@ -2,6 +2,7 @@
 
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
+#include "support/XvfbProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -47,28 +48,17 @@ inline bool WriteCornerDesign(const QString& path, WORD horizontalColour = 1, WO
 }
 
 // Shell functions for the scripts that drive the real program under a virtual X server
-// with xdotool. They wait for what the program shows rather than for a fixed time, so
-// that a run holds on a loaded machine, where a sanitizer build may take many seconds
-// to start or to answer a click. Each wait gives up after a minute, saying on stderr
-// what it waited for, and returns 1; the test's own checks then tell what went wrong.
-//   until_holds WHAT CMD...   waits until CMD succeeds
-//   visible RE / invisible RE a window titled as RE is shown / none is
-//   windows                   the number of shown windows
+// with xdotool (XvfbWaitFunctions), and
 //   started X Y               the main window up with its design, the splash closed by
 //                             a click at X Y and seen gone
 inline QString XWaitFunctions()
 {
-    return QStringLiteral(
-        "until_holds() { what=$1; shift; end=$(($(date +%s) + 60)); "
-        "until \"$@\" >/dev/null 2>&1; do "
-        "if [ $(date +%s) -ge $end ]; then echo \"gave up waiting for $what\" >&2; return 1; fi; sleep 0.1; "
-        "done; }; "
-        "visible() { xdotool search --onlyvisible --name \"$1\"; }; "
-        "invisible() { ! xdotool search --onlyvisible --name \"$1\"; }; "
-        "windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }; "
-        "started() { until_holds 'the main window with its design' visible '^QV518K - \\[' && "
-        "xdotool mousemove \"$1\" \"$2\" click 1 && until_holds 'the splash to close' invisible '^QV518K$'; "
-        "}; ");
+    return XvfbWaitFunctions() +
+           QStringLiteral(
+               "started() { until_holds 'the main window with its design' visible '^QV518K - \\[' && "
+               "xdotool mousemove \"$1\" \"$2\" click 1 && until_holds 'the splash to close' invisible "
+               "'^QV518K$'; "
+               "}; ");
 }
 
 // A point of the virtual screen the whole-program tests click on.
@@ -109,37 +99,12 @@ inline QString XDrawRectangleAndPolyline()
     return steps + XShapeMenu(QStringLiteral("s"));
 }
 
-// Starts script under xvfb-run on a screen of 1024 x 768, or of the size given
-// (serverOptions added to the server's), with $1 the program and $2.. args. The program
-// sees the X server, not the offscreen platform of the test, and per-user folders of the
-// test's own in dir.
+// Starts script under xvfb-run (StartUnderXvfb) with $1 the editor and $2.. args.
 inline void StartProgramUnderX(QProcess& run, const QTemporaryDir& dir, const QString& script,
                                const QStringList& args, const QString& serverOptions = {},
                                QSize screen = QSize(1024, 768))
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    run.setProcessEnvironment(env);
-    // xvfb-run -a takes the first free display from its start number with no lock
-    // between runs: test programs started together (the shards) would race for one
-    // display and run on each other's server. Each process starts its search elsewhere.
-    static std::atomic<int> runs{0};
-    const int start = 100 + static_cast<int>((QCoreApplication::applicationPid() % 400) * 20 + runs++ % 20);
-    QStringList all{QStringLiteral("-a"),
-                    QStringLiteral("-n"),
-                    QString::number(start),
-                    QStringLiteral("-s"),
-                    QStringLiteral("-screen 0 %1x%2x24").arg(screen.width()).arg(screen.height()) +
-                        serverOptions,
-                    QStringLiteral("sh"),
-                    QStringLiteral("-c"),
-                    script,
-                    QStringLiteral("sh"),
-                    QStringLiteral(QV518K_PROGRAM)};
-    all << args;
-    run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")), all);
+    StartUnderXvfb(run, dir, script, QStringLiteral(QV518K_PROGRAM), args, serverOptions, screen);
 }
 
 // Runs this test program again on one offscreen screen of 1280 x 1024, with `marker`

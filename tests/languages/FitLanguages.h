@@ -6,6 +6,8 @@
 #include "WindowFit.h"
 
 #include "frame/EditorTexts.h"
+#include "machineio/variants/ImportExportMain.h"
+#include "patterns/StitchPatternsEntry.h"
 #include "platform/Resources.h"
 
 #include <QApplication>
@@ -52,6 +54,26 @@ inline void LoadFitLibraries()
         return true;
     }();
     (void)loaded;
+}
+
+// Each variant of the two libraries registers its texts when its entry is called; mode
+// 0 and a missing call show nothing.
+inline void RegisterLibraryVariants()
+{
+    static const bool registered = [] {
+        CStitchDataArray records;
+        for (auto entry : {ImportExportMainENU, ImportExportMainCHS, ImportExportMainJPN, ImportExportMainFRA,
+                           ImportExportMainESP}) {
+            stImportExportParam param;
+            param.m_wMode = 0;
+            entry(&param, &records);
+        }
+        for (auto entry :
+             {StitchPatternsENU, StitchPatternsCHS, StitchPatternsJPN, StitchPatternsFRA, StitchPatternsESP})
+            entry(nullptr);
+        return true;
+    }();
+    (void)registered;
 }
 
 // The language's texts and face for the scope's life, as start-up sets them; then

@@ -66,26 +66,6 @@ namespace window_fit_test {
 
 namespace {
 
-// Each variant registers its texts when its entry is called; mode 0 and a missing
-// call show nothing.
-void RegisterLibraryVariants()
-{
-    static const bool registered = [] {
-        CStitchDataArray records;
-        for (auto entry : {ImportExportMainENU, ImportExportMainCHS, ImportExportMainJPN, ImportExportMainFRA,
-                           ImportExportMainESP}) {
-            stImportExportParam param;
-            param.m_wMode = 0;
-            entry(&param, &records);
-        }
-        for (auto entry :
-             {StitchPatternsENU, StitchPatternsCHS, StitchPatternsJPN, StitchPatternsFRA, StitchPatternsESP})
-            entry(nullptr);
-        return true;
-    }();
-    (void)registered;
-}
-
 // A ROM machine's program (V985 family, 0.1 mm a unit) of a rectangle width by height
 // units, sewn in stitches of at most 5 mm from its corner.
 QByteArray FitRomProgram(const CMachine& machine, int width, int height)

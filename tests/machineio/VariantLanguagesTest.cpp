@@ -111,17 +111,19 @@ TEST_P(ImportExportVariantLanguagesTest, EveryTextHasTheVariantsOwnWithTheSameIn
 }
 
 // The programs' size heads a column of the media dialogs (41455) and of Write to PROM's
-// list (42425): one term in English, Chinese, French and Spanish ("Tamaño del patrón",
-// as French says "Taille du motif"), so a user meets the same word in every dialog.
+// list (42425): one term in every language, the editor's for the design's outer size
+// (Spanish "Tamaño total", French "Encombrement"), so a user meets the same word in every
+// dialog (tests/languages/SuiteTermsTest.cpp holds it to the editor's own tables).
 TEST(ImportExportVariantTerms, MaskSizeIsOneTermInEveryDialog)
 {
     RegisterEveryVariant();
-    for (const int language : {kLanguageEnglish, kLanguageChinese, kLanguageFrench, kLanguageSpanish}) {
+    for (const int language :
+         {kLanguageEnglish, kLanguageChinese, kLanguageJapanese, kLanguageFrench, kLanguageSpanish}) {
         const auto text = [&](UINT id) { return LoadString({ImportExportModule(), language}, id); };
         EXPECT_EQ(text(kStrMaskSizeColumn).toStdString(), text(kStrColMaskSize).toStdString()) << language;
     }
     EXPECT_EQ(LoadString({ImportExportModule(), kLanguageSpanish}, kStrMaskSizeColumn),
-              QString::fromUtf8("Tamaño del patrón"));
+              QString::fromUtf8("Tamaño total"));
 }
 
 TEST_P(ImportExportVariantLanguagesTest, EveryDialogShowsOnlyTheLanguagesTexts)

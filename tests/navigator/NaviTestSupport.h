@@ -33,7 +33,7 @@ protected:
                 .startFile =
                     [this](const QString& path) {
                         m_started.append(path);
-                        return true;
+                        return m_startsFiles;
                     }};
     }
 
@@ -63,6 +63,8 @@ protected:
     QString m_machineFile = m_dir.path() + "/QV518K.ini";
     ScopedMachineSettingsFile m_machineScope{m_machineFile};
     bool m_onDisc = true;
+    // Whether a file asked for starts (else the navigator names it in a box).
+    bool m_startsFiles = true;
     QStringList m_discQueries;
     QStringList m_started;
 };

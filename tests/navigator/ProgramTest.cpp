@@ -1,7 +1,11 @@
+#include "support/XvfbProgram.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -60,4 +64,60 @@ TEST(NavigatorProgram, StartsAndEndsCleanly)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << lang;
         EXPECT_EQ(program.exitCode(), 0) << lang;
     }
+}
+
+// Under a window manager, "Install QV-518K" pressed where the setup program is missing
+// (the built program's folder holds none) shows the box that names it; a request to
+// end then ends the program, the box with it, with status 0: in English, Japanese and
+// Chinese.
+TEST(NavigatorProgram, EndsWhenAskedWhileItsBoxIsOpen)
+{
+    for (const char* tool : {"xvfb-run", "xdotool", "icewm", "xprop"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("report"));
+    // Each language: the navigator up and given the keyboard, Space on its first button,
+    // the box seen, SIGTERM, then at most 30 s for the program to end.
+    const QString script = XvfbWaitFunctions() + QStringLiteral(R"sh(
+report="$2"
+icewm >/dev/null 2>&1 & wm=$!
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+until_holds 'the window manager' managed || exit 3
+for lang in en_US.UTF-8 ja_JP.UTF-8 zh_CN.UTF-8; do
+  LANG=$lang LC_ALL=$lang "$1" & pid=$!
+  until_holds 'the navigator' visible '^QV-518K Navigator$' || exit 3
+  win=$(xdotool search --onlyvisible --name '^QV-518K Navigator$' | head -n 1)
+  xdotool windowactivate --sync "$win"
+  xdotool key --clearmodifiers space
+  if ! until_holds 'the box' visible '^QV-518K$'; then
+    echo "$lang no box" >>"$report"; kill -9 $pid; wait $pid; continue
+  fi
+  kill -TERM $pid
+  end=$(($(date +%s) + 30))
+  while kill -0 $pid 2>/dev/null && [ $(date +%s) -lt $end ]; do sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then
+    echo "$lang still running" >>"$report"; kill -9 $pid; wait $pid; continue
+  fi
+  wait $pid
+  echo "$lang ended $?" >>"$report"
+  invisible '^QV-518K$' && echo "$lang box gone" >>"$report"
+done
+kill $wm
+)sh");
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    StartUnderXvfb(run, dir, script, QStringLiteral(QV_NAVI_PROGRAM), {report});
+    ASSERT_TRUE(run.waitForStarted(10000));
+    if (!run.waitForFinished(280000)) {
+        run.kill();
+        run.waitForFinished(5000);
+        FAIL() << "the script did not end";
+    }
+    EXPECT_EQ(run.exitCode(), 0);
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "en_US.UTF-8 ended 0\nen_US.UTF-8 box gone\n"
+                                            "ja_JP.UTF-8 ended 0\nja_JP.UTF-8 box gone\n"
+                                            "zh_CN.UTF-8 ended 0\nzh_CN.UTF-8 box gone\n");
 }

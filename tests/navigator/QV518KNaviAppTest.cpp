@@ -91,3 +91,33 @@ TEST_F(NaviFixture, ProgramStartsFilesUntilClosed)
     EXPECT_EQ(m_started, (QStringList{"/media/cdrom/setupJPN.exe", "/media/cdrom/setupJPN.exe",
                                       "/media/cdrom/TZ6WinUS.EXE"}));
 }
+
+// A request to end while a box is open over the dialog (a file that could not be
+// started) ends the box, unanswered, and the dialog, in each language.
+TEST_F(NaviFixture, AnEndRequestEndsTheBoxOpenOverTheDialog)
+{
+    m_startsFiles = false;
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Japanese, QLocale::Japan),
+          QLocale(QLocale::Chinese, QLocale::China)}) {
+        CQV518KNaviApp app(Host(locale));
+        bool boxSeen = false;
+        QTimer asker;
+        QObject::connect(&asker, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (boxSeen || modal == nullptr || qobject_cast<CQV518KNaviDlg*>(modal) != nullptr)
+                return;
+            boxSeen = true;
+            std::raise(SIGTERM);
+        });
+        asker.start(10);
+        bool guardFired = false;
+        EXPECT_FALSE(RunApp(
+            app, [](CQV518KNaviDlg& d) { QTest::mouseClick(Button(d, IDC_INSTALL_PRODUCT), Qt::LeftButton); },
+            &guardFired));
+        EXPECT_TRUE(boxSeen) << locale.name().toStdString();
+        EXPECT_FALSE(guardFired) << locale.name().toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << locale.name().toStdString();
+    }
+    EXPECT_EQ(m_started.size(), 3);
+}

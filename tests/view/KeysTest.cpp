@@ -4,6 +4,7 @@
 // mode with the selected point's coordinates.
 #include "ToolViewFixture.h"
 #include "document/AppServices.h"
+#include "model/MachineTable.h"
 #include "view/ViewKeyCodes.h"
 
 #include <QAction>
@@ -644,6 +645,50 @@ TEST_F(KeysFixture, DeleteReachesTheViewBeforeAShortcut)
     EXPECT_EQ(triggered, 0);
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), count - 1);
     view->removeAction(&shortcut);
+}
+
+// The sewing area's move typed while placing it is the placing: the next command leaves
+// it there. A move given up with the right button leaves the area where it stood.
+TEST_F(KeysFixture, ATypedSewingAreaMoveStaysAndOneGivenUpChangesNothing)
+{
+    struct TableGuard
+    {
+        CMachineArray saved = g_MachineTable;
+        ~TableGuard() { g_MachineTable = saved; }
+    } guard;
+    g_MachineTable.assign(1, CMachine());
+    CMachine machine;
+    machine.m_Head.scaleX = 0.1f;
+    machine.m_Head.scaleY = 0.1f;
+    machine.m_Head.areaLeft = -500;
+    machine.m_Head.areaTop = -250;
+    machine.m_Head.areaRight = 500;
+    machine.m_Head.areaBottom = 250;
+    machine.m_ModelName = QStringLiteral("AREA-1");
+    g_MachineTable.push_back(machine);
+    doc.m_MachineSelecter.SelectMachine(1, doc.m_Scale);
+    ASSERT_TRUE(doc.m_MachineSelecter.IsMachineSelected());
+    ASSERT_FALSE(doc.m_MachineSelecter.m_NoHoop);
+    ASSERT_TRUE(doc.m_MachineSelecter.MoveHoopTo(16384, 16384, kHoopRefCentre));
+    const CRect area = doc.m_MachineSelecter.GetSewingRect();
+
+    view->m_Selecter.BeginSewingAreaMove(*view);
+    ASSERT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModePlaceHoop);
+    numeric.answer = CFrameServices::SInputPoint{40, -20, true};
+    Key(Qt::Key_1);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    const CRect moved = doc.m_MachineSelecter.GetSewingRect();
+    EXPECT_EQ(moved, CRect(area.left + 40, area.top - 20, area.right + 40, area.bottom - 20));
+    EXPECT_TRUE(view->OnCommand(static_cast<int>(ID_TOOL_SELECT_POINT)));
+    EXPECT_EQ(doc.m_MachineSelecter.GetSewingRect(), moved);
+
+    EXPECT_TRUE(view->OnCommand(static_cast<int>(ID_TOOL_SELECT)));
+    view->m_Selecter.BeginSewingAreaMove(*view);
+    ASSERT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModePlaceHoop);
+    RightClick(QPoint(30, 30));
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    EXPECT_EQ(doc.m_MachineSelecter.GetSewingRect(), moved);
+    EXPECT_EQ(doc.m_MachineSelecter.GetMachineIndex(), 1);
 }
 
 } // namespace keys_test

@@ -93,6 +93,29 @@ TEST_F(ViewFixture, AutosaveWritesAtTheIntervalOnlyWhenModified)
     EXPECT_EQ(written.size(), 1) << "interval 0 never writes";
 }
 
+// While the sewing area is being placed the design's machine is held aside: no copy is
+// written then; the first tick after the placing ends writes it.
+TEST_F(ViewFixture, AutosaveWaitsForAPlacingOfTheSewingAreaToEnd)
+{
+    QStringList written;
+    CQV518KView::SetAutosaveWriter([&](CQV518KDoc&, const QString& path) {
+        written << path;
+        return true;
+    });
+    auto view = MakeView(doc);
+    view->SetAutosaveMinutes(2);
+    doc.SetModifiedFlag(true);
+    view->m_PlacingStart = CQV518KView::SPlacingStart{doc.m_Scale, doc.m_MachineSelecter};
+    view->m_ToolState.m_ToolMode = CToolState::kModePlaceHoop;
+    for (int i = 0; i < 5; ++i)
+        view->OnAutosaveTick();
+    EXPECT_TRUE(written.isEmpty());
+    view->GiveUpHoopPlacing();
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    view->OnAutosaveTick();
+    EXPECT_EQ(written.size(), 1);
+}
+
 TEST_F(ViewFixture, TwoDesignsOfOneTitleAutosaveToTwoFiles)
 {
     CQV518KDoc other;

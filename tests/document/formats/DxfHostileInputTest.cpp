@@ -226,4 +226,32 @@ TEST(DxfHostileInput, InsertionsBeyondTheBoundOnPairsReadAgainAreDropped)
     EXPECT_LE(capped.seconds, 20.0);
 }
 
+// A long line in a block (a layer's name) is read again by every insertion: half of a
+// file of 4 MiB a name, the other half insertions, would read the name some 50,000
+// times. Once the bytes read again pass CDXF::kMaxBlockBytes (256,000,000), further
+// insertions are dropped with warning 16, so the drawing costs no more than a file of
+// ordinary lines as large. Each insertion reads the name's 2,097,152 bytes and some
+// pairs of a few bytes: after 122 of them the bytes stay within the bound, after 123
+// they pass it, so 123 are read, each one block of one line, beside the line after them.
+TEST(DxfHostileInput, ALongLineInABlockIsReadAgainWithinTheBytesBound)
+{
+    QTemporaryDir dir;
+    const QByteArray name(2 << 20, 'L');
+    const QByteArray head =
+        OneBlock(Pairs({"0", "LINE", "8", name.constData(), "10", "1", "20", "2", "11", "3", "21", "4"})) +
+        kHead;
+    const QString inserted = WriteRepeated(dir, QStringLiteral("inserted.dxf"), head, kInsert, 40'000, kTail);
+    const std::size_t size = static_cast<std::size_t>(QFileInfo(inserted).size());
+    const QString ordinary = WriteRepeated(dir, QStringLiteral("ordinary.dxf"), kHead, kLineEntity,
+                                           size / static_cast<std::size_t>(kLineEntity.size()), kTail);
+    const auto [lines, blocks] = LeastTimes([&] { return ReadInChild(ordinary, true); },
+                                            [&] { return ReadInChild(inserted, true); }, 1.0, 0.05);
+    ASSERT_TRUE(lines.ok && blocks.ok);
+    EXPECT_EQ(blocks.status, CDXF::kWarnInsert);
+    EXPECT_EQ(blocks.entities, 123u + 1);
+    EXPECT_EQ(blocks.shapes, 123u + 1);
+    std::printf("  ordinary lines: %.3f s; insertions: %.3f s\n", lines.seconds, blocks.seconds);
+    EXPECT_LE(blocks.seconds, std::max(lines.seconds, 0.05));
+}
+
 } // namespace
