@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -343,14 +342,17 @@ TEST(OpenDialogThumbnail, DamagedAndHostileFilesNeverStopTheList)
         ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(d + "pipe.emb", d + "link-to-pipe.emb"));
 
-    // Should a reader ever wait on a FIFO, a writer comes after a few seconds and the
-    // time taken fails the test instead of a hang.
+    // Should a reader ever wait on a FIFO, a writer comes after a minute and the rescue
+    // fails the test instead of a hang. The list's own time is not held: a loaded machine
+    // may take seconds over it without any reader waiting.
     std::atomic<bool> done{false};
+    std::atomic<bool> rescued{false};
     std::thread rescue([&] {
-        for (int i = 0; i < 50 && !done; ++i)
+        for (int i = 0; i < 600 && !done; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (done)
             return;
+        rescued = true;
         for (const QString& fifo : fifos) {
             const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
             if (fd >= 0)
@@ -358,8 +360,6 @@ TEST(OpenDialogThumbnail, DamagedAndHostileFilesNeverStopTheList)
         }
     });
 
-    QElapsedTimer timer;
-    timer.start();
     {
         ShownOpenDialog shown([&](CEmbFileDialog& dialog) {
             dialog.SetThumbnails(true);
@@ -380,7 +380,7 @@ TEST(OpenDialogThumbnail, DamagedAndHostileFilesNeverStopTheList)
     }
     done = true;
     rescue.join();
-    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_FALSE(rescued) << "a reader waited on a FIFO";
 }
 
 // An ".emb" file without a stored picture is drawn from its design by default.

@@ -1,8 +1,8 @@
 #include "machineio/formats/SRecord.h"
+#include "support/ThreadTime.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -12,8 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
+#include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -392,29 +393,57 @@ TEST(HexDigits, BothCasesAndWriting)
     EXPECT_EQ(out, "009AFF");
 }
 
-// Writing a 1 MiB image as S-records takes no longer than srec_cat does (best of three
-// each, with room for a loaded machine).
+// Processor time (user and system) of the children this process has waited for, in
+// milliseconds: what a peer run in a child process cost, whatever else the machine runs.
+double ChildrenMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Writing a 1 MiB image as S-records costs no more processor time than srec_cat does.
+// Each side's processor time is taken in pairs, in turns, and the median of the pairs'
+// ratios is held: a loaded machine slows both sides of a pair alike, where the wall
+// clock of either side alone moves with the load.
 TEST_F(SRecordFiles, WritingOneMebibyteIsNoSlowerThanSrecCat)
 {
     const QByteArray image = RandomBytes(1024 * 1024, 5);
     SRecordWriteAll(Path("big.bin"), image);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(image.constData()),
                                               static_cast<std::size_t>(image.size()));
-    qint64 ours = std::numeric_limits<qint64>::max();
-    qint64 peer = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        ASSERT_TRUE(WriteSRecordFile(Path("ours.mot"), bytes));
-        ours = std::min(ours, timer.nsecsElapsed());
-        timer.restart();
-        ASSERT_TRUE(RunPeer("srec_cat",
-                            {Path("big.bin"), "-binary", "-o", Path("peer.mot"), "-motorola", "-obs=16"}));
-        peer = std::min(peer, timer.nsecsElapsed());
+    std::vector<double> ratios;
+    double ours = 0.0;
+    double peer = 0.0;
+    for (int pair = 0; pair < 7; ++pair) {
+        const auto timeOurs = [&] {
+            const double before = ThreadMilliseconds();
+            EXPECT_TRUE(WriteSRecordFile(Path("ours.mot"), bytes));
+            ours = ThreadMilliseconds() - before;
+        };
+        const auto timePeer = [&] {
+            const double before = ChildrenMilliseconds();
+            EXPECT_TRUE(RunPeer(
+                "srec_cat", {Path("big.bin"), "-binary", "-o", Path("peer.mot"), "-motorola", "-obs=16"}));
+            peer = ChildrenMilliseconds() - before;
+        };
+        if (pair % 2 == 0) {
+            timeOurs();
+            timePeer();
+        } else {
+            timePeer();
+            timeOurs();
+        }
+        ASSERT_FALSE(HasFailure());
+        ratios.push_back(ours / std::max(peer, 1.0));
     }
-    RecordProperty("ours_us", static_cast<int>(ours / 1000));
-    RecordProperty("srec_cat_us", static_cast<int>(peer / 1000));
-    EXPECT_LE(ours, peer * 3 / 2) << "ours " << ours / 1000 << " us, srec_cat " << peer / 1000 << " us";
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2];
+    RecordProperty("ours_ms", static_cast<int>(ours));
+    RecordProperty("srec_cat_ms", static_cast<int>(peer));
+    EXPECT_LE(median, 1.5) << "median of ours / srec_cat " << median << " (last pair: ours " << ours
+                           << " ms, srec_cat " << peer << " ms)";
     ASSERT_TRUE(RunPeer("srec_cat", {Path("ours.mot"), "-motorola", "-o", Path("back.bin"), "-binary"}));
     EXPECT_EQ(SRecordReadAll(Path("back.bin")), image);
 }
