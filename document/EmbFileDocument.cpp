@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 
 #include <list>
+#include <new>
 #include <optional>
 
 namespace {
@@ -136,6 +137,17 @@ bool CQV518KDoc::LoadImageForDesign(const QString& name)
 }
 
 short CQV518KDoc::WriteEmbFile(const QString& path)
+{
+    // A save that runs out of memory (the file's buffer, the picture, the thumbnail) is a
+    // failed write: nothing was renamed over the old file, which stays as it was.
+    try {
+        return WriteEmbFileOrThrow(path);
+    } catch (const std::bad_alloc&) {
+        return -7;
+    }
+}
+
+short CQV518KDoc::WriteEmbFileOrThrow(const QString& path)
 {
     EmbWriteInput input;
     input.outlines.reserve(m_Outlines.size());

@@ -129,7 +129,7 @@ public:
 
     // --- design files (".emb", autosave ".ema"; document/EmbFileDocument.cpp) ---
     // Saves atomically: 0, -3 when no file can be made at the path, -7 when the write
-    // fails (the previous file is then kept as it was).
+    // fails or memory runs out for it (the previous file is then kept as it was).
     short WriteEmbFile(const QString& path);
     // 0 or warning bits; -3 the file cannot be opened, -5 it is empty, -10 a version
     // outside 100..299, -4 a damaged file.
@@ -193,6 +193,8 @@ public:
     // --- geometry, scale and machine output ---
     // The pattern in sewing order with its connecting moves, model units.
     void BuildNeedlePointList(std::list<CNeedlePoint>& out) const;
+    // The same points in an array made to their number at once.
+    void BuildNeedlePointArray(CNeedlePointArray& out) const;
     // The number of points BuildNeedlePointList gives, without building the list.
     std::size_t CountNeedlePoints() const;
     // The same number from each outline's count of position changes (points at another
@@ -299,6 +301,8 @@ private:
 
     // Reserves the autosave name for a title, releasing the one held before.
     void ReserveAutosaveName(const QString& title);
+    // WriteEmbFile's work; a want of memory leaves it as std::bad_alloc.
+    short WriteEmbFileOrThrow(const QString& path);
 
     // Snapshots being freed after saves (FreeUndoStocks); waited for when the document
     // ends.
