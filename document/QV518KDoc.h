@@ -135,9 +135,16 @@ public:
     // outside 100..299, -4 a damaged file.
     short ReadEmbFile(const QString& path);
     short ParseEmbData(std::span<const std::uint8_t> data);
+    // Whether the outlines and needle points the file's outline section makes
+    // (CountEmbOutlineSection, nothing stored) fit one design with `held`: 0,
+    // kDesignTooLarge, or the count's error. Opening and importing a design file ask it
+    // before anything of the file is taken.
+    static short CheckEmbDesignFits(std::span<const std::uint8_t> data, int version,
+                                    const EmbSections& sections, CDesignCount held);
     // Every record of the outline section built into the document, or with intoArray
     // into array. All records are read and checked before any outline is built, so a
-    // damaged file adds nothing and asks nothing.
+    // damaged file adds nothing and asks nothing; what is built is counted again with the
+    // design (and the array) before it is added, and refused whole with kDesignTooLarge.
     short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
                                 bool intoArray, COutlineArray* array);
     // False when an element of the record is not a well-formed punch-point path, or is
@@ -167,12 +174,18 @@ public:
     // One stitch-only outline from a generated standard pattern. False (outline
     // untouched) when a position would leave the 16-bit model range at this scale.
     bool AddGeneratedPattern(header head, const std::vector<EMBDATA>& records, COutline& out);
+    // What AddGeneratedPattern would add (one outline, with the points its steps make),
+    // counted without making it; false when it would refuse the pattern.
+    bool CountGeneratedPattern(header head, const std::vector<EMBDATA>& records, CDesignCount* added) const;
     CNeedlePoint MakeGeneratedNeedlePoint(header head, EMBDATA record) const;
     // Stitch records read from a machine as one stitch-only outline of colour 8, from
     // (x, y) in model units; with toArray into array, rescaled from sourceScale.
     // Nothing for no records.
     void AddMachineStitchData(int x, int y, const CStitchDataArray& records, bool toArray, double sourceScale,
                               COutlineArray& array);
+    // What AddMachineStitchData adds for the records from (x, y): the one outline of the
+    // points they become (made and counted here, then let go).
+    static CDesignCount CountMachineStitchData(int x, int y, const CStitchDataArray& records);
     // A stitch-only outline of the points (stitch connection), into array or, without
     // toArray, into the design (the first one setting the start point; the modified
     // flag cleared, as after reading a file). Nothing for an empty array.
