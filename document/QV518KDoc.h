@@ -76,6 +76,19 @@ public:
     void DeleteUndoStocks();
     bool HasOutlines() const { return !m_Outlines.empty(); }
 
+    // --- what one design may hold (model/DesignLimits.h) ---
+    // Every way the design grows counts what it will add, with the code that makes it,
+    // before anything is made. CanTake: whether the design can hold `added` besides its own
+    // outlines and needle points. CheckCommandGrowth: the same for a command, which, when
+    // refused, is told once (kIdsCommandDesignTooLarge, naming the limits); the caller then
+    // leaves the design, its selection and its history as they were. CheckCommandDesign:
+    // the same with what the design will still hold given (a command that replaces it).
+    bool CanTake(CDesignCount added) const;
+    bool CheckCommandGrowth(CDesignCount added) const;
+    static bool CheckCommandDesign(CDesignCount held, CDesignCount added);
+    // The refusal's message alone, for a command that counts what it makes as it goes.
+    static void TellCommandDesignTooLarge();
+
     // --- framework steps ---
     // Reloads the application settings and takes the three "Parameter" limits.
     bool OnNewDocument() override;
