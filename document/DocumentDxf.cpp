@@ -44,9 +44,8 @@ void Reverse(COutline& o)
 
 short CQV518KDoc::WriteDxfFile(const QString& path)
 {
-    std::list<CNeedlePoint> list;
-    BuildNeedlePointList(list);
-    const CNeedlePointArray points(list.begin(), list.end());
+    CNeedlePointArray points;
+    BuildNeedlePointArray(points);
     CDXF dxf;
     return dxf.WriteFile(path, m_Scale * 0.5, points, true);
 }

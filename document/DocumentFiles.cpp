@@ -179,21 +179,43 @@ bool CQV518KDoc::OnSaveDocument(const QString& path)
     const DesignFileFunctions& functions = Functions();
     CAppServices& app = GetAppServices();
 
+    // A save that runs out of memory is a failed write, told as one, the old file kept
+    // (every writer replaces its file only once it is whole).
+    const auto write = [&](DesignFileFormat format) {
+        const DesignFileFunction& writer = functions.writers[Slot(format)];
+        if (!writer)
+            return kWriteFailed;
+        try {
+            return writer(*this, path);
+        } catch (const std::bad_alloc&) {
+            return kWriteFailed;
+        }
+    };
     short status = kWriteFailed;
     if (extension == QLatin1String(".emb")) {
         // The saved state's snapshot is made while the file is written and synced, and
         // replaces the history only once the write has succeeded: a failed save leaves
-        // the history whole (UndoRestart.h).
-        CUndoRestart restart(*this, true);
-        if (const DesignFileFunction& writer = functions.writers[Slot(DesignFileFormat::Emb)])
-            status = writer(*this, path);
+        // the history whole (UndoRestart.h). Without memory for the snapshot the file is
+        // written all the same and the history is kept, as when its restart fails after
+        // the write.
+        std::optional<CUndoRestart> restart;
+        try {
+            restart.emplace(*this, true);
+        } catch (const std::bad_alloc&) {
+            restart.reset();
+        }
+        status = write(DesignFileFormat::Emb);
         if (status >= 0) {
             SetModifiedFlag(false);
             // The file is written: a failure of the history's restart (a helper's or the
             // saving thread's, no memory for the snapshot) leaves the history as it was,
-            // which still undoes to real states, and is told without undoing the save.
+            // which still undoes to real states. Only a fault other than a want of memory
+            // is told, and neither undoes the save.
             try {
-                restart.Finish();
+                if (restart)
+                    restart->Finish();
+            } catch (const std::bad_alloc&) {
+                // The history as it was: the save stands.
             } catch (...) {
                 try {
                     platform::ReportInternalError(platform::InternalErrorKind::Event,
@@ -204,8 +226,7 @@ bool CQV518KDoc::OnSaveDocument(const QString& path)
             }
         }
     } else if (extension == QLatin1String(".dxf")) {
-        if (const DesignFileFunction& writer = functions.writers[Slot(DesignFileFormat::Dxf)])
-            status = writer(*this, path);
+        status = write(DesignFileFormat::Dxf);
         if (status > 0)
             ShowDxfImportWarnings(status);
     }

@@ -341,6 +341,13 @@ void CQV518KDoc::BuildNeedlePointList(std::list<CNeedlePoint>& out) const
     ForEachListedNeedlePoint(*this, [&out](const CNeedlePoint& point) { out.push_back(point); });
 }
 
+void CQV518KDoc::BuildNeedlePointArray(CNeedlePointArray& out) const
+{
+    out.clear();
+    out.reserve(CountNeedlePoints());
+    ForEachListedNeedlePoint(*this, [&out](const CNeedlePoint& point) { out.push_back(point); });
+}
+
 std::size_t CQV518KDoc::CountNeedlePoints() const
 {
     NeedlePointCounter counter;

@@ -1,5 +1,6 @@
 // The document's side of the design file: what the document hands the writer, and how
 // the reader's records become outlines.
+#include "document/DocumentFiles.h"
 #include "document/DocumentStrings.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/EmbFile.h"
@@ -10,6 +11,7 @@
 #include "platform/MessageBox.h"
 
 #include <list>
+#include <new>
 #include <optional>
 
 namespace {
@@ -20,82 +22,6 @@ constexpr qint64 kMaxEmbFileSize = qint64{256} << 20;
 
 constexpr UINT kIdsMultipleShapes = 41613;
 constexpr UINT kIdsGenerateFailed = 41619;
-
-short KindOfElement(const CPunchPointArray& element, short headKind)
-{
-    switch (element.empty() ? -1 : element.front().attribute) {
-    case PP_CIRCLE_CENTRE:
-        return COutline::kKindCircle;
-    case PP_CIRCLE_3POINT:
-        return COutline::kKindCircle3Points;
-    case PP_ELLIPSE:
-        return COutline::kKindEllipse;
-    default:
-        // A path is closed or open whatever else a damaged head says.
-        return headKind == COutline::kKindClosed ? COutline::kKindClosed : COutline::kKindOpen;
-    }
-}
-
-struct StartEnd
-{
-    short start = 0;
-    short end = 0;
-};
-
-// The start and end index of a shape of the kind. None for an open path whose end
-// lies beyond the 16-bit end index: no writer makes one, and a wrapped index would name
-// a record before the end, or none.
-std::optional<StartEnd> StartEndOf(const CPunchPointArray& points, short kind)
-{
-    switch (kind) {
-    case COutline::kKindOpen: {
-        const std::size_t last = points.size() - 1;
-        const std::size_t end = last > 0 && points[last].attribute == PP_TANGENT ? last - 1 : last;
-        if (end > static_cast<std::size_t>(COutline::kMaxPunchIndex))
-            return std::nullopt;
-        return StartEnd{0, static_cast<short>(end)};
-    }
-    case COutline::kKindCircle:
-    case COutline::kKindEllipse:
-        return StartEnd{1, 1};
-    default:
-        return StartEnd{0, 0};
-    }
-}
-
-// One shape of a record: its points, kind and start and end index.
-struct Shape
-{
-    CPunchPointArray points;
-    short kind = COutline::kKindOpen;
-    StartEnd ends;
-};
-
-// Calls fn with each shape of a record's punch points while it returns true; a path
-// after another shape starts at that shape's end punch point. False when a shape is
-// not a well-formed path or its indices do not fit (fn is not called for it).
-template <class Fn> bool ForEachShape(const CPunchPointArray& points, short headKind, Fn&& fn)
-{
-    int index = 0;
-    CPoint from(0, 0);
-    for (;;) {
-        Shape shape;
-        const int next = ExtractOutlineElement(points, index, from.x, from.y, shape.points);
-        if (shape.points.size() > 1) {
-            shape.kind = KindOfElement(shape.points, headKind);
-            const std::optional<StartEnd> ends = StartEndOf(shape.points, shape.kind);
-            if (!ends || !IsValidPunchPointPath(shape.points))
-                return false;
-            shape.ends = *ends;
-            from = CPoint(shape.points[static_cast<std::size_t>(ends->end)]);
-            if (!fn(std::move(shape)))
-                return true;
-        }
-        if (next < 0 || next <= index)
-            return true;
-        index = next;
-    }
-}
 
 WORD ConnectionOf(int version, const stEMBAREA_PTNHEADER& header, const CNeedlePoint* reference)
 {
@@ -136,6 +62,17 @@ bool CQV518KDoc::LoadImageForDesign(const QString& name)
 }
 
 short CQV518KDoc::WriteEmbFile(const QString& path)
+{
+    // A save that runs out of memory (the file's buffer, the picture, the thumbnail) is a
+    // failed write: nothing was renamed over the old file, which stays as it was.
+    try {
+        return WriteEmbFileOrThrow(path);
+    } catch (const std::bad_alloc&) {
+        return -7;
+    }
+}
+
+short CQV518KDoc::WriteEmbFileOrThrow(const QString& path)
 {
     EmbWriteInput input;
     input.outlines.reserve(m_Outlines.size());
@@ -203,6 +140,9 @@ short CQV518KDoc::ParseEmbData(std::span<const std::uint8_t> data)
     const short status = ReadEmbHeads(data, version, sections, head);
     if (status < 0)
         return status;
+    // What the file makes is counted before anything of it is taken.
+    if (const short fits = CheckEmbDesignFits(data, version, sections, CountOutlines(m_Outlines)); fits < 0)
+        return fits;
     m_DesignText = head.designText;
     m_ImagePath = head.imageName;
     if (!m_ImagePath.isEmpty())
@@ -233,6 +173,16 @@ short CQV518KDoc::ParseEmbData(std::span<const std::uint8_t> data)
     return static_cast<short>(status | outlines);
 }
 
+short CQV518KDoc::CheckEmbDesignFits(std::span<const std::uint8_t> data, int version,
+                                     const EmbSections& sections, CDesignCount held)
+{
+    CDesignCount made;
+    const short status = CountEmbOutlineSection(data, version, sections, &made);
+    if (status < 0)
+        return status;
+    return FitsOneDesign(held, made) ? 0 : kDesignTooLarge;
+}
+
 short CQV518KDoc::ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version,
                                         const EmbSections& sections, bool intoArray, COutlineArray* array)
 {
@@ -245,20 +195,36 @@ short CQV518KDoc::ReadEmbOutlineSection(std::span<const std::uint8_t> data, int 
     // A shape that cannot make an outline is damage, found before anything is built.
     for (const EmbFileRecord& record : records) {
         if (record.header.type == COutline::kDataOutline && record.punchPoints.size() > 1 &&
-            !ForEachShape(record.punchPoints, record.head.kind, [](const Shape&) { return true; }))
+            !ForEachEmbShape(record.punchPoints, record.head.kind, [](EmbShape&&) { return true; }))
             return kEmbErrorIncorrect;
     }
-    COutlineArray& target = intoArray ? *array : m_Outlines;
+    // Built apart and counted again: stitches generated again on the user's word may make
+    // more than the file held, and a refusal keeps nothing of it.
+    COutlineArray built;
     for (EmbFileRecord& record : records) {
-        if (record.hasLeftover && !target.empty() && !target.back()->m_NeedlePoints.empty())
-            ApplyEmbPendingCodes(record.leftover, target.back()->m_NeedlePoints.back());
+        if (record.hasLeftover && !built.empty() && !built.back()->m_NeedlePoints.empty())
+            ApplyEmbPendingCodes(record.leftover, built.back()->m_NeedlePoints.back());
         if (record.header.type == COutline::kDataOutline && record.punchPoints.size() > 1) {
             if (!BuildEmbOutline(version, record.header, record.head, record.punchPoints, record.needlePoints,
-                                 intoArray, array))
+                                 true, &built))
                 return kEmbErrorIncorrect;
         } else if (record.header.type == COutline::kDataStitchOnly && record.needlePoints.size() > 1) {
-            BuildEmbStitchOutline(version, record.header, record.needlePoints, intoArray, array);
+            BuildEmbStitchOutline(version, record.header, record.needlePoints, true, &built);
         }
+    }
+    CDesignCount held = CountOutlines(m_Outlines);
+    if (intoArray) {
+        const CDesignCount waiting = CountOutlines(*array);
+        held.outlines += waiting.outlines;
+        held.needlePoints += waiting.needlePoints;
+    }
+    if (!FitsOneDesign(held, CountOutlines(built)))
+        return kDesignTooLarge;
+    for (auto& outline : built) {
+        if (intoArray)
+            array->push_back(std::move(outline));
+        else
+            AddOutline(std::move(*outline), false);
     }
     return status;
 }
@@ -273,7 +239,7 @@ bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
         RegisterDocumentStrings();
         regenerate = AfxMessageBox(kIdsMultipleShapes, MB_YESNO) == IDYES;
     }
-    const bool sound = ForEachShape(points, head.kind, [&](Shape shape) {
+    const bool sound = ForEachEmbShape(points, head.kind, [&](EmbShape&& shape) {
         COutline o;
         o.m_DataType = COutline::kDataOutline;
         o.m_Kind = shape.kind;
@@ -283,8 +249,8 @@ bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
         o.m_Property = head.property;
         o.m_Reverse = head.generator;
         o.m_PunchPoints = std::move(shape.points);
-        o.m_StartIndex = shape.ends.start;
-        o.m_EndIndex = shape.ends.end;
+        o.m_StartIndex = shape.start;
+        o.m_EndIndex = shape.end;
         // Only the first shape takes the record's stitch data.
         o.m_NeedlePoints = std::move(needles);
         needles.clear();
@@ -293,9 +259,9 @@ bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
             AfxMessageBox(kIdsGenerateFailed, MB_OK);
         }
         const CPunchPoint& start = o.m_PunchPoints[static_cast<std::size_t>(o.m_StartIndex)];
-        // Older files repeat the previous outline's end as the first needle point.
-        if (version < 230 && o.m_NeedlePoints.size() > 2 && CPoint(o.m_NeedlePoints[0]) != CPoint(start) &&
-            CPoint(o.m_NeedlePoints[1]) == CPoint(start)) {
+        if (o.m_NeedlePoints.size() > 2 &&
+            RepeatsPreviousEnd(version, o.m_NeedlePoints.size(), o.m_NeedlePoints[0], o.m_NeedlePoints[1],
+                               start)) {
             const CNeedlePoint first = o.m_NeedlePoints.front();
             o.m_NeedlePoints.erase(o.m_NeedlePoints.begin());
             CNeedlePoint* into = &o.m_NeedlePoints.front();

@@ -1,3 +1,4 @@
+#include "document/DocumentFiles.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/EmbFile.h"
 #include "document/formats/ImportedStitches.h"
@@ -10,33 +11,65 @@ namespace {
 
 constexpr qint64 kMaxImportedEmbFileSize = qint64{256} << 20;
 constexpr WORD kMachineDataColor = 8;
+static_assert(kImportTooLarge == kDesignTooLarge);
 
 using OpenDesignFn = short (*)(const QString& path, double documentScale, double* newScale,
-                               CNeedlePointArray* points);
-using ImportDesignFn = short (*)(const QString& path, double documentScale, CNeedlePointArray* points);
+                               CNeedlePointArray* points, std::size_t roomForPoints);
+using ImportDesignFn = short (*)(const QString& path, double documentScale, CNeedlePointArray* points,
+                                 std::size_t roomForPoints);
+
+// The IF2 readers hold a program to its own point limit, far inside a design's: the room
+// is counted from what they read.
+short OpenIf2WithRoom(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points,
+                      std::size_t)
+{
+    return OpenIf2Design(path, documentScale, newScale, points);
+}
+
+short ImportIf2WithRoom(const QString& path, double documentScale, CNeedlePointArray* points, std::size_t)
+{
+    return ImportIf2Design(path, documentScale, points);
+}
+
+// What is left of a design holding `held` for the needle points of a file.
+std::size_t RoomForPoints(CDesignCount held)
+{
+    return held.needlePoints < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held.needlePoints : 0;
+}
 
 // Opens a stitch-only design (DST, IF2) as the document: the file's scale becomes the
-// document's and its stitches are added as read.
+// document's and its stitches are added as read, once the outlines they become are counted
+// to fit one design.
 short ReadStitchDesign(CQV518KDoc& doc, OpenDesignFn open, const QString& path)
 {
     double scale = doc.m_Scale;
     CNeedlePointArray points;
-    const short status = open(path, doc.m_Scale, &scale, &points);
+    const CDesignCount held = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    const short status = open(path, doc.m_Scale, &scale, &points, RoomForPoints(held));
     if (status < 0)
         return status;
+    if (!FitsOneDesign(held, CountStitchOnlyOutlines(points)))
+        return kDesignTooLarge;
     doc.m_Scale = scale;
     COutlineArray unused;
     doc.AddStitchOutlines(std::move(points), false, unused);
     return status;
 }
 
-// Imports a stitch-only design into array at the document's scale.
+// Imports a stitch-only design into array at the document's scale, counted with the design
+// and the outlines already waiting in array.
 short ImportStitchDesign(CQV518KDoc& doc, ImportDesignFn import, const QString& path, COutlineArray& array)
 {
+    CDesignCount held = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    const CDesignCount waiting = CQV518KDoc::CountOutlines(array);
+    held.outlines += waiting.outlines;
+    held.needlePoints += waiting.needlePoints;
     CNeedlePointArray points;
-    const short status = import(path, doc.m_Scale, &points);
+    const short status = import(path, doc.m_Scale, &points, RoomForPoints(held));
     if (status < 0)
         return status;
+    if (!FitsOneDesign(held, CountStitchOnlyOutlines(points)))
+        return kDesignTooLarge;
     doc.AddStitchOutlines(std::move(points), true, array);
     return status;
 }
@@ -59,6 +92,8 @@ short CQV518KDoc::ImportEmb(const QString& path, COutlineArray& out)
     if (status < 0)
         return status;
     out.clear();
+    if (const short fits = CheckEmbDesignFits(data, version, sections, CountOutlines(m_Outlines)); fits < 0)
+        return fits;
     const short outlines = ReadEmbOutlineSection(data, version, sections, true, &out);
     if (outlines < 0)
         return outlines;
@@ -80,6 +115,16 @@ short CQV518KDoc::ImportEmb(const QString& path, COutlineArray& out)
 bool CQV518KDoc::AddGeneratedPattern(header head, const std::vector<EMBDATA>& records, COutline& out)
 {
     return MakeGeneratedPatternOutline(head, records, m_Scale, out);
+}
+
+bool CQV518KDoc::CountGeneratedPattern(header head, const std::vector<EMBDATA>& records,
+                                       CDesignCount* added) const
+{
+    std::size_t points = 0;
+    if (!CountGeneratedPatternPoints(head, records, m_Scale, &points))
+        return false;
+    *added = CDesignCount{1, points};
+    return true;
 }
 
 CNeedlePoint CQV518KDoc::MakeGeneratedNeedlePoint(header head, EMBDATA record) const
@@ -106,6 +151,15 @@ void CQV518KDoc::AddMachineStitchData(int x, int y, const CStitchDataArray& reco
     AddStitchOutline(points, kMachineDataColor, toArray, array);
     if (toArray)
         RescaleOutlines(sourceScale, m_Scale, array);
+}
+
+CDesignCount CQV518KDoc::CountMachineStitchData(int x, int y, const CStitchDataArray& records)
+{
+    if (records.empty())
+        return {};
+    CNeedlePointArray points;
+    StitchDataToNeedlePoints(x, y, records, points);
+    return CDesignCount{points.empty() ? 0u : 1u, points.size()};
 }
 
 void CQV518KDoc::AddStitchOutline(const CNeedlePointArray& points, WORD color, bool toArray,
@@ -152,10 +206,10 @@ short CQV518KDoc::ImportDst(const QString& path, COutlineArray& array)
 
 short CQV518KDoc::ReadIf2File(const QString& path)
 {
-    return ReadStitchDesign(*this, OpenIf2Design, path);
+    return ReadStitchDesign(*this, OpenIf2WithRoom, path);
 }
 
 short CQV518KDoc::ImportIf2(const QString& path, COutlineArray& array)
 {
-    return ImportStitchDesign(*this, ImportIf2Design, path, array);
+    return ImportStitchDesign(*this, ImportIf2WithRoom, path, array);
 }

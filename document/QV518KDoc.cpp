@@ -1,8 +1,11 @@
 #include "document/QV518KDoc.h"
+#include "document/DocumentStrings.h"
+#include "document/EditorStringIds.h"
 #include "document/UndoRestart.h"
 
 #include "model/CheckedIndex.h"
 #include "model/ProgramFolders.h"
+#include "platform/MessageBox.h"
 #include "platform/Processors.h"
 
 #include <QFile>
@@ -97,6 +100,30 @@ void CQV518KDoc::AddOutline(COutline&& outline, bool modified)
     }
     m_Outlines.push_back(std::make_unique<COutline>(std::move(outline)));
     SetModifiedFlag(modified);
+}
+
+bool CQV518KDoc::CanTake(CDesignCount added) const
+{
+    return FitsOneDesign(CountOutlines(m_Outlines), added);
+}
+
+bool CQV518KDoc::CheckCommandGrowth(CDesignCount added) const
+{
+    return CheckCommandDesign(CountOutlines(m_Outlines), added);
+}
+
+bool CQV518KDoc::CheckCommandDesign(CDesignCount held, CDesignCount added)
+{
+    if (FitsOneDesign(held, added))
+        return true;
+    TellCommandDesignTooLarge();
+    return false;
+}
+
+void CQV518KDoc::TellCommandDesignTooLarge()
+{
+    RegisterDocumentStrings();
+    AfxMessageBox(kIdsCommandDesignTooLarge, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CQV518KDoc::InsertOutline(int index, const COutline& outline)

@@ -79,6 +79,19 @@ public:
     void DeleteUndoStocks();
     bool HasOutlines() const { return !m_Outlines.empty(); }
 
+    // --- what one design may hold (model/DesignLimits.h) ---
+    // Every way the design grows counts what it will add, with the code that makes it,
+    // before anything is made. CanTake: whether the design can hold `added` besides its own
+    // outlines and needle points. CheckCommandGrowth: the same for a command, which, when
+    // refused, is told once (kIdsCommandDesignTooLarge, naming the limits); the caller then
+    // leaves the design, its selection and its history as they were. CheckCommandDesign:
+    // the same with what the design will still hold given (a command that replaces it).
+    bool CanTake(CDesignCount added) const;
+    bool CheckCommandGrowth(CDesignCount added) const;
+    static bool CheckCommandDesign(CDesignCount held, CDesignCount added);
+    // The refusal's message alone, for a command that counts what it makes as it goes.
+    static void TellCommandDesignTooLarge();
+
     // --- framework steps ---
     // Reloads the application settings and takes the three "Parameter" limits.
     bool OnNewDocument() override;
@@ -132,15 +145,22 @@ public:
 
     // --- design files (".emb", autosave ".ema"; document/EmbFileDocument.cpp) ---
     // Saves atomically: 0, -3 when no file can be made at the path, -7 when the write
-    // fails (the previous file is then kept as it was).
+    // fails or memory runs out for it (the previous file is then kept as it was).
     short WriteEmbFile(const QString& path);
     // 0 or warning bits; -3 the file cannot be opened, -5 it is empty, -10 a version
     // outside 100..299, -4 a damaged file.
     short ReadEmbFile(const QString& path);
     short ParseEmbData(std::span<const std::uint8_t> data);
+    // Whether the outlines and needle points the file's outline section makes
+    // (CountEmbOutlineSection, nothing stored) fit one design with `held`: 0,
+    // kDesignTooLarge, or the count's error. Opening and importing a design file ask it
+    // before anything of the file is taken.
+    static short CheckEmbDesignFits(std::span<const std::uint8_t> data, int version,
+                                    const EmbSections& sections, CDesignCount held);
     // Every record of the outline section built into the document, or with intoArray
     // into array. All records are read and checked before any outline is built, so a
-    // damaged file adds nothing and asks nothing.
+    // damaged file adds nothing and asks nothing; what is built is counted again with the
+    // design (and the array) before it is added, and refused whole with kDesignTooLarge.
     short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
                                 bool intoArray, COutlineArray* array);
     // False when an element of the record is not a well-formed punch-point path, or is
@@ -170,12 +190,18 @@ public:
     // One stitch-only outline from a generated standard pattern. False (outline
     // untouched) when a position would leave the 16-bit model range at this scale.
     bool AddGeneratedPattern(header head, const std::vector<EMBDATA>& records, COutline& out);
+    // What AddGeneratedPattern would add (one outline, with the points its steps make),
+    // counted without making it; false when it would refuse the pattern.
+    bool CountGeneratedPattern(header head, const std::vector<EMBDATA>& records, CDesignCount* added) const;
     CNeedlePoint MakeGeneratedNeedlePoint(header head, EMBDATA record) const;
     // Stitch records read from a machine as one stitch-only outline of colour 8, from
     // (x, y) in model units; with toArray into array, rescaled from sourceScale.
     // Nothing for no records.
     void AddMachineStitchData(int x, int y, const CStitchDataArray& records, bool toArray, double sourceScale,
                               COutlineArray& array);
+    // What AddMachineStitchData adds for the records from (x, y): the one outline of the
+    // points they become (made and counted here, then let go).
+    static CDesignCount CountMachineStitchData(int x, int y, const CStitchDataArray& records);
     // A stitch-only outline of the points (stitch connection), into array or, without
     // toArray, into the design (the first one setting the start point; the modified
     // flag cleared, as after reading a file). Nothing for an empty array.
@@ -196,6 +222,8 @@ public:
     // --- geometry, scale and machine output ---
     // The pattern in sewing order with its connecting moves, model units.
     void BuildNeedlePointList(std::list<CNeedlePoint>& out) const;
+    // The same points in an array made to their number at once.
+    void BuildNeedlePointArray(CNeedlePointArray& out) const;
     // The number of points BuildNeedlePointList gives, without building the list.
     std::size_t CountNeedlePoints() const;
     // The same number from each outline's count of position changes (points at another
@@ -302,6 +330,8 @@ private:
 
     // Reserves the autosave name for a title, releasing the one held before.
     void ReserveAutosaveName(const QString& title);
+    // WriteEmbFile's work; a want of memory leaves it as std::bad_alloc.
+    short WriteEmbFileOrThrow(const QString& path);
 
     // Snapshots being freed after saves (FreeUndoStocks); waited for when the document
     // ends.

@@ -179,10 +179,9 @@ int FindNeedlePointGroup(const CNeedlePointArray& points, int start, std::size_t
 {
     if (start < 0)
         ThrowInvalidArgument("negative start of a needle-point run");
-    // A run holds at least two points; it ends before the first later point whose colour
-    // differs from the point before it.
+    CNeedlePointRuns runs(Index(start));
     for (std::size_t i = Index(start); i < points.size(); ++i) {
-        if (i >= Index(start) + 2 && points[i].m_Color != points[i - 1].m_Color) {
+        if (runs.Add(points[i].m_Color)) {
             *end = i;
             return static_cast<int>(i) - 1;
         }
@@ -207,15 +206,14 @@ std::vector<CNeedlePointArray> SplitNeedlePointGroups(CNeedlePointArray points)
         std::size_t end;
     };
     std::vector<Run> runs;
-    int start = 0;
-    while (start >= 0 && Index(start) < points.size()) {
-        std::size_t end = 0;
-        const int next = FindNeedlePointGroup(points, start, &end);
-        if (end - Index(start) < 2)
-            break;
-        runs.push_back(Run{Index(start), end});
-        start = next;
+    CNeedlePointRuns cutter;
+    for (const CNeedlePoint& point : points) {
+        const std::size_t first = cutter.Start();
+        if (cutter.Add(point.m_Color))
+            runs.push_back(Run{first, cutter.Next() - 1});
     }
+    if (cutter.Next() >= cutter.Start() + 2)
+        runs.push_back(Run{cutter.Start(), cutter.Next()});
     std::vector<CNeedlePointArray> groups;
     groups.reserve(runs.size());
     if (runs.size() == 1 && runs.front().first == 0 && runs.front().end == points.size()) {
@@ -232,6 +230,14 @@ std::vector<CNeedlePointArray> SplitNeedlePointGroups(CNeedlePointArray points)
         FinishNeedlePointGroup(groups.back());
     }
     return groups;
+}
+
+CNeedlePointRuns CountNeedlePointGroups(const CNeedlePointArray& points)
+{
+    CNeedlePointRuns runs;
+    for (const CNeedlePoint& point : points)
+        runs.Add(point.m_Color);
+    return runs;
 }
 
 int ExtractNeedlePointGroup(const CNeedlePointArray& points, int start, CNeedlePointArray& run)

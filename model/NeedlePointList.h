@@ -44,6 +44,50 @@ int ExtractNeedlePointGroup(const CNeedlePointArray& points, int start, CNeedleP
 // negative start.
 int FindNeedlePointGroup(const CNeedlePointArray& points, int start, std::size_t* end);
 
+// The rule that cuts a sequence of needle points into runs of one colour, applied point by
+// point as they come: a run holds at least two points and ends before the first later point
+// whose colour differs from the point before it, and the next run starts at the point
+// before that (neighbouring runs share it). FindNeedlePointGroup and SplitNeedlePointGroups
+// cut with it, and a reader counts with it what a sequence will become before storing any
+// point of it.
+class CNeedlePointRuns
+{
+public:
+    // The runs of a sequence whose first point has index first (0 by default).
+    CNeedlePointRuns() = default;
+    explicit CNeedlePointRuns(std::size_t first) : m_Start(first), m_Next(first) {}
+    // The next point's colour; true when a run ended just before this point, as
+    // [the start before the call, this point's index).
+    bool Add(WORD colour)
+    {
+        const bool ends = m_Next >= m_Start + 2 && colour != m_Previous;
+        if (ends) {
+            ++m_Ended;
+            m_EndedPoints += m_Next - m_Start;
+            m_Start = m_Next - 1;
+        }
+        m_Previous = colour;
+        ++m_Next;
+        return ends;
+    }
+    // The index of the run being cut's first point, and of the next point to come.
+    std::size_t Start() const { return m_Start; }
+    std::size_t Next() const { return m_Next; }
+    // The runs the points added so far make, the last one included when it holds two
+    // points or more, and the points they hold together (shared points once per run).
+    std::size_t Count() const { return m_Ended + (LastHoldsARun() ? 1 : 0); }
+    std::size_t Points() const { return m_EndedPoints + (LastHoldsARun() ? m_Next - m_Start : 0); }
+
+private:
+    bool LastHoldsARun() const { return m_Next >= m_Start + 2; }
+
+    std::size_t m_Start = 0;
+    std::size_t m_Next = 0;
+    WORD m_Previous = 0;
+    std::size_t m_Ended = 0;
+    std::size_t m_EndedPoints = 0;
+};
+
 // What ExtractNeedlePointGroup makes of a run once copied: the first point takes the
 // colour of the second and the last loses its trim. Runs of fewer than two points stay.
 void FinishNeedlePointGroup(CNeedlePointArray& run);
@@ -53,6 +97,10 @@ void FinishNeedlePointGroup(CNeedlePointArray& run);
 // several are cut from a packed copy after the array is let go, so the points are never
 // held twice in full.
 std::vector<CNeedlePointArray> SplitNeedlePointGroups(CNeedlePointArray points);
+
+// The runs SplitNeedlePointGroups cuts the points into (their number and the points they
+// hold), counted without cutting them.
+CNeedlePointRuns CountNeedlePointGroups(const CNeedlePointArray& points);
 
 // Index of the point nearest to (x, y), the first of equally near ones; 0 when the array is
 // empty or every point is 40000 or more away.

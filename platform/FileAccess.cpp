@@ -319,7 +319,15 @@ bool SaveFileAtomicallyInParts(const QString& path, const std::function<bool(CFi
     {};
     bool ok = ::stat(target.constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
     CTemporaryFileParts parts(fd, failure == static_cast<int>(SaveFailure::HalfWritten));
-    ok = ok && produce(parts) && ::fsync(fd) == 0;
+    try {
+        ok = ok && produce(parts) && ::fsync(fd) == 0;
+    } catch (...) {
+        // The producer ran out of memory, or failed otherwise: the old file stays, and the
+        // half-made one goes before the failure is passed on.
+        ::close(fd);
+        ::unlink(temporary.constData());
+        throw;
+    }
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
     if (!ok)

@@ -101,7 +101,8 @@ public:
 
 // SaveFileAtomically for a file made in parts (the same checks, refusals and failures):
 // produce writes the file through its CFileParts and returns false to give the save
-// up. A large file then never needs to be held whole in memory.
+// up; what it throws (a want of memory) removes the new file and is thrown on, the old
+// file kept. A large file then never needs to be held whole in memory.
 QV_PLATFORM_EXPORT bool SaveFileAtomicallyInParts(const QString& path,
                                                   const std::function<bool(CFileParts&)>& produce,
                                                   bool* temporaryFileMade = nullptr);

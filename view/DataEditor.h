@@ -97,11 +97,15 @@ public:
     // Appends copies of the clipboard moved by (x, y) (bRelative) or with the centre of
     // the selection's rectangle moved to (x, y); a copy that would leave the coordinate
     // range is dropped without a word. The copies become the selection, the mode Select.
-    // True when at least one was added; the caller commits.
+    // True when at least one was added; the caller commits. Copies that would make the
+    // design hold more than one design may are refused, counted before any is made
+    // (CQV518KDoc::CheckCommandGrowth): nothing changes, not the selection either.
     bool PasteClipboardAt(int x, int y, bool bRelative);
     // Paste: copies of the clipboard become the view's pending outlines and follow the
-    // cursor (mode 20) until a click appends them. Nothing with an empty clipboard.
-    void BeginPaste();
+    // cursor (mode 20) until a click appends them. Nothing with an empty clipboard, nor
+    // when they would make the design hold more than one design may (told then); true
+    // when they wait.
+    bool BeginPaste();
     // Insert: as Paste in mode 35, the click putting them in front of the first selected
     // outline. Nothing unless the clipboard has outlines and the selection, sorted and
     // merged, starts with a whole outline. Takes the start-point flag for the click.
@@ -207,7 +211,9 @@ public:
     // Adds a punch point after the one selected point (modes 2 and 3; one entry of one
     // index), the entry then naming the edited record; on a needle point, a needle
     // point in the middle of the stitch after it. A refused insertion beeps.
-    bool AddPunchPoint();
+    // refused, when given, tells a needle point refused because the design holds all it
+    // may (then nothing changed, and the caller commits nothing).
+    bool AddPunchPoint(bool* refused = nullptr);
     // Mode 3: each selected needle point's move to the next point turns from feed into
     // stitches at the drawing template's running pitch, or back; the selection empties.
     bool ChangeDataType();
@@ -217,8 +223,9 @@ public:
     bool SmoothPoints();
     // Divides the first entry's outline at its first point: a closed outline opens
     // there, an open one (or a needle sequence) is cut in two, the second part inserted
-    // right after it. The caller commits always.
-    void DividePoint();
+    // right after it. The caller commits, unless false: the division would have made the
+    // design hold more than one design may, and was refused with the design as it was.
+    bool DividePoint();
     // Joins the first entry's outline at its first point to (outline, point): the same
     // outline closes, another one is appended to the target and removed. Needle points
     // go to the outline that has punch points. FALSE when the user keeps hand edits.
@@ -234,7 +241,8 @@ public:
     bool RotateTangent(double degrees);
     // Sews the first entry's outline between punch points first and second with count
     // stitches; the rest become outlines sewn on from it by stitch connections without
-    // tacks at the joins. Commits.
+    // tacks at the joins. Commits, unless the parts would make the design hold more than
+    // one design may: then they are taken out again and the refusal told.
     void GenerateByStitchNumber(int first, int second, int count);
     // The two cases of GenerateByStitchNumber; false when a generation failed.
     bool SplitOpenByStitchNumber(WORD outline, int first, int second, int count);

@@ -5,6 +5,7 @@
 #include "document/AppServices.h"
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
+#include "model/SafeConvert.h"
 #include "platform/DC.h"
 #include "view/CommandIds.h"
 #include "view/DataEditor.h"
@@ -12,8 +13,10 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 void CDataEditor::CopySelection()
@@ -52,7 +55,7 @@ void CDataEditor::CopySelection()
 
 bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative)
 {
-    const COutlineArray& clipboard = GetAppServices().m_Clipboard;
+    COutlineArray& clipboard = GetAppServices().m_Clipboard;
     if (clipboard.empty())
         return false;
     CQV518KDoc& doc = m_pView->Document();
@@ -69,24 +72,44 @@ bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative)
         dc.DPtoLP(corners, 2);
         rect = CRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
     }
-    selecter.ClearSelection(false);
     const int centreX = (rect.left + rect.right) / 2;
     const int centreY = (rect.top + rect.bottom) / 2;
-    bool added = false;
-    for (const auto& outline : clipboard) {
-        COutline copy(*outline);
-        const int moved = bRelative ? copy.MoveBy(x, y) : copy.MoveByVector(centreX, centreY, x, y);
-        // A copy that would leave the coordinate range is left out.
-        if (moved != COutline::kTransformOk)
+    // The clipboard's outlines are moved where their copies go, by the move that places a
+    // copy: one that would leave the coordinate range is left out. So what the paste adds is
+    // counted before anything is made, and copies are made of moved outlines only. The
+    // clipboard is moved back on every way out (each move back returns to where it was).
+    std::vector<CPoint> moves(clipboard.size());
+    std::vector<bool> moved(clipboard.size());
+    const auto moveBack = qScopeGuard([&] {
+        for (std::size_t i = 0; i < clipboard.size(); ++i)
+            if (moved[i])
+                clipboard[i]->MoveBy(-moves[i].x, -moves[i].y);
+    });
+    CDesignCount added;
+    for (std::size_t i = 0; i < clipboard.size(); ++i) {
+        COutline& outline = *clipboard[i];
+        moves[i] = bRelative ? CPoint(x, y)
+                             : CPoint(SaturateToInt(static_cast<std::int64_t>(x) - centreX),
+                                      SaturateToInt(static_cast<std::int64_t>(y) - centreY));
+        moved[i] = outline.MoveBy(moves[i].x, moves[i].y) == COutline::kTransformOk;
+        if (moved[i]) {
+            ++added.outlines;
+            added.needlePoints += outline.m_NeedlePoints.size();
+        }
+    }
+    if (!doc.CheckCommandGrowth(added))
+        return false;
+    selecter.ClearSelection(false);
+    for (std::size_t i = 0; i < clipboard.size(); ++i) {
+        if (!moved[i])
             continue;
-        doc.AddOutline(std::move(copy), false);
+        doc.AddOutline(*clipboard[i], false);
         selecter.m_aSelection.emplace_back(CSelectObject::kOutline,
                                            static_cast<WORD>(doc.m_Outlines.size() - 1));
-        added = true;
     }
     m_pView->m_ToolState.m_ToolMode = CToolState::kModeSelect;
     m_pView->m_SetState.Update(ID_TOOL_SELECT);
-    return added;
+    return added.outlines > 0;
 }
 
 void CDataEditor::StartPlacingFeedback(CPoint cursor, const CRect& data)
@@ -97,11 +120,14 @@ void CDataEditor::StartPlacingFeedback(CPoint cursor, const CRect& data)
     });
 }
 
-void CDataEditor::BeginPaste()
+bool CDataEditor::BeginPaste()
 {
     const COutlineArray& clipboard = GetAppServices().m_Clipboard;
     if (clipboard.empty())
-        return;
+        return false;
+    // Every copy waits to be placed, and the placing click adds them all.
+    if (!m_pView->Document().CheckCommandGrowth(CQV518KDoc::CountOutlines(clipboard)))
+        return false;
     m_pView->m_PendingOutlines.clear();
     for (const auto& outline : clipboard)
         m_pView->m_PendingOutlines.push_back(std::make_unique<COutline>(*outline));
@@ -109,18 +135,24 @@ void CDataEditor::BeginPaste()
     const QPoint client = m_pView->viewport()->mapFromGlobal(QCursor::pos());
     StartPlacingFeedback(m_pView->ToViewUnits(CPoint(client.x(), client.y())),
                          m_pView->GetPendingOutlinesRect());
+    return true;
 }
 
 void CDataEditor::BeginInsert()
 {
     CDataSelecter& selecter = m_pView->m_Selecter;
-    if (selecter.m_aSelection.empty() || GetAppServices().m_Clipboard.empty())
+    const COutlineArray& clipboard = GetAppServices().m_Clipboard;
+    if (selecter.m_aSelection.empty() || clipboard.empty())
+        return;
+    // Refused before the selection is sorted, so a refusal leaves it as it was.
+    if (!m_pView->Document().CheckCommandGrowth(CQV518KDoc::CountOutlines(clipboard)))
         return;
     selecter.SortAndMerge();
     if (selecter.m_aSelection.front().m_nKind != CSelectObject::kOutline)
         return;
     m_InsertStartFlag = m_pView->IsStartPointAtSewingStart();
-    BeginPaste();
+    if (!BeginPaste())
+        return;
     m_pView->m_ToolState.m_ToolMode = CToolState::kModeInsertPending;
 }
 

@@ -443,9 +443,11 @@ void CDataEditor::DigitInPlacing()
     const CPoint centre((all.left + all.right) / 2, (all.top + all.bottom) / 2);
     if (!view.MovePendingOutlines(centre.x, centre.y, answer->x, answer->y))
         return;
-    view.InsertPendingOutlines(-1);
+    const bool inserted = view.InsertPendingOutlines(-1);
     view.DrawOnClient([&](CDC& dc) { view.m_Rubberband.EraseFeedback(&dc, CQV518KView::kRubberbandColor); });
     view.Invalidate();
+    if (!inserted)
+        return;
     doc.PushUndoStock();
     doc.SetModifiedFlag(true);
     view.UpdateFrameAndToolWindows();

@@ -69,8 +69,10 @@ bool FirstIndex(const CSelectObject& entry, int* index)
 
 } // namespace
 
-bool CDataEditor::AddPunchPoint()
+bool CDataEditor::AddPunchPoint(bool* refused)
 {
+    if (refused)
+        *refused = false;
     const BYTE mode = m_pView->m_ToolState.m_ToolMode;
     CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     if ((mode != CToolState::kModeSelectPunchPoint && mode != CToolState::kModeSelectPoint) ||
@@ -97,8 +99,16 @@ bool CDataEditor::AddPunchPoint()
             MessageBeep(MB_ICONEXCLAMATION);
         }
     } else if (entry.m_nKind == CSelectObject::kNeedlePoints) {
-        if (index < static_cast<int>(outline.m_NeedlePoints.size()) &&
-            outline.InsertNeedlePointAtMid(index, true)) {
+        // The point put in, counted before it is made: refused (and told) in a design that
+        // holds all the needle points it may.
+        const bool possible = index < static_cast<int>(outline.m_NeedlePoints.size()) &&
+                              outline.CanInsertNeedlePointAfter(index);
+        if (possible && !doc.CheckCommandGrowth(CDesignCount{0, 1})) {
+            if (refused)
+                *refused = true;
+            return false;
+        }
+        if (possible && outline.InsertNeedlePointAtMid(index, true)) {
             outline.m_StitchesEdited = true;
             changed = true;
         }
@@ -121,11 +131,20 @@ bool CDataEditor::ChangeDataType()
         return false;
     }
     bool changed = false;
+    // A feed turned into stitches adds their points, counted as each is made: the design
+    // may hold only so many, and when the change would pass them every outline goes back
+    // to what it was (kept before its first change) and the refusal is told once.
+    const CDesignCount held = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    std::size_t room =
+        held.needlePoints < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held.needlePoints : 0;
+    std::vector<std::pair<WORD, COutline>> before;
     for (const CSelectObject& entry : selection) {
         if (entry.m_nKind != CSelectObject::kNeedlePoints || !entry.m_pIndices ||
             entry.m_nOutline >= doc.m_Outlines.size())
             continue;
         COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+        before.emplace_back(entry.m_nOutline, outline);
+        const std::size_t size = outline.m_NeedlePoints.size();
         // From the highest index down: stitches put in do not move the indices to come.
         for (auto it = entry.m_pIndices->rbegin(); it != entry.m_pIndices->rend(); ++it) {
             const int index = static_cast<int>(*it);
@@ -134,7 +153,15 @@ bool CDataEditor::ChangeDataType()
             outline.m_NeedlePoints[static_cast<size_t>(index)].m_Selected = 0;
             if (outline.ChangeDataType(index, pitch, doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale))
                 changed = true;
+            if (outline.m_NeedlePoints.size() > size + room) {
+                for (auto kept = before.rbegin(); kept != before.rend(); ++kept)
+                    *doc.m_Outlines[kept->first] = std::move(kept->second);
+                CQV518KDoc::TellCommandDesignTooLarge();
+                return false;
+            }
         }
+        if (outline.m_NeedlePoints.size() > size)
+            room -= outline.m_NeedlePoints.size() - size;
         outline.m_StitchesEdited = true;
     }
     m_pView->m_Selecter.ClearSelection(false);
@@ -180,23 +207,32 @@ bool CDataEditor::EditFirstPoints(bool cusp)
     return changed;
 }
 
-void CDataEditor::DividePoint()
+bool CDataEditor::DividePoint()
 {
     CQV518KDoc& doc = m_pView->Document();
     const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     if (selection.empty())
-        return;
+        return true;
     const CSelectObject entry = selection.front();
     int index = 0;
     if (!FirstIndex(entry, &index) || entry.m_nOutline >= doc.m_Outlines.size())
-        return;
+        return true;
+    // A division makes one outline more: refused, before anything changes, in a design
+    // that holds all it may; a needle sequence's division point is in both parts.
+    const bool needles = entry.m_nKind == CSelectObject::kNeedlePoints;
+    if (!doc.CheckCommandGrowth(CDesignCount{1, needles ? 1u : 0u}))
+        return false;
     const bool glue = m_pView->IsStartPointAtSewingStart();
+    const CSelectArray selected = selection;
     m_pView->m_Selecter.ClearSelection(false);
     COutline& outline = *doc.m_Outlines[entry.m_nOutline];
     if (entry.m_nKind == CSelectObject::kPunchPoints) {
         // Asked whatever Generate All says: the division drops the hand edits.
         if (outline.m_StitchesEdited && !AskRegenerateEdited())
-            return;
+            return true;
+        // Both parts are sewn anew: what they make is counted before the cut-off part is
+        // added, and a division that would pass what the design may hold is taken back.
+        const COutline kept = outline;
         CPunchPointArray tail;
         const int result = outline.SplitPunchPointsAt(index, tail);
         if (result >= 0) {
@@ -204,14 +240,23 @@ void CDataEditor::DividePoint()
             if (m_pView->m_AutoGenerate)
                 RegenerateOutline(CSelectObject(CSelectObject::kOutline, entry.m_nOutline));
             outline.UpdateGeometry();
+            COutline piece;
             if (result == 1) {
                 // The cut-off part always gets stitches, whatever Generate All says.
-                COutline piece = MakePiece(outline, std::move(tail));
+                piece = MakePiece(outline, std::move(tail));
                 if (piece.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale) < 0)
                     ShowGenerateFailed();
                 piece.UpdateGeometry();
-                doc.InsertOutline(entry.m_nOutline + 1, piece);
             }
+            if (!CQV518KDoc::CheckCommandDesign(
+                    CQV518KDoc::CountOutlines(doc.m_Outlines),
+                    CDesignCount{result == 1 ? 1u : 0u, piece.m_NeedlePoints.size()})) {
+                outline = kept;
+                m_pView->m_Selecter.m_aSelection = selected;
+                return false;
+            }
+            if (result == 1)
+                doc.InsertOutline(entry.m_nOutline + 1, piece);
         }
     } else if (entry.m_nKind == CSelectObject::kNeedlePoints) {
         CNeedlePointArray tail;
@@ -229,6 +274,7 @@ void CDataEditor::DividePoint()
     if (glue)
         m_pView->ReapplyStartPoint();
     m_pView->Invalidate();
+    return true;
 }
 
 bool CDataEditor::ConnectPoints(int outline, int point)
@@ -461,11 +507,22 @@ void CDataEditor::GenerateByStitchNumber(int first, int second, int count)
         return;
     const WORD index = selection.front().m_nOutline;
     const bool glue = m_pView->IsStartPointAtSewingStart();
+    // The parts are made in the design and counted there: parts that would make it hold
+    // more than one design may are taken out again, the outline put back as it was.
+    const COutline kept = *doc.m_Outlines[index];
+    const std::size_t outlines = doc.m_Outlines.size();
     COutline& outline = *doc.m_Outlines[index];
     outline.m_NeedlePoints.clear();
     const bool generated = outline.m_Kind == COutline::kKindOpen
                                ? SplitOpenByStitchNumber(index, first, second, count)
                                : SplitClosedByStitchNumber(index, first, second, count);
+    if (!FitsOneDesign({}, CQV518KDoc::CountOutlines(doc.m_Outlines))) {
+        const auto parts = static_cast<std::ptrdiff_t>(doc.m_Outlines.size() - outlines);
+        doc.m_Outlines.erase(doc.m_Outlines.begin() + index + 1, doc.m_Outlines.begin() + index + 1 + parts);
+        *doc.m_Outlines[index] = kept;
+        CQV518KDoc::TellCommandDesignTooLarge();
+        return;
+    }
     if (!generated)
         ShowGenerateFailed();
     if (glue)

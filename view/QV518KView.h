@@ -426,7 +426,10 @@ public:
     bool MovePendingOutlines(int x1, int y1, int x2, int y2);
     // index >= 0: the pending outlines themselves go in before index and are selected;
     // index < 0: copies are appended, the last selected. The list empties, mode Select.
-    void InsertPendingOutlines(int index);
+    // Pending outlines the design cannot take besides its own (counted when they were
+    // made; told here should the design have grown since) are dropped with the design and
+    // selection left as they were: false then, and the caller commits nothing.
+    bool InsertPendingOutlines(int index);
     void DeletePendingOutlines();
     // The pending outlines' common rectangle (punch and needle points), view units; empty
     // when there are none. Its upper-left corner is their origin.

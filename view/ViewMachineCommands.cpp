@@ -212,6 +212,14 @@ void CQV518KView::PlaceReadStitches(const stImportExportParam& param, const CSti
             return;
         choice = dialog.m_ImportMode;
     }
+    // What the read adds is counted before anything changes: with the design when it is
+    // imported into it, alone when it replaces it. Where its points start moves them all
+    // alike (the running position is held only far beyond any design), so they are
+    // counted from the origin.
+    const CDesignCount read = CQV518KDoc::CountMachineStitchData(0, 0, records);
+    if (!CQV518KDoc::CheckCommandDesign(
+            choice == 1 ? CQV518KDoc::CountOutlines(m_Document.m_Outlines) : CDesignCount{}, read))
+        return;
     // Taken only once the user chose, so Cancel leaves the design as it was.
     m_Document.m_EndCode = std::clamp(param.m_wEndCode, kFirstEndCode, kLastEndCode);
     const double readScale = param.m_dScale * 2.0;

@@ -153,18 +153,21 @@ void CQV518KView::OnModifyAddPunchPoint()
     if (m_ToolState.m_ToolMode == CToolState::kModeRotateByDrag ||
         m_ToolState.m_ToolMode == CToolState::kModeRotateByPoint)
         return;
-    m_DataEditor.AddPunchPoint();
+    bool refused = false;
+    m_DataEditor.AddPunchPoint(&refused);
     m_SetState.Update(ID_MODIFY_ADD_PUNCH_POINT);
     Invalidate();
-    // A snapshot also when nothing was added.
-    m_DataEditor.Commit();
+    // A snapshot also when nothing was added, but none for a refusal.
+    if (!refused)
+        m_DataEditor.Commit();
 }
 
 void CQV518KView::OnModifyDivide()
 {
-    m_DataEditor.DividePoint();
+    const bool divided = m_DataEditor.DividePoint();
     m_DataEditor.ResetTrackerAndRedraw();
-    m_DataEditor.Commit();
+    if (divided)
+        m_DataEditor.Commit();
 }
 
 void CQV518KView::OnModifySmoothOrCusp(bool cusp)
@@ -320,14 +323,29 @@ void CQV518KView::OnModifyOffset()
     const CSelectArray selection = m_Selecter.m_aSelection;
     bool added = false;
     bool stopped = false;
+    // The copies are made apart and counted as they are made: copies that would make the
+    // design hold more than one design may are refused together, none added.
+    const CDesignCount held = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    CDesignCount copied;
+    std::vector<COutline> copies;
+    const auto fits = [&](CDesignCount more) {
+        if (FitsOneDesign(
+                held, CDesignCount{copied.outlines + more.outlines, copied.needlePoints + more.needlePoints}))
+            return true;
+        CQV518KDoc::TellCommandDesignTooLarge();
+        return false;
+    };
     for (const CSelectObject& entry : selection) {
         if (entry.m_nKind != CSelectObject::kOutline || entry.m_nOutline >= doc.m_Outlines.size())
             continue;
         const COutline& source = *doc.m_Outlines[entry.m_nOutline];
+        if (source.m_DataType != COutline::kDataOutline)
+            continue;
+        // One more outline, refused before its stitches are made.
+        if (!fits(CDesignCount{1, 0}))
+            return;
         COutline copy = source;
         copy.m_NeedlePoints.clear();
-        if (copy.m_DataType != COutline::kDataOutline)
-            continue;
         int made = 0;
         try {
             made = CalcOffsetPunchPoints(source.m_PunchPoints, unitScale, answer->outward, distance,
@@ -362,11 +380,18 @@ void CQV518KView::OnModifyOffset()
             if (++adjustments == 5)
                 break;
         }
+        if (!fits(CDesignCount{1, copy.m_NeedlePoints.size()}))
+            return;
+        ++copied.outlines;
+        copied.needlePoints += copy.m_NeedlePoints.size();
+        copies.push_back(std::move(copy));
+    }
+    for (COutline& copy : copies) {
         doc.AddOutline(std::move(copy), true);
         added = true;
     }
-    // A copy that cannot be made ends the command at once: the copies added before it
-    // stay in the design, shown, but take no undo snapshot.
+    // A copy that cannot be made ends the command at once: the copies made before it
+    // are added to the design, shown, but take no undo snapshot.
     if (stopped) {
         if (added) {
             UpdateFrameAndToolWindows();

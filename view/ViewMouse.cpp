@@ -241,19 +241,24 @@ void CQV518KView::OnLButtonDown(UINT flags, CPoint point)
         // Outlines that would leave the model range stay pending; the user clicks again.
         if (!MovePendingOutlines(from.x, from.y, origin.x, origin.y))
             return;
+        bool inserted = false;
         if (m_ToolState.m_ToolMode == CToolState::kModePlacePending) {
-            InsertPendingOutlines(-1);
+            inserted = InsertPendingOutlines(-1);
         } else {
             const int before = m_Selecter.m_aSelection.empty()
                                    ? static_cast<int>(m_Document.m_Outlines.size())
                                    : m_Selecter.m_aSelection.front().m_nOutline;
-            InsertPendingOutlines(before);
-            if (ed.m_InsertStartFlag)
+            inserted = InsertPendingOutlines(before);
+            if (inserted && ed.m_InsertStartFlag)
                 ReapplyStartPoint();
             ed.m_InsertStartFlag = false;
         }
         DrawOnClient([&](CDC& dc) { m_Rubberband.EraseFeedback(&dc, kRubberbandColor); });
         Invalidate();
+        if (!inserted) {
+            m_SetState.Update(0);
+            return;
+        }
         m_Document.PushUndoStock();
         m_Document.SetModifiedFlag(true);
         UpdateFrameAndToolWindows();

@@ -61,8 +61,12 @@ void CQV518KView::OnShapePattern()
     COutline outline;
     DeletePendingOutlines();
     // A pattern without needle points (or one the design's scale cannot hold) has no
-    // point to place it by: nothing waits, and the view goes back to Select.
-    if (!m_Document.AddGeneratedPattern(head, records, outline) || outline.m_NeedlePoints.empty()) {
+    // point to place it by: nothing waits, and the view goes back to Select. One the
+    // design cannot take besides its own is refused, counted before its outline is made.
+    CDesignCount added;
+    if (!m_Document.CountGeneratedPattern(head, records, &added) || added.needlePoints == 0 ||
+        !m_Document.CheckCommandGrowth(added) || !m_Document.AddGeneratedPattern(head, records, outline) ||
+        outline.m_NeedlePoints.empty()) {
         backToSelect();
         return;
     }

@@ -420,11 +420,24 @@ void CQV518KView::CommitShapePoints(CPunchPointArray& points)
         m_SetState.Update(0);
         return;
     }
+    // A design that holds all the outlines it may takes no more: refused before any stitch
+    // is made, and again should its stitches pass what it may hold.
+    const auto refused = [this](std::size_t needlePoints) {
+        if (m_PreviewOnly || m_Document.CheckCommandGrowth(CDesignCount{1, needlePoints}))
+            return false;
+        ResetTemplatePoints();
+        m_SetState.Update(0);
+        return true;
+    };
+    if (refused(0))
+        return;
     if (m_AutoGenerate) {
         if (t.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale) < 0)
             AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
         t.UpdateGeometry();
     }
+    if (refused(t.m_NeedlePoints.size()))
+        return;
     const bool hadOutlines = m_Document.HasOutlines();
     if (m_PreviewOnly)
         return;
@@ -465,6 +478,11 @@ void CQV518KView::CommitStitchPoints(CNeedlePointArray& points)
     const bool hadOutlines = m_Document.HasOutlines();
     if (m_PreviewOnly)
         return;
+    if (!m_Document.CheckCommandGrowth(CDesignCount{1, t.m_NeedlePoints.size()})) {
+        ResetTemplatePoints();
+        m_SetState.Update(0);
+        return;
+    }
     m_Document.AddOutline(t, true);
     if (!hadOutlines || !m_ShowCodes)
         Invalidate();
@@ -560,8 +578,14 @@ CPoint CQV518KView::GetPendingOutlinesOrigin() const
     return CPoint(all.left, all.top);
 }
 
-void CQV518KView::InsertPendingOutlines(int index)
+bool CQV518KView::InsertPendingOutlines(int index)
 {
+    if (!m_Document.CheckCommandGrowth(CQV518KDoc::CountOutlines(m_PendingOutlines))) {
+        m_PendingOutlines.clear();
+        m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        m_SetState.Update(ID_TOOL_SELECT);
+        return false;
+    }
     m_Selecter.ClearSelection(false);
     COutlineArray& outlines = m_Document.m_Outlines;
     if (index >= 0) {
@@ -582,6 +606,7 @@ void CQV518KView::InsertPendingOutlines(int index)
     m_PendingOutlines.clear();
     m_ToolState.m_ToolMode = CToolState::kModeSelect;
     m_SetState.Update(ID_TOOL_SELECT);
+    return true;
 }
 
 void CQV518KView::DeletePendingOutlines()

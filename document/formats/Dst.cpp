@@ -290,7 +290,9 @@ public:
         m_minY = std::min(m_minY, point.y);
         m_maxY = std::max(m_maxY, point.y);
         m_last = point;
+        ++m_count;
     }
+    std::size_t count() const { return m_count; }
     int minX() const { return m_minX; }
     int maxX() const { return m_maxX; }
     int minY() const { return m_minY; }
@@ -303,6 +305,7 @@ private:
     int m_minY = 0;
     int m_maxY = 0;
     CNeedlePoint m_last;
+    std::size_t m_count = 0;
 };
 
 // Decodes the records into points (done, S), the box of the file positions and the last
@@ -495,7 +498,7 @@ short CDst::ReadData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, 
 }
 
 short CDst::MeasureData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, BYTE jumpsForTrim,
-                        double mmPerModelUnit, CRect* pointsRect)
+                        double mmPerModelUnit, CRect* pointsRect, std::size_t* pointsAfterStart)
 {
     if (!StartsWithMagic(bytes))
         return kDstIncorrectFile;
@@ -506,6 +509,8 @@ short CDst::MeasureData(std::span<const std::uint8_t> bytes, EStitchFileKind kin
         return kDstIncorrectFile;
     const Extent extent = ExtentOf(box, mmPerModelUnit);
     SetExtent(extent.width, extent.height, extent.xOffset, extent.yOffset);
+    if (pointsAfterStart)
+        *pointsAfterStart = bounds.count();
     // As GetNeedlePointsRect of what ReadData gives: no extent for the start point alone;
     // otherwise the start point and every point moved by the offsets.
     if (bounds.empty()) {

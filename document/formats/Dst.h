@@ -81,9 +81,10 @@ public:
     // The bounds of the needle points ReadData would give (GetNeedlePointsRect of them),
     // without storing any: what opening a stitch file measures before it chooses the
     // design's scale. The same status as ReadData; the extent is set as ReadData sets it,
-    // the needle points stay as they were.
+    // the needle points stay as they were. pointsAfterStart, when given, is how many points
+    // ReadData stores after the start point (the same decoding counts them).
     short MeasureData(std::span<const std::uint8_t> bytes, EStitchFileKind kind, BYTE jumpsForTrim,
-                      double mmPerModelUnit, CRect* pointsRect);
+                      double mmPerModelUnit, CRect* pointsRect, std::size_t* pointsAfterStart = nullptr);
 
     // Draws the file's stitches as lines into the box (x, y, cx, cy), keeping proportions and
     // anchored at its top-left corner; stitches in palette[8] and, after each colour change,

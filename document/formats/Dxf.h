@@ -17,11 +17,16 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+namespace platform {
+class CFileParts;
+}
 
 class CDC;
 
@@ -299,11 +304,12 @@ public:
     // The colour of a DXF colour number 0..255 (7 is black); numbers outside give black.
     static COLORREF ColourOfNumber(int number);
 
-    // Writing (DxfWriter.cpp).
+    // Writing (DxfWriter.cpp). The text goes to the file as it is made, a block of lines at
+    // a time, so a save holds no more than the points and a block beside the design.
     short WriteFile(const QString& path, double unit, const CNeedlePointArray& points, bool millimetres);
     short WriteHeader(const CNeedlePointArray& points);
     short WriteEntities(const CNeedlePointArray& points);
-    short WritePolyline(const CNeedlePointArray& points);
+    short WritePolyline(std::span<const CNeedlePoint> points);
 
     // Read-only views for callers and tests.
     const CDXFObjectList& Entities() const { return m_Entities; }
@@ -457,8 +463,10 @@ private:
     std::string_view m_Text;
     std::size_t m_LineCount = 0; // of the whole text, once counted
     bool m_LinesCounted = false;
-    std::vector<std::string> m_WrittenLines; // the writer's lines
-    mutable CShapeList m_SpareShapes;        // nodes of an earlier fitting pass
+    std::string m_Written;                     // the writer's lines not yet in the file
+    platform::CFileParts* m_WriteTo = nullptr; // the file being written
+    bool m_WriteFailed = false;
+    mutable CShapeList m_SpareShapes; // nodes of an earlier fitting pass
     QHash<QString, int> m_LayerTable;
     struct LookupEntry
     {

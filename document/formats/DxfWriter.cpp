@@ -26,37 +26,59 @@ std::string Number(double v)
 
 } // namespace
 
+namespace {
+
+// Lines are handed to the file in blocks of about this many bytes.
+constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
+
+} // namespace
+
 short CDXF::WriteFile(const QString& path, double unit, const CNeedlePointArray& points, bool millimetres)
 {
     if (points.size() < 2)
         return kWarnNoStitches;
     m_ModelUnit = unit;
     m_UnitFactor = millimetres ? 1.0 : 25.4;
-    m_WrittenLines.clear();
-    WriteHeader(points);
-    WriteEntities(points);
-    AppendLine("0");
-    AppendLine("EOF");
-
-    QByteArray bytes;
-    for (const std::string& line : m_WrittenLines) {
-        bytes.append(line.data(), static_cast<qsizetype>(line.size()));
-        bytes.append("\r\n");
-    }
-    m_WrittenLines.clear();
 
     // Written beside the target and renamed over it only when complete, so a failed
     // save keeps the old drawing; a link or anything but a regular file at the
     // target is refused, so a planted link never redirects the write.
     bool begun = false;
-    if (!platform::SaveFileAtomically(path, bytes, &begun))
+    const bool saved = platform::SaveFileAtomicallyInParts(
+        path,
+        [&](platform::CFileParts& parts) {
+            m_WriteTo = &parts;
+            m_WriteFailed = false;
+            m_Written.clear();
+            m_Written.reserve(kWriteBlock + 256);
+            WriteHeader(points);
+            WriteEntities(points);
+            AppendLine("0");
+            AppendLine("EOF");
+            const bool written =
+                !m_WriteFailed &&
+                parts.Write(QByteArrayView(m_Written.data(), static_cast<qsizetype>(m_Written.size())));
+            m_WriteTo = nullptr;
+            std::string().swap(m_Written);
+            return written;
+        },
+        &begun);
+    m_WriteTo = nullptr;
+    std::string().swap(m_Written);
+    if (!saved)
         return begun ? kCannotWrite : kCannotOpen;
     return 0;
 }
 
 void CDXF::AppendLine(std::string line)
 {
-    m_WrittenLines.push_back(std::move(line));
+    m_Written += line;
+    m_Written += "\r\n";
+    if (m_Written.size() < kWriteBlock || m_WriteFailed || !m_WriteTo)
+        return;
+    m_WriteFailed =
+        !m_WriteTo->Write(QByteArrayView(m_Written.data(), static_cast<qsizetype>(m_Written.size())));
+    m_Written.clear();
 }
 
 short CDXF::WriteHeader(const CNeedlePointArray& points)
@@ -106,23 +128,23 @@ short CDXF::WriteEntities(const CNeedlePointArray& points)
         AppendLine(line);
     // Each polyline is a feed followed by the stitches sewn after it; a lone feed
     // draws nothing and is left out.
-    CNeedlePointArray run;
-    for (const CNeedlePoint& p : points) {
-        if (p.m_StitchOrFeed == kNeedleFeed) {
-            if (run.size() >= 2)
-                WritePolyline(run);
-            run.clear();
+    const std::span<const CNeedlePoint> all(points);
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].m_StitchOrFeed == kNeedleFeed) {
+            if (i - first >= 2)
+                WritePolyline(all.subspan(first, i - first));
+            first = i;
         }
-        run.push_back(p);
     }
-    if (run.size() >= 2)
-        WritePolyline(run);
+    if (all.size() - first >= 2)
+        WritePolyline(all.subspan(first));
     AppendLine("0");
     AppendLine("ENDSEC");
     return 0;
 }
 
-short CDXF::WritePolyline(const CNeedlePointArray& points)
+short CDXF::WritePolyline(std::span<const CNeedlePoint> points)
 {
     for (const char* line : {"0", "POLYLINE", "8", "0", "66", "1", "10", "0.0", "20", "0.0", "30", "0.0"})
         AppendLine(line);

@@ -493,10 +493,16 @@ short ReadEmbStartEnd(std::span<const std::uint8_t> data, std::size_t pos, EmbDe
     return r.Ok() ? 0 : kEmbErrorIncorrect;
 }
 
-short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
-                            int maxAbsTension, std::vector<EmbFileRecord>& records)
+namespace {
+
+// Walks the outline section's records as the reader reads them: each record's header, head
+// and geometry are read here, its stitch data by readStitches(record, start, size) (stored,
+// or only counted), and the record is then handed to take(record), which returns a negative
+// status to stop. Returns the OR of the warning bits, or the first error.
+template <class ReadStitches, class Take>
+short WalkOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
+                         ReadStitches&& readStitches, Take&& take)
 {
-    records.clear();
     const std::size_t begin = sections.OutlineOffset();
     const std::size_t size = sections.OutlineSize();
     if (begin > data.size() || size > data.size() - begin)
@@ -552,13 +558,72 @@ short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, con
             static_cast<std::size_t>(sections.StitchOffset()) + record.header.stitchOffset;
         if (!stitchRanges.Add(stitchStart, record.header.stitchSize))
             return kEmbErrorIncorrect;
-        const short result = ReadEmbStitchData(data, stitchStart, record.header.stitchSize, maxAbsTension,
-                                               record.needlePoints, &record.leftover, &record.hasLeftover);
+        const short result = readStitches(record, stitchStart, record.header.stitchSize);
         if (result < 0)
             return result;
         bits |= result;
-        records.push_back(std::move(record));
+        if (const short taken = take(record); taken < 0)
+            return taken;
         pos = recordEnd;
     }
     return bits;
+}
+
+} // namespace
+
+short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
+                            int maxAbsTension, std::vector<EmbFileRecord>& records)
+{
+    records.clear();
+    return WalkOutlineSection(
+        data, version, sections,
+        [&](EmbFileRecord& record, std::size_t start, std::size_t size) {
+            return ReadEmbStitchData(data, start, size, maxAbsTension, record.needlePoints, &record.leftover,
+                                     &record.hasLeftover);
+        },
+        [&](EmbFileRecord& record) {
+            records.push_back(std::move(record));
+            return short{0};
+        });
+}
+
+short CountEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
+                             CDesignCount* made)
+{
+    CDesignCount count;
+    EmbStitchTally tally;
+    const short status = WalkOutlineSection(
+        data, version, sections,
+        [&](EmbFileRecord&, std::size_t start, std::size_t size) {
+            return TallyEmbStitchData(data, start, size, tally);
+        },
+        [&](EmbFileRecord& record) {
+            if (record.header.type == COutline::kDataOutline && record.punchPoints.size() > 1) {
+                // One outline a shape; the first takes the record's needle points.
+                std::size_t shapes = 0;
+                CPoint start;
+                const bool sound =
+                    ForEachEmbShape(record.punchPoints, record.head.kind, [&](EmbShape&& shape) {
+                        if (shapes++ == 0)
+                            start = shape.points[static_cast<std::size_t>(shape.start)];
+                        return true;
+                    });
+                if (!sound)
+                    return kEmbErrorIncorrect;
+                count.outlines += shapes;
+                if (shapes > 0)
+                    count.needlePoints +=
+                        tally.points -
+                        (RepeatsPreviousEnd(version, tally.points, tally.first, tally.second, start) ? 1 : 0);
+            } else if (record.header.type == COutline::kDataStitchOnly && tally.points > 1) {
+                // One outline a run of one colour.
+                count.outlines += tally.runs.Count();
+                count.needlePoints += tally.runs.Points();
+            }
+            return short{0};
+        });
+    if (status < 0)
+        return status;
+    *made = count;
+    return status;
 }

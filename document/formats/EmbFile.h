@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/formats/EmbOutlineRecords.h"
+#include "model/DesignLimits.h"
 #include "model/StitchDrawing.h"
 #include "platform/Geometry.h"
 
@@ -141,3 +142,11 @@ double ReadEmbScale(std::span<const std::uint8_t> data, int version);
 // repeat or overlap are damage, so the needle points never outnumber the stitch bytes.
 short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
                             int maxAbsTension, std::vector<EmbFileRecord>& records);
+// The outlines and needle points the records of the outline section become in a design,
+// counted by the same reading without storing a needle point: the outlines of each record's
+// shapes (the first holding the record's needle points, less one a file before version 230
+// repeats from the outline before), or of a stitch-only record's runs of one colour, as the
+// document builds them, its stitches as stored. The same status as ReadEmbOutlineSection
+// (and -4 for a shape the document could not build); made is set only without an error.
+short CountEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
+                             CDesignCount* made);

@@ -445,3 +445,77 @@ short ReadEmbGeometry(std::span<const std::uint8_t> data, std::size_t pos, std::
     }
     return r.Ok() ? bits : kEmbErrorIncorrect;
 }
+
+namespace {
+
+short KindOfElement(const CPunchPointArray& element, short headKind)
+{
+    switch (element.empty() ? -1 : element.front().attribute) {
+    case PP_CIRCLE_CENTRE:
+        return COutline::kKindCircle;
+    case PP_CIRCLE_3POINT:
+        return COutline::kKindCircle3Points;
+    case PP_ELLIPSE:
+        return COutline::kKindEllipse;
+    default:
+        // A path is closed or open whatever else a damaged head says.
+        return headKind == COutline::kKindClosed ? COutline::kKindClosed : COutline::kKindOpen;
+    }
+}
+
+// The start and end index of a shape of the kind. None for an open path whose end
+// lies beyond the 16-bit end index: no writer makes one, and a wrapped index would name
+// a record before the end, or none.
+bool SetStartEnd(EmbShape& shape)
+{
+    switch (shape.kind) {
+    case COutline::kKindOpen: {
+        const CPunchPointArray& points = shape.points;
+        const std::size_t last = points.size() - 1;
+        const std::size_t end = last > 0 && points[last].attribute == PP_TANGENT ? last - 1 : last;
+        if (end > static_cast<std::size_t>(COutline::kMaxPunchIndex))
+            return false;
+        shape.start = 0;
+        shape.end = static_cast<short>(end);
+        return true;
+    }
+    case COutline::kKindCircle:
+    case COutline::kKindEllipse:
+        shape.start = 1;
+        shape.end = 1;
+        return true;
+    default:
+        shape.start = 0;
+        shape.end = 0;
+        return true;
+    }
+}
+
+} // namespace
+
+bool ForEachEmbShape(const CPunchPointArray& points, short headKind,
+                     const std::function<bool(EmbShape&&)>& fn)
+{
+    int index = 0;
+    CPoint from(0, 0);
+    for (;;) {
+        EmbShape shape;
+        const int next = ExtractOutlineElement(points, index, from.x, from.y, shape.points);
+        if (shape.points.size() > 1) {
+            shape.kind = KindOfElement(shape.points, headKind);
+            if (!SetStartEnd(shape) || !IsValidPunchPointPath(shape.points))
+                return false;
+            from = CPoint(shape.points[static_cast<std::size_t>(shape.end)]);
+            if (!fn(std::move(shape)))
+                return true;
+        }
+        if (next < 0 || next <= index)
+            return true;
+        index = next;
+    }
+}
+
+bool RepeatsPreviousEnd(int version, std::size_t count, CPoint first, CPoint second, CPoint start)
+{
+    return version < 230 && count > 2 && first != start && second == start;
+}

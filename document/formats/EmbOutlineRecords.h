@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 class ByteWriter;
@@ -74,3 +75,26 @@ bool ReadEmbOutlineHead(std::span<const std::uint8_t> data, int version, std::si
 // Returns warning bits or -4.
 short ReadEmbGeometry(std::span<const std::uint8_t> data, std::size_t pos, std::size_t end,
                       CPunchPointArray& points);
+
+// One shape of an outline record's punch points: its points, kind, and start and end index.
+struct EmbShape
+{
+    CPunchPointArray points;
+    short kind = COutline::kKindOpen;
+    short start = 0;
+    short end = 0;
+};
+
+// Calls fn with each shape of a record's punch points (the outlines the record becomes)
+// while it returns true; a path after another shape starts at that shape's end punch point.
+// False when a shape is not a well-formed path, or is an open path ending beyond
+// COutline::kMaxPunchIndex (fn is not called for it): no writer makes one, and a wrapped
+// index would name a record before the end, or none.
+bool ForEachEmbShape(const CPunchPointArray& points, short headKind,
+                     const std::function<bool(EmbShape&&)>& fn);
+
+// Files before version 230 repeat the previous outline's end as an outline's first needle
+// point: true when the first two of an outline's count needle points (first, second) do so
+// before the outline's start punch point. The reader then merges that point into the
+// outline before.
+bool RepeatsPreviousEnd(int version, std::size_t count, CPoint first, CPoint second, CPoint start);

@@ -4,6 +4,7 @@
 #include "platform/ByteBuffer.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -464,8 +465,9 @@ void SetPresserLevel(CNeedlePoint& p, std::uint8_t level)
 
 // One point list with the group attributes a and unit count u (the reader stands after
 // the count). False when the block runs past the outline's stitch data.
+template <class Points>
 bool ReadEmbPointBlock(ByteReader& r, const std::array<std::uint8_t, 8>& a, unsigned u,
-                       EmbPendingCodes& pending, bool& hasPending, CNeedlePointArray& list, short& bits)
+                       EmbPendingCodes& pending, bool& hasPending, Points& list, short& bits)
 {
     const std::size_t bytes = static_cast<std::size_t>(u) * 4;
     if (!r.CanRead(bytes))
@@ -544,13 +546,11 @@ std::size_t CountEmbBlockPoints(std::span<const std::uint8_t> file, std::size_t 
     return count;
 }
 
-} // namespace
-
-short ReadEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
-                        int maxAbsTension, CNeedlePointArray& points, EmbPendingCodes* leftover,
-                        bool* hasLeftover)
+// The stitch data's blocks read into points (the array, or a tally of what it would hold).
+template <class Points>
+short ReadStitchBlocks(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
+                       int maxAbsTension, Points& points, EmbPendingCodes* leftover, bool* hasLeftover)
 {
-    points.clear();
     if (hasLeftover)
         *hasLeftover = false;
     if (start > file.size() || size > file.size() - start)
@@ -559,7 +559,8 @@ short ReadEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, s
     // Every block lies within the outline's own bytes.
     ByteReader r(file.first(end));
     r.Seek(start);
-    points.reserve(CountEmbBlockPoints(file.first(end), start, end));
+    if constexpr (std::is_same_v<Points, CNeedlePointArray>)
+        points.reserve(CountEmbBlockPoints(file.first(end), start, end));
     EmbPendingCodes pending;
     bool hasPending = false;
     std::array<std::uint8_t, 8> group{};
@@ -607,4 +608,45 @@ short ReadEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, s
         }
     }
     return bits;
+}
+
+// Tallies what a record's stitch data holds as ReadEmbStitchData would store it. Codes
+// land on the last point, which counts nothing: a scratch point stands for it.
+class TalliedPoints
+{
+public:
+    explicit TalliedPoints(EmbStitchTally& tally) : m_Tally(tally) {}
+    bool empty() const { return m_Tally.points == 0; }
+    CNeedlePoint& back() { return m_Scratch; }
+    void push_back(const CNeedlePoint& point)
+    {
+        if (m_Tally.points == 0)
+            m_Tally.first = point;
+        else if (m_Tally.points == 1)
+            m_Tally.second = point;
+        m_Tally.runs.Add(point.m_Color);
+        ++m_Tally.points;
+    }
+
+private:
+    EmbStitchTally& m_Tally;
+    CNeedlePoint m_Scratch;
+};
+
+} // namespace
+
+short ReadEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
+                        int maxAbsTension, CNeedlePointArray& points, EmbPendingCodes* leftover,
+                        bool* hasLeftover)
+{
+    points.clear();
+    return ReadStitchBlocks(file, start, size, maxAbsTension, points, leftover, hasLeftover);
+}
+
+short TallyEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
+                         EmbStitchTally& tally)
+{
+    tally = EmbStitchTally{};
+    TalliedPoints points(tally);
+    return ReadStitchBlocks(file, start, size, 0, points, nullptr, nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/NeedlePoint.h"
+#include "model/NeedlePointList.h"
 #include "platform/WinTypes.h"
 
 #include <array>
@@ -110,3 +111,17 @@ void ApplyEmbPendingCodes(EmbPendingCodes& pending, CNeedlePoint& point);
 short ReadEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
                         int maxAbsTension, CNeedlePointArray& points, EmbPendingCodes* leftover,
                         bool* hasLeftover);
+
+// What ReadEmbStitchData stores of the same bytes, counted by the same reading without
+// storing a point: how many points, the first two, and the runs of one colour a
+// stitch-only record's points are split into (model/NeedlePointList.h).
+struct EmbStitchTally
+{
+    std::size_t points = 0;
+    CPoint first;
+    CPoint second;
+    CNeedlePointRuns runs;
+};
+// The same status as ReadEmbStitchData.
+short TallyEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
+                         EmbStitchTally& tally);

@@ -40,10 +40,14 @@ bool MakeGeneratedNeedlePoint(const header& head, const EMBDATA& record, double 
     return true;
 }
 
-bool MakeGeneratedPatternOutline(const header& head, const std::vector<EMBDATA>& records, double designScale,
-                                 COutline& outline)
+namespace {
+
+// A generated pattern's needle points made record by record into points (the array, or a
+// count of them).
+template <class Points>
+bool MakeGeneratedPatternPoints(const header& head, const std::vector<EMBDATA>& records, double designScale,
+                                Points& points)
 {
-    CNeedlePointArray points;
     for (const EMBDATA& record : records) {
         switch (record.code) {
         case kEmbFeed:
@@ -108,6 +112,45 @@ bool MakeGeneratedPatternOutline(const header& head, const std::vector<EMBDATA>&
             break; // empty, speed-class and other records carry nothing used here
         }
     }
+    return true;
+}
+
+// Counts the points a pattern makes, keeping only the last one, which codes land on.
+class CountedPoints
+{
+public:
+    bool empty() const { return m_Count == 0; }
+    CNeedlePoint& back() { return m_Last; }
+    void push_back(const CNeedlePoint& point)
+    {
+        m_Last = point;
+        ++m_Count;
+    }
+    std::size_t size() const { return m_Count; }
+
+private:
+    CNeedlePoint m_Last;
+    std::size_t m_Count = 0;
+};
+
+} // namespace
+
+bool CountGeneratedPatternPoints(const header& head, const std::vector<EMBDATA>& records, double designScale,
+                                 std::size_t* count)
+{
+    CountedPoints points;
+    if (!MakeGeneratedPatternPoints(head, records, designScale, points))
+        return false;
+    *count = points.size();
+    return true;
+}
+
+bool MakeGeneratedPatternOutline(const header& head, const std::vector<EMBDATA>& records, double designScale,
+                                 COutline& outline)
+{
+    CNeedlePointArray points;
+    if (!MakeGeneratedPatternPoints(head, records, designScale, points))
+        return false;
     COutline made;
     made.m_DataType = COutline::kDataStitchOnly;
     made.m_Color = kImportColor;
@@ -140,6 +183,13 @@ std::vector<COutline> MakeStitchOnlyOutlines(CNeedlePointArray points)
         outlines.push_back(MakeStitchOnlyOutline(std::move(run), colour));
     }
     return outlines;
+}
+
+CDesignCount CountStitchOnlyOutlines(CNeedlePointArray& points)
+{
+    RemoveDuplicateNeedlePoints(points);
+    const CNeedlePointRuns runs = CountNeedlePointGroups(points);
+    return CDesignCount{runs.Count(), runs.Points()};
 }
 
 bool IsImportExtentInModelRange(int width, int height)
@@ -223,9 +273,18 @@ short CheckImportRange(int width, int height, const CNeedlePointArray& points)
                : kImportOutOfRange;
 }
 
+// The measuring decoding's count against the room: the points after the start point, when
+// two or more, are at least what the outlines made of them hold (the start point merges with
+// the first at most, and every run boundary adds a point).
+bool PassesRoom(std::size_t pointsAfterStart, std::size_t roomForPoints)
+{
+    return pointsAfterStart >= 2 && pointsAfterStart > roomForPoints;
+}
+
 } // namespace
 
-short OpenDstDesign(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points)
+short OpenDstDesign(const QString& path, double documentScale, double* newScale, CNeedlePointArray* points,
+                    std::size_t roomForPoints)
 {
     std::vector<std::uint8_t> bytes;
     EStitchFileKind kind{};
@@ -233,12 +292,16 @@ short OpenDstDesign(const QString& path, double documentScale, double* newScale,
         return status;
     double scale = 0.0;
     {
-        // The first decoding only measures: it stores no point.
+        // The first decoding only measures and counts: it stores no point.
         CDst first;
         CRect bounds;
-        const short status = first.MeasureData(bytes, kind, kJumpsForTrim, documentScale * 0.5, &bounds);
+        std::size_t count = 0;
+        const short status =
+            first.MeasureData(bytes, kind, kJumpsForTrim, documentScale * 0.5, &bounds, &count);
         if (status < 0)
             return status;
+        if (PassesRoom(count, roomForPoints))
+            return kImportTooLarge;
         scale = ScaleForRect(bounds, documentScale);
     }
     CDst second;
@@ -273,10 +336,25 @@ short OpenIf2Design(const QString& path, double documentScale, double* newScale,
     return status;
 }
 
-short ImportDstDesign(const QString& path, double documentScale, CNeedlePointArray* points)
+short ImportDstDesign(const QString& path, double documentScale, CNeedlePointArray* points,
+                      std::size_t roomForPoints)
 {
+    std::vector<std::uint8_t> bytes;
+    EStitchFileKind kind{};
+    if (const short status = ReadStitchFileBytes(path, bytes, &kind); status < 0)
+        return status;
     CDst dst;
-    const short status = dst.ReadFile(path, kJumpsForTrim, documentScale * 0.5);
+    {
+        CRect bounds;
+        std::size_t count = 0;
+        const short status =
+            dst.MeasureData(bytes, kind, kJumpsForTrim, documentScale * 0.5, &bounds, &count);
+        if (status < 0)
+            return status;
+        if (PassesRoom(count, roomForPoints))
+            return kImportTooLarge;
+    }
+    const short status = dst.ReadData(bytes, kind, kJumpsForTrim, documentScale * 0.5);
     if (status < 0)
         return status;
     if (HoldsNoStitch(dst.GetNeedlePoints())) {

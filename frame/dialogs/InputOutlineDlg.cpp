@@ -715,6 +715,8 @@ void CInputOutlineDlg::AddPreviewToDocument()
     if (!enough)
         return;
     CQV518KDoc& doc = m_pView->Document();
+    if (!doc.CheckCommandGrowth(CDesignCount{1, preview.m_NeedlePoints.size()}))
+        return;
     doc.AddOutline(preview, true);
     doc.PushUndoStock();
     doc.SetModifiedFlag(true);

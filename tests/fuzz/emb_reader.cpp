@@ -2,9 +2,12 @@
 // status or a design, never a crash, a hang or a read outside the bytes. The format
 // layer is driven alone and through the document, which builds the outlines; a design
 // that opens is then drawn as the view draws it, and saved and read again, which must
-// open it once more.
+// open it once more. What the reader counts of a file before anything is made must be
+// what the document then builds, and a design near the limit refuses a file that would
+// take it past.
 #include "document/QV518KDoc.h"
 #include "document/formats/EmbFile.h"
+#include "model/DesignLimits.h"
 #include "platform/DC.h"
 #include "platform/MessageBox.h"
 
@@ -79,8 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         EmbSections sections;
         EmbDesignHead head;
         std::vector<EmbFileRecord> records;
-        if (ReadEmbFileHeader(bytes, version, sections) == 0 && ReadEmbDesignInfo(bytes, version, head) == 0)
+        if (ReadEmbFileHeader(bytes, version, sections) == 0 &&
+            ReadEmbDesignInfo(bytes, version, head) == 0) {
             ReadEmbOutlineSection(bytes, version, sections, 500, records);
+            // A design holding all but a few outlines and points: small inputs reach the
+            // refusal, which must agree with the count.
+            const CDesignCount nearlyFull{kMaxDesignOutlines - 3, kMaxDesignNeedlePoints - 40};
+            CDesignCount made;
+            const short counted = CountEmbOutlineSection(bytes, version, sections, &made);
+            const short fits = CQV518KDoc::CheckEmbDesignFits(bytes, version, sections, nearlyFull);
+            if (counted < 0 ? fits != counted : (fits == 0) != FitsOneDesign(nearlyFull, made))
+                std::abort();
+        }
         ReadEmbPalette(bytes, version);
         ReadEmbScale(bytes, version);
     }
@@ -93,6 +106,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CQV518KDoc doc;
     if (doc.ParseEmbData(bytes) < 0)
         return 0;
+    {
+        // The count the open made before building is what it built.
+        int countVersion = 0;
+        EmbSections countSections;
+        EmbDesignHead countHead;
+        CDesignCount counted;
+        if (ReadEmbHeads(bytes, countVersion, countSections, countHead) < 0 ||
+            CountEmbOutlineSection(bytes, countVersion, countSections, &counted) < 0)
+            std::abort();
+        const CDesignCount built = CQV518KDoc::CountOutlines(doc.m_Outlines);
+        if (counted.outlines != built.outlines || counted.needlePoints != built.needlePoints)
+            std::abort();
+    }
     Draw(doc);
     const std::vector<std::uint8_t> saved = Saved(doc);
     CQV518KDoc again;

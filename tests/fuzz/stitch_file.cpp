@@ -3,7 +3,9 @@
 // first byte. A read the import would take becomes the design's stitch outlines, as the
 // document makes them. Points at the place of the point before them are merged as read.
 // Measuring a file (as opening does before it chooses the scale) must give the status of
-// reading it and the bounds of what reading gives.
+// reading it, the bounds of what reading gives and the number of points it stores; the
+// outlines they become are what their count says, and never fewer points than were read
+// after the start (what the open's refusal before reading rests on).
 // Seed dsb_saturated_neighbours: a drawing whose positions saturate at the smallest scale.
 #include "document/formats/Dst.h"
 #include "document/formats/ImportedStitches.h"
@@ -29,12 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Measuring gives the status of reading and the bounds of what it reads.
         CDst measured;
         CRect bounds;
-        const short measuredStatus = measured.MeasureData(bytes, kind, 3, scale, &bounds);
+        std::size_t stored = 0;
+        const short measuredStatus = measured.MeasureData(bytes, kind, 3, scale, &bounds, &stored);
         const short status = dst.ReadData(bytes, kind, 3, scale);
         if (measuredStatus != status)
             __builtin_trap();
         if (status != 0)
             continue;
+        if (stored + 1 != dst.GetNeedlePoints().size())
+            __builtin_trap();
         if (!(bounds == GetNeedlePointsRect(dst.GetNeedlePoints())) ||
             measured.GetWidth() != dst.GetWidth() || measured.GetHeight() != dst.GetHeight() ||
             measured.GetXOffset() != dst.GetXOffset() || measured.GetYOffset() != dst.GetYOffset())
@@ -52,8 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
         CNeedlePointArray points = dst.GetNeedlePoints();
         CenterNeedlePoints(points);
-        for (const COutline& outline : MakeStitchOnlyOutlines(std::move(points)))
-            (void)outline.m_NeedlePoints.size();
+        CNeedlePointArray counted = points;
+        const CDesignCount count = CountStitchOnlyOutlines(counted);
+        CDesignCount made;
+        for (const COutline& outline : MakeStitchOnlyOutlines(std::move(points))) {
+            ++made.outlines;
+            made.needlePoints += outline.m_NeedlePoints.size();
+        }
+        if (made.outlines != count.outlines || made.needlePoints != count.needlePoints ||
+            (stored >= 2 && made.needlePoints < stored))
+            __builtin_trap();
     }
     static const std::array<COLORREF, 16> palette{};
     QImage image(64, 64, QImage::Format_RGB32);

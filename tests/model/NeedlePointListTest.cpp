@@ -424,7 +424,14 @@ TEST(SplitNeedlePointGroups, GivesTheRunsTheExtractLoopGives)
         if (points.size() > 3)
             points[3].m_Triggers[2] = CTriggerGroup{1, 0, 9}; // a point the split holds packed
         const CNeedlePointArray source = points;
+        // Counted point by point before the split, the runs are what the split makes.
+        const CNeedlePointRuns counted = CountNeedlePointGroups(points);
         const std::vector<CNeedlePointArray> runs = SplitNeedlePointGroups(std::move(points));
+        std::size_t held = 0;
+        for (const CNeedlePointArray& run : runs)
+            held += run.size();
+        EXPECT_EQ(counted.Count(), runs.size());
+        EXPECT_EQ(counted.Points(), held);
         std::vector<std::vector<int>> colors;
         std::vector<std::vector<int>> xs;
         for (const CNeedlePointArray& run : runs) {

@@ -1,7 +1,10 @@
 #include "DxfTesting.h"
 
 #include "platform/FileAccess.h"
+#include "support/FileSizeLimit.h"
+#include "support/SmallMedium.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace dxftesting;
@@ -120,6 +123,51 @@ TEST_F(DxfWriterTest, SaveIsAtomicAndRefusesLinks)
         EXPECT_EQ(dxf.WriteFile(path, 0.0125, {P(0, 0, kNeedleFeed), P(160, 0)}, true), CDXF::kCannotWrite);
     }
     EXPECT_EQ(ReadAll(path), before);
+}
+
+// A drawing of many blocks of text (60,000 points, some 4 MB, in blocks of 1 MiB) is
+// written whole, as one of a few points is; a file-size limit that stops it part way, and
+// a folder that takes no file, keep the old drawing and leave no other file.
+TEST_F(DxfWriterTest, ADrawingOfManyBlocksIsWrittenWholeOrNotAtAll)
+{
+    CNeedlePointArray points;
+    for (int i = 0; i < 60000; ++i)
+        points.push_back(
+            P((i % 600) * 40 - 12000, (i / 600) * 40 - 2000, i % 1000 == 0 ? kNeedleFeed : kNeedleStitch));
+    CDXF dxf;
+    ASSERT_EQ(dxf.WriteFile(path, 0.0125, points, true), 0);
+    const QByteArray whole = ReadAll(path);
+    EXPECT_GT(whole.size(), 3 << 20);
+    EXPECT_TRUE(whole.endsWith("0\r\nEOF\r\n"));
+    EXPECT_EQ(whole.count("VERTEX\r\n"), 60000);
+    EXPECT_EQ(whole.count("SEQEND\r\n"), 60);
+
+    WriteText(dir, QStringLiteral("out.dxf"), "old");
+    EXPECT_FALSE(RunUnderFileSizeLimit(2 << 20, [&] {
+        CDXF limited;
+        return limited.WriteFile(path, 0.0125, points, true) == 0;
+    }));
+    EXPECT_EQ(ReadAll(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.dxf")});
+
+    // A folder on a medium that was made read-only, where even root writes nothing.
+    const QString medium = dir.filePath(QStringLiteral("medium"));
+    ASSERT_TRUE(QDir().mkpath(medium));
+    const std::optional<bool> kept = RunOnSmallMedium(medium, 16 << 20, [&] {
+        const QString target = medium + QStringLiteral("/old.dxf");
+        QFile old(target);
+        if (!old.open(QIODevice::WriteOnly) || old.write("old") != 3)
+            return false;
+        old.close();
+        if (!MakeMediumReadOnly(medium))
+            return false;
+        CDXF refused;
+        return refused.WriteFile(target, 0.0125, points, true) == CDXF::kCannotOpen &&
+               ReadAll(target) == QByteArray("old") && QDir(medium).entryList(QDir::Files).size() == 1;
+    });
+    if (kept) {
+        EXPECT_TRUE(*kept);
+    }
 }
 
 TEST_F(DxfWriterTest, InchesDivideByTheFactor)

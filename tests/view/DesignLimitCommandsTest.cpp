@@ -1,0 +1,511 @@
+#include "ScriptedVariants.h"
+#include "ToolViewFixture.h"
+
+#include "document/AppServices.h"
+#include "document/DocumentStrings.h"
+#include "document/DxfImportDialogs.h"
+#include "document/EditorStringIds.h"
+#include "model/DesignLimits.h"
+#include "model/StitchData.h"
+#include "patterns/PatternRecords.h"
+#include "platform/Resources.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+// Every edit command that adds outlines or needle points is held to what one design may
+// hold (65,535 outlines, 2,000,000 needle points): what it would add is counted before
+// anything is made, exactly at the limit is taken, one past is refused with message
+// 47831 shown once, and a refusal leaves the outlines, the selection, the undo history
+// and the modified flag as they were. Designs are built here of stitch-only outlines
+// whose counts are worked by hand.
+
+namespace {
+
+// A stitch-only outline of `points` needle points in a row at model height y, the first
+// a feed, 4 model units apart (the row wraps every 16,000 points).
+std::unique_ptr<COutline> Stitches(std::size_t points, int y, int x0 = -32000)
+{
+    auto outline = std::make_unique<COutline>();
+    outline->m_DataType = COutline::kDataStitchOnly;
+    outline->m_Color = 1;
+    outline->m_NeedlePoints.resize(points);
+    for (std::size_t i = 0; i < points; ++i) {
+        CNeedlePoint& p = outline->m_NeedlePoints[i];
+        p.x = x0 + static_cast<int>(i % 16000) * 4;
+        p.y = y + static_cast<int>(i / 16000) * 4;
+        p.m_Color = 1;
+        p.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
+    }
+    outline->UpdateGeometry();
+    return outline;
+}
+
+struct DesignLimits : ToolViewFixture
+{
+    struct Frame : ScriptedFrame
+    {
+        std::optional<SInputPoint> AskInputPoint(CQV518KView*, double, int) override { return point; }
+        std::optional<SOffset> AskOffset(CQV518KView*) override { return offset; }
+        std::optional<QString> AskImportFile(CQV518KView*) override { return importPath; }
+        std::optional<SInputPoint> point;
+        std::optional<SOffset> offset;
+        std::optional<QString> importPath;
+    };
+
+    void SetUp() override
+    {
+        ToolViewFixture::SetUp();
+        view->SetFrameServices(&limitFrame);
+        GetAppServices().m_Clipboard.clear();
+        RegisterDocumentStrings();
+    }
+    void TearDown() override
+    {
+        GetAppServices().m_Clipboard.clear();
+        ToolViewFixture::TearDown();
+    }
+    // `count` outlines of `points` needle points each, one a row; then the design as
+    // it stands is its only snapshot and unchanged.
+    void AddLines(std::size_t count, std::size_t points)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            doc.m_Outlines.push_back(Stitches(points, -32000 + static_cast<int>(i % 15000) * 4,
+                                              -32000 + static_cast<int>(i / 15000) * 60));
+        Settle();
+    }
+    void Settle()
+    {
+        doc.DeleteUndoStocks();
+        doc.PushUndoStock();
+        doc.SetModifiedFlag(false);
+        view->m_ToolState.m_ToolMode = CToolState::kModeSelect;
+        view->m_SetState.Update(ID_TOOL_SELECT);
+    }
+    void Select(std::initializer_list<WORD> outlines)
+    {
+        view->m_Selecter.m_aSelection.clear();
+        for (WORD i : outlines)
+            view->m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, i);
+        view->m_SetState.Update(ID_TOOL_SELECT);
+    }
+    CDesignCount Count() const { return CQV518KDoc::CountOutlines(doc.m_Outlines); }
+
+    // What a refusal must leave as it was.
+    struct Kept
+    {
+        explicit Kept(const DesignLimits& t)
+            : count(t.Count()), selection(t.view->m_Selecter.m_aSelection),
+              snapshots(t.doc.m_UndoStocks.size()), index(t.doc.m_UndoIndex), modified(t.doc.IsModified())
+        {}
+        CDesignCount count;
+        CSelectArray selection;
+        std::size_t snapshots;
+        int index;
+        bool modified;
+    };
+    // The command was refused with its message, once, and changed nothing.
+    void ExpectRefused(const Kept& kept, const char* what)
+    {
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << what;
+        EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge)) << what;
+        const CDesignCount now = Count();
+        EXPECT_EQ(now.outlines, kept.count.outlines) << what;
+        EXPECT_EQ(now.needlePoints, kept.count.needlePoints) << what;
+        const CSelectArray& selection = view->m_Selecter.m_aSelection;
+        ASSERT_EQ(selection.size(), kept.selection.size()) << what;
+        for (std::size_t i = 0; i < selection.size(); ++i) {
+            EXPECT_EQ(selection[i].m_nKind, kept.selection[i].m_nKind) << what;
+            EXPECT_EQ(selection[i].m_nOutline, kept.selection[i].m_nOutline) << what;
+            EXPECT_EQ(selection[i].m_pIndices, kept.selection[i].m_pIndices) << what;
+        }
+        EXPECT_EQ(doc.m_UndoStocks.size(), kept.snapshots) << what;
+        EXPECT_EQ(doc.m_UndoIndex, kept.index) << what;
+        EXPECT_EQ(doc.IsModified(), kept.modified) << what;
+        EXPECT_TRUE(view->m_PendingOutlines.empty()) << what;
+        boxes.Clear();
+    }
+    // The command added `added` besides the design `before` and took a snapshot.
+    void ExpectTaken(CDesignCount before, CDesignCount added, std::size_t snapshots, const char* what)
+    {
+        EXPECT_TRUE(boxes.Boxes().empty()) << what;
+        const CDesignCount now = Count();
+        EXPECT_EQ(now.outlines, before.outlines + added.outlines) << what;
+        EXPECT_EQ(now.needlePoints, before.needlePoints + added.needlePoints) << what;
+        EXPECT_EQ(doc.m_UndoStocks.size(), snapshots + 1) << what;
+        EXPECT_TRUE(doc.IsModified()) << what;
+        boxes.Clear();
+    }
+
+    Frame limitFrame;
+};
+
+constexpr std::size_t kOutlines = kMaxDesignOutlines;
+constexpr std::size_t kPoints = kMaxDesignNeedlePoints;
+
+} // namespace
+
+// Duplicate up to the outline limit: two copies of two-point lines fill it to 65,535;
+// one more is refused. The copies the Duplicate made are its selection; the refused one
+// leaves that selection.
+TEST_F(DesignLimits, DuplicateIsTakenAtTheOutlineLimitAndRefusedOnePast)
+{
+    AddLines(kOutlines - 2, 2);
+    Select({0, 1});
+    const CDesignCount before = Count();
+    Run(ID_EDIT_DUPLICATE);
+    ExpectTaken(before, {2, 4}, 1, "two copies to the limit");
+    EXPECT_EQ(Count().outlines, kOutlines);
+    Select({7});
+    const Kept kept(*this);
+    Run(ID_EDIT_DUPLICATE);
+    ExpectRefused(kept, "one copy past the outline limit");
+}
+
+// Needle points are counted as the copies would hold them, and only the copies the
+// command would add: a copy that would leave the coordinate range is dropped, and so not
+// counted. The design holds 2,000,000 - 10 points; a 10-point line and a 10-point line at
+// the range's right edge (its copy, 80 model units further right, dropped) fill it
+// exactly; the same line once more is one copy past it.
+TEST_F(DesignLimits, DuplicateCountsTheCopiesItAddsToTheNeedlePointLimit)
+{
+    doc.m_Outlines.push_back(Stitches(kPoints - 30, -30000));
+    doc.m_Outlines.push_back(Stitches(10, 30000));
+    doc.m_Outlines.push_back(Stitches(10, 31000, 32767 - 36));
+    Settle();
+    ASSERT_EQ(Count().needlePoints, kPoints - 10);
+    Select({1, 2});
+    const CDesignCount before = Count();
+    Run(ID_EDIT_DUPLICATE);
+    ExpectTaken(before, {1, 10}, 1, "the copy in range, to the limit");
+    EXPECT_EQ(Count().needlePoints, kPoints);
+    Select({1});
+    const Kept kept(*this);
+    Run(ID_EDIT_DUPLICATE);
+    ExpectRefused(kept, "a copy past the needle-point limit");
+    // The clipboard is the Duplicate's copy, as it always is, and holds its originals.
+    ASSERT_EQ(GetAppServices().m_Clipboard.size(), 1u);
+    EXPECT_EQ(GetAppServices().m_Clipboard[0]->m_NeedlePoints, doc.m_Outlines[1]->m_NeedlePoints);
+}
+
+// Paste and Insert are refused before their copies wait to be placed; at the limit they
+// wait, and the placing click adds them.
+TEST_F(DesignLimits, PasteAndInsertAreRefusedBeforeTheirCopiesWait)
+{
+    doc.m_Outlines.push_back(Stitches(kPoints - 20, -30000));
+    doc.m_Outlines.push_back(Stitches(10, 30000));
+    Settle();
+    Select({1});
+    Run(ID_EDIT_COPY);
+    Run(ID_EDIT_PASTE);
+    ASSERT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModePlacePending);
+    ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
+    const CDesignCount before = Count();
+    Click(QPoint(200, 150));
+    ExpectTaken(before, {1, 10}, 1, "paste to the limit");
+    EXPECT_EQ(Count().needlePoints, kPoints);
+
+    Select({1});
+    for (UINT command : {ID_EDIT_PASTE, ID_EDIT_INSERT}) {
+        const Kept kept(*this);
+        Run(command);
+        ExpectRefused(kept, command == ID_EDIT_PASTE ? "paste past the limit" : "insert past the limit");
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+    }
+}
+
+// Copy To, a Ctrl-drag copy and Mirror Copy paste through the same count.
+TEST_F(DesignLimits, CopyToAndMirrorCopyAreRefusedPastTheLimit)
+{
+    AddLines(kOutlines - 1, 2);
+    Select({3});
+    limitFrame.point = CFrameServices::SInputPoint{10, 10, true};
+    const CDesignCount before = Count();
+    Run(ID_MODIFY_COPY_TO);
+    ExpectTaken(before, {1, 2}, 1, "copy to the limit");
+    EXPECT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+
+    Select({3});
+    {
+        const Kept kept(*this);
+        Run(ID_MODIFY_COPY_TO);
+        ExpectRefused(kept, "copy to past the limit");
+    }
+    {
+        Select({3});
+        const Kept kept(*this);
+        CDataEditor& ed = view->m_DataEditor;
+        ed.CopySelection();
+        EXPECT_FALSE(ed.PasteClipboardAt(5, 5, true));
+        ExpectRefused(kept, "a moved copy past the limit");
+    }
+    {
+        Select({3});
+        const Kept kept(*this);
+        view->m_ToolState.m_ToolMode = CToolState::kModeMirrorCopy;
+        CDataEditor& ed = view->m_DataEditor;
+        ed.m_ClickPoint1 = CPoint(16000, 16000);
+        ed.m_ClickCount = 1;
+        EXPECT_FALSE(ed.MirrorCopy());
+        ExpectRefused(kept, "mirror copy past the limit");
+    }
+}
+
+// A drawn shape, manual stitches and a point put into a stitch are refused in a design
+// that holds all it may; at one less they are taken.
+TEST_F(DesignLimits, DrawingAndAddingPointsAreRefusedInAFullDesign)
+{
+    AddLines(kOutlines - 1, 2);
+    view->m_AutoGenerate = true;
+    view->m_ToolState.m_ShapeKind = CToolState::kShapeStraightLine;
+    view->m_OpenOutline = true;
+    CPunchPointArray line{CPunchPoint(0, 0, PP_START), CPunchPoint(400, 0, PP_LINE)};
+    CDesignCount before = Count();
+    view->CommitShapePoints(line);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(Count().outlines, kOutlines);
+    EXPECT_GT(Count().needlePoints, before.needlePoints) << "its stitches generated";
+
+    const auto drawn = [this] {
+        CPunchPointArray again{CPunchPoint(0, 800, PP_START), CPunchPoint(400, 800, PP_LINE)};
+        view->CommitShapePoints(again);
+    };
+    const auto stitched = [this] {
+        CNeedlePointArray points(3);
+        for (int i = 0; i < 3; ++i)
+            points[static_cast<std::size_t>(i)].x = 100 * i;
+        view->CommitStitchPoints(points);
+    };
+    for (const auto& [what, command] : {std::pair<const char*, std::function<void()>>{"a drawn line", drawn},
+                                        {"manual stitches", stitched}}) {
+        const Kept kept(*this);
+        command();
+        ExpectRefused(kept, what);
+        EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty()) << what;
+    }
+}
+
+TEST_F(DesignLimits, AddingANeedlePointIsRefusedAtTheNeedlePointLimit)
+{
+    // A stitch of 400 model units takes a point in its middle.
+    doc.m_Outlines.push_back(Stitches(kPoints - 3, -30000));
+    auto wide = Stitches(3, 30000);
+    for (std::size_t i = 0; i < 3; ++i)
+        wide->m_NeedlePoints[i].x = static_cast<int>(i) * 400;
+    wide->UpdateGeometry();
+    doc.m_Outlines.push_back(std::move(wide));
+    Settle();
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+    CSelectObject point(CSelectObject::kNeedlePoints, 1);
+    point.m_pIndices = CUIntArray{0};
+    view->m_Selecter.m_aSelection = {point};
+    ASSERT_TRUE(doc.m_Outlines[1]->CanInsertNeedlePointAfter(0));
+    const Kept kept(*this);
+    Run(ID_MODIFY_ADD_PUNCH_POINT);
+    ExpectRefused(kept, "a needle point past the limit");
+
+    // A point less in the design, and the point goes in.
+    doc.m_Outlines[0]->m_NeedlePoints.pop_back();
+    doc.m_Outlines[0]->UpdateGeometry();
+    Settle();
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+    view->m_Selecter.m_aSelection = {point};
+    const CDesignCount before = Count();
+    Run(ID_MODIFY_ADD_PUNCH_POINT);
+    ExpectTaken(before, {0, 1}, 1, "a needle point to the limit");
+}
+
+// Dividing a needle sequence makes one outline more, its division point in both parts:
+// refused in a design of 65,535 outlines, taken in one of a line less.
+TEST_F(DesignLimits, DivideIsRefusedAtTheOutlineLimit)
+{
+    AddLines(kOutlines, 4);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+    CSelectObject point(CSelectObject::kNeedlePoints, 5);
+    point.m_pIndices = CUIntArray{2};
+    view->m_Selecter.m_aSelection = {point};
+    const Kept kept(*this);
+    Run(ID_MODIFY_DIVIDE);
+    ExpectRefused(kept, "a division past the outline limit");
+
+    doc.m_Outlines.pop_back();
+    Settle();
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+    view->m_Selecter.m_aSelection = {point};
+    const CDesignCount before = Count();
+    Run(ID_MODIFY_DIVIDE);
+    ExpectTaken(before, {1, 1}, 1, "a division to the limit");
+}
+
+// Offset copies are made apart and refused together: none of them is added.
+TEST_F(DesignLimits, OffsetCopiesPastTheLimitAreRefusedTogether)
+{
+    AddLines(kOutlines - 2, 2);
+    for (int i = 0; i < 3; ++i)
+        doc.m_Outlines[static_cast<std::size_t>(i)] = std::make_unique<COutline>(
+            ToolPath({CPoint(-20000, 4000 * i), CPoint(-10000, 4000 * i), CPoint(-10000, 4000 * i + 2000)},
+                     true, doc));
+    Settle();
+    limitFrame.offset = CFrameServices::SOffset{};
+    Select({0, 1, 2});
+    const Kept kept(*this);
+    Run(ID_MODIFY_OFFSET);
+    ExpectRefused(kept, "three offset copies, one past the limit");
+
+    Select({0, 1});
+    const CDesignCount before = Count();
+    Run(ID_MODIFY_OFFSET);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(Count().outlines, before.outlines + 2);
+}
+
+// A stitch file imported into a design that cannot take it is refused with the files'
+// message, before anything waits to be placed; one that fits waits.
+TEST_F(DesignLimits, AnImportIntoAFullDesignIsRefusedWithTheFilesMessage)
+{
+    QTemporaryDir dir;
+    // A DST of a start and ten stitches of 0.1 mm in x: eleven points with its start.
+    QByteArray dst(512, ' ');
+    dst.replace(0, 3, "LA:");
+    for (int i = 0; i < 10; ++i)
+        dst.append("\x01\x00\x03", 3);
+    dst.append("\x00\x00\xF3", 3);
+    const QString path = dir.filePath(QStringLiteral("ten.dst"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(dst);
+    file.close();
+    limitFrame.importPath = path;
+
+    doc.m_Outlines.push_back(Stitches(kPoints - 11, -30000));
+    Settle();
+    Run(ID_FILE_IMPORT_DESIGN);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
+    EXPECT_EQ(view->m_PendingOutlines[0]->m_NeedlePoints.size(), 11u);
+    view->DeletePendingOutlines();
+
+    doc.m_Outlines[0]->m_NeedlePoints.push_back(doc.m_Outlines[0]->m_NeedlePoints.back());
+    doc.m_Outlines[0]->m_NeedlePoints.back().x += 4;
+    Settle();
+    const Kept kept(*this);
+    Run(ID_FILE_IMPORT_DESIGN);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsDesignTooLarge));
+    EXPECT_TRUE(view->m_PendingOutlines.empty());
+    EXPECT_EQ(Count().needlePoints, kept.count.needlePoints);
+    EXPECT_EQ(doc.m_UndoStocks.size(), kept.snapshots);
+}
+
+// A feed turned into stitches adds their points, counted as they are made: past the limit
+// every outline goes back to what it was. Sewing a section with a number of stitches cuts
+// the outline in up to three: past the outline limit the parts are taken out again.
+TEST_F(DesignLimits, ChangingAFeedAndSewingBySectionsAreTakenBackPastTheLimit)
+{
+    doc.m_Outlines.push_back(Stitches(kPoints - 3, -30000));
+    auto feed = Stitches(3, 30000);
+    feed->m_NeedlePoints[1].x += 20000;
+    feed->m_NeedlePoints[1].m_StitchOrFeed = kNeedleFeed;
+    feed->m_NeedlePoints[2].x += 20000;
+    feed->m_NeedlePoints[2].y += 400;
+    feed->UpdateGeometry();
+    doc.m_Outlines.push_back(std::move(feed));
+    Settle();
+    const COutline before = *doc.m_Outlines[1];
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+    CSelectObject point(CSelectObject::kNeedlePoints, 1);
+    point.m_pIndices = CUIntArray{0};
+    view->m_Selecter.m_aSelection = {point};
+    const Kept kept(*this);
+    Run(ID_MODIFY_CHANGE_DATA_TYPE);
+    ExpectRefused(kept, "a feed turned into stitches past the limit");
+    EXPECT_EQ(doc.m_Outlines[1]->m_NeedlePoints, before.m_NeedlePoints);
+
+    // A path of four punch points in a design of 65,534 outlines: sewn by sections it
+    // would become three outlines.
+    doc.DeleteAllOutlines();
+    AddLines(kOutlines - 1, 2);
+    doc.m_Outlines[0] = std::make_unique<COutline>(
+        ToolPath({CPoint(-20000, 0), CPoint(-10000, 0), CPoint(0, 0), CPoint(10000, 0)}, true, doc));
+    Settle();
+    const COutline path = *doc.m_Outlines[0];
+    Select({0});
+    const Kept sections(*this);
+    view->m_DataEditor.GenerateByStitchNumber(1, 2, 5);
+    ExpectRefused(sections, "sections past the outline limit");
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints, path.m_NeedlePoints);
+    EXPECT_EQ(doc.m_Outlines[0]->m_PunchPoints.size(), path.m_PunchPoints.size());
+}
+
+// A pattern from the pattern library and stitches read from a machine are counted before
+// their outline is made: refused past the limit, nothing waiting to be placed.
+TEST_F(DesignLimits, APatternAndAMachineReadPastTheLimitAreRefused)
+{
+    doc.m_Outlines.push_back(Stitches(kPoints - 2, -30000));
+    Settle();
+    ScriptedStitchPatterns::Reset();
+    ScriptedStitchPatterns& patterns = ScriptedStitchPatterns::Instance();
+    patterns.result = 1;
+    patterns.head.unit = 0.1;
+    for (int i = 0; i < 3; ++i) {
+        EMBDATA r{};
+        r.code = kEmbStitch;
+        r.kind = kEmbMoveKind;
+        r.x1 = static_cast<std::int16_t>(10 * i);
+        r.x2 = static_cast<std::int16_t>(10 * i + 10);
+        patterns.records.push_back(r);
+    }
+    {
+        const Kept kept(*this);
+        Run(ID_TOOL_PATTERN);
+        ExpectRefused(kept, "a pattern of four points past the limit");
+    }
+    // Two points fit: a pattern of one stitch waits to be placed.
+    patterns.records.resize(1);
+    Run(ID_TOOL_PATTERN);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
+    EXPECT_EQ(view->m_PendingOutlines[0]->m_NeedlePoints.size(), 2u);
+    view->DeletePendingOutlines();
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    ScriptedStitchPatterns::Reset();
+
+    // Three stitches read from a medium into the design ("Import design" answered), four
+    // points with their start: refused with two points of room, waiting with four.
+    ScriptedImportExport::Reset();
+    ScriptedImportExport::Instance().answer = [](stImportExportParam& p, CStitchDataArray& records) {
+        p.m_dScale = 0.0125;
+        p.m_wEndCode = 115;
+        records = {{kStitchCodeStitch, 0, 100, 0, 0, 0},
+                   {kStitchCodeStitch, 0, 0, 100, 0, 0},
+                   {kStitchCodeStitch, 0, -100, 0, 0, 0}};
+    };
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* dialog = dynamic_cast<CImportDesignDlg*>(QApplication::activeModalWidget()))
+            dialog->findChild<QPushButton*>(QString::number(CImportDesignDlg::IDC_IMPORT))->click();
+    });
+    answer.start(10);
+    const WORD endCode = doc.m_EndCode;
+    {
+        const Kept kept(*this);
+        Run(ID_FILE_READ_MACHINE_MEDIA);
+        ExpectRefused(kept, "a machine read of four points past the limit");
+        EXPECT_EQ(doc.m_EndCode, endCode);
+    }
+    doc.m_Outlines[0]->m_NeedlePoints.resize(kPoints - 4);
+    Settle();
+    Run(ID_FILE_READ_MACHINE_MEDIA);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
+    EXPECT_EQ(view->m_PendingOutlines[0]->m_NeedlePoints.size(), 4u);
+    answer.stop();
+    view->DeletePendingOutlines();
+    ScriptedImportExport::Reset();
+}
