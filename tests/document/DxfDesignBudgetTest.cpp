@@ -203,8 +203,8 @@ TEST(DxfDesignBudget, TheTableOfHostileDrawingsOpensOrIsRefusedWithinTheBound)
     }
 }
 
-// The previews pay for none of it: the thumbnail and the layer preview draw a bounded
-// sample of the shapes, and a drawing over the limit is crossed out in both, counted
+// The previews pay for none of it: the thumbnail and the layer preview draw at most a
+// figure a pixel (model/ScaledPreview.h), and a drawing over the limit is crossed out in both, counted
 // no further than the limit. Time and memory are the reader's own (its bounds on what
 // insertions make), and the child may not take more than 1 GiB.
 TEST(DxfDesignBudget, PreviewsOfTheHostileDrawingsAreBoundedAndCrossedOutOverTheLimit)
