@@ -557,9 +557,15 @@ TEST(ShapeListPreview, MillionsOfShapesDrawAtMostOneFigureAPixel)
     const CRect source(-30000, -30000, 30000, 30000), target(1, 1, 63, 63);
     const auto start = std::chrono::steady_clock::now();
     const PreviewDrawn preview = PreviewPicture(shapes, 64, target, source);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const auto previewed = std::chrono::steady_clock::now();
+    const PreviewDrawn whole = WholePicture(shapes, 64, target, source);
+    const auto drawn = std::chrono::steady_clock::now();
+    const std::chrono::duration<double> took = previewed - start, wholeTook = drawn - previewed;
+    // For the record: the preview's time beside the whole drawing's, and what it drew.
     RecordProperty("previewMilliseconds", static_cast<int>(took.count() * 1000));
+    RecordProperty("wholeMilliseconds", static_cast<int>(wholeTook.count() * 1000));
+    RecordProperty("figures", static_cast<int>(preview.figures));
     EXPECT_LE(preview.figures, 64u * 64u);
-    EXPECT_EQ(preview.image, WholePicture(shapes, 64, target, source).image);
+    EXPECT_EQ(preview.image, whole.image);
     EXPECT_LT(took.count(), 120.0);
 }
