@@ -225,9 +225,16 @@ bool DrawShapeFigure(CDC* dc, const CShape& shape, CRect target, CRect source)
     return FigureOf(shape, target, source, figure) && DrawFigure(dc, figure);
 }
 
+// A figure's kind and device points: two figures of one key cover the same pixels.
+using CFigureKey = std::array<int, 9>;
+
 // The device pixels a preview may draw, and which of them a figure drawn later in the
 // list has taken already (DrawShapeListPreview). A pixel is taken when its stamp is the
-// current one, so starting again costs nothing whatever was taken.
+// current one, so starting again costs nothing whatever was taken. It also keeps the
+// figures seen since, by key, in a fixed number of slots (each the last figure hashed
+// to it): a figure seen already has nothing left to take, so a drawing that repeats its
+// figures at the preview's scale (thousands of circles a pixel apart) pays for each
+// only once, and the memory stays bounded; one not found is only measured again.
 class CPixelClaims
 {
 public:
@@ -250,6 +257,7 @@ public:
         if (m_Region.isEmpty())
             return;
         m_Stamps.assign(std::size_t(m_Region.width()) * std::size_t(m_Region.height()), 0);
+        m_Seen.resize(kSeenSlots);
     }
 
     const QRect& Region() const { return m_Region; }
@@ -270,19 +278,42 @@ public:
         }
         return added;
     }
-    // Every pixel free again.
+    // Whether a figure of the key was seen since the pixels were last all free; if
+    // not, it is now.
+    bool Seen(const CFigureKey& key)
+    {
+        if (m_Seen.empty())
+            return false;
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (const int v : key)
+            hash = (hash ^ static_cast<std::uint32_t>(v)) * 1099511628211ULL;
+        SeenSlot& slot = m_Seen[static_cast<std::size_t>(hash % kSeenSlots)];
+        if (slot.stamp == m_Current && slot.key == key)
+            return true;
+        slot = {key, m_Current};
+        return false;
+    }
+    // Every pixel free again, and no figure seen.
     void Clear()
     {
         if (++m_Current == 0) {
             std::fill(m_Stamps.begin(), m_Stamps.end(), 0);
+            std::fill(m_Seen.begin(), m_Seen.end(), SeenSlot{});
             m_Current = 1;
         }
     }
 
 private:
+    struct SeenSlot
+    {
+        CFigureKey key{};
+        std::uint32_t stamp = 0;
+    };
     static constexpr int kTargetMargin = 2;
+    static constexpr std::size_t kSeenSlots = std::size_t{1} << 14;
     QRect m_Region;
     std::vector<std::uint32_t> m_Stamps;
+    std::vector<SeenSlot> m_Seen;
     std::uint32_t m_Current = 1;
 };
 
@@ -338,8 +369,11 @@ bool FindShownFigures(const CDC& dc, const CShapeList& shapes, CRect target, CRe
                 device.push_back(d);
             }
             for (std::size_t i = device.size(); i-- > 1;) {
+                const QPoint a = device[i - 1], b = device[i];
+                if (claims.Seen({CScaledFigure::kPath, a.x(), a.y(), b.x(), b.y()}))
+                    continue;
                 pixels.clear();
-                raster::AddLine(device[i - 1], device[i], region, solid, pixels);
+                raster::AddLine(a, b, region, solid, pixels);
                 if (claims.Take(pixels) > 0)
                     kept.push_back({CScaledFigure::kPath, shape.colour, {logical[i - 1], logical[i]}});
             }
@@ -350,16 +384,20 @@ bool FindShownFigures(const CDC& dc, const CShapeList& shapes, CRect target, CRe
             // The box as the context takes it: right and bottom left out.
             const QRect box(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                             QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
-            if (box.isEmpty())
+            if (box.isEmpty() ||
+                claims.Seen({CScaledFigure::kEllipse, box.left(), box.top(), box.right(), box.bottom()}))
                 break;
             if (claims.Take(raster::Ellipse(box, region).outline) > 0)
                 kept.push_back({CScaledFigure::kEllipse, shape.colour, {figure.points[0], figure.points[1]}});
             break;
         }
         case CScaledFigure::kBezier: {
-            const std::vector<QPoint> path =
-                raster::FlattenBezier(DevicePoint(dc, figure.points[0]), DevicePoint(dc, figure.points[1]),
-                                      DevicePoint(dc, figure.points[2]), DevicePoint(dc, figure.points[3]));
+            const QPoint p0 = DevicePoint(dc, figure.points[0]), c1 = DevicePoint(dc, figure.points[1]),
+                         c2 = DevicePoint(dc, figure.points[2]), p3 = DevicePoint(dc, figure.points[3]);
+            if (claims.Seen(
+                    {CScaledFigure::kBezier, p0.x(), p0.y(), c1.x(), c1.y(), c2.x(), c2.y(), p3.x(), p3.y()}))
+                break;
+            const std::vector<QPoint> path = raster::FlattenBezier(p0, c1, c2, p3);
             for (std::size_t i = 1; i < path.size(); ++i)
                 raster::AddLine(path[i - 1], path[i], region, solid, pixels);
             if (claims.Take(pixels) > 0) {

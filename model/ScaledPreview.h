@@ -35,8 +35,9 @@ int DrawShapeListScaled(CDC* dc, const CShapeList& shapes, CRect target, CRect s
 // sets a pixel that no figure drawn after it covers. So at most one figure a pixel is
 // drawn (figures, when given, is set to how many were), the pixels and their colours
 // are those DrawShapeListScaled gives with copying pens, and the result is its result.
-// Pixels more than two beyond the target (a caller's source smaller than the shapes)
-// are left out; what the preview keeps besides the shapes is a stamp a pixel.
+// A figure repeated at the target's scale is measured once. Pixels more than two beyond
+// the target (a caller's source smaller than the shapes) are left out; what the preview
+// keeps besides the shapes is a stamp a pixel and a fixed table of figures seen.
 int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect source,
                          std::size_t* figures = nullptr);
 // Marks a preview whose drawing would make more than one design may hold

@@ -540,6 +540,31 @@ TEST(ShapeListPreview, StopsWhereTheWholeDrawingStops)
     EXPECT_TRUE(PixelsNot(empty.image, kWhite).empty());
 }
 
+// Thousands of the same circle, line and curve in turning colours, as nested blocks
+// repeat one entity: each is measured once, the last copy's colour shows, and an
+// ellipse that cannot be split among them still ends the drawing where it stands.
+TEST(ShapeListPreview, RepeatedFiguresShowTheLastCopy)
+{
+    const CRect same(0, 0, 64, 64);
+    const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 160, 0)};
+    CShapeList shapes;
+    for (int i = 0; i < 3000; ++i) {
+        const COLORREF c = colours[i % 3];
+        shapes.push_back(Shape(CShape::kCircle, {32, 32}, {52, 32}, {}, {}, c));
+        shapes.push_back(Shape(CShape::kLine, {2, 60}, {60, 3}, {}, {}, colours[(i + 1) % 3]));
+        shapes.push_back(Shape(CShape::kCurve, {4, 4}, {14142, 14142}, {60, 30}, {0, -20000}, c));
+        if (i == 2000)
+            shapes.push_back(Shape(CShape::kEllipse, {20, 20}, {20, 20}, {20, 20}));
+    }
+    const PreviewDrawn preview = PreviewPicture(shapes, 64, same, same);
+    const PreviewDrawn whole = WholePicture(shapes, 64, same, same);
+    EXPECT_EQ(preview.image, whole.image);
+    EXPECT_EQ(preview.result, 0);
+    EXPECT_EQ(whole.result, 0);
+    EXPECT_LE(preview.figures, 3u);
+    EXPECT_FALSE(PixelsOf(preview.image, colours[0]).empty());
+}
+
 // Two million shapes, long lines across the drawing and short ones, into the Open
 // dialog's thumbnail: no more figures are drawn than it has pixels, and the picture is
 // the whole drawing's. The time limit only guards against a hang.
