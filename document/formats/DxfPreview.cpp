@@ -35,8 +35,8 @@ int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int 
     if (drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes) < 0 || shapes.empty())
         return 0;
     drawing.Clear();
-    // Drawn at a cost the thumbnail's pixels bound, whatever the drawing holds; one that
-    // would make more than a design may hold is marked so, counted as its open counts it and no
+    // Drawn at a cost the thumbnail's pixels bound, whatever it holds; one that would make
+    // more than a design may hold is marked so, counted as its open counts it and no
     // further than the limit (lengths and pitch in millimetres: the count does not
     // depend on the scale the shapes were fitted to).
     const int drawn = DrawShapeListPreview(dc, shapes, frame, GetShapesRect(shapes));
