@@ -99,6 +99,25 @@ short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArr
     return dropped ? 1 : 0;
 }
 
+short CQV518KDoc::AddImageShapeOutlines(CShapeList& shapes, COutlineArray& array, bool* tooLong)
+{
+    // The same outlines as a design's, but no stitch is made: only their number is held
+    // to a design's, before any is made.
+    std::vector<CDxfPunchGroup> groups;
+    const bool dropped = DxfShapesToPunchGroups(shapes, m_Scale, groups);
+    const bool cut = CutLongPunchGroups(groups);
+    if (!FitsOneDesign({}, CDesignCount{groups.size(), 0}))
+        return kDesignTooLarge;
+    TellOutlinesTooLong(cut, tooLong);
+    array.reserve(array.size() + groups.size());
+    for (const CDxfPunchGroup& group : groups) {
+        const auto colour = static_cast<WORD>(FindPaletteIndex(group.colour));
+        array.push_back(std::make_unique<COutline>(
+            MakeDxfOutline(group.points, colour, m_MaxPitch, m_MinPitch, m_Scale, nullptr, false)));
+    }
+    return dropped ? 1 : 0;
+}
+
 CDesignCount CQV518KDoc::CountOutlines(const COutlineArray& outlines)
 {
     CDesignCount count;
@@ -108,13 +127,14 @@ CDesignCount CQV518KDoc::CountOutlines(const COutlineArray& outlines)
     return count;
 }
 
-bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong)
+bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong, bool stitches)
 {
     std::vector<COutline> values;
     values.reserve(outlines.size());
     for (const auto& o : outlines)
         values.push_back(std::move(*o));
-    const SConnectResult result = ::ConnectOutlines(values, m_MaxPitch, m_MinPitch, m_Scale, Reverse);
+    const SConnectResult result =
+        ::ConnectOutlines(values, m_MaxPitch, m_MinPitch, m_Scale, Reverse, stitches);
     outlines.clear();
     for (COutline& o : values)
         outlines.push_back(std::make_unique<COutline>(std::move(o)));
@@ -239,7 +259,12 @@ try {
 bool CQV518KDoc::ImportDxfAsImage(const QString& path)
 try {
     CLayerSelDlg dialog;
-    if (dialog.ReadDxfFile(path) < 0 || dialog.exec() != QDialog::Accepted)
+    // A drawing the layer choice cannot read is refused with its reason, as an open is.
+    if (const short readable = dialog.ReadDxfFile(path); readable < 0) {
+        ShowFileErrorMessage(readable);
+        return false;
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return false;
     QStringList layers;
     std::vector<DWORD> colours;
@@ -288,7 +313,7 @@ try {
     COutlineArray outlines;
     bool tooLong = false;
     // The image outlines replace those there are: only the drawing's own are counted.
-    const short added = AddShapeOutlines(shapes, true, outlines, &tooLong, CDesignCount{});
+    const short added = AddImageShapeOutlines(shapes, outlines, &tooLong);
     shapes.clear();
     dxf.Clear();
     if (added < 0) {
@@ -302,12 +327,9 @@ try {
         return false;
     }
     DeleteImageOutlines();
-    for (auto& outline : outlines) {
-        outline->m_NeedlePoints.clear();
-        outline->UpdateGeometry();
+    for (auto& outline : outlines)
         m_ImageOutlines.push_back(std::move(outline));
-    }
-    ConnectOutlines(m_ImageOutlines, &tooLong);
+    ConnectOutlines(m_ImageOutlines, &tooLong, false);
     TellOutlinesTooLong(tooLong, nullptr);
     return true;
 } catch (const std::bad_alloc&) {

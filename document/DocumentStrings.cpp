@@ -96,6 +96,8 @@ const StringResource kDialogEnglish[] = {
                          "points). Nothing of it was read."},
     {kIdsCommandDesignTooLarge, "The design would then hold more than one design can hold (65535 outlines, "
                                 "2000000 needle points). The design was not changed."},
+    {kIdsProgramTooLarge, "This program would make more needle points than a program may hold (1000000). "
+                          "It cannot be read."},
 };
 } // namespace
 

@@ -89,7 +89,7 @@ struct CLayerPreviewData
 };
 
 // A layer's preview: its shapes fitted into the frame on white, white transparent,
-// drawn within the preview's budget of shapes; a layer over the limit of a design is
+// drawn at a cost the preview's pixels bound; a layer over the limit of a design is
 // crossed out.
 QIcon DrawLayerPreview(CLayerPreviewData& layer)
 {
@@ -100,7 +100,7 @@ QIcon DrawLayerPreview(CLayerPreviewData& layer)
         CDC dc(image);
         dc.FillSolidRect(0, 0, size, size, RGB(255, 255, 255));
         dc.Rectangle(0, 0, size, size);
-        DrawShapeListSampled(&dc, layer.shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(layer.shapes));
+        DrawShapeListPreview(&dc, layer.shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(layer.shapes));
         if (layer.overLimit < 0) {
             layer.overLimit =
                 layer.scale > 0.0 && !FitsOneDesign({}, EstimateShapesDesign(layer.shapes, layer.scale)) ? 1

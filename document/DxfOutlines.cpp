@@ -77,7 +77,7 @@ bool DxfShapesToPunchGroups(const CShapeList& shapes, double scale, std::vector<
 }
 
 COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxPitch, double minPitch,
-                        double scale, short* status)
+                        double scale, short* status, bool stitches)
 {
     COutline outline;
     outline.m_DataType = COutline::kDataOutline;
@@ -108,7 +108,7 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
         break;
     }
     }
-    const short generated = outline.GenerateStitches(maxPitch, minPitch, scale);
+    const short generated = stitches ? outline.GenerateStitches(maxPitch, minPitch, scale) : short{0};
     if (status != nullptr)
         *status = generated;
     outline.UpdateGeometry();
@@ -605,7 +605,7 @@ private:
 } // namespace
 
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
-                               double scale, const COutlineReverser& reverse)
+                               double scale, const COutlineReverser& reverse, bool stitches)
 {
     SConnectResult result;
     std::vector<COutline> paths, others;
@@ -672,6 +672,10 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
         // Needle points a join left belong to a piece of the path: an outline whose
         // stitches cannot be made goes on without any.
         o.m_NeedlePoints.clear();
+        if (!stitches) {
+            o.UpdateGeometry();
+            continue;
+        }
         const short status = o.GenerateStitches(maxPitch, minPitch, scale);
         o.UpdateGeometry();
         if (status < 0 || o.m_NeedlePoints.size() < 2)

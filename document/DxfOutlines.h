@@ -35,8 +35,9 @@ bool DxfShapesToPunchGroups(const CShapeList& shapes, double scale, std::vector<
 // scale, geometry updated. *status receives the generator's result; on a negative one
 // the outline keeps no stitches and the caller shows "Failed to generate stitches.".
 // An open path ends no later than COutline::kMaxPunchIndex (CutLongPunchGroups).
+// Without stitches, none is generated and *status is 0.
 COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxPitch, double minPitch,
-                        double scale, short* status = nullptr);
+                        double scale, short* status = nullptr, bool stitches = true);
 
 // Reverses an outline's sewing direction in place (the outline's own reversal).
 using COutlineReverser = std::function<void(COutline&)>;
@@ -73,8 +74,9 @@ struct SConnectResult
 // COutline::kMaxPunchIndex. A path being joined is neither copied nor measured again
 // at each join (see CGrowingPath in the source), so a chain of n pieces costs about
 // n log n; a joined outline takes its bounds and hit lines once, with its stitches.
+// Without stitches, every outline is left without any and none is generated.
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
-                               double scale, const COutlineReverser& reverse);
+                               double scale, const COutlineReverser& reverse, bool stitches = true);
 
 // Cuts every open path whose last vertex lies beyond COutline::kMaxPunchIndex into
 // paths that fit, in order, each taking the colour of the one it came from. True when

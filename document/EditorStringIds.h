@@ -102,6 +102,9 @@ inline constexpr UINT kIdsDesignTooLarge = 47830;
 // A command that would make the open design hold more than one design may hold; the
 // design stays as it was.
 inline constexpr UINT kIdsCommandDesignTooLarge = 47831;
+// An IF2 program that would make more needle points than a program may hold (file
+// status -16).
+inline constexpr UINT kIdsProgramTooLarge = 47832;
 
 // The tool windows' and dialogs' texts of the frame (frame/EditorTexts.h, LoadFrameString), from 47100.
 inline constexpr UINT kIdsPropertyAttribute = 47100;

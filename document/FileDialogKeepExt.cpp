@@ -70,7 +70,7 @@ CFileDlgEx::CFileDlgEx(bool openFileDialog, const QString& defaultExtension, con
 
     if (!fileName.isEmpty()) {
         QString name = fileName;
-        if (FixExtension(name))
+        if (!openFileDialog && FixExtension(name))
             name.truncate(259);
         selectFile(name);
     }
@@ -197,7 +197,9 @@ bool CFileDlgEx::OnFileNameOK()
         return true;
     }
 
-    if (!FixExtension(name))
+    // The file an open dialog names is read as typed: another extension would name
+    // another file, or none.
+    if (m_openFileDialog || !FixExtension(name))
         return false;
     SetFileNameText(name);
     // The corrected name is confirmed by a fresh OK, which runs these checks again.

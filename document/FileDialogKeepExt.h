@@ -16,11 +16,13 @@ inline constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 
-// The file dialog whose file name follows the chosen file type: picking another type,
-// or confirming a name whose extension the type does not list, puts the type's first
-// extension on the name; an extension without a name is refused without a message. A
-// save dialog refuses an existing read-only file (no owner write bit, so root is
-// refused too) with message IDS_FILE_READONLY. Built on Qt's own (not the desktop's)
+// The file dialog whose file name follows the chosen file type. In a save dialog,
+// picking another type, or confirming a name whose extension the type does not list,
+// puts the type's first extension on the name, and an existing read-only file (no
+// owner write bit, so root is refused too) is refused with message IDS_FILE_READONLY.
+// An open dialog takes the name as typed, whatever type is chosen (the file named is
+// the one to read), and picking another type empties the name. Either refuses an
+// extension without a name without a message. Built on Qt's own (not the desktop's)
 // dialog so that the name box and the type change can be watched; the classic filter
 // below is shown as Qt name filters.
 //
@@ -36,7 +38,8 @@ public:
 
     // Fills the extension list and the default extension from the chosen type.
     void BuildExtensionList();
-    // Puts the chosen type's extension on name; true when it changed the name.
+    // Puts the chosen type's extension on name; true when it changed the name. Only a
+    // save dialog calls it on what the user typed.
     bool FixExtension(QString& name);
     // The user picked another file type.
     void OnTypeChange();

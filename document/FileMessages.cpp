@@ -32,7 +32,7 @@ template <std::size_t N> void ShowBits(unsigned warnings, const std::array<BitTe
 
 void ShowFileErrorMessage(short status)
 {
-    static constexpr std::array<std::pair<short, UINT>, 13> kErrors = {{
+    static constexpr std::array<std::pair<short, UINT>, 14> kErrors = {{
         {-1, 41617},
         {-2, 41475},
         {-3, 41476},
@@ -46,6 +46,7 @@ void ShowFileErrorMessage(short status)
         {-13, 41484},
         {-14, 41467},
         {-15, kIdsDesignTooLarge},
+        {-16, kIdsProgramTooLarge},
     }};
     UINT id = 0;
     for (const auto& [code, stringId] : kErrors) {

@@ -257,7 +257,8 @@ public:
     // range, one outline per shape or polyline run, joined when chosen.
     short ReadDxfFile(const QString& path);
     // Replaces the image outlines with a drawing's, the design taking the drawing's
-    // fitted scale when it can; TRUE when they were replaced.
+    // fitted scale when it can; TRUE when they were replaced. Image outlines are paths
+    // only, without stitches: none is made for them, so none is counted.
     bool ImportDxfAsImage(const QString& path);
     // Each single shape or polyline run as an outline, to the array (toArray) or to
     // the design; 1 when a group was too small to keep or the list was empty, else 0.
@@ -269,14 +270,19 @@ public:
     // counted before any stitch is made, and again as the stitches are made.
     short AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArray& array, bool* tooLong = nullptr,
                            CDesignCount held = {});
+    // The outlines of an image: what AddShapeOutlines makes to an array, with no stitch
+    // generated, refused with kDesignTooLarge (nothing added) when they would be more
+    // outlines than one design may hold.
+    short AddImageShapeOutlines(CShapeList& shapes, COutlineArray& array, bool* tooLong);
     // The outlines and needle points of an array.
     static CDesignCount CountOutlines(const COutlineArray& outlines);
     void AddPunchOutline(const CPunchPointArray& points, WORD colour, bool toArray, COutlineArray& array);
     // Joins open paths of one colour end to end, regenerates and orders the outlines.
     // Paths are not joined beyond what an outline can hold (told as AddShapeOutlines
     // tells its division); outlines whose stitches cannot be generated again are left
-    // without stitches and "Failed to generate stitches." is shown once.
-    bool ConnectOutlines(COutlineArray& outlines, bool* tooLong = nullptr);
+    // without stitches and "Failed to generate stitches." is shown once. Without
+    // stitches (image outlines) none is generated and every outline is left without.
+    bool ConnectOutlines(COutlineArray& outlines, bool* tooLong = nullptr, bool stitches = true);
 
     short FindPaletteIndex(COLORREF color) const;
     int FindNearestPaletteIndex(COLORREF color) const;

@@ -595,6 +595,8 @@ const StringResource kTexts[] = {
             "No se ha leído nada de él."},
     {47831, "El diseño tendría entonces más de lo que cabe en un diseño (65535 contornos, 2000000 puntos de "
             "aguja). El diseño no se ha modificado."},
+    {47832, "Este programa daría más puntos de aguja de los que caben en un programa (1000000). "
+            "No se puede leer."},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).

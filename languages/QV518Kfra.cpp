@@ -596,6 +596,8 @@ const StringResource kTexts[] = {
             "d'aiguille). Rien n'en a été lu."},
     {47831, "Le dessin contiendrait alors plus qu'un dessin ne peut contenir (65535 contours, 2000000 "
             "points d'aiguille). Le dessin n'a pas été modifié."},
+    {47832, "Ce programme donnerait plus de points d'aiguille qu'un programme ne peut en contenir "
+            "(1000000). Il ne peut pas être lu."},
 };
 
 // The main menu, by command id (the menus themselves 1 to 13).

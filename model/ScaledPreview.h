@@ -27,14 +27,19 @@ CPoint MapPointToRect(int x, int y, CRect target, CRect source);
 // empty list, else the result of the last shape drawn; the drawing stops after the
 // first shape that gives 0 (an ellipse that cannot be split).
 int DrawShapeListScaled(CDC* dc, const CShapeList& shapes, CRect target, CRect source);
-// The shapes a preview draws at most. A longer list is drawn from every k-th shape, k
-// the least that keeps within it: each shape draws a bounded number of points, so a
-// drawing of any size previews in the time of this many, and the sample still spreads
-// over the whole drawing.
-inline constexpr std::size_t kPreviewShapeBudget = 1000;
-// DrawShapeListScaled within a budget of shapes, as above.
-int DrawShapeListSampled(CDC* dc, const CShapeList& shapes, CRect target, CRect source,
-                         std::size_t budget = kPreviewShapeBudget);
+// The same picture at a cost the preview's pixels bound, whatever the drawing holds:
+// every shape is seen, but only what shows is drawn. Each path is reduced to the
+// device pixels it covers (its points that fall in the pixel of the point before are
+// merged with it; arcs, circles and curves are flattened at the target's scale as the
+// whole drawing flattens them), and a segment, circle or curve is drawn only when it
+// sets a pixel that no figure drawn after it covers. So at most one figure a pixel is
+// drawn (figures, when given, is set to how many were), the pixels and their colours
+// are those DrawShapeListScaled gives with copying pens, and the result is its result.
+// A figure repeated at the target's scale is measured once. Pixels more than two beyond
+// the target (a caller's source smaller than the shapes) are left out; what the preview
+// keeps besides the shapes is a stamp a pixel and a fixed table of figures seen.
+int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect source,
+                         std::size_t* figures = nullptr);
 // Marks a preview whose drawing would make more than one design may hold
 // (model/DesignLimits.h), so it is not opened only to be refused: a red cross from
 // corner to corner of the frame, two pixels wide.

@@ -27,6 +27,9 @@ constexpr int kInsetHigh = 32667;
 constexpr double kFittedSide = 31000.0;
 // The readers' status for a file that needs more memory than there is.
 constexpr short kImportOutOfMemory = -8;
+// The readers' status for a file that could not be read ("Failed to read the file."),
+// said of a picture that is not there or that no image reader can decode.
+constexpr short kPictureUnreadable = -5;
 
 bool OutsideRange(const CRect& r)
 {
@@ -529,15 +532,22 @@ void CQV518KView::OnImageImportFromFile()
         m_Document.GetImageOutlinesRect(placement, false);
         m_Document.m_ImagePath.clear();
     } else {
+        // Read apart first: a picture that is refused leaves the background there was,
+        // its path and its place as they were, and says why.
+        CPicture picture;
+        const EPictureLoad loaded = picture.Load(path);
+        if (loaded == EPictureLoad::TooLarge) {
+            AfxMessageBox(LoadDocumentString(kIdsPictureTooLarge), MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        if (loaded != EPictureLoad::Loaded) {
+            ShowFileErrorMessage(kPictureUnreadable);
+            return;
+        }
         m_Document.DeleteImageOutlines();
-        m_Document.m_Picture.Release();
+        m_Document.m_Picture = std::move(picture);
         m_Document.m_ImageRect = CImageRect();
         m_Document.m_ImagePath = path;
-        const EPictureLoad loaded = m_Document.m_Picture.Load(path);
-        if (loaded == EPictureLoad::TooLarge)
-            AfxMessageBox(LoadDocumentString(kIdsPictureTooLarge), MB_OK | MB_ICONEXCLAMATION);
-        if (loaded != EPictureLoad::Loaded)
-            return;
         CSize size;
         DrawOnClient([&](CDC& dc) { size = m_Document.m_Picture.GetSize(&dc); });
         if (hoop) {

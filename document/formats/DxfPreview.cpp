@@ -35,11 +35,11 @@ int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int 
     if (drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes) < 0 || shapes.empty())
         return 0;
     drawing.Clear();
-    // Drawn within a budget of shapes, whatever the drawing holds; one that would make
+    // Drawn at a cost the thumbnail's pixels bound, whatever it holds; one that would make
     // more than a design may hold is marked so, counted as its open counts it and no
     // further than the limit (lengths and pitch in millimetres: the count does not
     // depend on the scale the shapes were fitted to).
-    const int drawn = DrawShapeListSampled(dc, shapes, frame, GetShapesRect(shapes));
+    const int drawn = DrawShapeListPreview(dc, shapes, frame, GetShapesRect(shapes));
     if (!FitsOneDesign({}, EstimateShapesDesign(shapes, unit * 2.0)))
         DrawOverLimitMark(dc, frame);
     return drawn;

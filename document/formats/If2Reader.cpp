@@ -643,10 +643,10 @@ short CSatra::ReadData(std::span<const std::uint8_t> bytes, double mmPerModelUni
     // Counted first: a program past the limit is refused before its points take memory.
     Interpreter counter(mmPerModelUnit, true);
     if (!counter.Run(text))
-        return kIf2IncorrectFile;
+        return kIf2TooManyPoints;
     Interpreter interpreter(mmPerModelUnit, false, counter.count);
     if (!interpreter.Run(text))
-        return kIf2IncorrectFile;
+        return kIf2TooManyPoints;
     m_NeedlePoints = std::move(interpreter.points);
 
     int maxX = -32767;

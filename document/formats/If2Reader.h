@@ -14,6 +14,9 @@ class CDC;
 // Statuses of CSatra::ReadFile.
 inline constexpr short kIf2ReadOk = 0;
 inline constexpr short kIf2IncorrectFile = -13;
+// The program would make more needle points than kIf2MaxNeedlePoints: its own refusal,
+// which names the limit.
+inline constexpr short kIf2TooManyPoints = -16;
 
 // Bounds that keep a hostile program from exhausting memory. Larger files are refused
 // unread. No straight move inside the model range is longer than the range's diagonal
@@ -36,9 +39,10 @@ public:
     CSatra() = default;
     virtual ~CSatra() = default;
 
-    // Reads the program at millimetres per model unit: 0, or kIf2IncorrectFile when the file
-    // cannot be opened (regular files only), is too large, has no "%" line or makes too many
-    // points. The points stay where the program puts them; the extents are measured.
+    // Reads the program at millimetres per model unit: 0, kIf2IncorrectFile when the file
+    // cannot be opened (regular files only), is too large or has no "%" line, or
+    // kIf2TooManyPoints when it makes too many points. The points stay where the program
+    // puts them; the extents are measured.
     short ReadFile(const QString& path, double mmPerModelUnit);
     // The same on the program's bytes.
     short ReadData(std::span<const std::uint8_t> bytes, double mmPerModelUnit);

@@ -200,9 +200,10 @@ TEST(DocumentDxf, ImageImportReplacesTheImageOutlines)
     ASSERT_TRUE(doc.ImportDxfAsImage(path));
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(doc.m_Scale, 0.025);
-    // Joined like an opening's outlines, and stitched again by the joining.
+    // Joined like an opening's outlines, but without stitches: an image is not sewn.
     ASSERT_EQ(doc.m_ImageOutlines.size(), 1u);
     EXPECT_EQ(doc.m_ImageOutlines[0]->m_PunchPoints.size(), 3u);
+    EXPECT_TRUE(doc.m_ImageOutlines[0]->m_NeedlePoints.empty());
     EXPECT_TRUE(doc.m_Outlines.empty());
 }
 

@@ -203,8 +203,8 @@ TEST(DxfDesignBudget, TheTableOfHostileDrawingsOpensOrIsRefusedWithinTheBound)
     }
 }
 
-// The previews pay for none of it: the thumbnail and the layer preview draw a bounded
-// sample of the shapes, and a drawing over the limit is crossed out in both, counted
+// The previews pay for none of it: the thumbnail and the layer preview draw at most a
+// figure a pixel (model/ScaledPreview.h), and a drawing over the limit is crossed out in both, counted
 // no further than the limit. Time and memory are the reader's own (its bounds on what
 // insertions make), and the child may not take more than 1 GiB.
 TEST(DxfDesignBudget, PreviewsOfTheHostileDrawingsAreBoundedAndCrossedOutOverTheLimit)
@@ -279,8 +279,10 @@ TEST(DxfDesignBudget, TheEstimateFollowsTheStitchesEachShapeMakes)
 // An import counts what the design and the waiting outlines already hold: a drawing of
 // 1,000 lines joins a design of 65,000 outlines only up to the 65,535 a design file
 // counts, so it is refused and the design and the waiting outlines stay as they were.
-// The picture import of a drawing over the limit is refused with the same text and
-// keeps the image outlines there are.
+// The picture import makes no stitches, so it counts none: 40,000 circles, whose
+// stitches would pass the limit, come in as image outlines without any; a drawing of
+// more outlines than a design holds is refused with the same text and keeps the image
+// outlines there are.
 TEST(DxfDesignBudget, ImportsCountWhatTheDesignHoldsAndKeepItWhenRefused)
 {
     designbudget::ClearChoice clear;
@@ -319,8 +321,44 @@ TEST(DxfDesignBudget, ImportsCountWhatTheDesignHoldsAndKeepItWhenRefused)
     picture.m_ImageOutlines.push_back(std::make_unique<COutline>());
     boxes.Clear();
     designbudget::AcceptLayerDialog();
-    EXPECT_FALSE(picture.ImportDxfAsImage(circles));
-    EXPECT_EQ(picture.m_ImageOutlines.size(), 1u);
+    EXPECT_TRUE(picture.ImportDxfAsImage(circles));
+    EXPECT_EQ(picture.m_ImageOutlines.size(), 40000u);
+    EXPECT_EQ(CQV518KDoc::CountOutlines(picture.m_ImageOutlines).needlePoints, 0u);
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    const QString more = designbudget::MakeDrawing(dir, QStringLiteral("circles"), 65536);
+    designbudget::AcceptLayerDialog();
+    EXPECT_FALSE(picture.ImportDxfAsImage(more));
+    EXPECT_EQ(picture.m_ImageOutlines.size(), 40000u);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsDesignTooLarge));
+}
+
+// The picture import of 40,000 circles of 400 mm, some 33 million stitches as a
+// design, takes only what the drawing and its outlines take: no stitch is made, not
+// even for a while, in a child that may not take more than 1 GiB.
+TEST(DxfDesignBudget, ThePictureImportMakesNoStitches)
+{
+    designbudget::ClearChoice clear;
+    QTemporaryDir dir;
+    const QString circles = designbudget::MakeDrawing(dir, QStringLiteral("circles"), 40000);
+    int outlines = -1;
+    const ChildCost cost = MeasureInChild(
+        [&] {
+            LimitMemoryGrowth(designbudget::kHeadroom);
+            RegisterDocumentStrings();
+            CMessageBoxRecorder boxes;
+            CQV518KDoc picture;
+            designbudget::AcceptLayerDialog();
+            if (!picture.ImportDxfAsImage(circles) || !boxes.Boxes().empty() ||
+                CQV518KDoc::CountOutlines(picture.m_ImageOutlines).needlePoints != 0)
+                return -1;
+            return static_cast<int>(picture.m_ImageOutlines.size());
+        },
+        &outlines);
+    ASSERT_TRUE(cost.ok);
+    EXPECT_EQ(outlines, 40000);
+    EXPECT_LT(cost.peakGrowthKiB, 256 * 1024);
+    std::printf("picture import of 40000 circles: %.1f s, peak +%ld MiB\n", cost.seconds,
+                cost.peakGrowthKiB / 1024);
 }

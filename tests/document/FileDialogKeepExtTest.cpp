@@ -110,6 +110,32 @@ TEST(FileDialogKeepExt, ChangingTheTypeFixesTheNameOfASaveAndEmptiesThatOfAnOpen
     }
 }
 
+// An open dialog reads the file named as typed, whatever type is chosen: a drawing
+// typed while the picture type is chosen stays a drawing (it became "x.bmp", a file
+// that is not there), and a name typed without an extension is not given one.
+TEST(FileDialogKeepExt, AnOpenDialogKeepsTheNameTyped)
+{
+    QTemporaryDir dir;
+    const QString filter = QStringLiteral("Image Files (*.bmp *.jpg)|*.bmp;*.jpg|DXF Files (*.dxf)|*.dxf|");
+    for (const char* name : {"x.dxf", "photo.png", "photo"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    CMessageBoxRecorder boxes;
+    for (const char* typed : {"x.dxf", "photo.png", "photo"}) {
+        SCOPED_TRACE(typed);
+        ShownDialog shown(true, filter, dir.path());
+        shown.dialog.SetFilterIndex(1);
+        shown.Confirm(QString::fromLatin1(typed));
+        EXPECT_EQ(shown.dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(shown.dialog.GetPathName(), dir.filePath(QString::fromLatin1(typed)));
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+    // The name given to the dialog stays too.
+    const CFileDlgEx given(true, QString(), QStringLiteral("plan.dxf"), 0, filter);
+    EXPECT_EQ(given.selectedFiles().value(0).section(QLatin1Char('/'), -1), "plan.dxf");
+}
+
 TEST(FileDialogKeepExt, ExtensionListsFollowThePatterns)
 {
     CFileDlgEx images(true, QString(), QString(), 0,

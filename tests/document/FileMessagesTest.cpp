@@ -31,6 +31,8 @@ TEST(FileMessages, EachErrorStatusShowsItsText)
         {-10, "The file's version is wrong."},
         {-13, "This is an incorrect file. "},
         {-14, "There is no data which can be read. "},
+        {-16,
+         "This program would make more needle points than a program may hold (1000000). It cannot be read."},
         {-11, ""},
         {-12, ""},
         {0, ""},

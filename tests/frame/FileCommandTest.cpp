@@ -34,34 +34,6 @@
 
 namespace {
 
-// Runs answer on the next modal dialog of type Dialog once it shows. A dialog of
-// another type, or one the answer leaves open, is rejected, so no test hangs on it.
-template <class Dialog> void AnswerNextDialog(std::function<void(Dialog&)> answer)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr) {
-            if (++*tries > 500)
-                timer->deleteLater();
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        if (auto* dialog = dynamic_cast<Dialog*>(modal))
-            answer(*dialog);
-        // A dialog may confirm in a step of its own; one still open a while later is
-        // rejected.
-        QTimer::singleShot(1000, [box = QPointer<QWidget>(modal)] {
-            if (auto* dialog = qobject_cast<QDialog*>(box.data());
-                dialog && dialog == QApplication::activeModalWidget())
-                dialog->reject();
-        });
-    });
-    timer->start(10);
-}
-
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);

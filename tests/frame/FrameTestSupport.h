@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -15,8 +18,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 // A design of two stitch lines meeting at one corner, written as a design file: a
 // horizontal line in palette colour 1 (model x -4000..4000 at y -4000) and a vertical
@@ -140,4 +146,32 @@ inline QString RunChildTestOn1280By1024(const char* marker, const QString& filte
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("SKIPPED"))) << out.toStdString();
     return out;
+}
+
+// Runs answer on the next modal dialog of type Dialog once it shows. A dialog of
+// another type, or one the answer leaves open, is rejected, so no test hangs on it.
+template <class Dialog> inline void AnswerNextDialog(std::function<void(Dialog&)> answer)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            if (++*tries > 500)
+                timer->deleteLater();
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (auto* dialog = dynamic_cast<Dialog*>(modal))
+            answer(*dialog);
+        // A dialog may confirm in a step of its own; one still open a while later is
+        // rejected.
+        QTimer::singleShot(1000, [box = QPointer<QWidget>(modal)] {
+            if (auto* dialog = qobject_cast<QDialog*>(box.data());
+                dialog && dialog == QApplication::activeModalWidget())
+                dialog->reject();
+        });
+    });
+    timer->start(10);
 }

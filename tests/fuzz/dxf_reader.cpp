@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the DXF reader and, when it reads them, to the layer
-// list, the colour list, the conversion into shapes with and without fitting, and the
-// open dialog's picture (the conversion the picture makes, drawn into an image) and the
-// layer list's conversion of every layer in one walk (checked against each alone): every
-// input must be refused or read, converted and drawn without a fault or a hang.
+// list, the colour list, the conversion into shapes with and without fitting, the open
+// dialog's picture (the conversion the picture makes, drawn whole and as the preview
+// draws it, which must give the same pixels) and the layer list's conversion of every
+// layer in one walk (checked against each alone): every input must be refused or read,
+// converted and drawn without a fault or a hang.
 #include "document/formats/Dxf.h"
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
@@ -56,9 +57,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     unit = 0.05;
     if (dxf.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes) >= 0 && !shapes.empty()) {
-        QImage image(32, 32, QImage::Format_RGB32);
-        CDC dc(image);
-        DrawShapeListScaled(&dc, shapes, CRect(1, 1, 31, 31), CDXF::GetShapesRect(shapes));
+        // The preview gives the whole drawing's picture and result, with no more figures
+        // than the image has pixels.
+        const CRect target(1, 1, 31, 31), source = CDXF::GetShapesRect(shapes);
+        QImage whole(32, 32, QImage::Format_RGB32), preview(32, 32, QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        preview.fill(Qt::white);
+        std::size_t figures = 0;
+        int wholeResult = 0, previewResult = 0;
+        {
+            CDC dc(whole);
+            wholeResult = DrawShapeListScaled(&dc, shapes, target, source);
+        }
+        {
+            CDC dc(preview);
+            previewResult = DrawShapeListPreview(&dc, shapes, target, source, &figures);
+        }
+        if (preview != whole || previewResult != wholeResult || figures > 32 * 32)
+            __builtin_trap();
     }
     return 0;
 }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <numbers>
+#include <random>
 #include <vector>
 
 namespace {
@@ -49,6 +53,38 @@ QImage Polyline(int w, int h, const std::vector<CPoint>& points, COLORREF colour
 long Round(double v)
 {
     return v < 0 ? static_cast<long>(v - 0.5) : static_cast<long>(v + 0.5);
+}
+
+// A closed polyline of n vertices on a circle about the origin, one line shape a
+// segment, as a drawing's polyline becomes shapes.
+CShapeList PolylineCircleShapes(int vertices, int radius)
+{
+    CShapeList shapes;
+    const auto at = [&](int i) {
+        const double a = 2.0 * std::numbers::pi * i / vertices;
+        return CPoint(static_cast<int>(std::lround(radius * std::cos(a))),
+                      static_cast<int>(std::lround(radius * std::sin(a))));
+    };
+    for (int i = 0; i < vertices; ++i)
+        shapes.push_back(Shape(CShape::kLine, at(i), at((i + 1) % vertices)));
+    return shapes;
+}
+
+// A preview as the thumbnails draw one: a frame of paper, the shapes fitted into the
+// target; figures tells how many the preview drew.
+struct PreviewDrawn
+{
+    QImage image;
+    int result = -1;
+    std::size_t figures = 0;
+};
+
+template <class Draw> PreviewDrawn DrawnInto(int size, Draw&& draw)
+{
+    PreviewDrawn drawn{MakeImage(size, size, kWhite)};
+    CDC dc(drawn.image);
+    drawn.result = draw(dc);
+    return drawn;
 }
 
 } // namespace
@@ -300,4 +336,261 @@ TEST(DrawNeedlePointsScaled, ColourIndexOutsideThePaletteDrawsBlack)
     EXPECT_NO_THROW(DrawNeedlePointsScaled(&dc2, {}, points, same, same, false));
     solidBlack.insert(solidGreen.begin(), solidGreen.end());
     EXPECT_EQ(PixelsOf(none, kBlack), solidBlack);
+}
+
+// Previews of whole drawings (DrawShapeListPreview): every shape is seen and the
+// picture is the one the whole drawing gives (DrawShapeListScaled), yet no more figures
+// are drawn than the preview has pixels, however many shapes there are.
+
+namespace {
+
+// The shapes' bounds, as a drawing's preview takes them for its source.
+CRect ShapesBounds(const CShapeList& shapes)
+{
+    CRect bounds;
+    bool first = true;
+    for (const CShape& s : shapes) {
+        const CRect r = s.type == CShape::kEllipse ? s.GetEllipseRect() : s.GetBoundingRect(true);
+        bounds = first ? r
+                       : CRect(std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                               std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom));
+        first = false;
+    }
+    return bounds;
+}
+
+PreviewDrawn WholePicture(const CShapeList& shapes, int size, CRect target, CRect source)
+{
+    return DrawnInto(size, [&](CDC& dc) { return DrawShapeListScaled(&dc, shapes, target, source); });
+}
+
+PreviewDrawn PreviewPicture(const CShapeList& shapes, int size, CRect target, CRect source)
+{
+    PreviewDrawn drawn{MakeImage(size, size, kWhite)};
+    CDC dc(drawn.image);
+    drawn.result = DrawShapeListPreview(&dc, shapes, target, source, &drawn.figures);
+    return drawn;
+}
+
+} // namespace
+
+// Polyline circles of 1,500 and 3,000 vertices are whole rings in the Open dialog's
+// thumbnail (62 pixels inside its frame) and the layer choice's preview (118): the
+// paper inside is closed in, and every pixel drawn lies on the circle, within a pixel
+// and a half of its radius. A sample of every k-th segment left them dashed or dotted.
+TEST(ShapeListPreview, PolylineCirclesAreClosedRings)
+{
+    const int radius = 40000;
+    const CRect source(-radius, -radius, radius, radius);
+    struct Size
+    {
+        int image;
+        CRect target;
+    };
+    for (const Size size : {Size{64, CRect(1, 1, 63, 63)}, Size{128, CRect(5, 5, 123, 123)}}) {
+        for (const int vertices : {1500, 3000}) {
+            SCOPED_TRACE(testing::Message() << vertices << " vertices in " << size.image << " pixels");
+            const CShapeList shapes = PolylineCircleShapes(vertices, radius);
+            const PreviewDrawn preview = PreviewPicture(shapes, size.image, size.target, source);
+            const double centre = (size.target.left + size.target.right) / 2.0;
+            const double pixels = (size.target.right - size.target.left) / 2.0;
+            EXPECT_TRUE(IsEnclosed(preview.image, kWhite, static_cast<int>(centre), static_cast<int>(centre)))
+                << Picture(preview.image, kWhite);
+            for (const auto& [x, y] : PixelsNot(preview.image, kWhite))
+                EXPECT_NEAR(std::hypot(x - centre, y - centre), pixels, 1.5) << x << ", " << y;
+            EXPECT_EQ(preview.image, WholePicture(shapes, size.image, size.target, source).image);
+            EXPECT_EQ(preview.result, 1);
+        }
+    }
+}
+
+// Random drawings of every kind of shape in five colours, lying over one another: the
+// preview gives the whole drawing's pixels, colours included (the figure drawn last
+// over a pixel shows), within its target, under a clip and under a mapping of logical
+// units onto fewer pixels, and draws at most one figure a pixel.
+TEST(ShapeListPreview, GivesTheWholeDrawingsPixelsWithAtMostOneFigureAPixel)
+{
+    const COLORREF colours[] = {kBlack, RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), RGB(200, 120, 0)};
+    const auto drawing = [&](std::size_t count, unsigned seed, int spread) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> at(-spread, spread), small(-spread / 50, spread / 50),
+            radius(spread / 200, spread / 5), kind(0, 9), colour(0, 4);
+        std::uniform_real_distribution<double> angle(0.0, 2.0 * std::numbers::pi);
+        CShapeList shapes;
+        for (std::size_t i = 0; i < count; ++i) {
+            const CPoint a(at(random), at(random));
+            const CPoint near(a.x + small(random), a.y + small(random));
+            const COLORREF c = colours[colour(random)];
+            // Points on a circle about a, at angles a turn apart at most.
+            const int r = radius(random);
+            const double from = angle(random), sweep = angle(random);
+            const auto on = [&](double t) {
+                return CPoint(a.x + static_cast<int>(std::lround(r * std::cos(t))),
+                              a.y + static_cast<int>(std::lround(r * std::sin(t))));
+            };
+            switch (kind(random)) {
+            case 0:
+                shapes.push_back(
+                    Shape(CShape::kArc, on(from), on(from + sweep / 2), on(from + sweep), {}, c));
+                break;
+            case 1:
+                shapes.push_back(Shape(CShape::kCircle, a, on(from), {}, {}, c));
+                break;
+            case 2:
+                shapes.push_back(
+                    Shape(CShape::kCircle3Points, on(from), on(from + 2.0), on(from + 4.0), {}, c));
+                break;
+            case 3:
+                shapes.push_back(
+                    Shape(CShape::kEllipse, a, CPoint(a.x + r, a.y), CPoint(a.x, a.y + r / 2), {}, c));
+                break;
+            case 4:
+                shapes.push_back(
+                    Shape(CShape::kCurve, a, CPoint(14142, 14142), on(from), CPoint(0, -20000), c));
+                break;
+            case 5:
+            case 6:
+                shapes.push_back(Shape(CShape::kLine, a, CPoint(at(random), at(random)), {}, {}, c));
+                break;
+            default:
+                shapes.push_back(Shape(CShape::kLine, a, near, {}, {}, c));
+                break;
+            }
+        }
+        return shapes;
+    };
+    struct Case
+    {
+        const char* name;
+        std::size_t shapes;
+        int spread;
+        int image;
+        CRect target;
+    };
+    const Case cases[] = {
+        {"a few shapes in a thumbnail", 40, 20000, 64, CRect(1, 1, 63, 63)},
+        {"thousands in a thumbnail", 5000, 20000, 64, CRect(1, 1, 63, 63)},
+        {"thousands in a layer preview", 5000, 20000, 128, CRect(5, 5, 123, 123)},
+        {"a hundred thousand small ones", 100000, 30000, 128, CRect(5, 5, 123, 123)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CShapeList shapes = drawing(c.shapes, static_cast<unsigned>(c.shapes), c.spread);
+        const CRect source = ShapesBounds(shapes);
+        const PreviewDrawn whole = WholePicture(shapes, c.image, c.target, source);
+        const PreviewDrawn preview = PreviewPicture(shapes, c.image, c.target, source);
+        EXPECT_EQ(preview.image, whole.image);
+        EXPECT_EQ(preview.result, whole.result);
+        EXPECT_GE(PixelsNot(preview.image, kWhite).size(), 1u);
+        EXPECT_LE(preview.figures, std::size_t(c.image) * std::size_t(c.image));
+
+        // Clipped to a corner of the image.
+        const auto clipped = [&](auto draw) {
+            return DrawnInto(c.image, [&](CDC& dc) {
+                dc.IntersectClipRect(0, 0, c.image / 2, c.image / 3);
+                return draw(dc);
+            });
+        };
+        std::size_t figures = 0;
+        const PreviewDrawn clippedPreview =
+            clipped([&](CDC& dc) { return DrawShapeListPreview(&dc, shapes, c.target, source, &figures); });
+        EXPECT_EQ(clippedPreview.image,
+                  clipped([&](CDC& dc) { return DrawShapeListScaled(&dc, shapes, c.target, source); }).image);
+        EXPECT_LE(figures, std::size_t(c.image / 2) * std::size_t(c.image / 3));
+
+        // Three logical units to two pixels: points merge by the pixels they land in.
+        const auto mapped = [&](auto draw) {
+            return DrawnInto(c.image, [&](CDC& dc) {
+                dc.SetMapMode(MM_ANISOTROPIC);
+                dc.SetWindowExt(3, 3);
+                dc.SetViewportExt(2, 2);
+                return draw(dc);
+            });
+        };
+        const CRect logicalTarget(c.target.left * 3 / 2, c.target.top * 3 / 2, c.target.right * 3 / 2,
+                                  c.target.bottom * 3 / 2);
+        const PreviewDrawn mappedPreview = mapped(
+            [&](CDC& dc) { return DrawShapeListPreview(&dc, shapes, logicalTarget, source, &figures); });
+        EXPECT_EQ(mappedPreview.image, mapped([&](CDC& dc) {
+                                           return DrawShapeListScaled(&dc, shapes, logicalTarget, source);
+                                       }).image);
+        EXPECT_LE(figures, std::size_t(c.image) * std::size_t(c.image));
+    }
+}
+
+// An ellipse that cannot be split ends the whole drawing there, with 0: the preview
+// shows the shapes before it only and gives 0 too. An empty list draws nothing.
+TEST(ShapeListPreview, StopsWhereTheWholeDrawingStops)
+{
+    const CRect same(0, 0, 40, 40);
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    const CShape bad = Shape(CShape::kEllipse, {20, 20}, {20, 20}, {20, 20});
+    const CShapeList shapes{Shape(CShape::kLine, {2, 2}, {30, 2}, {}, {}, red), bad,
+                            Shape(CShape::kLine, {2, 6}, {30, 6}, {}, {}, blue), bad,
+                            Shape(CShape::kLine, {2, 2}, {30, 2}, {}, {}, blue)};
+    const PreviewDrawn preview = PreviewPicture(shapes, 40, same, same);
+    EXPECT_EQ(preview.result, 0);
+    EXPECT_EQ(preview.image, WholePicture(shapes, 40, same, same).image);
+    EXPECT_EQ(PixelsOf(preview.image, red).size(), 28u);
+    EXPECT_TRUE(PixelsOf(preview.image, blue).empty());
+    EXPECT_EQ(preview.figures, 1u);
+
+    const PreviewDrawn empty = PreviewPicture({}, 40, same, same);
+    EXPECT_EQ(empty.result, 0);
+    EXPECT_TRUE(PixelsNot(empty.image, kWhite).empty());
+}
+
+// Thousands of the same circle, line and curve in turning colours, as nested blocks
+// repeat one entity: each is measured once, the last copy's colour shows, and an
+// ellipse that cannot be split among them still ends the drawing where it stands.
+TEST(ShapeListPreview, RepeatedFiguresShowTheLastCopy)
+{
+    const CRect same(0, 0, 64, 64);
+    const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 160, 0)};
+    CShapeList shapes;
+    for (int i = 0; i < 3000; ++i) {
+        const COLORREF c = colours[i % 3];
+        shapes.push_back(Shape(CShape::kCircle, {32, 32}, {52, 32}, {}, {}, c));
+        shapes.push_back(Shape(CShape::kLine, {2, 60}, {60, 3}, {}, {}, colours[(i + 1) % 3]));
+        shapes.push_back(Shape(CShape::kCurve, {4, 4}, {14142, 14142}, {60, 30}, {0, -20000}, c));
+        if (i == 2000)
+            shapes.push_back(Shape(CShape::kEllipse, {20, 20}, {20, 20}, {20, 20}));
+    }
+    const PreviewDrawn preview = PreviewPicture(shapes, 64, same, same);
+    const PreviewDrawn whole = WholePicture(shapes, 64, same, same);
+    EXPECT_EQ(preview.image, whole.image);
+    EXPECT_EQ(preview.result, 0);
+    EXPECT_EQ(whole.result, 0);
+    EXPECT_LE(preview.figures, 3u);
+    EXPECT_FALSE(PixelsOf(preview.image, colours[0]).empty());
+}
+
+// Two million shapes, long lines across the drawing and short ones, into the Open
+// dialog's thumbnail: no more figures are drawn than it has pixels, and the picture is
+// the whole drawing's. The time limit only guards against a hang.
+TEST(ShapeListPreview, MillionsOfShapesDrawAtMostOneFigureAPixel)
+{
+    std::mt19937 random(72);
+    std::uniform_int_distribution<int> at(-30000, 30000), step(-40, 40);
+    CShapeList shapes;
+    for (int i = 0; i < 1000000; ++i) {
+        const CPoint a(at(random), at(random));
+        shapes.push_back(Shape(CShape::kLine, a, CPoint(at(random), at(random))));
+        shapes.push_back(
+            Shape(CShape::kLine, a, CPoint(a.x + step(random), a.y + step(random)), {}, {}, RGB(0, 0, 255)));
+    }
+    const CRect source(-30000, -30000, 30000, 30000), target(1, 1, 63, 63);
+    const auto start = std::chrono::steady_clock::now();
+    const PreviewDrawn preview = PreviewPicture(shapes, 64, target, source);
+    const auto previewed = std::chrono::steady_clock::now();
+    const PreviewDrawn whole = WholePicture(shapes, 64, target, source);
+    const auto drawn = std::chrono::steady_clock::now();
+    const std::chrono::duration<double> took = previewed - start, wholeTook = drawn - previewed;
+    // For the record: the preview's time beside the whole drawing's, and what it drew.
+    RecordProperty("previewMilliseconds", static_cast<int>(took.count() * 1000));
+    RecordProperty("wholeMilliseconds", static_cast<int>(wholeTook.count() * 1000));
+    RecordProperty("figures", static_cast<int>(preview.figures));
+    EXPECT_LE(preview.figures, 64u * 64u);
+    EXPECT_EQ(preview.image, whole.image);
+    EXPECT_LT(took.count(), 120.0);
 }

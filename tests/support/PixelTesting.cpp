@@ -1,5 +1,7 @@
 #include "support/PixelTesting.h"
 
+#include <vector>
+
 QImage MakeImage(int width, int height, COLORREF fill)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -48,4 +50,27 @@ std::string Picture(const QImage& image, COLORREF background, QRect area)
         text += '\n';
     }
     return text;
+}
+
+bool IsEnclosed(const QImage& image, COLORREF background, int x, int y)
+{
+    if (!image.rect().contains(x, y) || PixelAt(image, x, y) != background)
+        return false;
+    std::vector<bool> seen(std::size_t(image.width()) * std::size_t(image.height()), false);
+    std::vector<std::pair<int, int>> open{{x, y}};
+    seen[std::size_t(y) * std::size_t(image.width()) + std::size_t(x)] = true;
+    while (!open.empty()) {
+        const auto [px, py] = open.back();
+        open.pop_back();
+        if (px == 0 || py == 0 || px == image.width() - 1 || py == image.height() - 1)
+            return false;
+        for (const auto& [nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}}) {
+            const std::size_t at = std::size_t(ny) * std::size_t(image.width()) + std::size_t(nx);
+            if (!seen[at] && PixelAt(image, nx, ny) == background) {
+                seen[at] = true;
+                open.emplace_back(nx, ny);
+            }
+        }
+    }
+    return true;
 }

@@ -261,6 +261,61 @@ TEST_F(FileCommands, APictureTooLargeForTheBackgroundIsRefusedWithAMessage)
     EXPECT_EQ(Snapshots(), 1u);
 }
 
+// A picture that is refused, as too large or as one that cannot be read (a file that is
+// not there, or whose bytes no image reader decodes, such as a drawing typed under the
+// picture type), leaves the background picture there was as it was: the image, its
+// path and its place, and no change to undo. The one that cannot be read says so.
+TEST_F(FileCommands, ARefusedPictureLeavesThePictureThereWas)
+{
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString first = dir.filePath(QStringLiteral("first.bmp"));
+    ASSERT_TRUE(image.save(first, "BMP"));
+    fileFrame.imagePath = first;
+    Run(ID_FILE_IMPORT);
+    ASSERT_TRUE(doc.m_Picture.IsLoaded());
+    const CImageRect place = doc.m_ImageRect;
+    const QImage shown = doc.m_Picture.GetImage();
+    const std::size_t snapshots = Snapshots();
+
+    QByteArray lying(154, '\0');
+    const unsigned char head[] = {'B', 'M', 154, 0,    0,    0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
+                                  0,   0,   0,   0x88, 0x13, 0, 0, 0x88, 0x13, 0, 0,  1, 0, 24, 0};
+    std::copy(std::begin(head), std::end(head), lying.begin());
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"lying.bmp", lying, "The picture is too large to be used as the background image."},
+        {"drawing.bmp", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", "Failed to read the file."},
+        {"missing.bmp", {}, "Failed to read the file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        if (!c.bytes.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        boxes.Clear();
+        boxes.Reply(IDYES); // replace the picture there is
+        fileFrame.imagePath = path;
+        Run(ID_FILE_IMPORT);
+        ASSERT_EQ(boxes.Boxes().size(), 2u);
+        EXPECT_EQ(boxes.Boxes()[1].text, QString::fromLatin1(c.text));
+        EXPECT_EQ(doc.m_ImagePath, first);
+        EXPECT_EQ(doc.m_ImageRect, place);
+        ASSERT_TRUE(doc.m_Picture.IsLoaded());
+        EXPECT_EQ(doc.m_Picture.GetImage(), shown);
+        EXPECT_EQ(fileFrame.savedImageFolder, first);
+        EXPECT_EQ(Snapshots(), snapshots);
+    }
+}
+
 } // namespace view_file_commands_test
 
 namespace view_file_commands_test {

@@ -244,7 +244,7 @@ TEST(If2ReaderTest, TheDivisionOfAMoveAndThePointCountAreBounded)
     std::string many = "%\nG0 X0\nG99 X3\n";
     for (int i = 0; i < 301; ++i)
         many += (i % 2 == 0) ? "G1 X10000\n" : "G1 X-10000\n";
-    Interpret(many, kIf2IncorrectFile);
+    Interpret(many, kIf2TooManyPoints);
 }
 
 // A program of a few kilobytes that makes more needle points than the limit is refused
@@ -266,7 +266,7 @@ TEST(If2ReaderTest, AProgramPastThePointLimitIsRefusedBeforeItsPointsAreStored)
         &status);
     ASSERT_TRUE(cost.ok);
     RecordProperty("peakGrowthKiB", static_cast<int>(cost.peakGrowthKiB));
-    EXPECT_EQ(status, kIf2IncorrectFile);
+    EXPECT_EQ(status, kIf2TooManyPoints);
     EXPECT_LT(cost.peakGrowthKiB, 8 * 1024);
 
     // A program within the limit reads whole, into as many points as it makes and no more
