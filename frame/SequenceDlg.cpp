@@ -12,6 +12,7 @@
 #include "platform/DC.h"
 #include "platform/GdiObjects.h"
 #include "platform/MessageBox.h"
+#include "view/CommandGuard.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
 #include "view/ViewKeyCodes.h"
@@ -124,7 +125,10 @@ void CSequenceDlg::BuildControls()
     m_PositionCheck->setObjectName(QStringLiteral("1014"));
     connect(m_PositionCheck, &QCheckBox::clicked, this, [this] { RefreshLists(true, 2); });
     m_AutoButton = button(LoadFrameString(kIdsSequenceAutoSequence), 1015);
-    connect(m_AutoButton, &QPushButton::clicked, this, &CSequenceDlg::OnAutoSequence);
+    // A command of its own: what it throws (the orders' search finding no memory) ends
+    // it here, told once, and the window goes on.
+    connect(m_AutoButton, &QPushButton::clicked, this,
+            [this] { RunCommandGuarded([this] { OnAutoSequence(); }); });
     m_Swap = new QCheckBox(LoadFrameString(kIdsSequenceSwapStartEndPoint), this);
     m_Swap->setObjectName(QStringLiteral("1043"));
     m_Swap->setChecked(true);
@@ -872,7 +876,18 @@ void CSequenceDlg::OnAutoSequence()
     bool accepted = false;
     {
         CAutoSequence dialog(m_Swap->isChecked(), m_pView, this, types.m_bMethod);
-        if (dialog.ComputeOrders()) {
+        bool computed = false;
+        try {
+            computed = dialog.ComputeOrders();
+        } catch (...) {
+            // The search failed (no memory for it): the design keeps its order and its
+            // outlines their selection; the failure goes on to be told.
+            if (!marked.empty())
+                m_pView->SelectOutlinesByIndex(marked.data(), static_cast<int>(marked.size()));
+            RefreshLists(true, 2);
+            throw;
+        }
+        if (computed) {
             m_pAutoSequence = &dialog;
             accepted = dialog.DoModal() == IDOK;
             if (!accepted)

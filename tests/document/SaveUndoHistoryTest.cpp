@@ -11,6 +11,7 @@
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "support/ChildCost.h"
 #include "support/FileSizeLimit.h"
 #include "support/PlatformSandbox.h"
 
@@ -21,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -302,6 +305,99 @@ TEST_F(SaveUndoHistory, AFullDiskLeavesTheDesignAndItsHistoryAsTheyWere)
         return true;
     });
     EXPECT_TRUE(kept);
+}
+
+// The file is written, then the history's restart finds no memory: the saved state's
+// needle points, changed since the snapshot at the index, are packed anew into records
+// mapped on their own (larger than the pages kept for reuse), and a data-size limit met
+// right after the write refuses that mapping. The save stands (the file holds the design,
+// which is no longer marked changed, and nothing is said) and the history is kept as it
+// was, redo state included, so Undo and Redo still go to real states.
+TEST_F(SaveUndoHistory, ARestartWithoutMemoryAfterTheWriteKeepsTheSaveAndTheHistory)
+{
+    // 20 bytes a point packed: 34 MB of records, past the 32 MB the kept pages may hold,
+    // so the restart maps new ones.
+    constexpr int kPoints = 1'700'000;
+    const QString path = Path("big.emb");
+    int failed = -1;
+    // Everything runs in a child, since the limit is the whole process's; its result
+    // names the first check that failed, 0 when all held.
+    const ChildCost child = MeasureInChild(
+        [&]() -> int {
+            CQV518KDoc doc;
+            MakeCodedDesign(doc, kPoints);
+            // Kept within the design file's coordinates, so the file reads back as it is.
+            for (CNeedlePoint& point : doc.m_Outlines[0]->m_NeedlePoints)
+                point.x %= 30000;
+            doc.m_Outlines[0]->UpdateGeometry();
+            doc.PushUndoStock();
+            const SnapshotFields first = CaptureSnapshotFields(doc);
+            doc.m_DesignText = QStringLiteral("second");
+            doc.PushUndoStock();
+            doc.m_UndoIndex = 1;
+            doc.RestoreUndoStock(1);
+            // Changed since the snapshot at the index, in its last run of points.
+            doc.m_Outlines[0]->m_NeedlePoints[kPoints - 2].x += 3;
+            doc.m_DesignText = QStringLiteral("saved");
+            doc.SetModifiedFlag(true);
+            const SnapshotFields saved = CaptureSnapshotFields(doc);
+            const std::vector<const CDataStock*> stocks = {doc.m_UndoStocks[0].get(),
+                                                           doc.m_UndoStocks[1].get()};
+            const CNeedlePointArray firstPoints = doc.m_UndoStocks[0]->m_NeedlePoints[0].Unpack();
+
+            bool limited = false;
+            SetDesignWriter(DesignFileFormat::Emb, [&limited](CQV518KDoc& written, const QString& to) {
+                const short status = written.WriteEmbFile(to);
+                // What the process holds now and a little more: the restart's small
+                // allocations fit, a new mapping of its records does not.
+                LimitMemoryGrowth(std::size_t{8} << 20);
+                limited = true;
+                return status;
+            });
+            CMessageBoxRecorder boxes;
+            const bool ok = doc.OnSaveDocument(path);
+            rlimit unlimited{};
+            getrlimit(RLIMIT_DATA, &unlimited);
+            unlimited.rlim_cur = unlimited.rlim_max;
+            setrlimit(RLIMIT_DATA, &unlimited);
+            SetDefaultDesignFileFunctions();
+            if (!ok || !limited)
+                return 1; // the save failed, or was not written through the writer
+            if (!boxes.Boxes().empty())
+                return 2; // something was said
+            if (doc.IsModified())
+                return 3; // still marked changed
+            if (doc.m_UndoStocks.size() != 2 || doc.m_UndoIndex != 1 ||
+                doc.m_UndoStocks[0].get() != stocks[0] || doc.m_UndoStocks[1].get() != stocks[1])
+                return 4; // the history was restarted or lost (the restart did not fail)
+            if (doc.m_UndoStocks[0]->m_NeedlePoints[0].Unpack() != firstPoints)
+                return 5; // the snapshot at the index gave up its points
+            if (!IsSnapshotFields(saved, doc))
+                return 6; // the design changed
+            CQV518KDoc reread;
+            // The file holds the saved design: its text and the places of the large
+            // outline's needle points, the one changed before the save among them.
+            const auto samePlaces = [](const CNeedlePointArray& a, const CNeedlePointArray& b) {
+                return std::equal(
+                    a.begin(), a.end(), b.begin(), b.end(),
+                    [](const CNeedlePoint& p, const CNeedlePoint& q) { return p.x == q.x && p.y == q.y; });
+            };
+            if (reread.ReadEmbFile(path) < 0 || reread.m_DesignText != saved.designText ||
+                reread.m_Outlines.size() != 2 ||
+                !samePlaces(reread.m_Outlines[0]->m_NeedlePoints, doc.m_Outlines[0]->m_NeedlePoints))
+                return 7; // the file does not hold the design saved
+            doc.RestoreUndoStock(1);
+            if (!IsSnapshotFields(first, doc))
+                return 8; // undo
+            doc.m_UndoIndex = 2;
+            doc.RestoreUndoStock(2);
+            if (doc.m_DesignText != QStringLiteral("second"))
+                return 9; // redo
+            return 0;
+        },
+        &failed);
+    ASSERT_TRUE(child.ok) << "the child did not report back";
+    EXPECT_EQ(failed, 0) << "see the numbered checks above";
 }
 
 // The writer copies a picture from outside the picture folder into it and the design

@@ -1,5 +1,6 @@
 #include "frame/AppStartup.h"
 #include "FrameTestSupport.h"
+#include "document/DocumentStrings.h"
 #include "document/EditorStringIds.h"
 #include "frame/ChildFrm.h"
 #include "frame/CodeSettingWnd.h"
@@ -224,7 +225,8 @@ TEST_F(StartupTest, ADrawingTooLargeForADesignIsRefusedWithItsReasonAtStart)
     ASSERT_EQ(script.exitCode(), 0);
     const QString requested = dir.filePath(QStringLiteral("requested.emb"));
     ASSERT_TRUE(WriteCornerDesign(requested));
-    const QString reason = LoadString(kIdsDesignTooLarge);
+    // The document's own texts, registered here: the case may run before anything else has.
+    const QString reason = LoadDocumentString(kIdsDesignTooLarge);
     // The layer choice as OK with layer "0" gives it, for each start.
     app.Services().m_DxfLayers = {QStringLiteral("0")};
     EXPECT_EQ(startup::InitInstance(app, {drawing}), nullptr);

@@ -1,3 +1,4 @@
+#include "WorkerAllocationFault.h"
 #include "document/QV518KDoc.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
@@ -319,6 +320,69 @@ TEST_F(SequenceWindowTest, AutoSequenceOkKeepsTheChosenOrderAndCancelRestores)
         EXPECT_EQ(Colours(Doc()), ok ? (std::vector<WORD>{1, 3, 2}) : (std::vector<WORD>{1, 2, 3})) << ok;
         EXPECT_EQ(Doc().m_UndoIndex, undoBefore + (ok ? 1 : 0)) << ok;
     }
+}
+
+// The orders are searched on a worker thread. A search that finds no memory there (its
+// allocations refused) comes back to the window once the worker has ended, and the Auto
+// Sequence command ends there, told once: no order list opens, the design keeps its
+// order, history and selected outline, and the next Auto Sequence works.
+TEST_F(SequenceWindowTest, AutoSequenceWhoseSearchFindsNoMemoryIsToldOnceAndChangesNothing)
+{
+    CSequenceDlg& window = Open({StitchRun(100, 100, 1), StitchRun(3000, 3000, 2), StitchRun(200, 100, 3)});
+    window.SwapCheck()->setChecked(false);
+    const int undoBefore = Doc().m_UndoIndex;
+    const int second[] = {1};
+    ASSERT_TRUE(view->SelectOutlinesByIndex(second, 1));
+    auto* autoButton = window.findChild<QPushButton*>(QStringLiteral("1015"));
+    ASSERT_NE(autoButton, nullptr);
+    ASSERT_TRUE(autoButton->isEnabled());
+
+    // The order list, should it open all the same, is cancelled and counted.
+    int listed = 0;
+    QTimer lists;
+    lists.setInterval(10);
+    QObject::connect(&lists, &QTimer::timeout, [&listed] {
+        if (auto* orders = dynamic_cast<CAutoSequence*>(QApplication::activeModalWidget())) {
+            ++listed;
+            orders->Button(IDCANCEL)->click();
+        }
+    });
+    lists.start();
+    WhenModal<CSelSequenceType>([](CSelSequenceType* types) { types->Button(IDOK)->click(); });
+    long refused = 0;
+    {
+        const ScopedWorkerAllocationFault fault;
+        autoButton->click();
+        refused = fault.Refused();
+    }
+    lists.stop();
+    EXPECT_GT(refused, 0) << "the search allocated nothing on its thread";
+    EXPECT_EQ(listed, 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(
+        boxes.Boxes()[0].text.startsWith(QStringLiteral("The command was stopped by an internal error:")))
+        << boxes.Boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes.Boxes()[0].text.contains(QStringLiteral("bad_alloc")))
+        << boxes.Boxes()[0].text.toStdString();
+    EXPECT_EQ(Colours(Doc()), (std::vector<WORD>{1, 2, 3}));
+    EXPECT_EQ(Doc().m_UndoIndex, undoBefore);
+    EXPECT_FALSE(Doc().IsModified());
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+    EXPECT_EQ(view->m_Selecter.m_aSelection[0].m_nOutline, 1u);
+
+    // The window goes on: the next search orders the design.
+    boxes.Clear();
+    WhenModal<CSelSequenceType>([](CSelSequenceType* types) {
+        types->Button(IDOK)->click();
+        WhenModal<CAutoSequence>([](CAutoSequence* orders) {
+            orders->List()->setCurrentItem(orders->List()->topLevelItem(1));
+            WhenModal<CAutoSequence>([](CAutoSequence* shown) { shown->Button(IDOK)->click(); });
+        });
+    });
+    autoButton->click();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(Colours(Doc()), (std::vector<WORD>{1, 3, 2}));
+    EXPECT_EQ(Doc().m_UndoIndex, undoBefore + 1);
 }
 
 TEST_F(SequenceWindowTest, ClosingSavesThePlaceAndImageSizeInGroupEight)
