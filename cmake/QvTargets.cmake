@@ -148,7 +148,9 @@ function(qv_add_tests folder)
   target_compile_definitions(${tname} PRIVATE
     QV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     QV_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  # Every test has a time limit, so a hang fails instead of stalling the run.
+  # Every test has a time limit, so a hang fails instead of stalling the run. It guards a
+  # hang only: a shard takes a few minutes at most on a machine loaded with other test
+  # programs and busy loops, and the limit is far above that.
   if(QV_TEST_SHARDS GREATER 0)
     # GoogleTest's own sharding: shard i runs the cases whose index is i modulo the
     # count, in their usual order, and a failing case is named in the shard's output.
@@ -156,13 +158,13 @@ function(qv_add_tests folder)
     string(REPLACE "/" "." label "${folder}")
     foreach(i RANGE ${last})
       add_test(NAME ${label}.shard${i} COMMAND ${tname})
-      set_tests_properties(${label}.shard${i} PROPERTIES TIMEOUT 300
+      set_tests_properties(${label}.shard${i} PROPERTIES TIMEOUT 1800
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${i}")
     endforeach()
   else()
     gtest_discover_tests(${tname}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
-      DISCOVERY_TIMEOUT 60)
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800
+      DISCOVERY_TIMEOUT 600)
   endif()
 endfunction()
 

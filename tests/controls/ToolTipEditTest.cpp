@@ -132,7 +132,7 @@ TEST(ToolTipEditValues, SetterGetterAndKeysAgree)
 QString TipShownAt(CToolTipEdit& edit, const QPoint& pos)
 {
     QToolTip::hideText();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 120000));
     QHelpEvent help(QEvent::ToolTip, pos, edit.mapToGlobal(pos));
     QApplication::sendEvent(&edit, &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -163,7 +163,7 @@ TEST(ToolTipEditTip, ShowsTheLastRangeOverTheFirstArea)
     // Turning the tip off hides the one showing and shows no other.
     EXPECT_EQ(TipShownAt(edit, QPoint(10, 10)), second);
     edit.SetToolTipText(&second, FALSE);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 120000));
     EXPECT_EQ(TipShownAt(edit, QPoint(10, 10)), QString());
     QToolTip::hideText();
 }

@@ -23,8 +23,9 @@ QByteArray TwoLines()
                   "0", "11",      "100", "21",       "0",  "0",    "ENDSEC", "0",   "EOF"});
 }
 
-// Clicks a button of the layer dialog once it is the modal box; gives up after a few
-// seconds (the watchdog then closes the dialog and fails the test).
+// Clicks a button of the layer dialog once it is the modal box; gives up after two
+// minutes of looks, far past any loaded machine's wait (the watchdog then closes the
+// dialog and fails the test).
 void ClickInLayerDialog(int button, int* shown)
 {
     auto* timer = new QTimer;
@@ -34,7 +35,7 @@ void ClickInLayerDialog(int button, int* shown)
         if (dialog != nullptr && dialog->objectName() == QString::number(CLayerSelDlg::IDD)) {
             ++*shown;
             dialog->findChild<QPushButton*>(QString::number(button))->click();
-        } else if (++*tries < 200) {
+        } else if (++*tries < 12000) {
             return;
         }
         timer->stop();

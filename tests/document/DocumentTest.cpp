@@ -27,7 +27,11 @@ protected:
             .documents = m_dir.filePath(QStringLiteral("docs")) + QLatin1Char('/'),
             .pictures = m_dir.filePath(QStringLiteral("pics")) + QLatin1Char('/')});
         m_settings = std::make_unique<ScopedSettingsDirectory>(m_dir.path());
+        // The documents read the settings into services of the case's own, so what a
+        // case stores there (the DXF unit) is not left to the cases after it.
+        SetAppServices(&m_app);
     }
+    void TearDown() override { SetAppServices(nullptr); }
 
     QString DataFile(const QString& name) const { return m_dir.filePath(QStringLiteral("data/") + name); }
 
@@ -41,6 +45,7 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<platform::ScopedFolderOverride> m_folders;
     std::unique_ptr<ScopedSettingsDirectory> m_settings;
+    CAppServices m_app;
 };
 } // namespace
 

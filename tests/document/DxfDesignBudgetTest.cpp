@@ -45,7 +45,7 @@ QString MakeDrawing(const QTemporaryDir& dir, const QString& kind, int count = 0
         args << QString::number(count);
     QProcess process;
     process.start(QStringLiteral("/usr/bin/python3"), args);
-    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(process.waitForFinished(600000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return path;
 }
@@ -140,8 +140,9 @@ int PreviewAndTell(const QString& path)
     return a && b ? kRefused : !a && !b ? kOpened : kOther;
 }
 
-// Clicks OK in the layer dialog once it is the modal box; gives up after a few seconds
-// (the watchdog then closes the dialog and fails the test).
+// Clicks OK in the layer dialog once it is the modal box; gives up after two minutes of
+// looks, far past any loaded machine's wait (the watchdog then closes the dialog and
+// fails the test).
 void AcceptLayerDialog()
 {
     auto* timer = new QTimer;
@@ -150,7 +151,7 @@ void AcceptLayerDialog()
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog != nullptr && dialog->objectName() == QString::number(CLayerSelDlg::IDD)) {
             dialog->findChild<QPushButton*>(QString::number(IDOK))->click();
-        } else if (++*tries < 500) {
+        } else if (++*tries < 12000) {
             return;
         }
         timer->stop();

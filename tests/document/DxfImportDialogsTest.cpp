@@ -411,7 +411,7 @@ ChooserCost ChooseAndImportInChild(const QString& path, int layers)
                 {QStringLiteral("--gtest_filter=LayerSelDlgScalingChild.*")});
     // Its processor time is limited; the wall clock only guards against a child that
     // waits for nothing.
-    if (!child.waitForFinished(static_cast<int>(kScalingChildSeconds) * 4000)) {
+    if (!child.waitForFinished(static_cast<int>(kScalingChildSeconds) * 20000)) {
         child.kill();
         child.waitForFinished();
     }

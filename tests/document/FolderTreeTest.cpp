@@ -27,7 +27,7 @@ QStringList ChildNames(QTreeView& tree, const QString& folder)
     if (model->canFetchMore(node))
         model->fetchMore(node);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return model->rowCount(node) > 0 && !model->canFetchMore(node); }, 5000));
+        QTest::qWaitFor([&] { return model->rowCount(node) > 0 && !model->canFetchMore(node); }, 120000));
     QTest::qWait(100); // let the model's reader settle
     QStringList names;
     for (int row = 0; row < model->rowCount(node); ++row)

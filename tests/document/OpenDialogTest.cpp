@@ -669,13 +669,13 @@ TEST_F(OpenDialogTest, TheFolderTreeOpensAtTheListedFolder)
 
     // Once the model has read the folders above it, the node is still in view.
     const QModelIndex designs = model->index(m_dir.path() + "/designs");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(designs) == 81; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(designs) == 81; }, 120000));
     // The view lays out and follows the model's late rows in its own time, later on a
     // loaded machine: the node must come into view, however long the model takes.
     const auto inView = [&] {
         return tree->viewport()->rect().contains(tree->visualRect(tree->selectionModel()->currentIndex()));
     };
-    EXPECT_TRUE(QTest::qWaitFor(inView, 10000))
+    EXPECT_TRUE(QTest::qWaitFor(inView, 120000))
         << tree->visualRect(tree->selectionModel()->currentIndex()).y() << " in a viewport of height "
         << tree->viewport()->height();
 

@@ -8,6 +8,7 @@
 
 #include "document/DocumentFiles.h"
 #include "document/QV518KDoc.h"
+#include "platform/AddressSanitizer.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -29,6 +31,11 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+
+#ifdef QV_ADDRESS_SANITIZER
+// Gives the sanitizer's held-back freed blocks (its quarantine) back to the system.
+extern "C" void __sanitizer_purge_allocator();
+#endif
 
 namespace {
 
@@ -345,9 +352,25 @@ TEST_F(SaveUndoHistory, ARestartWithoutMemoryAfterTheWriteKeepsTheSaveAndTheHist
                                                            doc.m_UndoStocks[1].get()};
             const CNeedlePointArray firstPoints = doc.m_UndoStocks[0]->m_NeedlePoints[0].Unpack();
 
+            // One processor for the child, so the restart starts no helper threads: a
+            // helper joined once the limit is set would give its stack back (the
+            // threads' stack cache is full after earlier cases), room the records
+            // could take.
+            const int cpu = sched_getcpu();
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu >= 0 ? cpu : 0, &one);
+            if (cpu < 0 || sched_setaffinity(0, sizeof one, &one) != 0)
+                return 10; // the processors could not be narrowed
             bool limited = false;
             SetDesignWriter(DesignFileFormat::Emb, [&limited](CQV518KDoc& written, const QString& to) {
                 const short status = written.WriteEmbFile(to);
+#ifdef QV_ADDRESS_SANITIZER
+                // Blocks freed earlier (the design's arrays before they grew, the ones an
+                // undo replaced) are given back first: under the sanitizer they are held
+                // and let go by some later free, which would make room past the limit.
+                __sanitizer_purge_allocator();
+#endif
                 // What the process holds now and a little more: the restart's small
                 // allocations fit, a new mapping of its records does not.
                 LimitMemoryGrowth(std::size_t{8} << 20);

@@ -221,7 +221,7 @@ TEST_F(StartupTest, ADrawingTooLargeForADesignIsRefusedWithItsReasonAtStart)
     QProcess script;
     script.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral(QV_TEST_SUPPORT_DIR "/hostile_dxf.py"), QStringLiteral("circles"), drawing});
-    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_TRUE(script.waitForFinished(600000));
     ASSERT_EQ(script.exitCode(), 0);
     const QString requested = dir.filePath(QStringLiteral("requested.emb"));
     ASSERT_TRUE(WriteCornerDesign(requested));
@@ -679,7 +679,7 @@ TEST(StartupToolWindowChild, ASavedPlaceIsKeptOnTheScreen)
 
 TEST(StartupToolWindow, ASavedPlaceIsKeptOnA1280By1024Screen)
 {
-    RunChildTestOn1280By1024("QV_STARTUP_SCREEN_CHILD", QStringLiteral("StartupToolWindowChild.*"), 60000);
+    RunChildTestOn1280By1024("QV_STARTUP_SCREEN_CHILD", QStringLiteral("StartupToolWindowChild.*"), 600000);
 }
 
 } // namespace app_startup_test

@@ -72,7 +72,7 @@ private:
     {
         QWidget* popup = QApplication::activePopupWidget();
         QWidget* modal = QApplication::activeModalWidget();
-        if (std::chrono::steady_clock::now() - m_Start > std::chrono::seconds(8)) {
+        if (std::chrono::steady_clock::now() - m_Start > std::chrono::seconds(300)) {
             m_GaveUp = true;
             if (popup != nullptr)
                 popup->close();

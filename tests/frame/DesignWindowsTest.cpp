@@ -297,7 +297,7 @@ TEST(DesignWindowsChild, ToolWindowsNeverPlacedOpenInsideTheWorkArea)
 
 TEST(DesignWindowsPlaces, ToolWindowsNeverPlacedOpenInsideTheWorkArea)
 {
-    RunChildTestOn1280By1024("QV_TOOL_WINDOW_PLACE_CHILD", QStringLiteral("DesignWindowsChild.*"), 120000);
+    RunChildTestOn1280By1024("QV_TOOL_WINDOW_PLACE_CHILD", QStringLiteral("DesignWindowsChild.*"), 600000);
 }
 
 } // namespace design_windows_test

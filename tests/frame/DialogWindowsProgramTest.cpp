@@ -116,7 +116,7 @@ struct DialogWindowsProgram : ::testing::Test
         QProcess run;
         StartProgramUnderX(run, dir, script, {dir.filePath(QStringLiteral("corner.emb")), report}, {},
                            screen);
-        const bool ended = run.waitForFinished(240000);
+        const bool ended = run.waitForFinished(600000);
         if (!ended)
             run.kill();
         errors = QString::fromLocal8Bit(run.readAllStandardError()).toStdString();
@@ -250,7 +250,7 @@ exit 0
 )sh");
     QProcess run;
     StartProgramUnderX(run, dir, script, {report}, {}, QSize(1024, 768));
-    const bool ended = run.waitForFinished(240000);
+    const bool ended = run.waitForFinished(600000);
     if (!ended)
         run.kill();
     errors = QString::fromLocal8Bit(run.readAllStandardError()).toStdString();

@@ -93,7 +93,7 @@ finish() { kill $wm; wait $wm; exit 0; }
 saveas() { for try in 1 2 3; do w=$(xdotool search --onlyvisible --name '^Save As$' | head -1)
     [ -z "$w" ] && return 0
     xdotool windowactivate --sync "$w" >/dev/null 2>&1; xdotool key ctrl+a; xdotool type --delay 20 "$1"
-    xdotool key Return; for i in $(seq 50); do invisible '^Save As$' >/dev/null 2>&1 && return 0; sleep 0.1; done
+    xdotool key Return; for i in $(seq 3000); do invisible '^Save As$' >/dev/null 2>&1 && return 0; sleep 0.1; done
   done; echo "gave up saving as $1" >&2; return 1; }
 )sh");
 
@@ -128,7 +128,7 @@ ProgramReport RunProgram(const QTemporaryDir& dir, const QString& body, const QS
     run.setProcessChannelMode(QProcess::MergedChannels);
     StartProgramUnderX(run, dir, XWaitFunctions() + kDriver + body, QStringList{report} + args);
     ProgramReport result;
-    result.ran = run.waitForFinished(280000);
+    result.ran = run.waitForFinished(600000);
     if (!result.ran)
         run.kill();
     result.lines = QString::fromUtf8(ReadBytes(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -38,14 +38,14 @@ TEST(DrawingProgram, DrawsARectangleAndAPolylineAndSavesThem)
     QString steps =
         XDrawRectangleAndPolyline() + QStringLiteral("xdotool key ctrl+s; ") +
         // The save is done when the empty file has bytes.
-        QStringLiteral("for i in $(seq 60); do [ -s \"$2\" ] && break; sleep 0.5; done; sleep 0.5; ");
+        QStringLiteral("for i in $(seq 1200); do [ -s \"$2\" ] && break; sleep 0.5; done; sleep 0.5; ");
     const QString script =
         QStringLiteral("\"$1\" \"$2\" & pid=$!; "
                        "xdotool search --sync --onlyvisible --name '^QV518K' >/dev/null; sleep 3; ") +
         steps + QStringLiteral("kill $pid; wait $pid; exit 0");
     QProcess run;
     StartProgramUnderX(run, dir, script, {design});
-    const bool ended = run.waitForFinished(90000);
+    const bool ended = run.waitForFinished(600000);
     if (!ended)
         run.kill();
     ASSERT_TRUE(ended) << "the program did not end";

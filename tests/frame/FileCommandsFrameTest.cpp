@@ -136,7 +136,7 @@ int ColouredPixels(const QString& pdf, const QString& prefix)
     render.start(QStringLiteral("pdftoppm"),
                  {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
                   QStringLiteral("-singlefile"), pdf, prefix});
-    if (!render.waitForFinished(20000) || render.exitCode() != 0)
+    if (!render.waitForFinished(600000) || render.exitCode() != 0)
         return -1;
     const QImage page(prefix + QStringLiteral(".png"));
     if (page.isNull())
@@ -244,7 +244,7 @@ QSizeF PdfPageSize(const QString& pdf)
 {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!info.waitForFinished(20000) || info.exitCode() != 0)
+    if (!info.waitForFinished(600000) || info.exitCode() != 0)
         return {};
     const QRegularExpression line(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
     const QRegularExpressionMatch m = line.match(QString::fromLocal8Bit(info.readAllStandardOutput()));

@@ -157,7 +157,7 @@ template <class Dialog> inline void AnswerNextDialog(std::function<void(Dialog&)
     QObject::connect(timer, &QTimer::timeout, [timer, tries, answer] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr) {
-            if (++*tries > 500)
+            if (++*tries > 12000)
                 timer->deleteLater();
             return;
         }
@@ -167,7 +167,7 @@ template <class Dialog> inline void AnswerNextDialog(std::function<void(Dialog&)
             answer(*dialog);
         // A dialog may confirm in a step of its own; one still open a while later is
         // rejected.
-        QTimer::singleShot(1000, [box = QPointer<QWidget>(modal)] {
+        QTimer::singleShot(30000, [box = QPointer<QWidget>(modal)] {
             if (auto* dialog = qobject_cast<QDialog*>(box.data());
                 dialog && dialog == QApplication::activeModalWidget())
                 dialog->reject();

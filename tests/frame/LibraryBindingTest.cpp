@@ -56,7 +56,7 @@ ProgramStart Start(const QTemporaryDir& dir, bool trace)
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(dir.filePath(QFileInfo(QStringLiteral(QV518K_PROGRAM)).fileName()), {});
     ProgramStart run;
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(600000)) {
         process.kill();
         process.waitForFinished();
         return run;

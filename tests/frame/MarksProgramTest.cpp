@@ -69,7 +69,7 @@ TEST(MarksProgram, SelectPointShowsTheMarkAndTheConnectionLine)
     // The button where its image stands on the screen (looked for again while a loaded
     // machine is still painting the bar).
     steps += QStringLiteral("xdotool mousemove 1000 700; sleep 1; button=; "
-                            "for i in $(seq 10); do "
+                            "for i in $(seq 600); do "
                             "button=$(\"$3\" find \"$4/%1\" 0 16) && break; sleep 1; done; "
                             "[ -n \"$button\" ] || { echo no-button >&2; kill $pid; exit 3; }; "
                             "xdotool mousemove $button click 1; sleep 1.5; ")
@@ -83,7 +83,7 @@ TEST(MarksProgram, SelectPointShowsTheMarkAndTheConnectionLine)
     QProcess run;
     StartProgramUnderX(run, dir, script,
                        {design, QStringLiteral(QV_SCREEN_TOOL), QStringLiteral(QV_TOOLBAR_IMAGES), shot});
-    const bool ended = run.waitForFinished(120000);
+    const bool ended = run.waitForFinished(600000);
     if (!ended)
         run.kill();
     ASSERT_TRUE(ended) << "the program did not end";

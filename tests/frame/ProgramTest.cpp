@@ -83,7 +83,7 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
     const QString script =
         XWaitFunctions() +
         QStringLiteral("\"$1\" \"$2\" & pid=$!; started 300 762; : >\"$4\"; i=0; "
-                       "while [ ! -e \"$3\" ] && [ $i -lt 1800 ]; do sleep 0.1; i=$((i+1)); done; "
+                       "while [ ! -e \"$3\" ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i+1)); done; "
                        "kill $pid; wait $pid; exit 0");
     QProcess run;
     StartProgramUnderX(run, dir, script, {design, stop, ready}, QStringLiteral(" -fbdir ") + fb);
@@ -115,7 +115,7 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
             break;
     }
     QFile(stop).open(QIODevice::WriteOnly);
-    const bool ended = run.waitForFinished(120000);
+    const bool ended = run.waitForFinished(600000);
     if (!ended)
         run.kill();
     ASSERT_TRUE(ended) << "the program did not end";
@@ -180,7 +180,7 @@ TEST(Program, TheCapsLockPaneFollowsTheKeyboard)
         "cp \"$2/Xvfb_screen0\" \"$3/after\"; kill $pid; wait $pid; exit 0");
     QProcess run;
     StartProgramUnderX(run, dir, script, {fb, dir.path()}, QStringLiteral(" -fbdir ") + fb);
-    const bool ended = run.waitForFinished(90000);
+    const bool ended = run.waitForFinished(600000);
     if (!ended)
         run.kill();
     ASSERT_TRUE(ended) << "the program did not end";
@@ -236,9 +236,9 @@ TEST(Program, OpensEveryDesignOfItsCommandLineMaximised)
     const QString script =
         XWaitFunctions() +
         QStringLiteral("\"$1\" \"$2\" \"$3\" & pid=$!; started 300 762; : >\"$6\"; i=0; "
-                       "while [ ! -e \"$4\" ] && [ $i -lt 1800 ]; do sleep 0.1; i=$((i+1)); done; "
+                       "while [ ! -e \"$4\" ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i+1)); done; "
                        "sleep 0.6; xdotool mousemove 900 650 click 1; sleep 0.5; xdotool key ctrl+F6; "
-                       "while [ ! -e \"$5\" ] && [ $i -lt 3600 ]; do sleep 0.1; i=$((i+1)); done; "
+                       "while [ ! -e \"$5\" ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i+1)); done; "
                        "kill $pid; wait $pid; exit 0");
     QProcess run;
     StartProgramUnderX(run, dir, script, {first, second, go, stop, ready}, QStringLiteral(" -fbdir ") + fb);
@@ -278,7 +278,7 @@ TEST(Program, OpensEveryDesignOfItsCommandLineMaximised)
     QFile(go).open(QIODevice::WriteOnly);
     const QImage switched = settled(1, 2);
     QFile(stop).open(QIODevice::WriteOnly);
-    const bool ended = run.waitForFinished(120000);
+    const bool ended = run.waitForFinished(600000);
     if (!ended)
         run.kill();
     ASSERT_TRUE(ended) << "the program did not end";
@@ -370,7 +370,7 @@ TEST(Program, ShowsAColourOutsideThePaletteAsColourEight)
     const QString script =
         XWaitFunctions() +
         QStringLiteral("\"$1\" \"$2\" & pid=$!; started 300 762; : >\"$4\"; i=0; "
-                       "while [ ! -e \"$3\" ] && [ $i -lt 1800 ]; do sleep 0.1; i=$((i+1)); done; "
+                       "while [ ! -e \"$3\" ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i+1)); done; "
                        "kill -0 $pid && echo alive >\"$5\"; kill $pid; wait $pid; exit 0");
     QProcess run;
     StartProgramUnderX(run, dir, script, {design, stop, ready, alive}, QStringLiteral(" -fbdir ") + fb);
@@ -399,7 +399,7 @@ TEST(Program, ShowsAColourOutsideThePaletteAsColourEight)
             break;
     }
     QFile(stop).open(QIODevice::WriteOnly);
-    const bool ended = run.waitForFinished(120000);
+    const bool ended = run.waitForFinished(600000);
     if (!ended)
         run.kill();
     ASSERT_TRUE(ended) << "the program did not end";

@@ -50,7 +50,7 @@ ProgramRun RunUnderX(const QTemporaryDir& dir, const QString& script, const QStr
     all << args;
     run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")), all);
     ProgramRun result;
-    result.ended = run.waitForFinished(300000);
+    result.ended = run.waitForFinished(600000);
     if (!result.ended)
         run.kill();
     result.exitCode = run.exitCode();
@@ -93,7 +93,7 @@ TEST(StartupProgram, ASecondStartEndsAtOnceWithoutAWindow)
     const QString script =
         XWaitFunctions() + kDescribeWindows +
         QStringLiteral("\"$1\" & pid=$!; started 700 600; "
-                       "prev=-1; same=0; i=0; while [ $same -lt 3 ] && [ $i -lt 240 ]; do sleep 0.5; "
+                       "prev=-1; same=0; i=0; while [ $same -lt 3 ] && [ $i -lt 1200 ]; do sleep 0.5; "
                        "c=$(windows); "
                        "if [ \"$c\" = \"$prev\" ]; then same=$((same+1)); else same=0; fi; prev=$c; "
                        "i=$((i+1)); done; before=$prev; describe >\"$3.before\"; "
@@ -175,7 +175,7 @@ TEST(StartupProgram, AutosavedCopiesAreReopenedAndACutOneIsSetAside)
     ASSERT_TRUE(QFile::remove(data + QStringLiteral("Autosaved_two.ema")));
     // The main window takes the maximised design's name once it is open.
     const QString script2 = QStringLiteral(
-        "\"$1\" \"$2\" & pid=$!; timeout 60 xdotool search --sync --name '^QV518K - \\[requested\\]' "
+        "\"$1\" \"$2\" & pid=$!; timeout 600 xdotool search --sync --name '^QV518K - \\[requested\\]' "
         ">/dev/null; sleep 1; kill $pid; wait $pid; exit 0");
     const ProgramRun second = RunUnderX(dir, script2, {requested});
     ASSERT_TRUE(second.ended);
@@ -231,7 +231,7 @@ TEST(StartupProgram, AFileSizeLimitFailsTheWritesButNotTheStart)
     const QString report = dir.filePath(QStringLiteral("report"));
     const QString script =
         QStringLiteral("prlimit --fsize=200 \"$1\" & pid=$!; "
-                       "timeout 60 xdotool search --sync --name '^QV518K' >/dev/null; found=$?; sleep 1; "
+                       "timeout 600 xdotool search --sync --name '^QV518K' >/dev/null; found=$?; sleep 1; "
                        "kill -0 $pid; alive=$?; echo \"$found $alive\" >\"$2\"; "
                        "kill $pid; wait $pid; exit 0");
     const ProgramRun run = RunUnderX(dir, script, {report}, true);

@@ -134,7 +134,7 @@ kill $wm; wait $wm; exit 0
         QString::number(kThirdBarButton),
         QStringLiteral("%1 %2 %3").arg(kLanguageChinese).arg(kLanguageJapanese).arg(kLanguageEnglish)};
     StartProgramUnderX(run, dir, script, args);
-    const bool ended = run.waitForFinished(240000);
+    const bool ended = run.waitForFinished(600000);
     if (!ended)
         run.kill();
     ASSERT_TRUE(ended) << "the program did not end; "

@@ -127,7 +127,7 @@ protected:
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
         prmc.setProcessEnvironment(env);
         prmc.start(QV_PRMC_PROGRAM, {text, machines + name + ".PRM"});
-        ASSERT_TRUE(prmc.waitForFinished(10000));
+        ASSERT_TRUE(prmc.waitForFinished(600000));
         ASSERT_EQ(prmc.exitCode(), 0) << prmc.readAllStandardError().constData();
         ASSERT_TRUE(common.LoadModelParameters(machines + name + ".PRM"));
 

@@ -203,7 +203,7 @@ protected:
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
         prmc.setProcessEnvironment(env);
         prmc.start(QV_PRMC_PROGRAM, {text, machines + name + ".PRM"});
-        ASSERT_TRUE(prmc.waitForFinished(10000));
+        ASSERT_TRUE(prmc.waitForFinished(600000));
         ASSERT_EQ(prmc.exitCode(), 0) << prmc.readAllStandardError().constData();
         ASSERT_TRUE(common.LoadModelParameters(machines + name + ".PRM"));
 
@@ -367,7 +367,7 @@ TEST_F(ConversionRoutesTest, ARomWriteIntoAnImportedImageMakesItsSRecordCopy)
     // srec_cat turns the copy back into the image's first 64 KB.
     QProcess srec;
     srec.start("srec_cat", {Media() + "ROMA.MOT", "-Motorola", "-o", Media() + "back.bin", "-Binary"});
-    ASSERT_TRUE(srec.waitForFinished(20000));
+    ASSERT_TRUE(srec.waitForFinished(600000));
     ASSERT_EQ(srec.exitCode(), 0) << srec.readAllStandardError().toStdString();
     EXPECT_EQ(FileBytes(Media() + "back.bin"), FileBytes(Media() + "ROMA.BIN").left(0x10000));
 }

@@ -199,7 +199,7 @@ protected:
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
         prmc.setProcessEnvironment(env);
         prmc.start(QV_PRMC_PROGRAM, {text, machines + model + ".PRM"});
-        ASSERT_TRUE(prmc.waitForFinished(10000));
+        ASSERT_TRUE(prmc.waitForFinished(600000));
         ASSERT_EQ(prmc.exitCode(), 0);
     }
 };

@@ -169,7 +169,7 @@ protected:
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
         prmc.setProcessEnvironment(env);
         prmc.start(QV_PRMC_PROGRAM, {text, machines + "CARD31.PRM"});
-        ASSERT_TRUE(prmc.waitForFinished(10000));
+        ASSERT_TRUE(prmc.waitForFinished(600000));
         ASSERT_EQ(prmc.exitCode(), 0) << prmc.readAllStandardError().constData();
         ASSERT_TRUE(common.LoadModelParameters(machines + "CARD31.PRM"));
         stImportExportParam param;

@@ -140,7 +140,7 @@ bool RunSrecCat(const QStringList& args)
     }
     QProcess process;
     process.start(program, args);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
 }
 

@@ -131,7 +131,7 @@ public:
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
         prmc.setProcessEnvironment(env);
         prmc.start(QV_PRMC_PROGRAM, {text, Machines() + name + ".PRM"});
-        ASSERT_TRUE(prmc.waitForFinished(10000));
+        ASSERT_TRUE(prmc.waitForFinished(600000));
         ASSERT_EQ(prmc.exitCode(), 0) << prmc.readAllStandardError().toStdString();
     }
 

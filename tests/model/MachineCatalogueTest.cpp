@@ -198,7 +198,7 @@ protected:
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
         tool.setProcessEnvironment(env);
         tool.start(QStringLiteral(QV_BUILD_DIR "/qv_prmc"), {input, output});
-        EXPECT_TRUE(tool.waitForFinished(30000));
+        EXPECT_TRUE(tool.waitForFinished(600000));
         return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardError())};
     }
 

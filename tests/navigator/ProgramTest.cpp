@@ -47,8 +47,8 @@ TEST(NavigatorProgram, StartsAndEndsCleanly)
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(QV_NAVI_PROGRAM), {});
-        ASSERT_TRUE(program.waitForStarted(10000)) << lang;
-        const QDeadlineTimer deadline(60000);
+        ASSERT_TRUE(program.waitForStarted(600000)) << lang;
+        const QDeadlineTimer deadline(600000);
         while (!CatchesSignal(program.processId(), SIGTERM) && !deadline.hasExpired() &&
                program.state() == QProcess::Running)
             QThread::msleep(20);
@@ -56,7 +56,7 @@ TEST(NavigatorProgram, StartsAndEndsCleanly)
         // Still running after a while: the dialog is up and waiting for the user.
         EXPECT_FALSE(program.waitForFinished(1500)) << lang << ": ended on its own";
         program.terminate();
-        if (!program.waitForFinished(20000)) {
+        if (!program.waitForFinished(600000)) {
             program.kill();
             program.waitForFinished(5000);
             FAIL() << lang << ": did not end when asked";
@@ -94,7 +94,7 @@ for lang in en_US.UTF-8 ja_JP.UTF-8 zh_CN.UTF-8; do
     echo "$lang no box" >>"$report"; kill -9 $pid; wait $pid; continue
   fi
   kill -TERM $pid
-  end=$(($(date +%s) + 30))
+  end=$(($(date +%s) + 600))
   while kill -0 $pid 2>/dev/null && [ $(date +%s) -lt $end ]; do sleep 0.1; done
   if kill -0 $pid 2>/dev/null; then
     echo "$lang still running" >>"$report"; kill -9 $pid; wait $pid; continue
@@ -108,8 +108,8 @@ kill $wm
     QProcess run;
     run.setProcessChannelMode(QProcess::ForwardedChannels);
     StartUnderXvfb(run, dir, script, QStringLiteral(QV_NAVI_PROGRAM), {report});
-    ASSERT_TRUE(run.waitForStarted(10000));
-    if (!run.waitForFinished(280000)) {
+    ASSERT_TRUE(run.waitForStarted(600000));
+    if (!run.waitForFinished(600000)) {
         run.kill();
         run.waitForFinished(5000);
         FAIL() << "the script did not end";

@@ -34,7 +34,7 @@ bool RunApp(CQV518KNaviApp& app, const std::function<void(CQV518KNaviDlg&)>& act
         while (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     });
-    guard.start(60000);
+    guard.start(300000);
     return app.InitInstance();
 }
 

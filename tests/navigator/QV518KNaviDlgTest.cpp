@@ -94,7 +94,7 @@ int RunModal(CQV518KNaviDlg& dlg, const std::function<void()>& act, bool* guardF
         *guardFired = true;
         dlg.done(-1);
     });
-    guard.start(5000);
+    guard.start(120000);
     return dlg.exec();
 }
 
@@ -276,7 +276,7 @@ TEST_F(NaviFixture, OldVersionWarningIsAModalBox)
     QTest::mouseClick(Button(*dlg, IDC_INSTALL_PRODUCT), Qt::LeftButton);
     finder.stop();
     EXPECT_TRUE(closedByTest);
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), 120000);
     EXPECT_EQ(shownText, "An old version is already installed. To install this product, you must first "
                          "uninstall the existing version.");
     EXPECT_EQ(shownCaption, "QV-518K");

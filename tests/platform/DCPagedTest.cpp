@@ -456,7 +456,7 @@ bool RunTool(const QString& program, const QStringList& arguments, QByteArray* o
         return false;
     QProcess process;
     process.start(path, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         return false;
     if (output)

@@ -59,8 +59,13 @@ TEST_F(ResourcesTest, FallsBackToEnglishThenToNothing)
 
 TEST_F(ResourcesTest, LaterTablesAddAndReplace)
 {
+    // A module of its own: what this case adds stays out of the tables the other cases
+    // read, whatever their order.
+    const QString module = "ResourcesTestLaterTables";
+    RegisterStringTable(module, kLanguageFrench, kFrench);
     const StringResource more[] = {{41620, "Fichier de sauvegarde lu."}, {50000, "Nouveau"}};
-    RegisterStringTable(kTestModule, kLanguageFrench, more);
+    RegisterStringTable(module, kLanguageFrench, more);
+    const CResourceModuleScope own({module, kLanguageFrench});
     EXPECT_EQ(LoadString(41620), "Fichier de sauvegarde lu.");
     EXPECT_EQ(LoadString(50000), "Nouveau");
     EXPECT_EQ(LoadString(41619), "Échec de la génération des points.") << "earlier strings stay";

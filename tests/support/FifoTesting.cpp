@@ -11,7 +11,7 @@
 void ExpectPrompt(const std::function<void()>& fn, const QStringList& fifos, const char* what)
 {
     auto done = std::async(std::launch::async, fn);
-    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+    if (done.wait_for(std::chrono::seconds(120)) == std::future_status::ready)
         return done.get();
     ADD_FAILURE() << what << " blocked on a FIFO";
     while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kReturnedTrue = 10;
 constexpr int kReturnedFalse = 11;
-constexpr auto kChildTimeLimit = std::chrono::seconds(20);
+constexpr auto kChildTimeLimit = std::chrono::seconds(600);
 
 bool RunInLimitedChild(long limit, bool ignoreSignal, const std::function<bool()>& fn)
 {

@@ -19,8 +19,10 @@ class QWidget;
 class ModalWatchdog : public QObject
 {
 public:
-    // QV_TEST_MODAL_WATCHDOG_MS overrides the interval.
-    static constexpr int kDefaultIntervalMs = 5000;
+    // QV_TEST_MODAL_WATCHDOG_MS overrides the interval. A minute: far above the longest a
+    // test's own box stays up on a loaded machine (a progress box of slow work, a box its
+    // test's timer answers late), so only a box left open is closed.
+    static constexpr int kDefaultIntervalMs = 60000;
 
     explicit ModalWatchdog(int intervalMs = kDefaultIntervalMs);
     ~ModalWatchdog() override;

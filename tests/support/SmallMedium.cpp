@@ -19,7 +19,7 @@ namespace {
 constexpr int kMediumReturnedTrue = 10;
 constexpr int kMediumReturnedFalse = 11;
 constexpr int kMediumCannotMount = 12;
-constexpr auto kMediumChildTimeLimit = std::chrono::seconds(30);
+constexpr auto kMediumChildTimeLimit = std::chrono::seconds(600);
 
 } // namespace
 

@@ -16,16 +16,16 @@
 
 // Shell functions for the scripts. They wait for what the program shows rather than for
 // a fixed time, so that a run holds on a loaded machine, where a sanitizer build may take
-// many seconds to start or to answer a click. Each wait gives up after a minute, saying
-// on stderr what it waited for, and returns 1; the test's own checks then tell what went
-// wrong.
+// many seconds to start or to answer a click. Each wait gives up after ten minutes, far
+// past the slowest loaded figure, so only a hang meets it, saying on stderr what it waited
+// for, and returns 1; the test's own checks then tell what went wrong.
 //   until_holds WHAT CMD...   waits until CMD succeeds
 //   visible RE / invisible RE a window titled as RE is shown / none is
 //   windows                   the number of shown windows
 inline QString XvfbWaitFunctions()
 {
     return QStringLiteral(
-        "until_holds() { what=$1; shift; end=$(($(date +%s) + 60)); "
+        "until_holds() { what=$1; shift; end=$(($(date +%s) + 600)); "
         "until \"$@\" >/dev/null 2>&1; do "
         "if [ $(date +%s) -ge $end ]; then echo \"gave up waiting for $what\" >&2; return 1; fi; sleep 0.1; "
         "done; }; "

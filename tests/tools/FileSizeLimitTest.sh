@@ -49,7 +49,7 @@ QT_QPA_PLATFORM=offscreen HOME="$work" XDG_CONFIG_HOME="$work/config" \
     with_default_signal prlimit --fsize=0 "$navi" >"$work/navi.out" 2>&1 &
 navi_pid=$!
 ignored=no
-for _ in $(seq 1 200); do
+for _ in $(seq 1 6000); do
     mask=$(awk '/^SigIgn:/ { print $2 }' "/proc/$navi_pid/status" 2>/dev/null)
     if [ -n "$mask" ] && [ $(( 0x$mask & (1 << 24) )) -ne 0 ]; then
         ignored=yes

@@ -20,8 +20,8 @@ struct ShownMenu
     QStringList texts;
 };
 
-// Watches for the next popup for up to two seconds: records it, then triggers item
-// choose (or closes it when choose < 0).
+// Watches for the next popup for up to two minutes, far past any loaded machine's wait:
+// records it, then triggers item choose (or closes it when choose < 0).
 class PopupWatcher
 {
 public:
@@ -37,7 +37,7 @@ private:
                 return;
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (menu == nullptr) {
-                if (tries < 100)
+                if (tries < 6000)
                     Poll(shown, choose, tries + 1);
                 return;
             }

@@ -60,7 +60,7 @@ private:
     {
         QWidget* popup = QApplication::activePopupWidget();
         const bool looping = QWidget::mouseGrabber() == m_Port && popup == nullptr;
-        if (std::chrono::steady_clock::now() - m_Start > std::chrono::seconds(8)) {
+        if (std::chrono::steady_clock::now() - m_Start > std::chrono::seconds(300)) {
             m_Escaped = true;
             if (popup != nullptr)
                 popup->close();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QImage>
 #include <QTest>
 
@@ -50,6 +51,10 @@ struct ToolViewFixture : ::testing::Test
 {
     void SetUp() override
     {
+        // The pointer starts away from every window, wherever the case before left it: a
+        // first move to the point that case last moved to would be no move at all.
+        QCursor::setPos(QPoint(-10000, -10000));
+        QCoreApplication::processEvents();
         CZoomView::SetScreenMillimetresPerPixel(0.25);
         doc.OnNewDocument();
         doc.SetTitle(QStringLiteral("Tools"));

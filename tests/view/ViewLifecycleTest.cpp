@@ -187,7 +187,7 @@ TEST_F(ViewFixture, PrintedPageCarriesTheHeader)
     }
     QProcess text;
     text.start(pdftotext, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
+    ASSERT_TRUE(text.waitForFinished(600000));
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QStringLiteral("File Name:Design"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Date:"))) << out.toStdString();
@@ -198,7 +198,7 @@ TEST_F(ViewFixture, PrintedPageCarriesTheHeader)
     EXPECT_TRUE(out.contains(QStringLiteral("Sample"))) << out.toStdString();
     QProcess info;
     info.start(pdfinfo, {pdf});
-    ASSERT_TRUE(info.waitForFinished(30000));
+    ASSERT_TRUE(info.waitForFinished(600000));
     const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
         << infoText.toStdString();
@@ -226,7 +226,7 @@ TEST_F(ViewFixture, PrintedHeaderIsTwelvePointsTall)
         }
         QProcess text;
         text.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-        ASSERT_TRUE(text.waitForFinished(30000));
+        ASSERT_TRUE(text.waitForFinished(600000));
         const QString out = QString::fromUtf8(text.readAllStandardOutput());
         const QRegularExpression word(
             QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "

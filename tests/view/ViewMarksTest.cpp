@@ -498,7 +498,7 @@ TEST_F(ViewMarks, PrintingDrawsTheSewingArea)
     QProcess render;
     render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
                             QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
-    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_TRUE(render.waitForFinished(600000));
     const QImage page =
         QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(page.isNull());

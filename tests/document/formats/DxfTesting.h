@@ -36,11 +36,11 @@ inline PythonResult RunPeer(const QString& script, const QStringList& args = {})
     all += args;
     process.start(QString::fromLatin1(kPython), all);
     PythonResult result;
-    if (!process.waitForStarted(10000)) {
+    if (!process.waitForStarted(600000)) {
         ADD_FAILURE() << "cannot start " << kPython << " (the ezdxf peer is required)";
         return result;
     }
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(600000)) {
         process.kill();
         process.waitForFinished();
         ADD_FAILURE() << "the ezdxf script did not finish";

@@ -155,7 +155,7 @@ TEST(DesignInfoDlg, LastVersionIsTheFileTimeAsGnuDateWritesIt)
     date.setProcessEnvironment(env);
     date.start(QStringLiteral("date"), {QStringLiteral("-d"), QStringLiteral("@%1").arg(mtime),
                                         QStringLiteral("+%H:%M:%S, %B %d, %Y")});
-    ASSERT_TRUE(date.waitForFinished(5000));
+    ASSERT_TRUE(date.waitForFinished(120000));
     const QString expected = QString::fromLocal8Bit(date.readAllStandardOutput()).trimmed();
     ASSERT_FALSE(expected.isEmpty());
 

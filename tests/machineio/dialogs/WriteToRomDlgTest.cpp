@@ -463,7 +463,7 @@ TEST_F(WriteToRomDlgTest, MotFileConvertsBackToTheImagePaddedToItsType)
     const QString back = sandbox.Root() + "back.bin";
     QProcess srec;
     srec.start("srec_cat", {folder + "A.MOT", "-Motorola", "-o", back, "-Binary"});
-    ASSERT_TRUE(srec.waitForFinished(20000));
+    ASSERT_TRUE(srec.waitForFinished(600000));
     ASSERT_EQ(srec.exitCode(), 0) << srec.readAllStandardError().toStdString();
     QByteArray expected = ReadFile(folder + "A.BIN");
     expected.append(QByteArray(0x10000 - expected.size(), '\xFF'));
@@ -627,7 +627,7 @@ TEST_F(WriteToRomDlgTest, MotFileOfAnImportedImageIsTheRangeOfItsType)
     const QString back = sandbox.Root() + "back.bin";
     QProcess srec;
     srec.start("srec_cat", {folder + "A.MOT", "-Motorola", "-o", back, "-Binary"});
-    ASSERT_TRUE(srec.waitForFinished(20000));
+    ASSERT_TRUE(srec.waitForFinished(600000));
     ASSERT_EQ(srec.exitCode(), 0) << srec.readAllStandardError().toStdString();
     EXPECT_EQ(ReadFile(back), ReadFile(folder + "A.BIN").left(0x10000));
 }

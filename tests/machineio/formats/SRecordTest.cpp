@@ -51,7 +51,7 @@ bool RunPeer(const QString& program, const QStringList& args)
     }
     QProcess process;
     process.start(path, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
         return false;
