@@ -501,6 +501,9 @@ TEST_F(KeysFixture, ShiftMovesThePlacingFrameAtOnceExceptWhenInserting)
         GetAppServices().m_Clipboard.push_back(std::make_unique<COutline>(*doc.m_Outlines[0]));
         const QPoint at(120, 90);
         QCursor::setPos(Port()->mapToGlobal(at));
+        // The platform posts the move the pointer made: it is delivered here, not in a
+        // later case's event loop (where it would come as a move no one made).
+        QCoreApplication::processEvents();
         if (Port()->mapFromGlobal(QCursor::pos()) != at)
             GTEST_SKIP() << "the platform does not place the cursor";
         Run(inserting ? ID_EDIT_INSERT : ID_EDIT_PASTE);
