@@ -80,6 +80,13 @@ void CNeedleBudget::Count(const CNeedlePointArray& to, CPoint p)
     }
 }
 
+void CNeedleBudget::CountWorking()
+{
+    CNeedleBudget* budget = tCurrentBudget;
+    if (budget != nullptr && budget->m_Most != kNone && ++budget->m_Working > budget->m_WorkingMost)
+        throw CWalkPastBudget();
+}
+
 std::size_t CNeedleBudget::Mark()
 {
     return tCurrentBudget != nullptr ? tCurrentBudget->m_Working : 0;

@@ -35,7 +35,7 @@ public:
 // DropRepeatedNeedlePoints keeps at least one point of every such run, so a count past
 // the budget in the generation's own output means a result past it, and the walk ends
 // at once. Points appended to the generation's working arrays (a circle's or a side's
-// trial, a border's centre line) are counted apart against a wider bound, and a trial
+// trial, a border's centre line and zigzag) are counted apart against a wider bound, and a trial
 // that is thrown away gives its points back, so the work a walk can do before it stops
 // stays within a small multiple of the budget. The result itself is held to the budget
 // exactly by GenerateNeedlePoints; the walks only end sooner what could not fit.
@@ -52,6 +52,9 @@ public:
 
     // Counts p about to be appended to `to`; throws CWalkPastBudget past the budget.
     static void Count(const CNeedlePointArray& to, CPoint p);
+    // Counts a point a walk appends without a sink (a border's zigzag, whose last point
+    // may yet be moved) as working: throws CWalkPastBudget past the wider bound.
+    static void CountWorking();
     // The working arrays' count, to be given back when a trial's array is thrown away.
     static std::size_t Mark();
     static void GiveBack(std::size_t mark);
