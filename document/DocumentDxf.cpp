@@ -60,6 +60,19 @@ short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArr
     const CDesignCount limit = m_DrawingLimit;
     if (held.outlines > limit.outlines || held.needlePoints > limit.needlePoints)
         return kDesignTooLarge;
+    // Each outline takes one shape at least, so a drawing of no more shapes than the
+    // design has room for outlines needs no other count of them; one of more is first
+    // grouped without stitches, so that a drawing of more outlines than a design holds
+    // is refused before any stitch is made.
+    if (shapes.size() > limit.outlines - held.outlines) {
+        std::size_t outlines = 0;
+        bool cut = false;
+        ForEachDxfPunchGroup(
+            shapes, m_Scale, [&](CDxfPunchGroup&&) { return ++outlines <= limit.outlines - held.outlines; },
+            &cut);
+        if (outlines > limit.outlines - held.outlines)
+            return kDesignTooLarge;
+    }
     COutlineArray made;
     std::size_t needles = held.needlePoints;
     bool failed = false;

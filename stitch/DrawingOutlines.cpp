@@ -154,6 +154,13 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, CDesignC
         return count.outlines > stopPast.outlines || count.needlePoints > stopPast.needlePoints;
     };
     bool cut = false;
+    if (shapes.size() > stopPast.outlines) {
+        ForEachDxfPunchGroup(
+            shapes, scale, [&](CDxfPunchGroup&&) { return ++count.outlines <= stopPast.outlines; }, &cut);
+        if (past())
+            return count;
+        count.outlines = 0;
+    }
     CNeedlePointArray needles;
     ForEachDxfPunchGroup(
         shapes, scale,

@@ -67,5 +67,7 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
 // stops as soon as it passes `stopPast` in either count (the generation of the outline
 // that passes it stops there too), so a drawing far beyond the limit costs no more to
 // count than one just beyond it; a count past `stopPast` is only known to be past it.
+// A drawing of more shapes than `stopPast` allows outlines has its outlines counted
+// first, without stitches (each outline takes a shape at least).
 CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale,
                                 CDesignCount stopPast = {kMaxDesignOutlines, kMaxDesignNeedlePoints});

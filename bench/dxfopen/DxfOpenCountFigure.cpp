@@ -19,7 +19,9 @@
 // its outlines generated within the budget, against the same generation of the same
 // outlines with no budget (the budget's own cost), and against the open followed by the
 // layer choice's count of the whole drawing (each layer's mark, made as the open makes
-// it, of the shapes the choice has read for its previews). Medians of the pairs' ratios,
+// it, of the shapes the choice has read for its previews); and the open against the open
+// less the grouping pass it makes first for a drawing of more shapes than a design holds
+// outlines. Medians of the pairs' ratios,
 // taken in turns (thread processor time). The drawing of 200,000 entities is more
 // outlines than a design holds: its open is refused and its count stops past the limit.
 
@@ -86,6 +88,17 @@ int main(int argc, char** argv)
     const int turns = argc > 1 ? std::atoi(argv[1]) : 5;
     QTemporaryDir dir;
     CMessageBoxRecorder boxes;
+    if (argc > 2) {
+        // One open of the drawing named, with its layer "0": its time and what it gave.
+        const double start = ThreadMilliseconds();
+        GetAppServices().m_DxfLayers = {QStringLiteral("0")};
+        CQV518KDoc doc;
+        const short status = doc.ReadDxfFile(QString::fromLocal8Bit(argv[2]));
+        const CDesignCount made = CQV518KDoc::CountOutlines(doc.m_Outlines);
+        std::printf("status %d, %zu outlines, %zu needle points, %.0f ms\n", status, made.outlines,
+                    made.needlePoints, ThreadMilliseconds() - start);
+        return 0;
+    }
     for (const int entities : {10000, 50000, 200000}) {
         const QString path = dir.filePath(QStringLiteral("bench%1.dxf").arg(entities));
         {
@@ -134,7 +147,16 @@ int main(int argc, char** argv)
                     left -= o.m_NeedlePoints.size();
             }
         };
-        std::vector<double> budgetRatios, countRatios;
+        // What an open with more shapes than a design holds outlines adds: its outlines
+        // grouped once without stitches.
+        const auto group = [&] {
+            std::size_t outlines = 0;
+            bool cut = false;
+            ForEachDxfPunchGroup(
+                read, scale, [&](CDxfPunchGroup&&) { return ++outlines <= kMaxDesignOutlines; }, &cut);
+            return outlines;
+        };
+        std::vector<double> budgetRatios, countRatios, groupRatios;
         for (int t = 0; t < turns; ++t) {
             double start = ThreadMilliseconds();
             generate(COutline::kNoBudget);
@@ -151,6 +173,11 @@ int main(int argc, char** argv)
             open();
             const double counted_open = ThreadMilliseconds() - start;
             countRatios.push_back(counted_open / plain);
+            start = ThreadMilliseconds();
+            group();
+            const double grouped = ThreadMilliseconds() - start;
+            // The open less its grouping pass, against the open.
+            groupRatios.push_back(read.size() > kMaxDesignOutlines ? plain / (plain - grouped) : 1.0);
             if (counted.needlePoints != made.needlePoints)
                 std::printf("  count %zu against %zu made\n", counted.needlePoints, made.needlePoints);
             if (t == 0)
@@ -160,9 +187,10 @@ int main(int argc, char** argv)
                     entities, made.outlines, made.needlePoints, plain, counted_open, unlimited, limited);
         }
         std::printf(
-            "%d entities: generation within the budget / without: %.3f; layer choice's count + open / "
-            "open: %.3f (medians of %d pairs)\n",
-            entities, Median(budgetRatios), Median(countRatios), turns);
+            "%d entities (%zu shapes): generation within the budget / without: %.3f; open / open "
+            "without its count of outlines: %.3f; layer choice's count + open / open: %.3f (medians of %d "
+            "turns)\n",
+            entities, read.size(), Median(budgetRatios), Median(groupRatios), Median(countRatios), turns);
     }
     return 0;
 }

@@ -185,9 +185,11 @@ TEST(DxfDesignBudget, TheTableOfHostileDrawingsOpensOrIsRefusedWithinTheBound)
         {"nested4-circle", 0, kRefused},
         // 125,413 lines: more outlines than a design file counts.
         {"nested-line", 0, kRefused},
-        // The block's 20,000 vertices in each insertion the reader keeps.
-        {"polyline-block", 5000, kRefused},
-        {"polyline-block", 1000, kRefused},
+        // The block's 20,000 vertices in each insertion the reader keeps: their stitches,
+        // as generated, fit a design (the count of lengths and pitches that refused it
+        // counted more than were made).
+        {"polyline-block", 5000, kOpened},
+        {"polyline-block", 1000, kOpened},
         // Too wide for the scale a design takes: refused before anything is made (it
         // was made whole, 381 MB, and then refused with "Value overflowed. ").
         {"polyline-block-wide", 1000, kTooWide},
@@ -215,8 +217,8 @@ TEST(DxfDesignBudget, PreviewsOfTheHostileDrawingsAreBoundedAndCrossedOutOverThe
     designbudget::ClearChoice clear;
     QTemporaryDir dir;
     const TableCase cases[] = {
-        {"nested-circle", 0, kRefused},     {"circles", 40000, kRefused}, {"nested-line", 0, kRefused},
-        {"polyline-block", 5000, kRefused}, {"circles", 1000, kOpened},
+        {"nested-circle", 0, kRefused},    {"circles", 40000, kRefused}, {"nested-line", 0, kRefused},
+        {"polyline-block", 5000, kOpened}, {"circles", 1000, kOpened},
     };
     for (const TableCase& c : cases) {
         const QString path = designbudget::MakeDrawing(dir, QString::fromLatin1(c.kind), c.count);
@@ -411,7 +413,7 @@ TEST(DxfDesignBudget, RoundHolesAwayFromTheOriginOpenWithTheirOwnStitches)
 // outlines), and one whose stitches pass the limit only as they are made (10,000
 // polyline circles of radius 95 mm, each through the origin: 2,000,029 needle points)
 // is refused with the limit's message the moment it passes it, at a cost of the limit
-// at most, its previews crossed out.
+// at most (its previews count it as its open makes it: see the table above).
 TEST(DxfDesignBudget, LargeDrawingsOpenWholeOrAreRefusedAtTheLimit)
 {
     using namespace designbudget;
@@ -475,9 +477,6 @@ TEST(DxfDesignBudget, LargeDrawingsOpenWholeOrAreRefusedAtTheLimit)
         std::printf("%s: outcome %d, %.1f s, peak +%ld MiB\n", c.name, outcome, cost.seconds,
                     cost.peakGrowthKiB / 1024);
     }
-    int previewed = -1;
-    ASSERT_TRUE(MeasureInChild([&] { return PreviewAndTell(throughPath); }, &previewed).ok);
-    EXPECT_EQ(previewed, kRefused);
 }
 
 // An import counts what the design and the waiting outlines already hold: a drawing of
@@ -565,4 +564,54 @@ TEST(DxfDesignBudget, ThePictureImportMakesNoStitches)
     EXPECT_LT(cost.peakGrowthKiB, 256 * 1024);
     std::printf("picture import of 40000 circles: %.1f s, peak +%ld MiB\n", cost.seconds,
                 cost.peakGrowthKiB / 1024);
+}
+
+// The open counts what it makes as it makes it: a drawing whose outlines and their
+// stitches (and, when the choice joins paths, the joined outlines' stitches made again)
+// come to exactly what the design may hold opens, and with one needle point or one
+// outline less room it is refused (kDesignTooLarge, whose text the open shows), nothing
+// kept. The limit is lowered here to the drawing's own count, found by opening it with
+// room to spare, so both sides of it take milliseconds.
+TEST(DxfDesignBudget, TheOpenIsRefusedTheMomentWhatItMakesPassesTheLimit)
+{
+    using namespace designbudget;
+    designbudget::ClearChoice clear;
+    QTemporaryDir dir;
+    // Three circles away from the origin, a bulged closed polyline and two lines that
+    // meet end to end (one outline when joined).
+    const QString path =
+        WriteDrawing(dir, QStringLiteral("few"),
+                     Circle(-120, 80, 10) + Circle(150, -60, 4) + Circle(30, 30, 25) +
+                         ClosedPolyline({{-60, -60, 0.4}, {-20, -60, 0.0}, {-20, -20, 0.0}}) +
+                         Line(100, 100, 160, 100) + Line(160, 100, 160, 150));
+    CMessageBoxRecorder boxes;
+    const auto open = [&](bool connect, CDesignCount limit, CDesignCount* made) {
+        GetAppServices().m_DxfLayers = {QStringLiteral("0")};
+        GetAppServices().m_DxfConnect = connect;
+        CQV518KDoc doc;
+        doc.m_DrawingLimit = limit;
+        const short status = doc.ReadDxfFile(path);
+        GetAppServices().m_DxfConnect = false;
+        *made = CQV518KDoc::CountOutlines(doc.m_Outlines);
+        return status;
+    };
+    CDesignCount apart, joined, made;
+    ASSERT_GE(open(false, {kMaxDesignOutlines, kMaxDesignNeedlePoints}, &apart), 0);
+    ASSERT_GE(open(true, {kMaxDesignOutlines, kMaxDesignNeedlePoints}, &joined), 0);
+    EXPECT_EQ(apart.outlines, 6u);
+    EXPECT_EQ(joined.outlines, 5u);
+
+    EXPECT_GE(open(false, apart, &made), 0);
+    EXPECT_EQ(made.needlePoints, apart.needlePoints);
+    EXPECT_EQ(open(false, {apart.outlines, apart.needlePoints - 1}, &made), kDesignTooLarge);
+    EXPECT_EQ(made.outlines, 0u);
+    EXPECT_EQ(open(false, {apart.outlines - 1, apart.needlePoints}, &made), kDesignTooLarge);
+    EXPECT_EQ(made.outlines, 0u);
+    // Joined: the outlines first made and the joined ones made again are each held to it.
+    const CDesignCount both{apart.outlines, std::max(apart.needlePoints, joined.needlePoints)};
+    EXPECT_GE(open(true, both, &made), 0);
+    EXPECT_EQ(made.needlePoints, joined.needlePoints);
+    EXPECT_EQ(open(true, {both.outlines, both.needlePoints - 1}, &made), kDesignTooLarge);
+    EXPECT_EQ(made.outlines, 0u);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
