@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "stitch/GenerateNeedlePoints.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 
@@ -53,10 +54,10 @@ short CQV518KDoc::WriteDxfFile(const QString& path)
 short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArray& array, bool* tooLong,
                                    CDesignCount held)
 {
-    // The outlines are made one after another, each generation held to what the design
-    // has left: a drawing of a few bytes can ask for millions of shapes, each of
-    // thousands of stitches, and is refused the moment it passes the limit, having made
-    // no more than that. They are made apart, so that a refusal keeps nothing of them.
+    // The outlines are made in order, their generations held to what the design has left:
+    // a drawing of a few bytes can ask for millions of shapes, each of thousands of
+    // stitches, and is refused the moment it passes the limit, having made no more than
+    // that. They are made apart, so that a refusal keeps nothing of them.
     const CDesignCount limit = m_DrawingLimit;
     if (held.outlines > limit.outlines || held.needlePoints > limit.needlePoints)
         return kDesignTooLarge;
@@ -73,43 +74,50 @@ short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArr
         if (outlines > limit.outlines - held.outlines)
             return kDesignTooLarge;
     }
-    COutlineArray made;
+    // The outlines are made a batch at a time, each batch on the usable processors.
+    std::vector<COutline> made;
+    std::vector<short> statuses;
+    std::vector<CDxfPunchGroup> batch;
+    std::vector<WORD> colours;
     std::size_t needles = held.needlePoints;
-    bool failed = false;
     bool past = false;
     bool cut = false;
+    const auto flush = [&] {
+        const std::optional<std::size_t> points = MakeDxfOutlines(
+            batch, colours, m_MaxPitch, m_MinPitch, m_Scale, limit.needlePoints - needles, made, statuses);
+        past = past || !points;
+        if (points)
+            needles += *points;
+        batch.clear();
+        colours.clear();
+    };
     const bool dropped = ForEachDxfPunchGroup(
         shapes, m_Scale,
         [&](CDxfPunchGroup&& group) {
-            if (made.size() >= limit.outlines - held.outlines) {
+            if (made.size() + batch.size() >= limit.outlines - held.outlines) {
                 past = true;
                 return false;
             }
-            const WORD colour = toArray ? static_cast<WORD>(FindPaletteIndex(group.colour))
-                                        : static_cast<WORD>(FindNearestPaletteIndex(group.colour));
-            short status = 0;
-            COutline outline = MakeDxfOutline(group.points, colour, m_MaxPitch, m_MinPitch, m_Scale, &status,
-                                              true, limit.needlePoints - needles);
-            if (status == kGenerateTooMany) {
-                past = true;
-                return false;
-            }
-            failed = failed || status < 0;
-            needles += outline.m_NeedlePoints.size();
-            made.push_back(std::make_unique<COutline>(std::move(outline)));
-            return true;
+            colours.push_back(toArray ? static_cast<WORD>(FindPaletteIndex(group.colour))
+                                      : static_cast<WORD>(FindNearestPaletteIndex(group.colour)));
+            batch.push_back(std::move(group));
+            if (batch.size() == kDxfOutlineBatch)
+                flush();
+            return !past;
         },
         &cut);
+    if (!past && !batch.empty())
+        flush();
     if (past)
         return kDesignTooLarge;
-    if (failed)
+    if (std::any_of(statuses.begin(), statuses.end(), [](short status) { return status < 0; }))
         AfxMessageBox(kFailedToGenerate);
     TellOutlinesTooLong(cut, tooLong);
-    for (auto& outline : made) {
+    for (COutline& outline : made) {
         if (toArray)
-            array.push_back(std::move(outline));
+            array.push_back(std::make_unique<COutline>(std::move(outline)));
         else
-            AddOutline(std::move(*outline), false); // the design was just read
+            AddOutline(std::move(outline), false); // the design was just read
     }
     return dropped ? 1 : 0;
 }

@@ -1,8 +1,17 @@
 #include "stitch/DrawingOutlines.h"
 
 #include "model/PunchPointTransforms.h"
+#include "platform/Processors.h"
+#include "platform/WorkerThread.h"
 #include "stitch/GenerateNeedlePoints.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -21,6 +30,80 @@ bool TakeCut(CDxfPunchGroup&& group, const CDxfPunchGroupTaker& take, bool* cut)
             return false;
     }
     return true;
+}
+
+// Makes items 0..n-1, each by make(i, budget), which makes item i within the budget and
+// returns its needle points, or nothing when it would pass the budget; the needle points
+// of them all are held to `budget`. The items are made on the usable processors at once,
+// each taking a share of the budget that it reserves before it starts, so no more than
+// the budget is ever made; an item that needs more than its share, or finds no share
+// left, is made afterwards, in order, with what is then left. Each item's points do not
+// depend on its budget, so what is made, and whether the budget is passed, are what
+// making the items one by one gives. The needle points of them all, or nothing once the
+// budget is passed (the items are then to be dropped). What an item's making throws is
+// thrown here, once all have ended.
+template <class Make>
+std::optional<std::size_t> MakeWithinBudget(std::size_t n, std::size_t budget, const Make& make)
+{
+    std::vector<char> done(n, 0);
+    std::size_t made = 0;
+    const std::size_t threads = std::min<std::size_t>(platform::UsableProcessorCount(), n / 64);
+    if (threads > 1) {
+        const std::size_t share = std::max<std::size_t>(budget / (4 * threads), 1);
+        std::atomic<std::size_t> next{0}, reserved{0}, kept{0};
+        std::atomic<bool> full{false};
+        const auto work = [&] {
+            while (!full.load(std::memory_order_relaxed)) {
+                const std::size_t i = next.fetch_add(1);
+                if (i >= n)
+                    return;
+                std::size_t r = reserved.load();
+                do {
+                    if (share > budget - r) {
+                        full = true;
+                        return;
+                    }
+                } while (!reserved.compare_exchange_weak(r, r + share));
+                const std::optional<std::size_t> points = make(i, share);
+                if (points) {
+                    done[i] = 1;
+                    kept += *points;
+                    reserved -= share - *points;
+                } else {
+                    reserved -= share;
+                }
+            }
+        };
+        std::vector<std::unique_ptr<platform::CWorkerThread>> workers;
+        std::exception_ptr failure;
+        try {
+            for (std::size_t t = 1; t < threads; ++t)
+                workers.push_back(std::make_unique<platform::CWorkerThread>(work));
+        } catch (const std::system_error&) {
+            // Fewer threads: this one and those there are do the work.
+        }
+        failure = platform::RunCatching(work);
+        for (auto& worker : workers) {
+            try {
+                worker->Join();
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        made = kept.load();
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (done[i])
+            continue;
+        const std::optional<std::size_t> points = make(i, budget - made);
+        if (!points)
+            return std::nullopt;
+        made += *points;
+    }
+    return made;
 }
 
 } // namespace
@@ -147,6 +230,29 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
     return outline;
 }
 
+std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& groups,
+                                           const std::vector<WORD>& colours, double maxPitch, double minPitch,
+                                           double scale, std::size_t budget, std::vector<COutline>& outlines,
+                                           std::vector<short>& statuses)
+{
+    std::vector<COutline> made(groups.size());
+    std::vector<short> status(groups.size(), 0);
+    const std::optional<std::size_t> points = MakeWithinBudget(
+        groups.size(), budget, [&](std::size_t i, std::size_t left) -> std::optional<std::size_t> {
+            COutline outline = MakeDxfOutline(groups[i].points, colours[i], maxPitch, minPitch, scale,
+                                              &status[i], true, left);
+            if (status[i] == kGenerateTooMany)
+                return std::nullopt;
+            made[i] = std::move(outline);
+            return made[i].m_NeedlePoints.size();
+        });
+    if (!points)
+        return std::nullopt;
+    std::move(made.begin(), made.end(), std::back_inserter(outlines));
+    statuses.insert(statuses.end(), status.begin(), status.end());
+    return points;
+}
+
 CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, CDesignCount stopPast)
 {
     CDesignCount count;
@@ -161,24 +267,35 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, CDesignC
             return count;
         count.outlines = 0;
     }
-    CNeedlePointArray needles;
+    // The outlines are made in batches, each on the usable processors, and only counted.
+    std::vector<CPunchPointArray> batch;
+    const auto flush = [&] {
+        const std::optional<std::size_t> made =
+            MakeWithinBudget(batch.size(), stopPast.needlePoints - count.needlePoints,
+                             [&](std::size_t i, std::size_t budget) -> std::optional<std::size_t> {
+                                 CNeedlePointArray needles;
+                                 const short status = GenerateOutlineNeedlePoints(
+                                     DxfOutlineOf(batch[i], 0), false, 0, 0.0, 0.0, scale, budget, needles);
+                                 if (status == kGenerateTooMany)
+                                     return std::nullopt;
+                                 return status >= 0 && needles.size() >= 2 ? needles.size() : 0;
+                             });
+        count.needlePoints = made ? count.needlePoints + *made : stopPast.needlePoints + 1;
+        batch.clear();
+    };
     ForEachDxfPunchGroup(
         shapes, scale,
         [&](CDxfPunchGroup&& group) {
             ++count.outlines;
             if (past())
                 return false;
-            // The outline the open makes, with what is left of the budget; its needle
-            // points are counted and dropped with it.
-            const short status =
-                GenerateOutlineNeedlePoints(DxfOutlineOf(group.points, 0), false, 0, 0.0, 0.0, scale,
-                                            stopPast.needlePoints - count.needlePoints, needles);
-            if (status == kGenerateTooMany)
-                count.needlePoints = stopPast.needlePoints + 1;
-            else if (status >= 0 && needles.size() >= 2)
-                count.needlePoints += needles.size();
+            batch.push_back(std::move(group.points));
+            if (batch.size() == kDxfOutlineBatch)
+                flush();
             return !past();
         },
         &cut);
+    if (!past() && !batch.empty())
+        flush();
     return count;
 }

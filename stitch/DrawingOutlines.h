@@ -8,12 +8,16 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // A converted drawing's shapes as outlines: how the shapes are grouped into outlines
 // and each outline is made, written once for the drawing's open and import, its image
 // outlines and the count of the design a drawing would become (the thumbnail's and
 // the layer choice's mark), so that what is counted is what an open makes.
+
+// The groups an open makes outlines of at once (MakeDxfOutlines).
+inline constexpr std::size_t kDxfOutlineBatch = 4096;
 
 // One outline's worth of a converted drawing: its punch points and the colour of its
 // first shape.
@@ -61,12 +65,25 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
                         double scale, short* status = nullptr, bool stitches = true,
                         std::size_t budget = COutline::kNoBudget);
 
+// The outlines of the groups, in order, each as MakeDxfOutline makes it in its colour,
+// the needle points of them all held to the budget: made on the usable processors at
+// once, each within a share of the budget it reserves first (one that needs more is made
+// again after them, in order, with what is left), so no more than the budget is ever made
+// and what is made is what making them one by one makes. Appends the outlines and each
+// one's generator status; returns their needle points, or nothing (and appends nothing)
+// once the budget would be passed.
+std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& groups,
+                                           const std::vector<WORD>& colours, double maxPitch, double minPitch,
+                                           double scale, std::size_t budget, std::vector<COutline>& outlines,
+                                           std::vector<short>& statuses);
+
 // The design a converted drawing's shapes become when opened at the scale
 // (millimetres per view unit): grouped, cut and generated one outline at a time exactly
 // as the open makes them, each outline's needle points counted and dropped. The count
 // stops as soon as it passes `stopPast` in either count (the generation of the outline
-// that passes it stops there too), so a drawing far beyond the limit costs no more to
-// count than one just beyond it; a count past `stopPast` is only known to be past it.
+// that passes it stops there too; the outlines are made a batch at a time as
+// MakeDxfOutlines makes them), so a drawing far beyond the limit costs no more to count
+// than one just beyond it; a count past `stopPast` is only known to be past it.
 // A drawing of more shapes than `stopPast` allows outlines has its outlines counted
 // first, without stitches (each outline takes a shape at least).
 CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale,

@@ -1,4 +1,3 @@
-#include "check/BestThreadTime.h"
 #include "document/DocumentFiles.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/Dxf.h"
@@ -11,21 +10,30 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
 // What the design budget costs an open, on the drawings of the DXF speed check
-// (bench/dxf_vs_ezdxf.py's mix at 10,000, 50,000 and 200,000 entities): the open with
-// its outlines generated within the budget, against the same generation of the same
-// outlines with no budget (the budget's own cost), and against the open followed by the
-// layer choice's count of the whole drawing (each layer's mark, made as the open makes
-// it, of the shapes the choice has read for its previews); and the open against the open
-// less the grouping pass it makes first for a drawing of more shapes than a design holds
-// outlines. Medians of the pairs' ratios,
-// taken in turns (thread processor time). The drawing of 200,000 entities is more
-// outlines than a design holds: its open is refused and its count stops past the limit.
+// (bench/dxf_vs_ezdxf.py's mix at 10,000, 50,000 and 200,000 entities): the generation
+// of the drawing's outlines within the budget against the same with no budget (the
+// budget's own cost); the open against the open less the grouping pass it makes first
+// for a drawing of more shapes than a design holds outlines; and the layer choice's count
+// of the whole drawing (each layer's mark, made as the open makes it, of the shapes the
+// choice has read for its previews) with the open against the open alone. Medians of the
+// pairs' ratios taken in turns, in wall time (the outlines are made on the usable
+// processors). The drawing of 200,000 entities is more outlines than a design holds: its
+// open is refused by its grouping alone. Run: qv_dxf_open_count_figure [turns [drawing]]
+// (with a drawing: one open of its layer "0", timed).
 
 namespace {
+
+// The outlines are made on the usable processors: the figures are wall times.
+double WallMilliseconds()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QByteArray Num(double v)
 {
@@ -90,13 +98,13 @@ int main(int argc, char** argv)
     CMessageBoxRecorder boxes;
     if (argc > 2) {
         // One open of the drawing named, with its layer "0": its time and what it gave.
-        const double start = ThreadMilliseconds();
+        const double start = WallMilliseconds();
         GetAppServices().m_DxfLayers = {QStringLiteral("0")};
         CQV518KDoc doc;
         const short status = doc.ReadDxfFile(QString::fromLocal8Bit(argv[2]));
         const CDesignCount made = CQV518KDoc::CountOutlines(doc.m_Outlines);
         std::printf("status %d, %zu outlines, %zu needle points, %.0f ms\n", status, made.outlines,
-                    made.needlePoints, ThreadMilliseconds() - start);
+                    made.needlePoints, WallMilliseconds() - start);
         return 0;
     }
     for (const int entities : {10000, 50000, 200000}) {
@@ -158,24 +166,24 @@ int main(int argc, char** argv)
         };
         std::vector<double> budgetRatios, countRatios, groupRatios;
         for (int t = 0; t < turns; ++t) {
-            double start = ThreadMilliseconds();
+            double start = WallMilliseconds();
             generate(COutline::kNoBudget);
-            const double unlimited = ThreadMilliseconds() - start;
-            start = ThreadMilliseconds();
+            const double unlimited = WallMilliseconds() - start;
+            start = WallMilliseconds();
             generate(kMaxDesignNeedlePoints);
-            const double limited = ThreadMilliseconds() - start;
+            const double limited = WallMilliseconds() - start;
             budgetRatios.push_back(limited / unlimited);
-            start = ThreadMilliseconds();
+            start = WallMilliseconds();
             open();
-            const double plain = ThreadMilliseconds() - start;
-            start = ThreadMilliseconds();
+            const double plain = WallMilliseconds() - start;
+            start = WallMilliseconds();
             const CDesignCount counted = count();
             open();
-            const double counted_open = ThreadMilliseconds() - start;
+            const double counted_open = WallMilliseconds() - start;
             countRatios.push_back(counted_open / plain);
-            start = ThreadMilliseconds();
+            start = WallMilliseconds();
             group();
-            const double grouped = ThreadMilliseconds() - start;
+            const double grouped = WallMilliseconds() - start;
             // The open less its grouping pass, against the open.
             groupRatios.push_back(read.size() > kMaxDesignOutlines ? plain / (plain - grouped) : 1.0);
             if (counted.needlePoints != made.needlePoints)
