@@ -75,10 +75,11 @@ short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArr
             return kDesignTooLarge;
     }
     // The outlines are made a batch at a time, each batch on the usable processors.
-    std::vector<COutline> made;
+    COutlineArray made;
     std::vector<short> statuses;
     std::vector<CDxfPunchGroup> batch;
     std::vector<WORD> colours;
+    std::size_t batchPoints = 0;
     std::size_t needles = held.needlePoints;
     bool past = false;
     bool cut = false;
@@ -90,6 +91,7 @@ short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArr
             needles += *points;
         batch.clear();
         colours.clear();
+        batchPoints = 0;
     };
     const bool dropped = ForEachDxfPunchGroup(
         shapes, m_Scale,
@@ -100,8 +102,9 @@ short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArr
             }
             colours.push_back(toArray ? static_cast<WORD>(FindPaletteIndex(group.colour))
                                       : static_cast<WORD>(FindNearestPaletteIndex(group.colour)));
+            batchPoints += group.points.size();
             batch.push_back(std::move(group));
-            if (batch.size() == kDxfOutlineBatch)
+            if (batch.size() == kDxfOutlineBatch || batchPoints >= kDxfBatchPunchPoints)
                 flush();
             return !past;
         },
@@ -113,11 +116,11 @@ short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArr
     if (std::any_of(statuses.begin(), statuses.end(), [](short status) { return status < 0; }))
         AfxMessageBox(kFailedToGenerate);
     TellOutlinesTooLong(cut, tooLong);
-    for (COutline& outline : made) {
+    for (auto& outline : made) {
         if (toArray)
-            array.push_back(std::make_unique<COutline>(std::move(outline)));
+            array.push_back(std::move(outline));
         else
-            AddOutline(std::move(outline), false); // the design was just read
+            AddOutline(std::move(*outline), false); // the design was just read
     }
     return dropped ? 1 : 0;
 }

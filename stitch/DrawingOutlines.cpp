@@ -16,6 +16,9 @@
 
 namespace {
 
+// The punch points of an outline made beside others: a larger one is made alone.
+constexpr std::size_t kSmallDxfOutline = 1024;
+
 // Hands on a group, or the pieces an outline can hold of it; false when told to stop.
 bool TakeCut(CDxfPunchGroup&& group, const CDxfPunchGroupTaker& take, bool* cut)
 {
@@ -37,13 +40,16 @@ bool TakeCut(CDxfPunchGroup&& group, const CDxfPunchGroupTaker& take, bool* cut)
 // of them all are held to `budget`. The items are made on the usable processors at once,
 // each taking a share of the budget that it reserves before it starts, so no more than
 // the budget is ever made; an item that needs more than its share, or finds no share
-// left, is made afterwards, in order, with what is then left. Each item's points do not
+// left, is made afterwards, in order, with what is then left; so is an item that is not
+// small (small(i) false), whose walks take memory in proportion to it, so that no more
+// than one such is made at a time. Each item's points do not
 // depend on its budget, so what is made, and whether the budget is passed, are what
 // making the items one by one gives. The needle points of them all, or nothing once the
 // budget is passed (the items are then to be dropped). What an item's making throws is
 // thrown here, once all have ended.
-template <class Make>
-std::optional<std::size_t> MakeWithinBudget(std::size_t n, std::size_t budget, const Make& make)
+template <class Make, class Small>
+std::optional<std::size_t> MakeWithinBudget(std::size_t n, std::size_t budget, const Make& make,
+                                            const Small& small)
 {
     std::vector<char> done(n, 0);
     std::size_t made = 0;
@@ -57,6 +63,8 @@ std::optional<std::size_t> MakeWithinBudget(std::size_t n, std::size_t budget, c
                 const std::size_t i = next.fetch_add(1);
                 if (i >= n)
                     return;
+                if (!small(i))
+                    continue;
                 std::size_t r = reserved.load();
                 do {
                     if (share > budget - r) {
@@ -232,20 +240,24 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
 
 std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& groups,
                                            const std::vector<WORD>& colours, double maxPitch, double minPitch,
-                                           double scale, std::size_t budget, std::vector<COutline>& outlines,
+                                           double scale, std::size_t budget,
+                                           std::vector<std::unique_ptr<COutline>>& outlines,
                                            std::vector<short>& statuses)
 {
-    std::vector<COutline> made(groups.size());
+    // Held through pointers, so no outline is moved, or copied, again.
+    std::vector<std::unique_ptr<COutline>> made(groups.size());
     std::vector<short> status(groups.size(), 0);
     const std::optional<std::size_t> points = MakeWithinBudget(
-        groups.size(), budget, [&](std::size_t i, std::size_t left) -> std::optional<std::size_t> {
-            COutline outline = MakeDxfOutline(groups[i].points, colours[i], maxPitch, minPitch, scale,
-                                              &status[i], true, left);
+        groups.size(), budget,
+        [&](std::size_t i, std::size_t left) -> std::optional<std::size_t> {
+            auto outline = std::make_unique<COutline>(MakeDxfOutline(
+                groups[i].points, colours[i], maxPitch, minPitch, scale, &status[i], true, left));
             if (status[i] == kGenerateTooMany)
                 return std::nullopt;
             made[i] = std::move(outline);
-            return made[i].m_NeedlePoints.size();
-        });
+            return made[i]->m_NeedlePoints.size();
+        },
+        [&](std::size_t i) { return groups[i].points.size() <= kSmallDxfOutline; });
     if (!points)
         return std::nullopt;
     std::move(made.begin(), made.end(), std::back_inserter(outlines));
@@ -269,19 +281,22 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, CDesignC
     }
     // The outlines are made in batches, each on the usable processors, and only counted.
     std::vector<CPunchPointArray> batch;
+    std::size_t batchPoints = 0;
     const auto flush = [&] {
-        const std::optional<std::size_t> made =
-            MakeWithinBudget(batch.size(), stopPast.needlePoints - count.needlePoints,
-                             [&](std::size_t i, std::size_t budget) -> std::optional<std::size_t> {
-                                 CNeedlePointArray needles;
-                                 const short status = GenerateOutlineNeedlePoints(
-                                     DxfOutlineOf(batch[i], 0), false, 0, 0.0, 0.0, scale, budget, needles);
-                                 if (status == kGenerateTooMany)
-                                     return std::nullopt;
-                                 return status >= 0 && needles.size() >= 2 ? needles.size() : 0;
-                             });
+        const std::optional<std::size_t> made = MakeWithinBudget(
+            batch.size(), stopPast.needlePoints - count.needlePoints,
+            [&](std::size_t i, std::size_t budget) -> std::optional<std::size_t> {
+                CNeedlePointArray needles;
+                const short status = GenerateOutlineNeedlePoints(DxfOutlineOf(batch[i], 0), false, 0, 0.0,
+                                                                 0.0, scale, budget, needles);
+                if (status == kGenerateTooMany)
+                    return std::nullopt;
+                return status >= 0 && needles.size() >= 2 ? needles.size() : 0;
+            },
+            [&](std::size_t i) { return batch[i].size() <= kSmallDxfOutline; });
         count.needlePoints = made ? count.needlePoints + *made : stopPast.needlePoints + 1;
         batch.clear();
+        batchPoints = 0;
     };
     ForEachDxfPunchGroup(
         shapes, scale,
@@ -289,8 +304,9 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, CDesignC
             ++count.outlines;
             if (past())
                 return false;
+            batchPoints += group.points.size();
             batch.push_back(std::move(group.points));
-            if (batch.size() == kDxfOutlineBatch)
+            if (batch.size() == kDxfOutlineBatch || batchPoints >= kDxfBatchPunchPoints)
                 flush();
             return !past();
         },

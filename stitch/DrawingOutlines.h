@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,8 +17,10 @@
 // outlines and the count of the design a drawing would become (the thumbnail's and
 // the layer choice's mark), so that what is counted is what an open makes.
 
-// The groups an open makes outlines of at once (MakeDxfOutlines).
+// The groups an open makes outlines of at once (MakeDxfOutlines), and the punch points
+// they may hold together: a batch is made once it has either.
 inline constexpr std::size_t kDxfOutlineBatch = 4096;
+inline constexpr std::size_t kDxfBatchPunchPoints = 1 << 18;
 
 // One outline's worth of a converted drawing: its punch points and the colour of its
 // first shape.
@@ -68,13 +71,15 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
 // The outlines of the groups, in order, each as MakeDxfOutline makes it in its colour,
 // the needle points of them all held to the budget: made on the usable processors at
 // once, each within a share of the budget it reserves first (one that needs more is made
-// again after them, in order, with what is left), so no more than the budget is ever made
+// again after them, in order, with what is left, as is one of more than a thousand punch
+// points, made alone for the memory its walks take), so no more than the budget is ever made
 // and what is made is what making them one by one makes. Appends the outlines and each
 // one's generator status; returns their needle points, or nothing (and appends nothing)
 // once the budget would be passed.
 std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& groups,
                                            const std::vector<WORD>& colours, double maxPitch, double minPitch,
-                                           double scale, std::size_t budget, std::vector<COutline>& outlines,
+                                           double scale, std::size_t budget,
+                                           std::vector<std::unique_ptr<COutline>>& outlines,
                                            std::vector<short>& statuses);
 
 // The design a converted drawing's shapes become when opened at the scale

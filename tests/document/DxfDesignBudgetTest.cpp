@@ -53,7 +53,10 @@ QString MakeDrawing(const QTemporaryDir& dir, const QString& kind, int count = 0
     return path;
 }
 
-constexpr std::size_t kHeadroom = std::size_t{1} << 30;
+// What a child's private memory may grow by: room for a design of a million needle
+// points that opens (the sanitizer keeping a quarter of a gigabyte of freed memory on
+// top), far below the gigabytes a runaway takes.
+constexpr std::size_t kHeadroom = std::size_t{3} << 29;
 // The peak an open may reach: the reader's own bound on what insertions make (32 MiB)
 // and what the design it becomes holds, a few times over for the shapes, the punch
 // points and the sanitizer's own share.
@@ -613,5 +616,60 @@ TEST(DxfDesignBudget, TheOpenIsRefusedTheMomentWhatItMakesPassesTheLimit)
     EXPECT_EQ(made.needlePoints, joined.needlePoints);
     EXPECT_EQ(open(true, {both.outlines, both.needlePoints - 1}, &made), kDesignTooLarge);
     EXPECT_EQ(made.outlines, 0u);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A drawing of many outlines has them made a batch at a time on the usable processors,
+// each within a share of what is left: the outlines are those made one by one in order
+// (each made alone here, with no budget), and the open is taken at exactly its needle
+// points and refused one less, where outlines needing more than their share are made
+// again in order with what is left.
+TEST(DxfDesignBudget, OutlinesMadeTogetherAreThoseMadeOneByOne)
+{
+    using namespace designbudget;
+    designbudget::ClearChoice clear;
+    QTemporaryDir dir;
+    QByteArray entities;
+    for (int i = 0; i < 3000; ++i) {
+        const double x = -180.0 + 360.0 * (i % 60) / 59.0, y = -180.0 + 360.0 * (i / 60) / 49.0;
+        entities += i % 3 == 0   ? Circle(x, y, 0.5 + (i % 7) * 0.4)
+                    : i % 3 == 1 ? Hole(x, y, 0.6 + (i % 5) * 0.3)
+                                 : Line(x, y, x + 2.0 + (i % 4), y + 1.0);
+    }
+    const QString path = WriteDrawing(dir, QStringLiteral("many"), entities);
+    CMessageBoxRecorder boxes;
+    const auto open = [&](std::size_t points, CQV518KDoc& doc) {
+        GetAppServices().m_DxfLayers = {QStringLiteral("0")};
+        doc.m_DrawingLimit = {kMaxDesignOutlines, points};
+        return doc.ReadDxfFile(path);
+    };
+    CQV518KDoc whole;
+    ASSERT_GE(open(kMaxDesignNeedlePoints, whole), 0);
+    ASSERT_EQ(whole.m_Outlines.size(), 3000u);
+    // Each outline alone, in the drawing's order.
+    double unit = whole.m_Scale * 0.5;
+    CShapeList shapes;
+    ASSERT_GE(CDXF::ReadShapes(path, {QStringLiteral("0")}, {}, true, false, &unit, shapes), 0);
+    std::vector<CDxfPunchGroup> groups;
+    DxfShapesToPunchGroups(shapes, whole.m_Scale, groups);
+    ASSERT_EQ(groups.size(), whole.m_Outlines.size());
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const COutline alone =
+            MakeDxfOutline(groups[i].points, whole.m_Outlines[i]->m_Color, 0.0, 0.0, whole.m_Scale);
+        EXPECT_EQ(alone.m_NeedlePoints, whole.m_Outlines[i]->m_NeedlePoints) << i;
+        total += alone.m_NeedlePoints.size();
+    }
+    EXPECT_EQ(CQV518KDoc::CountOutlines(whole.m_Outlines).needlePoints, total);
+    {
+        CQV518KDoc exact;
+        EXPECT_GE(open(total, exact), 0);
+        EXPECT_EQ(CQV518KDoc::CountOutlines(exact.m_Outlines).needlePoints, total);
+    }
+    {
+        CQV518KDoc past;
+        EXPECT_EQ(open(total - 1, past), kDesignTooLarge);
+        EXPECT_TRUE(past.m_Outlines.empty());
+    }
     EXPECT_TRUE(boxes.Boxes().empty());
 }
