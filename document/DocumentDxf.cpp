@@ -9,8 +9,9 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/MessageBox.h"
-#include "stitch/DesignEstimate.h"
+#include "stitch/GenerateNeedlePoints.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 
@@ -50,46 +51,71 @@ short CQV518KDoc::WriteDxfFile(const QString& path)
     return dxf.WriteFile(path, m_Scale * 0.5, points, true);
 }
 
-void CQV518KDoc::AddPunchOutline(const CPunchPointArray& points, WORD colour, bool toArray,
-                                 COutlineArray& array)
-{
-    short status = 0;
-    const COutline outline = MakeDxfOutline(points, colour, m_MaxPitch, m_MinPitch, m_Scale, &status);
-    if (status < 0)
-        AfxMessageBox(kFailedToGenerate);
-    if (toArray)
-        array.push_back(std::make_unique<COutline>(outline));
-    else
-        AddOutline(outline, false); // the design was just read
-}
-
 short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArray& array, bool* tooLong,
                                    CDesignCount held)
 {
-    // The design the shapes become is counted before any outline or stitch is made: a
-    // drawing of a few bytes can ask for millions of shapes, each of thousands of
-    // stitches.
-    if (!FitsOneDesign(held, EstimateShapesDesign(shapes, m_Scale)))
+    // The outlines are made in order, their generations held to what the design has left:
+    // a drawing of a few bytes can ask for millions of shapes, each of thousands of
+    // stitches, and is refused the moment it passes the limit, having made no more than
+    // that. They are made apart, so that a refusal keeps nothing of them.
+    const CDesignCount limit = m_DrawingLimit;
+    if (held.outlines > limit.outlines || held.needlePoints > limit.needlePoints)
         return kDesignTooLarge;
-    std::vector<CDxfPunchGroup> groups;
-    const bool dropped = DxfShapesToPunchGroups(shapes, m_Scale, groups);
-    const bool cut = CutLongPunchGroups(groups);
-    if (!FitsOneDesign(held, CDesignCount{groups.size(), 0}))
-        return kDesignTooLarge;
-    TellOutlinesTooLong(cut, tooLong);
-    // Made apart, so that a refusal keeps nothing of them; the count of what is made
-    // holds each walk to its estimate's order, whatever the estimate missed.
-    COutlineArray made;
-    made.reserve(groups.size());
-    std::size_t needles = held.needlePoints;
-    for (const CDxfPunchGroup& group : groups) {
-        const WORD colour = toArray ? static_cast<WORD>(FindPaletteIndex(group.colour))
-                                    : static_cast<WORD>(FindNearestPaletteIndex(group.colour));
-        AddPunchOutline(group.points, colour, true, made);
-        needles += made.back()->m_NeedlePoints.size();
-        if (needles > kMaxDesignNeedlePoints)
+    // Each outline takes one shape at least, so a drawing of no more shapes than the
+    // design has room for outlines needs no other count of them; one of more is first
+    // grouped without stitches, so that a drawing of more outlines than a design holds
+    // is refused before any stitch is made.
+    if (shapes.size() > limit.outlines - held.outlines) {
+        std::size_t outlines = 0;
+        bool cut = false;
+        ForEachDxfPunchGroup(
+            shapes, m_Scale, [&](CDxfPunchGroup&&) { return ++outlines <= limit.outlines - held.outlines; },
+            &cut);
+        if (outlines > limit.outlines - held.outlines)
             return kDesignTooLarge;
     }
+    // The outlines are made a batch at a time, each batch on the usable processors.
+    COutlineArray made;
+    std::vector<short> statuses;
+    std::vector<CDxfPunchGroup> batch;
+    std::vector<WORD> colours;
+    std::size_t batchPoints = 0;
+    std::size_t needles = held.needlePoints;
+    bool past = false;
+    bool cut = false;
+    const auto flush = [&] {
+        const std::optional<std::size_t> points = MakeDxfOutlines(
+            batch, colours, m_MaxPitch, m_MinPitch, m_Scale, limit.needlePoints - needles, made, statuses);
+        past = past || !points;
+        if (points)
+            needles += *points;
+        batch.clear();
+        colours.clear();
+        batchPoints = 0;
+    };
+    const bool dropped = ForEachDxfPunchGroup(
+        shapes, m_Scale,
+        [&](CDxfPunchGroup&& group) {
+            if (made.size() + batch.size() >= limit.outlines - held.outlines) {
+                past = true;
+                return false;
+            }
+            colours.push_back(toArray ? static_cast<WORD>(FindPaletteIndex(group.colour))
+                                      : static_cast<WORD>(FindNearestPaletteIndex(group.colour)));
+            batchPoints += group.points.size();
+            batch.push_back(std::move(group));
+            if (batch.size() == kDxfOutlineBatch || batchPoints >= kDxfBatchPunchPoints)
+                flush();
+            return !past;
+        },
+        &cut);
+    if (!past && !batch.empty())
+        flush();
+    if (past)
+        return kDesignTooLarge;
+    if (std::any_of(statuses.begin(), statuses.end(), [](short status) { return status < 0; }))
+        AfxMessageBox(kFailedToGenerate);
+    TellOutlinesTooLong(cut, tooLong);
     for (auto& outline : made) {
         if (toArray)
             array.push_back(std::move(outline));
@@ -127,15 +153,17 @@ CDesignCount CQV518KDoc::CountOutlines(const COutlineArray& outlines)
     return count;
 }
 
-bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong, bool stitches)
+bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong, bool stitches, std::size_t budget)
 {
     std::vector<COutline> values;
     values.reserve(outlines.size());
     for (const auto& o : outlines)
         values.push_back(std::move(*o));
     const SConnectResult result =
-        ::ConnectOutlines(values, m_MaxPitch, m_MinPitch, m_Scale, Reverse, stitches);
+        ::ConnectOutlines(values, m_MaxPitch, m_MinPitch, m_Scale, Reverse, stitches, budget);
     outlines.clear();
+    if (result.pastBudget)
+        return false;
     for (COutline& o : values)
         outlines.push_back(std::make_unique<COutline>(std::move(o)));
     TellOutlinesTooLong(result.joinsStopped, tooLong);
@@ -191,8 +219,12 @@ try {
     }
     if (added == 1)
         ShowSmallOutlineWarning(1);
-    if (connect && !m_Outlines.empty())
-        ConnectOutlines(m_Outlines, &tooLong);
+    // Joined paths are sewn again, held to the limit as they are made.
+    if (connect && !m_Outlines.empty() &&
+        !ConnectOutlines(m_Outlines, &tooLong, true, m_DrawingLimit.needlePoints)) {
+        m_Outlines.clear();
+        return kDesignTooLarge;
+    }
     TellOutlinesTooLong(tooLong, nullptr);
     if (m_Outlines.empty())
         return CDXF::kNoData;
@@ -245,8 +277,9 @@ try {
         return added;
     if (added == 1)
         ShowSmallOutlineWarning(1);
-    if (connect && !imported.empty())
-        ConnectOutlines(imported, &tooLong);
+    if (connect && !imported.empty() &&
+        !ConnectOutlines(imported, &tooLong, true, m_DrawingLimit.needlePoints - held.needlePoints))
+        return kDesignTooLarge;
     TellOutlinesTooLong(tooLong, nullptr);
     if (imported.empty())
         return CDXF::kNoData;

@@ -6,7 +6,7 @@
 #include "platform/DC.h"
 #include "platform/DialogUnits.h"
 #include "platform/MessageBox.h"
-#include "stitch/DesignEstimate.h"
+#include "stitch/DrawingOutlines.h"
 
 #include <QBitmap>
 #include <QCache>
@@ -103,8 +103,8 @@ QIcon DrawLayerPreview(CLayerPreviewData& layer)
         DrawShapeListPreview(&dc, layer.shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(layer.shapes));
         if (layer.overLimit < 0) {
             layer.overLimit =
-                layer.scale > 0.0 && !FitsOneDesign({}, EstimateShapesDesign(layer.shapes, layer.scale)) ? 1
-                                                                                                         : 0;
+                layer.scale > 0.0 && !FitsOneDesign({}, CountDrawingDesign(layer.shapes, layer.scale)) ? 1
+                                                                                                       : 0;
         }
         if (layer.overLimit == 1)
             DrawOverLimitMark(&dc, CRect(1, 1, size - 1, size - 1));

@@ -4,6 +4,7 @@
 #include "model/OutlineElements.h"
 #include "model/PlaneGeometry.h"
 #include "model/PunchPointTransforms.h"
+#include "stitch/GenerateNeedlePoints.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -18,18 +19,6 @@
 
 namespace {
 
-// The last end of a path: its last punch point, or the one before a trailing tangent
-// record.
-std::size_t LastEndIndex(const CPunchPointArray& points)
-{
-    if (points.empty())
-        return 0;
-    std::size_t last = points.size() - 1;
-    if (points[last].attribute == PP_TANGENT && last > 0)
-        --last;
-    return last;
-}
-
 bool IsOpenPath(const COutline& o)
 {
     return o.m_DataType == COutline::kDataOutline && o.m_Kind == COutline::kKindOpen;
@@ -38,84 +27,8 @@ bool IsOpenPath(const COutline& o)
 // A path's two ends, its first point and its last end; the path has points.
 std::pair<CPoint, CPoint> PathEnds(const COutline& path)
 {
-    return {path.m_PunchPoints.front(), path.m_PunchPoints[LastEndIndex(path.m_PunchPoints)]};
+    return {path.m_PunchPoints.front(), path.m_PunchPoints[LastPathEndIndex(path.m_PunchPoints)]};
 }
-
-} // namespace
-
-bool DxfShapesToPunchGroups(const CShapeList& shapes, double scale, std::vector<CDxfPunchGroup>& groups)
-{
-    if (shapes.empty())
-        return true;
-    bool dropped = false;
-    auto it = shapes.begin();
-    while (it != shapes.end()) {
-        CShapeList group;
-        if (it->attribute == CShape::kAttrCircleOrEllipse) {
-            group.push_back(*it++);
-        } else if (it->attribute == CShape::kAttrOpenPath || it->attribute == CShape::kAttrClosedPath) {
-            while (it != shapes.end() && it->type != CShape::kNone)
-                group.push_back(*it++);
-            if (it != shapes.end())
-                ++it; // the run's terminator
-        } else if (it->type == CShape::kNone) {
-            ++it;
-            continue;
-        } else {
-            ++it; // an unknown attribute gives nothing
-        }
-        CDxfPunchGroup out;
-        if (group.empty() || !ShapesToOutline(group, out.points) ||
-            !SimplifyOutlineShapes(out.points, scale, false) || out.points.empty()) {
-            dropped = true;
-            continue;
-        }
-        out.colour = group.front().colour;
-        groups.push_back(std::move(out));
-    }
-    return dropped;
-}
-
-COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxPitch, double minPitch,
-                        double scale, short* status, bool stitches)
-{
-    COutline outline;
-    outline.m_DataType = COutline::kDataOutline;
-    outline.m_Color = colour;
-    outline.m_PunchPoints = points;
-    const int first = points.empty() ? PP_START : points.front().attribute;
-    const std::size_t last = LastEndIndex(points);
-    switch (first) {
-    case PP_CIRCLE_CENTRE:
-        outline.m_Kind = COutline::kKindCircle;
-        outline.m_StartIndex = outline.m_EndIndex = 1;
-        break;
-    case PP_CIRCLE_3POINT:
-        outline.m_Kind = COutline::kKindCircle3Points;
-        outline.m_StartIndex = outline.m_EndIndex = 0;
-        break;
-    case PP_ELLIPSE:
-        outline.m_Kind = COutline::kKindEllipse;
-        outline.m_StartIndex = outline.m_EndIndex = 1;
-        break;
-    default: {
-        const int closing = points.empty() ? PP_START : points[last].attribute;
-        const bool closed =
-            closing == PP_CLOSING_LINE || closing == PP_CLOSING_ARC || closing == PP_CLOSING_CURVE;
-        outline.m_Kind = closed ? COutline::kKindClosed : COutline::kKindOpen;
-        outline.m_StartIndex = 0;
-        outline.m_EndIndex = closed ? 0 : static_cast<short>(last);
-        break;
-    }
-    }
-    const short generated = stitches ? outline.GenerateStitches(maxPitch, minPitch, scale) : short{0};
-    if (status != nullptr)
-        *status = generated;
-    outline.UpdateGeometry();
-    return outline;
-}
-
-namespace {
 
 // The sewing ends of the outlines not yet placed, for the nearest-end search of
 // SortOutlinesByDistance: a k-d tree over the distinct points, each point holding the
@@ -361,8 +274,8 @@ bool OrientForJoin(COutline& a, COutline& b, const COutlineReverser& reverse)
 {
     if (a.m_PunchPoints.empty() || b.m_PunchPoints.empty())
         return false;
-    const CPoint aFirst = a.m_PunchPoints.front(), aLast = a.m_PunchPoints[LastEndIndex(a.m_PunchPoints)];
-    const CPoint bFirst = b.m_PunchPoints.front(), bLast = b.m_PunchPoints[LastEndIndex(b.m_PunchPoints)];
+    const CPoint aFirst = a.m_PunchPoints.front(), aLast = a.m_PunchPoints[LastPathEndIndex(a.m_PunchPoints)];
+    const CPoint bFirst = b.m_PunchPoints.front(), bLast = b.m_PunchPoints[LastPathEndIndex(b.m_PunchPoints)];
     if (aLast == bFirst)
         return true;
     if (aLast == bLast) {
@@ -386,7 +299,7 @@ void AppendOutlinePoints(COutline& a, const COutline& b)
     if (b.m_PunchPoints.size() > 1)
         a.m_PunchPoints.insert(a.m_PunchPoints.end(), b.m_PunchPoints.begin() + 1, b.m_PunchPoints.end());
     a.m_StartIndex = 0;
-    a.m_EndIndex = static_cast<short>(LastEndIndex(a.m_PunchPoints));
+    a.m_EndIndex = static_cast<short>(LastPathEndIndex(a.m_PunchPoints));
     a.UpdateGeometry();
 }
 
@@ -512,7 +425,7 @@ private:
     void SetEndsOfJoinedPath()
     {
         m_Outline.m_StartIndex = 0;
-        m_Outline.m_EndIndex = static_cast<short>(LastEndIndex(m_Outline.m_PunchPoints));
+        m_Outline.m_EndIndex = static_cast<short>(LastPathEndIndex(m_Outline.m_PunchPoints));
     }
 
     COutline m_Outline;
@@ -605,7 +518,8 @@ private:
 } // namespace
 
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
-                               double scale, const COutlineReverser& reverse, bool stitches)
+                               double scale, const COutlineReverser& reverse, bool stitches,
+                               std::size_t budget)
 {
     SConnectResult result;
     std::vector<COutline> paths, others;
@@ -664,6 +578,7 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
     outlines = std::move(others);
     for (COutline& o : joined)
         outlines.push_back(std::move(o));
+    std::size_t made = 0;
     for (COutline& o : outlines) {
         if (o.m_DataType != COutline::kDataOutline) {
             o.UpdateGeometry();
@@ -676,31 +591,16 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
             o.UpdateGeometry();
             continue;
         }
-        const short status = o.GenerateStitches(maxPitch, minPitch, scale);
+        const short status = o.GenerateStitches(maxPitch, minPitch, scale, budget - made);
+        if (status == kGenerateTooMany) {
+            result.pastBudget = true;
+            return result;
+        }
+        made += o.m_NeedlePoints.size();
         o.UpdateGeometry();
         if (status < 0 || o.m_NeedlePoints.size() < 2)
             ++result.stitchesFailed;
     }
     SortOutlinesByDistance(true, outlines, reverse);
     return result;
-}
-
-bool CutLongPunchGroups(std::vector<CDxfPunchGroup>& groups)
-{
-    bool cut = false;
-    std::vector<CDxfPunchGroup> out;
-    out.reserve(groups.size());
-    for (CDxfPunchGroup& group : groups) {
-        std::vector<CPunchPointArray> pieces;
-        if (LastEndIndex(group.points) <= static_cast<std::size_t>(COutline::kMaxPunchIndex) ||
-            !CutOpenPath(group.points, COutline::kMaxPunchIndex, pieces) || pieces.size() < 2) {
-            out.push_back(std::move(group));
-            continue;
-        }
-        cut = true;
-        for (CPunchPointArray& piece : pieces)
-            out.push_back({std::move(piece), group.colour});
-    }
-    groups = std::move(out);
-    return cut;
 }

@@ -4,40 +4,16 @@
 #include "model/OutlineShapes.h"
 #include "model/PunchPoint.h"
 #include "platform/WinTypes.h"
+#include "stitch/DrawingOutlines.h"
 
 #include <cstddef>
 #include <functional>
 #include <vector>
 
 // DXF drawings as outlines: the steps of opening a drawing, importing it and loading
-// it as the image outlines that need no document. The document supplies its scale,
-// stitch limits, palette choice and the reversal of an outline.
-
-// One outline's worth of a converted drawing: its punch points and the colour of its
-// first shape.
-struct CDxfPunchGroup
-{
-    CPunchPointArray points;
-    COLORREF colour = 0;
-};
-
-// Cuts a converted drawing's shapes into groups: a shape of attribute 10 alone, a run
-// of attribute 20 or 30 up to its terminator; a terminator outside a run is passed
-// over and a shape of any other attribute makes an empty group. Each group becomes
-// punch points, simplified at scale (millimetres per view unit, collinear arcs kept);
-// a group with nothing left is dropped. True when a group was dropped or the list was
-// empty.
-bool DxfShapesToPunchGroups(const CShapeList& shapes, double scale, std::vector<CDxfPunchGroup>& groups);
-
-// A data-type-1 outline of the punch points in the colour: its kind from the first
-// point (a path is closed when its last point, before a trailing tangent record,
-// closes it), start and end indices by kind, stitches generated with the limits and
-// scale, geometry updated. *status receives the generator's result; on a negative one
-// the outline keeps no stitches and the caller shows "Failed to generate stitches.".
-// An open path ends no later than COutline::kMaxPunchIndex (CutLongPunchGroups).
-// Without stitches, none is generated and *status is 0.
-COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxPitch, double minPitch,
-                        double scale, short* status = nullptr, bool stitches = true);
+// it as the image outlines that need no document, after its outlines are made
+// (stitch/DrawingOutlines.h). The document supplies its scale, stitch limits, palette
+// choice and the reversal of an outline.
 
 // Reverses an outline's sewing direction in place (the outline's own reversal).
 using COutlineReverser = std::function<void(COutline&)>;
@@ -64,6 +40,9 @@ struct SConnectResult
     // Outlines whose stitches could not be generated again; each is left without
     // stitches.
     std::size_t stitchesFailed = 0;
+    // The stitches generated again passed the budget: the regeneration stopped there,
+    // and the outlines are to be dropped.
+    bool pastBudget = false;
 };
 
 // Joins open paths of one colour that meet end to end, regenerates every outline's
@@ -74,11 +53,8 @@ struct SConnectResult
 // COutline::kMaxPunchIndex. A path being joined is neither copied nor measured again
 // at each join (see CGrowingPath in the source), so a chain of n pieces costs about
 // n log n; a joined outline takes its bounds and hit lines once, with its stitches.
-// Without stitches, every outline is left without any and none is generated.
+// Without stitches, every outline is left without any and none is generated. The
+// outlines' needle points together are held to the budget as they are made again.
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
-                               double scale, const COutlineReverser& reverse, bool stitches = true);
-
-// Cuts every open path whose last vertex lies beyond COutline::kMaxPunchIndex into
-// paths that fit, in order, each taking the colour of the one it came from. True when
-// a path was cut.
-bool CutLongPunchGroups(std::vector<CDxfPunchGroup>& groups);
+                               double scale, const COutlineReverser& reverse, bool stitches = true,
+                               std::size_t budget = COutline::kNoBudget);

@@ -267,7 +267,8 @@ public:
     // finds it set).
     // Refused with kDesignTooLarge, nothing added, when the outlines with `held` (the
     // design they join) would pass what one design may hold (model/DesignLimits.h):
-    // counted before any stitch is made, and again as the stitches are made.
+    // each outline's generation is held to what is left, so the refusal comes the
+    // moment the limit is passed, with no more than it made.
     short AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArray& array, bool* tooLong = nullptr,
                            CDesignCount held = {});
     // The outlines of an image: what AddShapeOutlines makes to an array, with no stitch
@@ -276,13 +277,15 @@ public:
     short AddImageShapeOutlines(CShapeList& shapes, COutlineArray& array, bool* tooLong);
     // The outlines and needle points of an array.
     static CDesignCount CountOutlines(const COutlineArray& outlines);
-    void AddPunchOutline(const CPunchPointArray& points, WORD colour, bool toArray, COutlineArray& array);
     // Joins open paths of one colour end to end, regenerates and orders the outlines.
     // Paths are not joined beyond what an outline can hold (told as AddShapeOutlines
     // tells its division); outlines whose stitches cannot be generated again are left
     // without stitches and "Failed to generate stitches." is shown once. Without
     // stitches (image outlines) none is generated and every outline is left without.
-    bool ConnectOutlines(COutlineArray& outlines, bool* tooLong = nullptr, bool stitches = true);
+    // False, with the outlines to be dropped, when the stitches made again pass the
+    // budget (the regeneration stops there).
+    bool ConnectOutlines(COutlineArray& outlines, bool* tooLong = nullptr, bool stitches = true,
+                         std::size_t budget = COutline::kNoBudget);
 
     short FindPaletteIndex(COLORREF color) const;
     int FindNearestPaletteIndex(COLORREF color) const;
@@ -294,6 +297,10 @@ public:
     // leave the view range is refused whole: the scale and the design stay. False then.
     bool CheckFitsMachine(double newScale, bool rescaleContents);
 
+    // What a drawing opened or imported into this design may bring it to: what one
+    // design may hold (model/DesignLimits.h), lowered only where a drawing's cost must be
+    // smaller still (the open's fuzz target, whose inputs must each take seconds at most).
+    CDesignCount m_DrawingLimit{kMaxDesignOutlines, kMaxDesignNeedlePoints};
     double m_Scale = 0.025;
     double m_ViewZoom = 1.0;
     CPoint m_ViewOrigin{0, 0};

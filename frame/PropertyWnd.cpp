@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 using dialogs::Place;
 using toolwindows::LoadToolWindowString;
@@ -977,15 +978,26 @@ void CTabPropertyDlg::ApplyProperty()
     CQV518KDoc& doc = view.Document();
     const CSelectArray& selection = view.m_Selecter.m_aSelection;
     if (!selection.empty()) {
+        // A property whose stitches the design cannot hold (a smaller pitch) is refused
+        // with them: the outlines and the template are put back as they were.
+        std::vector<std::pair<std::size_t, COutline>> before;
+        const COutline templateBefore = view.m_DrawTemplate;
         bool outlineChanged = false;
         for (const CSelectObject& entry : selection) {
             COutline& outline = *doc.m_Outlines.at(entry.m_nOutline);
+            before.emplace_back(entry.m_nOutline, outline);
             ApplyToOutline(outline);
             outlineChanged = outlineChanged || outline.m_DataType == COutline::kDataOutline;
         }
         ApplyToOutline(view.m_DrawTemplate);
-        if (outlineChanged && view.m_AutoGenerate && m_bChanged)
-            view.m_DataEditor.GenerateStitches(false, false);
+        if (outlineChanged && view.m_AutoGenerate && m_bChanged &&
+            !view.m_DataEditor.GenerateStitches(false, false)) {
+            for (auto it = before.rbegin(); it != before.rend(); ++it)
+                *doc.m_Outlines.at(it->first) = std::move(it->second);
+            view.m_DrawTemplate = templateBefore;
+            view.UpdateFrameAndToolWindows();
+            return;
+        }
         doc.PushUndoStock();
         doc.SetModifiedFlag(true);
         view.UpdateFrameAndToolWindows();

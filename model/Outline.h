@@ -8,6 +8,8 @@
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
+#include <cstddef>
+#include <limits>
 #include <list>
 #include <vector>
 
@@ -73,11 +75,15 @@ public:
     // --- generation (defined in stitch/) ---
     // maxStitch and minStitch are the document's stitch limits; scale is millimetres
     // per view unit. Returns the generator's status; on a negative status, or fewer
-    // than two needle points, the outline keeps its needle points.
-    short GenerateStitches(double maxStitch, double minStitch, double scale);
-    short GenerateStitchesByCount(double maxStitch, double minStitch, double scale, int count);
-    short ChangePitch(double pitch, double scale);
-    short RepitchStitchData(double pitch, double scale);
+    // than two needle points, the outline keeps its needle points. Given a budget, a
+    // generation whose needle points, tacks included, would pass it stops there and
+    // fails with the generator's kGenerateTooMany (stitch/GenerateNeedlePoints.h).
+    static constexpr std::size_t kNoBudget = std::numeric_limits<std::size_t>::max();
+    short GenerateStitches(double maxStitch, double minStitch, double scale, std::size_t budget = kNoBudget);
+    short GenerateStitchesByCount(double maxStitch, double minStitch, double scale, int count,
+                                  std::size_t budget = kNoBudget);
+    short ChangePitch(double pitch, double scale, std::size_t budget = kNoBudget);
+    short RepitchStitchData(double pitch, double scale, std::size_t budget = kNoBudget);
 
     // Indices of the stitches whose length (view units) lies in from..to.
     bool FindStitchesByLength(double from, double to, std::vector<UINT>& out) const;

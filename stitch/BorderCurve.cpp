@@ -78,10 +78,14 @@ bool MakeSide(const CGeneratorState& state, bool firstPiece, bool lastPiece, CPu
     run.reserve(static_cast<std::size_t>(centreCount) * 2 + 16);
     points.clear();
     points.reserve(run.capacity());
+    // Each trial is counted against the budget on its own (the runs it replaces are
+    // given back).
+    const std::size_t mark = CNeedleBudget::Mark();
     return SearchSidePitch(
         pitch, centreCount,
         [&](double p) {
             run.clear();
+            CNeedleBudget::GiveBack(mark);
             if (!RunAlong(state, outline, start, end, colour, running, p, mmPerUnit, run))
                 return -1;
             return static_cast<int>(CountAfterDroppingRepeats(run));

@@ -378,6 +378,7 @@ int GenerateZigzagAlongPolyline(const CGeneratorState& state, bool firstPiece, b
         CPoint p;
         while (pos <= lt) {
             t.GetPointAtDistance(pos, &p);
+            CNeedleBudget::CountWorking();
             out.push_back(MakeNeedlePoint(p, colour));
             const double uPos = j * su + carry;
             if (uPos > lu) {
@@ -390,6 +391,7 @@ int GenerateZigzagAlongPolyline(const CGeneratorState& state, bool firstPiece, b
                 break;
             }
             u.GetPointAtDistance(nShape ? uPos : uPos + su * 0.5, &p);
+            CNeedleBudget::CountWorking();
             out.push_back(MakeNeedlePoint(p, colour));
             ++j;
             pos = j * st + carry;

@@ -47,8 +47,12 @@ bool TryRimPoints(bool reverse, int walkMode, CPoint c, UINT R, CPoint S, double
                   WORD colour, CNeedlePointArray& T)
 {
     T.clear();
+    // A placing given up is tried again: its points are not counted against the budget.
+    const std::size_t mark = CNeedleBudget::Mark();
     CStitchSink sink(T, colour, walkMode == kWalkSinglePass ? CStitchSink::kNoLimit : limit);
     PlaceRimPoints(reverse, c, R, S, d, N, sink);
+    if (sink.GaveUp())
+        CNeedleBudget::GiveBack(mark);
     return !sink.GaveUp();
 }
 

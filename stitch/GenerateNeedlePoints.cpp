@@ -52,8 +52,11 @@ short GenerateByCount(const CGeneratorState& state, const CPunchPointArray& W, C
     double nearestUsed = 0.0;
     short result = kRunningOk;
     bool hit = false;
+    // Each trial is counted against the budget on its own.
+    const std::size_t mark = CNeedleBudget::Mark();
     for (int k = 0; k < kCountTrials; ++k) {
         T.clear();
+        CNeedleBudget::GiveBack(mark);
         result = GenerateRunningStitches(state, kWalkNormal, W, S.x, S.y, E.x, E.y, colour, property, t,
                                          mmPerUnit, T, usedPitch);
         if (result < 0)
@@ -116,7 +119,7 @@ bool IsInModelRange(const CNeedlePointArray& needles)
 // GenerateNeedlePoints into an array of its own, out emptied first.
 short Generate(const CPunchPointArray& punches, int reverse, WORD startIndex, WORD endIndex, WORD colour,
                CSewingProperty property, bool byCount, int wantedCount, double mmPerUnit,
-               CNeedlePointArray& out, double* usedPitch);
+               CNeedlePointArray& out, double* usedPitch, std::size_t mostNeedlePoints);
 
 double ElementLength(const CPunchPointArray& E)
 {
@@ -140,19 +143,24 @@ double ElementLength(const CPunchPointArray& E)
 short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD startIndex, WORD endIndex,
                            WORD colour, CSewingProperty property, bool byCount, int wantedCount,
                            double /*maxStitch*/, double /*minStitch*/, double mmPerUnit,
-                           CNeedlePointArray& out, double* usedPitch)
+                           CNeedlePointArray& out, double* usedPitch, std::size_t mostNeedlePoints)
 {
     CNeedlePointArray made;
     double used = usedPitch ? *usedPitch : 0.0;
     short result = kGenerateOk;
     try {
         result = Generate(punches, reverse, startIndex, endIndex, colour, property, byCount, wantedCount,
-                          mmPerUnit, made, &used);
+                          mmPerUnit, made, &used, mostNeedlePoints);
     } catch (const CWalkOutOfModelRange&) {
         // A walk left the model range: the result could only be refused, so the walk
         // ended there instead of following a far-away path to its end.
         return kGenerateOutOfRange;
+    } catch (const CWalkPastBudget&) {
+        // The walks made more than the budget: the result could only be refused.
+        return kGenerateTooMany;
     }
+    if (result >= 0 && made.size() > mostNeedlePoints)
+        return kGenerateTooMany;
     // Needle points outside the model range would wrap in every 16-bit writer: such a
     // result is refused and the caller keeps what it had.
     if (result >= 0 && !IsInModelRange(made))
@@ -167,10 +175,11 @@ namespace {
 
 short Generate(const CPunchPointArray& punches, int reverse, WORD startIndex, WORD endIndex, WORD colour,
                CSewingProperty property, bool byCount, int wantedCount, double mmPerUnit,
-               CNeedlePointArray& out, double* usedPitch)
+               CNeedlePointArray& out, double* usedPitch, std::size_t mostNeedlePoints)
 {
     // Everything the calls of this generation share, and nothing beyond it.
     CGeneratorState state;
+    const CNeedleBudget budget(out, mostNeedlePoints);
     state.m_ReverseFlag = reverse;
     out.clear();
 

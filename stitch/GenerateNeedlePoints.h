@@ -1,9 +1,13 @@
 #pragma once
 
 #include "model/NeedlePoint.h"
+#include "model/Outline.h"
 #include "model/PunchPoint.h"
 #include "model/SewingProperty.h"
 #include "platform/WinTypes.h"
+
+#include <cstddef>
+#include <limits>
 
 // The one entry through which an outline's punch points become needle points.
 // Start and end tacks are not added here: callers apply AddTackStitches to a
@@ -46,17 +50,34 @@ inline constexpr short kGenerateNoLength = -8;
 // once. The output and *usedPitch are left as the caller had them.
 inline constexpr short kGenerateOutOfRange = -9;
 
+// The generation would make more needle points than the budget it was given. The walks
+// stop as soon as that is certain (CWalkPastBudget, stitch/StitchSink.h), so an outline
+// of millions of stitches costs no more to refuse than its budget. The output and
+// *usedPitch are left as the caller had them.
+inline constexpr short kGenerateTooMany = -10;
+
+// No budget: as many needle points as the walks make.
+inline constexpr std::size_t kNoNeedleBudget = std::numeric_limits<std::size_t>::max();
+
 // Fills out with the needle points of the punch points. reverse is the circles' and
 // ellipses' reverse flag (held in the generation's own state for the length of the call);
 // startIndex and endIndex are taken as signed 16-bit values. With byCount set the
 // running pitch is searched so that the result holds wantedCount needle points.
 // maxStitch and minStitch are not read. mmPerUnit is millimetres per model unit
 // (half the document scale). *usedPitch receives the running pitch finally used in
-// model units, 0.0 for border stitches. The result is one of the values above.
+// model units, 0.0 for border stitches. A result of more than mostNeedlePoints needle
+// points is kGenerateTooMany. The result is one of the values above.
 short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD startIndex, WORD endIndex,
                            WORD colour, CSewingProperty property, bool byCount, int wantedCount,
                            double maxStitch, double minStitch, double mmPerUnit, CNeedlePointArray& out,
-                           double* usedPitch);
+                           double* usedPitch, std::size_t mostNeedlePoints = kNoNeedleBudget);
+
+// An outline's needle points as its GenerateStitches makes them, the generation's and
+// the tacks', into out (emptied first; on a negative result it holds nothing to keep),
+// within the budget (kGenerateTooMany past it); the outline itself is not changed, so
+// what is only counted costs no bounds or hit lines. scale is millimetres per view unit.
+short GenerateOutlineNeedlePoints(const COutline& outline, bool byCount, int count, double maxStitch,
+                                  double minStitch, double scale, std::size_t budget, CNeedlePointArray& out);
 
 // The outline's length in whole model units (what count mode divides); false when
 // it cannot be computed (an ellipse that cannot be measured, or too few points for

@@ -30,9 +30,70 @@ bool CStitchSink::Add(CPoint p)
         m_GaveUp = true;
         return false;
     }
-    if (m_Out)
+    if (m_Out) {
+        CNeedleBudget::Count(*m_Out, p);
         m_Out->push_back(MakeNeedlePoint(p, m_Colour));
+    }
     m_Last = p;
     ++m_Count;
     return !m_GaveUp;
+}
+
+namespace {
+
+thread_local CNeedleBudget* tCurrentBudget = nullptr;
+
+// The working arrays of one generation hold at most a few times its output (a border's
+// centre line and two sides, a trial beside the run kept), and a little more for short
+// outlines.
+constexpr std::size_t kWorkingFactor = 4;
+constexpr std::size_t kWorkingSlack = 65'536;
+
+} // namespace
+
+CNeedleBudget::CNeedleBudget(const CNeedlePointArray& output, std::size_t most)
+    : m_Output(&output), m_Most(most),
+      m_WorkingMost(most > (kNone - kWorkingSlack) / kWorkingFactor ? kNone
+                                                                    : most * kWorkingFactor + kWorkingSlack),
+      m_Outer(tCurrentBudget)
+{
+    tCurrentBudget = this;
+}
+
+CNeedleBudget::~CNeedleBudget()
+{
+    tCurrentBudget = m_Outer;
+}
+
+void CNeedleBudget::Count(const CNeedlePointArray& to, CPoint p)
+{
+    CNeedleBudget* budget = tCurrentBudget;
+    if (budget == nullptr || budget->m_Most == kNone)
+        return;
+    if (!to.empty() && to.back().x == p.x && to.back().y == p.y)
+        return; // a repeat: dropped, or kept in place of the point before it
+    if (&to == budget->m_Output) {
+        if (++budget->m_Made > budget->m_Most)
+            throw CWalkPastBudget();
+    } else if (++budget->m_Working > budget->m_WorkingMost) {
+        throw CWalkPastBudget();
+    }
+}
+
+void CNeedleBudget::CountWorking()
+{
+    CNeedleBudget* budget = tCurrentBudget;
+    if (budget != nullptr && budget->m_Most != kNone && ++budget->m_Working > budget->m_WorkingMost)
+        throw CWalkPastBudget();
+}
+
+std::size_t CNeedleBudget::Mark()
+{
+    return tCurrentBudget != nullptr ? tCurrentBudget->m_Working : 0;
+}
+
+void CNeedleBudget::GiveBack(std::size_t mark)
+{
+    if (tCurrentBudget != nullptr && mark <= tCurrentBudget->m_Working)
+        tCurrentBudget->m_Working = mark;
 }

@@ -20,6 +20,54 @@ public:
     const char* what() const noexcept override { return "stitch walk left the model range"; }
 };
 
+// Thrown by a stitch walk as soon as the generation has made more needle points than
+// its budget (CNeedleBudget). GenerateNeedlePoints catches it and returns
+// kGenerateTooMany; nothing else lets it through.
+class CWalkPastBudget : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "stitch walk passed its budget"; }
+};
+
+// The needle points one generation may make: set by GenerateNeedlePoints for the length
+// of one call on its thread (no budget outlives it, none is seen by another thread). The
+// sinks count, as they append, each point that does not repeat the one before it:
+// DropRepeatedNeedlePoints keeps at least one point of every such run, so a count past
+// the budget in the generation's own output means a result past it, and the walk ends
+// at once. Points appended to the generation's working arrays (a circle's or a side's
+// trial, a border's centre line and zigzag) are counted apart against a wider bound, and a trial
+// that is thrown away gives its points back, so the work a walk can do before it stops
+// stays within a small multiple of the budget. The result itself is held to the budget
+// exactly by GenerateNeedlePoints; the walks only end sooner what could not fit.
+class CNeedleBudget
+{
+public:
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+    // A budget of `most` needle points for the generation whose output is `output`.
+    CNeedleBudget(const CNeedlePointArray& output, std::size_t most);
+    ~CNeedleBudget();
+    CNeedleBudget(const CNeedleBudget&) = delete;
+    CNeedleBudget& operator=(const CNeedleBudget&) = delete;
+
+    // Counts p about to be appended to `to`; throws CWalkPastBudget past the budget.
+    static void Count(const CNeedlePointArray& to, CPoint p);
+    // Counts a point a walk appends without a sink (a border's zigzag, whose last point
+    // may yet be moved) as working: throws CWalkPastBudget past the wider bound.
+    static void CountWorking();
+    // The working arrays' count, to be given back when a trial's array is thrown away.
+    static std::size_t Mark();
+    static void GiveBack(std::size_t mark);
+
+private:
+    const CNeedlePointArray* m_Output;
+    std::size_t m_Most;
+    std::size_t m_WorkingMost;
+    std::size_t m_Made = 0;
+    std::size_t m_Working = 0;
+    CNeedleBudget* m_Outer;
+};
+
 // A default needle point (a stitch, no codes) at p with the colour index: every
 // needle point the generator makes.
 inline CNeedlePoint MakeNeedlePoint(CPoint p, WORD colour)

@@ -5,12 +5,14 @@
 #include "platform/DC.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "stitch/GenerateNeedlePoints.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
 #include <QImage>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -86,14 +88,44 @@ bool CDataEditor::ResetTrackerAndRedraw()
     return true;
 }
 
-void CDataEditor::RegenerateOutline(CSelectObject entry)
+namespace {
+
+// Generates the outlines' stitches anew on copies, the new needle points of them all held
+// to what the design has room for beside the outlines' own; a failure shows "Failed to
+// generate stitches." and keeps what the generator left. False, with nothing changed and
+// the refusal told, when they would pass the limit.
+bool RegenerateOutlines(CQV518KDoc& doc, const std::vector<std::size_t>& indices)
+{
+    std::size_t others = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
+    for (const std::size_t i : indices)
+        others -= std::min(others, doc.m_Outlines[i]->m_NeedlePoints.size());
+    std::size_t room = others > kMaxDesignNeedlePoints ? 0 : kMaxDesignNeedlePoints - others;
+    std::vector<COutline> made;
+    made.reserve(indices.size());
+    for (const std::size_t i : indices) {
+        made.push_back(*doc.m_Outlines[i]);
+        const short status = made.back().GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
+        if (status == kGenerateTooMany || made.back().m_NeedlePoints.size() > room) {
+            CQV518KDoc::TellCommandDesignTooLarge();
+            return false;
+        }
+        room -= made.back().m_NeedlePoints.size();
+        if (status < 0)
+            AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
+    }
+    for (std::size_t k = 0; k < indices.size(); ++k)
+        *doc.m_Outlines[indices[k]] = std::move(made[k]);
+    return true;
+}
+
+} // namespace
+
+bool CDataEditor::RegenerateOutline(CSelectObject entry)
 {
     CQV518KDoc& doc = m_pView->Document();
     if (entry.m_nOutline >= doc.m_Outlines.size())
-        return;
-    COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-    if (outline.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale) < 0)
-        AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
+        return true;
+    return RegenerateOutlines(doc, {entry.m_nOutline});
 }
 
 void CDataEditor::AfterPunchPointEdit(WORD index)
@@ -121,7 +153,7 @@ void CDataEditor::Commit()
     m_pView->UpdateFrameAndToolWindows();
 }
 
-void CDataEditor::GenerateStitches(bool bAll, bool bCommit)
+bool CDataEditor::GenerateStitches(bool bAll, bool bCommit)
 {
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
@@ -133,18 +165,23 @@ void CDataEditor::GenerateStitches(bool bAll, bool bCommit)
             continue;
         if (MessageBox(m_pView, LoadViewString(kIdsRegenerateEdited), doc.GetTitle(),
                        MB_YESNO | MB_ICONEXCLAMATION) == IDNO)
-            return;
+            return true;
         break;
     }
+    std::vector<std::size_t> indices;
     if (bAll) {
         for (size_t i = 0; i < doc.m_Outlines.size(); ++i)
-            RegenerateOutline(CSelectObject(CSelectObject::kOutline, static_cast<WORD>(i)));
+            indices.push_back(i);
     } else {
-        // A copy: a failure's message box must not see the list change under it.
-        const CSelectArray entries = selection;
-        for (const CSelectObject& entry : entries)
-            RegenerateOutline(entry);
+        // Each outline once, though the selection names it in several entries.
+        for (const CSelectObject& entry : selection) {
+            if (entry.m_nOutline < doc.m_Outlines.size() &&
+                std::find(indices.begin(), indices.end(), entry.m_nOutline) == indices.end())
+                indices.push_back(entry.m_nOutline);
+        }
     }
+    if (!RegenerateOutlines(doc, indices))
+        return false;
     doc.SetModifiedFlag(true);
     if (glue)
         m_pView->ReapplyStartPoint();
@@ -152,6 +189,7 @@ void CDataEditor::GenerateStitches(bool bAll, bool bCommit)
         doc.PushUndoStock();
         m_pView->UpdateFrameAndToolWindows();
     }
+    return true;
 }
 
 void CDataEditor::ClearStitches(bool bAll)

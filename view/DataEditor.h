@@ -69,13 +69,19 @@ public:
     bool ResetTrackerAndRedraw();
     // Generates the stitches of the entry's outline with the document's limits; a
     // failure shows "Failed to generate stitches." and keeps what the generator left.
-    void RegenerateOutline(CSelectObject entry);
+    // Stitches that would make the design hold more needle points than one design may
+    // are refused as they are made (CQV518KDoc::TellCommandDesignTooLarge), the outline
+    // kept as it was: false then.
+    bool RegenerateOutline(CSelectObject entry);
     // The hand-edit rule for an outline whose punch points an operation changed; called
     // once per changed outline, in the operation's order.
     void AfterPunchPointEdit(WORD outline);
     // Generate All (bAll) and Generate Select: with a selected hand-edited outline the
     // question 41446 is asked once, No changes nothing. bCommit also takes the snapshot.
-    void GenerateStitches(bool bAll, bool bCommit);
+    // The outlines' new stitches together are held to what one design may hold as they
+    // are made: past it the command is refused, told once, and every outline stays as it
+    // was (false; nothing is committed).
+    bool GenerateStitches(bool bAll, bool bCommit);
     // Clear All (bAll: every outline of punch points, the selection cleared) and Clear
     // Stitch (the selected entries' outlines); stitch data keep their points.
     void ClearStitches(bool bAll);

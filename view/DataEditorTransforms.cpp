@@ -10,12 +10,17 @@
 #include "model/PlaneGeometry.h"
 #include "platform/DC.h"
 #include "platform/MessageBox.h"
+#include "stitch/GenerateNeedlePoints.h"
 #include "view/CommandIds.h"
 #include "view/DataEditor.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
 #include <QImage>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -423,16 +428,36 @@ bool CDataEditor::ResizeSelectionWithPitch(double pitch, double sx, double sy)
     const CPoint centre = CentreOf(TrackerToView(view, view.m_Tracker.m_rect));
     bool scaled = false;
     bool failed = false;
+    // Scaled and sewn again on copies, their new stitches held to what the design has
+    // room for beside the outlines' own: past it the command is refused, told once, and
+    // every outline stays as it was.
+    std::vector<std::size_t> indices;
     for (const CSelectObject& entry : entries) {
-        if (!NamesOutline(entry, doc))
-            continue;
-        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-        if (outline.Scale(centre, sx, sy, 0) != COutline::kTransformOk)
-            continue;
-        scaled = true;
-        if (outline.ChangePitch(pitch, doc.m_Scale) < 0)
-            failed = true;
+        if (NamesOutline(entry, doc) &&
+            std::find(indices.begin(), indices.end(), entry.m_nOutline) == indices.end())
+            indices.push_back(entry.m_nOutline);
     }
+    std::size_t others = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
+    for (const std::size_t i : indices)
+        others -= std::min(others, doc.m_Outlines[i]->m_NeedlePoints.size());
+    std::size_t room = others > kMaxDesignNeedlePoints ? 0 : kMaxDesignNeedlePoints - others;
+    std::vector<std::pair<std::size_t, COutline>> made;
+    for (const std::size_t i : indices) {
+        COutline outline = *doc.m_Outlines[i];
+        if (outline.Scale(centre, sx, sy, 0) == COutline::kTransformOk) {
+            scaled = true;
+            const short status = outline.ChangePitch(pitch, doc.m_Scale, room);
+            if (status == kGenerateTooMany || outline.m_NeedlePoints.size() > room) {
+                CQV518KDoc::TellCommandDesignTooLarge();
+                return false;
+            }
+            failed = failed || status < 0;
+        }
+        room -= std::min(room, outline.m_NeedlePoints.size());
+        made.emplace_back(i, std::move(outline));
+    }
+    for (auto& [i, outline] : made)
+        *doc.m_Outlines[i] = std::move(outline);
     if (failed)
         AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
     if (glue)

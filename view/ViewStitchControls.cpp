@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -317,12 +319,24 @@ void CQV518KView::ApplyStitchControls()
     };
     const CSelectArray& selection = m_Selecter.m_aSelection;
     if (!selection.empty() && selection.front().m_nKind == CSelectObject::kOutline) {
-        for (const CSelectObject& entry : selection)
-            if (entry.m_nOutline < m_Document.m_Outlines.size())
+        // A pitch whose stitches the design cannot hold is refused with them: the
+        // outlines and the template keep their properties.
+        std::vector<std::pair<std::size_t, CSewingProperty>> before;
+        const CSewingProperty templateBefore = m_DrawTemplate.m_Property;
+        for (const CSelectObject& entry : selection) {
+            if (entry.m_nOutline < m_Document.m_Outlines.size()) {
+                before.emplace_back(entry.m_nOutline, m_Document.m_Outlines[entry.m_nOutline]->m_Property);
                 applyTo(*m_Document.m_Outlines[entry.m_nOutline]);
+            }
+        }
         applyTo(m_DrawTemplate);
-        if (m_AutoGenerate)
-            m_DataEditor.GenerateStitches(false, false);
+        if (m_AutoGenerate && !m_DataEditor.GenerateStitches(false, false)) {
+            for (auto it = before.rbegin(); it != before.rend(); ++it)
+                m_Document.m_Outlines[it->first]->m_Property = it->second;
+            m_DrawTemplate.m_Property = templateBefore;
+            UpdateStitchControls();
+            return;
+        }
         m_Document.PushUndoStock();
         m_Document.SetModifiedFlag(true);
         GetMainFrame().UpdateToolWindows(this);

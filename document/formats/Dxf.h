@@ -336,6 +336,8 @@ public:
     {
         m_MaxInsertedEntities = std::min(entities, kMaxInsertedEntities);
     }
+    // Whether the last read's insertions passed that bound (and later ones were dropped).
+    bool InsertionsPassedLimit() const { return m_InsertedEntities > m_MaxInsertedEntities; }
     // The entities a preview's read keeps from insertions: one more than a design holds
     // outlines, so a drawing cut there would make more outlines than a design may hold
     // (each entity kept makes one at least).

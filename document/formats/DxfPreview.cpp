@@ -4,7 +4,7 @@
 
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
-#include "stitch/DesignEstimate.h"
+#include "stitch/DrawingOutlines.h"
 
 #include <new>
 
@@ -27,6 +27,8 @@ int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int 
     drawing.LimitInsertions(kPreviewInsertedEntities);
     if (drawing.ReadFile(path) < 0)
         return 0;
+    // A sample cut at that bound holds more entities than a design holds outlines.
+    const bool cut = drawing.InsertionsPassedLimit();
     CRect frame(x, y, x + cx, y + cy);
     dc->FillSolidRect(frame, RGB(210, 210, 210));
     frame = CRect(frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1);
@@ -36,11 +38,10 @@ int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int 
         return 0;
     drawing.Clear();
     // Drawn at a cost the thumbnail's pixels bound, whatever it holds; one that would make
-    // more than a design may hold is marked so, counted as its open counts it and no
-    // further than the limit (lengths and pitch in millimetres: the count does not
-    // depend on the scale the shapes were fitted to).
+    // more than a design may hold is marked so: its outlines are made as its open makes
+    // them, one at a time and no further than the limit, and only counted.
     const int drawn = DrawShapeListPreview(dc, shapes, frame, GetShapesRect(shapes));
-    if (!FitsOneDesign({}, EstimateShapesDesign(shapes, unit * 2.0)))
+    if (cut || !FitsOneDesign({}, CountDrawingDesign(shapes, unit * 2.0)))
         DrawOverLimitMark(dc, frame);
     return drawn;
 }

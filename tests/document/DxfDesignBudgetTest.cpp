@@ -15,7 +15,7 @@
 #include "platform/DC.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
-#include "stitch/DesignEstimate.h"
+#include "stitch/DrawingOutlines.h"
 #include "support/ChildCost.h"
 
 #include <QApplication>
@@ -32,7 +32,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace designbudget {
 
@@ -50,7 +53,10 @@ QString MakeDrawing(const QTemporaryDir& dir, const QString& kind, int count = 0
     return path;
 }
 
-constexpr std::size_t kHeadroom = std::size_t{1} << 30;
+// What a child's private memory may grow by: room for a design of a million needle
+// points that opens (the sanitizer keeping a quarter of a gigabyte of freed memory on
+// top), far below the gigabytes a runaway takes.
+constexpr std::size_t kHeadroom = std::size_t{3} << 29;
 // The peak an open may reach: the reader's own bound on what insertions make (32 MiB)
 // and what the design it becomes holds, a few times over for the shapes, the punch
 // points and the sanitizer's own share.
@@ -183,9 +189,11 @@ TEST(DxfDesignBudget, TheTableOfHostileDrawingsOpensOrIsRefusedWithinTheBound)
         {"nested4-circle", 0, kRefused},
         // 125,413 lines: more outlines than a design file counts.
         {"nested-line", 0, kRefused},
-        // The block's 20,000 vertices in each insertion the reader keeps.
-        {"polyline-block", 5000, kRefused},
-        {"polyline-block", 1000, kRefused},
+        // The block's 20,000 vertices in each insertion the reader keeps: their stitches,
+        // as generated, fit a design (the count of lengths and pitches that refused it
+        // counted more than were made).
+        {"polyline-block", 5000, kOpened},
+        {"polyline-block", 1000, kOpened},
         // Too wide for the scale a design takes: refused before anything is made (it
         // was made whole, 381 MB, and then refused with "Value overflowed. ").
         {"polyline-block-wide", 1000, kTooWide},
@@ -213,8 +221,8 @@ TEST(DxfDesignBudget, PreviewsOfTheHostileDrawingsAreBoundedAndCrossedOutOverThe
     designbudget::ClearChoice clear;
     QTemporaryDir dir;
     const TableCase cases[] = {
-        {"nested-circle", 0, kRefused},     {"circles", 40000, kRefused}, {"nested-line", 0, kRefused},
-        {"polyline-block", 5000, kRefused}, {"circles", 1000, kOpened},
+        {"nested-circle", 0, kRefused},    {"circles", 40000, kRefused}, {"nested-line", 0, kRefused},
+        {"polyline-block", 5000, kOpened}, {"circles", 1000, kOpened},
     };
     for (const TableCase& c : cases) {
         const QString path = designbudget::MakeDrawing(dir, QString::fromLatin1(c.kind), c.count);
@@ -228,52 +236,250 @@ TEST(DxfDesignBudget, PreviewsOfTheHostileDrawingsAreBoundedAndCrossedOutOverThe
     }
 }
 
-// The count made before anything is generated follows what the generation then makes,
-// for every kind of shape a drawing gives: never less than half of it (a walk that
-// shortens its pitch makes up to twice the estimate), and not far above it (one point
-// a vertex and the tacks' room beyond the points a pitch, and a quarter more where a
-// curve's measure runs longer than the walk along it).
-TEST(DxfDesignBudget, TheEstimateFollowsTheStitchesEachShapeMakes)
+namespace designbudget {
+
+// DXF text of the entities a drawing is made of, in millimetres.
+QByteArray Num(double v)
 {
+    return QByteArray::number(v, 'g', 12);
+}
+QByteArray Line(double x1, double y1, double x2, double y2)
+{
+    return "0\nLINE\n8\n0\n10\n" + Num(x1) + "\n20\n" + Num(y1) + "\n11\n" + Num(x2) + "\n21\n" + Num(y2) +
+           "\n";
+}
+QByteArray Circle(double x, double y, double r)
+{
+    return "0\nCIRCLE\n8\n0\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n40\n" + Num(r) + "\n";
+}
+QByteArray Arc(double x, double y, double r, double from, double to)
+{
+    return "0\nARC\n8\n0\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n40\n" + Num(r) + "\n50\n" + Num(from) +
+           "\n51\n" + Num(to) + "\n";
+}
+QByteArray Ellipse(double x, double y, double major, double ratio)
+{
+    return "0\nELLIPSE\n8\n0\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n11\n" + Num(major) + "\n21\n0\n40\n" +
+           Num(ratio) + "\n41\n0\n42\n6.283185\n";
+}
+// A closed LWPOLYLINE through the vertices (x, y, bulge).
+QByteArray ClosedPolyline(const std::vector<std::array<double, 3>>& vertices)
+{
+    QByteArray text = "0\nLWPOLYLINE\n8\n0\n90\n" + QByteArray::number(vertices.size()) + "\n70\n1\n";
+    for (const auto& v : vertices) {
+        text += "10\n" + Num(v[0]) + "\n20\n" + Num(v[1]) + "\n";
+        if (v[2] != 0.0)
+            text += "42\n" + Num(v[2]) + "\n";
+    }
+    return text;
+}
+// A round hole as CAD programs write it: two vertices a diameter apart, each bulge 1.
+QByteArray Hole(double x, double y, double r)
+{
+    return ClosedPolyline({{x - r, y, 1.0}, {x + r, y, 1.0}});
+}
+// A curve-fitted POLYLINE: its flagged vertices make a curve.
+QByteArray CurvePolyline(double x, double y)
+{
+    QByteArray text = "0\nPOLYLINE\n8\n0\n66\n1\n70\n2\n";
+    const double points[][3] = {{0, 0, 0}, {10, 20, 1}, {20, 0, 0}, {30, 20, 1}, {40, 0, 0}};
+    for (const auto& p : points)
+        text += "0\nVERTEX\n8\n0\n10\n" + Num(x + p[0]) + "\n20\n" + Num(y + p[1]) + "\n70\n" +
+                QByteArray::number(static_cast<int>(p[2])) + "\n";
+    return text + "0\nSEQEND\n8\n0\n";
+}
+
+QString WriteDrawing(const QTemporaryDir& dir, const QString& name, const QByteArray& entities)
+{
+    const QString path = dir.filePath(name + QStringLiteral(".dxf"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+               "0\nENDSEC\n0\nEOF\n");
+    return path;
+}
+
+// The design the thumbnail and the layer choice count for the drawing: its shapes as
+// the open reads them, at the scale the open takes.
+CDesignCount CountAsPreviewed(const QString& path)
+{
+    double unit = 0.0125;
+    CShapeList shapes;
+    if (CDXF::ReadShapes(path, {QStringLiteral("0")}, {}, true, true, &unit, shapes) < 0)
+        return {};
+    return CountDrawingDesign(shapes, unit * 2.0);
+}
+
+} // namespace designbudget
+
+// The count of a drawing's design is what its open makes, outline for outline and
+// needle point for needle point, wherever its shapes lie: every kind of shape in each
+// quadrant, near the origin and far from it (the closing record of a closed path is
+// measured from its own first point), alone and together.
+TEST(DxfDesignBudget, TheCountOfADrawingIsWhatItsOpenMakes)
+{
+    using namespace designbudget;
     designbudget::ClearChoice clear;
     QTemporaryDir dir;
-    const QByteArray entities[] = {
-        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n",
-        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n3\n21\n4\n",
-        "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n40\n",
-        "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n400\n",
-        "0\nARC\n8\n0\n10\n0\n20\n0\n40\n30\n50\n10\n51\n250\n",
-        "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n80\n21\n0\n40\n0.3\n41\n0\n42\n6.283185\n",
-        "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n42\n0."
-        "5\n10\n30\n20\n0\n10\n30\n20\n20\n10\n0\n20\n20\n",
-        // Curve-fitted: the flagged vertices make curves.
-        "0\nPOLYLINE\n8\n0\n66\n1\n70\n2\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n70\n0\n0\nVERTEX\n8\n0\n10\n10\n20\n"
-        "20\n"
-        "70\n1\n0\nVERTEX\n8\n0\n10\n20\n20\n0\n70\n0\n0\nVERTEX\n8\n0\n10\n30\n20\n20\n70\n1\n0\nVERTEX\n8\n"
-        "0\n10\n40\n20\n"
-        "0\n70\n0\n0\nSEQEND\n8\n0\n",
+    struct Drawing
+    {
+        std::string name;
+        QByteArray entities;
     };
+    std::vector<Drawing> drawings;
+    const int quadrants[][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (const auto& q : quadrants) {
+        for (const double d : {40.0, 190.0}) {
+            const double x = q[0] * d, y = q[1] * d;
+            const std::string at =
+                "(" + std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) + ")";
+            drawings.push_back({"hole " + at, Hole(x, y, 2.0) + Line(0, 0, 1, 0)});
+            drawings.push_back({"bulged square " + at, ClosedPolyline({{x, y, 0.5},
+                                                                       {x + q[0] * 30, y, 0.0},
+                                                                       {x + q[0] * 30, y + q[1] * 20, -0.3},
+                                                                       {x, y + q[1] * 20, 0.0}})});
+            drawings.push_back({"circle " + at, Circle(x, y, 15.0)});
+            drawings.push_back({"arc " + at, Arc(x, y, 30.0, 10.0, 250.0)});
+            drawings.push_back({"line " + at, Line(x, y, x + q[0] * 100, y - q[1] * 3)});
+            drawings.push_back({"ellipse " + at, Ellipse(x, y, 80.0 * q[0], 0.3)});
+            drawings.push_back({"curve " + at, CurvePolyline(x, y)});
+        }
+    }
+    QByteArray all;
+    for (const Drawing& d : drawings)
+        all += d.entities;
+    drawings.push_back({"all together", all});
     int i = 0;
-    for (const QByteArray& entity : entities) {
-        const QString path = dir.filePath(QStringLiteral("shape%1.dxf").arg(++i));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
-                   entity + "0\nENDSEC\n0\nEOF\n");
-        file.close();
+    for (const Drawing& d : drawings) {
+        const QString path = WriteDrawing(dir, QStringLiteral("drawing%1").arg(++i), d.entities);
         GetAppServices().m_DxfLayers = {QStringLiteral("0")};
         CMessageBoxRecorder boxes;
         CQV518KDoc doc;
-        ASSERT_GE(doc.ReadDxfFile(path), 0) << entity.toStdString();
-        ASSERT_FALSE(doc.m_Outlines.empty()) << entity.toStdString();
-        for (const auto& o : doc.m_Outlines) {
-            const std::size_t made = o->m_NeedlePoints.size();
-            const std::size_t estimate =
-                EstimateNeedlePoints(o->m_PunchPoints, o->m_Property, doc.m_Scale * 0.5);
-            EXPECT_LE(made, 2 * estimate) << entity.toStdString();
-            EXPECT_LE(estimate, made + made / 4 + o->m_PunchPoints.size() + 48) << entity.toStdString();
-            std::printf("made %zu, estimated %zu\n", made, estimate);
+        ASSERT_GE(doc.ReadDxfFile(path), 0) << d.name;
+        const CDesignCount made = CQV518KDoc::CountOutlines(doc.m_Outlines);
+        const CDesignCount counted = CountAsPreviewed(path);
+        EXPECT_GT(made.needlePoints, 0u) << d.name;
+        EXPECT_EQ(counted.outlines, made.outlines) << d.name;
+        EXPECT_EQ(counted.needlePoints, made.needlePoints) << d.name;
+        std::printf("%-28s %zu outlines, %zu needle points made and counted %zu\n", d.name.c_str(),
+                    made.outlines, made.needlePoints, counted.needlePoints);
+    }
+}
+
+// Round holes written as CAD programs write them (a closed two-vertex polyline, each
+// bulge 1) make seven needle points each, wherever they lie: 60 in a row away from the
+// origin and a 1 mm line (two points) make 422, in either quadrant, and 9,000 on a
+// grid 380 mm wide about the origin make 63,000; all open, and the previews are not
+// crossed out.
+TEST(DxfDesignBudget, RoundHolesAwayFromTheOriginOpenWithTheirOwnStitches)
+{
+    using namespace designbudget;
+    designbudget::ClearChoice clear;
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* name;
+        QByteArray entities;
+        std::size_t outlines, needlePoints;
+    };
+    QByteArray row, mirrored, grid;
+    for (int i = 0; i < 60; ++i) {
+        const double at = 40.0 + 150.0 * i / 59.0;
+        row += Hole(-at, at, 2.0);
+        mirrored += Hole(at, at, 2.0);
+    }
+    row += Line(0, 0, 1, 0);
+    mirrored += Line(0, 0, 1, 0);
+    for (int i = 0; i < 9000; ++i)
+        grid += Hole(-190.0 + 380.0 * (i % 90) / 89.0, -190.0 + 380.0 * (i / 90) / 99.0, 2.0);
+    const Case cases[] = {
+        {"row at (-40, 40)...(-190, 190)", row, 61, 422},
+        {"row at (40, 40)...(190, 190)", mirrored, 61, 422},
+        {"9,000 on a 380 mm grid", grid, 9000, 63000},
+    };
+    for (const Case& c : cases) {
+        const QString path = WriteDrawing(dir, QString::fromLatin1(c.name).left(3), c.entities);
+        GetAppServices().m_DxfLayers = {QStringLiteral("0")};
+        CMessageBoxRecorder boxes;
+        CQV518KDoc doc;
+        ASSERT_GE(doc.ReadDxfFile(path), 0) << c.name;
+        const CDesignCount made = CQV518KDoc::CountOutlines(doc.m_Outlines);
+        EXPECT_EQ(made.outlines, c.outlines) << c.name;
+        EXPECT_EQ(made.needlePoints, c.needlePoints) << c.name;
+        EXPECT_EQ(CountAsPreviewed(path).needlePoints, c.needlePoints) << c.name;
+        int outcome = -1;
+        ASSERT_TRUE(MeasureInChild([&] { return PreviewAndTell(path); }, &outcome).ok) << c.name;
+        EXPECT_EQ(outcome, kOpened) << c.name;
+    }
+}
+
+// Drawings of ordinary size open whole (each a design of tens of thousands of
+// outlines), and one whose stitches pass the limit only as they are made (10,000
+// polyline circles of radius 95 mm, each through the origin: 2,000,029 needle points)
+// is refused with the limit's message the moment it passes it, at a cost of the limit
+// at most (its previews count it as its open makes it: see the table above).
+TEST(DxfDesignBudget, LargeDrawingsOpenWholeOrAreRefusedAtTheLimit)
+{
+    using namespace designbudget;
+    designbudget::ClearChoice clear;
+    QTemporaryDir dir;
+    QByteArray small, through;
+    for (int i = 0; i < 50000; ++i)
+        small += Circle(-190.0 + 380.0 * (i % 250) / 249.0, -190.0 + 380.0 * (i / 250) / 199.0, 1.0);
+    for (int i = 0; i < 10000; ++i) {
+        const double a = 2.0 * 3.14159265358979 * i / 10000.0;
+        const double cx = 95.0 * std::cos(a), cy = 95.0 * std::sin(a);
+        through += ClosedPolyline({{0.0, 0.0, 1.0}, {2.0 * cx, 2.0 * cy, 1.0}});
+    }
+    const QString smallPath = WriteDrawing(dir, QStringLiteral("small"), small);
+    const QString throughPath = WriteDrawing(dir, QStringLiteral("through"), through);
+    // The speed check's drawing (bench/dxf_vs_ezdxf.py, make_drawing): mostly lines,
+    // then circles, short polylines with a bulge, arcs and ellipses, 1.7 by 1.3 mm apart.
+    QByteArray mix;
+    for (int i = 0; i < 50000; ++i) {
+        const double x = (i % 250) * 1.7, y = (i / 250) * 1.3;
+        const int kind = i % 10;
+        if (kind < 4) {
+            mix += Line(x, y, x + 1.2, y + 0.7 - 0.3 * kind);
+        } else if (kind < 6) {
+            mix += Circle(x, y, 0.5);
+        } else if (kind < 8) {
+            QByteArray text = "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n" + QByteArray(kind == 7 ? "1" : "0") + "\n";
+            const double v[][3] = {
+                {x, y, 0.4}, {x + 0.6, y + 0.2, 0}, {x + 1.0, y + 0.9, 0}, {x + 0.3, y + 1.1, 0}};
+            for (const auto& p : v) {
+                text += "10\n" + Num(p[0]) + "\n20\n" + Num(p[1]) + "\n";
+                if (p[2] != 0.0)
+                    text += "42\n" + Num(p[2]) + "\n";
+            }
+            mix += text;
+        } else if (kind == 8) {
+            mix += Arc(x, y, 0.6, 15, 200);
+        } else {
+            mix += "0\nELLIPSE\n8\n0\n10\n" + Num(x) + "\n20\n" + Num(y) +
+                   "\n11\n0.8\n21\n0.2\n40\n0.5\n41\n0\n42\n6.283185\n";
         }
+    }
+    const QString benchPath = WriteDrawing(dir, QStringLiteral("bench"), mix);
+    struct Case
+    {
+        const char* name;
+        QString path;
+        Outcome expected;
+    };
+    const Case cases[] = {
+        {"50,000 circles of radius 1 mm", smallPath, kOpened},
+        {"the speed check's 50,000 entities", benchPath, kOpened},
+        {"10,000 polyline circles through the origin", throughPath, kRefused},
+    };
+    for (const Case& c : cases) {
+        int outcome = -1;
+        const ChildCost cost = MeasureInChild([&] { return OpenAndTell(c.path); }, &outcome);
+        ASSERT_TRUE(cost.ok) << c.name << ": the child did not report";
+        EXPECT_EQ(outcome, c.expected) << c.name;
+        EXPECT_LT(cost.peakGrowthKiB, kMostPeakKiB) << c.name;
+        std::printf("%s: outcome %d, %.1f s, peak +%ld MiB\n", c.name, outcome, cost.seconds,
+                    cost.peakGrowthKiB / 1024);
     }
 }
 
@@ -362,4 +568,109 @@ TEST(DxfDesignBudget, ThePictureImportMakesNoStitches)
     EXPECT_LT(cost.peakGrowthKiB, 256 * 1024);
     std::printf("picture import of 40000 circles: %.1f s, peak +%ld MiB\n", cost.seconds,
                 cost.peakGrowthKiB / 1024);
+}
+
+// The open counts what it makes as it makes it: a drawing whose outlines and their
+// stitches (and, when the choice joins paths, the joined outlines' stitches made again)
+// come to exactly what the design may hold opens, and with one needle point or one
+// outline less room it is refused (kDesignTooLarge, whose text the open shows), nothing
+// kept. The limit is lowered here to the drawing's own count, found by opening it with
+// room to spare, so both sides of it take milliseconds.
+TEST(DxfDesignBudget, TheOpenIsRefusedTheMomentWhatItMakesPassesTheLimit)
+{
+    using namespace designbudget;
+    designbudget::ClearChoice clear;
+    QTemporaryDir dir;
+    // Three circles away from the origin, a bulged closed polyline and two lines that
+    // meet end to end (one outline when joined).
+    const QString path =
+        WriteDrawing(dir, QStringLiteral("few"),
+                     Circle(-120, 80, 10) + Circle(150, -60, 4) + Circle(30, 30, 25) +
+                         ClosedPolyline({{-60, -60, 0.4}, {-20, -60, 0.0}, {-20, -20, 0.0}}) +
+                         Line(100, 100, 160, 100) + Line(160, 100, 160, 150));
+    CMessageBoxRecorder boxes;
+    const auto open = [&](bool connect, CDesignCount limit, CDesignCount* made) {
+        GetAppServices().m_DxfLayers = {QStringLiteral("0")};
+        GetAppServices().m_DxfConnect = connect;
+        CQV518KDoc doc;
+        doc.m_DrawingLimit = limit;
+        const short status = doc.ReadDxfFile(path);
+        GetAppServices().m_DxfConnect = false;
+        *made = CQV518KDoc::CountOutlines(doc.m_Outlines);
+        return status;
+    };
+    CDesignCount apart, joined, made;
+    ASSERT_GE(open(false, {kMaxDesignOutlines, kMaxDesignNeedlePoints}, &apart), 0);
+    ASSERT_GE(open(true, {kMaxDesignOutlines, kMaxDesignNeedlePoints}, &joined), 0);
+    EXPECT_EQ(apart.outlines, 6u);
+    EXPECT_EQ(joined.outlines, 5u);
+
+    EXPECT_GE(open(false, apart, &made), 0);
+    EXPECT_EQ(made.needlePoints, apart.needlePoints);
+    EXPECT_EQ(open(false, {apart.outlines, apart.needlePoints - 1}, &made), kDesignTooLarge);
+    EXPECT_EQ(made.outlines, 0u);
+    EXPECT_EQ(open(false, {apart.outlines - 1, apart.needlePoints}, &made), kDesignTooLarge);
+    EXPECT_EQ(made.outlines, 0u);
+    // Joined: the outlines first made and the joined ones made again are each held to it.
+    const CDesignCount both{apart.outlines, std::max(apart.needlePoints, joined.needlePoints)};
+    EXPECT_GE(open(true, both, &made), 0);
+    EXPECT_EQ(made.needlePoints, joined.needlePoints);
+    EXPECT_EQ(open(true, {both.outlines, both.needlePoints - 1}, &made), kDesignTooLarge);
+    EXPECT_EQ(made.outlines, 0u);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A drawing of many outlines has them made a batch at a time on the usable processors,
+// each within a share of what is left: the outlines are those made one by one in order
+// (each made alone here, with no budget), and the open is taken at exactly its needle
+// points and refused one less, where outlines needing more than their share are made
+// again in order with what is left.
+TEST(DxfDesignBudget, OutlinesMadeTogetherAreThoseMadeOneByOne)
+{
+    using namespace designbudget;
+    designbudget::ClearChoice clear;
+    QTemporaryDir dir;
+    QByteArray entities;
+    for (int i = 0; i < 3000; ++i) {
+        const double x = -180.0 + 360.0 * (i % 60) / 59.0, y = -180.0 + 360.0 * (i / 60) / 49.0;
+        entities += i % 3 == 0   ? Circle(x, y, 0.5 + (i % 7) * 0.4)
+                    : i % 3 == 1 ? Hole(x, y, 0.6 + (i % 5) * 0.3)
+                                 : Line(x, y, x + 2.0 + (i % 4), y + 1.0);
+    }
+    const QString path = WriteDrawing(dir, QStringLiteral("many"), entities);
+    CMessageBoxRecorder boxes;
+    const auto open = [&](std::size_t points, CQV518KDoc& doc) {
+        GetAppServices().m_DxfLayers = {QStringLiteral("0")};
+        doc.m_DrawingLimit = {kMaxDesignOutlines, points};
+        return doc.ReadDxfFile(path);
+    };
+    CQV518KDoc whole;
+    ASSERT_GE(open(kMaxDesignNeedlePoints, whole), 0);
+    ASSERT_EQ(whole.m_Outlines.size(), 3000u);
+    // Each outline alone, in the drawing's order.
+    double unit = whole.m_Scale * 0.5;
+    CShapeList shapes;
+    ASSERT_GE(CDXF::ReadShapes(path, {QStringLiteral("0")}, {}, true, false, &unit, shapes), 0);
+    std::vector<CDxfPunchGroup> groups;
+    DxfShapesToPunchGroups(shapes, whole.m_Scale, groups);
+    ASSERT_EQ(groups.size(), whole.m_Outlines.size());
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const COutline alone =
+            MakeDxfOutline(groups[i].points, whole.m_Outlines[i]->m_Color, 0.0, 0.0, whole.m_Scale);
+        EXPECT_EQ(alone.m_NeedlePoints, whole.m_Outlines[i]->m_NeedlePoints) << i;
+        total += alone.m_NeedlePoints.size();
+    }
+    EXPECT_EQ(CQV518KDoc::CountOutlines(whole.m_Outlines).needlePoints, total);
+    {
+        CQV518KDoc exact;
+        EXPECT_GE(open(total, exact), 0);
+        EXPECT_EQ(CQV518KDoc::CountOutlines(exact.m_Outlines).needlePoints, total);
+    }
+    {
+        CQV518KDoc past;
+        EXPECT_EQ(open(total - 1, past), kDesignTooLarge);
+        EXPECT_TRUE(past.m_Outlines.empty());
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
 }

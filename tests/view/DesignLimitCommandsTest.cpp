@@ -509,3 +509,46 @@ TEST_F(DesignLimits, APatternAndAMachineReadPastTheLimitAreRefused)
     view->DeletePendingOutlines();
     ScriptedImportExport::Reset();
 }
+
+// Sewing an outline again at a smaller pitch (Generate Select after its property
+// changed) is held to the limit as the stitches are made: the line's new stitches,
+// counted by generating them apart, fill a design of the other outlines exactly and are
+// taken; with one needle point more beside them the command is refused, the line
+// keeping its stitches.
+TEST_F(DesignLimits, SewingAgainAtASmallerPitchIsTakenToTheLimitAndRefusedPast)
+{
+    auto line = std::make_unique<COutline>();
+    line->m_DataType = COutline::kDataOutline;
+    line->m_Kind = COutline::kKindOpen;
+    line->m_Color = 1;
+    line->m_PunchPoints = {CPunchPoint(-20000, 20000, PP_START), CPunchPoint(20000, 20000, PP_LINE)};
+    line->m_StartIndex = 0;
+    line->m_EndIndex = 1;
+    ASSERT_GE(line->GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale), 0);
+    const CNeedlePointArray coarse = line->m_NeedlePoints;
+    COutline fine = *line;
+    fine.m_Property.m_RunningPitch = 10; // 1.0 mm
+    ASSERT_GE(fine.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale), 0);
+    const std::size_t made = fine.m_NeedlePoints.size();
+    ASSERT_GT(made, coarse.size());
+
+    for (const bool past : {true, false}) {
+        doc.m_Outlines.clear();
+        doc.m_Outlines.push_back(Stitches(kPoints - made + (past ? 1 : 0), -30000));
+        doc.m_Outlines.push_back(std::make_unique<COutline>(*line));
+        doc.m_Outlines[1]->m_Property.m_RunningPitch = 10;
+        Settle();
+        Select({1});
+        const Kept kept(*this);
+        Run(ID_STITCH_GENERATE_SELECT);
+        if (past) {
+            ExpectRefused(kept, "the finer stitches one past the limit");
+            EXPECT_EQ(doc.m_Outlines[1]->m_NeedlePoints, coarse);
+        } else {
+            EXPECT_TRUE(boxes.Boxes().empty());
+            EXPECT_EQ(Count().needlePoints, kPoints);
+            EXPECT_EQ(doc.m_Outlines[1]->m_NeedlePoints, fine.m_NeedlePoints);
+            EXPECT_EQ(doc.m_UndoStocks.size(), kept.snapshots + 1);
+        }
+    }
+}
