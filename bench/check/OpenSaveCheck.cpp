@@ -79,10 +79,12 @@ constexpr int kTimedRounds = 21;
 constexpr double kWriterWallLimit = 1.6;
 constexpr double kSaveWallLimit = 2.0;
 // Processor time against the least each save must do: the writer takes 1.2 to 1.3 times
-// it, the Save 1.35 to 1.5, at rest and beside busy processes; each limit fails its side
-// once it is half as slow again.
+// it, at rest and beside busy processes, and its limit fails it once it is half as slow
+// again. The Save takes 1.25 to 1.45, and up to 1.85 in a spell where fresh memory costs
+// more (its snapshot takes fresh memory, the reads of the yardstick none): its limit
+// passes that, and a Save half as slow again fails it, or its wall time, every time.
 constexpr double kWriterProcessorLimit = 1.6;
-constexpr double kSaveProcessorLimit = 1.8;
+constexpr double kSaveProcessorLimit = 2.0;
 // Opening a DST against reading and decoding its records into one array: the open takes
 // 3.9 to 4.5 times that (it measures the file before it reads it, centres the points,
 // drops repeated ones, splits them by colour into outlines, counts them for the status
