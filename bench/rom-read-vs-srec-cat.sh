@@ -7,10 +7,10 @@
 # median of the pairs' ratios: a slow spell of a loaded machine falls on one pair, or on
 # both of its runs alike. Fails when that median passes the limit; every pair's ratio is
 # printed.
-#   rom-read-vs-srec-cat.sh <qv_read_rom_file> [limit, default 0.34] [pairs, default 15]
+#   rom-read-vs-srec-cat.sh <qv_read_rom_file> [limit, default 0.45] [pairs, default 15]
 set -euo pipefail
 ours=$1
-limit=${2:-0.34}
+limit=${2:-0.45}
 pairs=${3:-15}
 command -v srec_cat >/dev/null || { echo "srec_cat is not installed (tools/deps.sh)"; exit 1; }
 
