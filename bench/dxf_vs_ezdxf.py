@@ -51,10 +51,10 @@ WARM_UPS = 1
 # four to six times the plain pairs' work: its own walk of the pairs costs about what
 # theirs does, and the rest is its entities, layers and shapes (arcs, bulges and
 # ellipses turned into shape nodes, with their angles, and the bounds), and at 200,000
-# entities the second pass that fits the drawing to the model range. Medians of 4.1 to
-# 4.9 at 10,000 and 50,000 entities and 5.5 to 6.4 at 200,000 were seen at rest and
+# entities the second pass that fits the drawing to the model range. Medians of 4.0 to
+# 4.6 at 10,000 and 50,000 entities and 5.8 to 6.8 at 200,000 were seen at rest and
 # beside 16 busy loops on two processors; a reader half as slow again gives 6.1 or more
-# and 8.3 or more. Each limit lies between.
+# and 8.9 or more. Each limit lies between.
 MAX_FLOOR_RATIO = {10_000: 5.5, 50_000: 5.5, 200_000: 7.5}
 # Turns of the peer at each size (the command line's figure replaces the first):
 # each of its turns at the larger sizes takes seconds, and its lead there is tens of

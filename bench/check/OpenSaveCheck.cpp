@@ -78,7 +78,7 @@ constexpr int kTimedRounds = 21;
 // as slow; its processor time catches half as slow again.
 constexpr double kWriterWallLimit = 1.6;
 constexpr double kSaveWallLimit = 2.0;
-// Processor time against the least each save must do: the writer takes 1.2 to 1.3 times
+// Processor time against the least each save must do: the writer takes 1.2 to 1.4 times
 // it, at rest and beside busy processes, and its limit fails it once it is half as slow
 // again. The Save takes 1.25 to 1.45, and up to 1.85 in a spell where fresh memory costs
 // more (its snapshot takes fresh memory, the reads of the yardstick none): its limit
@@ -86,10 +86,10 @@ constexpr double kSaveWallLimit = 2.0;
 constexpr double kWriterProcessorLimit = 1.6;
 constexpr double kSaveProcessorLimit = 2.0;
 // Opening a DST against reading and decoding its records into one array: the open takes
-// 3.9 to 4.5 times that (it measures the file before it reads it, centres the points,
+// 3.9 to 4.8 times that (it measures the file before it reads it, centres the points,
 // drops repeated ones, splits them by colour into outlines, counts them for the status
 // bar and leaves the undo history its snapshot, every pass over 1,000,000 points of 120
-// bytes); an ".emb" against reading its records: 2.2 to 2.5 times. Each limit passes those
+// bytes); an ".emb" against reading its records: 1.9 to 2.6 times. Each limit passes those
 // and fails its open once it is half as slow again.
 constexpr double kDstOpenLimit = 5.3;
 constexpr double kEmbOpenLimit = 2.9;
