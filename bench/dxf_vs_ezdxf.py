@@ -1,31 +1,36 @@
 #!/usr/bin/python3
-"""Times reading a DXF drawing into shapes as a whole process of ours
-(qv_dxf_read_to_shapes: start, read and convert as the editor opens a drawing, free
-everything, return from main) against two whole processes: the least any reader does
-with the drawing (qv_dxf_tokenize_plain: the same libraries started, the file read the
-same way, its lines paired as group codes and values and every coordinate converted to
-a number), and the peer (python3 -c 'import ezdxf; ezdxf.readfile(...)'), all pinned to
-one core, on drawings of 10,000, 50,000 and 200,000 entities that ezdxf makes. The three
-run in turns, and each side's figure is the median processor time (user + system of the
-whole child process) of its turns: a loaded machine stretches wall time by any amount and
-slows a turn of one side about as much as the next turn of another, and the median is
-neither side's luckiest turn. Prints the figures (wall time for information), our peak
-memory (its own VmHWM, which it prints) above that of the same program reading a
-one-line drawing, and the ratios; exits 1 when ours takes more than its limit times the
-plain pairs at any size (MAX_FLOOR_RATIO), is not at least 10 times faster than the peer,
-or its memory passes 3 times the file's size. At 10,000 entities the start of a process
-weighs most; 50,000 show the cost per entity, and 200,000 that it holds at a size whose
-working memory outgrows the processor's caches and whose shapes no longer fit the model
-range at a new design's unit (rows of 250 entities 1.3 mm apart: 1,040 mm high), so the
-conversion fits the drawing in a second pass, as the editor does.
+"""Times reading a DXF drawing into shapes (as the editor opens it: the file, its
+entities, the conversion of every layer in millimetres with scale fitting) against two
+yardsticks, on drawings of 10,000, 50,000 and 200,000 entities that ezdxf makes:
 
-    /usr/bin/python3 bench/dxf_vs_ezdxf.py [path/to/qv_dxf_read_to_shapes] [turns]
+- the least any reader does with the drawing, done well (bench/dxfread/DxfPlainPairs.h:
+  the file read the same way, its lines walked as group-code and value pairs and every
+  coordinate converted to a number with the reader's own conversion, into room reserved
+  once): both in one warm process of ours (qv_dxf_read_to_shapes --pairs), the calling
+  thread's processor time of each, in rounds taken in turns, and the figure is the
+  median of the rounds' ratios, reader to yardstick, held within MAX_FLOOR_RATIO. A
+  loaded machine slows a round of both sides alike, and the median is no side's
+  luckiest or unluckiest moment; the work is timed, not the start and exit of a process;
+- the peer, a whole process of python3 -c 'import ezdxf; ezdxf.readfile(...)', against a
+  whole process of ours (start, read, free, exit: qv_dxf_read_to_shapes), pinned to one
+  core, in turns, each pair's ratio of processor time (user + system of the whole
+  child) taken and their median held to at least MIN_RATIO; our process prints its own
+  peak memory (VmHWM), held within MAX_MEMORY_RATIO times the file's size above that of
+  the same program reading a one-line drawing.
 
-turns (default 3) are taken on the larger drawings and twice as many less one on the
-smallest, whose turns are short: the whole check takes about a minute of processor time
-at rest and two on a busy machine, most of it the peer's and the making of the drawings. The default program is
-build/checks/qv_dxf_read_to_shapes (a build with -DQV_BENCH=ON), and the plain pairs' program
-is the one beside it. ezdxf is Debian's
+Prints every ratio, its median and range, and the figures; exits 1 when a figure
+fails. At 10,000 entities the reader's fixed costs weigh most; 50,000 show the cost per
+entity, and 200,000 that it holds at a size whose working memory outgrows the
+processor's caches and whose shapes no longer fit the model range at a new design's
+unit (rows of 250 entities 1.3 mm apart: 1,040 mm high), so the conversion fits the
+drawing in a second pass, as the editor does.
+
+    /usr/bin/python3 bench/dxf_vs_ezdxf.py [path/to/qv_dxf_read_to_shapes] [peer turns]
+
+The peer takes (default 3) turns at 10,000 entities and one at the larger sizes, where
+one of its turns takes seconds and the lead is tens of times; the rounds against the
+plain pairs are ROUNDS at every size. The default program is
+build/checks/qv_dxf_read_to_shapes (a build with -DQV_BENCH=ON). ezdxf is Debian's
 python3-ezdxf, hence /usr/bin/python3.
 """
 import os
@@ -38,14 +43,23 @@ import time
 import ezdxf
 
 SIZES = (10_000, 50_000, 200_000)
-# Our reader's processor time against the plain pairs' (qv_dxf_tokenize_plain: the file
-# read, its lines paired and every coordinate converted), a yardstick of the same kind run
-# in the same turns, so that a machine's speed and load move both sides alike. Ours takes
-# 0.9 to 1.1 times it at 10,000 entities, 0.9 to 1.25 at 50,000 and 1.05 to 1.4 at
-# 200,000, where the drawing is fitted in a second pass and our process, which follows the
-# peer's turn, takes fresh memory the peer has just given back: each limit keeps a fifth
-# or more above the highest of those.
-MAX_FLOOR_RATIO = {10_000: 1.35, 50_000: 1.5, 200_000: 1.7}
+# Rounds of the reader against the plain pairs at each size, after WARM_UPS untimed
+# ones: more where a round is short, so each size takes a second or two.
+ROUNDS = {10_000: 21, 50_000: 11, 200_000: 7}
+WARM_UPS = 1
+# The reader against the plain pairs, median of the rounds' ratios. The reader does
+# four to six times the plain pairs' work: its own walk of the pairs costs about what
+# theirs does, and the rest is its entities, layers and shapes (arcs, bulges and
+# ellipses turned into shape nodes, with their angles, and the bounds), and at 200,000
+# entities the second pass that fits the drawing to the model range. Medians of 4.0 to
+# 4.6 at 10,000 and 50,000 entities and 5.8 to 6.8 at 200,000 were seen at rest and
+# beside 16 busy loops on two processors; a reader half as slow again gives 6.1 or more
+# and 8.9 or more. Each limit lies between.
+MAX_FLOOR_RATIO = {10_000: 5.5, 50_000: 5.5, 200_000: 7.5}
+# Turns of the peer at each size (the command line's figure replaces the first):
+# each of its turns at the larger sizes takes seconds, and its lead there is tens of
+# times.
+PEER_TURNS = {10_000: 3, 50_000: 1, 200_000: 1}
 # The lead over the peer is held too, but the peer is no yardstick for a limit near our
 # figure: how much faster a C++ reader is than a Python one depends on the machine, its
 # load and what the peer leaves behind (20 to 53 times at 50,000 entities on machines of
@@ -97,49 +111,48 @@ def run_process(command):
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, out
 
 
-class Turns:
-    """A command's turns: the median of their wall and processor times, the largest
-    peak, and our program's own peak (VmHWM, which it prints) when it printed one."""
-
-    def __init__(self, command):
-        self.command = command
-        self.walls = []
-        self.cpus = []
-        self.peak = self.own = 0
-
-    def run(self):
-        w, c, p, out = run_process(self.command)
-        self.walls.append(w)
-        self.cpus.append(c)
-        self.peak = max(self.peak, p)
+def paired_with_peer(turns, ours, peer):
+    """Whole processes of ours and of the peer in turns: each pair's ratio of processor
+    time (peer to ours), the largest of our own peaks (VmHWM, which it prints), and each
+    side's processor times."""
+    ratios, own, ours_cpu, peer_cpu = [], 0, [], []
+    for turn in range(turns):
+        # Each pair in the other order from the last.
+        first, second = (ours, peer) if turn % 2 == 0 else (peer, ours)
+        results = {id(first): run_process(first), id(second): run_process(second)}
+        _, our_cpu, _, out = results[id(ours)]
+        _, their_cpu, _, _ = results[id(peer)]
         for line in out.splitlines():
             if line.startswith('peak resident '):
-                self.own = max(self.own, int(line.split()[2]))
-        return self
-
-    @property
-    def wall(self):
-        return statistics.median(self.walls)
-
-    @property
-    def cpu(self):
-        return statistics.median(self.cpus)
+                own = max(own, int(line.split()[2]))
+        ratios.append(their_cpu / max(our_cpu, 1e-6))
+        ours_cpu.append(our_cpu)
+        peer_cpu.append(their_cpu)
+    return ratios, own, ours_cpu, peer_cpu
 
 
-def alternate(turns, *commands):
-    """Runs the commands one after the other, `turns` times over."""
-    sides = [Turns(command) for command in commands]
-    for _ in range(turns):
-        for side in sides:
-            side.run()
-    return sides
+def against_plain_pairs(program, path, rounds):
+    """The reader against the plain pairs in one warm process of ours: the rounds'
+    ratios, their median, and each side's median milliseconds."""
+    out = subprocess.run([program, '--pairs', str(rounds), path], check=True, stdout=subprocess.PIPE,
+                         text=True).stdout
+    ratios, reader_ms, plain_ms = [], 0.0, 0.0
+    for line in out.splitlines():
+        words = line.split()
+        if words and words[0] == 'ratios':
+            ratios = [float(w) for w in words[1:]]
+        elif words and words[0] == 'reader':
+            reader_ms, plain_ms = float(words[1]), float(words[5])
+    if len(ratios) != rounds:
+        raise SystemExit(f'{program} gave no ratios: {out}')
+    return ratios, statistics.median(ratios), reader_ms, plain_ms
 
 
 def main():
     program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else 'build/checks/qv_dxf_read_to_shapes')
-    turns = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-    plain = os.path.join(os.path.dirname(program), 'qv_dxf_tokenize_plain')
-    # Both sides run on one core, the lowest this script may use: it pins itself and
+    if len(sys.argv) > 2:
+        PEER_TURNS[min(SIZES)] = int(sys.argv[2])
+    # Every process runs on one core, the lowest this script may use: it pins itself and
     # its children inherit that, so no wrapper process starts before each turn.
     os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})
     ok = True
@@ -148,32 +161,34 @@ def main():
         doc = ezdxf.new('R2000')
         doc.modelspace().add_line((0, 0), (1, 1))
         doc.saveas(tiny)
-        baseline = Turns([program, tiny]).run().run().own
+        baseline = max(int(line.split()[2]) for line in run_process([program, tiny])[3].splitlines()
+                       if line.startswith('peak resident '))
         for entities in SIZES:
             path = os.path.join(folder, f'bench{entities}.dxf')
             make_drawing(path, entities)
             size = os.path.getsize(path)
-            # The smallest drawing's turns are short: more of them steady its medians.
-            ours, least, peer = alternate(
-                2 * turns - 1 if entities == min(SIZES) else turns, [program, path], [plain, path],
+            ratios, floor_ratio, reader_ms, plain_ms = against_plain_pairs(program, path, ROUNDS[entities])
+            leads, own, ours_cpu, peer_cpu = paired_with_peer(
+                PEER_TURNS[entities], [program, path],
                 [sys.executable, '-c', 'import ezdxf, sys; ezdxf.readfile(sys.argv[1])', path])
-            floor_ratio = ours.cpu / least.cpu
-            wall_ratio = peer.wall / ours.wall
-            cpu_ratio = peer.cpu / ours.cpu
-            growth = max(0, ours.own - baseline) * 1024
+            lead = statistics.median(leads)
+            growth = max(0, own - baseline) * 1024
+            limit = MAX_FLOOR_RATIO[entities]
             print(f'drawing: {entities} entities, {size / 1e6:.1f} MB')
-            print(f'  ezdxf whole process:  {peer.wall:.3f} s wall, {peer.cpu:.3f} s processor (medians), '
-                  f'peak {peer.peak / 1024:.0f} MiB')
-            print(f'  ours whole process:   {ours.wall:.3f} s wall, {ours.cpu:.3f} s processor (medians), '
-                  f'peak {ours.own / 1024:.0f} MiB ({growth / 1e6:.1f} MB above reading one line, '
-                  f'{growth / size:.2f} times the file)')
-            print(f'  plain pairs:          {least.wall:.3f} s wall, {least.cpu:.3f} s processor (medians)')
-            print(f'  ratio: {cpu_ratio:.1f}x processor ({wall_ratio:.1f}x wall); '
-                  f'ours against the plain pairs: {floor_ratio:.2f} (limit {MAX_FLOOR_RATIO[entities]:.2f})')
-            if floor_ratio > MAX_FLOOR_RATIO[entities]:
-                print(f'  FAILED: over {MAX_FLOOR_RATIO[entities]:.2f} times the plain pairs')
+            print(f'  reader against the plain pairs, one warm process, thread processor time: '
+                  f'reader {reader_ms:.1f} ms, plain pairs {plain_ms:.1f} ms (medians)')
+            print('  ratios: ' + ' '.join(f'{r:.2f}' for r in ratios))
+            print(f'  median {floor_ratio:.2f} ({min(ratios):.2f}-{max(ratios):.2f} over {len(ratios)} rounds) '
+                  f'(limit {limit:.2f})')
+            print(f'  whole processes: ezdxf {statistics.median(peer_cpu):.3f} s, ours {statistics.median(ours_cpu):.3f} s '
+                  f'processor (medians); ezdxf against ours: ' + ' '.join(f'{r:.1f}' for r in leads) +
+                  f', median {lead:.1f} (at least {MIN_RATIO:.0f})')
+            print(f'  our peak {own / 1024:.0f} MiB ({growth / 1e6:.1f} MB above reading one line, '
+                  f'{growth / size:.2f} times the file; at most {MAX_MEMORY_RATIO:.0f})')
+            if floor_ratio > limit:
+                print(f'  FAILED: over {limit:.2f} times the plain pairs')
                 ok = False
-            if cpu_ratio < MIN_RATIO:
+            if lead < MIN_RATIO:
                 print(f'  FAILED: under {MIN_RATIO:.0f}x')
                 ok = False
             if growth > MAX_MEMORY_RATIO * size:

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Times reading a 256 KB ROM image from ".MOT" (S-records) and ".HEX" (Intel HEX) text:
 # our reading program (qv_read_rom_file, reading as the suite reads) against srec_cat
-# reading the same file to /dev/null, whole process against whole process, each by its
-# processor time. The runs alternate, five of each per format; the best of each is
-# compared (the least disturbed by other work on the machine), and the median is shown
-# beside it. Fails when ours
-# takes more than ratio times srec_cat's.
-#   rom-read-vs-srec-cat.sh <qv_read_rom_file> [ratio, default 1.10] [runs, default 5]
+# reading the same file to /dev/null, whole process against whole process (srec_cat is
+# a program of its own), each by its processor time. The runs go in pairs, one of each,
+# in turns (ours first in even pairs, srec_cat first in odd ones), and the figure is the
+# median of the pairs' ratios: a slow spell of a loaded machine falls on one pair, or on
+# both of its runs alike. Fails when that median passes the limit; every pair's ratio is
+# printed.
+#   rom-read-vs-srec-cat.sh <qv_read_rom_file> [limit, default 0.45] [pairs, default 15]
 set -euo pipefail
 ours=$1
-ratio=${2:-1.10}
-runs=${3:-5}
+limit=${2:-0.45}
+pairs=${3:-15}
 command -v srec_cat >/dev/null || { echo "srec_cat is not installed (tools/deps.sh)"; exit 1; }
 
 work=$(mktemp -d)
@@ -44,9 +45,9 @@ print(int(round((usage.ru_utime + usage.ru_stime) * 1e6)))
 ' "$@" || { echo "failed: $*" >&2; exit 1; }
 }
 
-# Prints "best median" of the numbers given.
-best_and_median() {
-    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%d %d\n", v[1], v[int((NR + 1) / 2)] }'
+# Prints the median of the numbers given.
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
 failed=0
@@ -59,16 +60,25 @@ for format in mot hex; do
     elapsed srec_cat "$file" $option -o /dev/null -binary >/dev/null
     ourTimes=()
     theirTimes=()
-    for ((i = 0; i < runs; ++i)); do
-        ourTimes+=("$(elapsed "$ours" "$file")")
-        theirTimes+=("$(elapsed srec_cat "$file" $option -o /dev/null -binary)")
+    ratios=()
+    for ((i = 0; i < pairs; ++i)); do
+        if ((i % 2 == 0)); then
+            our=$(elapsed "$ours" "$file")
+            their=$(elapsed srec_cat "$file" $option -o /dev/null -binary)
+        else
+            their=$(elapsed srec_cat "$file" $option -o /dev/null -binary)
+            our=$(elapsed "$ours" "$file")
+        fi
+        ourTimes+=("$our")
+        theirTimes+=("$their")
+        ratios+=("$(awk -v a="$our" -v b="$their" 'BEGIN { printf "%.3f", a / b }')")
     done
-    read -r ourBest ourMedian <<<"$(best_and_median "${ourTimes[@]}")"
-    read -r theirBest theirMedian <<<"$(best_and_median "${theirTimes[@]}")"
-    verdict=$(awk -v a="$ourBest" -v b="$theirBest" -v r="$ratio" \
-        'BEGIN { printf "%.2f %s", a / b, (a <= b * r) ? "ok" : "SLOWER" }')
-    printf '.%s 256 KB: ours best %d us (median %d), srec_cat best %d us (median %d); ratio %s (limit %s)\n' \
-        "$format" "$ourBest" "$ourMedian" "$theirBest" "$theirMedian" "$verdict" "$ratio"
+    ratio=$(median "${ratios[@]}")
+    verdict=$(awk -v m="$ratio" -v r="$limit" 'BEGIN { print (m <= r) ? "ok" : "SLOWER" }')
+    printf '.%s 256 KB: ours %d us, srec_cat %d us (medians); ratios %s; median %.2f (%s-%s over %d pairs, limit %s) %s\n' \
+        "$format" "$(median "${ourTimes[@]}")" "$(median "${theirTimes[@]}")" "${ratios[*]}" "$ratio" \
+        "$(printf '%s\n' "${ratios[@]}" | sort -g | head -1)" "$(printf '%s\n' "${ratios[@]}" | sort -g | tail -1)" \
+        "$pairs" "$limit" "$verdict"
     case $verdict in *SLOWER) failed=1 ;; esac
 done
 exit $failed

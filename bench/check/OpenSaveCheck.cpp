@@ -1,3 +1,4 @@
+#include "check/PairedRatio.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/Dst.h"
 #include "document/formats/EmbFile.h"
@@ -32,50 +33,66 @@
 #include <vector>
 
 // Opening and saving a design of 1,000,000 stitches against the bare work they cannot
-// avoid:
-// - opening a DST or ".emb" as a design (document and view created, the file read, the
-//   view's first update) against the least an open must do: for a DST, reading the
-//   file, decoding its records into a plain array and copying that array once (a design
-//   of several colours holds its points in outlines of their own), within kDstOpenLimit;
-//   for an ".emb", reading the file and decoding its records, within kEmbOpenLimit (the
-//   time against reading the file's bytes alone is reported too), and with a peak
-//   memory of at most 1.5 times the needle points' own size (points x
-//   sizeof(CNeedlePoint)) above the empty editor (document and view created, nothing
-//   open). Every run is a child process of its own (fork), so its peak resident size is
-//   its own, and both sides start from the same editor; time is the child's processor
-//   time, best of several runs taken in turns;
-// - saving the design as an ".emb", both the document's writer alone and the Save a
+// avoid, each side timed in one warm process (the editor has been running, as a user
+// opens and saves from it), in rounds taken in turns, and each figure the median of the
+// rounds' ratios, measured side to yardstick (check/PairedRatio.h): a slow spell of a
+// loaded machine falls on one round, or on both sides of it alike, and moves neither the
+// median nor the sides against each other. Every ratio of a figure is printed, with its
+// median and range.
+// - Opening a DST or ".emb" as a design (a new document and view made, untimed; the
+//   file read, the design made, the view's first update, timed; the window closed,
+//   untimed) against the least an open must do, done well: for a DST, reading the file
+//   and decoding its records into one array of needle points (CDst::ReadFile), within
+//   kDstOpenLimit; for an ".emb", reading the file and decoding its records
+//   (ReadEmbPlain), within kEmbOpenLimit; both by the process's processor time, over
+//   kOpenRounds rounds. The time of reading the file's bytes alone is reported beside
+//   them. The open's peak memory, in a child process of its own (fork) so that its peak
+//   resident size is its own, is held within 1.5 times the needle points' own size
+//   (points x sizeof(CNeedlePoint)) above the child's empty editor (document and view
+//   created, nothing open).
+// - Saving the design as an ".emb", both the document's writer alone and the Save a
 //   user makes (the writer, the undo history restarted, the folder settings), each held
 //   against the least a save of these points must do: writing, syncing and renaming the
 //   same number of bytes through the same atomic save, and reading the needle points
 //   once. In wall time (each side less the time its thread waited for a processor) the
-//   writer within 1.6 times that write plus one read, the Save within 2 times; in
-//   processor time within 3 times that write plus one read for the writer, plus two for
-//   the Save (see CheckSave). A user saves from an editor that has been running, so all
-//   sides run in one warm process: after a warm-up, rounds of one plain write, one
-//   writer's save and one user's Save in an order rotating from round to round, and a
-//   figure is the median of the rounds' ratios, which a slow spell of a loaded machine
-//   (falling on a whole round, or on a few rounds) does not move.
+//   writer within kWriterWallLimit times that write plus one read, the Save within
+//   kSaveWallLimit; in processor time within kWriterProcessorLimit times that write plus
+//   one read for the writer, within kSaveProcessorLimit times it plus two for the Save
+//   (see CheckSave). After a warm-up, rounds of one plain
+//   write, one writer's save and one user's Save in an order rotating from round to
+//   round.
 // Exit status 0 when every figure holds, 1 otherwise.
 
 namespace {
 
 constexpr int kStitches = 1000000;
-constexpr int kRuns = 5;
+constexpr int kOpenRounds = 9;
 constexpr int kWarmUpRounds = 2;
 constexpr int kTimedRounds = 21;
 // A save's ready wall time against the plain write's plus one read of the points': the
 // writer takes 1.05 to 1.3 times that floor (1.4 where the write costs almost nothing, on
-// a file system in memory), the Save, whose snapshot is made beside the write, 1.2 to 1.5
-// (1.8 in memory). Each limit keeps room above its side's usual figure and fails it once
-// it is half as slow again.
+// a file system in memory), and its limit fails it once it is half as slow again. The
+// Save, whose snapshot is made beside the write on a helper thread, takes 1.2 to 1.5 at
+// rest (1.8 in memory) and up to 1.9 beside busy processes, whose turns its helper waits
+// out and its wall time keeps: its wall limit is a floor that catches a Save gone twice
+// as slow; its processor time catches half as slow again.
 constexpr double kWriterWallLimit = 1.6;
 constexpr double kSaveWallLimit = 2.0;
-// Opening a DST against reading it and copying its points once (the open takes 0.95 to
-// 1.15 times that); an ".emb" against reading its records (1.0 to 1.2 times, 1.4 once on
-// a machine loaded by builds).
-constexpr double kDstOpenLimit = 1.4;
-constexpr double kEmbOpenLimit = 1.5;
+// Processor time against the least each save must do: the writer takes 1.2 to 1.4 times
+// it, at rest and beside busy processes, and its limit fails it once it is half as slow
+// again. The Save takes 1.25 to 1.45, and up to 1.85 in a spell where fresh memory costs
+// more (its snapshot takes fresh memory, the reads of the yardstick none): its limit
+// passes that, and a Save half as slow again fails it, or its wall time, every time.
+constexpr double kWriterProcessorLimit = 1.6;
+constexpr double kSaveProcessorLimit = 2.0;
+// Opening a DST against reading and decoding its records into one array: the open takes
+// 3.9 to 5.2 times that (it measures the file before it reads it, centres the points,
+// drops repeated ones, splits them by colour into outlines, counts them for the status
+// bar and leaves the undo history its snapshot, every pass over 1,000,000 points of 120
+// bytes); an ".emb" against reading its records: 1.9 to 2.6 times. Each limit passes those
+// and fails its open once it is half as slow again.
+constexpr double kDstOpenLimit = 5.5;
+constexpr double kEmbOpenLimit = 2.9;
 
 double ProcessorSeconds()
 {
@@ -87,9 +104,26 @@ double ProcessorSeconds()
 
 struct ChildFigure
 {
-    double seconds = 0; // processor time of the measured step
-    long peakKiB = 0;   // peak resident size of the whole child
+    double seconds = 0;  // processor time of the measured step
+    double aboveKiB = 0; // the child's peak resident size after it, less its peak before it
+    double beforeKiB = 0;
 };
+
+// VmHWM of /proc/self/status: this process's peak resident size so far, in KiB.
+double PeakResidentKiB()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    char line[256];
+    long peak = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            peak = std::strtol(line + 6, nullptr, 10);
+    }
+    std::fclose(status);
+    return static_cast<double>(peak);
+}
 
 // Runs prepare() then, timed, work() in a child; false when the child fails.
 bool RunInChild(const std::function<void()>& prepare, const std::function<bool()>& work, ChildFigure& figure)
@@ -107,39 +141,25 @@ bool RunInChild(const std::function<void()>& prepare, const std::function<bool()
         close(fds[0]);
         alarm(300); // a child that waits on a message box fails instead of hanging
         prepare();
+        const double before = PeakResidentKiB();
         const double start = ProcessorSeconds();
         const bool ok = work();
-        const double took = ProcessorSeconds() - start;
-        const ssize_t written = write(fds[1], &took, sizeof took);
+        const double took[3] = {ProcessorSeconds() - start, PeakResidentKiB() - before, before};
+        const ssize_t written = write(fds[1], took, sizeof took);
         _exit(ok && written == static_cast<ssize_t>(sizeof took) ? 0 : 1);
     }
     close(fds[1]);
-    double took = -1;
-    const ssize_t got = read(fds[0], &took, sizeof took);
+    double took[3] = {-1, -1, -1};
+    const ssize_t got = read(fds[0], took, sizeof took);
     close(fds[0]);
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    if (waitpid(pid, &status, 0) != pid)
         return false;
     if (got != static_cast<ssize_t>(sizeof took) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
-    figure.seconds = took;
-    figure.peakKiB = usage.ru_maxrss;
-    return true;
-}
-
-// Best time and largest peak of kRuns children.
-bool Measure(const std::function<void()>& prepare, const std::function<bool()>& work, ChildFigure& best)
-{
-    best.seconds = std::numeric_limits<double>::infinity();
-    best.peakKiB = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        ChildFigure figure;
-        if (!RunInChild(prepare, work, figure))
-            return false;
-        best.seconds = std::min(best.seconds, figure.seconds);
-        best.peakKiB = std::max(best.peakKiB, figure.peakKiB);
-    }
+    figure.seconds = took[0];
+    figure.aboveKiB = took[1];
+    figure.beforeKiB = took[2];
     return true;
 }
 
@@ -231,53 +251,72 @@ std::size_t CountNeedlePoints(const CQV518KDoc& doc)
     return points;
 }
 
-// The yardstick of opening a DST: the file read and its records decoded into the
-// reader's array of needle points, once, and that array copied once into memory of its
-// own, as a design of several colours holds its points in outlines of their own: the
-// least an open must do. The copy makes the yardstick pay for fresh memory as the open
-// does, so a machine whose page faults cost more moves both sides alike.
-bool ReadDstPlain(const QString& path)
+// The yardstick of opening a DST: the file read and its records decoded into one array
+// of needle points (CDst::ReadFile), what an open done well must do and no more. The
+// reader is made and freed outside the time.
+double TimeDstPlain(const QString& path)
 {
     CDst dst;
-    if (dst.ReadFile(path, 3, 0.0125) != 0)
-        return false;
-    const CNeedlePointArray copy = dst.GetNeedlePoints();
-    volatile std::size_t kept = copy.size();
-    return kept > 1;
-}
-
-// The plain read of a DST alone, reported beside the check.
-bool ReadDstOnly(const QString& path)
-{
-    CDst dst;
-    return dst.ReadFile(path, 3, 0.0125) == 0 && dst.GetNeedlePoints().size() > 1;
+    return SideMilliseconds(ProcessCpuMilliseconds,
+                            [&] { return dst.ReadFile(path, 3, 0.0125) == 0 && dst.GetNeedlePoints().size() > 1; });
 }
 
 // The yardstick of opening an ".emb": the file read and its outline section's records
-// decoded into plain arrays.
-bool ReadEmbPlain(const QString& path)
+// decoded into plain arrays, freed outside the time.
+double TimeEmbPlain(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    const std::span data(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                         static_cast<std::size_t>(bytes.size()));
-    int version = 0;
-    EmbSections sections;
-    EmbDesignHead head;
-    if (ReadEmbHeads(data, version, sections, head) < 0)
-        return false;
+    QByteArray bytes;
     std::vector<EmbFileRecord> records;
-    return ReadEmbOutlineSection(data, version, sections, 255, records) >= 0 && !records.empty();
+    return SideMilliseconds(ProcessCpuMilliseconds, [&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        bytes = file.readAll();
+        const std::span data(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                             static_cast<std::size_t>(bytes.size()));
+        int version = 0;
+        EmbSections sections;
+        EmbDesignHead head;
+        if (ReadEmbHeads(data, version, sections, head) < 0)
+            return false;
+        return ReadEmbOutlineSection(data, version, sections, 255, records) >= 0 && !records.empty();
+    });
 }
 
 // The file's bytes read into memory and nothing more: reported beside the check, to show
 // how much of the plain read is the reading of the file itself.
-bool ReadBytesOnly(const QString& path)
+double TimeBytesOnly(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && !file.readAll().isEmpty();
+    QByteArray bytes;
+    return SideMilliseconds(ProcessCpuMilliseconds, [&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        bytes = file.readAll();
+        return !bytes.isEmpty();
+    });
+}
+
+// The editor's open in the warm editor: a new document and view made as the editor
+// makes a design's window, untimed; the file read and the view's first update, timed;
+// the window closed, untimed.
+double TimeOpen(const QString& path)
+{
+    auto doc = std::make_unique<CQV518KDoc>();
+    doc->OnNewDocument();
+    auto view = std::make_unique<CQV518KView>(*doc);
+    view->resize(1280, 800);
+    view->OnInitialUpdate();
+    const double ms = SideMilliseconds(ProcessCpuMilliseconds, [&] {
+        if (!doc->OnOpenDocument(path))
+            return false;
+        view->OnInitialUpdate();
+        return doc->HasOutlines();
+    });
+    view.reset();
+    doc.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ms;
 }
 
 // Wall and processor time (all of the process's threads, user and system) of one call,
@@ -335,6 +374,21 @@ double Median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// A figure that is the median of rounds' ratios, printed with every ratio and their range.
+bool ReportRounds(const char* what, const std::vector<double>& ratios, double limit)
+{
+    const double median = MedianOf(ratios);
+    const bool ok = median <= limit;
+    std::printf("%s: ratios", what);
+    for (const double r : ratios)
+        std::printf(" %.2f", r);
+    std::printf("; median %.2f (%.2f-%.2f over %zu rounds) (limit %.2f)%s\n", median,
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                ratios.size(), limit, ok ? "" : "  FAILED");
+    std::fflush(stdout);
+    return ok;
+}
+
 bool Report(const char* what, double ratio, double limit)
 {
     const bool ok = ratio <= limit;
@@ -343,64 +397,54 @@ bool Report(const char* what, double ratio, double limit)
     return ok;
 }
 
-// What an open is held against: the least work of its kind, its name, the limit of the
-// open's time against it, and a plainer read reported beside it (none for an ".emb").
+// What an open is held against: the least work of its kind, timed, its name and the
+// limit of the open's time against it.
 struct OpenYardstick
 {
-    std::function<bool(const QString&)> work;
+    double (*time)(const QString&);
     const char* name;
     double limit;
-    std::function<bool(const QString&)> reported;
 };
 
-// Opening `path` in the editor against the yardstick, time and memory. The open and the
-// yardstick run in turns, each keeping its best, so a spell of load slows a turn of
-// either, not every run of one.
-bool CheckOpen(const char* kind, const QString& path, const OpenYardstick& yardstick, std::size_t points)
+// The peak memory of opening `path`, in a child of its own (before the warm editor of
+// this process is made): the child's peak after the open less its peak with the empty
+// editor. False when the child fails.
+bool MeasureOpenMemory(const QString& path, ChildFigure& figure)
 {
-    ChildFigure empty;
-    ChildFigure bytes;
-    ChildFigure reported;
-    if (!Measure(
-            MakeEditor, [] { return true; }, empty) ||
-        !Measure([] {}, [&] { return ReadBytesOnly(path); }, bytes) ||
-        (yardstick.reported && !Measure(
-                                   MakeEditor, [&] { return yardstick.reported(path); }, reported))) {
-        std::printf("open %s: a child process failed\n", kind);
+    return RunInChild(MakeEditor, [&] { return OpenInEditor(path); }, figure);
+}
+
+// Opening `path` in the warm editor of this process against the yardstick, kOpenRounds
+// rounds in turns; `memory` is the open's figure from its child.
+bool CheckOpen(const char* kind, const QString& path, const OpenYardstick& yardstick, std::size_t points,
+               const ChildFigure& memory)
+{
+    std::vector<double> bytesMs;
+    const PairedRatios paired = PairRounds(
+        kOpenRounds, 1, [&] { return TimeOpen(path); },
+        [&] {
+            // The file's bytes alone, beside the pair.
+            bytesMs.push_back(TimeBytesOnly(path));
+            return yardstick.time(path);
+        });
+    if (paired.failed) {
+        std::printf("open %s: an open or its yardstick failed\n", kind);
         return false;
     }
-    ChildFigure least{std::numeric_limits<double>::infinity(), 0};
-    ChildFigure open{std::numeric_limits<double>::infinity(), 0};
-    for (int run = 0; run < kRuns; ++run) {
-        ChildFigure leastRun;
-        ChildFigure openRun;
-        if (!RunInChild(
-                MakeEditor, [&] { return yardstick.work(path); }, leastRun) ||
-            !RunInChild(
-                MakeEditor, [&] { return OpenInEditor(path); }, openRun)) {
-            std::printf("open %s: a child process failed\n", kind);
-            return false;
-        }
-        least.seconds = std::min(least.seconds, leastRun.seconds);
-        open.seconds = std::min(open.seconds, openRun.seconds);
-        open.peakKiB = std::max(open.peakKiB, openRun.peakKiB);
-    }
     const double pointsKiB = static_cast<double>(points * sizeof(CNeedlePoint)) / 1024.0;
-    const long aboveKiB = std::max(0L, open.peakKiB - empty.peakKiB);
-    std::printf("open %s of %zu points: %.3f s, %s %.3f s; peak %ld KiB above the empty editor "
-                "(%ld KiB), points %.0f KiB\n",
-                kind, points, open.seconds, yardstick.name, least.seconds, aboveKiB, empty.peakKiB,
-                pointsKiB);
-    std::printf("  time against reading the file's bytes only (%.3f s): ratio %.2f (reported)\n",
-                bytes.seconds, open.seconds / std::max(bytes.seconds, 1e-4));
-    if (yardstick.reported)
-        std::printf("  time against the plain read alone (%.3f s): ratio %.2f (reported)\n", reported.seconds,
-                    open.seconds / std::max(reported.seconds, 1e-4));
-    const bool time = Report((std::string("  time against the ") + yardstick.name).c_str(),
-                             open.seconds / std::max(least.seconds, 1e-3), yardstick.limit);
-    const bool memory =
-        Report("  memory against the points' size", static_cast<double>(aboveKiB) / pointsKiB, 1.5);
-    return time && memory;
+    std::printf("open %s of %zu points, warm, processor time: %.1f ms, %s %.1f ms, the file's bytes alone "
+                "%.1f ms (medians); peak %.0f KiB above the empty editor (%.0f KiB), points %.0f KiB\n",
+                kind, points, paired.MeasuredMedianMs(), yardstick.name, paired.YardstickMedianMs(),
+                MedianOf(bytesMs), memory.aboveKiB, memory.beforeKiB, pointsKiB);
+    std::printf("  ratios:");
+    for (const double r : paired.ratios)
+        std::printf(" %.2f", r);
+    std::printf("\n  time against the %s: ", yardstick.name);
+    paired.Print();
+    const bool time = paired.Median() <= yardstick.limit;
+    std::printf(" (limit %.2f)%s\n", yardstick.limit, time ? "" : "  FAILED");
+    const bool memoryOk = Report("  memory against the points' size", memory.aboveKiB / pointsKiB, 1.5);
+    return time && memoryOk;
 }
 
 // Saving the design open in a warm editor against the plain atomic write of as many
@@ -421,17 +465,19 @@ bool CheckOpen(const char* kind, const QString& path, const OpenYardstick& yards
 //   temporary folder is in memory), the read's is the memory's, and machines differ in
 //   the one against the other. The ratios to the plain write alone are reported.
 // - Processor time is held against the least each must do, as no save of these points
-//   can hold 3 times the plain write's alone: a needle point keeps every field at full
+//   can hold the plain write's alone: a needle point keeps every field at full
 //   width (120 bytes), and reading 1,000,000 of them costs one to several times the
 //   plain write's processor time (printed). The writer must write the file, the plain
 //   write and one read of the points; the Save must besides leave a snapshot of the
 //   saved state, which reads every point again (to pack it, or to find the last
 //   snapshot holding it as it is): the plain write and two reads. Each is held within
-//   3 times its least. The ratios to the plain write alone, and the undo restart timed
-//   on its own (all on one thread), are reported.
+//   kWriterProcessorLimit and kSaveProcessorLimit times its least. The ratios to the
+//   plain write alone, and the undo restart timed on its own (all on one thread), are
+//   reported.
 bool CheckSave(const QString& embPath, const QString& savePath, const QString& yardstickPath)
 {
-    MakeEditor();
+    if (!ChildEditor())
+        MakeEditor();
     if (!OpenInEditor(embPath)) {
         std::printf("save .emb: the design could not be opened\n");
         return false;
@@ -536,23 +582,23 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
         "  the undo restart alone against the plain write: ready wall %.2f, processor %.2f (reported)\n",
         Median(undo.ready), Median(undo.processor));
     bool ok = true;
-    for (const auto& [name, figures, least, wallLimit] :
-         {std::tuple<const char*, const Figures&, const char*, double>{"writer", writer, "one read",
-                                                                       kWriterWallLimit},
-          std::tuple<const char*, const Figures&, const char*, double>{"user's Save", user, "two reads",
-                                                                       kSaveWallLimit}}) {
+    for (const auto& [name, figures, least, wallLimit, processorLimit] :
+         {std::tuple<const char*, const Figures&, const char*, double, double>{
+              "writer", writer, "one read", kWriterWallLimit, kWriterProcessorLimit},
+          std::tuple<const char*, const Figures&, const char*, double, double>{
+              "user's Save", user, "two reads", kSaveWallLimit, kSaveProcessorLimit}}) {
         std::printf("  %s: against the plain write alone: ready wall %.2f, wall %.2f, processor %.2f "
                     "(reported)\n",
                     name, Median(figures.ready), Median(figures.wall), Median(figures.processor));
-        ok = Report((std::string("  ") + name +
+        ok = ReportRounds((std::string("  ") + name +
                      ": ready wall time against the plain write's and one read of the points'")
                         .c_str(),
-                    Median(figures.readyLeast), wallLimit) &&
+                    figures.readyLeast, wallLimit) &&
              ok;
-        ok = Report((std::string("  ") + name + ": processor time against the plain write and " + least +
+        ok = ReportRounds((std::string("  ") + name + ": processor time against the plain write and " + least +
                      " of the points")
                         .c_str(),
-                    Median(figures.least), 3.0) &&
+                    figures.least, processorLimit) &&
              ok;
     }
     return ok;
@@ -614,11 +660,17 @@ int main(int argc, char** argv)
     bool ok = true;
     const bool onlyWrite = argc > 1 && std::string(argv[1]) == "write";
     if (!onlyWrite) {
-        ok = CheckOpen("DST", dstPath,
-                       {ReadDstPlain, "plain read and one copy of its points", kDstOpenLimit, ReadDstOnly},
-                       points) &&
-             ok;
-        ok = CheckOpen(".emb", embPath, {ReadEmbPlain, "plain read", kEmbOpenLimit, {}}, points) && ok;
+        // The opens' memory first, each in a child of its own made before this process's
+        // editor; then the times, in this process's warm editor.
+        ChildFigure dstMemory;
+        ChildFigure embMemory;
+        if (!MeasureOpenMemory(dstPath, dstMemory) || !MeasureOpenMemory(embPath, embMemory)) {
+            std::printf("open: a child process failed\n");
+            return 1;
+        }
+        MakeEditor();
+        ok = CheckOpen("DST", dstPath, {TimeDstPlain, "plain read", kDstOpenLimit}, points, dstMemory) && ok;
+        ok = CheckOpen(".emb", embPath, {TimeEmbPlain, "plain read", kEmbOpenLimit}, points, embMemory) && ok;
     }
 
     ok = CheckSave(embPath, savePath, yardstickPath) && ok;

@@ -1,4 +1,4 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedRatio.h"
 #include "frame/AppStartup.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
@@ -34,7 +34,11 @@
 // splash screen of the editor's picture size shown and painted first, and one empty
 // window in the MDI area shown maximised. Each side runs until its main window's first
 // paint has been done: this thread's processor time (the display server's share is not
-// counted), both sides in turns, best of twenty-one each, in one run.
+// counted), in one warm process, kRounds rounds of one start-up of each taken in turns
+// (check/PairedRatio.h), and the figure is the median of the rounds' ratios, editor to
+// bare window: a slow spell of a loaded machine falls on one round, or on both sides of
+// it alike, where the best of each side took each side's luckiest moment (the two
+// moved apart from run to run).
 // The yardstick shows what the editor shows (a main window, a splash, a design's
 // window), so how fast a machine makes and paints windows moves both sides alike; what
 // is measured is the editor's own work on top: its settings, texts, menus, the design's
@@ -43,7 +47,7 @@
 
 namespace {
 
-constexpr int kRuns = 21;
+constexpr int kRounds = 41;
 
 // Counts paint events that reach the window or its children.
 class CPaintWatch : public QObject
@@ -74,14 +78,14 @@ double EditorStart()
 {
     CPaintWatch watch;
     qApp->installEventFilter(&watch);
-    const double start = ThreadMilliseconds();
+    const double start = ThreadCpuMilliseconds();
     CQV518KApp app;
     std::unique_ptr<CMainFrame> frame = startup::InitInstance(app, {});
     // Nothing of the frame paints before the event loop runs; the splash's own paint
     // does not count.
     watch.target = frame.get();
     const bool painted = frame && WaitForFirstPaint(watch);
-    const double ms = ThreadMilliseconds() - start;
+    const double ms = ThreadCpuMilliseconds() - start;
     qApp->removeEventFilter(&watch);
     CSplashWnd::CloseSplash();
     frame.reset();
@@ -93,7 +97,7 @@ double BareStart()
 {
     CPaintWatch watch;
     qApp->installEventFilter(&watch);
-    const double start = ThreadMilliseconds();
+    const double start = ThreadCpuMilliseconds();
     auto window = std::make_unique<QMainWindow>();
     window->setCentralWidget(new QMdiArea(window.get()));
     // The editor's size before maximising, and its bars' 16 x 16 buttons: without a
@@ -123,7 +127,7 @@ double BareStart()
     child->showMaximized();
     watch.target = window.get();
     const bool painted = WaitForFirstPaint(watch);
-    const double ms = ThreadMilliseconds() - start;
+    const double ms = ThreadCpuMilliseconds() - start;
     qApp->removeEventFilter(&watch);
     splash.reset();
     window.reset();
@@ -145,32 +149,19 @@ int main(int argc, char** argv)
     const double limit = argc > 1 ? std::atof(argv[1]) : 1.8;
 
     // One of each first, so that both meet warm font and style caches.
-    EditorStart();
-    BareStart();
-    double editor = -1;
-    double bare = -1;
-    for (int i = 0; i < kRuns; ++i) {
-        // Each pair in the other order from the last, so neither side always meets the
-        // caches the other left.
-        double e = -1;
-        double b = -1;
-        if (i % 2 == 0) {
-            e = EditorStart();
-            b = BareStart();
-        } else {
-            b = BareStart();
-            e = EditorStart();
-        }
-        if (e < 0 || b < 0) {
-            std::printf("a window was never painted\n");
-            return 1;
-        }
-        editor = editor < 0 ? e : std::min(editor, e);
-        bare = bare < 0 ? b : std::min(bare, b);
+    const PairedRatios paired = PairRounds(kRounds, 1, EditorStart, BareStart);
+    if (paired.failed) {
+        std::printf("a window was never painted\n");
+        return 1;
     }
-    const double ratio = editor / bare;
+    const double ratio = paired.Median();
     std::printf("editor start-up to first paint %.2f ms, bare main window with a splash and an empty MDI "
-                "window %.2f ms, ratio %.2f (limit %.2f)\n",
-                editor, bare, ratio, limit);
+                "window %.2f ms (medians); ratios",
+                paired.MeasuredMedianMs(), paired.YardstickMedianMs());
+    for (const double r : paired.ratios)
+        std::printf(" %.2f", r);
+    std::printf("\neditor against the bare window: ");
+    paired.Print();
+    std::printf(" (limit %.2f)\n", limit);
     return ratio <= limit ? 0 : 1;
 }
