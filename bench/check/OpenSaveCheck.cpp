@@ -257,8 +257,9 @@ std::size_t CountNeedlePoints(const CQV518KDoc& doc)
 double TimeDstPlain(const QString& path)
 {
     CDst dst;
-    return SideMilliseconds(ProcessCpuMilliseconds,
-                            [&] { return dst.ReadFile(path, 3, 0.0125) == 0 && dst.GetNeedlePoints().size() > 1; });
+    return SideMilliseconds(ProcessCpuMilliseconds, [&] {
+        return dst.ReadFile(path, 3, 0.0125) == 0 && dst.GetNeedlePoints().size() > 1;
+    });
 }
 
 // The yardstick of opening an ".emb": the file read and its outline section's records
@@ -383,8 +384,8 @@ bool ReportRounds(const char* what, const std::vector<double>& ratios, double li
     for (const double r : ratios)
         std::printf(" %.2f", r);
     std::printf("; median %.2f (%.2f-%.2f over %zu rounds) (limit %.2f)%s\n", median,
-                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
-                ratios.size(), limit, ok ? "" : "  FAILED");
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), ratios.size(), limit, ok ? "" : "  FAILED");
     std::fflush(stdout);
     return ok;
 }
@@ -411,7 +412,8 @@ struct OpenYardstick
 // editor. False when the child fails.
 bool MeasureOpenMemory(const QString& path, ChildFigure& figure)
 {
-    return RunInChild(MakeEditor, [&] { return OpenInEditor(path); }, figure);
+    return RunInChild(
+        MakeEditor, [&] { return OpenInEditor(path); }, figure);
 }
 
 // Opening `path` in the warm editor of this process against the yardstick, kOpenRounds
@@ -591,14 +593,14 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
                     "(reported)\n",
                     name, Median(figures.ready), Median(figures.wall), Median(figures.processor));
         ok = ReportRounds((std::string("  ") + name +
-                     ": ready wall time against the plain write's and one read of the points'")
-                        .c_str(),
-                    figures.readyLeast, wallLimit) &&
+                           ": ready wall time against the plain write's and one read of the points'")
+                              .c_str(),
+                          figures.readyLeast, wallLimit) &&
              ok;
-        ok = ReportRounds((std::string("  ") + name + ": processor time against the plain write and " + least +
-                     " of the points")
-                        .c_str(),
-                    figures.least, processorLimit) &&
+        ok = ReportRounds((std::string("  ") + name + ": processor time against the plain write and " +
+                           least + " of the points")
+                              .c_str(),
+                          figures.least, processorLimit) &&
              ok;
     }
     return ok;

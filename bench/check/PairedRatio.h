@@ -55,10 +55,10 @@ inline double MedianOf(std::vector<double> values)
 
 struct PairedRatios
 {
-    std::vector<double> ratios;      // measured / yardstick, one a round, in round order
-    std::vector<double> measuredMs;  // each side's time of each round
+    std::vector<double> ratios;     // measured / yardstick, one a round, in round order
+    std::vector<double> measuredMs; // each side's time of each round
     std::vector<double> yardstickMs;
-    bool failed = false;             // a side's work failed
+    bool failed = false; // a side's work failed
 
     double Median() const { return MedianOf(ratios); }
     double Lowest() const { return ratios.empty() ? 0.0 : *std::min_element(ratios.begin(), ratios.end()); }
