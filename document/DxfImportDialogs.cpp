@@ -190,10 +190,11 @@ private:
 // The marks of one filling's layers, counted in the list's order on a thread of their
 // own, so the dialog paints and answers meanwhile: the count of a drawing at the limit
 // makes the limit's stitches (seconds). The layers are shared with the thread, which
-// only reads them; after each it calls `counted` with the layer's number and whether it
-// is over the limit (on its own thread), to hand the mark to the interface thread. Stop ends the count within
-// an outline's grouping or a few needle points of a generation (CountDrawingDesign) and waits for that only;
-// so does the end of the count's owner. A layer whose count fails (no memory) keeps no mark.
+// only reads them; after each it calls `counted` (on its own thread) with the layer's
+// number and whether it is over the limit, to hand the mark to the interface thread.
+// Stop ends the count within an outline's grouping or a few needle points of a
+// generation (CountDrawingDesign) and waits for that only; so does the end of the
+// count's owner. A layer whose count fails (no memory) keeps no mark.
 class CLayerMarkCount
 {
 public:

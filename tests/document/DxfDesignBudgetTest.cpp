@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -122,8 +123,10 @@ bool CrossedOut(const QImage& image)
     return image.pixel(image.width() / 2, image.height() / 2) == qRgb(255, 0, 0);
 }
 
-// Lets the layer choice's marks be counted, the interface answering meanwhile; false when
-// they are not known after ten minutes, far past any loaded machine's count (a hang).
+// Waits for the layer choice's marks to be counted and handed to the interface thread;
+// false when they are not known after ten minutes, far past any loaded machine's count
+// (a hang). Only the hand-overs are delivered, nothing is painted: in a child forked
+// from a process whose painting started Qt's threads, painting waits for them forever.
 bool WaitForLayerMarks(const CLayerSelDlg& dialog)
 {
     QElapsedTimer waited;
@@ -131,10 +134,9 @@ bool WaitForLayerMarks(const CLayerSelDlg& dialog)
     while (!dialog.LayerMarksKnown()) {
         if (waited.elapsed() > 600000)
             return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
-    // The repaint each count asks for.
-    QApplication::processEvents();
     return true;
 }
 
@@ -724,14 +726,13 @@ int DarkPixels(const QImage& image)
 }
 
 // Opens the drawing through the layer choice, clicking the button as soon as the dialog
-// is up, while its marks are being counted: what the child saw, as OpenAndTell tells it,
-// kCancelledOpen for an open cancelled without a box; kOther when the marks were known
-// before the click (nothing was then shown of a running count).
+// is up: what it saw, as OpenAndTell tells it, kCancelledOpen for an open cancelled
+// without a box; kOther when the click was to be made while the marks were being counted
+// and they were known by then (a drawing within the limit may be counted at once).
 constexpr int kCancelledOpen = 4;
 
-int OpenThroughTheChoiceAndTell(const QString& path, int button)
+int OpenThroughTheChoiceAndTell(const QString& path, int button, bool whileCounting)
 {
-    LimitMemoryGrowth(kHeadroom);
     RegisterDocumentStrings();
     CMessageBoxRecorder boxes;
     GetAppServices().m_DxfLayers.clear();
@@ -750,7 +751,7 @@ int OpenThroughTheChoiceAndTell(const QString& path, int button)
     CQV518KDoc doc;
     const bool opened = doc.OnOpenDocument(path);
     delete timer;
-    if (!countingAtClick)
+    if (whileCounting && !countingAtClick)
         return kOther;
     if (!opened && boxes.Boxes().empty() && doc.m_Outlines.empty())
         return kCancelledOpen;
@@ -846,10 +847,8 @@ TEST(DxfDesignBudget, TheLayerChoicePaintsAtOnceAndMarksTheLayerWhenItsCountEnds
         {"OK, within it", fits, IDOK, kOpened},
     };
     for (const Case& c : cases) {
-        int outcome = -1;
-        ASSERT_TRUE(
-            MeasureInChild([&] { return OpenThroughTheChoiceAndTell(c.path, c.button); }, &outcome).ok)
-            << c.name;
-        EXPECT_EQ(outcome, c.expected) << c.name;
+        // In this process: the dialog paints, which a forked child cannot do once Qt's
+        // painting threads have started here.
+        EXPECT_EQ(OpenThroughTheChoiceAndTell(c.path, c.button, c.path == through), c.expected) << c.name;
     }
 }
