@@ -6,6 +6,7 @@
 #include "platform/DC.h"
 #include "platform/DialogUnits.h"
 #include "platform/MessageBox.h"
+#include "platform/WorkerThread.h"
 #include "stitch/DrawingOutlines.h"
 
 #include <QBitmap>
@@ -22,8 +23,11 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -79,8 +83,10 @@ QRgb ToRgb(COLORREF c)
 }
 
 // A layer's shapes as its preview draws them: converted at the scale (millimetres per
-// view unit), and whether they alone would make more than one design may hold, counted
-// once, when the preview is first drawn (-1 until then).
+// view unit), and whether they alone would make more than one design may hold: -1
+// until the marks' count (CLayerMarkCount) has counted them on its thread and handed
+// the mark to the interface thread, which alone reads and writes it; the shapes are not
+// changed once the list holds them.
 struct CLayerPreviewData
 {
     CShapeList shapes;
@@ -89,9 +95,9 @@ struct CLayerPreviewData
 };
 
 // A layer's preview: its shapes fitted into the frame on white, white transparent,
-// drawn at a cost the preview's pixels bound; a layer over the limit of a design is
-// crossed out.
-QIcon DrawLayerPreview(CLayerPreviewData& layer)
+// drawn at a cost the preview's pixels bound; a layer known to be over the limit of a
+// design is crossed out.
+QIcon DrawLayerPreview(const CLayerPreviewData& layer)
 {
     constexpr int size = CLayerSelDlg::kPreviewSize;
     QImage image(size, size, QImage::Format_RGB32);
@@ -101,11 +107,6 @@ QIcon DrawLayerPreview(CLayerPreviewData& layer)
         dc.FillSolidRect(0, 0, size, size, RGB(255, 255, 255));
         dc.Rectangle(0, 0, size, size);
         DrawShapeListPreview(&dc, layer.shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(layer.shapes));
-        if (layer.overLimit < 0) {
-            layer.overLimit =
-                layer.scale > 0.0 && !FitsOneDesign({}, CountDrawingDesign(layer.shapes, layer.scale)) ? 1
-                                                                                                       : 0;
-        }
         if (layer.overLimit == 1)
             DrawOverLimitMark(&dc, CRect(1, 1, size - 1, size - 1));
     }
@@ -186,6 +187,74 @@ private:
 
 } // namespace
 
+// The marks of one filling's layers, counted in the list's order on a thread of their
+// own, so the dialog paints and answers meanwhile: the count of a drawing at the limit
+// makes the limit's stitches (seconds). The layers are shared with the thread, which
+// only reads them; after each it calls `counted` (on its own thread) with the layer's
+// number and whether it is over the limit, to hand the mark to the interface thread.
+// Stop ends the count within an outline's grouping or a few needle points of a
+// generation (CountDrawingDesign) and waits for that only; so does the end of the
+// count's owner. A layer whose count fails (no memory) keeps no mark.
+class CLayerMarkCount
+{
+public:
+    using CLayers = std::vector<std::shared_ptr<CLayerPreviewData>>;
+
+    CLayerMarkCount(CLayers layers, std::function<void(std::size_t, bool)> counted)
+        : m_Layers(std::make_shared<const CLayers>(std::move(layers)))
+    {
+        auto shared = m_Layers;
+        auto stop = m_Stop;
+        try {
+            m_Thread = std::make_unique<platform::CWorkerThread>([shared, stop, counted] {
+                for (std::size_t i = 0; i < shared->size() && !stop->load(); ++i) {
+                    const CLayerPreviewData& layer = *(*shared)[i];
+                    try {
+                        const bool over =
+                            layer.scale > 0.0 &&
+                            !FitsOneDesign({}, CountDrawingDesign(
+                                                   layer.shapes, layer.scale,
+                                                   {kMaxDesignOutlines, kMaxDesignNeedlePoints}, stop.get()));
+                        if (stop->load())
+                            return;
+                        counted(i, over);
+                    } catch (const std::exception&) {
+                        // Without the memory to count it, the layer shows no mark.
+                    }
+                }
+            });
+        } catch (const std::system_error&) {
+            // Without a thread the previews show no marks; the open counts for itself.
+        }
+    }
+    ~CLayerMarkCount() { Stop(); }
+    CLayerMarkCount(const CLayerMarkCount&) = delete;
+    CLayerMarkCount& operator=(const CLayerMarkCount&) = delete;
+
+    void Stop()
+    {
+        *m_Stop = true;
+        if (m_Thread) {
+            try {
+                m_Thread->Join();
+            } catch (...) {
+                // Nothing the count throws is kept past it (each layer's is caught there).
+            }
+            m_Thread.reset();
+        }
+    }
+    bool AllKnown() const
+    {
+        return std::all_of(m_Layers->begin(), m_Layers->end(),
+                           [](const auto& layer) { return layer->overLimit >= 0; });
+    }
+
+private:
+    std::shared_ptr<const CLayers> m_Layers;
+    std::shared_ptr<std::atomic<bool>> m_Stop = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<platform::CWorkerThread> m_Thread;
+};
+
 CLayerSelDlg::CLayerSelDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(ControlName(IDD));
@@ -222,7 +291,22 @@ CLayerSelDlg::CLayerSelDlg(QWidget* parent) : QDialog(parent)
     DoDataExchange(false);
 }
 
-CLayerSelDlg::~CLayerSelDlg() = default;
+// The count ends before the list it repaints does.
+CLayerSelDlg::~CLayerSelDlg()
+{
+    StopLayerMarks();
+}
+
+void CLayerSelDlg::StopLayerMarks()
+{
+    if (m_Marks)
+        m_Marks->Stop();
+}
+
+bool CLayerSelDlg::LayerMarksKnown() const
+{
+    return m_Marks == nullptr || m_Marks->AllKnown();
+}
 
 void CLayerSelDlg::DoDataExchange(bool save)
 {
@@ -292,6 +376,8 @@ void CLayerSelDlg::SelectAllLayers()
 
 void CLayerSelDlg::FillLayerList(const QStringList& names)
 {
+    StopLayerMarks();
+    m_Marks.reset();
     m_LayerList->clear();
     // Every layer in one walk of the drawing, each converted alone as its preview needs.
     std::vector<CDXF::CLayerShapes> layers = m_Dxf.ConvertEachLayer(names, &m_Colours, true, true, 0.025);
@@ -305,16 +391,35 @@ void CLayerSelDlg::FillLayerList(const QStringList& names)
     std::stable_sort(shown.begin(), shown.end(),
                      [&names](qsizetype a, qsizetype b) { return names[a] < names[b]; });
     auto cache = std::make_shared<CPreviewCache>();
+    CLayerMarkCount::CLayers counted;
+    std::vector<quint64> keys;
     for (const qsizetype i : shown) {
         CDXF::CLayerShapes& converted = layers[static_cast<std::size_t>(i)];
         auto layer = std::make_shared<CLayerPreviewData>();
         layer->shapes = std::move(converted.shapes);
         layer->scale = converted.unit * 2.0;
-        const QIcon icon(new CLayerPreviewEngine(std::move(layer), cache, cache->next++));
-        auto* item = new QListWidgetItem(icon, ShownLayerName(names[i]));
+        counted.push_back(layer);
+        keys.push_back(cache->next);
+        auto* item = new QListWidgetItem(QIcon(new CLayerPreviewEngine(layer, cache, cache->next++)),
+                                         ShownLayerName(names[i]));
         item->setData(kLayerNameRole, names[i]);
         m_LayerList->addItem(item);
     }
+    // Each layer's preview drawn again, with its mark, once its count ends: the drawn one
+    // dropped and the list repainted, on the interface thread. The list outlives the
+    // count (StopLayerMarks waits for it before the list goes).
+    QListWidget* list = m_LayerList;
+    m_Marks =
+        std::make_unique<CLayerMarkCount>(counted, [list, cache, keys, counted](std::size_t i, bool over) {
+            QMetaObject::invokeMethod(
+                list,
+                [list, cache, key = keys[i], layer = counted[i], over] {
+                    layer->overLimit = over ? 1 : 0;
+                    cache->icons.remove(key);
+                    list->viewport()->update();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void CLayerSelDlg::FillColourList(const std::vector<DWORD>& colours)
@@ -361,6 +466,13 @@ void CLayerSelDlg::accept()
     DoDataExchange(true);
     m_Dxf.Clear();
     QDialog::accept();
+}
+
+void CLayerSelDlg::done(int result)
+{
+    // However the dialog ends, the marks' count ends with it, within a few needle points.
+    StopLayerMarks();
+    QDialog::done(result);
 }
 
 CImportDesignDlg::CImportDesignDlg(QWidget* parent) : QDialog(parent)

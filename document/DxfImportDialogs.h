@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
+class CLayerMarkCount;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -43,6 +45,10 @@ public:
     void SelectAllLayers();
     void FillLayerList(const QStringList& names);
     void FillColourList(const std::vector<DWORD>& colours);
+    // Whether every layer's mark (over the limit of a design or not) is known: the marks
+    // are counted on a thread of their own after the list is filled, and each preview is
+    // painted again with its mark when its count ends.
+    bool LayerMarksKnown() const;
 
     // Read by the owner after OK.
     bool m_ConnectAuto = false;
@@ -50,10 +56,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void accept() override;
+    void done(int result) override;
 
 private:
     void DoDataExchange(bool save);
     bool OnInitDialog();
+    // Ends the marks' count, if one runs, within a few needle points of its work.
+    void StopLayerMarks();
 
     QListWidget* m_ColourList = nullptr;
     QListWidget* m_LayerList = nullptr;
@@ -64,6 +73,7 @@ private:
     std::vector<DWORD> m_Colours;
     bool m_Filling = false;
     bool m_Initialised = false;
+    std::unique_ptr<CLayerMarkCount> m_Marks;
 };
 
 // Dialog 192 "Import design": asked when the current design holds data, whether data

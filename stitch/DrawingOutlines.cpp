@@ -4,6 +4,7 @@
 #include "platform/Processors.h"
 #include "platform/WorkerThread.h"
 #include "stitch/GenerateNeedlePoints.h"
+#include "stitch/StitchSink.h"
 
 #include <algorithm>
 #include <atomic>
@@ -265,8 +266,10 @@ std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& gr
     return points;
 }
 
-CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, CDesignCount stopPast)
+CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, CDesignCount stopPast,
+                                const std::atomic<bool>* cancel)
 {
+    const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
     CDesignCount count;
     const auto past = [&] {
         return count.outlines > stopPast.outlines || count.needlePoints > stopPast.needlePoints;
@@ -274,8 +277,9 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, CDesignC
     bool cut = false;
     if (shapes.size() > stopPast.outlines) {
         ForEachDxfPunchGroup(
-            shapes, scale, [&](CDxfPunchGroup&&) { return ++count.outlines <= stopPast.outlines; }, &cut);
-        if (past())
+            shapes, scale,
+            [&](CDxfPunchGroup&&) { return ++count.outlines <= stopPast.outlines && !cancelled(); }, &cut);
+        if (past() || cancelled())
             return count;
         count.outlines = 0;
     }
@@ -286,6 +290,10 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, CDesignC
         const std::optional<std::size_t> made = MakeWithinBudget(
             batch.size(), stopPast.needlePoints - count.needlePoints,
             [&](std::size_t i, std::size_t budget) -> std::optional<std::size_t> {
+                if (cancelled())
+                    return std::nullopt;
+                // On whichever thread makes it, the generation ends once cancelled.
+                const CGenerationStop stop(cancel);
                 CNeedlePointArray needles;
                 const short status = GenerateOutlineNeedlePoints(DxfOutlineOf(batch[i], 0), false, 0, 0.0,
                                                                  0.0, scale, budget, needles);
@@ -308,10 +316,10 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, CDesignC
             batch.push_back(std::move(group.points));
             if (batch.size() == kDxfOutlineBatch || batchPoints >= kDxfBatchPunchPoints)
                 flush();
-            return !past();
+            return !past() && !cancelled();
         },
         &cut);
-    if (!past() && !batch.empty())
+    if (!past() && !cancelled() && !batch.empty())
         flush();
     return count;
 }

@@ -6,6 +6,7 @@
 #include "model/PunchPoint.h"
 #include "platform/WinTypes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -91,5 +92,8 @@ std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& gr
 // than one just beyond it; a count past `stopPast` is only known to be past it.
 // A drawing of more shapes than `stopPast` allows outlines has its outlines counted
 // first, without stitches (each outline takes a shape at least).
+// Once *cancel is set (from any thread) the count ends within an outline's grouping or a
+// few needle points of a generation, wherever it is, and what it returns means nothing.
 CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale,
-                                CDesignCount stopPast = {kMaxDesignOutlines, kMaxDesignNeedlePoints});
+                                CDesignCount stopPast = {kMaxDesignOutlines, kMaxDesignNeedlePoints},
+                                const std::atomic<bool>* cancel = nullptr);

@@ -42,6 +42,12 @@ bool CStitchSink::Add(CPoint p)
 namespace {
 
 thread_local CNeedleBudget* tCurrentBudget = nullptr;
+thread_local const std::atomic<bool>* tStop = nullptr;
+
+bool Stopped(const std::atomic<bool>* stop)
+{
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
 
 // The working arrays of one generation hold at most a few times its output (a border's
 // centre line and two sides, a trial beside the run kept), and a little more for short
@@ -55,7 +61,7 @@ CNeedleBudget::CNeedleBudget(const CNeedlePointArray& output, std::size_t most)
     : m_Output(&output), m_Most(most),
       m_WorkingMost(most > (kNone - kWorkingSlack) / kWorkingFactor ? kNone
                                                                     : most * kWorkingFactor + kWorkingSlack),
-      m_Outer(tCurrentBudget)
+      m_Stop(tStop), m_Outer(tCurrentBudget)
 {
     tCurrentBudget = this;
 }
@@ -68,7 +74,11 @@ CNeedleBudget::~CNeedleBudget()
 void CNeedleBudget::Count(const CNeedlePointArray& to, CPoint p)
 {
     CNeedleBudget* budget = tCurrentBudget;
-    if (budget == nullptr || budget->m_Most == kNone)
+    if (budget == nullptr)
+        return;
+    if (Stopped(budget->m_Stop))
+        throw CWalkPastBudget();
+    if (budget->m_Most == kNone)
         return;
     if (!to.empty() && to.back().x == p.x && to.back().y == p.y)
         return; // a repeat: dropped, or kept in place of the point before it
@@ -83,6 +93,8 @@ void CNeedleBudget::Count(const CNeedlePointArray& to, CPoint p)
 void CNeedleBudget::CountWorking()
 {
     CNeedleBudget* budget = tCurrentBudget;
+    if (budget != nullptr && Stopped(budget->m_Stop))
+        throw CWalkPastBudget();
     if (budget != nullptr && budget->m_Most != kNone && ++budget->m_Working > budget->m_WorkingMost)
         throw CWalkPastBudget();
 }
@@ -96,4 +108,14 @@ void CNeedleBudget::GiveBack(std::size_t mark)
 {
     if (tCurrentBudget != nullptr && mark <= tCurrentBudget->m_Working)
         tCurrentBudget->m_Working = mark;
+}
+
+CGenerationStop::CGenerationStop(const std::atomic<bool>* stop) : m_Outer(tStop)
+{
+    tStop = stop;
+}
+
+CGenerationStop::~CGenerationStop()
+{
+    tStop = m_Outer;
 }

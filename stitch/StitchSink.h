@@ -4,6 +4,7 @@
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <limits>
@@ -65,7 +66,24 @@ private:
     std::size_t m_WorkingMost;
     std::size_t m_Made = 0;
     std::size_t m_Working = 0;
+    const std::atomic<bool>* m_Stop;
     CNeedleBudget* m_Outer;
+};
+
+// While it lives, every generation started on this thread ends as soon as *stop is set,
+// as one past its budget would (kGenerateTooMany): work done for a window that has since
+// closed ends within a few points, not after the whole walk. Scopes nest; null stops
+// nothing.
+class CGenerationStop
+{
+public:
+    explicit CGenerationStop(const std::atomic<bool>* stop);
+    ~CGenerationStop();
+    CGenerationStop(const CGenerationStop&) = delete;
+    CGenerationStop& operator=(const CGenerationStop&) = delete;
+
+private:
+    const std::atomic<bool>* m_Outer;
 };
 
 // A default needle point (a stitch, no codes) at p with the colour index: every

@@ -19,12 +19,14 @@
 #include "support/ChildCost.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,23 @@ bool CrossedOut(const QImage& image)
     return image.pixel(image.width() / 2, image.height() / 2) == qRgb(255, 0, 0);
 }
 
+// Waits for the layer choice's marks to be counted and handed to the interface thread;
+// false when they are not known after ten minutes, far past any loaded machine's count
+// (a hang). Only the hand-overs are delivered, nothing is painted: in a child forked
+// from a process whose painting started Qt's threads, painting waits for them forever.
+bool WaitForLayerMarks(const CLayerSelDlg& dialog)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!dialog.LayerMarksKnown()) {
+        if (waited.elapsed() > 600000)
+            return false;
+        QThread::msleep(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    return true;
+}
+
 // The Open dialog's thumbnail and the layer choice's preview of the drawing's one layer,
 // drawn in a child: 1 when both are crossed out, 2 when neither is, 0 otherwise.
 int PreviewAndTell(const QString& path)
@@ -138,7 +157,7 @@ int PreviewAndTell(const QString& path)
         return kOther;
     dialog.show();
     auto* list = dialog.findChild<QListWidget*>(QString::number(CLayerSelDlg::IDC_LAYER_LIST));
-    if (list == nullptr || list->count() != 1)
+    if (list == nullptr || list->count() != 1 || !WaitForLayerMarks(dialog))
         return kOther;
     const QImage layer =
         list->item(0)->icon().pixmap(CLayerSelDlg::kPreviewSize, CLayerSelDlg::kPreviewSize).toImage();
@@ -289,6 +308,19 @@ QByteArray CurvePolyline(double x, double y)
     return text + "0\nSEQEND\n8\n0\n";
 }
 
+// Polyline circles of radius 95 mm, each through the origin: 10,000 make a design of
+// 2,000,029 needle points, past the limit only as its stitches are made.
+QByteArray CirclesThroughTheOrigin(int count = 10000)
+{
+    QByteArray through;
+    for (int i = 0; i < count; ++i) {
+        const double a = 2.0 * 3.14159265358979 * i / count;
+        const double cx = 95.0 * std::cos(a), cy = 95.0 * std::sin(a);
+        through += ClosedPolyline({{0.0, 0.0, 1.0}, {2.0 * cx, 2.0 * cy, 1.0}});
+    }
+    return through;
+}
+
 QString WriteDrawing(const QTemporaryDir& dir, const QString& name, const QByteArray& entities)
 {
     const QString path = dir.filePath(name + QStringLiteral(".dxf"));
@@ -423,16 +455,11 @@ TEST(DxfDesignBudget, LargeDrawingsOpenWholeOrAreRefusedAtTheLimit)
     using namespace designbudget;
     designbudget::ClearChoice clear;
     QTemporaryDir dir;
-    QByteArray small, through;
+    QByteArray small;
     for (int i = 0; i < 50000; ++i)
         small += Circle(-190.0 + 380.0 * (i % 250) / 249.0, -190.0 + 380.0 * (i / 250) / 199.0, 1.0);
-    for (int i = 0; i < 10000; ++i) {
-        const double a = 2.0 * 3.14159265358979 * i / 10000.0;
-        const double cx = 95.0 * std::cos(a), cy = 95.0 * std::sin(a);
-        through += ClosedPolyline({{0.0, 0.0, 1.0}, {2.0 * cx, 2.0 * cy, 1.0}});
-    }
     const QString smallPath = WriteDrawing(dir, QStringLiteral("small"), small);
-    const QString throughPath = WriteDrawing(dir, QStringLiteral("through"), through);
+    const QString throughPath = WriteDrawing(dir, QStringLiteral("through"), CirclesThroughTheOrigin());
     // The speed check's drawing (bench/dxf_vs_ezdxf.py, make_drawing): mostly lines,
     // then circles, short polylines with a bulge, arcs and ellipses, 1.7 by 1.3 mm apart.
     QByteArray mix;
@@ -673,4 +700,155 @@ TEST(DxfDesignBudget, OutlinesMadeTogetherAreThoseMadeOneByOne)
         EXPECT_TRUE(past.m_Outlines.empty());
     }
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+namespace designbudget {
+
+// The red pixels of an image: the over-the-limit mark's strokes (no preview draws red
+// here, the drawings being of colour 7).
+int RedPixels(const QImage& image)
+{
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += image.pixel(x, y) == qRgb(255, 0, 0);
+    return red;
+}
+
+// Pixels of the list neither white nor its frame's grey: what the previews drew.
+int DarkPixels(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 64;
+    return dark;
+}
+
+// Opens the drawing through the layer choice, clicking the button as soon as the dialog
+// is up: what it saw, as OpenAndTell tells it, kCancelledOpen for an open cancelled
+// without a box; kOther when the click was to be made while the marks were being counted
+// and they were known by then (a drawing within the limit may be counted at once).
+constexpr int kCancelledOpen = 4;
+
+int OpenThroughTheChoiceAndTell(const QString& path, int button, bool whileCounting)
+{
+    RegisterDocumentStrings();
+    CMessageBoxRecorder boxes;
+    GetAppServices().m_DxfLayers.clear();
+    GetAppServices().m_DxfColours.clear();
+    bool countingAtClick = false;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, button, &countingAtClick] {
+        auto* dialog = dynamic_cast<CLayerSelDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != QString::number(CLayerSelDlg::IDD))
+            return;
+        countingAtClick = !dialog->LayerMarksKnown();
+        dialog->findChild<QPushButton*>(QString::number(button))->click();
+        timer->stop();
+    });
+    timer->start(10);
+    CQV518KDoc doc;
+    const bool opened = doc.OnOpenDocument(path);
+    delete timer;
+    if (whileCounting && !countingAtClick)
+        return kOther;
+    if (!opened && boxes.Boxes().empty() && doc.m_Outlines.empty())
+        return kCancelledOpen;
+    if (!opened) {
+        return boxes.Boxes().size() == 1 && doc.m_Outlines.empty() &&
+                       boxes.Boxes()[0].text == LoadString(kIdsDesignTooLarge)
+                   ? kRefused
+                   : kOther;
+    }
+    return FitsOneDesign({}, CQV518KDoc::CountOutlines(doc.m_Outlines)) ? kOpened : kOther;
+}
+
+} // namespace designbudget
+
+// The layer choice of a drawing at the limit paints its previews at once, before the
+// count that marks it is known (it makes the limit's stitches, seconds, and was made
+// inside the paint, leaving the dialog black and deaf meanwhile); the mark appears when
+// the count ends. OK and Cancel during the count end the dialog at once, the count
+// stopped, and the open after them is refused, or cancelled, as before; a drawing within
+// the limit opens through the choice and is never marked.
+TEST(DxfDesignBudget, TheLayerChoicePaintsAtOnceAndMarksTheLayerWhenItsCountEnds)
+{
+    using namespace designbudget;
+    designbudget::ClearChoice clear;
+    QTemporaryDir dir;
+    // A tenth past the limit, so the preview's scale (finer than the open's) marks it too.
+    const QString through = WriteDrawing(dir, QStringLiteral("through"), CirclesThroughTheOrigin(11000));
+    QByteArray few;
+    for (int i = 0; i < 40; ++i)
+        few += Circle(-150.0 + 7.5 * i, 60.0 - 3.0 * i, 2.0 + (i % 5));
+    const QString fits = WriteDrawing(dir, QStringLiteral("fits"), few);
+
+    double countSeconds = 0.0;
+    for (const QString& path : {through, fits}) {
+        const bool over = path == through;
+        SCOPED_TRACE(over ? "at the limit" : "within it");
+        CLayerSelDlg dialog;
+        ASSERT_EQ(dialog.ReadDxfFile(path), 0);
+        QElapsedTimer counting;
+        counting.start();
+        dialog.show();
+        auto* list = dialog.findChild<QListWidget*>(QString::number(CLayerSelDlg::IDC_LAYER_LIST));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 1);
+        // Unselected, the preview is painted as drawn, not tinted.
+        list->clearSelection();
+        const QImage first = list->grab().toImage();
+        if (over) {
+            EXPECT_FALSE(dialog.LayerMarksKnown()) << "the paint waited for the count";
+        }
+        EXPECT_GT(DarkPixels(first), 100);
+        EXPECT_EQ(RedPixels(first), 0);
+        ASSERT_TRUE(WaitForLayerMarks(dialog));
+        countSeconds = over ? counting.elapsed() / 1000.0 : countSeconds;
+        const QImage marked = list->grab().toImage();
+        EXPECT_GT(DarkPixels(marked), 100);
+        EXPECT_EQ(RedPixels(marked) > 100, over);
+        EXPECT_EQ(CrossedOut(list->item(0)->icon().pixmap(CLayerSelDlg::kPreviewSize).toImage()), over);
+        dialog.reject();
+    }
+    std::printf("the count of the drawing at the limit: %.1f s\n", countSeconds);
+
+    // OK and Cancel while the count runs: the dialog ends, its count stopped, within a
+    // small part of the count's own time.
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        CLayerSelDlg dialog;
+        ASSERT_EQ(dialog.ReadDxfFile(through), 0);
+        dialog.show();
+        QApplication::processEvents();
+        ASSERT_FALSE(dialog.LayerMarksKnown());
+        QElapsedTimer closing;
+        closing.start();
+        dialog.findChild<QPushButton*>(QString::number(button))->click();
+        const double seconds = closing.elapsed() / 1000.0;
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), button == IDOK ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_LT(seconds, countSeconds / 4) << "the count was waited for";
+        EXPECT_FALSE(dialog.LayerMarksKnown());
+        std::printf("%s during the count: %.3f s\n", button == IDOK ? "OK" : "Cancel", seconds);
+    }
+
+    struct Case
+    {
+        const char* name;
+        QString path;
+        int button;
+        int expected;
+    };
+    const Case cases[] = {
+        {"OK, at the limit", through, IDOK, kRefused},
+        {"Cancel, at the limit", through, IDCANCEL, kCancelledOpen},
+        {"OK, within it", fits, IDOK, kOpened},
+    };
+    for (const Case& c : cases) {
+        // In this process: the dialog paints, which a forked child cannot do once Qt's
+        // painting threads have started here.
+        EXPECT_EQ(OpenThroughTheChoiceAndTell(c.path, c.button, c.path == through), c.expected) << c.name;
+    }
 }

@@ -1,15 +1,18 @@
 #include "stitch/GenerateNeedlePoints.h"
 
 #include "model/Outline.h"
+#include "stitch/StitchSink.h"
 #include "stitch/TackStitches.h"
 
 #include "StitchTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace stitchtest;
@@ -169,4 +172,46 @@ TEST(NeedleBudget, AWalkOfMillionsOfPointsStopsPastItsBudget)
         EXPECT_LT(seconds, kMostSeconds) << c.name;
         std::printf("%s: refused in %.2f s\n", c.name.c_str(), seconds);
     }
+}
+
+// A generation under a stop that is set ends as one past its budget, with or without a
+// budget, the caller's points untouched; under one not set, or none, it makes what it
+// always makes. A stop set while a walk of hundreds of millions of points runs (no
+// budget at all) ends it within moments (the only way it ends here).
+TEST(NeedleBudget, AGenerationEndsOnceItsStopIsSet)
+{
+    const Case c{"open polyline", Polyline({{-3000, -3000}, {2500, -1000}, {-200, 3100}}), Running(10), 0, 2};
+    CNeedlePointArray whole;
+    ASSERT_GE(Generate(c, whole, kNoNeedleBudget), 0);
+    std::atomic<bool> stop{false};
+    for (const std::size_t budget : {kNoNeedleBudget, whole.size()}) {
+        CNeedlePointArray out;
+        {
+            const CGenerationStop scope(&stop);
+            EXPECT_GE(Generate(c, out, budget), 0);
+        }
+        EXPECT_EQ(out, whole);
+        stop = true;
+        {
+            const CGenerationStop scope(&stop);
+            out = Sentinel();
+            EXPECT_EQ(Generate(c, out, budget), kGenerateTooMany);
+            EXPECT_EQ(out, Sentinel());
+        }
+        // The scope ended: the stop binds no later generation.
+        EXPECT_GE(Generate(c, out, budget), 0);
+        EXPECT_EQ(out, whole);
+        stop = false;
+    }
+
+    const Case endless{"running", AcrossTheRange(30000), Running(1), 0, 29999};
+    std::thread setter([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop = true;
+    });
+    const CGenerationStop scope(&stop);
+    CNeedlePointArray out = Sentinel();
+    EXPECT_EQ(Generate(endless, out, kNoNeedleBudget), kGenerateTooMany);
+    EXPECT_EQ(out, Sentinel());
+    setter.join();
 }
