@@ -60,8 +60,12 @@ bool ProgramTools()
 const QString kDriver = QStringLiteral(R"sh(
 prog="$1"; report="$2"
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+# A window manager that has not taken the screen within a minute is started again (it
+# can lose its start on a loaded machine): the first wait is that minute, not a hang's.
+wm_within() { end=$(($(date +%s) + $1)); until managed; do
+  [ $(date +%s) -ge $end ] && return 1; sleep 0.1; done; }
 icewm >/dev/null 2>&1 & wm=$!
-if ! until_holds 'the window manager' managed; then
+if ! wm_within 60; then
   kill $wm; icewm >/dev/null 2>&1 & wm=$!; until_holds 'the window manager, again' managed || exit 3
 fi
 mine() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
@@ -128,7 +132,8 @@ ProgramReport RunProgram(const QTemporaryDir& dir, const QString& body, const QS
     run.setProcessChannelMode(QProcess::MergedChannels);
     StartProgramUnderX(run, dir, XWaitFunctions() + kDriver + body, QStringList{report} + args);
     ProgramReport result;
-    result.ran = run.waitForFinished(600000);
+    // Above the script's own waits (a hang meets one of them first).
+    result.ran = run.waitForFinished(1200000);
     if (!result.ran)
         run.kill();
     result.lines = QString::fromUtf8(ReadBytes(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
