@@ -76,8 +76,7 @@ newwin() { for c in $(mine | grep -vxF "$before"); do
   xwininfo -id "$c" | grep -q 'Override Redirect State: no' && { echo "$c"; return 0; }; done; return 1; }
 icon() { if xprop -id "$1" _NET_WM_ICON | grep -q =; then xprop -id "$1" _NET_WM_ICON | sed 's/^[^=]*= //' | md5sum | cut -c1-16; else echo none; fi; }
 start() {
-  icewm >/dev/null 2>&1 & wm=$!
-  until_holds 'the window manager' managed || exit 3
+  start_wm || exit 3
   "$1" "$2" & pid=$!
   until_holds 'the main window' visible '^QV518K - \[' || exit 3
   sleep 1; xdotool key Escape
@@ -235,8 +234,7 @@ TEST_F(DialogWindowsProgram, TheStartUpNoteOfRecoveredWorkCarriesTheProgramsIcon
 report="$2"
 dialog() { xprop -id "$1" _NET_WM_WINDOW_TYPE | grep -q DIALOG; }
 note() { for c in $(mine); do dialog "$c" && { echo "$c"; return 0; }; done; return 1; }
-icewm >/dev/null 2>&1 & wm=$!
-until_holds 'the window manager' managed || exit 3
+start_wm || exit 3
 "$1" & pid=$!
 until_holds 'the main window' visible '^QV518K - \[' || exit 3
 until_holds 'the note' note || exit 3

@@ -60,14 +60,7 @@ bool ProgramTools()
 const QString kDriver = QStringLiteral(R"sh(
 prog="$1"; report="$2"
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-# A window manager that has not taken the screen within a minute is started again (it
-# can lose its start on a loaded machine): the first wait is that minute, not a hang's.
-wm_within() { end=$(($(date +%s) + $1)); until managed; do
-  [ $(date +%s) -ge $end ] && return 1; sleep 0.1; done; }
-icewm >/dev/null 2>&1 & wm=$!
-if ! wm_within 60; then
-  kill $wm; icewm >/dev/null 2>&1 & wm=$!; until_holds 'the window manager, again' managed || exit 3
-fi
+start_wm || exit 3
 mine() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
 typed() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "$2"; }
 box() { for w in $(mine); do

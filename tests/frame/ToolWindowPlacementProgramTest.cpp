@@ -85,13 +85,12 @@ TEST(ToolWindowPlacementProgram, FirstOpenedToolWindowsLieBelowTheToolBars)
     // the manager leaves is reported as "area x y width height".
     const QString script = XWaitFunctions() + QStringLiteral(R"sh(
 ini="$5/QV518K.ini"; report="$6"
-icewm >/dev/null 2>&1 & wm=$!
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 mine() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
 newwin() { for c in $(mine | grep -vxF "$before"); do
   xwininfo -id "$c" | grep -q 'Override Redirect State: no' && { echo "$c"; return 0; }; done; return 1; }
 framed() { xprop -id "$w" _NET_FRAME_EXTENTS | grep -q =; }
-until_holds 'the window manager' managed || exit 3
+start_wm || exit 3
 for lang in $9; do
   printf '[Settings]\nLanguage=%s\n' "$lang" >"$ini"
   "$1" "$2" & pid=$!

@@ -81,9 +81,7 @@ TEST(NavigatorProgram, EndsWhenAskedWhileItsBoxIsOpen)
     // the box seen, SIGTERM, then at most 30 s for the program to end.
     const QString script = XvfbWaitFunctions() + QStringLiteral(R"sh(
 report="$2"
-icewm >/dev/null 2>&1 & wm=$!
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-until_holds 'the window manager' managed || exit 3
+start_wm || exit 3
 for lang in en_US.UTF-8 ja_JP.UTF-8 zh_CN.UTF-8; do
   LANG=$lang LC_ALL=$lang "$1" & pid=$!
   until_holds 'the navigator' visible '^QV-518K Navigator$' || exit 3

@@ -22,6 +22,7 @@
 //   until_holds WHAT CMD...   waits until CMD succeeds
 //   visible RE / invisible RE a window titled as RE is shown / none is
 //   windows                   the number of shown windows
+//   start_wm                  starts IceWM ($wm) and waits until it manages the screen
 inline QString XvfbWaitFunctions()
 {
     return QStringLiteral(
@@ -31,7 +32,14 @@ inline QString XvfbWaitFunctions()
         "done; }; "
         "visible() { xdotool search --onlyvisible --name \"$1\"; }; "
         "invisible() { ! xdotool search --onlyvisible --name \"$1\"; }; "
-        "windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }; ");
+        "windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }; "
+        // IceWM can lose its start on a loaded machine and never take the screen: one that
+        // has not within a minute is started again, up to three times.
+        "start_wm() { for try in 1 2 3; do icewm >/dev/null 2>&1 & wm=$!; end=$(($(date +%s) + 60)); "
+        "until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do "
+        "if [ $(date +%s) -ge $end ]; then kill $wm 2>/dev/null; continue 2; fi; sleep 0.1; done; return 0; "
+        "done; "
+        "echo 'gave up waiting for the window manager' >&2; return 1; }; ");
 }
 
 // Starts script under xvfb-run on a screen of 1024 x 768, or of the size given
