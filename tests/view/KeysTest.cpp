@@ -3,6 +3,7 @@
 // the arrows step the selection 0.1 mm, and a digit opens the numeric dialog of the
 // mode with the selected point's coordinates.
 #include "ToolViewFixture.h"
+#include "ViewTestSupport.h"
 #include "document/AppServices.h"
 #include "model/MachineTable.h"
 #include "view/ViewKeyCodes.h"
@@ -654,21 +655,7 @@ TEST_F(KeysFixture, DeleteReachesTheViewBeforeAShortcut)
 // it there. A move given up with the right button leaves the area where it stood.
 TEST_F(KeysFixture, ATypedSewingAreaMoveStaysAndOneGivenUpChangesNothing)
 {
-    struct TableGuard
-    {
-        CMachineArray saved = g_MachineTable;
-        ~TableGuard() { g_MachineTable = saved; }
-    } guard;
-    g_MachineTable.assign(1, CMachine());
-    CMachine machine;
-    machine.m_Head.scaleX = 0.1f;
-    machine.m_Head.scaleY = 0.1f;
-    machine.m_Head.areaLeft = -500;
-    machine.m_Head.areaTop = -250;
-    machine.m_Head.areaRight = 500;
-    machine.m_Head.areaBottom = 250;
-    machine.m_ModelName = QStringLiteral("AREA-1");
-    g_MachineTable.push_back(machine);
+    const CAreaMachineCatalogue catalogue;
     doc.m_MachineSelecter.SelectMachine(1, doc.m_Scale);
     ASSERT_TRUE(doc.m_MachineSelecter.IsMachineSelected());
     ASSERT_FALSE(doc.m_MachineSelecter.m_NoHoop);

@@ -3,6 +3,7 @@
 // press (the trackers' mouse loops); their moves and release are sent from a timer
 // while the loop runs.
 #include "ToolViewFixture.h"
+#include "ViewTestSupport.h"
 
 #include "document/AppServices.h"
 #include "model/MachineTable.h"
@@ -246,22 +247,7 @@ TEST_F(SelectMouseTest, CtrlMoveOfTheFrameAddsAMovedCopy)
 
 TEST_F(SelectMouseTest, ClickNearTheSewingAreaEdgeStartsPlacingIt)
 {
-    // A catalogue of one machine of a 100 x 50 mm area, for this test only.
-    struct TableGuard
-    {
-        CMachineArray saved = g_MachineTable;
-        ~TableGuard() { g_MachineTable = saved; }
-    } guard;
-    g_MachineTable.assign(1, CMachine());
-    CMachine machine;
-    machine.m_Head.scaleX = 0.1f;
-    machine.m_Head.scaleY = 0.1f;
-    machine.m_Head.areaLeft = -500;
-    machine.m_Head.areaTop = -250;
-    machine.m_Head.areaRight = 500;
-    machine.m_Head.areaBottom = 250;
-    machine.m_ModelName = QStringLiteral("AREA-1");
-    g_MachineTable.push_back(machine);
+    const CAreaMachineCatalogue catalogue;
     doc.m_MachineSelecter.SelectMachine(1, doc.m_Scale);
     ASSERT_FALSE(doc.m_MachineSelecter.m_NoHoop);
     ASSERT_TRUE(doc.m_MachineSelecter.MoveHoopTo(16384, 16384, kHoopRefCentre));

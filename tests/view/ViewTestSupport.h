@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/MachineTable.h"
 #include "platform/DC.h"
 #include "platform/Geometry.h"
 #include "view/FeedbackWindow.h"
@@ -10,6 +11,32 @@
 #include <QWidget>
 
 #include <functional>
+
+// A catalogue of one machine, "AREA-1", of a 100 x 50 mm sewing area (index 1), for the
+// life of this object; the catalogue there was is put back after.
+class CAreaMachineCatalogue
+{
+public:
+    CAreaMachineCatalogue()
+    {
+        g_MachineTable.assign(1, CMachine());
+        CMachine machine;
+        machine.m_Head.scaleX = 0.1f;
+        machine.m_Head.scaleY = 0.1f;
+        machine.m_Head.areaLeft = -500;
+        machine.m_Head.areaTop = -250;
+        machine.m_Head.areaRight = 500;
+        machine.m_Head.areaBottom = 250;
+        machine.m_ModelName = QStringLiteral("AREA-1");
+        g_MachineTable.push_back(machine);
+    }
+    ~CAreaMachineCatalogue() { g_MachineTable = m_Saved; }
+    CAreaMachineCatalogue(const CAreaMachineCatalogue&) = delete;
+    CAreaMachineCatalogue& operator=(const CAreaMachineCatalogue&) = delete;
+
+private:
+    CMachineArray m_Saved = g_MachineTable;
+};
 
 // A real widget standing in for the editor view: it shows a back-buffer image, into
 // which the design (white, or what repaintDesign draws) and the feedback are drawn.
