@@ -1,4 +1,4 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "platform/FileAccess.h"
 #include "view/ViewRepaintScene.h"
 
@@ -13,8 +13,9 @@
 // and drawn at once, the undo snapshot of the whole design, the tool windows told)
 // takes more than the given ratio (default 2) times a plain deep copy of the design's
 // outlines (their punch-point and needle-point vectors copied), timed in one run as
-// BestThreadTimes does. Each side frees what it made before its next run. Every commit snapshots the whole
-// document, so the snapshot must cost no more than copying what it holds.
+// PairedThreadTimes does. Each side frees what it made before its next run. Every commit
+// snapshots the whole document, so the snapshot must cost no more than copying what it
+// holds.
 
 namespace {
 
@@ -70,15 +71,16 @@ int main(int argc, char** argv)
             needleCopies.push_back(outline->m_NeedlePoints);
         }
     };
-    const BestTimes best = BestThreadTimes(commit, copy);
+    const ThreadTimes times = PairedThreadTimes(commit, copy);
     if (!committed) {
         std::printf("the rectangle was not committed\n");
         return 1;
     }
-    const double ratio = best.first / best.second;
+    const double ratio = times.ratio;
     std::printf(
         "committing a rectangle into a design of %zu stitches, thread processor time: %.3f ms; a deep copy "
         "of its outlines %.3f ms; ratio %.2f (limit %.2f)\n",
-        stitches, best.first, best.second, ratio, limit);
+        stitches, times.first, times.second, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

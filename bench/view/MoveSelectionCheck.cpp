@@ -1,4 +1,4 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "platform/FileAccess.h"
 #include "view/ViewRepaintScene.h"
 
@@ -11,7 +11,7 @@
 // the editing engine (MoveSelection by a vector: each outline moved on a copy, range
 // checked, its bounds and hit lines recomputed, no stitches generated) takes more than
 // the given ratio (default 3) times a plain loop adding the same offset to the same
-// punch and needle points, timed in one run as BestThreadTimes does. Both sides move
+// punch and needle points, timed in one run as PairedThreadTimes does. Both sides move
 // back and forth in turns, so every run starts from the same design.
 
 int main(int argc, char** argv)
@@ -55,16 +55,17 @@ int main(int argc, char** argv)
     };
     // The warm-up and the timed runs make an even number of calls of each side:
     // everything is back where it started.
-    static_assert((kTimedRuns * kCallsPerRun + 1) % 2 == 0);
-    const BestTimes best = BestThreadTimes(engine, loop);
+    static_assert((kWarmUpRounds + kTimedRounds) % 2 == 0);
+    const ThreadTimes times = PairedThreadTimes(engine, loop);
     const CPoint back = doc.m_Outlines.front()->m_NeedlePoints.front();
     if (!moved || back != first) {
         std::printf("the selection was not moved (or not back)\n");
         return 1;
     }
-    const double ratio = best.first / best.second;
+    const double ratio = times.ratio;
     std::printf("moving every outline of a design of %zu stitches, thread processor time: %.3f ms; a plain "
                 "loop adding the offset %.3f ms; ratio %.2f (limit %.2f)\n",
-                stitches, best.first, best.second, ratio, limit);
+                stitches, times.first, times.second, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

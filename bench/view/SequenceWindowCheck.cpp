@@ -1,4 +1,4 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "document/QV518KDoc.h"
 #include "frame/SequenceDlg.h"
 #include "model/Outline.h"
@@ -21,7 +21,7 @@
 // Opening the window on a design of 500 outlines (the thumbnails drawn through the
 // drawing context, the list filled and shown) must stay within the given ratio (default
 // 2) times drawing the same 500 thumbnails with a bare QPainter (each outline's needle
-// points as one polyline fitted into its square), timed as BestThreadTimes does.
+// points as one polyline fitted into its square), timed as PairedThreadTimes does.
 //
 // The automatic ordering of 200 outlines, with start and end swapping, is timed method
 // by method (wall time, one run each): the figure that decides whether the orders are
@@ -99,11 +99,12 @@ int main(int argc, char** argv)
             images.push_back(std::move(image));
         }
     };
-    const BestTimes best = BestThreadTimes(open, bare);
-    const double ratio = best.first / best.second;
+    const ThreadTimes times = PairedThreadTimes(open, bare);
+    const double ratio = times.ratio;
     std::printf("opening the Sequence window on %d outlines, thread processor time: %.3f ms; the same %d "
                 "thumbnails with a bare QPainter %.3f ms; ratio %.2f (limit %.2f)\n",
-                listed, best.first, static_cast<int>(images.size()), best.second, ratio, limit);
+                listed, times.first, static_cast<int>(images.size()), times.second, ratio, limit);
+    times.PrintRounds();
 
     std::vector<SSewingEnds> ends;
     for (int i = 0; i < 200; ++i)
