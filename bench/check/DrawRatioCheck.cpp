@@ -17,8 +17,8 @@ int main(int argc, char** argv)
     const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
     QImage image = MakeSceneImage();
     QPolygon polygon;
-    const ThreadTimes times =
-        PairedThreadTimes([&] { DrawSceneThroughCDC(image); }, [&] { DrawSceneWithQPainter(image, polygon); });
+    const ThreadTimes times = PairedThreadTimes([&] { DrawSceneThroughCDC(image); },
+                                                [&] { DrawSceneWithQPainter(image, polygon); });
     const double cdc = times.first;
     const double qt = times.second;
     const double ratio = times.ratio;

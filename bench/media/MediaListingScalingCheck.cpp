@@ -118,7 +118,8 @@ int main(int argc, char** argv)
         dlg.OnBrowse();
         rows = dlg.ProgramList()->RowCount();
     };
-    const ThreadTimes times = PairedThreadTimes([&] { list(large, largeRows); }, [&] { list(small, smallRows); });
+    const ThreadTimes times =
+        PairedThreadTimes([&] { list(large, largeRows); }, [&] { list(small, smallRows); });
     const double ratio = times.ratio;
     std::printf("listing %d programs: %.1f ms; %d programs: %.1f ms; ratio %.2f (limit %.2f, linear 4)\n",
                 largeRows, times.first, smallRows, times.second, ratio, limit);

@@ -128,8 +128,9 @@ bool CheckLinearScaling(const ScalingCase& readerCase, double timeRatio, double 
     std::printf("%s: 1x %.3f s %ld KiB, 10x %.3f s %ld KiB; time x%.1f (median of %d pairs, %.1f-%.1f; "
                 "limit %.0f), memory x%.1f (limit %.0f)%s\n",
                 readerCase.name.c_str(), median(ones), onePeak, median(tens), tenPeak, time, kTurns,
-                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
-                timeRatio, memory, memoryRatio, ok ? "" : "  FAILED");
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), timeRatio, memory, memoryRatio,
+                ok ? "" : "  FAILED");
     std::fflush(stdout);
     return ok;
 }

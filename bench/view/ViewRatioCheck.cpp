@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
     ViewRepaintScene scene;
-    const ThreadTimes times = PairedThreadTimes([&] { scene.RepaintView(); }, [&] { scene.DrawWithQPainter(); });
+    const ThreadTimes times =
+        PairedThreadTimes([&] { scene.RepaintView(); }, [&] { scene.DrawWithQPainter(); });
     const double view = times.first;
     const double qt = times.second;
     const double ratio = times.ratio;
