@@ -7,14 +7,14 @@
 #include <cstdlib>
 
 // Fails (exit status 1) when drawing the benchmark scene through the drawing context
-// takes more than the given ratio (default 1.5) times a bare QPainter drawing the same
+// takes more than the given ratio (default 0.45) times a bare QPainter drawing the same
 // points, both timed as PairedThreadTimes does.
 
 int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QGuiApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 0.45;
     QImage image = MakeSceneImage();
     QPolygon polygon;
     const ThreadTimes times = PairedThreadTimes([&] { DrawSceneThroughCDC(image); },

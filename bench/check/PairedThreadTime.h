@@ -13,7 +13,7 @@
 // neither the median nor one side against the other.
 
 inline constexpr int kWarmUpRounds = 1;
-inline constexpr int kTimedRounds = 15;
+inline constexpr int kTimedRounds = 21;
 
 struct ThreadTimes
 {
@@ -32,14 +32,21 @@ struct ThreadTimes
 };
 
 // `first` is the measured side, `second` its yardstick; both are callables of no
-// arguments whose return value, if any, is ignored.
-template <typename First, typename Second> ThreadTimes PairedThreadTimes(First&& first, Second&& second)
+// arguments whose return value, if any, is ignored. Each side of a round makes
+// `callsPerRound` calls, so that work of a fraction of a millisecond is timed over
+// several, well above the clock's own cost and a single interruption; the times given
+// are a call's.
+template <typename First, typename Second>
+ThreadTimes PairedThreadTimes(First&& first, Second&& second, int callsPerRound = 1)
 {
-    const auto timed = [](auto& call) {
-        return SideMilliseconds(ThreadCpuMilliseconds, [&] {
-            call();
-            return true;
-        });
+    const auto timed = [callsPerRound](auto& call) {
+        return SideMilliseconds(ThreadCpuMilliseconds,
+                                [&] {
+                                    for (int i = 0; i < callsPerRound; ++i)
+                                        call();
+                                    return true;
+                                }) /
+               callsPerRound;
     };
     ThreadTimes times;
     times.rounds = PairRounds(

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QGuiApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 0.75;
     QRandomGenerator random(2000);
     std::vector<std::vector<std::uint8_t>> streams;
     std::vector<std::vector<Segment>> segments(kPictures);

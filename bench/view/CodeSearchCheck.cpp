@@ -10,7 +10,7 @@
 
 // Fails (exit status 1) when a code search of the editing engine over a design of
 // 100,000 needle points (Search: the code rules for every point, the hits listed, one
-// result per outline) takes more than the given ratio (default 2) times a plain loop
+// result per outline) takes more than the given ratio (default 1.25) times a plain loop
 // testing the same flags of the same points and listing the same hits, timed in one run
 // as PairedThreadTimes does. Every fifth point has a tack, every seventh a deceleration
 // level; the search asks for both.
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.25;
 
     ViewRepaintScene scene; // 100,000 stitches
     CQV518KView& view = *scene.view;

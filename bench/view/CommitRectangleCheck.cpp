@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -11,7 +13,7 @@
 // Fails (exit status 1) when committing a drawn rectangle into the editor view showing
 // a design of 100,000 stitches (the template filled and generated, the outline added
 // and drawn at once, the undo snapshot of the whole design, the tool windows told)
-// takes more than the given ratio (default 2) times a plain deep copy of the design's
+// takes more than the given ratio (default 1.6) times a plain deep copy of the design's
 // outlines (their punch-point and needle-point vectors copied), timed in one run as
 // PairedThreadTimes does. Each side frees what it made before its next run. Every commit
 // snapshots the whole document, so the snapshot must cost no more than copying what it
@@ -32,8 +34,13 @@ CPunchPointArray CommitRectangle()
 int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
+    // Freed blocks stay in the heap for the next round, on both sides: otherwise the
+    // heap's moving threshold for mapping large blocks afresh decides, run by run,
+    // which side pays page faults for its copies, and that is not the work compared.
+    mallopt(M_MMAP_THRESHOLD, 512 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.6;
 
     ViewRepaintScene scene; // 100,000 stitches at fit-to-window zoom
     CQV518KView& view = *scene.view;
@@ -71,7 +78,7 @@ int main(int argc, char** argv)
             needleCopies.push_back(outline->m_NeedlePoints);
         }
     };
-    const ThreadTimes times = PairedThreadTimes(commit, copy);
+    const ThreadTimes times = PairedThreadTimes(commit, copy, 10);
     if (!committed) {
         std::printf("the rectangle was not committed\n");
         return 1;

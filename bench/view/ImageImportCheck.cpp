@@ -17,7 +17,7 @@
 
 // Fails (exit status 1) when importing a 6000 x 4000 JPEG as the design's background
 // (Image > Import From File...: the picture read, placed, zoomed to and one undo
-// snapshot taken) takes more than the given ratio (default 1.5) times QImageReader
+// snapshot taken) takes more than the given ratio (default 1.4) times QImageReader
 // reading the same file, timed in one run as PairedThreadTimes does. Each import
 // replaces the picture before (the replacement question answered Yes).
 
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.4;
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("photo.jpg"));

@@ -97,12 +97,12 @@ int main(int argc, char** argv)
         std::printf("the design holds %d stitches and feeds\n", stitches + feeds);
         return 1;
     }
-    // Twenty moves a run, so a run is long enough to time.
+    // Twenty moves a call, 25 calls a round, so a round is long enough to time.
     const auto moves = [](MoveScene& scene) {
         for (int i = 0; i < 20; ++i)
             scene.Move();
     };
-    const ThreadTimes times = PairedThreadTimes([&] { moves(full); }, [&] { moves(empty); });
+    const ThreadTimes times = PairedThreadTimes([&] { moves(full); }, [&] { moves(empty); }, 25);
     const double onFull = times.first / 20.0;
     const double onEmpty = times.second / 20.0;
     const double ratio = times.ratio;

@@ -10,7 +10,7 @@
 // Fails (exit status 1) when moving every outline of a design of 100,000 stitches with
 // the editing engine (MoveSelection by a vector: each outline moved on a copy, range
 // checked, its bounds and hit lines recomputed, no stitches generated) takes more than
-// the given ratio (default 3) times a plain loop adding the same offset to the same
+// the given ratio (default 2.2) times a plain loop adding the same offset to the same
 // punch and needle points, timed in one run as PairedThreadTimes does. Both sides move
 // back and forth in turns, so every run starts from the same design.
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 3.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 2.2;
 
     ViewRepaintScene scene; // 100,000 stitches
     CQV518KView& view = *scene.view;
@@ -53,10 +53,11 @@ int main(int argc, char** argv)
         }
         loopSign = -loopSign;
     };
-    // The warm-up and the timed runs make an even number of calls of each side:
+    // The warm-up and the timed rounds make an even number of calls of each side:
     // everything is back where it started.
-    static_assert((kWarmUpRounds + kTimedRounds) % 2 == 0);
-    const ThreadTimes times = PairedThreadTimes(engine, loop);
+    constexpr int kCallsPerRound = 10;
+    static_assert((kWarmUpRounds + kTimedRounds) * kCallsPerRound % 2 == 0);
+    const ThreadTimes times = PairedThreadTimes(engine, loop, kCallsPerRound);
     const CPoint back = doc.m_Outlines.front()->m_NeedlePoints.front();
     if (!moved || back != first) {
         std::printf("the selection was not moved (or not back)\n");

@@ -10,7 +10,7 @@
 // Fails (exit status 1) when one mouse move of the polygon tool's rubber band (the old
 // rubber edge and closing edge removed, the new ones drawn, the touched rectangle put on
 // the window) over the editor view showing 100,000 stitches takes more than the given
-// ratio (default 1.5) times the same move over an empty design, both views 1920 x 1080,
+// ratio (default 1.4) times the same move over an empty design, both views 1920 x 1080,
 // timed as PairedThreadTimes does. Rubber banding draws on the back buffer and never
 // repaints the design, so the design's size must not show.
 
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.4;
 
     ViewRepaintScene full; // 100,000 stitches at fit-to-window zoom
     CQV518KDoc emptyDoc;
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
 
     RubberScene onEmpty(emptyView);
     RubberScene onFull(*full.view);
-    // Ten moves a run, so a run is long enough to time.
+    // Ten moves a call, so a run is long enough to time.
     const auto moves = [](RubberScene& scene) {
         for (int i = 0; i < 10; ++i)
             scene.Move();

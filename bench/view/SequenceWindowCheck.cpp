@@ -20,7 +20,7 @@
 //
 // Opening the window on a design of 500 outlines (the thumbnails drawn through the
 // drawing context, the list filled and shown) must stay within the given ratio (default
-// 2) times drawing the same 500 thumbnails with a bare QPainter (each outline's needle
+// 1.3) times drawing the same 500 thumbnails with a bare QPainter (each outline's needle
 // points as one polyline fitted into its square), timed as PairedThreadTimes does.
 //
 // The automatic ordering of 200 outlines, with start and end swapping, is timed method
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.3;
 
     CQV518KDoc doc;
     doc.OnNewDocument();

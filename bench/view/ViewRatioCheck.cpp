@@ -8,14 +8,14 @@
 #include <cstdlib>
 
 // Fails (exit status 1) when a full repaint of the editor view showing 100,000
-// stitches at fit-to-window zoom takes more than the given ratio (default 1.5) times a
+// stitches at fit-to-window zoom takes more than the given ratio (default 0.85) times a
 // bare QPainter drawing the same device points, both timed as PairedThreadTimes does.
 
 int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 0.85;
     ViewRepaintScene scene;
     const ThreadTimes times =
         PairedThreadTimes([&] { scene.RepaintView(); }, [&] { scene.DrawWithQPainter(); });
