@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QPainter>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -24,10 +23,11 @@
 // points as one polyline fitted into its square), timed as PairedThreadTimes does.
 //
 // The automatic ordering of 200 outlines, with start and end swapping, is timed method
-// by method (wall time, one run each): the figure that decides whether the orders are
-// computed off the interface thread. It fails only past the generous bound of 120 s for
-// all nine. With --plain after the ratio it also times one look-ahead trying every
-// candidate, the search the bounded one replaces.
+// by method (processor time of the process, one run each, so that other programs on a
+// loaded machine do not count): the figure that decides whether the orders are computed
+// off the interface thread. It takes 12-20 s for all nine and fails only past the bound
+// of 120 s, which guards a search that does not end. With --plain after the ratio it also times one
+// look-ahead trying every candidate, the search the bounded one replaces.
 
 namespace {
 
@@ -112,10 +112,9 @@ int main(int argc, char** argv)
     const CAutoSequenceOrder orders(ends, CPoint(0, 0), true);
     double total = 0.0;
     for (int m = 0; m < CAutoSequenceOrder::kMethodCount; ++m) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ProcessCpuMilliseconds();
         const auto order = orders.ComputeOrder(m);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = ProcessCpuMilliseconds() - start;
         total += ms;
         std::printf("automatic order of 200 outlines (swapping), method %d: %.1f ms (%zu nodes)\n", m, ms,
                     order.size());
@@ -123,10 +122,9 @@ int main(int argc, char** argv)
     std::printf("automatic order of 200 outlines, all nine methods: %.1f ms\n", total);
     if (argc > 2 && std::string(argv[2]) == "--plain") {
         // The look-ahead of one first node trying every candidate, for comparison.
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ProcessCpuMilliseconds();
         const auto plain = orders.OrderLookAheadPlain(3, orders.Distance(), 0);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = ProcessCpuMilliseconds() - start;
         const bool same = plain == orders.OrderLookAhead(3, orders.Distance(), 0);
         std::printf(
             "look-ahead from node 0 trying every candidate: %.1f ms (%s the bounded search's order)\n", ms,
