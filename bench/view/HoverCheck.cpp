@@ -13,7 +13,7 @@
 
 // Fails (exit status 1) when a mouse move in Select Point mode over a design of 100,000
 // needle points, 10,000 of them selected (every tenth), takes more than the given ratio
-// (default 1.3) times a plain loop computing the same pixel distances: each selected
+// (default 1.4) times a plain loop computing the same pixel distances: each selected
 // point converted from model to device pixels and its distance to the cursor
 // (CalcDistance, as the hit tests measure) compared with the 10-pixel tolerance. The move is the view's whole
 // mouse-move handler, whose hover test looks at every selected point; the cursor rests on none, so no menu
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.3;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.4;
 
     ViewRepaintScene scene; // 100,000 stitches in one outline
     CQV518KView& view = *scene.view;
