@@ -1,5 +1,5 @@
 #include "DrawScene.h"
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "platform/FileAccess.h"
 
 #include <QGuiApplication>
@@ -7,23 +7,24 @@
 #include <cstdlib>
 
 // Fails (exit status 1) when drawing the benchmark scene through the drawing context
-// takes more than the given ratio (default 1.5) times a bare QPainter drawing the same
-// points, both timed as BestThreadTimes does.
+// takes more than the given ratio (default 0.45) times a bare QPainter drawing the same
+// points, both timed as PairedThreadTimes does.
 
 int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QGuiApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 0.45;
     QImage image = MakeSceneImage();
     QPolygon polygon;
-    const BestTimes best =
-        BestThreadTimes([&] { DrawSceneWithQPainter(image, polygon); }, [&] { DrawSceneThroughCDC(image); });
-    const double qt = best.first;
-    const double cdc = best.second;
-    const double ratio = cdc / qt;
+    const ThreadTimes times = PairedThreadTimes([&] { DrawSceneThroughCDC(image); },
+                                                [&] { DrawSceneWithQPainter(image, polygon); });
+    const double cdc = times.first;
+    const double qt = times.second;
+    const double ratio = times.ratio;
     std::printf("100000 stitches into 1920 x 1080, thread processor time: CDC %.2f ms, QPainter %.2f ms, "
                 "ratio %.2f (limit %.2f)\n",
                 cdc, qt, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

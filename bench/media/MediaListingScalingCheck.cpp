@@ -4,10 +4,10 @@
 // "utps0000.sew" to "utps0999.sew", and in the larger folder "utps01000.sew" to
 // "utps03999.sew" besides. Each is a row (by the last three characters of its title),
 // each row's file is found ignoring case and read and drawn. Thread processor time,
-// best of runs taken in turns (check/BestThreadTime.h).
+// the median of the ratios of rounds taken in turns (check/PairedThreadTime.h).
 //
 // Arguments: the qv_prmc program and the ratio.
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "machineio/dialogs/ImportFromMachineDlg.h"
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/formats/UtpFile.h"
@@ -118,13 +118,15 @@ int main(int argc, char** argv)
         dlg.OnBrowse();
         rows = dlg.ProgramList()->RowCount();
     };
-    const BestTimes best = BestThreadTimes([&] { list(large, largeRows); }, [&] { list(small, smallRows); });
-    const double ratio = best.first / best.second;
+    const ThreadTimes times =
+        PairedThreadTimes([&] { list(large, largeRows); }, [&] { list(small, smallRows); });
+    const double ratio = times.ratio;
     std::printf("listing %d programs: %.1f ms; %d programs: %.1f ms; ratio %.2f (limit %.2f, linear 4)\n",
-                largeRows, best.first, smallRows, best.second, ratio, limit);
+                largeRows, times.first, smallRows, times.second, ratio, limit);
     if (smallRows != kSmall || largeRows != kLarge) {
         std::fprintf(stderr, "listed %d and %d rows\n", smallRows, largeRows);
         return 1;
     }
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

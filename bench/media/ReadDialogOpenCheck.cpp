@@ -2,10 +2,10 @@
 // stitches each, previews included, must stay within the given ratio (2) of converting
 // and drawing the same programs without the dialog: reading each file, converting it
 // to the stream, drawing its picture and making its list texts. Thread processor time,
-// best of runs taken in turns (check/BestThreadTime.h).
+// the median of the ratios of rounds taken in turns (check/PairedThreadTime.h).
 //
 // Arguments: the qv_prmc program and the ratio.
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "machineio/dialogs/ImportFromMachineDlg.h"
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/formats/MachineDataFiles.h"
@@ -129,14 +129,15 @@ int main(int argc, char** argv)
             drawn += stitches > 0 ? 1 : 0;
         }
     };
-    const BestTimes best = BestThreadTimes(dialog, bare);
-    const double ratio = best.first / best.second;
+    const ThreadTimes times = PairedThreadTimes(dialog, bare);
+    const double ratio = times.ratio;
     std::printf("read dialog on %d programs of %d stitches: %.1f ms; converting and drawing them: %.1f ms; "
                 "ratio %.2f (limit %.2f)\n",
-                shown, kStitches, best.first, best.second, ratio, limit);
+                shown, kStitches, times.first, times.second, ratio, limit);
     if (shown != kPrograms || drawn != kPrograms) {
         std::fprintf(stderr, "listed %d, drawn %d of %d\n", shown, drawn, kPrograms);
         return 1;
     }
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

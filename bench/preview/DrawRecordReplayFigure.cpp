@@ -1,10 +1,10 @@
 // Prints the time of one paint of the zigzag dialogs' preview (CPreICON replaying a
 // 20,000-record drawing file: read, scaled, traced into "drawdata.txt" and drawn through
 // the drawing context) beside a bare QPainter drawing the same lines from memory with
-// the same pens into the same 128 x 400 image: thread processor time, best of runs taken
-// in turns (check/BestThreadTime.h). Fails (exit status 1) above the given ratio.
+// the same pens into the same 128 x 400 image: thread processor time, the median of the
+// ratios of rounds taken in turns (check/PairedThreadTime.h). Fails (exit status 1) above the given ratio.
 //   qv_draw_record_replay_figure [ratio, default 2]
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "machineio/dialogs/PreICON.h"
 #include "machineio/formats/PreviewRecords.h"
 #include "platform/ByteBuffer.h"
@@ -107,15 +107,17 @@ int main(int argc, char** argv)
     preview.m_nCtrlWidth = preview.m_nAreaWidth = kWidth;
     preview.m_nCtrlHeight = preview.m_nAreaHeight = kHeight;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    const BestTimes best = BestThreadTimes([&] { DrawWithQPainter(image, lines); },
-                                           [&] {
-                                               QPainter painter(&image);
-                                               CDC dc(painter);
-                                               preview.ReplayDrawFile(dc);
-                                           });
-    const double ratio = best.second / best.first;
+    const ThreadTimes times = PairedThreadTimes(
+        [&] {
+            QPainter painter(&image);
+            CDC dc(painter);
+            preview.ReplayDrawFile(dc);
+        },
+        [&] { DrawWithQPainter(image, lines); });
+    const double ratio = times.ratio;
     std::printf("%d drawing records (%zu lines) into %d x %d, thread processor time: replay %.2f ms, "
                 "QPainter %.2f ms, ratio %.2f (limit %.2f)\n",
-                kRecords, lines.size(), kWidth, kHeight, best.second, best.first, ratio, limit);
+                kRecords, lines.size(), kWidth, kHeight, times.first, times.second, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

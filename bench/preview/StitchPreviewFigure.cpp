@@ -1,9 +1,10 @@
 // Prints the time of 100 program-list pictures of 2,000-stitch streams
 // (CIptEptCommonFun::DrawStitchPreview, read, centred and masked) beside a bare QPainter
 // drawing the same polylines, segment by segment with the same pens, into 128 x 128
-// images: thread processor time, best of runs taken in turns (check/BestThreadTime.h).
+// images: thread processor time, the median of the ratios of rounds taken in turns
+// (check/PairedThreadTime.h).
 //   qv_stitch_preview_figure
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "machineio/formats/AllStream.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/StitchPreview.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QGuiApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 0.75;
     QRandomGenerator random(2000);
     std::vector<std::vector<std::uint8_t>> streams;
     std::vector<std::vector<Segment>> segments(kPictures);
@@ -113,10 +114,11 @@ int main(int argc, char** argv)
             images.push_back(std::move(image));
         }
     };
-    const BestTimes times = BestThreadTimes(ours, bare);
-    const double ratio = times.first / times.second;
+    const ThreadTimes times = PairedThreadTimes(ours, bare);
+    const double ratio = times.ratio;
     std::printf("100 previews of 2,000-stitch streams: %.2f ms; bare QPainter, same polylines: %.2f ms; "
                 "ratio %.2f (limit %.2f)\n",
                 times.first, times.second, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

@@ -92,31 +92,45 @@ ScalingFigure MeasureScaling(const ScalingCase& readerCase, int scale, int runs)
 
 bool CheckLinearScaling(const ScalingCase& readerCase, double timeRatio, double memoryRatio)
 {
-    // The two sizes in turns, each keeping its best: a spell of load on the machine
-    // slows a turn of either, not all the runs of one.
-    ScalingFigure one, ten;
-    one.cpuSeconds = ten.cpuSeconds = std::numeric_limits<double>::infinity();
-    for (int turn = 0; turn < 3; ++turn) {
-        for (auto [scale, figure] : {std::pair{1, &one}, std::pair{10, &ten}}) {
-            const ScalingFigure run = MeasureScaling(readerCase, scale, 1);
-            figure->cpuSeconds = run.cpuSeconds < 0 || figure->cpuSeconds < 0
-                                     ? -1
-                                     : std::min(figure->cpuSeconds, run.cpuSeconds);
-            figure->peakKiB = std::max(figure->peakKiB, run.peakKiB);
+    // Pairs of a 1x and a 10x child taken in turns (the 10x first in odd turns); the
+    // time figure is the median of the pairs' ratios, so a spell of load on the machine
+    // moves one pair, not the figure.
+    constexpr int kTurns = 5;
+    std::vector<double> ratios, ones, tens;
+    long onePeak = 0;
+    long tenPeak = 0;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        ScalingFigure one, ten;
+        if (turn % 2 == 0) {
+            one = MeasureScaling(readerCase, 1, 1);
+            ten = MeasureScaling(readerCase, 10, 1);
+        } else {
+            ten = MeasureScaling(readerCase, 10, 1);
+            one = MeasureScaling(readerCase, 1, 1);
         }
+        if (one.cpuSeconds < 0 || ten.cpuSeconds < 0) {
+            std::printf("%s: the reader's child process failed\n", readerCase.name.c_str());
+            return false;
+        }
+        ones.push_back(one.cpuSeconds);
+        tens.push_back(ten.cpuSeconds);
+        ratios.push_back(ten.cpuSeconds / std::max(one.cpuSeconds, 0.02));
+        onePeak = std::max(onePeak, one.peakKiB);
+        tenPeak = std::max(tenPeak, ten.peakKiB);
     }
-    if (one.cpuSeconds < 0 || ten.cpuSeconds < 0) {
-        std::printf("%s: the reader's child process failed\n", readerCase.name.c_str());
-        return false;
-    }
-    const double time = ten.cpuSeconds / std::max(one.cpuSeconds, 0.02);
-    const double memory =
-        static_cast<double>(ten.peakKiB) / static_cast<double>(std::max(one.peakKiB, 4096L));
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double time = median(ratios);
+    const double memory = static_cast<double>(tenPeak) / static_cast<double>(std::max(onePeak, 4096L));
     const bool ok = time <= timeRatio && memory <= memoryRatio;
-    std::printf(
-        "%s: 1x %.3f s %ld KiB, 10x %.3f s %ld KiB; time x%.1f (limit %.0f), memory x%.1f (limit %.0f)%s\n",
-        readerCase.name.c_str(), one.cpuSeconds, one.peakKiB, ten.cpuSeconds, ten.peakKiB, time, timeRatio,
-        memory, memoryRatio, ok ? "" : "  FAILED");
+    std::printf("%s: 1x %.3f s %ld KiB, 10x %.3f s %ld KiB; time x%.1f (median of %d pairs, %.1f-%.1f; "
+                "limit %.0f), memory x%.1f (limit %.0f)%s\n",
+                readerCase.name.c_str(), median(ones), onePeak, median(tens), tenPeak, time, kTurns,
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), timeRatio, memory, memoryRatio,
+                ok ? "" : "  FAILED");
     std::fflush(stdout);
     return ok;
 }

@@ -7,9 +7,9 @@
 // Linear-cost checks of readers of outside bytes: each reader is run on an input at
 // 1x and at 10x its size, each run in a process of its own (fork), so the peak
 // resident size of a run is its own and not what an earlier run left behind. Time is
-// the child's processor time (user + system), best of several runs, so a loaded
-// machine does not fail the check; memory is the child's peak resident size above the
-// peak of a child that only made its input (the baseline).
+// the child's processor time (user + system), so other programs on a loaded machine do
+// not count; memory is the child's peak resident size above the peak of a child that
+// only made its input (the baseline).
 
 struct ScalingFigure
 {
@@ -30,10 +30,10 @@ struct ScalingCase
 // processor time of `read` alone and the largest peak above the baseline child.
 ScalingFigure MeasureScaling(const ScalingCase& readerCase, int scale, int runs = 3);
 
-// Measures the case at 1x and 10x, three turns of each taken alternately, prints one
-// line of figures, and returns whether
-// the 10x run stays within `timeRatio` times the 1x time and `memoryRatio` times the
-// 1x memory above the baseline. Small figures (under 20 ms, or under 4 MiB above the
+// Measures the case at 1x and 10x in five pairs taken in turns, prints one line of
+// figures, and returns whether the median of the pairs' time ratios stays within
+// `timeRatio` and the largest 10x peak within `memoryRatio` times the largest 1x peak
+// above the baseline. Small figures (under 20 ms, or under 4 MiB above the
 // baseline) are compared as if they were that large, so noise does not fail a check.
 bool CheckLinearScaling(const ScalingCase& readerCase, double timeRatio = 20.0, double memoryRatio = 15.0);
 

@@ -1,4 +1,4 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "platform/FileAccess.h"
 #include "view/ViewRepaintScene.h"
 
@@ -10,16 +10,16 @@
 
 // Fails (exit status 1) when a code search of the editing engine over a design of
 // 100,000 needle points (Search: the code rules for every point, the hits listed, one
-// result per outline) takes more than the given ratio (default 2) times a plain loop
+// result per outline) takes more than the given ratio (default 1.25) times a plain loop
 // testing the same flags of the same points and listing the same hits, timed in one run
-// as BestThreadTimes does. Every fifth point has a tack, every seventh a deceleration
+// as PairedThreadTimes does. Every fifth point has a tack, every seventh a deceleration
 // level; the search asks for both.
 
 int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.25;
 
     ViewRepaintScene scene; // 100,000 stitches
     CQV518KView& view = *scene.view;
@@ -79,17 +79,18 @@ int main(int argc, char** argv)
             }
         }
     };
-    const BestTimes best = BestThreadTimes(engine, loop);
+    const ThreadTimes times = PairedThreadTimes(engine, loop);
     if (engineHits == 0 || engineHits != loopHits) {
         std::printf("the search found %zu hits, the plain loop %zu\n", engineHits, loopHits);
         return 1;
     }
-    const double engineMs = best.first / kSearches;
-    const double loopMs = best.second / kSearches;
-    const double ratio = engineMs / loopMs;
+    const double engineMs = times.first / kSearches;
+    const double loopMs = times.second / kSearches;
+    const double ratio = times.ratio;
     std::printf(
         "a code search over %zu needle points (%zu hits), thread processor time: %.3f ms; a plain loop "
         "testing the same flags %.3f ms; ratio %.2f (limit %.2f)\n",
         points, engineHits, engineMs, loopMs, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

@@ -1,8 +1,10 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "platform/FileAccess.h"
 #include "view/ViewRepaintScene.h"
 
 #include <QApplication>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +13,11 @@
 // Fails (exit status 1) when committing a drawn rectangle into the editor view showing
 // a design of 100,000 stitches (the template filled and generated, the outline added
 // and drawn at once, the undo snapshot of the whole design, the tool windows told)
-// takes more than the given ratio (default 2) times a plain deep copy of the design's
+// takes more than the given ratio (default 1.6) times a plain deep copy of the design's
 // outlines (their punch-point and needle-point vectors copied), timed in one run as
-// BestThreadTimes does. Each side frees what it made before its next run. Every commit snapshots the whole
-// document, so the snapshot must cost no more than copying what it holds.
+// PairedThreadTimes does. Each side frees what it made before its next run. Every commit
+// snapshots the whole document, so the snapshot must cost no more than copying what it
+// holds.
 
 namespace {
 
@@ -31,8 +34,13 @@ CPunchPointArray CommitRectangle()
 int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
+    // Freed blocks stay in the heap for the next round, on both sides: otherwise the
+    // heap's moving threshold for mapping large blocks afresh decides, run by run,
+    // which side pays page faults for its copies, and that is not the work compared.
+    mallopt(M_MMAP_THRESHOLD, 512 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.6;
 
     ViewRepaintScene scene; // 100,000 stitches at fit-to-window zoom
     CQV518KView& view = *scene.view;
@@ -70,15 +78,16 @@ int main(int argc, char** argv)
             needleCopies.push_back(outline->m_NeedlePoints);
         }
     };
-    const BestTimes best = BestThreadTimes(commit, copy);
+    const ThreadTimes times = PairedThreadTimes(commit, copy, 10);
     if (!committed) {
         std::printf("the rectangle was not committed\n");
         return 1;
     }
-    const double ratio = best.first / best.second;
+    const double ratio = times.ratio;
     std::printf(
         "committing a rectangle into a design of %zu stitches, thread processor time: %.3f ms; a deep copy "
         "of its outlines %.3f ms; ratio %.2f (limit %.2f)\n",
-        stitches, best.first, best.second, ratio, limit);
+        stitches, times.first, times.second, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

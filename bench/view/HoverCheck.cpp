@@ -1,4 +1,4 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "platform/FileAccess.h"
 #include "view/ViewRepaintScene.h"
 
@@ -13,17 +13,17 @@
 
 // Fails (exit status 1) when a mouse move in Select Point mode over a design of 100,000
 // needle points, 10,000 of them selected (every tenth), takes more than the given ratio
-// (default 2) times a plain loop computing the same pixel distances: each selected
+// (default 1.4) times a plain loop computing the same pixel distances: each selected
 // point converted from model to device pixels and its distance to the cursor
 // (CalcDistance, as the hit tests measure) compared with the 10-pixel tolerance. The move is the view's whole
 // mouse-move handler, whose hover test looks at every selected point; the cursor rests on none, so no menu
-// opens. Both are timed in one run as BestThreadTimes does.
+// opens. Both are timed in one run as PairedThreadTimes does.
 
 int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.4;
 
     ViewRepaintScene scene; // 100,000 stitches in one outline
     CQV518KView& view = *scene.view;
@@ -64,14 +64,15 @@ int main(int argc, char** argv)
             near += 10 > CalcDistance(p.x, p.y, q.x, q.y) ? 1 : 0;
         }
     };
-    const BestTimes best = BestThreadTimes(move, loop);
+    const ThreadTimes times = PairedThreadTimes(move, loop, 40);
     if (near != 0 || view.m_Selecter.m_bOverSelection) {
         std::printf("a selected point was near the cursor\n");
         return 1;
     }
-    const double ratio = best.first / best.second;
+    const double ratio = times.ratio;
     std::printf("a mouse move in Select Point over %zu needle points, %zu selected, thread processor time: "
                 "%.3f ms; a plain loop of the same pixel distances %.3f ms; ratio %.2f (limit %.2f)\n",
-                outline.m_NeedlePoints.size(), selected, best.first, best.second, ratio, limit);
+                outline.m_NeedlePoints.size(), selected, times.first, times.second, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "document/QV518KDoc.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
@@ -17,8 +17,8 @@
 
 // Fails (exit status 1) when importing a 6000 x 4000 JPEG as the design's background
 // (Image > Import From File...: the picture read, placed, zoomed to and one undo
-// snapshot taken) takes more than the given ratio (default 1.5) times QImageReader
-// reading the same file, timed in one run as BestThreadTimes does. Each import
+// snapshot taken) takes more than the given ratio (default 1.4) times QImageReader
+// reading the same file, timed in one run as PairedThreadTimes does. Each import
 // replaces the picture before (the replacement question answered Yes).
 
 namespace {
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.4;
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("photo.jpg"));
@@ -79,15 +79,16 @@ int main(int argc, char** argv)
         QImageReader file(path);
         readSize = file.read().size();
     };
-    const BestTimes best = BestThreadTimes(command, reader);
+    const ThreadTimes times = PairedThreadTimes(command, reader);
     if (!imported || readSize != QSize(6000, 4000) || doc.m_Picture.GetImage().size() != QSize(6000, 4000)) {
         std::printf("the picture was not imported\n");
         return 1;
     }
-    const double ratio = best.first / best.second;
+    const double ratio = times.ratio;
     std::printf(
         "importing a 6000 x 4000 JPEG as the background, thread processor time: %.3f ms; QImageReader "
         "reading it %.3f ms; ratio %.2f (limit %.2f)\n",
-        best.first, best.second, ratio, limit);
+        times.first, times.second, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

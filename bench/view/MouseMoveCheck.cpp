@@ -1,4 +1,4 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 
 #include "document/QV518KDoc.h"
 #include "model/NeedlePoint.h"
@@ -16,7 +16,7 @@
 // Fails (exit status 1) when a plain mouse move of the Select tool over the editor view
 // of a design of 1,000,000 stitches takes more than the given ratio (default 1.5) times
 // the same move over an empty design, both views 1920 x 1080 at fit-to-window zoom,
-// timed as BestThreadTimes does. A move updates the rulers and the status bar, whose
+// timed as PairedThreadTimes does. A move updates the rulers and the status bar, whose
 // number of data is counted when the design changes, not on every move: the design's
 // size must not show.
 
@@ -97,18 +97,19 @@ int main(int argc, char** argv)
         std::printf("the design holds %d stitches and feeds\n", stitches + feeds);
         return 1;
     }
-    // Twenty moves a run, so a run is long enough to time.
+    // Twenty moves a call, 25 calls a round, so a round is long enough to time.
     const auto moves = [](MoveScene& scene) {
         for (int i = 0; i < 20; ++i)
             scene.Move();
     };
-    const BestTimes best = BestThreadTimes([&] { moves(empty); }, [&] { moves(full); });
-    const double onEmpty = best.first / 20.0;
-    const double onFull = best.second / 20.0;
-    const double ratio = onFull / onEmpty;
+    const ThreadTimes times = PairedThreadTimes([&] { moves(full); }, [&] { moves(empty); }, 25);
+    const double onFull = times.first / 20.0;
+    const double onEmpty = times.second / 20.0;
+    const double ratio = times.ratio;
     std::printf(
         "mouse move of the Select tool, 1920 x 1080 view, thread processor time: over %d stitches and "
         "feeds %.3f ms, over an empty design %.3f ms, ratio %.2f (limit %.2f)\n",
         stitches + feeds, onFull, onEmpty, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

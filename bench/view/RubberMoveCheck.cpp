@@ -1,4 +1,4 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "platform/FileAccess.h"
 #include "view/ViewRepaintScene.h"
 
@@ -10,8 +10,8 @@
 // Fails (exit status 1) when one mouse move of the polygon tool's rubber band (the old
 // rubber edge and closing edge removed, the new ones drawn, the touched rectangle put on
 // the window) over the editor view showing 100,000 stitches takes more than the given
-// ratio (default 1.5) times the same move over an empty design, both views 1920 x 1080,
-// timed as BestThreadTimes does. Rubber banding draws on the back buffer and never
+// ratio (default 1.4) times the same move over an empty design, both views 1920 x 1080,
+// timed as PairedThreadTimes does. Rubber banding draws on the back buffer and never
 // repaints the design, so the design's size must not show.
 
 namespace {
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.4;
 
     ViewRepaintScene full; // 100,000 stitches at fit-to-window zoom
     CQV518KDoc emptyDoc;
@@ -69,15 +69,15 @@ int main(int argc, char** argv)
 
     RubberScene onEmpty(emptyView);
     RubberScene onFull(*full.view);
-    // Ten moves a run, so a run is long enough to time.
+    // Ten moves a call, so a run is long enough to time.
     const auto moves = [](RubberScene& scene) {
         for (int i = 0; i < 10; ++i)
             scene.Move();
     };
-    const BestTimes best = BestThreadTimes([&] { moves(onEmpty); }, [&] { moves(onFull); });
-    const double empty = best.first / 10.0;
-    const double designed = best.second / 10.0;
-    const double ratio = designed / empty;
+    const ThreadTimes times = PairedThreadTimes([&] { moves(onFull); }, [&] { moves(onEmpty); });
+    const double designed = times.first / 10.0;
+    const double empty = times.second / 10.0;
+    const double ratio = times.ratio;
     // The rubber must be on the screen of both, or nothing was timed.
     if (!onEmpty.view.m_Rubberband.IsRubberDrawn() || !onFull.view.m_Rubberband.IsRubberDrawn()) {
         std::printf("the rubber was not drawn\n");
@@ -87,5 +87,6 @@ int main(int argc, char** argv)
         "rubber-band mouse move, 1920 x 1080 view, thread processor time: over 100000 stitches %.3f ms, "
         "over an empty design %.3f ms, ratio %.2f (limit %.2f)\n",
         designed, empty, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

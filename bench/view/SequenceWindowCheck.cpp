@@ -1,4 +1,4 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "document/QV518KDoc.h"
 #include "frame/SequenceDlg.h"
 #include "model/Outline.h"
@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QPainter>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -20,14 +19,15 @@
 //
 // Opening the window on a design of 500 outlines (the thumbnails drawn through the
 // drawing context, the list filled and shown) must stay within the given ratio (default
-// 2) times drawing the same 500 thumbnails with a bare QPainter (each outline's needle
-// points as one polyline fitted into its square), timed as BestThreadTimes does.
+// 1.3) times drawing the same 500 thumbnails with a bare QPainter (each outline's needle
+// points as one polyline fitted into its square), timed as PairedThreadTimes does.
 //
 // The automatic ordering of 200 outlines, with start and end swapping, is timed method
-// by method (wall time, one run each): the figure that decides whether the orders are
-// computed off the interface thread. It fails only past the generous bound of 120 s for
-// all nine. With --plain after the ratio it also times one look-ahead trying every
-// candidate, the search the bounded one replaces.
+// by method (processor time of the process, one run each, so that other programs on a
+// loaded machine do not count): the figure that decides whether the orders are computed
+// off the interface thread. It takes 12-20 s for all nine and fails only past the bound
+// of 120 s, which guards a search that does not end. With --plain after the ratio it also times one
+// look-ahead trying every candidate, the search the bounded one replaces.
 
 namespace {
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.3;
 
     CQV518KDoc doc;
     doc.OnNewDocument();
@@ -99,11 +99,12 @@ int main(int argc, char** argv)
             images.push_back(std::move(image));
         }
     };
-    const BestTimes best = BestThreadTimes(open, bare);
-    const double ratio = best.first / best.second;
+    const ThreadTimes times = PairedThreadTimes(open, bare);
+    const double ratio = times.ratio;
     std::printf("opening the Sequence window on %d outlines, thread processor time: %.3f ms; the same %d "
                 "thumbnails with a bare QPainter %.3f ms; ratio %.2f (limit %.2f)\n",
-                listed, best.first, static_cast<int>(images.size()), best.second, ratio, limit);
+                listed, times.first, static_cast<int>(images.size()), times.second, ratio, limit);
+    times.PrintRounds();
 
     std::vector<SSewingEnds> ends;
     for (int i = 0; i < 200; ++i)
@@ -111,10 +112,9 @@ int main(int argc, char** argv)
     const CAutoSequenceOrder orders(ends, CPoint(0, 0), true);
     double total = 0.0;
     for (int m = 0; m < CAutoSequenceOrder::kMethodCount; ++m) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ProcessCpuMilliseconds();
         const auto order = orders.ComputeOrder(m);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = ProcessCpuMilliseconds() - start;
         total += ms;
         std::printf("automatic order of 200 outlines (swapping), method %d: %.1f ms (%zu nodes)\n", m, ms,
                     order.size());
@@ -122,10 +122,9 @@ int main(int argc, char** argv)
     std::printf("automatic order of 200 outlines, all nine methods: %.1f ms\n", total);
     if (argc > 2 && std::string(argv[2]) == "--plain") {
         // The look-ahead of one first node trying every candidate, for comparison.
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ProcessCpuMilliseconds();
         const auto plain = orders.OrderLookAheadPlain(3, orders.Distance(), 0);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = ProcessCpuMilliseconds() - start;
         const bool same = plain == orders.OrderLookAhead(3, orders.Distance(), 0);
         std::printf(
             "look-ahead from node 0 trying every candidate: %.1f ms (%s the bounded search's order)\n", ms,

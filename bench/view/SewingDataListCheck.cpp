@@ -1,4 +1,4 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "controls/ListCtrl.h"
 #include "document/QV518KDoc.h"
 #include "frame/dialogs/SewingDataListDlg.h"
@@ -18,7 +18,7 @@
 // needle points (the dialog made, shown, its list filled with number, position and code
 // texts, then closed and destroyed) takes more than the given ratio (default 2) times
 // filling a bare QTableWidget with the same texts (made, filled, destroyed), timed in
-// one run as BestThreadTimes does. Every tenth point has a trim, every twenty-fifth a
+// one run as PairedThreadTimes does. Every tenth point has a trim, every twenty-fifth a
 // speed level.
 
 namespace {
@@ -87,10 +87,11 @@ int main(int argc, char** argv)
         std::printf("the list showed %zu cells, expected %d\n", texts.size(), kPoints * kColumns);
         return 1;
     }
-    const BestTimes best = BestThreadTimes(open, bare);
-    const double ratio = best.first / best.second;
+    const ThreadTimes times = PairedThreadTimes(open, bare);
+    const double ratio = times.ratio;
     std::printf("opening the sewing data list on %d needle points, thread processor time: %.2f ms; filling a "
                 "bare QTableWidget with the same texts %.2f ms; ratio %.2f (limit %.2f)\n",
-                kPoints, best.first, best.second, ratio, limit);
+                kPoints, times.first, times.second, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

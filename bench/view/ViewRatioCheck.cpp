@@ -1,4 +1,4 @@
-#include "check/BestThreadTime.h"
+#include "check/PairedThreadTime.h"
 #include "platform/FileAccess.h"
 #include "view/ViewRepaintScene.h"
 
@@ -8,19 +8,20 @@
 #include <cstdlib>
 
 // Fails (exit status 1) when a full repaint of the editor view showing 100,000
-// stitches at fit-to-window zoom takes more than the given ratio (default 1.5) times a
-// bare QPainter drawing the same device points, both timed as BestThreadTimes does.
+// stitches at fit-to-window zoom takes more than the given ratio (default 0.85) times a
+// bare QPainter drawing the same device points, both timed as PairedThreadTimes does.
 
 int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.5;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 0.85;
     ViewRepaintScene scene;
-    const BestTimes best = BestThreadTimes([&] { scene.DrawWithQPainter(); }, [&] { scene.RepaintView(); });
-    const double qt = best.first;
-    const double view = best.second;
-    const double ratio = view / qt;
+    const ThreadTimes times =
+        PairedThreadTimes([&] { scene.RepaintView(); }, [&] { scene.DrawWithQPainter(); });
+    const double view = times.first;
+    const double qt = times.second;
+    const double ratio = times.ratio;
     // Both sides must have drawn the stitches: about as many pixels each.
     const auto inked = [](const QImage& image) {
         long n = 0;
@@ -39,5 +40,6 @@ int main(int argc, char** argv)
     std::printf("view repaint of 100000 stitches at fit to window (1920 x 1080), thread processor time: view "
                 "%.2f ms, QPainter %.2f ms, ratio %.2f (limit %.2f)\n",
                 view, qt, ratio, limit);
+    times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }
