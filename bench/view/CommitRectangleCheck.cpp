@@ -13,11 +13,12 @@
 // Fails (exit status 1) when committing a drawn rectangle into the editor view showing
 // a design of 100,000 stitches (the template filled and generated, the outline added
 // and drawn at once, the undo snapshot of the whole design, the tool windows told)
-// takes more than the given ratio (default 1.6) times a plain deep copy of the design's
-// outlines (their punch-point and needle-point vectors copied), timed in one run as
-// PairedThreadTimes does. Each side frees what it made before its next run. Every commit
-// snapshots the whole document, so the snapshot must cost no more than copying what it
-// holds.
+// takes more than the given ratio (default 1.1) times a plain deep copy of the design's
+// outlines (their punch-point and needle-point vectors copied) and one read of every
+// copied needle point, timed in one run as PairedThreadTimes does. Each side frees what
+// it made before its next run. Every commit snapshots the whole document and the status
+// bar counts it again, so the two must cost no more than copying what it holds and
+// reading it once.
 
 namespace {
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 512 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.6;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.1;
 
     ViewRepaintScene scene; // 100,000 stitches at fit-to-window zoom
     CQV518KView& view = *scene.view;
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     };
     std::vector<CPunchPointArray> punchCopies;
     std::vector<CNeedlePointArray> needleCopies;
+    std::size_t counted = 0;
     const auto copy = [&] {
         punchCopies.clear();
         needleCopies.clear();
@@ -77,6 +79,10 @@ int main(int argc, char** argv)
             punchCopies.push_back(outline->m_PunchPoints);
             needleCopies.push_back(outline->m_NeedlePoints);
         }
+        // One read of every point, as the status bar counts the design after a change.
+        for (const CNeedlePointArray& needles : needleCopies)
+            for (const CNeedlePoint& p : needles)
+                counted += (p.m_CodeFlags & kCodeTrim) == 0 ? 1 : 0;
     };
     const ThreadTimes times = PairedThreadTimes(commit, copy, 10);
     if (!committed) {
