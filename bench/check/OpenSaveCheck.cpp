@@ -1,4 +1,5 @@
 #include "check/PairedRatio.h"
+#include "check/ProcessStatus.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/Dst.h"
 #include "document/formats/EmbFile.h"
@@ -109,22 +110,6 @@ struct ChildFigure
     double beforeKiB = 0;
 };
 
-// VmHWM of /proc/self/status: this process's peak resident size so far, in KiB.
-double PeakResidentKiB()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    char line[256];
-    long peak = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            peak = std::strtol(line + 6, nullptr, 10);
-    }
-    std::fclose(status);
-    return static_cast<double>(peak);
-}
-
 // Runs prepare() then, timed, work() in a child; false when the child fails.
 bool RunInChild(const std::function<void()>& prepare, const std::function<bool()>& work, ChildFigure& figure)
 {
@@ -141,10 +126,11 @@ bool RunInChild(const std::function<void()>& prepare, const std::function<bool()
         close(fds[0]);
         alarm(300); // a child that waits on a message box fails instead of hanging
         prepare();
-        const double before = PeakResidentKiB();
+        const double before = static_cast<double>(StatusKiB("VmHWM:"));
         const double start = ProcessorSeconds();
         const bool ok = work();
-        const double took[3] = {ProcessorSeconds() - start, PeakResidentKiB() - before, before};
+        const double took[3] = {ProcessorSeconds() - start, static_cast<double>(StatusKiB("VmHWM:")) - before,
+                                before};
         const ssize_t written = write(fds[1], took, sizeof took);
         _exit(ok && written == static_cast<ssize_t>(sizeof took) ? 0 : 1);
     }
