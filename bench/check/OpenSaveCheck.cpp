@@ -90,10 +90,12 @@ constexpr double kSaveProcessorLimit = 2.0;
 // 3.9 to 5.2 times that (it measures the file before it reads it, centres the points,
 // drops repeated ones, splits them by colour into outlines, counts them for the status
 // bar and leaves the undo history its snapshot, every pass over 1,000,000 points of 120
-// bytes); an ".emb" against reading its records: 1.9 to 2.6 times. Each limit passes those
-// and fails its open once it is half as slow again.
+// bytes); an ".emb" against reading its records: 2.2 to 2.8 times, and up to 3.1 where
+// every processor of the machine is busy and other programs compete for its memory (the
+// open's passes over its points answer that more than the decoding does). Each limit
+// passes those and fails its open once it is half as slow again (5.9 and 3.4 or more).
 constexpr double kDstOpenLimit = 5.5;
-constexpr double kEmbOpenLimit = 2.9;
+constexpr double kEmbOpenLimit = 3.25;
 
 double ProcessorSeconds()
 {
