@@ -52,10 +52,12 @@ WARM_UPS = 1
 # theirs does, and the rest is its entities, layers and shapes (arcs, bulges and
 # ellipses turned into shape nodes, with their angles, and the bounds), and at 200,000
 # entities the second pass that fits the drawing to the model range. Medians of 4.0 to
-# 4.6 at 10,000 and 50,000 entities and 5.8 to 6.8 at 200,000 were seen at rest and
-# beside 16 busy loops on two processors; a reader half as slow again gives 6.1 or more
-# and 8.9 or more. Each limit lies between.
-MAX_FLOOR_RATIO = {10_000: 5.5, 50_000: 5.5, 200_000: 7.5}
+# 4.8 at 10,000 and 50,000 entities and 5.6 to 6.9 at 200,000 were seen at rest and
+# beside 16 busy loops on two processors, and 7.8 at 200,000 once where every processor
+# of the machine was busy and other programs competed for its memory (the reader's
+# shapes answer that more than the plain walk does); a reader half as slow again gives
+# 6.0 or more and 8.8 or more. Each limit lies between.
+MAX_FLOOR_RATIO = {10_000: 5.5, 50_000: 5.5, 200_000: 8.3}
 # Turns of the peer at each size (the command line's figure replaces the first):
 # each of its turns at the larger sizes takes seconds, and its lead there is tens of
 # times.

@@ -1,4 +1,5 @@
 #include "check/PairedRatio.h"
+#include "check/ProcessStatus.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/Dst.h"
 #include "document/formats/EmbFile.h"
@@ -89,10 +90,12 @@ constexpr double kSaveProcessorLimit = 2.0;
 // 3.9 to 5.2 times that (it measures the file before it reads it, centres the points,
 // drops repeated ones, splits them by colour into outlines, counts them for the status
 // bar and leaves the undo history its snapshot, every pass over 1,000,000 points of 120
-// bytes); an ".emb" against reading its records: 1.9 to 2.6 times. Each limit passes those
-// and fails its open once it is half as slow again.
+// bytes); an ".emb" against reading its records: 2.2 to 2.8 times, and up to 3.1 where
+// every processor of the machine is busy and other programs compete for its memory (the
+// open's passes over its points answer that more than the decoding does). Each limit
+// passes those and fails its open once it is half as slow again (5.9 and 3.4 or more).
 constexpr double kDstOpenLimit = 5.5;
-constexpr double kEmbOpenLimit = 2.9;
+constexpr double kEmbOpenLimit = 3.25;
 
 double ProcessorSeconds()
 {
@@ -108,22 +111,6 @@ struct ChildFigure
     double aboveKiB = 0; // the child's peak resident size after it, less its peak before it
     double beforeKiB = 0;
 };
-
-// VmHWM of /proc/self/status: this process's peak resident size so far, in KiB.
-double PeakResidentKiB()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    char line[256];
-    long peak = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            peak = std::strtol(line + 6, nullptr, 10);
-    }
-    std::fclose(status);
-    return static_cast<double>(peak);
-}
 
 // Runs prepare() then, timed, work() in a child; false when the child fails.
 bool RunInChild(const std::function<void()>& prepare, const std::function<bool()>& work, ChildFigure& figure)
@@ -141,10 +128,11 @@ bool RunInChild(const std::function<void()>& prepare, const std::function<bool()
         close(fds[0]);
         alarm(300); // a child that waits on a message box fails instead of hanging
         prepare();
-        const double before = PeakResidentKiB();
+        const double before = static_cast<double>(StatusKiB("VmHWM:"));
         const double start = ProcessorSeconds();
         const bool ok = work();
-        const double took[3] = {ProcessorSeconds() - start, PeakResidentKiB() - before, before};
+        const double took[3] = {ProcessorSeconds() - start, static_cast<double>(StatusKiB("VmHWM:")) - before,
+                                before};
         const ssize_t written = write(fds[1], took, sizeof took);
         _exit(ok && written == static_cast<ssize_t>(sizeof took) ? 0 : 1);
     }

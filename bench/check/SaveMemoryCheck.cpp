@@ -1,3 +1,4 @@
+#include "check/ProcessStatus.h"
 #include "document/DocumentStrings.h"
 #include "document/QV518KDoc.h"
 #include "model/DesignLimits.h"
@@ -46,18 +47,6 @@ namespace {
 
 constexpr std::size_t kOutlines = 2000;
 constexpr std::size_t kPointsEach = kMaxDesignNeedlePoints / kOutlines;
-
-// The kibibytes of a line of /proc/self/status ("VmRSS:", "VmHWM:", "VmSize:").
-long StatusKiB(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(static_cast<qsizetype>(std::strlen(key))).trimmed().split(' ').front().toLong();
-    return -1;
-}
 
 // Starts the peak resident size (VmHWM) again from the resident size now.
 void ResetPeak()

@@ -19,6 +19,7 @@
 // the rounds' ratios, reader to yardstick, their median and range, and each side's
 // median time.
 #include "check/PairedRatio.h"
+#include "check/ProcessStatus.h"
 #include "document/formats/Dxf.h"
 #include "dxfread/DxfPlainPairs.h"
 #include "platform/FileAccess.h"
@@ -33,23 +34,6 @@
 #include <vector>
 
 namespace {
-
-// VmHWM of /proc/self/status: the peak of this program's own memory, which the
-// resource usage of a process started from a large one (a python) would not tell.
-long PeakResidentKiB()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    char line[256];
-    long peak = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            peak = std::strtol(line + 6, nullptr, 10);
-    }
-    std::fclose(status);
-    return peak;
-}
 
 // The drawing read into shapes as the editor opens it; false when it gives none.
 bool ReadToShapes(const QString& path, CShapeList& shapes)
@@ -106,6 +90,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the drawing gives no shapes\n");
         return 1;
     }
-    std::printf("%zu shapes\npeak resident %ld KiB\n", shapes.size(), PeakResidentKiB());
+    std::printf("%zu shapes\npeak resident %ld KiB\n", shapes.size(), StatusKiB("VmHWM:"));
     return 0;
 }
