@@ -69,7 +69,8 @@ int main(int argc, char** argv)
     };
     std::vector<CPunchPointArray> punchCopies;
     std::vector<CNeedlePointArray> needleCopies;
-    std::size_t counted = 0;
+    // What the read counts goes to memory the compiler must write, so the read is kept.
+    volatile std::size_t counted = 0;
     const auto copy = [&] {
         punchCopies.clear();
         needleCopies.clear();
@@ -80,9 +81,11 @@ int main(int argc, char** argv)
             needleCopies.push_back(outline->m_NeedlePoints);
         }
         // One read of every point, as the status bar counts the design after a change.
+        std::size_t stitches = 0;
         for (const CNeedlePointArray& needles : needleCopies)
             for (const CNeedlePoint& p : needles)
-                counted += (p.m_CodeFlags & kCodeTrim) == 0 ? 1 : 0;
+                stitches += (p.m_CodeFlags & kCodeTrim) == 0 ? 1 : 0;
+        counted = stitches;
     };
     const ThreadTimes times = PairedThreadTimes(commit, copy, 10);
     if (!committed) {
