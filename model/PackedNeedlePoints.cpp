@@ -15,7 +15,7 @@
 
 namespace {
 
-// Records of a megabyte or more are mapped in large pages.
+// Records of a megabyte or more are mapped of their own (platform::MapLargePages).
 constexpr std::size_t kMappedRecordsFrom = std::size_t{1} << 20;
 
 // The mapped records of the snapshots dropped last, kept for the next ones: an edit of a

@@ -12,9 +12,9 @@
 // flags take 20 bytes a point, and a point with any other value set is kept whole beside
 // them. Most points of a design carry nothing else, so a stored copy (an undo snapshot,
 // the design between reading and splitting it into outlines) costs about a sixth of the
-// array it came from. The 20-byte records of a large array live in memory mapped in
-// large pages: a fault at each first touch of a small page costs more than the packing;
-// the pages of records dropped are kept a while for the next snapshot.
+// array it came from. The 20-byte records of a large array live in a mapping of their
+// own, and the pages of records dropped are kept a while for the next snapshot: a fault
+// at each first touch of a fresh page costs more than the packing.
 class CPackedNeedlePoints
 {
 public:

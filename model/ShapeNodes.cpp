@@ -13,7 +13,7 @@ struct Pool
 {
     std::mutex lock;
     void* freed = nullptr;
-    // The first block of two megabytes is one large page.
+    // The first block of two megabytes, mapped of its own.
     platform::LargePageArena blocks{std::size_t{2} << 20};
 };
 

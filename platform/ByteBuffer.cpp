@@ -226,26 +226,18 @@ QByteArray ByteWriter::ToQByteArray() const
 
 void ByteWriter::ReserveLarge(std::size_t n)
 {
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    constexpr std::size_t kLarge = std::size_t{2} << 20;
     constexpr std::uintptr_t kPage = 4096;
-    if (n < kHugePage || m_data.capacity() >= n) {
-        m_data.reserve(n);
+    const bool grows = m_data.capacity() < n;
+    m_data.reserve(n);
+    if (n < kLarge || !grows)
         return;
-    }
-    // One huge page more than asked, so that the 2 MiB-aligned span inside the buffer
-    // covers all n bytes; the spare room is never touched, so it takes no memory but
-    // address space. The part before the first 2 MiB boundary cannot take huge pages;
-    // its pages, and the huge ones, are then mapped in one call, which costs far less
-    // than a fault at each first touch. Both are only advice: where the system does
-    // not take it, pages are small and fault as usual.
-    m_data.reserve(n + kHugePage);
+    // The pages the n bytes will take are mapped in one call, which costs far less than a
+    // fault at each first touch. It is only advice: where the system does not take it,
+    // pages fault as usual. Large pages are not asked for: where a machine hands its free
+    // memory back to its host, their first touch may cost several times that of small
+    // pages (LargePageArena.h).
     const auto begin = reinterpret_cast<std::uintptr_t>(m_data.data());
-    const std::uintptr_t aligned = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (begin + m_data.capacity()) & ~(kHugePage - 1);
-#ifdef MADV_HUGEPAGE
-    if (end > aligned)
-        ::madvise(reinterpret_cast<void*>(aligned), end - aligned, MADV_HUGEPAGE);
-#endif
 #ifdef MADV_POPULATE_WRITE
     const std::uintptr_t first = begin & ~(kPage - 1);
     ::madvise(reinterpret_cast<void*>(first), begin + n - first, MADV_POPULATE_WRITE);

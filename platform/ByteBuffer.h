@@ -94,11 +94,11 @@ public:
     ByteWriter() = default;
     explicit ByteWriter(std::size_t reserve) { m_data.reserve(reserve); }
 
-    // Reserves room for n bytes of a large output (a whole design file) on huge pages
-    // where the system offers them, mapped before the first byte is written. Fresh
-    // memory costs a fault at the first touch of each 4 KiB page, which for a buffer of
-    // megabytes costs as much as writing the bytes to a file; a 2 MiB page takes one.
-    // Elsewhere it reserves as usual. The bytes written are the same either way.
+    // Reserves room for n bytes of a large output (a whole design file), its pages
+    // mapped in one call before the first byte is written: fresh memory costs a fault at
+    // the first touch of each 4 KiB page, which for a buffer of megabytes costs as much
+    // as writing the bytes to a file. Elsewhere it reserves as usual. The bytes written
+    // are the same either way.
     void ReserveLarge(std::size_t n);
 
     std::size_t Size() const { return m_data.size(); }

@@ -35,22 +35,6 @@ constexpr qint64 kFirstReadSize = 4096;
 // Largest single write handed to the system; a longer one goes in several.
 constexpr qsizetype kLargestWrite = qsizetype{1} << 30;
 
-// Asks the system to back the part of a large buffer not yet written with large pages
-// where it can: reading a file of tens of megabytes into small pages takes one page
-// fault each 4 KiB, which costs more than the copying. Nothing changes in what is read.
-void AskForLargePages(char* data, qsizetype size)
-{
-    constexpr qsizetype kLargePage = qsizetype{2} << 20;
-    if (size < 2 * kLargePage)
-        return;
-    const auto first =
-        (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1);
-    const auto last = (reinterpret_cast<std::uintptr_t>(data) + static_cast<std::uintptr_t>(size)) &
-                      ~std::uintptr_t(kLargePage - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 // Writes all the bytes; false on any error, or on a write that makes no progress.
 bool WriteAll(int fd, const char* data, qsizetype size)
 {
@@ -154,7 +138,6 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit, boo
             // The size the file had when opened, and one more byte to see its end.
             bytes.resize(
                 static_cast<qsizetype>(std::min(cap, std::max({size + 1, 2 * done, kFirstReadSize}))));
-            AskForLargePages(bytes.data() + done, bytes.size() - done);
         }
         const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
         if (got < 0)
@@ -196,7 +179,7 @@ void FileBytes::Reserve(std::size_t capacity)
 {
     if (capacity <= m_Capacity)
         return;
-    // A file of a megabyte or more gets whole large pages, aligned: one fault each 2 MiB.
+    // A file of a megabyte or more gets a mapping of its own, whole and aligned.
     const LargePageMapping block = MapLargePages(capacity);
     char* data = block.data;
     if (m_Size != 0)

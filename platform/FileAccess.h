@@ -39,9 +39,8 @@ QV_PLATFORM_EXPORT bool OpenRegularFileForUpdate(const QString& path, QFile& fil
 QV_PLATFORM_EXPORT std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit,
                                                              bool followLinks = true);
 
-// A file's bytes in memory of their own, freed with the object. Memory for a large file
-// is mapped aligned to the system's large pages and asks for them: in a new process a
-// page fault each 4 KiB costs more than the reading itself.
+// A file's bytes in memory of their own, freed with the object: a large file's in a
+// mapping of its own (MapLargePages), given back to the system whole when freed.
 class QV_PLATFORM_EXPORT FileBytes
 {
 public:

@@ -34,7 +34,6 @@ LargePageMapping MapLargePages(std::size_t capacity)
     if (large) {
         const auto at = reinterpret_cast<std::uintptr_t>(mapping);
         data = reinterpret_cast<char*>((at + kLargePage - 1) & ~std::uintptr_t{kLargePage - 1});
-        ::madvise(data, rounded, MADV_HUGEPAGE);
     }
     return {mapping, mapped, data, rounded};
 }

@@ -9,9 +9,12 @@
 namespace platform {
 
 // An anonymous private mapping of at least `capacity` bytes, for a buffer that will be
-// filled at once: a megabyte or more is rounded to whole large pages, aligned within a
-// mapping one large page longer, and asks the system for large pages (one fault each
-// 2 MiB instead of each 4 KiB); less is rounded to small pages. `data` is where the
+// filled at once: a megabyte or more is rounded to whole large pages (2 MiB), aligned
+// within a mapping one large page longer, so that a system that backs memory with large
+// pages of its own accord can; less is rounded to small pages. It does not ask for large
+// pages: where a machine hands its free memory back to its host, the first touch of a
+// large page may cost several times that of the small ones it replaces, and nowhere did
+// asking make a first touch measurably cheaper. `data` is where the
 // `capacity` usable bytes begin; `mapping` and `mapped` are what to unmap. Throws
 // std::bad_alloc when the system has no memory for it.
 struct LargePageMapping
@@ -24,7 +27,7 @@ struct LargePageMapping
 QV_PLATFORM_EXPORT LargePageMapping MapLargePages(std::size_t capacity);
 
 // A buffer of `bytes` that a growing list takes and gives back (FreeLargePages with the
-// same size): from 1 MiB on a mapping of its own in large pages, as MapLargePages maps,
+// same size): from 1 MiB on a mapping of its own, as MapLargePages maps,
 // less from the heap; under the address sanitizer always from the heap, where an access
 // beyond it is reported. Throws std::bad_alloc when the system has no memory for it.
 QV_PLATFORM_EXPORT void* AllocateLargePages(std::size_t bytes);
@@ -32,9 +35,8 @@ QV_PLATFORM_EXPORT void FreeLargePages(void* buffer, std::size_t bytes) noexcept
 
 // Storage for many small objects that live and die together (a drawing's entities):
 // carved in order from a few blocks, freed all at once with the arena, never one by
-// one. A block of a megabyte or more is mapped aligned to the system's large pages and
-// asks for them, as FileBytes does: in a new process a page fault each 4 KiB costs more
-// than filling the objects. Only the pages touched become resident.
+// one: one allocation for many objects, and blocks of a megabyte or more mapped of
+// their own (MapLargePages). Only the pages touched become resident.
 //
 // Under the address sanitizer every byte the arena has not handed out is poisoned: each
 // allocation is followed by a poisoned gap of kRedZone bytes, and a release keeps the

@@ -355,7 +355,7 @@ public:
     // a list that grew longer is given back once its polyline is stored.
     static constexpr std::size_t kMostVerticesKeptForReading = 4096;
     // A list of more vertices (8 MiB) is not copied into the storage but handed to its
-    // polyline as read (in large pages of its own, platform::AllocateLargePages).
+    // polyline as read (in a mapping of its own, platform::AllocateLargePages).
     static constexpr std::size_t kMostVerticesStored = (std::size_t{8} << 20) / sizeof(CDXFVertex);
 
 private:

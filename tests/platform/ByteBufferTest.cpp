@@ -1,4 +1,7 @@
 #include "platform/ByteBuffer.h"
+#include "platform/LargePageArena.h"
+
+#include <sys/mman.h>
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -198,9 +201,9 @@ std::string VmFlagsOf(std::uintptr_t address)
 
 } // namespace
 
-// A large reserve writes the same bytes as any writer, keeps what was written before
-// it, and asks for huge pages on the 2 MiB-aligned part of its buffer.
-TEST(ByteWriter, LargeReserveWritesTheSameBytesOnHugePages)
+// A large reserve writes the same bytes as any writer and keeps what was written before
+// it.
+TEST(ByteWriter, LargeReserveWritesTheSameBytes)
 {
     constexpr std::size_t kSize = std::size_t{6} << 20;
     ByteWriter plain;
@@ -219,13 +222,26 @@ TEST(ByteWriter, LargeReserveWritesTheSameBytesOnHugePages)
     small.ReserveLarge(100);
     small.U8(7);
     EXPECT_EQ(small.Data(), std::vector<std::uint8_t>{7});
+}
 
-    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
-        GTEST_SKIP() << "no huge pages on this system";
-    const auto begin = reinterpret_cast<std::uintptr_t>(large.Data().data());
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    const std::uintptr_t aligned = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::string flags = VmFlagsOf(aligned);
-    ASSERT_FALSE(flags.empty());
-    EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
+// No large buffer asks the system for huge pages: where a machine hands its free memory
+// back to its host, their first touch costs several times that of small pages, and on a
+// busy machine an open or a save took three times its usual system time for them.
+TEST(ByteWriter, LargeBuffersDoNotAskForHugePages)
+{
+    constexpr std::size_t kSize = std::size_t{6} << 20;
+    ByteWriter writer;
+    writer.ReserveLarge(kSize);
+    const platform::LargePageMapping block = platform::MapLargePages(kSize);
+    void* const buffer = platform::AllocateLargePages(kSize);
+    for (const auto* at : {static_cast<const void*>(writer.Data().data()),
+                           static_cast<const void*>(block.data), static_cast<const void*>(buffer)}) {
+        const std::string flags = VmFlagsOf(reinterpret_cast<std::uintptr_t>(at) + (std::size_t{3} << 20));
+        if (platform::kAddressSanitizer && at == buffer)
+            continue; // from the heap there
+        ASSERT_FALSE(flags.empty());
+        EXPECT_EQ(flags.find(" hg"), std::string::npos) << flags;
+    }
+    platform::FreeLargePages(buffer, kSize);
+    ::munmap(block.mapping, block.mapped);
 }

@@ -134,7 +134,7 @@ TEST_F(FileAccessTest, FilesOfUnknownSizeAreReadToTheirEnd)
 }
 
 // ReadRegularFileBytes reads and refuses what ReadRegularFile does, in memory of its
-// own: small files, and large ones whose memory is mapped in large pages.
+// own: small files, and large ones in a mapping of their own.
 TEST_F(FileAccessTest, FileBytesHoldWhatReadRegularFileReads)
 {
     auto read = [](const QString& path, qint64 limit, bool followLinks = true) -> std::optional<QByteArray> {
@@ -157,7 +157,7 @@ TEST_F(FileAccessTest, FileBytesHoldWhatReadRegularFileReads)
         ExpectPrompt([&] { bytes = read(Path(name), 100); }, "reading");
         EXPECT_EQ(bytes, std::nullopt);
     }
-    // Sizes about a page and about the 1 MiB from which large pages are used, every
+    // Sizes about a page and about the 1 MiB from which a mapping of its own is used, every
     // byte value in each.
     for (const qsizetype size : {qsizetype{4095}, qsizetype{4096}, qsizetype{4097}, qsizetype{(1 << 20) - 1},
                                  qsizetype{1 << 20}, qsizetype{(3 << 20) + 17}}) {
