@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,15 +43,16 @@
 // median and range.
 // - Opening a DST or ".emb" as a design (a new document and view made, untimed; the
 //   file read, the design made, the view's first update, timed; the window closed,
-//   untimed) against the least an open must do, done well: for a DST, reading the file
-//   and decoding its records into one array of needle points (CDst::ReadFile), within
-//   kDstOpenLimit; for an ".emb", reading the file and decoding its records
-//   (ReadEmbPlain), within kEmbOpenLimit; both by the process's processor time, over
-//   kOpenRounds rounds. The time of reading the file's bytes alone is reported beside
-//   them. The open's peak memory, in a child process of its own (fork) so that its peak
-//   resident size is its own, is held within 1.5 times the needle points' own size
-//   (points x sizeof(CNeedlePoint)) above the child's empty editor (document and view
-//   created, nothing open).
+//   untimed) against the least an open must do, done well: for a DST, reading the file,
+//   decoding its records into one array of needle points (CDst::ReadFile) and centring
+//   them, within kDstOpenLimit; for an ".emb", reading the file, decoding its records
+//   and one pass over their needle points for the bounds and the count of stitches and
+//   feeds that the first view and the status bar show, within kEmbOpenLimit; both by the
+//   process's processor time, over kOpenRounds rounds. The time of reading the file's
+//   bytes alone is reported beside them. The open's peak memory, in a child process of
+//   its own (fork) so that its peak resident size is its own, is held within 1.5 times
+//   the needle points' own size (points x sizeof(CNeedlePoint)) above the child's empty
+//   editor (document and view created, nothing open).
 // - Saving the design as an ".emb", both the document's writer alone and the Save a
 //   user makes (the writer, the undo history restarted, the folder settings), each held
 //   against the least a save of these points must do: writing, syncing and renaming the
@@ -74,11 +76,12 @@ constexpr int kTimedRounds = 21;
 // writer takes 1.05 to 1.3 times that floor (1.4 where the write costs almost nothing, on
 // a file system in memory), and its limit fails it once it is half as slow again. The
 // Save, whose snapshot is made beside the write on a helper thread, takes 1.2 to 1.5 at
-// rest (1.8 in memory) and up to 1.9 beside busy processes, whose turns its helper waits
-// out and its wall time keeps: its wall limit is a floor that catches a Save gone twice
-// as slow; its processor time catches half as slow again.
+// rest (1.8 in memory) and up to 2.4 beside busy processes, whose turns its helper waits
+// out and its wall time keeps (only the saving thread's own waits are taken off): its
+// wall limit is a floor that catches a Save gone more than twice as slow; its processor
+// time catches half as slow again.
 constexpr double kWriterWallLimit = 1.6;
-constexpr double kSaveWallLimit = 2.0;
+constexpr double kSaveWallLimit = 3.0;
 // Processor time against the least each save must do: the writer takes 1.2 to 1.4 times
 // it, at rest and beside busy processes, and its limit fails it once it is half as slow
 // again. The Save takes 1.25 to 1.45, and up to 1.85 in a spell where fresh memory costs
@@ -86,16 +89,17 @@ constexpr double kSaveWallLimit = 2.0;
 // passes that, and a Save half as slow again fails it, or its wall time, every time.
 constexpr double kWriterProcessorLimit = 1.6;
 constexpr double kSaveProcessorLimit = 2.0;
-// Opening a DST against reading and decoding its records into one array: the open takes
-// 3.9 to 5.2 times that (it measures the file before it reads it, centres the points,
-// drops repeated ones, splits them by colour into outlines, counts them for the status
-// bar and leaves the undo history its snapshot, every pass over 1,000,000 points of 120
-// bytes); an ".emb" against reading its records: 2.2 to 2.8 times, and up to 3.1 where
-// every processor of the machine is busy and other programs compete for its memory (the
-// open's passes over its points answer that more than the decoding does). Each limit
-// passes those and fails its open once it is half as slow again (5.9 and 3.4 or more).
-constexpr double kDstOpenLimit = 5.5;
-constexpr double kEmbOpenLimit = 3.25;
+// Opening a DST against reading, decoding and centring its points: the open takes 3.0 to
+// 3.3 times that (it measures the file before it reads it, checks the range, drops
+// repeated points, splits them by colour into outlines, finds each outline's bounds,
+// counts them for the status bar and leaves the undo history its snapshot, every pass
+// over 1,000,000 points of 120 bytes); an ".emb" against reading its records and one pass
+// over their points: 1.6 to 2.0 times. Both yardsticks pass over the points as the opens
+// do, so where memory is slow (other programs busy with theirs) both sides slow together.
+// Each limit passes those and fails its open once it is half as slow again (4.4 and 2.7
+// or more).
+constexpr double kDstOpenLimit = 4.0;
+constexpr double kEmbOpenLimit = 2.4;
 
 double ProcessorSeconds()
 {
@@ -239,19 +243,67 @@ std::size_t CountNeedlePoints(const CQV518KDoc& doc)
     return points;
 }
 
-// The yardstick of opening a DST: the file read and its records decoded into one array
-// of needle points (CDst::ReadFile), what an open done well must do and no more. The
-// reader is made and freed outside the time.
+// The bounds of needle points and their count of stitches and feeds, found in one pass:
+// what a design's first view (fitted to its bounds) and its status bar (the count) need
+// of an open.
+struct PointsScan
+{
+    std::int64_t left = INT_MAX;
+    std::int64_t top = INT_MAX;
+    std::int64_t right = INT_MIN;
+    std::int64_t bottom = INT_MIN;
+    std::size_t stitches = 0;
+    std::size_t feeds = 0;
+
+    void Add(const CNeedlePointArray& points)
+    {
+        for (const CNeedlePoint& point : points) {
+            left = std::min<std::int64_t>(left, point.x);
+            right = std::max<std::int64_t>(right, point.x);
+            top = std::min<std::int64_t>(top, point.y);
+            bottom = std::max<std::int64_t>(bottom, point.y);
+            stitches += point.m_StitchOrFeed == kNeedleStitch ? 1 : 0;
+            feeds += point.m_StitchOrFeed == kNeedleFeed ? 1 : 0;
+        }
+    }
+    // True when points were seen. The figures go to memory the compiler must write, so
+    // the pass is kept.
+    bool Keep() const
+    {
+        const std::int64_t figures =
+            right - left + bottom - top + static_cast<std::int64_t>(stitches + feeds);
+        volatile std::int64_t kept = figures;
+        return kept == figures && stitches + feeds > 0;
+    }
+};
+
+// The yardstick of opening a DST, what an open done well must do and no more: the file
+// read and its records decoded into one array of needle points (CDst::ReadFile), the
+// design centred (one pass for its bounds and its count of stitches and feeds, one moving
+// every point). The reader is made and its points freed outside the time.
 double TimeDstPlain(const QString& path)
 {
     CDst dst;
+    CNeedlePointArray points;
     return SideMilliseconds(ProcessCpuMilliseconds, [&] {
-        return dst.ReadFile(path, 3, 0.0125) == 0 && dst.GetNeedlePoints().size() > 1;
+        if (dst.ReadFile(path, 3, 0.0125) != 0)
+            return false;
+        points = dst.TakeNeedlePoints();
+        PointsScan scan;
+        scan.Add(points);
+        const int dx = static_cast<int>(-(scan.left + scan.right) / 2);
+        const int dy = static_cast<int>(-(scan.top + scan.bottom) / 2);
+        for (CNeedlePoint& point : points) {
+            point.x += dx;
+            point.y += dy;
+        }
+        return scan.Keep() && points.size() > 1;
     });
 }
 
-// The yardstick of opening an ".emb": the file read and its outline section's records
-// decoded into plain arrays, freed outside the time.
+// The yardstick of opening an ".emb": the file read, its outline section's records
+// decoded into plain arrays, and one pass over their needle points for the design's
+// bounds and its count of stitches and feeds. The arrays are freed outside the time.
 double TimeEmbPlain(const QString& path)
 {
     QByteArray bytes;
@@ -268,7 +320,12 @@ double TimeEmbPlain(const QString& path)
         EmbDesignHead head;
         if (ReadEmbHeads(data, version, sections, head) < 0)
             return false;
-        return ReadEmbOutlineSection(data, version, sections, 255, records) >= 0 && !records.empty();
+        if (ReadEmbOutlineSection(data, version, sections, 255, records) < 0 || records.empty())
+            return false;
+        PointsScan scan;
+        for (const EmbFileRecord& record : records)
+            scan.Add(record.needlePoints);
+        return scan.Keep();
     });
 }
 
@@ -659,10 +716,17 @@ int main(int argc, char** argv)
             return 1;
         }
         MakeEditor();
-        ok = CheckOpen("DST", dstPath, {TimeDstPlain, "plain read", kDstOpenLimit}, points, dstMemory) && ok;
-        ok = CheckOpen(".emb", embPath, {TimeEmbPlain, "plain read", kEmbOpenLimit}, points, embMemory) && ok;
+        ok = CheckOpen("DST", dstPath, {TimeDstPlain, "plain read and centring", kDstOpenLimit}, points,
+                       dstMemory) &&
+             ok;
+        ok = CheckOpen(".emb", embPath, {TimeEmbPlain, "plain read and scan", kEmbOpenLimit}, points,
+                       embMemory) &&
+             ok;
     }
 
     ok = CheckSave(embPath, savePath, yardstickPath) && ok;
+    // The editor ends before main returns: destroyed among the exit handlers, its
+    // application would outlive statics of Qt's that it still uses.
+    ChildEditor().reset();
     return ok ? 0 : 1;
 }
