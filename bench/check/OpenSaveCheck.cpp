@@ -90,14 +90,14 @@ constexpr double kSaveWallLimit = 3.0;
 constexpr double kWriterProcessorLimit = 1.6;
 constexpr double kSaveProcessorLimit = 2.0;
 // Opening a DST against reading, decoding and centring its points: the open takes 3.0 to
-// 3.3 times that (it measures the file before it reads it, checks the range, drops
+// 3.5 times that (it measures the file before it reads it, checks the range, drops
 // repeated points, splits them by colour into outlines, finds each outline's bounds,
 // counts them for the status bar and leaves the undo history its snapshot, every pass
 // over 1,000,000 points of 120 bytes); an ".emb" against reading its records and one pass
-// over their points: 1.6 to 2.0 times. Both yardsticks pass over the points as the opens
-// do, so where memory is slow (other programs busy with theirs) both sides slow together.
-// Each limit passes those and fails its open once it is half as slow again (4.4 and 2.7
-// or more).
+// over their points: 1.6 to 2.15 times. Both yardsticks pass over the points as the
+// opens do, so where memory is slow (other programs busy with theirs) both sides slow
+// together. Each limit passes those and fails its open once it is half as slow again
+// (4.6 and 2.8 or more).
 constexpr double kDstOpenLimit = 4.0;
 constexpr double kEmbOpenLimit = 2.4;
 
