@@ -227,18 +227,18 @@ QByteArray ByteWriter::ToQByteArray() const
 void ByteWriter::ReserveLarge(std::size_t n)
 {
     constexpr std::size_t kLarge = std::size_t{2} << 20;
-    constexpr std::uintptr_t kPage = 4096;
     const bool grows = m_data.capacity() < n;
     m_data.reserve(n);
     if (n < kLarge || !grows)
         return;
+#ifdef MADV_POPULATE_WRITE
     // The pages the n bytes will take are mapped in one call, which costs far less than a
     // fault at each first touch. It is only advice: where the system does not take it,
     // pages fault as usual. Large pages are not asked for: where a machine hands its free
     // memory back to its host, their first touch may cost several times that of small
     // pages (LargePageArena.h).
+    constexpr std::uintptr_t kPage = 4096;
     const auto begin = reinterpret_cast<std::uintptr_t>(m_data.data());
-#ifdef MADV_POPULATE_WRITE
     const std::uintptr_t first = begin & ~(kPage - 1);
     ::madvise(reinterpret_cast<void*>(first), begin + n - first, MADV_POPULATE_WRITE);
 #endif

@@ -13,9 +13,9 @@ namespace platform {
 // within a mapping one large page longer, so that a system that backs memory with large
 // pages of its own accord can; less is rounded to small pages. It does not ask for large
 // pages: where a machine hands its free memory back to its host, the first touch of a
-// large page may cost several times that of the small ones it replaces, and nowhere did
-// asking make a first touch measurably cheaper. `data` is where the
-// `capacity` usable bytes begin; `mapping` and `mapped` are what to unmap. Throws
+// large page may cost several times that of the small ones it replaces, and asking made
+// no first touch measurably cheaper where it was tried. `data` is where the `capacity`
+// usable bytes begin; `mapping` and `mapped` are what to unmap. Throws
 // std::bad_alloc when the system has no memory for it.
 struct LargePageMapping
 {

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,12 +100,10 @@ constexpr double kSaveProcessorLimit = 2.0;
 constexpr double kDstOpenLimit = 4.0;
 constexpr double kEmbOpenLimit = 2.4;
 
-double ProcessorSeconds()
+// Processor time of the whole process, every thread, in seconds.
+double ProcessProcessorSeconds()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return ProcessCpuMilliseconds() / 1e3;
 }
 
 struct ChildFigure
@@ -133,10 +130,10 @@ bool RunInChild(const std::function<void()>& prepare, const std::function<bool()
         alarm(300); // a child that waits on a message box fails instead of hanging
         prepare();
         const double before = static_cast<double>(StatusKiB("VmHWM:"));
-        const double start = ProcessorSeconds();
+        const double start = ProcessProcessorSeconds();
         const bool ok = work();
-        const double took[3] = {ProcessorSeconds() - start, static_cast<double>(StatusKiB("VmHWM:")) - before,
-                                before};
+        const double took[3] = {ProcessProcessorSeconds() - start,
+                                static_cast<double>(StatusKiB("VmHWM:")) - before, before};
         const ssize_t written = write(fds[1], took, sizeof took);
         _exit(ok && written == static_cast<ssize_t>(sizeof took) ? 0 : 1);
     }
@@ -379,13 +376,6 @@ struct CallTimes
     double Ready() const { return wall - waitingForProcessor; }
 };
 
-double ProcessProcessorSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 // The calling thread's time waiting on a run queue so far, from the scheduler's own
 // account (/proc/thread-self/schedstat: time run, time waiting to run, turns, in ns);
 // 0 where the system keeps none.
@@ -411,13 +401,6 @@ template <typename Call> bool TimeCall(Call&& call, CallTimes& times)
     times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     times.waitingForProcessor = std::clamp(ThreadRunQueueSeconds() - waitStart, 0.0, times.wall);
     return ok;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // A figure that is the median of rounds' ratios, printed with every ratio and their range.
@@ -620,14 +603,15 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
           std::pair<const char*, const Figures&>{"the user's Save", user},
           std::pair<const char*, const Figures&>{"the undo restart alone", undo},
           std::pair<const char*, const Figures&>{"one read of the needle points", readFigures}})
-        std::printf("  %s: %.1f / %.1f / %.1f\n", name, Median(figures.readyMs), Median(figures.wallMs),
-                    Median(figures.processorMs));
+        std::printf("  %s: %.1f / %.1f / %.1f\n", name, MedianOf(figures.readyMs), MedianOf(figures.wallMs),
+                    MedianOf(figures.processorMs));
     std::printf("  reading the needle points' %zu bytes once against the plain write, processor time: ratio "
                 "%.2f (reported; with the plain write, the least a save must do: %.2f)\n",
-                CountNeedlePoints(doc) * sizeof(CNeedlePoint), Median(readRatios), 1 + Median(readRatios));
+                CountNeedlePoints(doc) * sizeof(CNeedlePoint), MedianOf(readRatios),
+                1 + MedianOf(readRatios));
     std::printf(
         "  the undo restart alone against the plain write: ready wall %.2f, processor %.2f (reported)\n",
-        Median(undo.ready), Median(undo.processor));
+        MedianOf(undo.ready), MedianOf(undo.processor));
     bool ok = true;
     for (const auto& [name, figures, least, wallLimit, processorLimit] :
          {std::tuple<const char*, const Figures&, const char*, double, double>{
@@ -636,7 +620,7 @@ bool CheckSave(const QString& embPath, const QString& savePath, const QString& y
               "user's Save", user, "two reads", kSaveWallLimit, kSaveProcessorLimit}}) {
         std::printf("  %s: against the plain write alone: ready wall %.2f, wall %.2f, processor %.2f "
                     "(reported)\n",
-                    name, Median(figures.ready), Median(figures.wall), Median(figures.processor));
+                    name, MedianOf(figures.ready), MedianOf(figures.wall), MedianOf(figures.processor));
         ok = ReportRounds((std::string("  ") + name +
                            ": ready wall time against the plain write's and one read of the points'")
                               .c_str(),
