@@ -52,8 +52,32 @@ short CQV518KDoc::WriteDxfFile(const QString& path)
 }
 
 short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArray& array, bool* tooLong,
-                                   CDesignCount held)
+                                   CDesignCount held, bool stitches)
 {
+    if (!stitches) {
+        // Outlines to be joined: what the design gets is counted by the join, so these are
+        // made without stitches, and their number is the drawing's, bounded by its shapes.
+        COutlineArray made;
+        bool cut = false;
+        const bool dropped = ForEachDxfPunchGroup(
+            shapes, m_Scale,
+            [&](CDxfPunchGroup&& group) {
+                const auto colour = toArray ? static_cast<WORD>(FindPaletteIndex(group.colour))
+                                            : static_cast<WORD>(FindNearestPaletteIndex(group.colour));
+                made.push_back(std::make_unique<COutline>(
+                    MakeDxfOutline(group.points, colour, m_MaxPitch, m_MinPitch, m_Scale, nullptr, false)));
+                return true;
+            },
+            &cut);
+        TellOutlinesTooLong(cut, tooLong);
+        for (auto& outline : made) {
+            if (toArray)
+                array.push_back(std::move(outline));
+            else
+                AddOutline(std::move(*outline), false);
+        }
+        return dropped ? 1 : 0;
+    }
     // The outlines are made in order, their generations held to what the design has left:
     // a drawing of a few bytes can ask for millions of shapes, each of thousands of
     // stitches, and is refused the moment it passes the limit, having made no more than
@@ -153,14 +177,15 @@ CDesignCount CQV518KDoc::CountOutlines(const COutlineArray& outlines)
     return count;
 }
 
-bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong, bool stitches, std::size_t budget)
+bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong, bool stitches, std::size_t budget,
+                                 std::size_t mostOutlines)
 {
     std::vector<COutline> values;
     values.reserve(outlines.size());
     for (const auto& o : outlines)
         values.push_back(std::move(*o));
     const SConnectResult result =
-        ::ConnectOutlines(values, m_MaxPitch, m_MinPitch, m_Scale, Reverse, stitches, budget);
+        ::ConnectOutlines(values, m_MaxPitch, m_MinPitch, m_Scale, Reverse, stitches, budget, mostOutlines);
     outlines.clear();
     if (result.pastBudget)
         return false;
@@ -172,6 +197,17 @@ bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong, bool st
         AfxMessageBox(kFailedToGenerate);
     }
     return true;
+}
+
+bool CQV518KDoc::ConnectDrawingOutlines(COutlineArray& outlines, bool* tooLong, CDesignCount held)
+{
+    const CDesignCount limit = m_DrawingLimit;
+    if (held.outlines > limit.outlines || held.needlePoints > limit.needlePoints) {
+        outlines.clear();
+        return false;
+    }
+    return ConnectOutlines(outlines, tooLong, true, limit.needlePoints - held.needlePoints,
+                           limit.outlines - held.outlines);
 }
 
 // A want of memory anywhere in an open or import is told as the refusal of a file that
@@ -211,7 +247,10 @@ try {
     m_Scale = unit * 2.0;
     COutlineArray unused;
     bool tooLong = false;
-    const short added = AddShapeOutlines(shapes, false, unused, &tooLong, CountOutlines(m_Outlines));
+    const CDesignCount held = CountOutlines(m_Outlines);
+    // Paths to be joined are made without stitches: the join counts the outlines it
+    // leaves and sews them, held to the limit as they are made.
+    const short added = AddShapeOutlines(shapes, false, unused, &tooLong, held, !connect);
     shapes.clear();
     if (added < 0) {
         m_Outlines.clear();
@@ -219,9 +258,7 @@ try {
     }
     if (added == 1)
         ShowSmallOutlineWarning(1);
-    // Joined paths are sewn again, held to the limit as they are made.
-    if (connect && !m_Outlines.empty() &&
-        !ConnectOutlines(m_Outlines, &tooLong, true, m_DrawingLimit.needlePoints)) {
+    if (connect && !m_Outlines.empty() && !ConnectDrawingOutlines(m_Outlines, &tooLong, held)) {
         m_Outlines.clear();
         return kDesignTooLarge;
     }
@@ -272,13 +309,12 @@ try {
     const CDesignCount waiting = CountOutlines(out);
     held.outlines += waiting.outlines;
     held.needlePoints += waiting.needlePoints;
-    const short added = AddShapeOutlines(shapes, true, imported, &tooLong, held);
+    const short added = AddShapeOutlines(shapes, true, imported, &tooLong, held, !connect);
     if (added < 0)
         return added;
     if (added == 1)
         ShowSmallOutlineWarning(1);
-    if (connect && !imported.empty() &&
-        !ConnectOutlines(imported, &tooLong, true, m_DrawingLimit.needlePoints - held.needlePoints))
+    if (connect && !imported.empty() && !ConnectDrawingOutlines(imported, &tooLong, held))
         return kDesignTooLarge;
     TellOutlinesTooLong(tooLong, nullptr);
     if (imported.empty())

@@ -519,7 +519,7 @@ private:
 
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
                                double scale, const COutlineReverser& reverse, bool stitches,
-                               std::size_t budget)
+                               std::size_t budget, std::size_t mostOutlines)
 {
     SConnectResult result;
     std::vector<COutline> paths, others;
@@ -578,6 +578,11 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
     outlines = std::move(others);
     for (COutline& o : joined)
         outlines.push_back(std::move(o));
+    // What the joins leave is what the design gets: counted here, before any stitch.
+    if (outlines.size() > mostOutlines) {
+        result.pastBudget = true;
+        return result;
+    }
     std::size_t made = 0;
     for (COutline& o : outlines) {
         if (o.m_DataType != COutline::kDataOutline) {

@@ -40,8 +40,9 @@ struct SConnectResult
     // Outlines whose stitches could not be generated again; each is left without
     // stitches.
     std::size_t stitchesFailed = 0;
-    // The stitches generated again passed the budget: the regeneration stopped there,
-    // and the outlines are to be dropped.
+    // The outlines joined passed the budget of outlines (before any stitch was made), or
+    // the stitches generated again passed the budget of needle points (the regeneration
+    // stopped there): the outlines are to be dropped.
     bool pastBudget = false;
 };
 
@@ -54,7 +55,9 @@ struct SConnectResult
 // at each join (see CGrowingPath in the source), so a chain of n pieces costs about
 // n log n; a joined outline takes its bounds and hit lines once, with its stitches.
 // Without stitches, every outline is left without any and none is generated. The
-// outlines' needle points together are held to the budget as they are made again.
+// outlines the joins leave are counted against mostOutlines before any stitch is made,
+// and their needle points together are held to the budget as they are made again.
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
                                double scale, const COutlineReverser& reverse, bool stitches = true,
-                               std::size_t budget = COutline::kNoBudget);
+                               std::size_t budget = COutline::kNoBudget,
+                               std::size_t mostOutlines = COutline::kNoBudget);

@@ -9,6 +9,7 @@
 #include "model/OutlineElements.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
+#include "stitch/GenerateNeedlePoints.h"
 
 #include <list>
 #include <new>
@@ -198,25 +199,34 @@ short CQV518KDoc::ReadEmbOutlineSection(std::span<const std::uint8_t> data, int 
             !ForEachEmbShape(record.punchPoints, record.head.kind, [](EmbShape&&) { return true; }))
             return kEmbErrorIncorrect;
     }
-    // Built apart and counted again: stitches generated again on the user's word may make
-    // more than the file held, and a refusal keeps nothing of it.
-    COutlineArray built;
-    for (EmbFileRecord& record : records) {
-        if (record.hasLeftover && !built.empty() && !built.back()->m_NeedlePoints.empty())
-            ApplyEmbPendingCodes(record.leftover, built.back()->m_NeedlePoints.back());
-        if (record.header.type == COutline::kDataOutline && record.punchPoints.size() > 1) {
-            if (!BuildEmbOutline(version, record.header, record.head, record.punchPoints, record.needlePoints,
-                                 true, &built))
-                return kEmbErrorIncorrect;
-        } else if (record.header.type == COutline::kDataStitchOnly && record.needlePoints.size() > 1) {
-            BuildEmbStitchOutline(version, record.header, record.needlePoints, true, &built);
-        }
-    }
     CDesignCount held = CountOutlines(m_Outlines);
     if (intoArray) {
         const CDesignCount waiting = CountOutlines(*array);
         held.outlines += waiting.outlines;
         held.needlePoints += waiting.needlePoints;
+    }
+    // Built apart and counted again: stitches generated again on the user's word may make
+    // more than the file held. They are made within what the design has left beside what
+    // is built before them, so no more than one design may hold is ever made, and a
+    // refusal keeps nothing of it.
+    COutlineArray built;
+    std::size_t builtPoints = 0;
+    for (EmbFileRecord& record : records) {
+        if (record.hasLeftover && !built.empty() && !built.back()->m_NeedlePoints.empty())
+            ApplyEmbPendingCodes(record.leftover, built.back()->m_NeedlePoints.back());
+        const std::size_t before = built.size();
+        if (record.header.type == COutline::kDataOutline && record.punchPoints.size() > 1) {
+            const std::size_t used = held.needlePoints + builtPoints;
+            bool tooMany = false;
+            if (!BuildEmbOutline(version, record.header, record.head, record.punchPoints, record.needlePoints,
+                                 true, &built,
+                                 used < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - used : 0, &tooMany))
+                return tooMany ? kDesignTooLarge : kEmbErrorIncorrect;
+        } else if (record.header.type == COutline::kDataStitchOnly && record.needlePoints.size() > 1) {
+            BuildEmbStitchOutline(version, record.header, record.needlePoints, true, &built);
+        }
+        for (std::size_t i = before; i < built.size(); ++i)
+            builtPoints += built[i]->m_NeedlePoints.size();
     }
     if (!FitsOneDesign(held, CountOutlines(built)))
         return kDesignTooLarge;
@@ -231,14 +241,22 @@ short CQV518KDoc::ReadEmbOutlineSection(std::span<const std::uint8_t> data, int 
 
 bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
                                  const EmbOutlineHeadValues& head, const CPunchPointArray& points,
-                                 CNeedlePointArray& needles, bool intoArray, COutlineArray* array)
+                                 CNeedlePointArray& needles, bool intoArray, COutlineArray* array,
+                                 std::size_t budget, bool* tooMany)
 {
+    if (tooMany)
+        *tooMany = false;
     COutlineArray& target = intoArray ? *array : m_Outlines;
     bool regenerate = false;
     if (CountOutlineElements(points) > 1 && needles.size() > 1) {
         RegisterDocumentStrings();
         regenerate = AfxMessageBox(kIdsMultipleShapes, MB_YESNO) == IDYES;
     }
+    // The shapes' outlines are made apart and handed over once all are made: a record
+    // whose stitches pass the budget adds nothing.
+    COutlineArray shapes;
+    std::size_t made = 0;
+    bool past = false;
     const bool sound = ForEachEmbShape(points, head.kind, [&](EmbShape&& shape) {
         COutline o;
         o.m_DataType = COutline::kDataOutline;
@@ -254,10 +272,24 @@ bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
         // Only the first shape takes the record's stitch data.
         o.m_NeedlePoints = std::move(needles);
         needles.clear();
-        if (regenerate && o.GenerateStitches(m_MaxPitch, m_MinPitch, m_Scale) < 0) {
-            RegisterDocumentStrings();
-            AfxMessageBox(kIdsGenerateFailed, MB_OK);
+        if (regenerate) {
+            const short status =
+                o.GenerateStitches(m_MaxPitch, m_MinPitch, m_Scale, made < budget ? budget - made : 0);
+            if (status == kGenerateTooMany) {
+                past = true;
+                return false;
+            }
+            if (status < 0) {
+                RegisterDocumentStrings();
+                AfxMessageBox(kIdsGenerateFailed, MB_OK);
+            }
         }
+        // A first shape keeping the record's stitches (its generation failed) counts them.
+        if (o.m_NeedlePoints.size() > (made < budget ? budget - made : 0)) {
+            past = true;
+            return false;
+        }
+        made += o.m_NeedlePoints.size();
         const CPunchPoint& start = o.m_PunchPoints[static_cast<std::size_t>(o.m_StartIndex)];
         if (o.m_NeedlePoints.size() > 2 &&
             RepeatsPreviousEnd(version, o.m_NeedlePoints.size(), o.m_NeedlePoints[0], o.m_NeedlePoints[1],
@@ -265,23 +297,35 @@ bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
             const CNeedlePoint first = o.m_NeedlePoints.front();
             o.m_NeedlePoints.erase(o.m_NeedlePoints.begin());
             CNeedlePoint* into = &o.m_NeedlePoints.front();
-            for (auto it = target.rbegin(); it != target.rend(); ++it) {
-                if ((*it)->m_NeedlePoints.size() > 1) {
-                    into = &(*it)->m_NeedlePoints.back();
-                    break;
+            for (const COutlineArray* before : {&shapes, &target}) {
+                for (auto it = before->rbegin(); it != before->rend(); ++it) {
+                    if ((*it)->m_NeedlePoints.size() > 1) {
+                        into = &(*it)->m_NeedlePoints.back();
+                        break;
+                    }
                 }
+                if (into != &o.m_NeedlePoints.front())
+                    break;
             }
             MergeFunctionCodes(first, into);
         }
         o.UpdateGeometry();
         ApplyConnection(o);
-        if (intoArray)
-            array->push_back(std::make_unique<COutline>(std::move(o)));
-        else
-            AddOutline(std::move(o), false);
+        shapes.push_back(std::make_unique<COutline>(std::move(o)));
         return true;
     });
     needles.clear();
+    if (past) {
+        if (tooMany)
+            *tooMany = true;
+        return false;
+    }
+    for (auto& o : shapes) {
+        if (intoArray)
+            array->push_back(std::move(o));
+        else
+            AddOutline(std::move(*o), false);
+    }
     return sound;
 }
 

@@ -166,9 +166,12 @@ public:
     // False when an element of the record is not a well-formed punch-point path, or is
     // an open path ending beyond COutline::kMaxPunchIndex. A record of several shapes
     // that carries stitches asks question 41613 whether to generate the stitches again.
+    // The shapes' needle points together are held to the budget as they are made: past
+    // it nothing of the record is added, false is returned and *tooMany set.
     bool BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header, const EmbOutlineHeadValues& head,
                          const CPunchPointArray& points, CNeedlePointArray& needles, bool intoArray,
-                         COutlineArray* array);
+                         COutlineArray* array, std::size_t budget = COutline::kNoBudget,
+                         bool* tooMany = nullptr);
     void BuildEmbStitchOutline(int version, const stEMBAREA_PTNHEADER& header, CNeedlePointArray& needles,
                                bool intoArray, COutlineArray* array);
     // The background picture's name for the design file (copying the picture into the
@@ -268,9 +271,11 @@ public:
     // Refused with kDesignTooLarge, nothing added, when the outlines with `held` (the
     // design they join) would pass what one design may hold (model/DesignLimits.h):
     // each outline's generation is held to what is left, so the refusal comes the
-    // moment the limit is passed, with no more than it made.
+    // moment the limit is passed, with no more than it made. Without stitches (outlines
+    // to be joined, ConnectDrawingOutlines) none is made and nothing is counted: what the
+    // design gets is what the join leaves.
     short AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArray& array, bool* tooLong = nullptr,
-                           CDesignCount held = {});
+                           CDesignCount held = {}, bool stitches = true);
     // The outlines of an image: what AddShapeOutlines makes to an array, with no stitch
     // generated, refused with kDesignTooLarge (nothing added) when they would be more
     // outlines than one design may hold.
@@ -282,10 +287,17 @@ public:
     // tells its division); outlines whose stitches cannot be generated again are left
     // without stitches and "Failed to generate stitches." is shown once. Without
     // stitches (image outlines) none is generated and every outline is left without.
-    // False, with the outlines to be dropped, when the stitches made again pass the
+    // False, with the outlines to be dropped, when the outlines the joins leave pass
+    // mostOutlines (before any stitch is made) or the stitches made again pass the
     // budget (the regeneration stops there).
     bool ConnectOutlines(COutlineArray& outlines, bool* tooLong = nullptr, bool stitches = true,
-                         std::size_t budget = COutline::kNoBudget);
+                         std::size_t budget = COutline::kNoBudget,
+                         std::size_t mostOutlines = COutline::kNoBudget);
+    // A drawing's outlines joined ("Outlines are connected automatically") and sewn, held
+    // with `held` (the design they join) to m_DrawingLimit: the outlines the join leaves,
+    // counted by the join, and their stitches as they are made. False (the outlines to be
+    // dropped) past it.
+    bool ConnectDrawingOutlines(COutlineArray& outlines, bool* tooLong, CDesignCount held);
 
     short FindPaletteIndex(COLORREF color) const;
     int FindNearestPaletteIndex(COLORREF color) const;

@@ -43,6 +43,7 @@ namespace {
 
 thread_local CNeedleBudget* tCurrentBudget = nullptr;
 thread_local const std::atomic<bool>* tStop = nullptr;
+thread_local CGenerationStopAt* tStopAt = nullptr;
 
 bool Stopped(const std::atomic<bool>* stop)
 {
@@ -61,7 +62,7 @@ CNeedleBudget::CNeedleBudget(const CNeedlePointArray& output, std::size_t most)
     : m_Output(&output), m_Most(most),
       m_WorkingMost(most > (kNone - kWorkingSlack) / kWorkingFactor ? kNone
                                                                     : most * kWorkingFactor + kWorkingSlack),
-      m_Stop(tStop), m_Outer(tCurrentBudget)
+      m_Stop(tStop), m_StopAt(tStopAt), m_Outer(tCurrentBudget)
 {
     tCurrentBudget = this;
 }
@@ -78,6 +79,8 @@ void CNeedleBudget::Count(const CNeedlePointArray& to, CPoint p)
         return;
     if (Stopped(budget->m_Stop))
         throw CWalkPastBudget();
+    if (budget->m_StopAt != nullptr)
+        budget->m_StopAt->Count();
     if (budget->m_Most == kNone)
         return;
     if (!to.empty() && to.back().x == p.x && to.back().y == p.y)
@@ -118,4 +121,21 @@ CGenerationStop::CGenerationStop(const std::atomic<bool>* stop) : m_Outer(tStop)
 CGenerationStop::~CGenerationStop()
 {
     tStop = m_Outer;
+}
+
+CGenerationStopAt::CGenerationStopAt(std::atomic<bool>* stop, std::size_t at)
+    : m_Stop(stop), m_At(at), m_Outer(tStopAt)
+{
+    tStopAt = this;
+}
+
+CGenerationStopAt::~CGenerationStopAt()
+{
+    tStopAt = m_Outer;
+}
+
+void CGenerationStopAt::Count()
+{
+    if (++m_Counted == m_At)
+        m_Stop->store(true, std::memory_order_relaxed);
 }

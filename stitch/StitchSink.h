@@ -67,6 +67,7 @@ private:
     std::size_t m_Made = 0;
     std::size_t m_Working = 0;
     const std::atomic<bool>* m_Stop;
+    class CGenerationStopAt* m_StopAt;
     CNeedleBudget* m_Outer;
 };
 
@@ -84,6 +85,29 @@ public:
 
 private:
     const std::atomic<bool>* m_Outer;
+};
+
+// For tests: while it lives, every generation started on this thread counts the needle
+// points its walks add (as they are counted against a budget, CNeedleBudget::Count) and
+// sets *stop once `at` of them are made, so that a stop comes from a walk's own progress
+// at a known point of it rather than from a clock. Counted() tells how many were made.
+class CGenerationStopAt
+{
+public:
+    CGenerationStopAt(std::atomic<bool>* stop, std::size_t at);
+    ~CGenerationStopAt();
+    CGenerationStopAt(const CGenerationStopAt&) = delete;
+    CGenerationStopAt& operator=(const CGenerationStopAt&) = delete;
+
+    std::size_t Counted() const { return m_Counted; }
+    // Counts one point; sets the stop at the count.
+    void Count();
+
+private:
+    std::atomic<bool>* m_Stop;
+    std::size_t m_At;
+    std::size_t m_Counted = 0;
+    CGenerationStopAt* m_Outer;
 };
 
 // A default needle point (a stitch, no codes) at p with the colour index: every

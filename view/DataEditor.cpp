@@ -10,6 +10,7 @@
 #include "view/ViewStrings.h"
 
 #include <QImage>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <vector>
@@ -90,11 +91,20 @@ bool CDataEditor::ResetTrackerAndRedraw()
 
 namespace {
 
+// A copy of the outline without its needle points: what is sewn again needs only its
+// punch points, and a design at the limit must not hold its stitches three times over.
+COutline WithoutStitches(COutline& source)
+{
+    CNeedlePointArray points = std::move(source.m_NeedlePoints);
+    const auto giveBack = qScopeGuard([&] { source.m_NeedlePoints = std::move(points); });
+    return COutline(source);
+}
+
 // Generates the outlines' stitches anew on copies, the new needle points of them all held
-// to what the design has room for beside the outlines' own; a failure shows "Failed to
-// generate stitches." and keeps what the generator left. False, with nothing changed and
-// the refusal told, when they would pass the limit.
-bool RegenerateOutlines(CQV518KDoc& doc, const std::vector<std::size_t>& indices)
+// to what the design has room for beside the outlines' own; an outline whose generation
+// fails keeps its stitches, and "Failed to generate stitches." is shown once. False, with
+// nothing changed and the refusal told, when they would pass the limit.
+bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices)
 {
     std::size_t others = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
     for (const std::size_t i : indices)
@@ -102,47 +112,99 @@ bool RegenerateOutlines(CQV518KDoc& doc, const std::vector<std::size_t>& indices
     std::size_t room = others > kMaxDesignNeedlePoints ? 0 : kMaxDesignNeedlePoints - others;
     std::vector<COutline> made;
     made.reserve(indices.size());
+    bool failed = false;
     for (const std::size_t i : indices) {
-        made.push_back(*doc.m_Outlines[i]);
+        COutline& source = *doc.m_Outlines[i];
+        made.push_back(WithoutStitches(source));
         const short status = made.back().GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
-        if (status == kGenerateTooMany || made.back().m_NeedlePoints.size() > room) {
+        // A generation that fails, or makes fewer than two points, leaves the outline its
+        // stitches (and a stitch-only outline has none made).
+        const std::size_t kept = made.back().m_NeedlePoints.empty() ? source.m_NeedlePoints.size()
+                                                                    : made.back().m_NeedlePoints.size();
+        if (status == kGenerateTooMany || kept > room) {
             CQV518KDoc::TellCommandDesignTooLarge();
             return false;
         }
-        room -= made.back().m_NeedlePoints.size();
-        if (status < 0)
-            AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
+        room -= kept;
+        failed = failed || status < 0;
     }
-    for (std::size_t k = 0; k < indices.size(); ++k)
-        *doc.m_Outlines[indices[k]] = std::move(made[k]);
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        COutline& outline = *doc.m_Outlines[indices[k]];
+        if (!made[k].m_NeedlePoints.empty())
+            outline = std::move(made[k]);
+        else if (outline.m_DataType == COutline::kDataOutline)
+            outline.m_StitchesEdited = false; // as a generation that fails leaves it
+    }
+    if (failed)
+        AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
     return true;
 }
 
 } // namespace
+
+bool CDataEditor::RegenerateOutlines(const std::vector<std::size_t>& indices)
+{
+    return RegenerateOnCopies(m_pView->Document(), indices);
+}
 
 bool CDataEditor::RegenerateOutline(CSelectObject entry)
 {
     CQV518KDoc& doc = m_pView->Document();
     if (entry.m_nOutline >= doc.m_Outlines.size())
         return true;
-    return RegenerateOutlines(doc, {entry.m_nOutline});
+    return RegenerateOutlines(std::vector<std::size_t>{entry.m_nOutline});
 }
 
-void CDataEditor::AfterPunchPointEdit(WORD index)
+bool CDataEditor::AfterPunchPointEdit(WORD index)
+{
+    return AfterPunchPointEdits({index});
+}
+
+bool CDataEditor::AfterPunchPointEdits(const std::vector<WORD>& outlines)
 {
     CQV518KDoc& doc = m_pView->Document();
-    if (index >= doc.m_Outlines.size())
-        return;
-    COutline& outline = *doc.m_Outlines[index];
-    if (!m_pView->m_AutoGenerate) {
-        outline.m_NeedlePoints.clear();
-        outline.UpdateGeometry();
-        return;
+    std::vector<std::size_t> regenerate;
+    std::vector<bool> seen(doc.m_Outlines.size(), false);
+    for (const WORD index : outlines) {
+        if (index >= doc.m_Outlines.size() || seen[index])
+            continue;
+        seen[index] = true;
+        COutline& outline = *doc.m_Outlines[index];
+        if (!m_pView->m_AutoGenerate) {
+            outline.m_NeedlePoints.clear();
+            outline.UpdateGeometry();
+            continue;
+        }
+        if (outline.m_StitchesEdited &&
+            AfxMessageBox(LoadViewString(kIdsRegenerateEdited), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            continue;
+        regenerate.push_back(index);
     }
-    if (outline.m_StitchesEdited &&
-        AfxMessageBox(LoadViewString(kIdsRegenerateEdited), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+    return regenerate.empty() || RegenerateOutlines(regenerate);
+}
+
+CDataEditor::CKeptEdit::CKeptEdit(CQV518KView& view)
+    : m_View(view), m_Selection(view.m_Selecter.m_aSelection),
+      m_Kept(view.Document().m_Outlines.size(), false)
+{}
+
+void CDataEditor::CKeptEdit::Keep(WORD outline)
+{
+    const CQV518KDoc& doc = m_View.Document();
+    if (outline >= doc.m_Outlines.size() || outline >= m_Kept.size() || m_Kept[outline])
         return;
-    RegenerateOutline(CSelectObject(CSelectObject::kOutline, index));
+    m_Kept[outline] = true;
+    m_Outlines.emplace_back(outline, *doc.m_Outlines[outline]);
+}
+
+void CDataEditor::CKeptEdit::Restore()
+{
+    CQV518KDoc& doc = m_View.Document();
+    for (auto& [index, outline] : m_Outlines)
+        if (index < doc.m_Outlines.size())
+            *doc.m_Outlines[index] = std::move(outline);
+    m_Outlines.clear();
+    m_View.m_Selecter.m_aSelection = m_Selection;
 }
 
 void CDataEditor::Commit()
@@ -174,13 +236,15 @@ bool CDataEditor::GenerateStitches(bool bAll, bool bCommit)
             indices.push_back(i);
     } else {
         // Each outline once, though the selection names it in several entries.
+        std::vector<bool> seen(doc.m_Outlines.size(), false);
         for (const CSelectObject& entry : selection) {
-            if (entry.m_nOutline < doc.m_Outlines.size() &&
-                std::find(indices.begin(), indices.end(), entry.m_nOutline) == indices.end())
+            if (entry.m_nOutline < doc.m_Outlines.size() && !seen[entry.m_nOutline]) {
+                seen[entry.m_nOutline] = true;
                 indices.push_back(entry.m_nOutline);
+            }
         }
     }
-    if (!RegenerateOutlines(doc, indices))
+    if (!RegenerateOutlines(indices))
         return false;
     doc.SetModifiedFlag(true);
     if (glue)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "model/Outline.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 #include "view/DataSelecter.h"
 
 #include <array>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -73,9 +76,32 @@ public:
     // are refused as they are made (CQV518KDoc::TellCommandDesignTooLarge), the outline
     // kept as it was: false then.
     bool RegenerateOutline(CSelectObject entry);
-    // The hand-edit rule for an outline whose punch points an operation changed; called
-    // once per changed outline, in the operation's order.
-    void AfterPunchPointEdit(WORD outline);
+    // The hand-edit rule for the outlines whose punch points an operation changed, in
+    // the operation's order: with Generate All off their stitches go; with it on each is
+    // sewn again (asked first, 41446, when its stitches were edited by hand: No keeps
+    // them), all of them together on copies within the room the design has. False, told
+    // once and with no outline changed by it, when the new stitches would pass what one
+    // design may hold: the caller then puts its edit back (CKeptEdit).
+    bool AfterPunchPointEdits(const std::vector<WORD>& outlines);
+    bool AfterPunchPointEdit(WORD outline);
+
+    // What an edit may have to put back: the selection and each outline it changes, as
+    // they were before its first change. Keep is called before an outline changes (once
+    // is enough: later calls for it keep nothing).
+    class CKeptEdit
+    {
+    public:
+        explicit CKeptEdit(CQV518KView& view);
+        void Keep(WORD outline);
+        // The outlines and the selection as they were.
+        void Restore();
+
+    private:
+        CQV518KView& m_View;
+        CSelectArray m_Selection;
+        std::vector<std::pair<WORD, COutline>> m_Outlines;
+        std::vector<bool> m_Kept;
+    };
     // Generate All (bAll) and Generate Select: with a selected hand-edited outline the
     // question 41446 is asked once, No changes nothing. bCommit also takes the snapshot.
     // The outlines' new stitches together are held to what one design may hold as they
@@ -166,7 +192,9 @@ public:
     // otherwise from the previous tracker rectangle onto the present one (a tracker
     // drag). maintainPitch then regenerates (Generate All on, hand-edit rule) or removes
     // the stitches of outlines of punch points; without it the stitches scale along.
-    bool ResizeSelection(bool byFactors, bool maintainPitch, double sx, double sy);
+    // Stitches sewn again past what one design may hold refuse the whole resize (told
+    // once; every outline as it was, false, and *refused set when given).
+    bool ResizeSelection(bool byFactors, bool maintainPitch, double sx, double sy, bool* refused = nullptr);
     // Scales about the tracker's centre, then divides each scaled outline again at the
     // pitch (mm). Asks first when codes would be lost (No changes nothing); one message
     // when some division failed. True when anything was scaled.
@@ -217,8 +245,9 @@ public:
     // Adds a punch point after the one selected point (modes 2 and 3; one entry of one
     // index), the entry then naming the edited record; on a needle point, a needle
     // point in the middle of the stitch after it. A refused insertion beeps.
-    // refused, when given, tells a needle point refused because the design holds all it
-    // may (then nothing changed, and the caller commits nothing).
+    // refused, when given, tells a point refused because the design would then hold more
+    // than one design may: a needle point when it holds all it may, a punch point whose
+    // stitches would pass it (then nothing changed, and the caller commits nothing).
     bool AddPunchPoint(bool* refused = nullptr);
     // Mode 3: each selected needle point's move to the next point turns from feed into
     // stitches at the drawing template's running pitch, or back; the selection empties.
@@ -243,16 +272,16 @@ public:
     void SwapStartEnd();
     // The first entry's circle sews from its point nearest (x, y) (view units); commits.
     void SetStartPointAt(int x, int y);
-    // Turns the first entry's first selected tangent record; TRUE when turned.
-    bool RotateTangent(double degrees);
+    // Turns the first entry's first selected tangent record; TRUE when turned. refused,
+    // when given, tells a turn taken back because its stitches would make the design hold
+    // more than one design may (told; the caller commits nothing).
+    bool RotateTangent(double degrees, bool* refused = nullptr);
     // Sews the first entry's outline between punch points first and second with count
     // stitches; the rest become outlines sewn on from it by stitch connections without
-    // tacks at the joins. Commits, unless the parts would make the design hold more than
-    // one design may: then they are taken out again and the refusal told.
+    // tacks at the joins. The parts are made apart, their stitches within the room the
+    // design has: commits, unless they would make the design hold more than one design
+    // may (the refusal told once, the design as it was).
     void GenerateByStitchNumber(int first, int second, int count);
-    // The two cases of GenerateByStitchNumber; false when a generation failed.
-    bool SplitOpenByStitchNumber(WORD outline, int first, int second, int count);
-    bool SplitClosedByStitchNumber(WORD outline, int first, int second, int count);
 
     // --- keys and numeric entry (DataEditorKeys.cpp) ---
     // A key the view passed on (a virtual-key code, ViewKeyCodes.h): Delete and Insert
@@ -301,6 +330,16 @@ private:
 
     // Cusp (cusp) or Smooth at each punch-point entry's first point.
     bool EditFirstPoints(bool cusp);
+
+    // The outlines' stitches made anew on copies of them without their old stitches, all
+    // held together to the room the design has beside the others' (an outline whose
+    // generation fails keeps its stitches; "Failed to generate stitches." shown once).
+    // False, told once and nothing changed, when they would pass what it may hold.
+    bool RegenerateOutlines(const std::vector<std::size_t>& indices);
+    // ConnectPoints; regenerate false leaves the joined outline's stitches to be made by
+    // the caller. refused, when given, tells a join refused because its stitches would
+    // pass what the design may hold (told).
+    bool ConnectPoints(int outline, int point, bool regenerate, bool* refused);
 
     // Ends a reference-line input: no points, feedback erased, Select mode, the
     // command unchecked and enabled, the tracker reset and the view repainted.

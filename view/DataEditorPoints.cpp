@@ -8,12 +8,16 @@
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
 #include "platform/MessageBox.h"
+#include "stitch/GenerateNeedlePoints.h"
 #include "view/DataEditor.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -80,6 +84,7 @@ bool CDataEditor::AddPunchPoint(bool* refused)
         return false;
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
+    CKeptEdit kept(*m_pView);
     m_pView->m_Selecter.SortAndMerge();
     CSelectObject& entry = selection[0];
     if (entry.m_nOutline >= doc.m_Outlines.size())
@@ -90,10 +95,17 @@ bool CDataEditor::AddPunchPoint(bool* refused)
     if (entry.m_nKind == CSelectObject::kPunchPoints) {
         if (index >= static_cast<int>(outline.m_PunchPoints.size()))
             return false;
+        kept.Keep(entry.m_nOutline);
         const int result = outline.InsertPunchPoint(index, true);
         if (result >= 0) {
             entry.m_pIndices->front() = static_cast<UINT>(result);
-            AfterPunchPointEdit(entry.m_nOutline);
+            // The point's stitches would pass what the design may hold: the point goes.
+            if (!AfterPunchPointEdit(entry.m_nOutline)) {
+                kept.Restore();
+                if (refused)
+                    *refused = true;
+                return false;
+            }
             changed = true;
         } else {
             MessageBeep(MB_ICONEXCLAMATION);
@@ -182,25 +194,33 @@ bool CDataEditor::EditFirstPoints(bool cusp)
 {
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
+    CKeptEdit kept(*m_pView);
     m_pView->m_Selecter.SortAndMerge();
     CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     if (selection.empty())
         return false;
     bool changed = false;
+    std::vector<WORD> edited;
     for (CSelectObject& entry : selection) {
         int index = 0;
         if (entry.m_nKind != CSelectObject::kPunchPoints || !FirstIndex(entry, &index) ||
             entry.m_nOutline >= doc.m_Outlines.size())
             continue;
         COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-        if (index >= static_cast<int>(outline.m_PunchPoints.size()) ||
-            !(cusp ? outline.MakeCusp(&index) : outline.Smooth(&index)))
+        if (index >= static_cast<int>(outline.m_PunchPoints.size()))
+            continue;
+        kept.Keep(entry.m_nOutline);
+        if (!(cusp ? outline.MakeCusp(&index) : outline.Smooth(&index)))
             continue;
         entry.m_pIndices->front() = static_cast<UINT>(index);
-        // Generate All off keeps the old stitches here, unlike the other point edits.
-        if (m_pView->m_AutoGenerate)
-            AfterPunchPointEdit(entry.m_nOutline);
+        edited.push_back(entry.m_nOutline);
         changed = true;
+    }
+    // Generate All off keeps the old stitches here, unlike the other point edits; with it
+    // on, stitches past what the design may hold take every change back.
+    if (m_pView->m_AutoGenerate && !AfterPunchPointEdits(edited)) {
+        kept.Restore();
+        return false;
     }
     if (glue)
         m_pView->ReapplyStartPoint();
@@ -279,6 +299,13 @@ bool CDataEditor::DividePoint()
 
 bool CDataEditor::ConnectPoints(int outline, int point)
 {
+    return ConnectPoints(outline, point, true, nullptr);
+}
+
+bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* refused)
+{
+    if (refused)
+        *refused = false;
     CQV518KDoc& doc = m_pView->Document();
     const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     if (selection.empty())
@@ -295,28 +322,42 @@ bool CDataEditor::ConnectPoints(int outline, int point)
         COutline& b = *doc.m_Outlines[static_cast<size_t>(outline)];
         if ((a.m_StitchesEdited || b.m_StitchesEdited) && !AskRegenerateEdited())
             return false;
-        int target = outline;
+        // Joined on a copy and sewn again within the room the design has beside the
+        // stitches of the outlines it replaces: past it nothing changes (told once).
+        COutline joined = b;
         if (moving == outline) {
-            if (!b.CloseOutline())
+            if (!joined.CloseOutline())
                 return false;
-            m_pView->m_Selecter.ClearSelection(false);
         } else {
             bool after = false;
             bool atStart = false;
             if (!b.IsConnectToPunchPoint(point, &after) || !a.IsConnectFromPunchPoint(picked, &atStart))
                 return false;
             CPunchPointArray points = a.m_PunchPoints;
-            if (!b.JoinPunchPoints(points, after, atStart))
+            if (!joined.JoinPunchPoints(points, after, atStart))
                 return false;
-            m_pView->m_Selecter.ClearSelection(false);
-            doc.m_Outlines.erase(doc.m_Outlines.begin() + moving);
-            if (target > moving)
-                --target;
         }
-        COutline& joined = *doc.m_Outlines[static_cast<size_t>(target)];
-        if (joined.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale) < 0)
-            ShowGenerateFailed();
+        if (regenerate) {
+            std::size_t held = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
+            held -= std::min(held, b.m_NeedlePoints.size());
+            if (moving != outline)
+                held -= std::min(held, a.m_NeedlePoints.size());
+            const std::size_t room = held < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held : 0;
+            const short status = joined.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
+            if (status == kGenerateTooMany) {
+                CQV518KDoc::TellCommandDesignTooLarge();
+                if (refused)
+                    *refused = true;
+                return false;
+            }
+            if (status < 0)
+                ShowGenerateFailed();
+        }
         joined.UpdateGeometry();
+        m_pView->m_Selecter.ClearSelection(false);
+        b = std::move(joined);
+        if (moving != outline)
+            doc.m_Outlines.erase(doc.m_Outlines.begin() + moving);
     } else if (entry.m_nKind == CSelectObject::kNeedlePoints) {
         if (moving == outline)
             return false;
@@ -367,6 +408,7 @@ void CDataEditor::Concatenate()
     if (m_pView->m_ToolState.m_ToolMode != CToolState::kModeSelect || selection.empty())
         return;
     CQV518KDoc& doc = m_pView->Document();
+    const CSelectArray original = selection;
     m_pView->m_Selecter.SortAndMerge();
     const CSelectArray entries = selection;
     for (const CSelectObject& entry : entries) {
@@ -381,8 +423,9 @@ void CDataEditor::Concatenate()
         CSelectObject last(CSelectObject::kPunchPoints, entries.front().m_nOutline);
         last.m_pIndices = CUIntArray{static_cast<UINT>(LastPositionalPoint(first.m_PunchPoints))};
         selection = {last};
-        if (!ConnectPoints(entries.front().m_nOutline, 0)) {
-            selection = entries;
+        bool refused = false;
+        if (!ConnectPoints(entries.front().m_nOutline, 0, true, &refused)) {
+            selection = refused ? original : entries;
             return;
         }
     } else {
@@ -393,29 +436,61 @@ void CDataEditor::Concatenate()
                 return;
             }
         }
-        if (type == COutline::kDataOutline) {
+        const bool punch = type == COutline::kDataOutline;
+        if (punch) {
             const bool edited = std::any_of(entries.begin(), entries.end(), [&](const CSelectObject& entry) {
                 return doc.m_Outlines[entry.m_nOutline]->m_StitchesEdited;
             });
-            if (edited) {
-                if (!AskRegenerateEdited())
-                    return;
-                for (const CSelectObject& entry : entries)
-                    doc.m_Outlines[entry.m_nOutline]->m_StitchesEdited = false;
-            }
+            if (edited && !AskRegenerateEdited())
+                return;
         }
+        // The outlines as they were, to be put back whole when the joined outlines' new
+        // stitches would pass what the design may hold: they are joined first and sewn
+        // again together, once, within the room the design has.
+        std::vector<COutline> kept;
+        if (punch) {
+            kept.reserve(entries.size());
+            for (const CSelectObject& entry : entries)
+                kept.push_back(*doc.m_Outlines[entry.m_nOutline]);
+            for (const CSelectObject& entry : entries)
+                doc.m_Outlines[entry.m_nOutline]->m_StitchesEdited = false;
+        }
+        std::vector<bool> removed(entries.size(), false);
+        std::unordered_set<const COutline*> joined;
         // From the last down: every join removes an outline after the ones still to come.
         for (size_t k = entries.size() - 1; k >= 1; --k) {
-            const BYTE kind =
-                type == COutline::kDataOutline ? CSelectObject::kPunchPoints : CSelectObject::kNeedlePoints;
+            const BYTE kind = punch ? CSelectObject::kPunchPoints : CSelectObject::kNeedlePoints;
             CSelectObject moving(kind, entries[k].m_nOutline);
             moving.m_pIndices = CUIntArray{0};
             selection = {moving};
             const COutline& previous = *doc.m_Outlines[entries[k - 1].m_nOutline];
-            const int point = type == COutline::kDataOutline
-                                  ? LastPositionalPoint(previous.m_PunchPoints)
-                                  : static_cast<int>(previous.m_NeedlePoints.size()) - 1;
-            ConnectPoints(entries[k - 1].m_nOutline, point);
+            const int point = punch ? LastPositionalPoint(previous.m_PunchPoints)
+                                    : static_cast<int>(previous.m_NeedlePoints.size()) - 1;
+            const COutline* gone = doc.m_Outlines[entries[k].m_nOutline].get();
+            if (ConnectPoints(entries[k - 1].m_nOutline, point, false, nullptr)) {
+                removed[k] = true;
+                joined.erase(gone);
+                joined.insert(&previous);
+            }
+        }
+        if (punch && !joined.empty()) {
+            std::vector<std::size_t> indices;
+            for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i)
+                if (joined.contains(doc.m_Outlines[i].get()))
+                    indices.push_back(i);
+            if (!RegenerateOutlines(indices)) {
+                // In ascending order each outline goes back to its own place.
+                for (std::size_t k = 0; k < entries.size(); ++k) {
+                    const auto at = static_cast<std::ptrdiff_t>(entries[k].m_nOutline);
+                    if (removed[k])
+                        doc.m_Outlines.insert(doc.m_Outlines.begin() + at,
+                                              std::make_unique<COutline>(std::move(kept[k])));
+                    else
+                        *doc.m_Outlines[static_cast<std::size_t>(at)] = std::move(kept[k]);
+                }
+                selection = original;
+                return;
+            }
         }
     }
     m_pView->SelectOutlineByIndex(entries.front().m_nOutline);
@@ -474,8 +549,10 @@ void CDataEditor::SetStartPointAt(int x, int y)
     Commit();
 }
 
-bool CDataEditor::RotateTangent(double degrees)
+bool CDataEditor::RotateTangent(double degrees, bool* refused)
 {
+    if (refused)
+        *refused = false;
     CQV518KDoc& doc = m_pView->Document();
     const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     if (selection.empty() || selection.front().m_nOutline >= doc.m_Outlines.size())
@@ -489,52 +566,56 @@ bool CDataEditor::RotateTangent(double degrees)
     });
     if (tangent == points.end())
         return false;
+    CKeptEdit kept(*m_pView);
+    kept.Keep(index);
     const bool turned = outline.RotatePunchPoint(degrees, static_cast<int>(tangent - points.begin())) ==
                         COutline::kTransformOk;
-    // Generate All off leaves the stitches as they were.
-    if (turned && m_pView->m_AutoGenerate)
-        AfterPunchPointEdit(index);
+    // Generate All off leaves the stitches as they were; stitches past what the design
+    // may hold take the turn back.
+    if (turned && m_pView->m_AutoGenerate && !AfterPunchPointEdit(index)) {
+        kept.Restore();
+        if (refused)
+            *refused = true;
+        return false;
+    }
     if (glue)
         m_pView->ReapplyStartPoint();
     return turned;
 }
 
-void CDataEditor::GenerateByStitchNumber(int first, int second, int count)
-{
-    CQV518KDoc& doc = m_pView->Document();
-    const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
-    if (selection.empty() || selection.front().m_nOutline >= doc.m_Outlines.size())
-        return;
-    const WORD index = selection.front().m_nOutline;
-    const bool glue = m_pView->IsStartPointAtSewingStart();
-    // The parts are made in the design and counted there: parts that would make it hold
-    // more than one design may are taken out again, the outline put back as it was.
-    const COutline kept = *doc.m_Outlines[index];
-    const std::size_t outlines = doc.m_Outlines.size();
-    COutline& outline = *doc.m_Outlines[index];
-    outline.m_NeedlePoints.clear();
-    const bool generated = outline.m_Kind == COutline::kKindOpen
-                               ? SplitOpenByStitchNumber(index, first, second, count)
-                               : SplitClosedByStitchNumber(index, first, second, count);
-    if (!FitsOneDesign({}, CQV518KDoc::CountOutlines(doc.m_Outlines))) {
-        const auto parts = static_cast<std::ptrdiff_t>(doc.m_Outlines.size() - outlines);
-        doc.m_Outlines.erase(doc.m_Outlines.begin() + index + 1, doc.m_Outlines.begin() + index + 1 + parts);
-        *doc.m_Outlines[index] = kept;
-        CQV518KDoc::TellCommandDesignTooLarge();
-        return;
-    }
-    if (!generated)
-        ShowGenerateFailed();
-    if (glue)
-        m_pView->ReapplyStartPoint();
-    Commit();
-}
+namespace {
 
-bool CDataEditor::SplitOpenByStitchNumber(WORD index, int first, int second, int count)
+// What sewing a section by stitch number makes of an outline, apart from the design: the
+// outline itself and the pieces that go right after it, in order. Each part's stitches
+// are made within the needle points the design has left beside the others' (a part past
+// them sets `past`, and no more is made).
+struct CSectionParts
 {
-    CQV518KDoc& doc = m_pView->Document();
-    COutline& outline = *doc.m_Outlines[index];
-    const double maxPitch = doc.m_MaxPitch, minPitch = doc.m_MinPitch, scale = doc.m_Scale;
+    COutline outline;
+    std::vector<COutline> after;
+    double maxPitch = 0.0, minPitch = 0.0, scale = 0.0;
+    std::size_t room = 0;
+    bool past = false;
+
+    // Sews o (by count when byCount); false when its generation failed.
+    bool Generate(COutline& o, bool byCount = false, int count = 0)
+    {
+        if (past)
+            return true;
+        const short status = byCount ? o.GenerateStitchesByCount(maxPitch, minPitch, scale, count, room)
+                                     : o.GenerateStitches(maxPitch, minPitch, scale, room);
+        if (status == kGenerateTooMany) {
+            past = true;
+            return true;
+        }
+        room -= std::min(room, o.m_NeedlePoints.size());
+        return status >= 0;
+    }
+};
+
+bool SplitOpenByStitchNumber(CSectionParts& parts, int first, int second, int count)
+{
+    COutline& outline = parts.outline;
     if (first > second)
         std::swap(first, second);
     bool ok = true;
@@ -544,8 +625,8 @@ bool CDataEditor::SplitOpenByStitchNumber(WORD index, int first, int second, int
         if (outline.SplitPunchPointsAt(second, tail) == 1) {
             COutline piece = MakePiece(outline, std::move(tail));
             MakeSewnOn(piece);
-            ok = piece.GenerateStitches(maxPitch, minPitch, scale) >= 0 && ok;
-            doc.InsertOutline(index + 1, piece);
+            ok = parts.Generate(piece) && ok;
+            parts.after.insert(parts.after.begin(), std::move(piece));
             cutAfter = true;
         }
     }
@@ -555,34 +636,32 @@ bool CDataEditor::SplitOpenByStitchNumber(WORD index, int first, int second, int
         MakeSewnOn(piece);
         if (cutAfter)
             piece.m_Property.m_EndTackMethod = 0;
-        ok = piece.GenerateStitchesByCount(maxPitch, minPitch, scale, count) >= 0 && ok;
-        doc.InsertOutline(index + 1, piece);
+        ok = parts.Generate(piece, true, count) && ok;
+        parts.after.insert(parts.after.begin(), std::move(piece));
         outline.m_Property.m_EndTackMethod = 0;
         outline.m_NeedlePoints.clear();
-        ok = outline.GenerateStitches(maxPitch, minPitch, scale) >= 0 && ok;
+        ok = parts.Generate(outline) && ok;
     } else {
         // The outline itself is the section.
         if (cutAfter)
             outline.m_Property.m_EndTackMethod = 0;
         outline.m_NeedlePoints.clear();
-        ok = outline.GenerateStitchesByCount(maxPitch, minPitch, scale, count) >= 0 && ok;
+        ok = parts.Generate(outline, true, count) && ok;
     }
     return ok;
 }
 
-bool CDataEditor::SplitClosedByStitchNumber(WORD index, int first, int second, int count)
+bool SplitClosedByStitchNumber(CSectionParts& parts, int first, int second, int count)
 {
-    CQV518KDoc& doc = m_pView->Document();
-    COutline& outline = *doc.m_Outlines[index];
-    const double maxPitch = doc.m_MaxPitch, minPitch = doc.m_MinPitch, scale = doc.m_Scale;
+    COutline& outline = parts.outline;
     const int records = static_cast<int>(outline.m_PunchPoints.size());
     if (first < 0 || first >= records || second < 0 || second >= records)
-        return outline.GenerateStitchesByCount(maxPitch, minPitch, scale, count) >= 0;
+        return parts.Generate(outline, true, count);
     const int atFirst = outline.m_PunchPoints[static_cast<size_t>(first)].attribute;
     const int twoBefore = first >= 2 ? outline.m_PunchPoints[static_cast<size_t>(first) - 2].attribute : -1;
     CPunchPointArray unused;
     if (outline.SplitPunchPointsAt(first, unused) < 0 || first == second)
-        return outline.GenerateStitchesByCount(maxPitch, minPitch, scale, count) >= 0;
+        return parts.Generate(outline, true, count);
     // Where the second pick lies in the opened outline: the opening splits an arc's
     // middle point in two and drops a curve corner's repeat.
     const int split = atFirst == PP_ARC_MIDDLE ? 1 : 0;
@@ -600,10 +679,60 @@ bool CDataEditor::SplitClosedByStitchNumber(WORD index, int first, int second, i
     if (outline.SplitPunchPointsAt(k, tail) == 1) {
         COutline piece = MakePiece(outline, std::move(tail));
         MakeSewnOn(piece);
-        ok = piece.GenerateStitches(maxPitch, minPitch, scale) >= 0;
-        doc.InsertOutline(index + 1, piece);
+        ok = parts.Generate(piece);
+        parts.after.insert(parts.after.begin(), std::move(piece));
         outline.m_Property.m_EndTackMethod = 0;
     }
     outline.m_NeedlePoints.clear();
-    return outline.GenerateStitchesByCount(maxPitch, minPitch, scale, count) >= 0 && ok;
+    return parts.Generate(outline, true, count) && ok;
+}
+
+} // namespace
+
+void CDataEditor::GenerateByStitchNumber(int first, int second, int count)
+{
+    CQV518KDoc& doc = m_pView->Document();
+    const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
+    if (selection.empty() || selection.front().m_nOutline >= doc.m_Outlines.size())
+        return;
+    const WORD index = selection.front().m_nOutline;
+    const bool glue = m_pView->IsStartPointAtSewingStart();
+    // The parts are made apart, their stitches within the room the design has beside the
+    // outline's own: parts that would make it hold more than one design may are refused,
+    // told once, and the design stays as it was.
+    const COutline& source = *doc.m_Outlines[index];
+    CDesignCount held = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    held.needlePoints -= std::min(held.needlePoints, source.m_NeedlePoints.size());
+    CSectionParts parts;
+    parts.maxPitch = doc.m_MaxPitch;
+    parts.minPitch = doc.m_MinPitch;
+    parts.scale = doc.m_Scale;
+    parts.room = held.needlePoints < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held.needlePoints : 0;
+    {
+        CNeedlePointArray stitches = std::move(doc.m_Outlines[index]->m_NeedlePoints);
+        parts.outline = *doc.m_Outlines[index];
+        doc.m_Outlines[index]->m_NeedlePoints = std::move(stitches);
+    }
+    const bool generated = parts.outline.m_Kind == COutline::kKindOpen
+                               ? SplitOpenByStitchNumber(parts, first, second, count)
+                               : SplitClosedByStitchNumber(parts, first, second, count);
+    CDesignCount made{1 + parts.after.size(), parts.outline.m_NeedlePoints.size()};
+    for (const COutline& piece : parts.after)
+        made.needlePoints += piece.m_NeedlePoints.size();
+    // One outline of them stands in the place of the source.
+    --held.outlines;
+    if (parts.past || !CQV518KDoc::CheckCommandDesign(held, made)) {
+        if (parts.past)
+            CQV518KDoc::TellCommandDesignTooLarge();
+        return;
+    }
+    *doc.m_Outlines[index] = std::move(parts.outline);
+    for (std::size_t k = 0; k < parts.after.size(); ++k)
+        doc.m_Outlines.insert(doc.m_Outlines.begin() + index + 1 + static_cast<std::ptrdiff_t>(k),
+                              std::make_unique<COutline>(std::move(parts.after[k])));
+    if (!generated)
+        ShowGenerateFailed();
+    if (glue)
+        m_pView->ReapplyStartPoint();
+    Commit();
 }

@@ -332,6 +332,8 @@ bool CDataEditor::MovePointsBy(int dx, int dy)
     bool missed = false;
     // A copy: the hand-edit question must not see the list change under it.
     const CSelectArray entries = view.m_Selecter.m_aSelection;
+    CKeptEdit kept(view);
+    std::vector<WORD> edited;
     for (const CSelectObject& entry : entries) {
         const bool punch = entry.m_nKind == CSelectObject::kPunchPoints;
         if ((!punch && entry.m_nKind != CSelectObject::kNeedlePoints) || !NamesOutline(entry, doc) ||
@@ -340,6 +342,7 @@ bool CDataEditor::MovePointsBy(int dx, int dy)
             continue;
         }
         COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+        kept.Keep(entry.m_nOutline);
         for (UINT i : *entry.m_pIndices) {
             const int index = static_cast<int>(i);
             const bool ok =
@@ -353,7 +356,12 @@ bool CDataEditor::MovePointsBy(int dx, int dy)
                 outline.m_StitchesEdited = true;
         }
         if (punch)
-            AfterPunchPointEdit(entry.m_nOutline);
+            edited.push_back(entry.m_nOutline);
+    }
+    // Stitches past what the design may hold take every move back (told once, no beep).
+    if (!AfterPunchPointEdits(edited)) {
+        kept.Restore();
+        return false;
     }
     if (missed)
         MessageBeep(MB_ICONEXCLAMATION);
@@ -365,19 +373,25 @@ bool CDataEditor::MovePointsBy(int dx, int dy)
     return moved;
 }
 
-bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx, double sy)
+bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx, double sy, bool* refused)
 {
+    if (refused)
+        *refused = false;
     CQV518KView& view = *m_pView;
     CQV518KDoc& doc = view.Document();
     const bool glue = view.IsStartPointAtSewingStart();
     const CRect t = TrackerToView(view, view.m_Tracker.m_rect);
     const CRect p = TrackerToView(view, view.m_PrevTrackerRect);
     const CSelectArray entries = view.m_Selecter.m_aSelection;
+    // All or nothing: when the outlines sewn again at their pitch would pass what the
+    // design may hold, every outline goes back to what it was, told once.
+    CKeptEdit kept(view);
     bool changed = false;
     bool withPunchPoints = false;
     for (const CSelectObject& entry : entries) {
         if (!NamesOutline(entry, doc))
             continue;
+        kept.Keep(entry.m_nOutline);
         COutline& outline = *doc.m_Outlines[entry.m_nOutline];
         withPunchPoints = withPunchPoints || outline.m_DataType == COutline::kDataOutline;
         if (byFactors) {
@@ -391,10 +405,17 @@ bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx,
     }
     if (maintainPitch && withPunchPoints) {
         // Stitch data have no punch points to generate from: they keep their stitches.
+        std::vector<WORD> edited;
         for (const CSelectObject& entry : entries)
             if (NamesOutline(entry, doc) &&
                 doc.m_Outlines[entry.m_nOutline]->m_DataType == COutline::kDataOutline)
-                AfterPunchPointEdit(entry.m_nOutline);
+                edited.push_back(entry.m_nOutline);
+        if (!AfterPunchPointEdits(edited)) {
+            kept.Restore();
+            if (refused)
+                *refused = true;
+            return false;
+        }
     }
     if (glue)
         view.ReapplyStartPoint();
@@ -432,10 +453,12 @@ bool CDataEditor::ResizeSelectionWithPitch(double pitch, double sx, double sy)
     // room for beside the outlines' own: past it the command is refused, told once, and
     // every outline stays as it was.
     std::vector<std::size_t> indices;
+    std::vector<bool> seen(doc.m_Outlines.size(), false);
     for (const CSelectObject& entry : entries) {
-        if (NamesOutline(entry, doc) &&
-            std::find(indices.begin(), indices.end(), entry.m_nOutline) == indices.end())
+        if (NamesOutline(entry, doc) && !seen[entry.m_nOutline]) {
+            seen[entry.m_nOutline] = true;
             indices.push_back(entry.m_nOutline);
+        }
     }
     std::size_t others = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
     for (const std::size_t i : indices)

@@ -418,8 +418,11 @@ public:
     // Turn the rubber band's hand-over into a new outline of the document through the
     // drawing template, with its stitches when Generate All is on, drawn at once, then
     // commit. A shape under 50 view units (an ellipse in either direction) or outside
-    // 0..32767 is refused with a beep and resets the template.
-    void CommitShapePoints(CPunchPointArray& points);
+    // 0..32767 is refused with a beep and resets the template. Its stitches are made
+    // within the needle points the design has left (a preview's too): past them, or in a
+    // design that holds all the outlines it may (not for a preview), it is refused, told
+    // once (kIdsCommandDesignTooLarge), the template reset and false returned.
+    bool CommitShapePoints(CPunchPointArray& points);
     void CommitStitchPoints(CNeedlePointArray& points);
     // Moves every pending outline by (x2 - x1, y2 - y1), or none when one would leave
     // the model range (false).

@@ -5,6 +5,7 @@
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
 #include "model/PunchPoint.h"
+#include "stitch/GenerateNeedlePoints.h"
 #include "stitch/OffsetOutline.h"
 #include "stitch/StitchSink.h"
 #include "view/CommandIds.h"
@@ -323,8 +324,9 @@ void CQV518KView::OnModifyOffset()
     const CSelectArray selection = m_Selecter.m_aSelection;
     bool added = false;
     bool stopped = false;
-    // The copies are made apart and counted as they are made: copies that would make the
-    // design hold more than one design may are refused together, none added.
+    // The copies are made apart, their stitches within the needle points the design has
+    // left beside the copies before them: copies that would make the design hold more
+    // than one design may are refused together as they are made, none added.
     const CDesignCount held = CQV518KDoc::CountOutlines(doc.m_Outlines);
     CDesignCount copied;
     std::vector<COutline> copies;
@@ -369,8 +371,18 @@ void CQV518KView::OnModifyOffset()
         const bool adjust = answer->maintainStitchNumber &&
                             source.m_Property.m_StitchType != CSewingProperty::kStitchTypeBorder &&
                             sourceCount > 0;
+        // A trial of Maintain Stitch Number may make more than the room left and still end,
+        // at its adjusted pitch, within it: its trials are held to what one design may hold,
+        // the copy it ends with to the room (below).
+        const std::size_t used = held.needlePoints + copied.needlePoints;
+        const std::size_t room = used < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - used : 0;
+        const std::size_t budget = adjust ? kMaxDesignNeedlePoints : room;
         for (int adjustments = 0;;) {
-            copy.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
+            if (copy.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, budget) ==
+                kGenerateTooMany) {
+                CQV518KDoc::TellCommandDesignTooLarge();
+                return;
+            }
             const int copyCount = static_cast<int>(copy.m_NeedlePoints.size());
             if (!adjust || copyCount == sourceCount)
                 break;

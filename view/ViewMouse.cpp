@@ -401,11 +401,13 @@ void CQV518KView::OnLButtonUp(UINT flags, CPoint point)
         ReleaseCapture();
         const double angle = GetTangentAngle(p);
         FinishTool(0, 0);
-        ed.RotateTangent(angle);
+        bool refused = false;
+        ed.RotateTangent(angle, &refused);
         m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
         m_SetState.Update(ID_TOOL_SELECT_PUNCH_POINT);
         Invalidate();
-        ed.Commit();
+        if (!refused)
+            ed.Commit();
         return;
     }
     default:

@@ -318,6 +318,12 @@ bool CQV518KView::TrackAddPoint()
             const CSelectObject& candidate = candidates[size_t(chosen)];
             COutline& outline = *m_Document.m_Outlines[candidate.m_nOutline];
             bool inserted = false;
+            // The point is counted before it is made: a design holding all the needle
+            // points it may takes none (told), and the tool goes on.
+            if (!m_Document.CheckCommandGrowth(CDesignCount{0, 1})) {
+                viewport()->setCursor(cursor);
+                continue;
+            }
             DrawOnClient([&](CDC& dc) {
                 inserted = outline.InsertNeedlePointOnStitch(&dc, at, m_ShowStitches, m_ShowFeeds,
                                                              int(candidate.m_pIndices->front()));

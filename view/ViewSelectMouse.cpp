@@ -196,7 +196,11 @@ void CDataSelecter::TrackSelect(CQV518KView& view, CPoint point)
             } else if (kind == CSelectObject::kOutline) {
                 // The engine scales from the previous frame onto the dragged one; the
                 // frame it scaled from is the one taken next.
-                const bool resized = ed.ResizeSelection(false, !shift, 1.0, 1.0);
+                bool refused = false;
+                const bool resized = ed.ResizeSelection(false, !shift, 1.0, 1.0, &refused);
+                // A refused resize leaves the selection, and its frame, as they were.
+                if (refused)
+                    tracker.m_rect = frameBefore;
                 view.m_PrevTrackerRect = tracker.m_rect;
                 if (resized)
                     ed.Commit();

@@ -5,6 +5,7 @@
 #include "model/PlaneGeometry.h"
 #include "platform/DC.h"
 #include "platform/MessageBox.h"
+#include "stitch/GenerateNeedlePoints.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
@@ -363,7 +364,7 @@ void CQV518KView::ResetTemplatePoints()
     m_DrawTemplate.m_NeedlePoints.clear();
 }
 
-void CQV518KView::CommitShapePoints(CPunchPointArray& points)
+bool CQV518KView::CommitShapePoints(CPunchPointArray& points)
 {
     COutline& t = m_DrawTemplate;
     t.m_PunchPoints.clear();
@@ -418,29 +419,35 @@ void CQV518KView::CommitShapePoints(CPunchPointArray& points)
         MessageBeep(MB_ICONEXCLAMATION);
         t.Init();
         m_SetState.Update(0);
-        return;
+        return true;
     }
     // A design that holds all the outlines it may takes no more: refused before any stitch
-    // is made, and again should its stitches pass what it may hold.
-    const auto refused = [this](std::size_t needlePoints) {
-        if (m_PreviewOnly || m_Document.CheckCommandGrowth(CDesignCount{1, needlePoints}))
-            return false;
+    // is made. The stitches are made within the needle points the design has left, so a
+    // shape whose stitches would pass them is refused as they are made, a preview too.
+    const CDesignCount held = CQV518KDoc::CountOutlines(m_Document.m_Outlines);
+    const auto refuse = [this] {
         ResetTemplatePoints();
         m_SetState.Update(0);
-        return true;
+        return false;
     };
-    if (refused(0))
-        return;
+    if (!m_PreviewOnly && !CQV518KDoc::CheckCommandDesign(held, CDesignCount{1, 0}))
+        return refuse();
     if (m_AutoGenerate) {
-        if (t.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale) < 0)
+        const std::size_t room =
+            held.needlePoints < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held.needlePoints : 0;
+        const short status =
+            t.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale, room);
+        if (status == kGenerateTooMany) {
+            CQV518KDoc::TellCommandDesignTooLarge();
+            return refuse();
+        }
+        if (status < 0)
             AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
         t.UpdateGeometry();
     }
-    if (refused(t.m_NeedlePoints.size()))
-        return;
     const bool hadOutlines = m_Document.HasOutlines();
     if (m_PreviewOnly)
-        return;
+        return true;
     m_Document.AddOutline(t, true);
     if (!hadOutlines)
         Invalidate();
@@ -450,6 +457,7 @@ void CQV518KView::CommitShapePoints(CPunchPointArray& points)
     m_Document.PushUndoStock();
     m_Document.SetModifiedFlag(true);
     GetMainFrame().UpdateToolWindows(this);
+    return true;
 }
 
 void CQV518KView::CommitStitchPoints(CNeedlePointArray& points)

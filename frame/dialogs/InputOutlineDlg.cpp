@@ -7,10 +7,12 @@
 #include "frame/EditorTexts.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "frame/dialogs/RelativeOffset.h"
+#include "model/DesignLimits.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "stitch/GenerateNeedlePoints.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
@@ -538,30 +540,33 @@ bool CInputOutlineDlg::OnPreview()
     m_pView->m_PreviewOnly = true;
     if (m_nCoordinateMode == 1)
         ReadReference();
+    // A build whose stitches would pass what the design may hold is refused (told once):
+    // Confirm and OK then add nothing and the rows stay.
+    bool built = true;
     if (m_bEditExisting) {
         if (m_nOutlineType == kTypeCenterCircle)
-            BuildCenterCircle();
+            built = BuildCenterCircle();
         else if (m_nOutlineType == kTypeEllipse)
-            BuildEllipse();
+            built = BuildEllipse();
         else
-            BuildPointOutline();
+            built = BuildPointOutline();
     } else {
         m_pView->DrawOnClient(
             [&](CDC& dc) { m_pView->m_Rubberband.EraseFeedback(&dc, CQV518KView::kRubberbandColor); });
         if (m_nOutlineType == kTypeCenterCircle) {
             if (Cell(0, 0).isEmpty() || Cell(0, 1).isEmpty() || Cell(0, 2).isEmpty())
                 return true;
-            BuildCenterCircle();
+            built = BuildCenterCircle();
         } else if (m_nOutlineType == kTypeEllipse) {
             if (Cell(0, 0).isEmpty() || Cell(0, 1).isEmpty() || Cell(0, 2).isEmpty() || Cell(0, 3).isEmpty())
                 return true;
-            BuildEllipse();
+            built = BuildEllipse();
         } else {
-            BuildPointOutline();
+            built = BuildPointOutline();
         }
     }
     m_pView->Invalidate();
-    return true;
+    return built;
 }
 
 void CInputOutlineDlg::ResetTemplatePoints()
@@ -573,7 +578,7 @@ void CInputOutlineDlg::ResetTemplatePoints()
     t.m_NeedlePoints.clear();
 }
 
-void CInputOutlineDlg::BuildPointOutline()
+bool CInputOutlineDlg::BuildPointOutline()
 {
     COutline& preview = m_pView->m_DrawTemplate;
     CRubberband& band = m_pView->m_Rubberband;
@@ -588,7 +593,7 @@ void CInputOutlineDlg::BuildPointOutline()
             if (size_t(row) < m_arrVertexIndices.size())
                 preview.MovePunchPointTo(p.x, p.y, int(m_arrVertexIndices[size_t(row)]));
         }
-        return;
+        return true;
     }
     int filled = 0;
     for (int row = 0; row < m_listPoints->rowCount(); ++row) {
@@ -600,7 +605,7 @@ void CInputOutlineDlg::BuildPointOutline()
             [&](CDC& dc) { band.AddPoint(&dc, CQV518KView::kRubberbandColor, p.x, p.y, false, false); });
     }
     if (filled == 0)
-        return;
+        return true;
     ResetTemplatePoints();
     if (m_nOutlineType < 0) {
         if (filled > 1 && band.IsStitchInputComplete()) {
@@ -611,7 +616,7 @@ void CInputOutlineDlg::BuildPointOutline()
         } else {
             m_pView->DrawOnClient([&](CDC& dc) { band.EraseFeedback(&dc, CQV518KView::kRubberbandColor); });
         }
-        return;
+        return true;
     }
     m_pView->m_OpenOutline = m_nCloseMode == 0;
     bool complete = false;
@@ -635,13 +640,13 @@ void CInputOutlineDlg::BuildPointOutline()
         m_pView->DrawOnClient([&](CDC& dc) {
             band.TakePunchPoints(&dc, CQV518KView::kRubberbandColor, m_pView->m_OpenOutline, points);
         });
-        m_pView->CommitShapePoints(points);
-    } else {
-        m_pView->DrawOnClient([&](CDC& dc) { band.EraseFeedback(&dc, CQV518KView::kRubberbandColor); });
+        return m_pView->CommitShapePoints(points);
     }
+    m_pView->DrawOnClient([&](CDC& dc) { band.EraseFeedback(&dc, CQV518KView::kRubberbandColor); });
+    return true;
 }
 
-void CInputOutlineDlg::BuildCenterCircle()
+bool CInputOutlineDlg::BuildCenterCircle()
 {
     const double s = m_dScale;
     const CPoint c(TruncToInt(Rounded(Typed(Cell(0, 0)) / s) + double(kOutlineInputOrigin)),
@@ -650,12 +655,12 @@ void CInputOutlineDlg::BuildCenterCircle()
     COutline& preview = m_pView->m_DrawTemplate;
     if (m_bEditExisting) {
         if (preview.m_PunchPoints.size() < 2)
-            return;
+            return true;
         CPoint centre = preview.m_PunchPoints.front();
         ModelToView(&centre);
         preview.MoveByVector(centre.x, centre.y, c.x, c.y);
         preview.MovePunchPointTo(TruncToInt(double(c.x) + r), c.y, 1);
-        return;
+        return true;
     }
     CRubberband& band = m_pView->m_Rubberband;
     ResetTemplatePoints();
@@ -668,17 +673,17 @@ void CInputOutlineDlg::BuildCenterCircle()
         CPunchPointArray points;
         m_pView->DrawOnClient(
             [&](CDC& dc) { band.TakePunchPoints(&dc, CQV518KView::kRubberbandColor, false, points); });
-        m_pView->CommitShapePoints(points);
-    } else {
-        m_pView->DrawOnClient([&](CDC& dc) { band.EraseFeedback(&dc, CQV518KView::kRubberbandColor); });
+        return m_pView->CommitShapePoints(points);
     }
+    m_pView->DrawOnClient([&](CDC& dc) { band.EraseFeedback(&dc, CQV518KView::kRubberbandColor); });
+    return true;
 }
 
-void CInputOutlineDlg::BuildEllipse()
+bool CInputOutlineDlg::BuildEllipse()
 {
     for (int c = 0; c < 4; ++c)
         if (Cell(0, c).size() >= 10)
-            return;
+            return true;
     const double s = m_dScale;
     const CPoint c(TruncToInt(Rounded(Typed(Cell(0, 0)) / s) + double(kOutlineInputOrigin)),
                    TruncToInt(double(kOutlineInputOrigin) - Rounded(Typed(Cell(0, 1)) / s)));
@@ -694,17 +699,25 @@ void CInputOutlineDlg::BuildEllipse()
     if (preview.m_Kind != COutline::kKindEllipse || preview.m_PunchPoints.empty()) {
         if (m_bEditExisting)
             preview = before;
-        return;
+        return true;
     }
     preview.m_Color = before.m_Color;
     preview.m_Connection = before.m_Connection;
     preview.m_Property = before.m_Property;
     preview.m_Reverse = before.m_Reverse;
     if (!m_bEditExisting) {
+        // Its stitches are made within the needle points the design has left.
         const CQV518KDoc& doc = m_pView->Document();
-        preview.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
+        const std::size_t held = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
+        const std::size_t room = held < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held : 0;
+        if (preview.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room) == kGenerateTooMany) {
+            CQV518KDoc::TellCommandDesignTooLarge();
+            ResetTemplatePoints();
+            return false;
+        }
         preview.UpdateGeometry();
     }
+    return true;
 }
 
 void CInputOutlineDlg::AddPreviewToDocument()
@@ -743,14 +756,20 @@ void CInputOutlineDlg::OnOK()
     CQV518KDoc& doc = m_pView->Document();
     if (m_bEditExisting) {
         if (m_nOutline < doc.m_Outlines.size()) {
-            *doc.m_Outlines[m_nOutline] = m_pView->m_DrawTemplate;
+            COutline& outline = *doc.m_Outlines[m_nOutline];
+            COutline before = std::move(outline);
+            outline = m_pView->m_DrawTemplate;
             if (m_pView->m_AutoGenerate) {
                 const bool regenerate =
-                    !doc.m_Outlines[m_nOutline]->m_StitchesEdited ||
+                    !outline.m_StitchesEdited ||
                     AfxMessageBox(LoadViewString(kIdsRegenerateEdited), MB_YESNO | MB_ICONQUESTION) == IDYES;
-                if (regenerate)
-                    m_pView->m_DataEditor.RegenerateOutline(
-                        CSelectObject(CSelectObject::kOutline, m_nOutline));
+                // Stitches past what the design may hold (told once) refuse the edit: the
+                // outline stays as it was and the dialog open on the edited rows.
+                if (regenerate && !m_pView->m_DataEditor.RegenerateOutline(
+                                      CSelectObject(CSelectObject::kOutline, m_nOutline))) {
+                    outline = std::move(before);
+                    return;
+                }
             }
             doc.PushUndoStock();
             doc.SetModifiedFlag(true);

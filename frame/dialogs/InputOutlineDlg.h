@@ -101,12 +101,14 @@ private:
     void OnCoordinateMode(int mode);
     void OnAbsolute() { OnCoordinateMode(0); }
     void OnRelative() { OnCoordinateMode(1); }
-    // False when a row was refused (nothing applied).
+    // False when a row was refused (nothing applied), or the outline's stitches would
+    // pass what the design may hold (told once, nothing built).
     bool OnPreview();
     void OnConfirm();
-    void BuildPointOutline();
-    void BuildCenterCircle();
-    void BuildEllipse();
+    // Each false when the outline's stitches would pass what the design may hold (told).
+    bool BuildPointOutline();
+    bool BuildCenterCircle();
+    bool BuildEllipse();
     void SetupPointColumns();
     void AddColumn(const QString& header, int width);
     void LoadOutlineForEdit();

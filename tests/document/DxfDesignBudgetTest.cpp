@@ -19,6 +19,7 @@
 #include "support/ChildCost.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -310,7 +311,7 @@ QByteArray CurvePolyline(double x, double y)
 
 // Polyline circles of radius 95 mm, each through the origin: 10,000 make a design of
 // 2,000,029 needle points, past the limit only as its stitches are made.
-QByteArray CirclesThroughTheOrigin(int count = 10000)
+QByteArray CirclesThroughTheOrigin(int count)
 {
     QByteArray through;
     for (int i = 0; i < count; ++i) {
@@ -446,10 +447,11 @@ TEST(DxfDesignBudget, RoundHolesAwayFromTheOriginOpenWithTheirOwnStitches)
 }
 
 // Drawings of ordinary size open whole (each a design of tens of thousands of
-// outlines), and one whose stitches pass the limit only as they are made (10,000
-// polyline circles of radius 95 mm, each through the origin: 2,000,029 needle points)
-// is refused with the limit's message the moment it passes it, at a cost of the limit
-// at most (its previews count it as its open makes it: see the table above).
+// outlines), and one whose stitches pass the limit only as they are made (11,000
+// polyline circles of radius 95 mm, each through the origin: a tenth past the limit, as
+// 10,000 make 2,000,029 needle points) is refused with the limit's message the moment it
+// passes it, at a cost of the limit at most (its previews count it as its open makes it:
+// see the table above).
 TEST(DxfDesignBudget, LargeDrawingsOpenWholeOrAreRefusedAtTheLimit)
 {
     using namespace designbudget;
@@ -459,7 +461,7 @@ TEST(DxfDesignBudget, LargeDrawingsOpenWholeOrAreRefusedAtTheLimit)
     for (int i = 0; i < 50000; ++i)
         small += Circle(-190.0 + 380.0 * (i % 250) / 249.0, -190.0 + 380.0 * (i / 250) / 199.0, 1.0);
     const QString smallPath = WriteDrawing(dir, QStringLiteral("small"), small);
-    const QString throughPath = WriteDrawing(dir, QStringLiteral("through"), CirclesThroughTheOrigin());
+    const QString throughPath = WriteDrawing(dir, QStringLiteral("through"), CirclesThroughTheOrigin(11000));
     // The speed check's drawing (bench/dxf_vs_ezdxf.py, make_drawing): mostly lines,
     // then circles, short polylines with a bulge, arcs and ellipses, 1.7 by 1.3 mm apart.
     QByteArray mix;
@@ -497,7 +499,7 @@ TEST(DxfDesignBudget, LargeDrawingsOpenWholeOrAreRefusedAtTheLimit)
     const Case cases[] = {
         {"50,000 circles of radius 1 mm", smallPath, kOpened},
         {"the speed check's 50,000 entities", benchPath, kOpened},
-        {"10,000 polyline circles through the origin", throughPath, kRefused},
+        {"11,000 polyline circles through the origin", throughPath, kRefused},
     };
     for (const Case& c : cases) {
         int outcome = -1;
@@ -638,11 +640,13 @@ TEST(DxfDesignBudget, TheOpenIsRefusedTheMomentWhatItMakesPassesTheLimit)
     EXPECT_EQ(made.outlines, 0u);
     EXPECT_EQ(open(false, {apart.outlines - 1, apart.needlePoints}, &made), kDesignTooLarge);
     EXPECT_EQ(made.outlines, 0u);
-    // Joined: the outlines first made and the joined ones made again are each held to it.
-    const CDesignCount both{apart.outlines, std::max(apart.needlePoints, joined.needlePoints)};
-    EXPECT_GE(open(true, both, &made), 0);
+    // Joined: what the join leaves is counted, its outlines and their stitches.
+    EXPECT_GE(open(true, joined, &made), 0);
+    EXPECT_EQ(made.outlines, joined.outlines);
     EXPECT_EQ(made.needlePoints, joined.needlePoints);
-    EXPECT_EQ(open(true, {both.outlines, both.needlePoints - 1}, &made), kDesignTooLarge);
+    EXPECT_EQ(open(true, {joined.outlines, joined.needlePoints - 1}, &made), kDesignTooLarge);
+    EXPECT_EQ(made.outlines, 0u);
+    EXPECT_EQ(open(true, {joined.outlines - 1, joined.needlePoints}, &made), kDesignTooLarge);
     EXPECT_EQ(made.outlines, 0u);
     EXPECT_TRUE(boxes.Boxes().empty());
 }
@@ -851,4 +855,129 @@ TEST(DxfDesignBudget, TheLayerChoicePaintsAtOnceAndMarksTheLayerWhenItsCountEnds
         // painting threads have started here.
         EXPECT_EQ(OpenThroughTheChoiceAndTell(c.path, c.button, c.path == through), c.expected) << c.name;
     }
+}
+
+namespace designbudget {
+
+// `rows` rows of `perRow` lines of `length` mm end to end, centred on the origin (so the
+// open moves none of them) and `gap` mm apart, each row sewn from its left end.
+QByteArray RowsOfLines(int rows, int perRow, double length, double gap)
+{
+    QByteArray text;
+    const double left = -length * perRow / 2.0;
+    for (int r = 0; r < rows; ++r) {
+        const double y = (r - (rows - 1) / 2.0) * gap;
+        for (int i = 0; i < perRow; ++i)
+            text += Line(left + length * i, y, left + length * (i + 1), y);
+    }
+    return text;
+}
+
+// Opens the drawing with "Outlines are connected automatically" as chosen: its status,
+// and what the design holds after it.
+short OpenJoined(const QString& path, bool connect, CDesignCount* made)
+{
+    GetAppServices().m_DxfLayers = {QStringLiteral("0")};
+    GetAppServices().m_DxfConnect = connect;
+    CQV518KDoc doc;
+    const short status = doc.ReadDxfFile(path);
+    GetAppServices().m_DxfConnect = false;
+    *made = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    return status;
+}
+
+// Checks "Outlines are connected automatically" in the layer choice once it is the
+// modal box, then clicks OK (as AcceptLayerDialog gives up, so does this).
+void AcceptLayerDialogJoined()
+{
+    auto* timer = new QTimer;
+    auto* tries = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog->objectName() == QString::number(CLayerSelDlg::IDD)) {
+            dialog->findChild<QCheckBox*>(QString::number(CLayerSelDlg::IDC_CONNECT_AUTO))->setChecked(true);
+            dialog->findChild<QPushButton*>(QString::number(IDOK))->click();
+        } else if (++*tries < 12000) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete tries;
+    });
+    timer->start(10);
+}
+
+} // namespace designbudget
+
+// With "Outlines are connected automatically" what is counted is what the join leaves,
+// counted by the join itself, not the paths before it. Lines of a whole number of 2 mm
+// stitches (the default pitch, no tacks) sew a stitch every 2 mm and one at the start:
+// - 70,000 lines of 2 mm end to end in 700 rows: apart, 70,000 outlines, more than a
+//   design holds; joined, 700 rows of 200 mm, 101 needle points each: 70,700.
+// - 19,802 lines of 200 mm in 9,901 rows of two: apart, 101 needle points each,
+//   2,000,002; joined, 9,901 rows of 400 mm, 201 each: 1,990,101.
+// - 9,950 rows of two (1,999,950 joined) and a line of 100 mm (51): 2,000,001, one past
+//   the limit; with a line of 98 mm (50) instead, 2,000,000 exactly.
+TEST(DxfDesignBudget, JoinedDrawingsAreCountedAsTheJoinLeavesThem)
+{
+    using namespace designbudget;
+    designbudget::ClearChoice clear;
+    RegisterDocumentStrings();
+    CMessageBoxRecorder boxes;
+    QTemporaryDir dir;
+    const QString rows = WriteDrawing(dir, QStringLiteral("rows"), RowsOfLines(700, 100, 2.0, 0.5));
+    const QString pairs = WriteDrawing(dir, QStringLiteral("pairs"), RowsOfLines(9901, 2, 200.0, 0.04));
+    const QByteArray fullRows = RowsOfLines(9950, 2, 200.0, 0.04);
+    const QString past = WriteDrawing(dir, QStringLiteral("past"), fullRows + Line(-50, 0.02, 50, 0.02));
+    const QString limit = WriteDrawing(dir, QStringLiteral("limit"), fullRows + Line(-49, 0.02, 49, 0.02));
+    struct Case
+    {
+        const char* name;
+        QString path;
+        bool connect;
+        short status;
+        CDesignCount made;
+    };
+    const Case cases[] = {
+        {"70,000 short lines apart", rows, false, kDesignTooLarge, {}},
+        {"70,000 short lines joined", rows, true, 0, {700, 70700}},
+        {"19,802 long lines apart", pairs, false, kDesignTooLarge, {}},
+        {"19,802 long lines joined", pairs, true, 0, {9901, 1990101}},
+        {"joined, one needle point past the limit", past, true, kDesignTooLarge, {}},
+        {"joined, at the limit", limit, true, 0, {9951, kMaxDesignNeedlePoints}},
+    };
+    for (const Case& c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        CDesignCount made;
+        EXPECT_EQ(OpenJoined(c.path, c.connect, &made), c.status) << c.name;
+        EXPECT_EQ(made.outlines, c.made.outlines) << c.name;
+        EXPECT_EQ(made.needlePoints, c.made.needlePoints) << c.name;
+        std::printf("%s: %zu outlines, %zu needle points, %.1f s\n", c.name, made.outlines, made.needlePoints,
+                    timer.elapsed() / 1000.0);
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    // Imported joined into a design of outlines without stitches: 700 more fit one of
+    // 64,835 (65,535 then), not one of 64,836; refused, the design and the waiting
+    // outlines stay as they were.
+    for (const bool fits : {true, false}) {
+        CQV518KDoc doc;
+        for (std::size_t i = 0; i < kMaxDesignOutlines - 700 + (fits ? 0 : 1); ++i)
+            doc.m_Outlines.push_back(std::make_unique<COutline>());
+        const std::size_t held = doc.m_Outlines.size();
+        COutlineArray waiting;
+        designbudget::AcceptLayerDialogJoined();
+        const short status = doc.ImportDxf(rows, waiting);
+        EXPECT_EQ(doc.m_Outlines.size(), held);
+        if (fits) {
+            EXPECT_GE(status, 0);
+            EXPECT_EQ(CQV518KDoc::CountOutlines(waiting).outlines, 700u);
+            EXPECT_EQ(CQV518KDoc::CountOutlines(waiting).needlePoints, 70700u);
+        } else {
+            EXPECT_EQ(status, kDesignTooLarge);
+            EXPECT_TRUE(waiting.empty());
+        }
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
 }

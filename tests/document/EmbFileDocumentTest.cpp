@@ -359,6 +359,46 @@ TEST(EmbFileDocument, MultipleShapesAskAndRegenerateOnYes)
     }
 }
 
+// On Yes the shapes are sewn again within the budget the open gives them, what the design
+// has left: at exactly what they make they are added; with one needle point less nothing
+// of the record is added and the refusal is reported (the open then refuses the file).
+TEST(EmbFileDocument, MultipleShapesAreSewnAgainWithinTheBudget)
+{
+    const CPunchPointArray points{P(1000, 500, PP_CIRCLE_3POINT), P(1500, 1000, PP_CIRCLE_3POINT),
+                                  P(1000, 1500, PP_CIRCLE_3POINT), P(4000, 4000, PP_LINE)};
+    EmbOutlineHeadValues head;
+    head.kind = COutline::kKindOpen;
+    stEMBAREA_PTNHEADER header;
+    header.type = 1;
+    header.connection = 2;
+    const auto build = [&](std::size_t budget, CQV518KDoc& doc, bool* tooMany) {
+        CNeedlePointArray needles(2);
+        needles[1].x = 10;
+        CMessageBoxRecorder recorder;
+        recorder.Reply(IDYES);
+        const bool built =
+            doc.BuildEmbOutline(240, header, head, points, needles, false, nullptr, budget, tooMany);
+        EXPECT_EQ(recorder.Boxes().size(), 1u);
+        return built;
+    };
+    CQV518KDoc whole;
+    bool tooMany = true;
+    ASSERT_TRUE(build(COutline::kNoBudget, whole, &tooMany));
+    EXPECT_FALSE(tooMany);
+    const std::size_t made = CQV518KDoc::CountOutlines(whole.m_Outlines).needlePoints;
+    ASSERT_GT(made, 4u);
+    CQV518KDoc exact;
+    EXPECT_TRUE(build(made, exact, &tooMany));
+    EXPECT_FALSE(tooMany);
+    EXPECT_EQ(CQV518KDoc::CountOutlines(exact.m_Outlines).needlePoints, made);
+    for (const std::size_t budget : {made - 1, std::size_t{0}}) {
+        CQV518KDoc past;
+        EXPECT_FALSE(build(budget, past, &tooMany)) << budget;
+        EXPECT_TRUE(tooMany) << budget;
+        EXPECT_TRUE(past.m_Outlines.empty()) << budget;
+    }
+}
+
 TEST(EmbFileDocument, SingleShapeNeverAsks)
 {
     const CPunchPointArray points{P(0, 0, PP_START), P(100, 0, PP_LINE)};

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace stitchtest;
@@ -177,7 +176,8 @@ TEST(NeedleBudget, AWalkOfMillionsOfPointsStopsPastItsBudget)
 // A generation under a stop that is set ends as one past its budget, with or without a
 // budget, the caller's points untouched; under one not set, or none, it makes what it
 // always makes. A stop set while a walk of hundreds of millions of points runs (no
-// budget at all) ends it within moments (the only way it ends here).
+// budget at all) ends it at the next point it makes (the only way it ends here): the
+// stop is set once the walk has made a million points, by the walk's own count.
 TEST(NeedleBudget, AGenerationEndsOnceItsStopIsSet)
 {
     const Case c{"open polyline", Polyline({{-3000, -3000}, {2500, -1000}, {-200, 3100}}), Running(10), 0, 2};
@@ -205,13 +205,13 @@ TEST(NeedleBudget, AGenerationEndsOnceItsStopIsSet)
     }
 
     const Case endless{"running", AcrossTheRange(30000), Running(1), 0, 29999};
-    std::thread setter([&stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        stop = true;
-    });
+    constexpr std::size_t kAt = 1'000'000;
     const CGenerationStop scope(&stop);
+    CGenerationStopAt at(&stop, kAt);
     CNeedlePointArray out = Sentinel();
     EXPECT_EQ(Generate(endless, out, kNoNeedleBudget), kGenerateTooMany);
     EXPECT_EQ(out, Sentinel());
-    setter.join();
+    EXPECT_TRUE(stop);
+    // The point after the one that set the stop was refused: the walk went no further.
+    EXPECT_EQ(at.Counted(), kAt);
 }

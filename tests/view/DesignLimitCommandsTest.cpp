@@ -9,6 +9,7 @@
 #include "model/StitchData.h"
 #include "patterns/PatternRecords.h"
 #include "platform/Resources.h"
+#include "view/ViewKeyCodes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,9 +55,11 @@ struct DesignLimits : ToolViewFixture
         std::optional<SInputPoint> AskInputPoint(CQV518KView*, double, int) override { return point; }
         std::optional<SOffset> AskOffset(CQV518KView*) override { return offset; }
         std::optional<QString> AskImportFile(CQV518KView*) override { return importPath; }
+        std::optional<SResize> AskResize(CQV518KView*, double, double) override { return resize; }
         std::optional<SInputPoint> point;
         std::optional<SOffset> offset;
         std::optional<QString> importPath;
+        std::optional<SResize> resize;
     };
 
     void SetUp() override
@@ -550,5 +553,184 @@ TEST_F(DesignLimits, SewingAgainAtASmallerPitchIsTakenToTheLimitAndRefusedPast)
             EXPECT_EQ(doc.m_Outlines[1]->m_NeedlePoints, fine.m_NeedlePoints);
             EXPECT_EQ(doc.m_UndoStocks.size(), kept.snapshots + 1);
         }
+    }
+}
+
+namespace {
+
+// An edit of outlines of punch points whose stitches grow: the outlines it works on
+// (added after a stitch-only filler, outline 0), the mode and selection it starts from,
+// and the edit itself, through the view's command or key as a user gives it.
+struct SGrowingEdit
+{
+    const char* name;
+    std::vector<COutline> targets;
+    std::function<void(DesignLimits&)> select;
+    std::function<void(DesignLimits&)> edit;
+};
+
+} // namespace
+
+// Every edit whose outlines are sewn again is refused whole once their new stitches would
+// pass the limit: the design, its history, its selection and every outline it touched
+// stay as they were, with one box; exactly at the limit it is taken. What each edit adds
+// is found by making it first in a design with room (its needle points counted before
+// and after), then the filler is sized to leave one needle point too few, and none.
+TEST_F(DesignLimits, EditsWhoseStitchesGrowAreRefusedWholePastTheLimit)
+{
+    view->m_AutoGenerate = true;
+    // Lines of 10 mm at the default 2 mm pitch (800 model units of 0.0125 mm). Edits that
+    // shorten a path (a corner smoothed) or leave it as it is (a point put into a line)
+    // still sew it again: at the 1 mm pitch its property took while its stitches stayed
+    // at 2 mm.
+    const COutline line = ToolPath({CPoint(-8000, 0), CPoint(-7200, 0)}, true, doc);
+    const COutline other = ToolPath({CPoint(-8000, 2000), CPoint(-7200, 2000)}, true, doc);
+    const COutline vee = ToolPath({CPoint(-8000, 4000), CPoint(-7200, 4800), CPoint(-6400, 4000)}, true, doc);
+    const COutline path =
+        ToolPath({CPoint(-20000, 0), CPoint(-10000, 0), CPoint(0, 0), CPoint(10000, 0)}, true, doc);
+    COutline fine = line;
+    fine.m_Property.m_RunningPitch = 10;
+    COutline fineVee = vee;
+    fineVee.m_Property.m_RunningPitch = 10;
+    const auto points = [](WORD outline, UINT index) {
+        return [outline, index](DesignLimits& t) {
+            t.view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+            CSelectObject entry(CSelectObject::kPunchPoints, outline);
+            entry.m_pIndices = CUIntArray{index};
+            t.view->m_Selecter.m_aSelection = {entry};
+        };
+    };
+    const auto outlines = [](std::vector<WORD> which) {
+        return [which](DesignLimits& t) {
+            t.view->m_Selecter.m_aSelection.clear();
+            for (const WORD i : which)
+                t.view->m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, i);
+            t.view->m_SetState.Update(ID_TOOL_SELECT);
+        };
+    };
+    const auto run = [](UINT id) { return [id](DesignLimits& t) { t.Run(id); }; };
+    const SGrowingEdit edits[] = {
+        {"the line's end moved outward by the arrow key",
+         {line},
+         points(1, 1),
+         [](DesignLimits& t) { t.view->m_DataEditor.EditSelection(kVkRight); }},
+        {"the end points of two lines moved together",
+         {line, other},
+         [](DesignLimits& t) {
+             t.view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+             CSelectObject a(CSelectObject::kPunchPoints, 1), b(CSelectObject::kPunchPoints, 2);
+             a.m_pIndices = CUIntArray{1};
+             b.m_pIndices = CUIntArray{1};
+             t.view->m_Selecter.m_aSelection = {a, b};
+         },
+         [](DesignLimits& t) { t.view->m_DataEditor.EditSelection(kVkRight); }},
+        {"a punch point added", {fine}, points(1, 0), run(ID_MODIFY_ADD_PUNCH_POINT)},
+        {"a corner smoothed", {fineVee}, points(1, 1), run(ID_MODIFY_SMOOTH)},
+        {"an open path closed", {vee}, outlines({1}), run(ID_MODIFY_CONCATENATE)},
+        {"two lines concatenated", {line, other}, outlines({1, 2}), run(ID_MODIFY_CONCATENATE)},
+        {"two lines resized to twice their size with their pitch",
+         {line, other},
+         outlines({1, 2}),
+         [](DesignLimits& t) {
+             t.limitFrame.resize = CFrameServices::SResize{true, false, 0.0, 2.0, 2.0, true};
+             t.Run(ID_MODIFY_RESIZE);
+         }},
+        {"a section sewn with 300 stitches",
+         {path},
+         outlines({1}),
+         [](DesignLimits& t) { t.view->m_DataEditor.GenerateByStitchNumber(1, 2, 300); }},
+        {"an offset copy",
+         {vee},
+         outlines({1}),
+         [](DesignLimits& t) {
+             t.limitFrame.offset = CFrameServices::SOffset{};
+             t.Run(ID_MODIFY_OFFSET);
+         }},
+        {"a line drawn",
+         {line},
+         outlines({}),
+         [](DesignLimits& t) {
+             t.view->m_ToolState.m_ShapeKind = CToolState::kShapeStraightLine;
+             t.view->m_OpenOutline = true;
+             CPunchPointArray drawn{CPunchPoint(0, 800, PP_START), CPunchPoint(4000, 800, PP_LINE)};
+             t.view->CommitShapePoints(drawn);
+         }},
+    };
+    for (const SGrowingEdit& e : edits) {
+        SCOPED_TRACE(e.name);
+        // Outline 0 holds `filler` needle points, the edit's outlines follow.
+        const auto prepare = [&](std::size_t filler) {
+            view->m_Selecter.ClearSelection(false);
+            doc.m_Outlines.clear();
+            doc.m_Outlines.push_back(Stitches(filler, -30000));
+            for (const COutline& target : e.targets)
+                doc.m_Outlines.push_back(std::make_unique<COutline>(target));
+            Settle();
+            e.select(*this);
+        };
+        prepare(10);
+        const CDesignCount probe = Count();
+        e.edit(*this);
+        ASSERT_TRUE(boxes.Boxes().empty());
+        const std::size_t own = probe.needlePoints - 10;
+        ASSERT_GT(Count().needlePoints, probe.needlePoints) << "the edit adds needle points";
+        const std::size_t after = Count().needlePoints - 10;
+        std::printf("%s: %zu needle points, %zu after the edit\n", e.name, own, after);
+        const std::size_t outlinesAfter = Count().outlines;
+
+        prepare(kPoints - after + 1);
+        std::vector<COutline> before;
+        for (const auto& o : doc.m_Outlines)
+            before.push_back(*o);
+        const Kept kept(*this);
+        e.edit(*this);
+        ExpectRefused(kept, e.name);
+        ASSERT_EQ(doc.m_Outlines.size(), before.size());
+        for (std::size_t i = 1; i < before.size(); ++i) {
+            EXPECT_TRUE(doc.m_Outlines[i]->m_PunchPoints == before[i].m_PunchPoints) << i;
+            EXPECT_TRUE(doc.m_Outlines[i]->m_NeedlePoints == before[i].m_NeedlePoints) << i;
+        }
+        EXPECT_EQ(Count().needlePoints, kPoints - after + 1 + own);
+
+        prepare(kPoints - after);
+        const std::size_t snapshots = doc.m_UndoStocks.size();
+        e.edit(*this);
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_EQ(Count().needlePoints, kPoints);
+        EXPECT_EQ(Count().outlines, outlinesAfter);
+        EXPECT_EQ(doc.m_UndoStocks.size(), snapshots + 1);
+        boxes.Clear();
+    }
+}
+
+// A drag of the tracker over several outlines scales them all and sews them again
+// together: past the limit it shows one box, not one an outline, and leaves every outline
+// as it was, none only stretched; the tracker frames the selection as before.
+TEST_F(DesignLimits, ADragResizeOfManyOutlinesIsRefusedWithOneBox)
+{
+    view->m_AutoGenerate = true;
+    // Five lines of six needle points each become five of 26: 100 more than the room.
+    doc.m_Outlines.push_back(Stitches(kPoints - 130 + 10, -30000));
+    for (int i = 0; i < 5; ++i)
+        doc.m_Outlines.push_back(std::make_unique<COutline>(
+            ToolPath({CPoint(-8000, 1000 * i), CPoint(-7200, 1000 * i)}, true, doc)));
+    Settle();
+    Select({1, 2, 3, 4, 5});
+    ASSERT_LT(Count().needlePoints, kPoints);
+    std::vector<COutline> before;
+    for (const auto& o : doc.m_Outlines)
+        before.push_back(*o);
+    CDataEditor& ed = view->m_DataEditor;
+    ed.GetSelectionRect(view->m_PrevTrackerRect, true, true);
+    view->m_Tracker.m_rect = view->m_PrevTrackerRect;
+    view->m_Tracker.m_rect.right += 4 * view->m_Tracker.m_rect.Width();
+    const Kept kept(*this);
+    bool refused = false;
+    EXPECT_FALSE(ed.ResizeSelection(false, true, 1.0, 1.0, &refused));
+    EXPECT_TRUE(refused);
+    ExpectRefused(kept, "five lines five times as long");
+    for (std::size_t i = 1; i < before.size(); ++i) {
+        EXPECT_TRUE(doc.m_Outlines[i]->m_PunchPoints == before[i].m_PunchPoints) << i;
+        EXPECT_TRUE(doc.m_Outlines[i]->m_NeedlePoints == before[i].m_NeedlePoints) << i;
     }
 }

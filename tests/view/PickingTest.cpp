@@ -1,6 +1,10 @@
 #include "ToolViewFixture.h"
 
+#include "document/DocumentStrings.h"
+#include "document/EditorStringIds.h"
+#include "model/DesignLimits.h"
 #include "platform/Icon.h"
+#include "platform/Resources.h"
 #include "view/ViewStrings.h"
 
 #include <QAction>
@@ -387,6 +391,44 @@ TEST_F(Picking, APickingMenuCountsOnlyItsOwnItems)
     EXPECT_TRUE(before.Matches(doc)) << "nothing inserted";
     EXPECT_EQ(Snapshots(), snapshots);
     EXPECT_FALSE(doc.IsModified());
+}
+
+// A point put on a stitch is one needle point more: in a design holding all it may the
+// click is refused with one box and nothing changes, the tool going on; with room for
+// one, the next click puts it in and the design holds exactly what it may.
+TEST_F(Picking, AddPointIsRefusedInADesignHoldingAllItMay)
+{
+    RegisterDocumentStrings();
+    doc.AddOutline(PickingStitches({{-4000, 0}, {4000, 0}}), false);
+    COutline filler;
+    filler.m_DataType = COutline::kDataStitchOnly;
+    filler.m_NeedlePoints.resize(kMaxDesignNeedlePoints - 2);
+    for (std::size_t i = 0; i < filler.m_NeedlePoints.size(); ++i) {
+        filler.m_NeedlePoints[i].x = -32000 + static_cast<int>(i % 16000) * 4;
+        filler.m_NeedlePoints[i].y = -30000 + static_cast<int>(i / 16000) * 4;
+    }
+    filler.UpdateGeometry();
+    doc.AddOutline(std::move(filler), false);
+    const size_t snapshots = Commit();
+    view->CenterOnLogicalPoint(16384, 16384);
+    const QPoint at = Device({0, 0});
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, at); });
+    script.Then(PickingScript::kLoop, [&] {
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
+        EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), 2u);
+        EXPECT_EQ(Snapshots(), snapshots);
+        doc.m_Outlines[1]->m_NeedlePoints.pop_back();
+        QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, at);
+    });
+    script.Then(PickingScript::kLoop, [&] { RightClick(at); });
+    Run(ID_MODIFY_ADD_POINT);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), 3u);
+    EXPECT_EQ(CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints, kMaxDesignNeedlePoints);
+    EXPECT_EQ(Snapshots(), snapshots + 1);
 }
 
 TEST_F(Picking, AddPointOnOneStitchInsertsAtOnce)

@@ -7,12 +7,16 @@
 #include "DialogTestSupport.h"
 
 #include "controls/ListCtrl.h"
+#include "document/DocumentStrings.h"
+#include "document/EditorStringIds.h"
 #include "document/QV518KDoc.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/dialogs/InputOutlineDlg.h"
+#include "model/DesignLimits.h"
 #include "model/Outline.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "support/PlatformSandbox.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
@@ -315,6 +319,80 @@ TEST_F(InputOutline, CenterCircleFromOneRow)
     EXPECT_EQ(doc->m_Outlines[0]->m_Kind, COutline::kKindCircle);
     // Centre (10, -5) mm: model (800, 400).
     EXPECT_EQ(PunchPoints(0).front(), CPoint(800, 400));
+}
+
+} // namespace input_outline_test
+
+namespace input_outline_test {
+
+// A stitch-only outline of `points` needle points 4 model units apart, far from where
+// the tests type their outlines.
+std::unique_ptr<COutline> Filler(size_t points)
+{
+    auto outline = std::make_unique<COutline>();
+    outline->m_DataType = COutline::kDataStitchOnly;
+    outline->m_NeedlePoints.resize(points);
+    for (size_t i = 0; i < points; ++i) {
+        outline->m_NeedlePoints[i].x = -32000 + int(i % 16000) * 4;
+        outline->m_NeedlePoints[i].y = -30000 + int(i / 16000) * 4;
+    }
+    outline->UpdateGeometry();
+    return outline;
+}
+
+// Typed outlines have their stitches made within the needle points the design has left:
+// a line of 10 mm (six needle points at the 2 mm pitch) is refused by OK with one box
+// when five are left, the rows staying for another try, and added when six are; an
+// outline edited to a length whose stitches pass the room is refused too, the outline and
+// the history as they were and the dialog open.
+TEST_F(InputOutline, TypedOutlinesPastTheDesignsRoomAreRefusedWithOneBox)
+{
+    RegisterDocumentStrings();
+    doc->m_Outlines.push_back(Filler(kMaxDesignNeedlePoints - 5));
+    doc->PushUndoStock();
+    const size_t snapshots = doc->m_UndoStocks.size();
+    Run(ID_SHAPE_STRAIGHT_LINE, [this, snapshots](CInputOutlineDlg& dialog) {
+        TypeRows(dialog, {{"0", "0"}, {"10", "0"}});
+        Click(dialog, IDOK);
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
+        EXPECT_EQ(doc->m_Outlines.size(), 1u);
+        EXPECT_EQ(doc->m_UndoStocks.size(), snapshots);
+        EXPECT_EQ(dialog.m_listPoints->GetItemText(1, 0), Localised("10"));
+        // One needle point more room, and the same rows are taken.
+        doc->m_Outlines[0]->m_NeedlePoints.pop_back();
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    ASSERT_EQ(doc->m_Outlines.size(), 2u);
+    EXPECT_EQ(doc->m_Outlines[1]->m_NeedlePoints.size(), 6u);
+    EXPECT_EQ(CQV518KDoc::CountOutlines(doc->m_Outlines).needlePoints, kMaxDesignNeedlePoints);
+    EXPECT_EQ(doc->m_UndoStocks.size(), snapshots + 1);
+
+    // The design at the limit: the polygon's point moved 20 mm out sews more.
+    boxes.Clear();
+    doc->m_Outlines.pop_back();
+    AddPolygon();
+    view->m_Selecter.m_aSelection.assign(1, CSelectObject(CSelectObject::kOutline, WORD{1}));
+    COutline& polygon = *doc->m_Outlines[1];
+    polygon.GenerateStitches(doc->m_MaxPitch, doc->m_MinPitch, doc->m_Scale);
+    doc->m_Outlines[0]->m_NeedlePoints.resize(kMaxDesignNeedlePoints - polygon.m_NeedlePoints.size());
+    const COutline before = polygon;
+    const size_t editSnapshots = doc->m_UndoStocks.size();
+    Run(0, [this, &before, editSnapshots](CInputOutlineDlg& dialog) {
+        TypeCell(dialog, 1, 0, "30");
+        Click(dialog, IDOK);
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
+        EXPECT_TRUE(doc->m_Outlines[1]->m_PunchPoints == before.m_PunchPoints);
+        EXPECT_TRUE(doc->m_Outlines[1]->m_NeedlePoints == before.m_NeedlePoints);
+        EXPECT_EQ(doc->m_UndoStocks.size(), editSnapshots);
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_TRUE(doc->m_Outlines[1]->m_PunchPoints == before.m_PunchPoints);
+    EXPECT_EQ(CQV518KDoc::CountOutlines(doc->m_Outlines).needlePoints, kMaxDesignNeedlePoints);
 }
 
 } // namespace input_outline_test
