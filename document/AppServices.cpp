@@ -59,11 +59,20 @@ void CAppServices::LoadSettings()
     m_CurrentDirectory = GetDataFolder();
     m_AllFolder = GetProfileString(kFolderInfo, QStringLiteral("ALL"), documents);
 
-    m_DxfUnit = GetProfileInt(kSettings, QStringLiteral("DXF Unit"), 0);
-
-    m_MinPitch = GetHundredths(QStringLiteral("Minimum Pitch"), 5);
-    m_MaxPitch = GetHundredths(QStringLiteral("Maximum Pitch"), 2000);
+    const CDrawingSettings drawing = ReadDrawingSettings();
+    m_DxfUnit = drawing.dxfUnit;
+    m_MinPitch = drawing.minPitch;
+    m_MaxPitch = drawing.maxPitch;
     m_MaxLength = GetHundredths(QStringLiteral("Maximum Length"), 2000);
+}
+
+CAppServices::CDrawingSettings CAppServices::ReadDrawingSettings()
+{
+    CDrawingSettings drawing;
+    drawing.dxfUnit = GetProfileInt(kSettings, QStringLiteral("DXF Unit"), 0);
+    drawing.minPitch = GetHundredths(QStringLiteral("Minimum Pitch"), 5);
+    drawing.maxPitch = GetHundredths(QStringLiteral("Maximum Pitch"), 2000);
+    return drawing;
 }
 
 void CAppServices::SaveSettings(int group)

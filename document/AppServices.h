@@ -22,6 +22,15 @@ class CAppServices
 public:
     // Reads the settings the document uses, each with its default when absent.
     void LoadSettings();
+    // The settings an open of a drawing reads (LoadSettings reads them into the members
+    // below), as the settings file holds them now: the DXF unit and the pitches.
+    struct CDrawingSettings
+    {
+        int dxfUnit = 0;
+        double minPitch = 0.05;
+        double maxPitch = 20.0;
+    };
+    static CDrawingSettings ReadDrawingSettings();
     // Writes one group of settings; group 1 is the "Folder Info" section.
     void SaveSettings(int group);
     // Remembers the design file just opened (an ".ema" copy is never remembered).

@@ -41,6 +41,22 @@ void Reverse(COutline& o)
     o.ReverseDirection();
 }
 
+// How the design takes a drawing (fitted or at its scale, with its pitches and what it
+// holds, with stitches or as image outlines), for the layer choice's marks.
+CDxfOpenSettings LayerChoiceSettings(const CQV518KDoc& doc, bool fitScale, CDesignCount held, bool stitches)
+{
+    CDxfOpenSettings settings;
+    settings.unit = doc.m_Scale * 0.5;
+    settings.fitScale = fitScale;
+    settings.millimetres = GetAppServices().m_DxfUnit != 1;
+    settings.maxPitch = doc.m_MaxPitch;
+    settings.minPitch = doc.m_MinPitch;
+    settings.held = held;
+    settings.limit = doc.m_DrawingLimit;
+    settings.stitches = stitches;
+    return settings;
+}
+
 } // namespace
 
 short CQV518KDoc::WriteDxfFile(const QString& path)
@@ -218,6 +234,7 @@ try {
     CAppServices& app = GetAppServices();
     if (app.m_DxfLayers.isEmpty() && app.m_DxfColours.empty()) {
         CLayerSelDlg dialog;
+        dialog.SetOpenSettings(LayerChoiceSettings(*this, true, CountOutlines(m_Outlines), true));
         // When the dialog cannot read the drawing, the opening goes on without a
         // choice, so the read or the conversion below reports its own status.
         if (dialog.ReadDxfFile(path) >= 0) {
@@ -286,7 +303,12 @@ try {
     std::vector<DWORD> colours;
     bool connect = false;
     {
+        CDesignCount held = CountOutlines(m_Outlines);
+        const CDesignCount waiting = CountOutlines(out);
+        held.outlines += waiting.outlines;
+        held.needlePoints += waiting.needlePoints;
         CLayerSelDlg dialog;
+        dialog.SetOpenSettings(LayerChoiceSettings(*this, false, held, true));
         if (dialog.ReadDxfFile(path) >= 0) {
             if (dialog.exec() != QDialog::Accepted)
                 return kCancelled;
@@ -328,6 +350,7 @@ try {
 bool CQV518KDoc::ImportDxfAsImage(const QString& path)
 try {
     CLayerSelDlg dialog;
+    dialog.SetOpenSettings(LayerChoiceSettings(*this, true, {}, false));
     // A drawing the layer choice cannot read is refused with its reason, as an open is.
     if (const short readable = dialog.ReadDxfFile(path); readable < 0) {
         ShowFileErrorMessage(readable);

@@ -1,13 +1,11 @@
 #include "document/DxfImportDialogs.h"
 
 #include "document/DocumentStrings.h"
-#include "model/DesignLimits.h"
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
 #include "platform/DialogUnits.h"
 #include "platform/MessageBox.h"
 #include "platform/WorkerThread.h"
-#include "stitch/DrawingOutlines.h"
 
 #include <QBitmap>
 #include <QCache>
@@ -82,15 +80,16 @@ QRgb ToRgb(COLORREF c)
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-// A layer's shapes as its preview draws them: converted at the scale (millimetres per
-// view unit), and whether they alone would make more than one design may hold: -1
+// A layer's shapes as its preview draws them: converted at the unit (millimetres per
+// model unit) as its open converts them, and whether they alone would make more than the
+// design has room for: -1
 // until the marks' count (CLayerMarkCount) has counted them on its thread and handed
 // the mark to the interface thread, which alone reads and writes it; the shapes are not
 // changed once the list holds them.
 struct CLayerPreviewData
 {
     CShapeList shapes;
-    double scale = 0.0;
+    double unit = 0.0;
     int overLimit = -1;
 };
 
@@ -200,21 +199,19 @@ class CLayerMarkCount
 public:
     using CLayers = std::vector<std::shared_ptr<CLayerPreviewData>>;
 
-    CLayerMarkCount(CLayers layers, std::function<void(std::size_t, bool)> counted)
+    CLayerMarkCount(CLayers layers, const CDxfOpenSettings& settings,
+                    std::function<void(std::size_t, bool)> counted)
         : m_Layers(std::make_shared<const CLayers>(std::move(layers)))
     {
         auto shared = m_Layers;
         auto stop = m_Stop;
         try {
-            m_Thread = std::make_unique<platform::CWorkerThread>([shared, stop, counted] {
+            m_Thread = std::make_unique<platform::CWorkerThread>([shared, stop, settings, counted] {
                 for (std::size_t i = 0; i < shared->size() && !stop->load(); ++i) {
                     const CLayerPreviewData& layer = *(*shared)[i];
                     try {
-                        const bool over =
-                            layer.scale > 0.0 &&
-                            !FitsOneDesign({}, CountDrawingDesign(
-                                                   layer.shapes, layer.scale,
-                                                   {kMaxDesignOutlines, kMaxDesignNeedlePoints}, stop.get()));
+                        const bool over = layer.unit > 0.0 &&
+                                          CDXF::PassesLimit(layer.shapes, layer.unit, settings, stop.get());
                         if (stop->load())
                             return;
                         counted(i, over);
@@ -324,9 +321,10 @@ short CLayerSelDlg::ReadDxfFile(const QString& path)
     const short status = m_Dxf.ReadFile(path);
     if (status < 0)
         return status;
-    double unit = 0.025;
+    double unit = m_Open.unit;
     CShapeList shapes;
-    const short converted = m_Dxf.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes);
+    const short converted =
+        m_Dxf.ConvertToShapes(nullptr, nullptr, m_Open.millimetres, m_Open.fitScale, &unit, shapes);
     if (converted < 0)
         return converted;
     // The reader's warnings are shown by the import itself, not here.
@@ -380,7 +378,8 @@ void CLayerSelDlg::FillLayerList(const QStringList& names)
     m_Marks.reset();
     m_LayerList->clear();
     // Every layer in one walk of the drawing, each converted alone as its preview needs.
-    std::vector<CDXF::CLayerShapes> layers = m_Dxf.ConvertEachLayer(names, &m_Colours, true, true, 0.025);
+    std::vector<CDXF::CLayerShapes> layers =
+        m_Dxf.ConvertEachLayer(names, &m_Colours, m_Open.millimetres, m_Open.fitScale, m_Open.unit);
     std::vector<qsizetype> shown;
     shown.reserve(layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -397,7 +396,7 @@ void CLayerSelDlg::FillLayerList(const QStringList& names)
         CDXF::CLayerShapes& converted = layers[static_cast<std::size_t>(i)];
         auto layer = std::make_shared<CLayerPreviewData>();
         layer->shapes = std::move(converted.shapes);
-        layer->scale = converted.unit * 2.0;
+        layer->unit = converted.unit;
         counted.push_back(layer);
         keys.push_back(cache->next);
         auto* item = new QListWidgetItem(QIcon(new CLayerPreviewEngine(layer, cache, cache->next++)),
@@ -409,8 +408,8 @@ void CLayerSelDlg::FillLayerList(const QStringList& names)
     // dropped and the list repainted, on the interface thread. The list outlives the
     // count (StopLayerMarks waits for it before the list goes).
     QListWidget* list = m_LayerList;
-    m_Marks =
-        std::make_unique<CLayerMarkCount>(counted, [list, cache, keys, counted](std::size_t i, bool over) {
+    m_Marks = std::make_unique<CLayerMarkCount>(
+        counted, m_Open, [list, cache, keys, counted](std::size_t i, bool over) {
             QMetaObject::invokeMethod(
                 list,
                 [list, cache, key = keys[i], layer = counted[i], over] {

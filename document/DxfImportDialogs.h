@@ -37,6 +37,10 @@ public:
     explicit CLayerSelDlg(QWidget* parent = nullptr);
     ~CLayerSelDlg() override;
 
+    // How the drawing will be opened or imported once chosen, so that each layer's mark
+    // says what taking that layer alone would do (the previews are converted the same
+    // way); before the dialog shows. By default an open into a new design.
+    void SetOpenSettings(const CDxfOpenSettings& settings) { m_Open = settings; }
     // Reads the drawing and checks that its layers give shapes; call before exec.
     // A negative status of the reader or the conversion, -14 when nothing can be drawn.
     short ReadDxfFile(const QString& path);
@@ -68,6 +72,7 @@ private:
     QListWidget* m_LayerList = nullptr;
     QCheckBox* m_ConnectCheck = nullptr;
     CDXF m_Dxf;
+    CDxfOpenSettings m_Open;
     QStringList m_LayerNames;
     QStringList m_SelLayers;
     std::vector<DWORD> m_Colours;

@@ -8,6 +8,7 @@
 #include "platform/DrawingGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "platform/WorkerThread.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +27,12 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWheelEvent>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <utility>
 
 namespace {
 const char* const kTypeNames[CEmbFileDialog::kTypeCount] = {"EMB", "DXF", "DST", "DSB", "DSZ", "IF2", "ALL"};
@@ -70,6 +77,105 @@ QPixmap MaskedThumbnail(const QImage& image)
     return pixmap;
 }
 } // namespace
+
+// The dialog's thumbnail thread: draws the thumbnails of one listing at a time, in order,
+// and hands each to the dialog through its event loop. A new listing replaces what was
+// still to come and stops the one being drawn through the listing's stop; so does the
+// dialog's end, which waits for the thread only when the dialog goes.
+class CThumbnailWorker
+{
+public:
+    struct Request
+    {
+        int index = 0;
+        int type = -1;
+        QString path;
+    };
+    struct Listing
+    {
+        quint64 id = 0;
+        std::vector<COLORREF> palette;
+        CDxfOpenSettings dxf;
+        std::shared_ptr<std::atomic<bool>> stop;
+    };
+    // Called on the thread with each thumbnail: the listing, the item, the picture,
+    // what its drawing threw, and whether it is left to the interface thread.
+    using Deliver = std::function<void(quint64, int, QImage, std::exception_ptr, bool)>;
+
+    explicit CThumbnailWorker(Deliver deliver) : m_Deliver(std::move(deliver))
+    {
+        m_Thread = std::make_unique<platform::CWorkerThread>([this] { Run(); });
+    }
+    ~CThumbnailWorker()
+    {
+        {
+            const std::lock_guard lock(m_Mutex);
+            m_Quit = true;
+            if (m_Listing.stop)
+                *m_Listing.stop = true;
+            m_Queue.clear();
+        }
+        m_Wake.notify_all();
+        try {
+            m_Thread->Join();
+        } catch (...) {
+            // Each thumbnail's failure is handed over; nothing else is thrown there.
+        }
+    }
+    CThumbnailWorker(const CThumbnailWorker&) = delete;
+    CThumbnailWorker& operator=(const CThumbnailWorker&) = delete;
+
+    // Starts a listing's thumbnails (none: only stops the last listing's).
+    void Start(Listing listing, std::deque<Request> requests)
+    {
+        {
+            const std::lock_guard lock(m_Mutex);
+            if (m_Listing.stop)
+                *m_Listing.stop = true;
+            m_Listing = std::move(listing);
+            m_Queue = std::move(requests);
+        }
+        m_Wake.notify_all();
+    }
+
+private:
+    void Run()
+    {
+        for (;;) {
+            Request request;
+            Listing listing;
+            {
+                std::unique_lock lock(m_Mutex);
+                m_Wake.wait(lock, [this] { return m_Quit || !m_Queue.empty(); });
+                if (m_Quit)
+                    return;
+                request = std::move(m_Queue.front());
+                m_Queue.pop_front();
+                listing = m_Listing;
+            }
+            QImage image(CEmbFileDialog::kThumbnailSize, CEmbFileDialog::kThumbnailSize,
+                         QImage::Format_RGB32);
+            image.fill(Qt::white);
+            bool drawn = true;
+            const std::exception_ptr failure = platform::RunCatching([&] {
+                CDC dc(image);
+                drawn = CEmbFileDialog::DrawListedThumbnail(
+                    dc, request.type, request.path, listing.palette.data(), listing.dxf, listing.stop.get());
+            });
+            if (listing.stop->load())
+                continue;
+            m_Deliver(listing.id, request.index, std::move(image), failure, !drawn);
+        }
+    }
+
+    Deliver m_Deliver;
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_Quit = false;
+    Listing m_Listing;
+    std::deque<Request> m_Queue;
+    std::unique_ptr<platform::CWorkerThread> m_Thread;
+};
 
 CEmbFileDialog::CEmbFileDialog(QWidget* parent) : QDialog(parent)
 {
@@ -148,7 +254,29 @@ CEmbFileDialog::CEmbFileDialog(QWidget* parent) : QDialog(parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-CEmbFileDialog::~CEmbFileDialog() = default;
+// The thread ends before the lists it fills.
+CEmbFileDialog::~CEmbFileDialog()
+{
+    m_Worker.reset();
+}
+
+void CEmbFileDialog::done(int result)
+{
+    // However the dialog ends, its thumbnails stop: it never waits for them.
+    StopThumbnails();
+    QDialog::done(result);
+}
+
+void CEmbFileDialog::StopThumbnails()
+{
+    ++m_Listing;
+    m_ThumbnailsLeft = 0;
+    m_DesignThumbnails.clear();
+    m_ThumbnailPass.reset();
+    m_ProgressBar->setValue(0);
+    if (m_Worker)
+        m_Worker->Start({m_Listing, {}, {}, std::make_shared<std::atomic<bool>>(false)}, {});
+}
 
 int CEmbFileDialog::DoModal()
 {
@@ -215,6 +343,7 @@ void CEmbFileDialog::OnSelchangedFolderTree()
     // The dialog opening the tree at a folder lists that folder itself.
     if (m_bShowingFolder)
         return;
+    StopThumbnails();
     m_ReportList->clear();
     m_ThumbnailList->clear();
     if (m_bSkipNextSelection) {
@@ -307,6 +436,7 @@ QStringList CEmbFileDialog::ListedNames() const
 
 void CEmbFileDialog::FillFileList(const QString& folder)
 {
+    StopThumbnails();
     m_OkButton->setEnabled(false);
     m_FileNameEdit->clear();
     m_strClickedPath.clear();
@@ -341,60 +471,110 @@ void CEmbFileDialog::FillFileList(const QString& folder)
         return;
     }
 
-    // A thumbnail whose drawing fails shows empty, told once; the others and the dialog
-    // go on.
-    CDrawingPass pass(m_ThumbnailGuard);
+    // Every name at once, each with an empty box; its thumbnail follows from the thread.
+    // A thumbnail whose drawing fails shows empty, told once a listing; the others and
+    // the dialog go on.
+    QImage blank(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const QIcon empty(MaskedThumbnail(blank));
+    std::deque<CThumbnailWorker::Request> requests;
     const int count = static_cast<int>(names.size());
     for (int i = 0; i < count; ++i) {
-        QImage image(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            const QString path = folder + QLatin1Char('/') + names[i];
-            int type = m_nFileType;
-            if (type == kTypeAll) {
-                const QString ending = names[i].right(4).toUpper();
-                type = ending == QLatin1String(".EMB")   ? kTypeEmb
-                       : ending == QLatin1String(".DXF") ? kTypeDxf
-                       : ending == QLatin1String(".IF2") ? kTypeIf2
-                       : (ending == QLatin1String(".DST") || ending == QLatin1String(".DSB") ||
-                          ending == QLatin1String(".DSZ"))
-                           ? kTypeDst
-                           : -1;
-            }
-            const bool drawn = pass.Run([&] {
-                CDC dc(image);
-                DrawThumbnail(dc, type, path);
-            });
-            if (!drawn)
-                image.fill(Qt::white);
+        int type = m_nFileType;
+        if (type == kTypeAll) {
+            const QString ending = names[i].right(4).toUpper();
+            type = ending == QLatin1String(".EMB")   ? kTypeEmb
+                   : ending == QLatin1String(".DXF") ? kTypeDxf
+                   : ending == QLatin1String(".IF2") ? kTypeIf2
+                   : (ending == QLatin1String(".DST") || ending == QLatin1String(".DSB") ||
+                      ending == QLatin1String(".DSZ"))
+                       ? kTypeDst
+                       : -1;
         }
-        auto* item = new QListWidgetItem(QIcon(MaskedThumbnail(image)), names[i]);
-        m_ThumbnailList->addItem(item);
-        m_ProgressBar->setValue(100 * (i + 1) / count);
+        m_ThumbnailList->addItem(new QListWidgetItem(empty, names[i]));
+        requests.push_back({i, type, folder + QLatin1Char('/') + names[i]});
     }
-    m_ProgressBar->setValue(0);
+    if (count == 0)
+        return;
+    m_ThumbnailPass.emplace(m_ThumbnailGuard);
+    m_ThumbnailsLeft = m_ThumbnailCount = count;
+    if (!m_Worker) {
+        try {
+            m_Worker =
+                std::make_unique<CThumbnailWorker>([this](quint64 listing, int index, QImage image,
+                                                          std::exception_ptr failure, bool fromDesign) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, listing, index, image = std::move(image), failure, fromDesign] {
+                            OnThumbnail(listing, index, image, failure, fromDesign);
+                        },
+                        Qt::QueuedConnection);
+                });
+        } catch (const std::system_error&) {
+            // Without a thread the boxes stay empty; the files are listed and open.
+            StopThumbnails();
+            return;
+        }
+    }
+    const COLORREF* palette = ThumbnailPalette();
+    m_Worker->Start({m_Listing, std::vector<COLORREF>(palette, palette + 16), NewDesignDxfSettings(),
+                     std::make_shared<std::atomic<bool>>(false)},
+                    std::move(requests));
 }
 
-void CEmbFileDialog::DrawThumbnail(CDC& dc, int type, const QString& path) const
+void CEmbFileDialog::OnThumbnail(quint64 listing, int index, const QImage& image, std::exception_ptr failure,
+                                 bool fromDesign)
 {
-    switch (type) {
-    case kTypeEmb:
-        DrawEmbFileThumbnail(dc, path);
-        break;
-    case kTypeDxf:
-        DrawDxfFileThumbnail(dc, path);
-        break;
-    case kTypeDst:
-    case kTypeDsb:
-    case kTypeDsz:
-        DrawDstFileThumbnail(dc, path);
-        break;
-    case kTypeIf2:
-        DrawIf2FileThumbnail(dc, path);
-        break;
-    default:
-        break;
+    if (listing != m_Listing || index < 0 || index >= m_ThumbnailList->count())
+        return;
+    if (fromDesign) {
+        m_DesignThumbnails.emplace_back(index, PathInFolder(m_ThumbnailList->item(index)->text()));
+        if (m_DesignThumbnails.size() == 1)
+            QMetaObject::invokeMethod(
+                this, [this] { DrawNextDesignThumbnail(); }, Qt::QueuedConnection);
+        return;
     }
+    QImage shown = image;
+    if (failure && m_ThumbnailPass)
+        m_ThumbnailPass->Run([&] { std::rethrow_exception(failure); });
+    if (failure)
+        shown.fill(Qt::white);
+    m_ThumbnailList->item(index)->setIcon(QIcon(MaskedThumbnail(shown)));
+    ThumbnailDone();
+}
+
+void CEmbFileDialog::DrawNextDesignThumbnail()
+{
+    if (m_DesignThumbnails.empty())
+        return;
+    const auto [index, path] = m_DesignThumbnails.front();
+    m_DesignThumbnails.erase(m_DesignThumbnails.begin());
+    QImage image(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const bool drawn = !m_ThumbnailPass || m_ThumbnailPass->Run([&] {
+        CDC dc(image);
+        DrawEmbFileThumbnail(dc, path);
+    });
+    if (!drawn)
+        image.fill(Qt::white);
+    if (index < m_ThumbnailList->count())
+        m_ThumbnailList->item(index)->setIcon(QIcon(MaskedThumbnail(image)));
+    ThumbnailDone();
+    if (!m_DesignThumbnails.empty())
+        QMetaObject::invokeMethod(
+            this, [this] { DrawNextDesignThumbnail(); }, Qt::QueuedConnection);
+}
+
+void CEmbFileDialog::ThumbnailDone()
+{
+    if (m_ThumbnailsLeft <= 0)
+        return;
+    --m_ThumbnailsLeft;
+    m_ProgressBar->setValue(
+        m_ThumbnailsLeft == 0 ? 0 : 100 * (m_ThumbnailCount - m_ThumbnailsLeft) / m_ThumbnailCount);
+    // The listing's pass ends with its last thumbnail, telling the guard how it went.
+    if (m_ThumbnailsLeft == 0)
+        m_ThumbnailPass.reset();
 }
 
 QString CEmbFileDialog::FormatFileDate(const QString& path)

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "document/formats/Dxf.h"
 #include "platform/DrawingGuard.h"
 #include "platform/WinTypes.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
 #include <array>
+#include <atomic>
+#include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class CDC;
+class CThumbnailWorker;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -38,6 +45,17 @@ class QModelIndex;
 // drawn from its design (and when that fails, the empty picture shows). A file that
 // cannot be drawn shows a white box, as does one whose drawing throws (told once a
 // listing, the dialog working on). Controls are named by their ids.
+//
+// The dialog never waits for a drawing: a folder is listed at once, each name with an
+// empty box, and the thumbnails are drawn on a thread of the dialog's own, one at a time
+// in list order, each shown as it is ready (handed back through the event loop). A DXF
+// drawing's mark is counted as the open into a new design would make it, with the
+// settings as they stand when the folder is listed (NewDesignDxfSettings). The
+// thumbnails still to come are dropped and the one being drawn stops (within an outline
+// or a few needle points of its count) when another folder, file type or mode is listed
+// and when the dialog ends. Only an ".emb" file without a stored picture is drawn from
+// its design on the interface thread, one a turn of the event loop, since reading a
+// design may ask the user.
 class CEmbFileDialog : public QDialog
 {
 public:
@@ -97,9 +115,18 @@ public:
     // set, else the design drawer (given path), and when that fails the picture (the head
     // must reach the picture's end, else the box is white).
     static void DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const QString& path);
+    // The DXF thumbnail as the listing draws it, with the settings (by default those
+    // read now) and its stop.
     static void DrawDxfFileThumbnail(CDC& dc, const QString& path);
+    static void DrawDxfFileThumbnail(CDC& dc, const QString& path, const CDxfOpenSettings& settings,
+                                     const std::atomic<bool>* stop);
+    // How an open from this dialog converts and counts a drawing: into a new design, with
+    // the DXF unit and pitches the settings hold now.
+    static CDxfOpenSettings NewDesignDxfSettings();
     void DrawDstFileThumbnail(CDC& dc, const QString& path) const;
     void DrawIf2FileThumbnail(CDC& dc, const QString& path) const;
+    static void DrawDstFileThumbnail(CDC& dc, const QString& path, const COLORREF* palette);
+    static void DrawIf2FileThumbnail(CDC& dc, const QString& path, const COLORREF* palette);
 
     // How an ".emb" thumbnail of a file without a stored picture is drawn from the
     // design itself, on white as the editor shows designs; true when it drew. By default
@@ -120,10 +147,14 @@ public:
     QProgressBar* Progress() const { return m_ProgressBar; }
     // The names listed, in list order, whichever mode shows.
     QStringList ListedNames() const;
+    // Whether thumbnails of the listing are still to come.
+    bool ThumbnailsPending() const { return m_ThumbnailsLeft > 0; }
 
     void setVisible(bool visible) override;
+    void done(int result) override;
 
 private:
+    friend class CThumbnailWorker;
     void OnInitDialog();
     void OnSelchangedFolderTree();
     void OnSelchangeFileType();
@@ -135,7 +166,19 @@ private:
     QString CurrentExtension() const;
     QString PathInFolder(const QString& name) const;
     int FolderSlotOfType(int type) const;
-    void DrawThumbnail(CDC& dc, int type, const QString& path) const;
+    // A thumbnail as the thread draws it, with the palette, the DXF settings and the
+    // stop; false for an ".emb" file without a stored picture, left to the interface
+    // thread (nothing is drawn).
+    static bool DrawListedThumbnail(CDC& dc, int type, const QString& path, const COLORREF* palette,
+                                    const CDxfOpenSettings& settings, const std::atomic<bool>* stop);
+    // Drops the thumbnails still to come and stops the one being drawn.
+    void StopThumbnails();
+    // A thumbnail handed back by the thread: shown when its listing still shows.
+    void OnThumbnail(quint64 listing, int index, const QImage& image, std::exception_ptr failure,
+                     bool fromDesign);
+    // Draws the thumbnails that must be drawn here (".emb" designs), one a turn.
+    void DrawNextDesignThumbnail();
+    void ThumbnailDone();
     // The dialog's palette, or the document's default one.
     const COLORREF* ThumbnailPalette() const;
 
@@ -150,6 +193,14 @@ private:
     bool m_bThumbnails = false;
     bool m_bInitialised = false;
     CDrawingGuard m_ThumbnailGuard;
+    // The listing's pass of the guard, while its thumbnails come.
+    std::optional<CDrawingPass> m_ThumbnailPass;
+    quint64 m_Listing = 0;
+    int m_ThumbnailsLeft = 0;
+    int m_ThumbnailCount = 0;
+    // Items of the listing whose ".emb" design is drawn here, in list order.
+    std::vector<std::pair<int, QString>> m_DesignThumbnails;
+    std::unique_ptr<CThumbnailWorker> m_Worker;
 
     QProgressBar* m_ProgressBar = nullptr;
     QComboBox* m_FileTypeCombo = nullptr;

@@ -123,10 +123,28 @@ void CEmbFileDialog::DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const
 
 void CEmbFileDialog::DrawDxfFileThumbnail(CDC& dc, const QString& path)
 {
+    DrawDxfFileThumbnail(dc, path, NewDesignDxfSettings(), nullptr);
+}
+
+void CEmbFileDialog::DrawDxfFileThumbnail(CDC& dc, const QString& path, const CDxfOpenSettings& settings,
+                                          const std::atomic<bool>* stop)
+{
     // The preview reports failure with 0; the box is then white.
     if (!IsReadableDesignFile(path) ||
-        CDXF::DrawPreview(path, &dc, 0, 0, kThumbnailSize, kThumbnailSize) == 0)
+        CDXF::DrawPreview(path, &dc, 0, 0, kThumbnailSize, kThumbnailSize, settings, stop) == 0)
         FillWhite(dc);
+}
+
+CDxfOpenSettings CEmbFileDialog::NewDesignDxfSettings()
+{
+    const CAppServices::CDrawingSettings stored = CAppServices::ReadDrawingSettings();
+    CDxfOpenSettings settings;
+    settings.unit = CQV518KDoc::kNewDesignScale * 0.5;
+    settings.fitScale = true;
+    settings.millimetres = stored.dxfUnit != 1;
+    settings.maxPitch = stored.maxPitch;
+    settings.minPitch = stored.minPitch;
+    return settings;
 }
 
 const COLORREF* CEmbFileDialog::ThumbnailPalette() const
@@ -136,18 +154,62 @@ const COLORREF* CEmbFileDialog::ThumbnailPalette() const
 
 void CEmbFileDialog::DrawDstFileThumbnail(CDC& dc, const QString& path) const
 {
+    DrawDstFileThumbnail(dc, path, ThumbnailPalette());
+}
+
+void CEmbFileDialog::DrawIf2FileThumbnail(CDC& dc, const QString& path) const
+{
+    DrawIf2FileThumbnail(dc, path, ThumbnailPalette());
+}
+
+void CEmbFileDialog::DrawDstFileThumbnail(CDC& dc, const QString& path, const COLORREF* palette)
+{
     FillWhite(dc);
     if (!IsReadableDesignFile(path))
         return;
     CDst dst;
-    dst.DrawThumbnail(path, &dc, ThumbnailPalette(), 0, 0, kThumbnailSize - 1, kThumbnailSize - 1);
+    dst.DrawThumbnail(path, &dc, palette, 0, 0, kThumbnailSize - 1, kThumbnailSize - 1);
 }
 
-void CEmbFileDialog::DrawIf2FileThumbnail(CDC& dc, const QString& path) const
+void CEmbFileDialog::DrawIf2FileThumbnail(CDC& dc, const QString& path, const COLORREF* palette)
 {
     FillWhite(dc);
     if (!IsReadableDesignFile(path))
         return;
     CSatra program;
-    program.DrawThumbnail(path, 0.025, &dc, ThumbnailPalette(), 0, 0, kThumbnailSize - 1, kThumbnailSize - 1);
+    program.DrawThumbnail(path, 0.025, &dc, palette, 0, 0, kThumbnailSize - 1, kThumbnailSize - 1);
+}
+
+bool CEmbFileDialog::DrawListedThumbnail(CDC& dc, int type, const QString& path, const COLORREF* palette,
+                                         const CDxfOpenSettings& settings, const std::atomic<bool>* stop)
+{
+    switch (type) {
+    case kTypeEmb: {
+        // The stored picture here; a design without one is read on the interface thread.
+        QFile file;
+        QByteArray head;
+        if (platform::OpenRegularFileForReading(path, file))
+            head = file.read(kEmbPictureEnd);
+        // A file that stores no picture (too short for one, or all of it empty) is drawn
+        // from its design, if at all.
+        if (head.size() < kEmbPictureEnd ||
+            std::all_of(head.begin() + kEmbPictureOffset, head.end(), [](char byte) { return byte == 0; }))
+            return false;
+        DrawEmbHeadThumbnail(dc, head, QString());
+        return true;
+    }
+    case kTypeDxf:
+        DrawDxfFileThumbnail(dc, path, settings, stop);
+        return true;
+    case kTypeDst:
+    case kTypeDsb:
+    case kTypeDsz:
+        DrawDstFileThumbnail(dc, path, palette);
+        return true;
+    case kTypeIf2:
+        DrawIf2FileThumbnail(dc, path, palette);
+        return true;
+    default:
+        return true;
+    }
 }

@@ -313,7 +313,9 @@ public:
     // design may hold (model/DesignLimits.h), lowered only where a drawing's cost must be
     // smaller still (the open's fuzz target, whose inputs must each take seconds at most).
     CDesignCount m_DrawingLimit{kMaxDesignOutlines, kMaxDesignNeedlePoints};
-    double m_Scale = 0.025;
+    // Millimetres a view unit; a new design's until a file or drawing sets its own.
+    static constexpr double kNewDesignScale = 0.025;
+    double m_Scale = kNewDesignScale;
     double m_ViewZoom = 1.0;
     CPoint m_ViewOrigin{0, 0};
     QString m_ImagePath;

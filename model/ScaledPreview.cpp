@@ -4,8 +4,9 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/DC.h"
-#include "platform/Raster.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -225,58 +226,347 @@ bool DrawShapeFigure(CDC* dc, const CShape& shape, CRect target, CRect source)
     return FigureOf(shape, target, source, figure) && DrawFigure(dc, figure);
 }
 
-// A figure's kind and device points: two figures of one key cover the same pixels.
+// Source units to device pixels, exactly: the preview's fit (the source centre on the
+// target centre at GetPreviewScale) followed by the context's mapping, nothing rounded.
+class CDeviceMap
+{
+public:
+    CDeviceMap(const CDC& dc, CRect target, CRect source)
+        : m_Scale(GetPreviewScale(target, source)), m_SourceCentre(double(Centre(source.left, source.right)),
+                                                                   double(Centre(source.top, source.bottom))),
+          m_TargetCentre(double(Centre(target.left, target.right)),
+                         double(Centre(target.top, target.bottom))),
+          m_WindowOrg(dc.GetWindowOrg()), m_ViewportOrg(dc.GetViewportOrg()),
+          m_Ratio(double(dc.GetViewportExt().cx) / dc.GetWindowExt().cx,
+                  double(dc.GetViewportExt().cy) / dc.GetWindowExt().cy)
+    {}
+
+    // A logical point of the context on the device.
+    QPointF Logical(double x, double y) const
+    {
+        return {(x - m_WindowOrg.x) * m_Ratio.x() + m_ViewportOrg.x,
+                (y - m_WindowOrg.y) * m_Ratio.y() + m_ViewportOrg.y};
+    }
+    QPointF Logical(QPointF p) const { return Logical(p.x(), p.y()); }
+    // A source point in the target's logical units, and on the device.
+    QPointF ToTarget(double x, double y) const
+    {
+        return {(x - m_SourceCentre.x()) * m_Scale + m_TargetCentre.x(),
+                (y - m_SourceCentre.y()) * m_Scale + m_TargetCentre.y()};
+    }
+    QPointF operator()(double x, double y) const { return Logical(ToTarget(x, y)); }
+    QPointF operator()(CPoint p) const { return (*this)(p.x, p.y); }
+    // Device pixels a source unit spans along x and along y.
+    double PixelsX() const { return m_Scale * std::abs(m_Ratio.x()); }
+    double PixelsY() const { return m_Scale * std::abs(m_Ratio.y()); }
+
+private:
+    double m_Scale;
+    QPointF m_SourceCentre;
+    QPointF m_TargetCentre;
+    CPoint m_WindowOrg;
+    CPoint m_ViewportOrg;
+    QPointF m_Ratio;
+};
+
+// How far, in device pixels, a flattened curve's chords may stray from it: well inside
+// a pixel, so the pixels of the chords are those of the curve.
+constexpr double kFlatness = 0.125;
+// The most chords one whole curve is cut into; a curve that would need more reaches far
+// beyond any preview (a caller's source much smaller than the shapes).
+constexpr int kMostChords = 1 << 16;
+
+// A curve of less reach than this, in device pixels, is cut into chords an eighth of a
+// pixel long, so that it sets every pixel it passes through: one pixel a column of a
+// figure only a pixel or two across would leave out some of the few it has.
+constexpr double kSmallReach = 2.0;
+
+// Chords for a sweep of a circle or ellipse of the largest device radius, each within
+// the flatness of the curve.
+int ChordsFor(double sweep, double radius)
+{
+    if (!(radius >= kSmallReach)) {
+        const double chords = std::ceil(sweep * std::max(radius, kFlatness) * 8.0);
+        return static_cast<int>(std::clamp(chords, 4.0, 64.0));
+    }
+    const double step = 2.0 * std::acos(1.0 - kFlatness / radius);
+    const double chords = std::ceil(sweep / step);
+    return static_cast<int>(std::clamp(chords, 1.0, double(kMostChords)));
+}
+
+int RoundPixel(double v)
+{
+    return static_cast<int>(std::floor(v + 0.5));
+}
+
+// Clips the segment a-b to the box (Liang-Barsky); false when nothing of it is inside.
+bool ClipSegment(QPointF& a, QPointF& b, const QRectF& box)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const auto edge = [&](double p, double q) {
+        if (p == 0.0)
+            return q >= 0.0;
+        const double t = q / p;
+        if (p < 0.0) {
+            if (t > t1)
+                return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0)
+                return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    if (!edge(-dx, a.x() - box.left()) || !edge(dx, box.right() - a.x()) || !edge(-dy, a.y() - box.top()) ||
+        !edge(dy, box.bottom() - a.y()))
+        return false;
+    const QPointF from = a;
+    a = from + QPointF(dx * t0, dy * t0);
+    b = from + QPointF(dx * t1, dy * t1);
+    return true;
+}
+
+// The device pixels of a shape as a plain one-pixel rasterisation of it gives them:
+// its path, flattened within kFlatness of the exact curve, crosses each column (or
+// row, whichever the segment runs along more) at one pixel, the one nearest to it, both
+// ends included; a shape smaller than a pixel sets the pixel it lies in. Pixels outside
+// the region are left out, and only the part of a segment near the region is walked.
+class CShapePixels
+{
+public:
+    CShapePixels(const CDeviceMap& map, const QRect& region)
+        : m_Map(map), m_Region(region), m_Box(QPointF(region.left() - 1.0, region.top() - 1.0),
+                                              QPointF(region.right() + 1.0, region.bottom() + 1.0))
+    {}
+
+    // The shape's pixels, in order along it and possibly repeated; false for an
+    // ellipse that cannot be split (no pixels). A type that is not drawn has none.
+    bool Of(const CShape& shape, std::vector<QPoint>& pixels)
+    {
+        pixels.clear();
+        m_Path.clear();
+        bool drawn = true;
+        switch (shape.type) {
+        case CShape::kLine:
+            m_Path = {m_Map(shape.p1), m_Map(shape.p2)};
+            break;
+        case CShape::kArc:
+            Arc(shape);
+            break;
+        case CShape::kCircle:
+            Circle(QPointF(shape.p1.x, shape.p1.y), CalcDistance(shape.p1, shape.p2));
+            break;
+        case CShape::kCircle3Points: {
+            CPoint centre;
+            UINT radius = 0;
+            if (CalcCircleFrom3Points(shape.p1, shape.p2, shape.p3, &centre, &radius) != kCircleFound)
+                m_Path = {m_Map(shape.p1), m_Map(shape.p3)};
+            else
+                Circle(QPointF(centre.x, centre.y), double(radius));
+            break;
+        }
+        case CShape::kEllipse:
+            drawn = Ellipse(shape);
+            break;
+        case CShape::kCurve:
+            Curve(shape);
+            break;
+        default:
+            break;
+        }
+        if (m_Path.size() == 1)
+            m_Path.push_back(m_Path.front());
+        for (std::size_t i = 1; i < m_Path.size(); ++i)
+            AddSegment(m_Path[i - 1], m_Path[i], pixels);
+        return drawn;
+    }
+
+private:
+    // The chords of the part of the circle about a centre (source units) from one
+    // angle through a sweep, as the model measures angles (x by the cosine, y by the
+    // sine).
+    void CircleArc(QPointF centre, double radius, double from, double sweep)
+    {
+        const double reach = radius * std::max(m_Map.PixelsX(), m_Map.PixelsY());
+        // Nothing of a circle wholly outside the region is walked.
+        const QPointF c = m_Map(centre.x(), centre.y());
+        const double rx = radius * m_Map.PixelsX(), ry = radius * m_Map.PixelsY();
+        if (!m_Box.intersects(QRectF(c.x() - rx, c.y() - ry, 2.0 * rx, 2.0 * ry).adjusted(-1, -1, 1, 1)))
+            return;
+        // Evenly spaced, and through every extreme along x and y it passes, so that even
+        // a circle smaller than a pixel reaches each pixel it lies in.
+        const int chords = ChordsFor(sweep, reach);
+        m_Path.reserve(std::size_t(chords) + 6);
+        const auto point = [&](double a) {
+            m_Path.push_back(m_Map(centre.x() + radius * std::cos(a), centre.y() + radius * std::sin(a)));
+        };
+        double extreme = std::floor(from / kHalfPi) * kHalfPi;
+        for (int k = 0; k <= chords; ++k) {
+            const double a = from + sweep * k / chords;
+            for (; extreme < a; extreme += kHalfPi) {
+                if (extreme > from)
+                    point(extreme);
+            }
+            point(a);
+        }
+    }
+
+    void Circle(QPointF centre, double radius) { CircleArc(centre, radius, 0.0, kTwoPi); }
+
+    void Arc(const CShape& shape)
+    {
+        CPoint p1 = shape.p1, p2 = shape.p2, p3 = shape.p3;
+        CPoint centre;
+        UINT radius = 0;
+        if (CalcCircleFrom3Points(p1, p2, p3, &centre, &radius) == kCircleCollinear || centre == p1 ||
+            centre == p2 || centre == p3) {
+            m_Path = {m_Map(p1), m_Map(p2), m_Map(p3)};
+            return;
+        }
+        NormalizeArcDirection(centre, &p1, &p2, &p3);
+        const double a1 = ReduceAngle(CalcLineAngle(centre.x, centre.y, p1.x, p1.y));
+        double a3 = ReduceAngle(CalcLineAngle(centre.x, centre.y, p3.x, p3.y));
+        if (a1 >= a3)
+            a3 += kTwoPi;
+        CircleArc(QPointF(centre.x, centre.y), double(radius), a1, a3 - a1);
+    }
+
+    bool Ellipse(const CShape& shape)
+    {
+        const std::vector<CPoint> ellipse{shape.p1, shape.p2, shape.p3, CPoint(0, 0), CPoint(0, 0)};
+        const double pitch = CalcDistance(shape.p1.x, shape.p1.y, shape.p2.x, shape.p2.y) / 20.0;
+        m_Points.clear();
+        if (SplitEllipseIntoPoints(ellipse, pitch, shape.p3.x, shape.p3.y, &m_Points) < 0)
+            return false;
+        m_Path.reserve(m_Points.size());
+        for (const CPoint& p : m_Points)
+            m_Path.push_back(m_Map(p));
+        return true;
+    }
+
+    // The Hermite curve's Bezier controls are set in the target's logical units, as
+    // the whole drawing sets them, and the curve flattened on the device.
+    void Curve(const CShape& shape)
+    {
+        const QPointF p0 = m_Map.ToTarget(shape.p1.x, shape.p1.y),
+                      p3 = m_Map.ToTarget(shape.p3.x, shape.p3.y);
+        const double length = std::hypot(p3.x() - p0.x(), p3.y() - p0.y()) / 3.0 / kTangentScale;
+        const QPointF c1 = p0 + QPointF(shape.p2.x, shape.p2.y) * length;
+        const QPointF c2 = p3 - QPointF(shape.p4.x, shape.p4.y) * length;
+        m_Path.push_back(m_Map.Logical(p0));
+        Flatten(m_Map.Logical(p0), m_Map.Logical(c1), m_Map.Logical(c2), m_Map.Logical(p3), 0);
+    }
+
+    void Flatten(QPointF p0, QPointF c1, QPointF c2, QPointF p3, int depth)
+    {
+        const auto straying = [&](QPointF q) {
+            const QPointF d = p3 - p0;
+            const double length = std::hypot(d.x(), d.y());
+            if (length < 1e-9)
+                return std::hypot(q.x() - p0.x(), q.y() - p0.y());
+            return std::abs((q.x() - p0.x()) * d.y() - (q.y() - p0.y()) * d.x()) / length;
+        };
+        if (depth >= 16 || std::max(straying(c1), straying(c2)) <= kFlatness) {
+            m_Path.push_back(p3);
+            return;
+        }
+        const QPointF a = (p0 + c1) / 2, b = (c1 + c2) / 2, c = (c2 + p3) / 2;
+        const QPointF d = (a + b) / 2, e = (b + c) / 2;
+        const QPointF m = (d + e) / 2;
+        Flatten(p0, a, d, m, depth + 1);
+        Flatten(m, e, c, p3, depth + 1);
+    }
+
+    void AddSegment(QPointF a, QPointF b, std::vector<QPoint>& pixels) const
+    {
+        if (!ClipSegment(a, b, m_Box))
+            return;
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const double major0 = xMajor ? a.x() : a.y(), minor0 = xMajor ? a.y() : a.x();
+        const double along = xMajor ? dx : dy, across = xMajor ? dy : dx;
+        const int from = RoundPixel(major0), to = RoundPixel(xMajor ? b.x() : b.y());
+        const int step = to >= from ? 1 : -1;
+        for (int m = from;; m += step) {
+            const double t = along == 0.0 ? 0.0 : std::clamp((m - major0) / along, 0.0, 1.0);
+            const int n = RoundPixel(minor0 + t * across);
+            const QPoint p = xMajor ? QPoint(m, n) : QPoint(n, m);
+            if (m_Region.contains(p))
+                pixels.push_back(p);
+            if (m == to)
+                break;
+        }
+    }
+
+    const CDeviceMap& m_Map;
+    QRect m_Region;
+    QRectF m_Box;
+    std::vector<QPointF> m_Path;
+    std::vector<CPoint> m_Points;
+};
+
+// What makes two shapes the same figure: their kind and the points it is drawn from.
 using CFigureKey = std::array<int, 9>;
 
-// The device pixels a preview may draw, and which of them a figure drawn later in the
-// list has taken already (DrawShapeListPreview). A pixel is taken when its stamp is the
+CFigureKey KeyOf(const CShape& shape)
+{
+    CFigureKey key{shape.type, shape.p1.x, shape.p1.y, shape.p2.x, shape.p2.y};
+    if (shape.type != CShape::kLine && shape.type != CShape::kCircle) {
+        key[5] = shape.p3.x;
+        key[6] = shape.p3.y;
+    }
+    if (shape.type == CShape::kCurve) {
+        key[7] = shape.p4.x;
+        key[8] = shape.p4.y;
+    }
+    return key;
+}
+
+// The device pixels a preview may set, with the colour of the shape drawn last over
+// each (DrawShapeListPreview walks the shapes from the last one back, so a pixel is
+// taken by the first shape that reaches it). A pixel is taken when its stamp is the
 // current one, so starting again costs nothing whatever was taken. It also keeps the
 // figures seen since, by key, in a fixed number of slots (each the last figure hashed
-// to it): a figure seen already has nothing left to take, so a drawing that repeats its
-// figures at the preview's scale (thousands of circles a pixel apart) pays for each
-// only once, and the memory stays bounded; one not found is only measured again.
+// to it): a figure seen already has nothing left to take, so a drawing that repeats
+// one figure (thousands of copies of one circle) pays for it only once, and the memory
+// stays bounded; one not found is only measured again.
 class CPixelClaims
 {
 public:
-    CPixelClaims(const CDC& dc, CRect target)
+    explicit CPixelClaims(QRect region) : m_Region(region)
     {
-        RECT clip{};
-        if (dc.GetClipBox(&clip) == NULLREGION)
-            return;
-        // Logical rectangles to device pixels, both corners mapped, the far ones left out.
-        const auto devicePixels = [&dc](CRect r) {
-            dc.LPtoDP(&r);
-            r.NormalizeRect();
-            return r.IsRectEmpty() ? QRect()
-                                   : QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-        };
-        // A mapped point may round a pixel past the target, a circle's box by one more.
-        const QRect grown =
-            devicePixels(target).adjusted(-kTargetMargin, -kTargetMargin, kTargetMargin, kTargetMargin);
-        m_Region = devicePixels(CRect(clip)).intersected(grown);
         if (m_Region.isEmpty())
             return;
-        m_Stamps.assign(std::size_t(m_Region.width()) * std::size_t(m_Region.height()), 0);
+        const std::size_t pixels = std::size_t(m_Region.width()) * std::size_t(m_Region.height());
+        m_Stamps.assign(pixels, 0);
+        m_Colours.assign(pixels, 0);
         m_Seen.resize(kSeenSlots);
     }
 
     const QRect& Region() const { return m_Region; }
-    // Takes the pixels still free; how many there were.
-    std::size_t Take(const std::vector<QPoint>& pixels)
+    // Takes the pixels still free in the colour; how many there were.
+    std::size_t Take(const std::vector<QPoint>& pixels, COLORREF colour)
     {
         std::size_t added = 0;
         for (const QPoint p : pixels) {
-            if (!m_Region.contains(p))
-                continue;
-            std::uint32_t& stamp =
-                m_Stamps[std::size_t(p.y() - m_Region.top()) * std::size_t(m_Region.width()) +
-                         std::size_t(p.x() - m_Region.left())];
-            if (stamp != m_Current) {
-                stamp = m_Current;
+            const std::size_t at = Index(p.x(), p.y());
+            if (m_Stamps[at] != m_Current) {
+                m_Stamps[at] = m_Current;
+                m_Colours[at] = colour;
                 ++added;
             }
         }
         return added;
+    }
+    // The colour of a pixel of the region, when it is taken.
+    std::optional<COLORREF> ColourAt(int x, int y) const
+    {
+        const std::size_t at = Index(x, y);
+        if (m_Stamps[at] != m_Current)
+            return std::nullopt;
+        return m_Colours[at];
     }
     // Whether a figure of the key was seen since the pixels were last all free; if
     // not, it is now.
@@ -285,8 +575,10 @@ public:
         if (m_Seen.empty())
             return false;
         std::uint64_t hash = 14695981039346656037ULL;
-        for (const int v : key)
+        for (const int v : key) {
             hash = (hash ^ static_cast<std::uint32_t>(v)) * 1099511628211ULL;
+            hash ^= hash >> 29;
+        }
         SeenSlot& slot = m_Seen[static_cast<std::size_t>(hash % kSeenSlots)];
         if (slot.stamp == m_Current && slot.key == key)
             return true;
@@ -309,111 +601,57 @@ private:
         CFigureKey key{};
         std::uint32_t stamp = 0;
     };
-    static constexpr int kTargetMargin = 2;
     static constexpr std::size_t kSeenSlots = std::size_t{1} << 14;
+
+    std::size_t Index(int x, int y) const
+    {
+        return std::size_t(y - m_Region.top()) * std::size_t(m_Region.width()) +
+               std::size_t(x - m_Region.left());
+    }
+
     QRect m_Region;
     std::vector<std::uint32_t> m_Stamps;
+    std::vector<COLORREF> m_Colours;
     std::vector<SeenSlot> m_Seen;
     std::uint32_t m_Current = 1;
 };
 
-// A figure the preview draws: a path's segment from p[0] to p[1], a circle's box p[0]
-// to p[1], or a curve's four points.
-struct CKeptFigure
-{
-    CScaledFigure::EKind kind;
-    COLORREF colour;
-    std::array<CPoint, 4> p;
-};
+// A mapped point may round a pixel past the target.
+constexpr int kTargetMargin = 2;
 
-QPoint DevicePoint(const CDC& dc, CPoint p)
+// The device pixels the preview may set: the clip's, within the target grown by the
+// margin. The context is in device units (MM_TEXT, no origins) when this is called.
+QRect PreviewRegion(const CDC& dc, const CDeviceMap& map, CRect target)
 {
-    dc.LPtoDP(&p);
-    return {p.x, p.y};
+    RECT clip{};
+    if (dc.GetClipBox(&clip) == NULLREGION)
+        return {};
+    const QPointF a = map.Logical(target.left, target.top), b = map.Logical(target.right, target.bottom);
+    const QRect targetPixels(
+        QPoint(RoundPixel(std::min(a.x(), b.x())), RoundPixel(std::min(a.y(), b.y()))),
+        QPoint(RoundPixel(std::max(a.x(), b.x())) - 1, RoundPixel(std::max(a.y(), b.y())) - 1));
+    const QRect grown = targetPixels.adjusted(-kTargetMargin, -kTargetMargin, kTargetMargin, kTargetMargin);
+    return QRect(QPoint(clip.left, clip.top), QPoint(clip.right - 1, clip.bottom - 1)).intersected(grown);
 }
 
-// Finds, going from the last shape back to the first, the figures that show in the
-// whole drawing: each takes the pixels no later figure covers, and one that takes
-// none is hidden. A path is reduced to its device pixels first: its points that fall in
-// the pixel of the point before draw nothing and are merged with it, and each segment
-// left is a figure of its own. An ellipse that cannot be split ends the whole drawing
-// there: nothing drawn after it shows, and it is the result. Kept figures land in
-// reverse order.
-bool FindShownFigures(const CDC& dc, const CShapeList& shapes, CRect target, CRect source,
-                      CPixelClaims& claims, std::vector<CKeptFigure>& kept)
+// Paints every taken pixel in its colour, a run of one colour along a row at a time.
+void PaintClaims(CDC& dc, const CPixelClaims& claims)
 {
-    bool failed = false;
-    CScaledFigure figure;
-    std::vector<CPoint> logical;
-    std::vector<QPoint> device, pixels;
-    const QRect region = claims.Region();
-    raster::Pattern solid;
-    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
-        const CShape& shape = *it;
-        if (!FigureOf(shape, target, source, figure)) {
-            failed = true;
-            kept.clear();
-            claims.Clear();
-            continue;
-        }
-        pixels.clear();
-        switch (figure.kind) {
-        case CScaledFigure::kPath: {
-            logical.clear();
-            device.clear();
-            for (const CPoint& p : figure.points) {
-                const QPoint d = DevicePoint(dc, p);
-                if (!device.empty() && device.back() == d)
-                    continue;
-                logical.push_back(p);
-                device.push_back(d);
+    const QRect& region = claims.Region();
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        int x = region.left();
+        while (x <= region.right()) {
+            const std::optional<COLORREF> colour = claims.ColourAt(x, y);
+            int end = x + 1;
+            if (colour) {
+                while (end <= region.right() && claims.ColourAt(end, y) == colour)
+                    ++end;
+                dc.FillSolidRect(x, y, end - x, 1, *colour);
             }
-            for (std::size_t i = device.size(); i-- > 1;) {
-                const QPoint a = device[i - 1], b = device[i];
-                if (claims.Seen({CScaledFigure::kPath, a.x(), a.y(), b.x(), b.y()}))
-                    continue;
-                pixels.clear();
-                raster::AddLine(a, b, region, solid, pixels);
-                if (claims.Take(pixels) > 0)
-                    kept.push_back({CScaledFigure::kPath, shape.colour, {logical[i - 1], logical[i]}});
-            }
-            break;
-        }
-        case CScaledFigure::kEllipse: {
-            const QPoint a = DevicePoint(dc, figure.points[0]), b = DevicePoint(dc, figure.points[1]);
-            // The box as the context takes it: right and bottom left out.
-            const QRect box(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                            QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
-            if (box.isEmpty() ||
-                claims.Seen({CScaledFigure::kEllipse, box.left(), box.top(), box.right(), box.bottom()}))
-                break;
-            if (claims.Take(raster::Ellipse(box, region).outline) > 0)
-                kept.push_back({CScaledFigure::kEllipse, shape.colour, {figure.points[0], figure.points[1]}});
-            break;
-        }
-        case CScaledFigure::kBezier: {
-            const QPoint p0 = DevicePoint(dc, figure.points[0]), c1 = DevicePoint(dc, figure.points[1]),
-                         c2 = DevicePoint(dc, figure.points[2]), p3 = DevicePoint(dc, figure.points[3]);
-            if (claims.Seen(
-                    {CScaledFigure::kBezier, p0.x(), p0.y(), c1.x(), c1.y(), c2.x(), c2.y(), p3.x(), p3.y()}))
-                break;
-            const std::vector<QPoint> path = raster::FlattenBezier(p0, c1, c2, p3);
-            for (std::size_t i = 1; i < path.size(); ++i)
-                raster::AddLine(path[i - 1], path[i], region, solid, pixels);
-            if (claims.Take(pixels) > 0) {
-                kept.push_back({CScaledFigure::kBezier,
-                                shape.colour,
-                                {figure.points[0], figure.points[1], figure.points[2], figure.points[3]}});
-            }
-            break;
-        }
-        default:
-            break;
+            x = end;
         }
     }
-    return !failed;
 }
-
 } // namespace
 
 int DrawShapeListScaled(CDC* dc, const CShapeList& shapes, CRect target, CRect source)
@@ -451,46 +689,38 @@ int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect 
         *figures = 0;
     if (shapes.empty())
         return 0;
-    CPixelClaims claims(*dc, target);
-    std::vector<CKeptFigure> kept;
-    const bool drawn = FindShownFigures(*dc, shapes, target, source, claims, kept);
-    if (figures != nullptr)
-        *figures = kept.size();
-    if (kept.empty())
-        return drawn ? 1 : 0;
-
-    COLORREF penColour = kept.back().colour;
-    const CPen previousPen = dc->SelectObject(CPen(PS_SOLID, 1, penColour));
-    const CGdiObject previousBrush = dc->SelectStockObject(NULL_BRUSH);
-    // A segment that starts where the last one ended goes on from there.
-    std::optional<CPoint> at;
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-        const CKeptFigure& f = *it;
-        if (f.colour != penColour) {
-            penColour = f.colour;
-            dc->SelectObject(CPen(PS_SOLID, 1, penColour));
+    const CDeviceMap map(*dc, target, source);
+    // Pixels are set in device units; the context's own mapping and state come back
+    // after.
+    const int saved = dc->SaveDC();
+    dc->SetMapMode(MM_TEXT);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    CPixelClaims claims(PreviewRegion(*dc, map, target));
+    bool drawn = true;
+    std::size_t shown = 0;
+    CShapePixels rasteriser(map, claims.Region());
+    std::vector<QPoint> pixels;
+    // From the last shape back: each takes the pixels no later shape covers, and one
+    // that takes none is hidden. An ellipse that cannot be split ends the whole drawing
+    // there: nothing drawn after it shows, and it gives the result.
+    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
+        const CShape& shape = *it;
+        if (claims.Seen(KeyOf(shape)))
+            continue;
+        if (!rasteriser.Of(shape, pixels)) {
+            drawn = false;
+            shown = 0;
+            claims.Clear();
+            continue;
         }
-        switch (f.kind) {
-        case CScaledFigure::kPath:
-            if (at != f.p[0])
-                dc->MoveTo(f.p[0]);
-            dc->LineTo(f.p[1]);
-            at = f.p[1];
-            break;
-        case CScaledFigure::kEllipse:
-            dc->Ellipse(f.p[0].x, f.p[0].y, f.p[1].x, f.p[1].y);
-            at.reset();
-            break;
-        case CScaledFigure::kBezier:
-            dc->PolyBezier(f.p.data(), 4);
-            at.reset();
-            break;
-        default:
-            break;
-        }
+        if (claims.Take(pixels, shape.colour) > 0)
+            ++shown;
     }
-    dc->SelectObject(previousBrush);
-    dc->SelectObject(previousPen);
+    PaintClaims(*dc, claims);
+    dc->RestoreDC(saved);
+    if (figures != nullptr)
+        *figures = shown;
     return drawn ? 1 : 0;
 }
 

@@ -27,17 +27,21 @@ CPoint MapPointToRect(int x, int y, CRect target, CRect source);
 // empty list, else the result of the last shape drawn; the drawing stops after the
 // first shape that gives 0 (an ellipse that cannot be split).
 int DrawShapeListScaled(CDC* dc, const CShapeList& shapes, CRect target, CRect source);
-// The same picture at a cost the preview's pixels bound, whatever the drawing holds:
-// every shape is seen, but only what shows is drawn. Each path is reduced to the
-// device pixels it covers (its points that fall in the pixel of the point before are
-// merged with it; arcs, circles and curves are flattened at the target's scale as the
-// whole drawing flattens them), and a segment, circle or curve is drawn only when it
-// sets a pixel that no figure drawn after it covers. So at most one figure a pixel is
-// drawn (figures, when given, is set to how many were), the pixels and their colours
-// are those DrawShapeListScaled gives with copying pens, and the result is its result.
-// A figure repeated at the target's scale is measured once. Pixels more than two beyond
-// the target (a caller's source smaller than the shapes) are left out; what the preview
-// keeps besides the shapes is a stamp a pixel and a fixed table of figures seen.
+// The drawing's own picture at the preview's size, at a cost the preview's pixels bound
+// whatever the drawing holds: a plain one-pixel rasterisation of every shape, mapped
+// exactly (nothing rounded before the pixels are chosen). Each path, its curves
+// flattened within an eighth of a pixel, crosses each column (or row, where it runs more
+// along y) at the pixel nearest to it, both ends included; a circle passes through its
+// extremes, and a curve only a pixel or two across sets every pixel it passes through,
+// so a figure smaller than a pixel is a dot and many of them close together are a dense
+// area. The shapes are walked from the last one back, each taking the pixels no later
+// shape took (the last drawn over a pixel gives its colour; a shape repeated exactly is
+// measured once), and the pixels are then painted, a run of one colour at a time, in
+// copy mode whatever the raster operation: at most one shape a pixel shows (figures,
+// when given, is set to how many do). Pixels more than two beyond the target (a
+// caller's source smaller than the shapes) are left out, and a curve is cut into at
+// most 65,536 chords. The result is DrawShapeListScaled's: 0 for an empty list or when
+// an ellipse cannot be split (nothing after it is drawn), else 1.
 int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect source,
                          std::size_t* figures = nullptr);
 // Marks a preview whose drawing would make more than one design may hold

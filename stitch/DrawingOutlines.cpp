@@ -266,8 +266,8 @@ std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& gr
     return points;
 }
 
-CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, CDesignCount stopPast,
-                                const std::atomic<bool>* cancel)
+CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, double maxPitch, double minPitch,
+                                CDesignCount stopPast, const std::atomic<bool>* cancel)
 {
     const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(std::memory_order_relaxed); };
     CDesignCount count;
@@ -295,8 +295,8 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, CDesignC
                 // On whichever thread makes it, the generation ends once cancelled.
                 const CGenerationStop stop(cancel);
                 CNeedlePointArray needles;
-                const short status = GenerateOutlineNeedlePoints(DxfOutlineOf(batch[i], 0), false, 0, 0.0,
-                                                                 0.0, scale, budget, needles);
+                const short status = GenerateOutlineNeedlePoints(DxfOutlineOf(batch[i], 0), false, 0,
+                                                                 maxPitch, minPitch, scale, budget, needles);
                 if (status == kGenerateTooMany)
                     return std::nullopt;
                 return status >= 0 && needles.size() >= 2 ? needles.size() : 0;

@@ -84,8 +84,9 @@ std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& gr
                                            std::vector<short>& statuses);
 
 // The design a converted drawing's shapes become when opened at the scale
-// (millimetres per view unit): grouped, cut and generated one outline at a time exactly
-// as the open makes them, each outline's needle points counted and dropped. The count
+// (millimetres per view unit) with the open's stitch pitches (MakeDxfOutline's): grouped,
+// cut and generated one outline at a time exactly as the open makes them, each outline's
+// needle points counted and dropped. The count
 // stops as soon as it passes `stopPast` in either count (the generation of the outline
 // that passes it stops there too; the outlines are made a batch at a time as
 // MakeDxfOutlines makes them), so a drawing far beyond the limit costs no more to count
@@ -94,6 +95,6 @@ std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& gr
 // first, without stitches (each outline takes a shape at least).
 // Once *cancel is set (from any thread) the count ends within an outline's grouping or a
 // few needle points of a generation, wherever it is, and what it returns means nothing.
-CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale,
+CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, double maxPitch, double minPitch,
                                 CDesignCount stopPast = {kMaxDesignOutlines, kMaxDesignNeedlePoints},
                                 const std::atomic<bool>* cancel = nullptr);

@@ -132,7 +132,7 @@ int main(int argc, char** argv)
             double unit = scale * 0.5;
             CDXF::ReadShapes(path, AllLayers(), {}, true, false, &unit, read);
         }
-        const auto count = [&] { return CountDrawingDesign(read, scale); };
+        const auto count = [&] { return CountDrawingDesign(read, scale, 0.0, 0.0); };
         // The drawing's outlines, to be generated with and without the budget.
         std::vector<COutline> outlines;
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DesignLimits.h"
 #include "model/NeedlePoint.h"
 #include "model/OutlineShapes.h"
 #include "platform/Geometry.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -29,6 +31,25 @@ class CFileParts;
 }
 
 class CDC;
+
+// How a drawing is opened, so that a preview's mark says what its open will do: the
+// unit its shapes are converted at (millimetres a model unit; the scale is twice
+// it), fitted from there or not, whether drawing units are millimetres (else inches),
+// the pitches its outlines' stitches are made with, what the design holds already
+// and what one may hold, and whether stitches are made at all (an image's outlines
+// have none, so only they are counted). The defaults are those of an open into a new
+// design with the settings' defaults.
+struct CDxfOpenSettings
+{
+    double unit = 0.0125;
+    bool fitScale = true;
+    bool millimetres = true;
+    double maxPitch = 20.0;
+    double minPitch = 0.05;
+    CDesignCount held{};
+    CDesignCount limit{kMaxDesignOutlines, kMaxDesignNeedlePoints};
+    bool stitches = true;
+};
 
 // One DXF drawing: read as text lines into its layer table and the entities the
 // editor uses (DxfReader.cpp), converted into shapes in model units
@@ -292,7 +313,20 @@ public:
     // CenterShapesIn, and then GetShapesRect of the shapes moved, in one walk.
     static CRect CenterShapesAndBound(CShapeList& shapes, const CRect& rect);
     bool GetShapeColours(std::vector<DWORD>& out);
-    static int DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy);
+    // Whether the converted shapes would make more than the design has room for when
+    // opened with the settings: counted as the open makes them (CountDrawingDesign) and
+    // no further than the room. Once *stop is set (from any thread) the count ends within
+    // an outline or a few needle points, and what it returns means nothing.
+    static bool PassesLimit(const CShapeList& shapes, double unit, const CDxfOpenSettings& settings,
+                            const std::atomic<bool>* stop = nullptr);
+    // The thumbnail of the drawing in the box (x, y, cx, cy): a grey face, the shapes
+    // converted as the settings' open converts them and drawn inside its one-pixel edge
+    // (DrawShapeListPreview), crossed out when the open would be refused as more than a
+    // design holds (DrawOverLimitMark). 0 when the drawing cannot be read or converted or
+    // holds nothing to draw. Once *stop is set (from any thread) the work ends within an
+    // outline of its count, or between its read, conversion and drawing, and gives 0.
+    static int DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy,
+                           const CDxfOpenSettings& settings = {}, const std::atomic<bool>* stop = nullptr);
     static void AddShape(BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
                          CShapeList& shapes);
     static short AddArcShape(BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,
@@ -433,7 +467,8 @@ private:
     CPoint ToModel(double x, double y) const;
     template <class Out> short ConvertPass(const LayerSet* layers, Out& out);
     // DrawPreview apart from its answer to running out of memory.
-    static int DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int cy);
+    static int DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int cy,
+                             const CDxfOpenSettings& settings, const std::atomic<bool>* stop);
     // ConvertToShapes apart from its answer to running out of memory: convertPass(out) is
     // one conversion pass at m_ModelUnit into a CListOut or a CBoundsOut, and extent(box)
     // puts into a box in drawing units the points the pass starts its shapes from, which

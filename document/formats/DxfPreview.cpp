@@ -8,40 +8,85 @@
 
 #include <new>
 
-int CDXF::DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy)
+namespace {
+
+std::size_t Left(std::size_t limit, std::size_t held)
+{
+    return held < limit ? limit - held : 0;
+}
+
+bool Stopped(const std::atomic<bool>* stop)
+{
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+bool CDXF::PassesLimit(const CShapeList& shapes, double unit, const CDxfOpenSettings& settings,
+                       const std::atomic<bool>* stop)
+{
+    const CDesignCount room{Left(settings.limit.outlines, settings.held.outlines),
+                            Left(settings.limit.needlePoints, settings.held.needlePoints)};
+    if (settings.held.outlines > settings.limit.outlines ||
+        settings.held.needlePoints > settings.limit.needlePoints)
+        return true;
+    const double scale = unit * 2.0;
+    if (!settings.stitches) {
+        // An image's outlines, cut as its open cuts them, and only counted.
+        std::size_t outlines = 0;
+        bool cut = false;
+        ForEachDxfPunchGroup(
+            shapes, scale, [&](CDxfPunchGroup&&) { return ++outlines <= room.outlines && !Stopped(stop); },
+            &cut);
+        return outlines > room.outlines;
+    }
+    const CDesignCount count =
+        CountDrawingDesign(shapes, scale, settings.maxPitch, settings.minPitch, room, stop);
+    return count.outlines > room.outlines || count.needlePoints > room.needlePoints;
+}
+
+int CDXF::DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy,
+                      const CDxfOpenSettings& settings, const std::atomic<bool>* stop)
 {
     // The reading and the conversion answer a want of memory themselves; what drawing
     // takes besides ends the picture, never its caller.
     try {
-        return DrawPreviewOf(path, dc, x, y, cx, cy);
+        return DrawPreviewOf(path, dc, x, y, cx, cy, settings, stop);
     } catch (const std::bad_alloc&) {
         return 0;
     }
 }
 
-int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int cy)
+int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int cy,
+                        const CDxfOpenSettings& settings, const std::atomic<bool>* stop)
 {
     CDXF drawing;
     // A thumbnail draws a sample: what insertions make is read only up to a bound,
     // past which the drawing would make more outlines than a design holds anyway.
     drawing.LimitInsertions(kPreviewInsertedEntities);
-    if (drawing.ReadFile(path) < 0)
+    if (drawing.ReadFile(path) < 0 || Stopped(stop))
         return 0;
     // A sample cut at that bound holds more entities than a design holds outlines.
     const bool cut = drawing.InsertionsPassedLimit();
+    // Converted as its open converts it, so that the mark counts what the open makes.
+    double unit = settings.unit;
+    CShapeList shapes;
+    if (drawing.ConvertToShapes(nullptr, nullptr, settings.millimetres, settings.fitScale, &unit, shapes) <
+            0 ||
+        shapes.empty() || Stopped(stop))
+        return 0;
+    drawing.Clear();
     CRect frame(x, y, x + cx, y + cy);
     dc->FillSolidRect(frame, RGB(210, 210, 210));
     frame = CRect(frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1);
-    double unit = 0.05;
-    CShapeList shapes;
-    if (drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes) < 0 || shapes.empty())
-        return 0;
-    drawing.Clear();
     // Drawn at a cost the thumbnail's pixels bound, whatever it holds; one that would make
     // more than a design may hold is marked so: its outlines are made as its open makes
     // them, one at a time and no further than the limit, and only counted.
     const int drawn = DrawShapeListPreview(dc, shapes, frame, GetShapesRect(shapes));
-    if (cut || !FitsOneDesign({}, CountDrawingDesign(shapes, unit * 2.0)))
+    const bool over = cut || PassesLimit(shapes, unit, settings, stop);
+    if (Stopped(stop))
+        return 0;
+    if (over)
         DrawOverLimitMark(dc, frame);
     return drawn;
 }

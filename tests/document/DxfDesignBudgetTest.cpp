@@ -340,7 +340,8 @@ CDesignCount CountAsPreviewed(const QString& path)
     CShapeList shapes;
     if (CDXF::ReadShapes(path, {QStringLiteral("0")}, {}, true, true, &unit, shapes) < 0)
         return {};
-    return CountDrawingDesign(shapes, unit * 2.0);
+    const CDxfOpenSettings open;
+    return CountDrawingDesign(shapes, unit * 2.0, open.maxPitch, open.minPitch);
 }
 
 } // namespace designbudget

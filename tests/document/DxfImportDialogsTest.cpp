@@ -168,7 +168,7 @@ TEST(LayerSelDlgReadTest, DrawingsWithoutShapesAreRefused)
 QIcon PreviewOfLayerAlone(CDXF& dxf, const QString& layer, const std::vector<DWORD>& colours, bool* shown)
 {
     const QStringList one{layer};
-    double unit = 0.025;
+    double unit = CDxfOpenSettings{}.unit;
     CShapeList shapes;
     *shown = dxf.ConvertToShapes(&one, &colours, true, true, &unit, shapes) != CDXF::kNoData;
     QImage image(128, 128, QImage::Format_RGB32);
@@ -177,7 +177,7 @@ QIcon PreviewOfLayerAlone(CDXF& dxf, const QString& layer, const std::vector<DWO
         CDC dc(image);
         dc.FillSolidRect(0, 0, 128, 128, RGB(255, 255, 255));
         dc.Rectangle(0, 0, 128, 128);
-        DrawShapeListScaled(&dc, shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(shapes));
+        DrawShapeListPreview(&dc, shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(shapes));
     }
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskInColor)));

@@ -63,6 +63,13 @@ struct ShownOpenDialog
     {
         setUp(dialog);
         dialog.show();
+        WaitForThumbnails();
+    }
+    // The thumbnails come from the dialog's thread; ten minutes is far past any loaded
+    // machine's wait for them (a hang).
+    void WaitForThumbnails()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog.ThumbnailsPending(); }, 600000));
     }
     ~ShownOpenDialog()
     {
@@ -746,6 +753,7 @@ TEST(OpenDialogThumbnail, AThumbnailWhoseDrawingThrowsShowsEmptyAndTheDialogWork
         // Listing again in the other mode and back: the failing listing is not told again.
         shown.dialog.ThumbnailsBox()->click();
         shown.dialog.ThumbnailsBox()->click();
+        shown.WaitForThumbnails();
         QApplication::processEvents();
         EXPECT_EQ(reports.size(), 1u);
 

@@ -1,6 +1,7 @@
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
 #include "support/PixelTesting.h"
+#include "support/PlainRaster.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -338,9 +340,10 @@ TEST(DrawNeedlePointsScaled, ColourIndexOutsideThePaletteDrawsBlack)
     EXPECT_EQ(PixelsOf(none, kBlack), solidBlack);
 }
 
-// Previews of whole drawings (DrawShapeListPreview): every shape is seen and the
-// picture is the one the whole drawing gives (DrawShapeListScaled), yet no more figures
-// are drawn than the preview has pixels, however many shapes there are.
+// Previews of whole drawings (DrawShapeListPreview): the drawing's own picture at the
+// preview's size, a plain one-pixel rasterisation of every shape (checked against one
+// written apart in support/PlainRaster.h), yet drawn at a cost the preview's pixels
+// bound, however many shapes there are.
 
 namespace {
 
@@ -359,9 +362,10 @@ CRect ShapesBounds(const CShapeList& shapes)
     return bounds;
 }
 
-PreviewDrawn WholePicture(const CShapeList& shapes, int size, CRect target, CRect source)
+// The result of the whole drawing through the context (DrawShapeListScaled).
+int WholePictureResult(const CShapeList& shapes, int size, CRect target, CRect source)
 {
-    return DrawnInto(size, [&](CDC& dc) { return DrawShapeListScaled(&dc, shapes, target, source); });
+    return DrawnInto(size, [&](CDC& dc) { return DrawShapeListScaled(&dc, shapes, target, source); }).result;
 }
 
 PreviewDrawn PreviewPicture(const CShapeList& shapes, int size, CRect target, CRect source)
@@ -371,6 +375,65 @@ PreviewDrawn PreviewPicture(const CShapeList& shapes, int size, CRect target, CR
     drawn.result = DrawShapeListPreview(&dc, shapes, target, source, &drawn.figures);
     return drawn;
 }
+
+// The plain rasterisation of the shapes on white.
+template <class Shapes> QImage PlainPicture(const Shapes& shapes, int size, CRect target, CRect source)
+{
+    QImage image = MakeImage(size, size, kWhite);
+    PaintPlainShapes(image, shapes, target, source);
+    return image;
+}
+
+// A hundredth of the target's pixels may differ from the plain rasterisation by more
+// than a pixel (a corner a thin line cuts and a sampled one does not): stripes across
+// a dense area, holes in a solid one or a missing figure make hundreds or thousands.
+std::size_t Tolerance(CRect target)
+{
+    return std::size_t(target.Width()) * std::size_t(target.Height()) / 100;
+}
+
+#define EXPECT_PLAIN(picture, reference, target)                                                             \
+    EXPECT_LE(std::size_t(PictureMismatches(picture, reference, (picture).rect())), Tolerance(target))       \
+        << MismatchPicture(picture, reference, (picture).rect())
+
+// Rows and columns of the target's inside with no ink at all.
+int BlankLines(const QImage& image, CRect target)
+{
+    int blank = 0;
+    for (int y = target.top + 2; y < target.bottom - 2; ++y) {
+        bool ink = false;
+        for (int x = target.left; x < target.right && !ink; ++x)
+            ink = PixelAt(image, x, y) != kWhite;
+        blank += ink ? 0 : 1;
+    }
+    for (int x = target.left + 2; x < target.right - 2; ++x) {
+        bool ink = false;
+        for (int y = target.top; y < target.bottom && !ink; ++y)
+            ink = PixelAt(image, x, y) != kWhite;
+        blank += ink ? 0 : 1;
+    }
+    return blank;
+}
+
+// A circle as a drawing's CIRCLE becomes a shape: about p1 through p2.
+CShape Circle(CPoint centre, int radius)
+{
+    return Shape(CShape::kCircle, centre, CPoint(centre.x + radius, centre.y));
+}
+
+// Millimetres in model units at the layer choice's 0.025 mm a unit, y down.
+int Mm(double mm)
+{
+    return static_cast<int>(std::lround(mm / 0.025));
+}
+
+struct Size
+{
+    int image;
+    CRect target;
+};
+// The Open dialog's thumbnail and the layer choice's preview.
+const Size kPreviewSizes[] = {{64, CRect(1, 1, 63, 63)}, {128, CRect(5, 5, 123, 123)}};
 
 } // namespace
 
@@ -382,12 +445,7 @@ TEST(ShapeListPreview, PolylineCirclesAreClosedRings)
 {
     const int radius = 40000;
     const CRect source(-radius, -radius, radius, radius);
-    struct Size
-    {
-        int image;
-        CRect target;
-    };
-    for (const Size size : {Size{64, CRect(1, 1, 63, 63)}, Size{128, CRect(5, 5, 123, 123)}}) {
+    for (const Size size : kPreviewSizes) {
         for (const int vertices : {1500, 3000}) {
             SCOPED_TRACE(testing::Message() << vertices << " vertices in " << size.image << " pixels");
             const CShapeList shapes = PolylineCircleShapes(vertices, radius);
@@ -398,17 +456,95 @@ TEST(ShapeListPreview, PolylineCirclesAreClosedRings)
                 << Picture(preview.image, kWhite);
             for (const auto& [x, y] : PixelsNot(preview.image, kWhite))
                 EXPECT_NEAR(std::hypot(x - centre, y - centre), pixels, 1.5) << x << ", " << y;
-            EXPECT_EQ(preview.image, WholePicture(shapes, size.image, size.target, source).image);
+            EXPECT_PLAIN(preview.image, PlainPicture(shapes, size.image, size.target, source), size.target);
             EXPECT_EQ(preview.result, 1);
         }
     }
 }
 
+// Repeated figures are drawn at each of their places, in both directions, and a dense
+// area is drawn dense, as a plain rasterisation draws them. A block of 10 x 10 circles
+// (radius 1.2 mm, 3 mm apart) inserted 10 times in a row 32 mm apart and that row 10
+// times upward showed about thirteen black bars and no horizontal structure: each
+// circle's radius was measured between its centre and its rim point once both were
+// rounded to pixels, so circles under a pixel across came out of radius 1 or 0 (drawn
+// or not) by where their centres fell along x. Short lines on a grid showed the same
+// bars (a segment whose ends fall in one pixel drew nothing, the last pixel of a line
+// being left to the next), and 2,000 concentric circles a disc speckled with white, as
+// circles of whole-pixel radii leave gaps between their rings.
+TEST(ShapeListPreview, DenseAndRepeatedFiguresAreDrawnAsThePlainRasterisation)
+{
+    CShapeList nested, blocks, lines, rings;
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            for (int i = 0; i < 10; ++i) {
+                for (int j = 0; j < 10; ++j) {
+                    nested.push_back(
+                        Circle({Mm(column * 32.0 + j * 3.0), -Mm(row * 32.0 + i * 3.0)}, Mm(1.2)));
+                    blocks.push_back(
+                        Circle({Mm(column * 40.0 + j * 3.0), -Mm(row * 40.0 + i * 3.0)}, Mm(1.0)));
+                }
+            }
+        }
+    }
+    for (int row = 0; row < 200; ++row) {
+        for (int column = 0; column < 200; ++column) {
+            const CPoint a(Mm(column * 1.5), Mm(row * 1.5));
+            lines.push_back(Shape(CShape::kLine, a, CPoint(a.x + Mm(1.0), a.y)));
+        }
+    }
+    for (int i = 1; i <= 2000; ++i)
+        rings.push_back(Circle({0, 0}, Mm(0.05 * i)));
+    struct Case
+    {
+        const char* name;
+        const CShapeList& shapes;
+    };
+    for (const Case& c : {Case{"nested block grid", nested}, Case{"block grid", blocks},
+                          Case{"line grid", lines}, Case{"concentric circles", rings}}) {
+        for (const Size size : kPreviewSizes) {
+            SCOPED_TRACE(testing::Message() << c.name << " in " << size.image << " pixels");
+            const CRect source = ShapesBounds(c.shapes);
+            const PreviewDrawn preview = PreviewPicture(c.shapes, size.image, size.target, source);
+            EXPECT_EQ(preview.result, 1);
+            EXPECT_PLAIN(preview.image, PlainPicture(c.shapes, size.image, size.target, source), size.target);
+            EXPECT_LE(preview.figures, std::size_t(size.image) * std::size_t(size.image));
+        }
+    }
+    // The nested grid is dense in both directions: no row or column of its preview is
+    // blank, where 58 columns were.
+    const CRect target(5, 5, 123, 123);
+    EXPECT_EQ(BlankLines(PreviewPicture(nested, 128, target, ShapesBounds(nested)).image, target), 0);
+    // The concentric circles are a solid disc: no white pixel within 55 of its centre.
+    const PreviewDrawn disc = PreviewPicture(rings, 128, target, ShapesBounds(rings));
+    for (const auto& [x, y] : PixelsOf(disc.image, kWhite))
+        EXPECT_GT(std::hypot(x - 64.0, y - 64.0), 55.0) << x << ", " << y;
+}
+
+// A figure smaller than a pixel sets the pixel it lies in, and a line sets both of its
+// end pixels: each of these shapes a hundredth of a pixel across is a dot.
+TEST(ShapeListPreview, FiguresSmallerThanAPixelAreDots)
+{
+    const CRect target(0, 0, 100, 100), source(0, 0, 10000, 10000);
+    const CShapeList shapes{Shape(CShape::kLine, {1000, 1000}, {1001, 1000}),
+                            Circle({3000, 1000}, 1),
+                            Shape(CShape::kArc, {5000, 1000}, {5001, 1001}, {5002, 1000}),
+                            Shape(CShape::kCurve, {7000, 1000}, {20000, 0}, {7001, 1000}, {20000, 0}),
+                            Shape(CShape::kLine, {1000, 5000}, {1000, 5000}),
+                            Shape(CShape::kLine, {2000, 8000}, {6000, 8000})};
+    const PreviewDrawn preview = PreviewPicture(shapes, 100, target, source);
+    std::set<std::pair<int, int>> expected{{10, 10}, {30, 10}, {50, 10}, {70, 10}, {10, 50}};
+    for (int x = 20; x <= 60; ++x)
+        expected.emplace(x, 80);
+    EXPECT_EQ(PixelsNot(preview.image, kWhite), expected);
+    EXPECT_EQ(preview.figures, 6u);
+}
+
 // Random drawings of every kind of shape in five colours, lying over one another: the
-// preview gives the whole drawing's pixels, colours included (the figure drawn last
-// over a pixel shows), within its target, under a clip and under a mapping of logical
-// units onto fewer pixels, and draws at most one figure a pixel.
-TEST(ShapeListPreview, GivesTheWholeDrawingsPixelsWithAtMostOneFigureAPixel)
+// preview gives the plain rasterisation's pixels, colours included (the figure drawn
+// last over a pixel shows), within its target, under a clip and under a mapping of
+// logical units onto fewer pixels, and draws no more figures than it has pixels.
+TEST(ShapeListPreview, GivesThePlainRasterisationWithAtMostOneFigureAPixel)
 {
     const COLORREF colours[] = {kBlack, RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), RGB(200, 120, 0)};
     const auto drawing = [&](std::size_t count, unsigned seed, int spread) {
@@ -477,49 +613,49 @@ TEST(ShapeListPreview, GivesTheWholeDrawingsPixelsWithAtMostOneFigureAPixel)
         SCOPED_TRACE(c.name);
         const CShapeList shapes = drawing(c.shapes, static_cast<unsigned>(c.shapes), c.spread);
         const CRect source = ShapesBounds(shapes);
-        const PreviewDrawn whole = WholePicture(shapes, c.image, c.target, source);
+        const QImage plain = PlainPicture(shapes, c.image, c.target, source);
         const PreviewDrawn preview = PreviewPicture(shapes, c.image, c.target, source);
-        EXPECT_EQ(preview.image, whole.image);
-        EXPECT_EQ(preview.result, whole.result);
+        EXPECT_PLAIN(preview.image, plain, c.target);
+        EXPECT_EQ(preview.result, 1);
         EXPECT_GE(PixelsNot(preview.image, kWhite).size(), 1u);
         EXPECT_LE(preview.figures, std::size_t(c.image) * std::size_t(c.image));
 
-        // Clipped to a corner of the image.
-        const auto clipped = [&](auto draw) {
-            return DrawnInto(c.image, [&](CDC& dc) {
-                dc.IntersectClipRect(0, 0, c.image / 2, c.image / 3);
-                return draw(dc);
-            });
-        };
+        // Clipped to a corner of the image: the plain picture's corner, nothing beyond.
+        const CRect clip(0, 0, c.image / 2, c.image / 3);
         std::size_t figures = 0;
-        const PreviewDrawn clippedPreview =
-            clipped([&](CDC& dc) { return DrawShapeListPreview(&dc, shapes, c.target, source, &figures); });
-        EXPECT_EQ(clippedPreview.image,
-                  clipped([&](CDC& dc) { return DrawShapeListScaled(&dc, shapes, c.target, source); }).image);
-        EXPECT_LE(figures, std::size_t(c.image / 2) * std::size_t(c.image / 3));
+        const PreviewDrawn clipped = DrawnInto(c.image, [&](CDC& dc) {
+            dc.IntersectClipRect(clip);
+            return DrawShapeListPreview(&dc, shapes, c.target, source, &figures);
+        });
+        QImage plainCorner = plain;
+        for (int y = 0; y < c.image; ++y)
+            for (int x = 0; x < c.image; ++x)
+                if (x >= clip.right || y >= clip.bottom)
+                    plainCorner.setPixel(x, y, qRgb(255, 255, 255));
+        EXPECT_PLAIN(clipped.image, plainCorner, clip);
+        for (const auto& [x, y] : PixelsNot(clipped.image, kWhite))
+            EXPECT_TRUE(x < clip.right && y < clip.bottom) << x << ", " << y;
+        EXPECT_LE(figures, std::size_t(clip.Width()) * std::size_t(clip.Height()));
 
-        // Three logical units to two pixels: points merge by the pixels they land in.
-        const auto mapped = [&](auto draw) {
-            return DrawnInto(c.image, [&](CDC& dc) {
-                dc.SetMapMode(MM_ANISOTROPIC);
-                dc.SetWindowExt(3, 3);
-                dc.SetViewportExt(2, 2);
-                return draw(dc);
-            });
-        };
-        const CRect logicalTarget(c.target.left * 3 / 2, c.target.top * 3 / 2, c.target.right * 3 / 2,
-                                  c.target.bottom * 3 / 2);
-        const PreviewDrawn mappedPreview = mapped(
-            [&](CDC& dc) { return DrawShapeListPreview(&dc, shapes, logicalTarget, source, &figures); });
-        EXPECT_EQ(mappedPreview.image, mapped([&](CDC& dc) {
-                                           return DrawShapeListScaled(&dc, shapes, logicalTarget, source);
-                                       }).image);
-        EXPECT_LE(figures, std::size_t(c.image) * std::size_t(c.image));
+        // Three logical units to two pixels: the target lands at two thirds of its units.
+        const CRect logicalTarget(c.target.left * 3, c.target.top * 3, c.target.right * 3,
+                                  c.target.bottom * 3);
+        const PreviewDrawn mapped = DrawnInto(2 * c.image, [&](CDC& dc) {
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(3, 3);
+            dc.SetViewportExt(2, 2);
+            return DrawShapeListPreview(&dc, shapes, logicalTarget, source, &figures);
+        });
+        const CRect deviceTarget(c.target.left * 2, c.target.top * 2, c.target.right * 2,
+                                 c.target.bottom * 2);
+        EXPECT_PLAIN(mapped.image, PlainPicture(shapes, 2 * c.image, deviceTarget, source), deviceTarget);
+        EXPECT_LE(figures, 4 * std::size_t(c.image) * std::size_t(c.image));
     }
 }
 
-// An ellipse that cannot be split ends the whole drawing there, with 0: the preview
-// shows the shapes before it only and gives 0 too. An empty list draws nothing.
+// An ellipse that cannot be split ends the whole drawing there, with 0, as the whole
+// drawing ends there: the preview shows the shapes before it only, each line with both
+// of its end pixels, and gives 0 too. An empty list draws nothing.
 TEST(ShapeListPreview, StopsWhereTheWholeDrawingStops)
 {
     const CRect same(0, 0, 40, 40);
@@ -530,9 +666,12 @@ TEST(ShapeListPreview, StopsWhereTheWholeDrawingStops)
                             Shape(CShape::kLine, {2, 2}, {30, 2}, {}, {}, blue)};
     const PreviewDrawn preview = PreviewPicture(shapes, 40, same, same);
     EXPECT_EQ(preview.result, 0);
-    EXPECT_EQ(preview.image, WholePicture(shapes, 40, same, same).image);
-    EXPECT_EQ(PixelsOf(preview.image, red).size(), 28u);
-    EXPECT_TRUE(PixelsOf(preview.image, blue).empty());
+    EXPECT_EQ(WholePictureResult(shapes, 40, same, same), 0);
+    std::set<std::pair<int, int>> line;
+    for (int x = 2; x <= 30; ++x)
+        line.emplace(x, 2);
+    EXPECT_EQ(PixelsOf(preview.image, red), line);
+    EXPECT_EQ(PixelsNot(preview.image, kWhite), line);
     EXPECT_EQ(preview.figures, 1u);
 
     const PreviewDrawn empty = PreviewPicture({}, 40, same, same);
@@ -547,27 +686,35 @@ TEST(ShapeListPreview, RepeatedFiguresShowTheLastCopy)
 {
     const CRect same(0, 0, 64, 64);
     const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 160, 0)};
-    CShapeList shapes;
+    CShapeList shapes, beforeTheFailure;
+    bool failed = false;
     for (int i = 0; i < 3000; ++i) {
         const COLORREF c = colours[i % 3];
-        shapes.push_back(Shape(CShape::kCircle, {32, 32}, {52, 32}, {}, {}, c));
-        shapes.push_back(Shape(CShape::kLine, {2, 60}, {60, 3}, {}, {}, colours[(i + 1) % 3]));
-        shapes.push_back(Shape(CShape::kCurve, {4, 4}, {14142, 14142}, {60, 30}, {0, -20000}, c));
-        if (i == 2000)
+        for (const CShape& s : {Shape(CShape::kCircle, {32, 32}, {52, 32}, {}, {}, c),
+                                Shape(CShape::kLine, {2, 60}, {60, 3}, {}, {}, colours[(i + 1) % 3]),
+                                Shape(CShape::kCurve, {4, 4}, {14142, 14142}, {60, 30}, {0, -20000}, c)}) {
+            shapes.push_back(s);
+            if (!failed)
+                beforeTheFailure.push_back(s);
+        }
+        if (i == 2000) {
             shapes.push_back(Shape(CShape::kEllipse, {20, 20}, {20, 20}, {20, 20}));
+            failed = true;
+        }
     }
     const PreviewDrawn preview = PreviewPicture(shapes, 64, same, same);
-    const PreviewDrawn whole = WholePicture(shapes, 64, same, same);
-    EXPECT_EQ(preview.image, whole.image);
+    EXPECT_PLAIN(preview.image, PlainPicture(beforeTheFailure, 64, same, same), same);
     EXPECT_EQ(preview.result, 0);
-    EXPECT_EQ(whole.result, 0);
+    EXPECT_EQ(WholePictureResult(shapes, 64, same, same), 0);
     EXPECT_LE(preview.figures, 3u);
+    // The line drawn last before the failure is red and crosses the others.
     EXPECT_FALSE(PixelsOf(preview.image, colours[0]).empty());
+    EXPECT_EQ(PixelAt(preview.image, 31, 32), colours[(2000 + 1) % 3]);
 }
 
 // Two million shapes, long lines across the drawing and short ones, into the Open
 // dialog's thumbnail: no more figures are drawn than it has pixels, and the picture is
-// the whole drawing's. The time limit only guards against a hang.
+// the plain rasterisation's. The time limit only guards against a hang.
 TEST(ShapeListPreview, MillionsOfShapesDrawAtMostOneFigureAPixel)
 {
     std::mt19937 random(72);
@@ -583,7 +730,7 @@ TEST(ShapeListPreview, MillionsOfShapesDrawAtMostOneFigureAPixel)
     const auto start = std::chrono::steady_clock::now();
     const PreviewDrawn preview = PreviewPicture(shapes, 64, target, source);
     const auto previewed = std::chrono::steady_clock::now();
-    const PreviewDrawn whole = WholePicture(shapes, 64, target, source);
+    const int whole = WholePictureResult(shapes, 64, target, source);
     const auto drawn = std::chrono::steady_clock::now();
     const std::chrono::duration<double> took = previewed - start, wholeTook = drawn - previewed;
     // For the record: the preview's time beside the whole drawing's, and what it drew.
@@ -591,6 +738,7 @@ TEST(ShapeListPreview, MillionsOfShapesDrawAtMostOneFigureAPixel)
     RecordProperty("wholeMilliseconds", static_cast<int>(wholeTook.count() * 1000));
     RecordProperty("figures", static_cast<int>(preview.figures));
     EXPECT_LE(preview.figures, 64u * 64u);
-    EXPECT_EQ(preview.image, whole.image);
+    EXPECT_EQ(preview.result, whole);
+    EXPECT_PLAIN(preview.image, PlainPicture(shapes, 64, target, source), target);
     EXPECT_LT(took.count(), 120.0);
 }
