@@ -253,6 +253,7 @@ public:
             const double dy = static_cast<double>(pts[i + 1].y) - pts[i].y;
             const double l = std::sqrt(dx * dx + dy * dy);
             if (l > 0.0) {
+                m_Segments.push_back({length, l, 0.0});
                 if (pl > 0.0) {
                     const double sine = std::fabs(px * dy - py * dx) / (pl * l);
                     const double turn = px * dx + py * dy > 0.0 && sine <= 0.5 ? 1.06 * sine + 1e-12 : 4.0;
@@ -272,9 +273,9 @@ public:
         // The windows are those of the largest pitch and offset, which hold those of every
         // smaller pitch.
         const double e = MostOffset();
-        const double piece = MostTurnWithin(1.1 * (pitch + 2.0 * e + 1.5));
+        m_Window = 1.1 * (pitch + 2.0 * e + 1.5);
+        const double piece = MostTurnWithin(m_Window);
         const double line = MostTurnWithin(1.1 * (pitch + e) + 8.0 + m_Longest);
-        m_Turns.clear();
         if (piece > kMostTurn || line > kMostTurn)
             return;
         m_Lean = 1.1 * std::sin(line);
@@ -299,7 +300,21 @@ public:
         const bool along = !(t > m_Longest + 8.0 + e0);
         const double e = 1.4143 * (1.0 + 8.0 / g) + 0.7072 + m_Corner + (along ? 0.7072 : 0.0);
         const double reach = (t + (along ? 1.0 / (t - 1.5) : 0.0) + 2.0 * e * m_SinPiece) / m_CosHalf;
-        return m_Length > (static_cast<double>(count) + 1.0) * reach * (1.0 + 1e-9);
+        if (m_Length > (static_cast<double>(count) + 1.0) * reach * (1.0 + 1e-9))
+            return true;
+        if (along)
+            return false;
+        // Where every stitch ends on a segment's line, each stitch covers at most the reach
+        // of the turn around the stretch it covers: a curve that bends sharply in a few
+        // places only (an ellipse's ends) is held to the reach of each place. N + 1 such
+        // reaches cover the length when the sum of each segment's length over its reach
+        // is at most N + 1. (sin x <= x, cos x >= 1 - x^2 / 2.)
+        TurnAroundSegments();
+        double covered = 0.0;
+        for (const Segment& segment : m_Segments)
+            covered +=
+                segment.length * (1.0 - segment.turn * segment.turn / 8.0) / (t + 2.0 * e * segment.turn);
+        return covered * (1.0 - 1e-9) > static_cast<double>(count) + 1.0;
     }
 
 private:
@@ -311,6 +326,52 @@ private:
         double at;
         double angle;
     };
+
+    // A segment of some length, where it starts along the polyline, and the most turning of
+    // any window of the bound's that meets it.
+    struct Segment
+    {
+        double at;
+        double length;
+        double turn;
+    };
+
+    // Each segment's turn: the most of the windows starting at a vertex from a window's
+    // length before the segment to its end vertex (every window meeting it holds no more
+    // turns than the one starting at its first vertex), kept by a running maximum.
+    void TurnAroundSegments() const
+    {
+        if (m_TurnsKnown)
+            return;
+        m_TurnsKnown = true;
+        std::vector<double> from(m_Turns.size(), 0.0);
+        double sum = 0.0;
+        std::size_t b = 0;
+        for (std::size_t a = 0; a < m_Turns.size(); ++a) {
+            while (b < m_Turns.size() && m_Turns[b].at - m_Turns[a].at <= m_Window)
+                sum += m_Turns[b++].angle;
+            from[a] = sum;
+            sum -= m_Turns[a].angle;
+        }
+        std::vector<std::size_t> best; // indices of `from`, their values falling
+        std::size_t head = 0, lo = 0, hi = 0;
+        for (Segment& segment : m_Segments) {
+            const double end = segment.at + segment.length;
+            // Up to the first vertex at or past the segment's end.
+            while (hi < m_Turns.size() && (hi == 0 || m_Turns[hi - 1].at < end)) {
+                while (best.size() > head && from[best.back()] <= from[hi])
+                    best.pop_back();
+                best.push_back(hi++);
+                if (head > best.size())
+                    head = best.size();
+            }
+            while (lo < m_Turns.size() && m_Turns[lo].at < segment.at - m_Window)
+                ++lo;
+            while (head < best.size() && best[head] < lo)
+                ++head;
+            segment.turn = head < best.size() ? from[best[head]] : 0.0;
+        }
+    }
 
     // e at any pitch of at least kLeastPitch (g at least 5).
     double MostOffset() const { return 1.4143 * (1.0 + 8.0 / 5.0) + 2.0 * 0.7072 + m_Corner; }
@@ -330,6 +391,9 @@ private:
     }
 
     std::vector<Turn> m_Turns;
+    mutable std::vector<Segment> m_Segments;
+    mutable bool m_TurnsKnown = false;
+    double m_Window = 0.0;
     bool m_Usable = false;
     double m_Length = 0.0;
     double m_Longest = 0.0;
