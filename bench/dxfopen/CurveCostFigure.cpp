@@ -174,6 +174,14 @@ double ThreadSeconds()
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
+// A new design's scale, from which an open fits a drawing (a design is made once: it
+// reads the machine catalogue).
+double NewDesignScale()
+{
+    static const double scale = CQV518KDoc().m_Scale;
+    return scale;
+}
+
 // The drawing's outlines as an open makes them before their stitches, and the scale
 // it fits them at.
 bool Outlines(const std::string& text, std::vector<COutline>& outlines, double* scale)
@@ -183,7 +191,7 @@ bool Outlines(const std::string& text, std::vector<COutline>& outlines, double* 
         return false;
     const QStringList layers{QStringLiteral("0")};
     // An open starts from a new design's scale and fits the drawing.
-    double unit = CQV518KDoc().m_Scale * 0.5;
+    double unit = NewDesignScale() * 0.5;
     CShapeList shapes;
     if (dxf.ConvertToShapes(&layers, nullptr, true, true, &unit, shapes) < 0)
         return false;
@@ -441,7 +449,7 @@ int Sweep(const char* output)
     {
         CDXF dxf;
         CShapeList read;
-        double unit = CQV518KDoc().m_Scale * 0.5;
+        double unit = NewDesignScale() * 0.5;
         const QStringList layers{QStringLiteral("0")};
         if (dxf.ReadBytes(SweepDrawing()) < 0 ||
             dxf.ConvertToShapes(&layers, nullptr, true, true, &unit, read) < 0) {
