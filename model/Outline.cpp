@@ -92,8 +92,7 @@ void COutline::UpdateGeometry()
 void COutline::RecalcBounds()
 {
     if (m_DataType == kDataOutline) {
-        m_PunchRectPrecise = GetOutlineBoundingRect(m_PunchPoints, true);
-        m_PunchRectControl = GetOutlineBoundingRect(m_PunchPoints, false);
+        GetOutlineBoundingRects(m_PunchPoints, &m_PunchRectPrecise, &m_PunchRectControl);
     } else {
         m_PunchRectPrecise.SetRectEmpty();
         m_PunchRectControl.SetRectEmpty();

@@ -273,6 +273,16 @@ bool SimplifyOutlineShapes(CPunchPointArray& points, double scale, bool splitCol
     return ShapesToOutline(shapes, points);
 }
 
+void GetOutlineBoundingRects(const CPunchPointArray& points, CRect* precise, CRect* control)
+{
+    *precise = GetOutlineBoundingRect(points, true);
+    const int first = points.empty() ? PP_START : points[0].attribute;
+    if (first == PP_CIRCLE_CENTRE || first == PP_CIRCLE_3POINT || first == PP_ELLIPSE)
+        *control = *precise;
+    else
+        *control = GetOutlineBoundingRect(points, false);
+}
+
 CRect GetOutlineBoundingRect(const CPunchPointArray& points, bool precise)
 {
     if (points.size() < 2 || !IsValidPunchPointPath(points))

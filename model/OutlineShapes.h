@@ -34,3 +34,6 @@ bool SimplifyOutlineShapes(CPunchPointArray& points, double scale, bool splitCol
 // Bounding rectangle in model units; precise samples curves, otherwise their
 // control points count. All zero for fewer than two points or an ill-formed array.
 CRect GetOutlineBoundingRect(const CPunchPointArray& points, bool precise);
+// Both rectangles at once: a circle's or an ellipse's, which do not depend on the
+// precision, measured once.
+void GetOutlineBoundingRects(const CPunchPointArray& points, CRect* precise, CRect* control);

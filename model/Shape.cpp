@@ -91,14 +91,51 @@ CRect CShape::GetEllipseRect() const
     const double step = larger > 0.0 ? kTwoPi / larger : kTwoPi;
     const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
     CRect r = kEmptyBounds;
-    for (long long i = 0;; ++i) {
+    const auto sample = [&](long long i) {
         const double t = static_cast<double>(i) * step;
-        if (!(t < kTwoPi))
-            break;
         const double x = a * std::cos(t), y = b * std::sin(t);
         Include(&r, CPoint(TruncToInt(x0 + std::trunc(x * cosPhi - y * sinPhi)),
                            TruncToInt(y0 - std::trunc(x * sinPhi + y * cosPhi))));
+    };
+    // The loop's count of samples: the first i with i * step not below 2 pi (every
+    // smaller i, from a little below the quotient, is below it).
+    long long samples = std::max(0LL, static_cast<long long>(kTwoPi / step) - 2);
+    while (static_cast<double>(samples) * step < kTwoPi)
+        ++samples;
+    // Each coordinate is a sinusoid of the parameter, x - x0 = A cos(t + psi) and
+    // y0 - y = B cos(t - chi), and each extreme of the rectangle is the truncation of the
+    // extreme sample. The sample nearest an extreme's parameter (within step / 2) comes
+    // within A (1 - cos(step / 2)) of it; every sample further than `half` from it lies
+    // below that by more than a millionth of A + 1, far beyond the rounding of either, so
+    // the samples within `half` of the four extremes give the rectangle of them all.
+    const double A = std::hypot(a * cosPhi, b * sinPhi), B = std::hypot(a * sinPhi, b * cosPhi);
+    if (larger < 16.0 || samples < 64 || larger < std::max(a, b)) {
+        for (long long i = 0; i < samples; ++i)
+            sample(i);
+        return r;
     }
+    const auto near = [&](double extreme, double amplitude) {
+        const double fall = (1.0 - std::cos(step * 0.5)) + 1e-6 * (1.0 + 1.0 / std::max(amplitude, 1e-3));
+        const double half = fall >= 1.0 ? kPi : std::acos(1.0 - fall);
+        const long long reach = static_cast<long long>(std::ceil(half / step)) + 2;
+        if (2 * reach + 1 >= samples) {
+            for (long long i = 0; i < samples; ++i)
+                sample(i);
+            return;
+        }
+        double centre = std::fmod(extreme, kTwoPi);
+        if (centre < 0.0)
+            centre += kTwoPi;
+        const auto middle = static_cast<long long>(std::llround(centre / step));
+        for (long long k = middle - reach; k <= middle + reach; ++k)
+            sample(((k % samples) + samples) % samples);
+    };
+    const double psi = std::atan2(b * sinPhi, a * cosPhi);
+    const double chi = std::atan2(b * cosPhi, a * sinPhi);
+    near(-psi, A);
+    near(kPi - psi, A);
+    near(chi, B);
+    near(chi + kPi, B);
     return r;
 }
 

@@ -235,7 +235,9 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
     const short generated = stitches ? outline.GenerateStitches(maxPitch, minPitch, scale, budget) : short{0};
     if (status != nullptr)
         *status = generated;
-    outline.UpdateGeometry();
+    // Stitches made have measured the outline already (its bounds and hit lines).
+    if (outline.m_NeedlePoints.empty())
+        outline.UpdateGeometry();
     return outline;
 }
 

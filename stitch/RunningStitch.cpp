@@ -12,11 +12,18 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
 void WalkSegment(CPoint a, CPoint b, double pitch, CStitchSink& sink, CPoint* last)
 {
+    // Most segments are shorter than a stitch: nothing to place, nothing to measure.
+    if (!DistanceAtLeast(b, a, pitch)) {
+        *last = a;
+        return;
+    }
     const CSegmentFrame segment(a, b);
     CPoint cur = a;
     for (int k = 0; DistanceAtLeast(b, cur, pitch); ++k) {
@@ -116,16 +123,25 @@ void WalkArcChords(const ArcFrame& f, double chord, std::vector<CPoint>& L)
     const double fullCircle = kTwoPi / (2.0 * std::asin(std::min(1.0, (chord * 0.5) / f.radius)));
     const double limit = std::max(1000.0, std::min(fullCircle + 2.0, 1.0e7));
     const double margin = 2.0 * chord + 1.0;
+    // CalcPointOnCircleAtChord's step, the end's angle, and each chord point's angle
+    // taken once: the same values it and the tests below would take again.
+    const double step = 2.0 * std::asin(std::clamp(chord * 0.5 / f.radius, -1.0, 1.0));
+    const double endAngle = CalcLineAngle(f.centre, f.e);
+    double curAngle = CalcLineAngle(f.centre, cur);
     for (int k = 0; k < limit; ++k) {
+        double a = curAngle + step;
+        if (a > kTwoPi)
+            a -= kTwoPi;
         CPoint next;
-        CalcPointOnCircleAtChord(&next, f.centre, f.radius, cur, chord);
+        PolarToPoint(&next, f.centre, f.radius, a);
         if (next == cur)
             break;
         if (IsFarOutsideModelRange(next, margin))
             throw CWalkOutOfModelRange();
-        double ae = CalcLineAngle(f.centre, f.e);
-        double ac = CalcLineAngle(f.centre, cur);
-        double an = CalcLineAngle(f.centre, next);
+        const double nextAngle = CalcLineAngle(f.centre, next);
+        double ae = endAngle;
+        double ac = curAngle;
+        double an = nextAngle;
         if (ae >= an) {
             ac += kTwoPi - ae;
             an += kTwoPi - ae;
@@ -140,6 +156,7 @@ void WalkArcChords(const ArcFrame& f, double chord, std::vector<CPoint>& L)
             break;
         L.push_back(next);
         cur = next;
+        curAngle = nextAngle;
     }
 }
 
@@ -179,6 +196,212 @@ double RadiusKeepingCell(CPoint F, CPoint p2, double len, double h, CPoint cell)
     const double s = sLeave + 1e-6 * (1.0 + sLeave);
     return std::sqrt(s * s + h * h);
 }
+
+// The points of the walks an equal division keeps to replay, at most (8 bytes each).
+constexpr std::size_t kMostKeptPoints = std::size_t{1} << 22;
+
+// Equal division walks the polyline at the nominal pitch and at pitches a unit apart
+// below it, and keeps the walk that makes as many needle points as the nominal one (c0)
+// and ends nearest the polyline's end. A trial at a pitch whose walk must make more than
+// c0 needle points could only be given up: this bound tells such pitches from the
+// polyline's geometry alone, so that they are not walked, and the stitches are those of
+// walking them all.
+//
+// Why it holds. Let theta be the most the polyline's direction turns within a stitch's
+// reach. A walk at pitch t is then plain when the line of the segment where the polyline
+// first leaves the circle of radius t about the last needle point passes at least 5 units
+// inside that circle (Plain below: the point lies within e of the polyline, and the line
+// within e + 1.1 (t + e) sin(theta) of it, the foot's truncation adding sqrt 2):
+// IntersectCircleWithSegment then neither misses that crossing nor lowers its radius to
+// the foot, its hit lies on the line through the truncated foot and the segment's end,
+// and the vertices are passed in order. So every needle point lies within e of the
+// polyline: under sqrt 2 (1 + 8 / g) off the segment's line, g being the least distance
+// from the foot to the segment's end, which the hit passes by at most 8 units (and so
+// leaves the polyline by 8 sin of its turn there), half of sqrt 2 for the rounding, as
+// much again for points placed along a segment (only at pitches a segment can hold).
+// Anchor each needle point at its nearest point on the polyline. Two consecutive needle
+// points are a stitch apart, at most t (t + 1/(t - 1.5) on average along a segment, those
+// rounding errors telescoping); their anchors' chord exceeds it by at most
+// 2 e sin(theta) (each offset is normal to the polyline, whose direction stays within
+// theta of the chord's), and the arc between them is at most that chord over
+// cos(theta / 2) (a path whose directions lie within theta of one another). The walk ends
+// within t of the polyline's end. So N needle points cover at most N + 1 such reaches of
+// its length L: a length beyond (c0 + 1) reaches means more than c0 needle points. The
+// vertices keep 16 units inside the model range, so such a walk never leaves it (a trial
+// that would have ended the generation is never skipped).
+class CTrialCountBound
+{
+public:
+    // For the walks along pts at pitches up to `pitch`.
+    CTrialCountBound(const std::vector<CPoint>& pts, double pitch)
+    {
+        if (pts.size() < 3 || !(pitch >= kLeastPitch) || !std::isfinite(pitch))
+            return;
+        constexpr int kInside = 16;
+        for (const CPoint& p : pts) {
+            if (p.x < -32768 + kInside || p.x > 32767 - kInside || p.y < -32768 + kInside ||
+                p.y > 32767 - kInside)
+                return;
+        }
+        // Each turn between two segments of some length, at its vertex's arc position: at
+        // most 1.06 times the sine of the angle up to a sine of 0.5 (asin(0.5) = 1.047 * 0.5),
+        // larger ones past every window.
+        double length = 0.0, sharpest = 0.0;
+        double px = 0.0, py = 0.0, pl = 0.0;
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+            const double dx = static_cast<double>(pts[i + 1].x) - pts[i].x;
+            const double dy = static_cast<double>(pts[i + 1].y) - pts[i].y;
+            const double l = std::sqrt(dx * dx + dy * dy);
+            if (l > 0.0) {
+                m_Segments.push_back({length, l, 0.0});
+                if (pl > 0.0) {
+                    const double sine = std::fabs(px * dy - py * dx) / (pl * l);
+                    const double turn = px * dx + py * dy > 0.0 && sine <= 0.5 ? 1.06 * sine + 1e-12 : 4.0;
+                    m_Turns.push_back({length, turn});
+                    sharpest = std::max(sharpest, turn);
+                }
+                px = dx;
+                py = dy;
+                pl = l;
+            }
+            length += l;
+            m_Longest = std::max(m_Longest, l);
+        }
+        if (sharpest > kMostTurn)
+            return;
+        m_Corner = 8.0 * std::sin(sharpest);
+        // The windows are those of the largest pitch and offset, which hold those of every
+        // smaller pitch.
+        const double e = MostOffset();
+        m_Window = 1.1 * (pitch + 2.0 * e + 1.5);
+        const double piece = MostTurnWithin(m_Window);
+        const double line = MostTurnWithin(1.1 * (pitch + e) + 8.0 + m_Longest);
+        if (piece > kMostTurn || line > kMostTurn)
+            return;
+        m_Lean = 1.1 * std::sin(line);
+        m_SinPiece = std::sin(piece);
+        m_CosHalf = std::cos(piece * 0.5);
+        m_Length = length;
+        m_Usable = true;
+    }
+
+    // True when the walk at pitch t (at most the bound's pitch) certainly makes more than
+    // `count` needle points.
+    bool MoreThan(double t, std::size_t count) const
+    {
+        if (!m_Usable || !(t >= kLeastPitch))
+            return false;
+        // The least distance from a foot to its segment's end, and whether the walk is plain.
+        const double e0 = MostOffset();
+        const double g = t * (1.0 - m_Lean) - e0 * (1.0 + m_Lean) - 1.4143;
+        if (!(g >= 5.0))
+            return false;
+        // Points are placed along a segment only where one is longer than a stitch.
+        const bool along = !(t > m_Longest + 8.0 + e0);
+        const double e = 1.4143 * (1.0 + 8.0 / g) + 0.7072 + m_Corner + (along ? 0.7072 : 0.0);
+        const double reach = (t + (along ? 1.0 / (t - 1.5) : 0.0) + 2.0 * e * m_SinPiece) / m_CosHalf;
+        if (m_Length > (static_cast<double>(count) + 1.0) * reach * (1.0 + 1e-9))
+            return true;
+        if (along)
+            return false;
+        // Where every stitch ends on a segment's line, each stitch covers at most the reach
+        // of the turn around the stretch it covers: a curve that bends sharply in a few
+        // places only (an ellipse's ends) is held to the reach of each place. N + 1 such
+        // reaches cover the length when the sum of each segment's length over its reach
+        // is at most N + 1. (sin x <= x, cos x >= 1 - x^2 / 2.)
+        TurnAroundSegments();
+        double covered = 0.0;
+        for (const Segment& segment : m_Segments)
+            covered +=
+                segment.length * (1.0 - segment.turn * segment.turn / 8.0) / (t + 2.0 * e * segment.turn);
+        return covered * (1.0 - 1e-9) > static_cast<double>(count) + 1.0;
+    }
+
+private:
+    static constexpr double kLeastPitch = 8.0;
+    static constexpr double kMostTurn = 0.6;
+
+    struct Turn
+    {
+        double at;
+        double angle;
+    };
+
+    // A segment of some length, where it starts along the polyline, and the most turning of
+    // any window of the bound's that meets it.
+    struct Segment
+    {
+        double at;
+        double length;
+        double turn;
+    };
+
+    // Each segment's turn: the most of the windows starting at a vertex from a window's
+    // length before the segment to its end vertex (every window meeting it holds no more
+    // turns than the one starting at its first vertex), kept by a running maximum.
+    void TurnAroundSegments() const
+    {
+        if (m_TurnsKnown)
+            return;
+        m_TurnsKnown = true;
+        std::vector<double> from(m_Turns.size(), 0.0);
+        double sum = 0.0;
+        std::size_t b = 0;
+        for (std::size_t a = 0; a < m_Turns.size(); ++a) {
+            while (b < m_Turns.size() && m_Turns[b].at - m_Turns[a].at <= m_Window)
+                sum += m_Turns[b++].angle;
+            from[a] = sum;
+            sum -= m_Turns[a].angle;
+        }
+        std::vector<std::size_t> best; // indices of `from`, their values falling
+        std::size_t head = 0, lo = 0, hi = 0;
+        for (Segment& segment : m_Segments) {
+            const double end = segment.at + segment.length;
+            // Up to the first vertex at or past the segment's end.
+            while (hi < m_Turns.size() && (hi == 0 || m_Turns[hi - 1].at < end)) {
+                while (best.size() > head && from[best.back()] <= from[hi])
+                    best.pop_back();
+                best.push_back(hi++);
+                if (head > best.size())
+                    head = best.size();
+            }
+            while (lo < m_Turns.size() && m_Turns[lo].at < segment.at - m_Window)
+                ++lo;
+            while (head < best.size() && best[head] < lo)
+                ++head;
+            segment.turn = head < best.size() ? from[best[head]] : 0.0;
+        }
+    }
+
+    // e at any pitch of at least kLeastPitch (g at least 5).
+    double MostOffset() const { return 1.4143 * (1.0 + 8.0 / 5.0) + 2.0 * 0.7072 + m_Corner; }
+
+    // The most turning of the vertices within any stretch of the given arc length.
+    double MostTurnWithin(double window) const
+    {
+        double most = 0.0, sum = 0.0;
+        std::size_t b = 0;
+        for (std::size_t a = 0; a < m_Turns.size(); ++a) {
+            while (b < m_Turns.size() && m_Turns[b].at - m_Turns[a].at <= window)
+                sum += m_Turns[b++].angle;
+            most = std::max(most, sum);
+            sum -= m_Turns[a].angle;
+        }
+        return most;
+    }
+
+    std::vector<Turn> m_Turns;
+    mutable std::vector<Segment> m_Segments;
+    mutable bool m_TurnsKnown = false;
+    double m_Window = 0.0;
+    bool m_Usable = false;
+    double m_Length = 0.0;
+    double m_Longest = 0.0;
+    double m_Corner = 0.0;
+    double m_Lean = 0.0;
+    double m_SinPiece = 0.0;
+    double m_CosHalf = 1.0;
+};
 
 void AppendPointsAsNeedles(const std::vector<CPoint>& pts, WORD colour, CNeedlePointArray& out)
 {
@@ -431,7 +654,15 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
         return;
     }
 
+    // The walks are kept (no more than the output may take, or a few million points
+    // without a budget), so that the one chosen is replayed instead of walked again.
+    const std::size_t room = CNeedleBudget::OutputRoom();
+    const std::size_t keepMost =
+        room == CNeedleBudget::kNone ? kMostKeptPoints : std::min(room, kMostKeptPoints);
+    std::vector<CPoint> firstPoints;
     CStitchSink first = CStitchSink::Counting(CStitchSink::kNoLimit, CStitchSink::kNoCount);
+    first.Keep(&firstPoints, keepMost);
+    first.NoteLongerThan(pitch);
     const double r0 = WalkPolyline(pts, pitch, first);
     const std::size_t c0 = first.Count();
     if (c0 == 0) {
@@ -440,34 +671,64 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
         *usedPitch = CalcDistance(pts.front(), pts.back());
         return;
     }
-    std::vector<double> R{r0};
-    std::vector<double> Q{pitch};
+    bool keep = first.KeptWhole();
+    // The walks whose remainders R are compared, in order, and the first of the least
+    // |R|: its pitch, what its walk returned and its points.
+    double best = 1000000.0;
+    double chosenPitch = pitch;
+    double chosenRest = r0;
+    bool chosenFirst = true;
+    std::vector<CPoint> chosenPoints, trialPoints;
+    const auto consider = [&](double R, double q, double rest, bool isFirst) {
+        if (std::fabs(R) < best) {
+            best = std::fabs(R);
+            chosenPitch = q;
+            chosenRest = rest;
+            chosenFirst = isFirst;
+            if (!isFirst)
+                std::swap(chosenPoints, trialPoints);
+        }
+    };
+    consider(r0, pitch, r0, true);
+    std::optional<CTrialCountBound> bound;
     double t = pitch;
     for (int trialNo = 0; trialNo < 50; ++trialNo) {
         // A trial can only be kept with c0 needle points and no stitch above the
         // nominal pitch: it stops at the first sign of either.
-        CStitchSink trial = CStitchSink::Counting(pitch, c0);
-        const double r = WalkPolyline(pts, t, trial);
-        if (!trial.GaveUp() && trial.Count() == c0) {
-            R.push_back(r > t * 0.5 ? t - r : r);
-            Q.push_back(t);
+        if (trialNo == 0) {
+            // The nominal pitch walks as the first walk did: kept unless that walk made a
+            // stitch above the pitch.
+            if (!first.SawLonger())
+                consider(r0 > t * 0.5 ? t - r0 : r0, t, r0, true);
+        } else {
+            if (!bound)
+                bound.emplace(pts, pitch);
+            // A walk certain to make more than c0 needle points would only be given up.
+            if (!bound->MoreThan(t, c0)) {
+                CStitchSink trial = CStitchSink::Counting(pitch, c0);
+                trialPoints.clear();
+                if (keep)
+                    trial.Keep(&trialPoints, keepMost);
+                const double r = WalkPolyline(pts, t, trial);
+                if (keep && !trial.KeptWhole())
+                    keep = false; // its walk is then made again
+                if (!trial.GaveUp() && trial.Count() == c0)
+                    consider(r > t * 0.5 ? t - r : r, t, r, false);
+            }
         }
         t -= 1.0;
         if (t < 4.0)
             break;
     }
-    double best = 1000000.0;
-    std::size_t chosen = 0;
-    for (std::size_t i = 0; i < R.size(); ++i) {
-        if (std::fabs(R[i]) < best) {
-            best = std::fabs(R[i]);
-            chosen = i;
-        }
-    }
     CStitchSink sink(out, colour);
-    if (WalkPolyline(pts, Q[chosen], sink) > Q[chosen] * 0.5)
+    if (keep) {
+        sink.Replay(chosenFirst ? firstPoints : chosenPoints);
+    } else {
+        chosenRest = WalkPolyline(pts, chosenPitch, sink);
+    }
+    if (chosenRest > chosenPitch * 0.5)
         out.push_back(MakeNeedlePoint(pts.back(), colour));
-    *usedPitch = Q[chosen];
+    *usedPitch = chosenPitch;
 }
 
 void RunPointsByPitch(int walkMode, const std::vector<CPoint>& pts, WORD colour, double pitch,
@@ -497,6 +758,11 @@ void RunPointsByPitch(int walkMode, const std::vector<CPoint>& pts, WORD colour,
 double WalkPolylineAtPitch(const std::vector<CPoint>& pts, double pitch, WORD colour, CNeedlePointArray& out)
 {
     CStitchSink sink(out, colour);
+    return WalkPolyline(pts, pitch, sink);
+}
+
+double WalkPolylineInto(const std::vector<CPoint>& pts, double pitch, CStitchSink& sink)
+{
     return WalkPolyline(pts, pitch, sink);
 }
 

@@ -65,6 +65,12 @@ void RunPointsByPitch(int walkMode, const std::vector<CPoint>& pts, WORD colour,
 // A list of fewer than two points places nothing and returns 0.
 double WalkPolylineAtPitch(const std::vector<CPoint>& pts, double pitch, WORD colour, CNeedlePointArray& out);
 
+class CStitchSink;
+
+// The walk of WalkPolylineAtPitch into any sink (a trial that counts and may give up);
+// 0 when the sink gave up.
+double WalkPolylineInto(const std::vector<CPoint>& pts, double pitch, CStitchSink& sink);
+
 // Appends a, a + pitch, a + 2 pitch, ... while at least a pitch of the segment
 // remains; *last receives the last point placed (or a).
 void WalkSegmentAtPitch(CPoint a, CPoint b, double pitch, WORD colour, CNeedlePointArray& out, CPoint* last);

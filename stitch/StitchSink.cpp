@@ -30,13 +30,31 @@ bool CStitchSink::Add(CPoint p)
         m_GaveUp = true;
         return false;
     }
+    if (m_NoteLimit >= 0.0 && m_Count > 0 && !m_SawLonger && DistanceGreater(m_Last, p, m_NoteLimit))
+        m_SawLonger = true;
     if (m_Out) {
         CNeedleBudget::Count(*m_Out, p);
         m_Out->push_back(MakeNeedlePoint(p, m_Colour));
     }
+    if (m_Kept) {
+        if (m_Kept->size() < m_KeepMost) {
+            m_Kept->push_back(p);
+        } else {
+            m_Kept->clear();
+            m_Kept = nullptr;
+        }
+    }
     m_Last = p;
     ++m_Count;
     return !m_GaveUp;
+}
+
+void CStitchSink::Replay(const std::vector<CPoint>& kept)
+{
+    for (const CPoint& p : kept) {
+        if (!Add(p))
+            return;
+    }
 }
 
 namespace {
@@ -105,6 +123,14 @@ void CNeedleBudget::CountWorking()
 std::size_t CNeedleBudget::Mark()
 {
     return tCurrentBudget != nullptr ? tCurrentBudget->m_Working : 0;
+}
+
+std::size_t CNeedleBudget::OutputRoom()
+{
+    const CNeedleBudget* budget = tCurrentBudget;
+    if (budget == nullptr || budget->m_Most == kNone)
+        return kNone;
+    return budget->m_Made >= budget->m_Most ? 0 : budget->m_Most - budget->m_Made;
 }
 
 void CNeedleBudget::GiveBack(std::size_t mark)

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <exception>
 #include <limits>
+#include <vector>
 
 // Thrown by a stitch walk as soon as it makes a point outside the model range
 // -32768..32767. Such a walk would only be refused at the end (no stitch file can
@@ -58,6 +59,9 @@ public:
     static void CountWorking();
     // The working arrays' count, to be given back when a trial's array is thrown away.
     static std::size_t Mark();
+    // The needle points the current generation's output may still take (kNone without
+    // a budget): a walk that would add more cannot be kept.
+    static std::size_t OutputRoom();
     static void GiveBack(std::size_t mark);
 
 private:
@@ -146,6 +150,26 @@ public:
     // Needle points this walk appended (or counted).
     std::size_t Count() const { return m_Count; }
 
+    // Also keeps every point the walk adds in `kept` (nothing is counted against a
+    // budget there): a walk kept whole can be replayed into an output (Replay) instead
+    // of being walked again.
+    // Keeps no more than `most` points: a walk that adds more is not kept (KeptWhole
+    // false, `kept` emptied).
+    void Keep(std::vector<CPoint>* kept, std::size_t most)
+    {
+        m_Kept = kept;
+        m_KeepMost = most;
+    }
+    bool KeptWhole() const { return m_Kept != nullptr; }
+    // Also notes, without giving up, whether a stitch longer than `limit` was added:
+    // what a sink of that long limit would have given up at.
+    void NoteLongerThan(double limit) { m_NoteLimit = limit; }
+    bool SawLonger() const { return m_SawLonger; }
+
+    // Adds the points a walk kept, in order, as that walk added them: the needle points,
+    // budget and range checks are those of walking it again.
+    void Replay(const std::vector<CPoint>& kept);
+
 private:
     CStitchSink(WORD colour, double longLimit, std::size_t maxCount);
 
@@ -156,4 +180,8 @@ private:
     std::size_t m_Count = 0;
     CPoint m_Last;
     bool m_GaveUp = false;
+    std::vector<CPoint>* m_Kept = nullptr;
+    std::size_t m_KeepMost = 0;
+    double m_NoteLimit = kNoLimit;
+    bool m_SawLonger = false;
 };

@@ -97,6 +97,62 @@ TEST(Shape, EllipseRectBySampling)
     EXPECT_NEAR(vertical.right, 30, 1);
 }
 
+// The rectangle is that of every sample of the ellipse, one per unit of its longer axis,
+// though only those near its four extremes are taken: compared with all of them on
+// ellipses of every size, tilt and shape (the second axis need not be square to the
+// first), tiny ones included.
+TEST(Shape, EllipseRectIsThatOfEverySample)
+{
+    const auto everySample = [](const CShape& s) {
+        const double x0 = s.p1.x, y0 = s.p1.y;
+        const double rise = y0 - s.p2.y;
+        const double run = static_cast<double>(s.p2.x) - x0;
+        double phi = 0.0;
+        if (run != 0.0)
+            phi = std::atan(rise / run);
+        else if (rise != 0.0)
+            phi = rise > 0.0 ? kHalfPi : -kHalfPi;
+        const double a = std::trunc(CalcDistance(s.p1.x, s.p1.y, s.p2.x, s.p2.y));
+        const double b = std::trunc(CalcDistance(s.p1.x, s.p1.y, s.p3.x, s.p3.y));
+        const double larger = std::max(a, b);
+        const double step = larger > 0.0 ? kTwoPi / larger : kTwoPi;
+        CRect r = kEmpty;
+        for (long long i = 0;; ++i) {
+            const double t = static_cast<double>(i) * step;
+            if (!(t < kTwoPi))
+                break;
+            const double x = a * std::cos(t), y = b * std::sin(t);
+            const int px = static_cast<int>(x0 + std::trunc(x * std::cos(phi) - y * std::sin(phi)));
+            const int py = static_cast<int>(y0 - std::trunc(x * std::sin(phi) + y * std::cos(phi)));
+            r.left = std::min<int>(r.left, px);
+            r.top = std::min<int>(r.top, py);
+            r.right = std::max<int>(r.right, px);
+            r.bottom = std::max<int>(r.bottom, py);
+        }
+        return r;
+    };
+    unsigned seed = 77;
+    const auto next = [&seed](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<unsigned>(hi - lo + 1));
+    };
+    int differences = 0;
+    for (int i = 0; i < 700 && differences < 3; ++i) {
+        const int reach = i % 7 == 0 ? 12 : (i % 3 == 0 ? 400 : 16000);
+        const CPoint c(next(-9000, 9000), next(-9000, 9000));
+        CPoint p2(c.x + next(-reach, reach), c.y + next(-reach, reach));
+        CPoint p3(c.x + next(-reach, reach), c.y + next(-reach, reach));
+        if (i % 11 == 0)
+            p2.x = c.x; // a vertical first axis
+        if (i % 13 == 0)
+            p3 = CPoint(c.x - (p2.y - c.y), c.y + (p2.x - c.x)); // a circle
+        const CShape shape = MakeShape(50, c, p2, p3);
+        const CRect expected = everySample(shape);
+        EXPECT_EQ(shape.GetEllipseRect(), expected) << "ellipse " << i;
+        differences += shape.GetEllipseRect() == expected ? 0 : 1;
+    }
+}
+
 TEST(Shape, CurveRectsPreciseAndControl)
 {
     // An arch bulging 50 units toward -y: a quadratic in y, so its top is the vertex.
