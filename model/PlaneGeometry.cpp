@@ -200,11 +200,6 @@ double CalcCornerAngle(CPoint p1, CPoint vertex, CPoint p3)
     return a;
 }
 
-double CalcDistance(int x1, int y1, int x2, int y2)
-{
-    return std::hypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
-}
-
 bool CalcPerpendicularFoot(int x1, int y1, int x2, int y2, int px, int py, CPoint* foot)
 {
     const std::int64_t dx = static_cast<std::int64_t>(x2) - x1;

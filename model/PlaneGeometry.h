@@ -53,7 +53,10 @@ double CalcLineAngle(int x1, int y1, int x2, int y2);
 double CalcLineAngle(CPoint from, CPoint to);
 double CalcCornerAngle(CPoint p1, CPoint vertex, CPoint p3);
 // hypot of the differences: the one distance of two points for all code.
-double CalcDistance(int x1, int y1, int x2, int y2);
+inline double CalcDistance(int x1, int y1, int x2, int y2)
+{
+    return std::hypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
+}
 inline double CalcDistance(CPoint a, CPoint b)
 {
     return CalcDistance(a.x, a.y, b.x, b.y);

@@ -17,16 +17,20 @@
 
 namespace {
 
-void WalkSegment(CPoint a, CPoint b, double pitch, CStitchSink& sink, CPoint* last)
+// Places a, a + pitch, a + 2 pitch, ... while at least a pitch of the segment remains;
+// *last receives the last point placed (or a). True when nothing was placed: b then lies
+// strictly inside the pitch's circle about a (the circle's Less(a, b)).
+bool WalkSegment(CPoint a, CPoint b, const CRadiusComparison& circle, CStitchSink& sink, CPoint* last)
 {
     // Most segments are shorter than a stitch: nothing to place, nothing to measure.
-    if (!DistanceAtLeast(b, a, pitch)) {
+    if (!circle.AtLeast(b, a)) {
         *last = a;
-        return;
+        return true;
     }
+    const double pitch = circle.Radius();
     const CSegmentFrame segment(a, b);
     CPoint cur = a;
-    for (int k = 0; DistanceAtLeast(b, cur, pitch); ++k) {
+    for (int k = 0; circle.AtLeast(b, cur); ++k) {
         // Rounding can carry a point just past b; a whole pitch beyond it ends the
         // walk, which only very short pitches ever reach.
         if (k * pitch > segment.Length() + pitch)
@@ -36,30 +40,45 @@ void WalkSegment(CPoint a, CPoint b, double pitch, CStitchSink& sink, CPoint* la
             break;
     }
     *last = cur;
+    return false;
 }
+
+// IntersectCircleWithSegment past its first test (both ends strictly inside the circle).
+bool CircleMeetsLine(CPoint c, CPoint p1, CPoint p2, const CRadiusComparison& circle, CPoint* hit);
 
 double WalkPolyline(const std::vector<CPoint>& pts, double pitch, CStitchSink& sink)
 {
     const std::size_t n = pts.size();
     if (n < 2)
         return 0.0;
+    const CRadiusComparison circle(pitch);
     CPoint cur = pts[0];
     std::size_t i = 0;
     for (;;) {
-        WalkSegment(cur, pts[i + 1], pitch, sink, &cur);
+        // Whether pts[i + 1] (the first end of the next segment tried) is known to lie
+        // strictly inside the circle about cur.
+        bool inside = WalkSegment(cur, pts[i + 1], circle, sink, &cur);
         if (sink.GaveUp())
             return 0.0;
         for (;;) {
             ++i;
             if (i == n - 1)
                 return CalcDistance(pts[n - 1], cur);
+            // IntersectCircleWithSegment(cur, pts[i], pts[i + 1], pitch), its first end's
+            // test taken from the segment before where that one made it.
+            if (inside || circle.Less(cur, pts[i])) {
+                inside = circle.Less(cur, pts[i + 1]);
+                if (inside)
+                    continue;
+            }
             CPoint hit;
-            if (IntersectCircleWithSegment(cur, pts[i], pts[i + 1], pitch, &hit)) {
+            if (CircleMeetsLine(cur, pts[i], pts[i + 1], circle, &hit)) {
                 if (!sink.Add(hit))
                     return 0.0;
                 cur = hit;
                 break;
             }
+            inside = false;
         }
     }
 }
@@ -769,15 +788,24 @@ double WalkPolylineInto(const std::vector<CPoint>& pts, double pitch, CStitchSin
 void WalkSegmentAtPitch(CPoint a, CPoint b, double pitch, WORD colour, CNeedlePointArray& out, CPoint* last)
 {
     CStitchSink sink(out, colour);
-    WalkSegment(a, b, pitch, sink, last);
+    WalkSegment(a, b, CRadiusComparison(pitch), sink, last);
 }
 
 bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint* hit)
 {
     // Both ends strictly inside the circle: no crossing, whatever the foot. Tested
     // first because the walks meet it often and it needs no foot.
-    if (DistanceLess(c, p1, r) && DistanceLess(c, p2, r))
+    const CRadiusComparison circle(r);
+    if (circle.Less(c, p1) && circle.Less(c, p2))
         return false;
+    return CircleMeetsLine(c, p1, p2, circle, hit);
+}
+
+namespace {
+
+bool CircleMeetsLine(CPoint c, CPoint p1, CPoint p2, const CRadiusComparison& circle, CPoint* hit)
+{
+    const double r = circle.Radius();
     const CPoint foot = PerpendicularFoot(p1, p2, c);
     const double h = CalcDistance(c, foot);
     if (h > r)
@@ -789,7 +817,7 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
     // circle the foot itself is taken. Steps that cannot move the rounded hit off its
     // whole-unit cell are only counted, not evaluated.
     double reduced = r;
-    while (DistanceGreater(c, *hit, r)) {
+    while (circle.Greater(c, *hit)) {
         const double skipTo = RadiusKeepingCell(foot, p2, towardP2.Length(), h, *hit);
         reduced = StepDownWhileAbove(reduced, skipTo);
         reduced -= 0.005;
@@ -801,6 +829,8 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
     }
     return true;
 }
+
+} // namespace
 
 void SplitSegmentEqually(CPoint a, CPoint b, int n, WORD colour, CNeedlePointArray& out)
 {
