@@ -151,8 +151,7 @@ void WalkArcChords(const ArcFrame& f, double chord, std::vector<CPoint>& L)
         double a = curAngle + step;
         if (a > kTwoPi)
             a -= kTwoPi;
-        CPoint next;
-        PolarToPoint(&next, f.centre, f.radius, a);
+        const CPoint next = PolarPoint(f.centre, f.radius, a);
         if (next == cur)
             break;
         if (IsFarOutsideModelRange(next, margin))
@@ -267,6 +266,8 @@ public:
         // larger ones past every window.
         double length = 0.0, sharpest = 0.0;
         double px = 0.0, py = 0.0, pl = 0.0;
+        m_Segments.reserve(pts.size() - 1);
+        m_Turns.reserve(pts.size() - 2);
         for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
             const double dx = static_cast<double>(pts[i + 1].x) - pts[i].x;
             const double dy = static_cast<double>(pts[i + 1].y) - pts[i].y;
@@ -322,6 +323,10 @@ public:
         if (m_Length > (static_cast<double>(count) + 1.0) * reach * (1.0 + 1e-9))
             return true;
         if (along)
+            return false;
+        // No stitch covers more than t of a segment's length (the sum below): too short a
+        // polyline needs no more.
+        if (!(m_Length / t * (1.0 - 1e-9) > static_cast<double>(count) + 1.0))
             return false;
         // Where every stitch ends on a segment's line, each stitch covers at most the reach
         // of the turn around the stretch it covers: a curve that bends sharply in a few

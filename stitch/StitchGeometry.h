@@ -85,22 +85,6 @@ private:
     double m_Above;
 };
 
-// TruncToInt(RoundHalfAway(v)) bit for bit: where the rounded value fits an int, the plain
-// conversion of v + 0.5 (v - 0.5 below zero), which truncates as trunc does.
-inline int RoundHalfAwayToInt(double v)
-{
-    if (v >= 0.0) {
-        const double u = v + 0.5;
-        if (u < 2147483647.0)
-            return static_cast<int>(u);
-    } else {
-        const double u = v - 0.5;
-        if (u > -2147483648.0)
-            return static_cast<int>(u);
-    }
-    return TruncToInt(RoundHalfAway(v));
-}
-
 inline bool DistanceLess(CPoint a, CPoint b, double r)
 {
     const int side = stitch_detail::SideOfRadius(a, b, r);
@@ -195,7 +179,7 @@ public:
         if (m_Length == 0.0)
             return m_A;
         const double f = d / m_Length;
-        return {RoundHalfAwayToInt(m_A.x + m_Dx * f), RoundHalfAwayToInt(m_A.y + m_Dy * f)};
+        return {RoundedToInt(m_A.x + m_Dx * f), RoundedToInt(m_A.y + m_Dy * f)};
     }
 
 private:
