@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <limits>
-#include <list>
 #include <vector>
 
 class CDC;
@@ -323,7 +322,7 @@ public:
     CRect m_PunchRectControl;
     CRect m_NeedleRect;
     bool m_StitchesEdited = false;
-    std::list<CHitline> m_Hitlines;
+    std::vector<CHitline> m_Hitlines;
 
 private:
     void RebuildPathHitLines();
