@@ -240,13 +240,17 @@ constexpr std::size_t kMostKeptPoints = std::size_t{1} << 22;
 // Anchor each needle point at its nearest point on the polyline. Two consecutive needle
 // points are a stitch apart, at most t (t + 1/(t - 1.5) on average along a segment, those
 // rounding errors telescoping); their anchors' chord exceeds it by at most
-// 2 e sin(theta) (each offset is normal to the polyline, whose direction stays within
-// theta of the chord's), and the arc between them is at most that chord over
-// cos(theta / 2) (a path whose directions lie within theta of one another). The walk ends
-// within t of the polyline's end. So N needle points cover at most N + 1 such reaches of
-// its length L: a length beyond (c0 + 1) reaches means more than c0 needle points. The
-// vertices keep 16 units inside the model range, so such a walk never leaves it (a trial
-// that would have ended the generation is never skipped).
+// e (sin a + sin b) <= e theta_k, theta_k being the turn of the stretch between the
+// anchors (at most theta): each offset is normal to the polyline there, at angles a and b
+// from the chord, and a + b never exceeds the stretch's turn (the chord's direction lies
+// among the stretch's directions, which start at one end's and turn theta_k in all, so
+// the two ends lie either side of it or one within the other's back-turn). The arc
+// between them is at most that chord over cos(theta_k / 2) (a path whose directions lie
+// within theta_k of one another). The walk ends within t of the polyline's end. So N
+// needle points cover at most N + 1 such reaches of its length L: a length beyond (c0 + 1)
+// reaches means more than c0 needle points. The vertices keep 16 units inside the model
+// range, so such a walk never leaves it (a trial that would have ended the generation is
+// never skipped).
 class CTrialCountBound
 {
 public:
@@ -262,8 +266,9 @@ public:
                 return;
         }
         // Each turn between two segments of some length, at its vertex's arc position: at
-        // most 1.06 times the sine of the angle up to a sine of 0.5 (asin(0.5) = 1.047 * 0.5),
-        // larger ones past every window.
+        // most s (1 + 0.19 s^2) for the sine s of the angle up to a sine of 0.5 (asin s - s
+        // grows as s^3 / 6 + 3 s^5 / 40 + ..., 0.1888 s^3 at s = 0.5), larger ones past every
+        // window; and the polyline's whole turn.
         double length = 0.0, sharpest = 0.0;
         double px = 0.0, py = 0.0, pl = 0.0;
         m_Segments.reserve(pts.size() - 1);
@@ -276,9 +281,12 @@ public:
                 m_Segments.push_back({length, l, 0.0});
                 if (pl > 0.0) {
                     const double sine = std::fabs(px * dy - py * dx) / (pl * l);
-                    const double turn = px * dx + py * dy > 0.0 && sine <= 0.5 ? 1.06 * sine + 1e-12 : 4.0;
+                    const double turn = px * dx + py * dy > 0.0 && sine <= 0.5
+                                            ? sine * (1.0 + 0.19 * sine * sine) + 1e-12
+                                            : 4.0;
                     m_Turns.push_back({length, turn});
                     sharpest = std::max(sharpest, turn);
+                    m_Turn += turn;
                 }
                 px = dx;
                 py = dy;
@@ -299,7 +307,7 @@ public:
         if (piece > kMostTurn || line > kMostTurn)
             return;
         m_Lean = 1.1 * std::sin(line);
-        m_SinPiece = std::sin(piece);
+        m_Piece = piece;
         m_CosHalf = std::cos(piece * 0.5);
         m_Length = length;
         m_Usable = true;
@@ -319,15 +327,25 @@ public:
         // Points are placed along a segment only where one is longer than a stitch.
         const bool along = !(t > m_Longest + 8.0 + e0);
         const double e = 1.4143 * (1.0 + 8.0 / g) + 0.7072 + m_Corner + (along ? 0.7072 : 0.0);
-        const double reach = (t + (along ? 1.0 / (t - 1.5) : 0.0) + 2.0 * e * m_SinPiece) / m_CosHalf;
+        const double reach = (t + (along ? 1.0 / (t - 1.5) : 0.0) + e * m_Piece) / m_CosHalf;
         if (m_Length > (static_cast<double>(count) + 1.0) * reach * (1.0 + 1e-9))
             return true;
         if (along)
             return false;
-        // No stitch covers more than t of a segment's length (the sum below): too short a
+        // No stitch covers more than t of a segment's length (the sums below): too short a
         // polyline needs no more.
         if (!(m_Length / t * (1.0 - 1e-9) > static_cast<double>(count) + 1.0))
             return false;
+        // The stretches between consecutive anchors do not overlap (a vertex's turn parted
+        // between the two stretches an anchor on it joins), so their turns add up to at most
+        // the polyline's whole turn, each at most theta. A stretch adds at most e theta_k to
+        // its stitch's chord and its arc exceeds that chord by at most
+        // theta_k^2 / 8 / (1 - theta^2 / 8) of it (cos x >= 1 - x^2 / 2): N needle points
+        // make N + 1 stretches, and L is at most (N + 1) t and those parts together.
+        const double spread =
+            m_Turn * (e + (t + e * m_Piece) * m_Piece / (8.0 * (1.0 - m_Piece * m_Piece / 8.0)));
+        if ((m_Length - spread) * (1.0 - 1e-9) > (static_cast<double>(count) + 1.0) * t)
+            return true;
         // Where every stitch ends on a segment's line, each stitch covers at most the reach
         // of the turn around the stretch it covers: a curve that bends sharply in a few
         // places only (an ellipse's ends) is held to the reach of each place. N + 1 such
@@ -336,8 +354,7 @@ public:
         TurnAroundSegments();
         double covered = 0.0;
         for (const Segment& segment : m_Segments)
-            covered +=
-                segment.length * (1.0 - segment.turn * segment.turn / 8.0) / (t + 2.0 * e * segment.turn);
+            covered += segment.length * (1.0 - segment.turn * segment.turn / 8.0) / (t + e * segment.turn);
         return covered * (1.0 - 1e-9) > static_cast<double>(count) + 1.0;
     }
 
@@ -423,7 +440,8 @@ private:
     double m_Longest = 0.0;
     double m_Corner = 0.0;
     double m_Lean = 0.0;
-    double m_SinPiece = 0.0;
+    double m_Turn = 0.0;
+    double m_Piece = 0.0;
     double m_CosHalf = 1.0;
 };
 
@@ -753,6 +771,11 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
     if (chosenRest > chosenPitch * 0.5)
         out.push_back(MakeNeedlePoint(pts.back(), colour));
     *usedPitch = chosenPitch;
+}
+
+bool EqualDivisionSkipsTrial(const std::vector<CPoint>& pts, double pitch, double t, std::size_t count)
+{
+    return CTrialCountBound(pts, pitch).MoreThan(t, count);
 }
 
 void RunPointsByPitch(int walkMode, const std::vector<CPoint>& pts, WORD colour, double pitch,
