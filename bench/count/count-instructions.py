@@ -11,16 +11,18 @@ limit, a section is missing or the program fails.
 An instruction count does not move with the machine's load or the processor's speed.
 What still could move it is pinned for the run:
 - glibc picks its string and memory routines (memcpy, strlen, ...) and some of libm's
-  by the processor's features, and valgrind counts a "rep movsb" copy as one
-  instruction a byte: the features that choose are masked (GLIBC_TUNABLES), and the
-  cache sizes that set the thresholds of the large copies are fixed, so every
-  processor runs the SSE2 routines;
+  by the processor's features and model, and valgrind counts a "rep movsb" copy as one
+  instruction a byte: the features that choose are masked and the preferences set
+  (GLIBC_TUNABLES), and the cache sizes that set the thresholds of the large copies are
+  fixed, so every processor runs the same SSE2 routines;
 - Qt picks SSE4 and AVX2 paths of its raster engine the same way: masked
   (QT_NO_CPU_FEATURE);
 - Qt seeds its hashes at random: fixed (QT_HASH_SEED);
 - the processors a process may use set how many threads the document and the stitch
   generation start: the run gets one processor (a free one of those this script may
-  use), so every machine counts the same single-threaded work;
+  use), so every machine counts the same single-threaded work; and a section counts
+  its own thread only (--separate-threads), so what another thread does on the side
+  (freeing an old undo history) does not fall in or out of it by when it gets its turn;
 - symbols are bound at start (LD_BIND_NOW), so a section's first call of a library
   function costs what every other call does.
 With --keep the callgrind dumps (one a section) stay in FOLDER for callgrind_annotate.

@@ -1,9 +1,11 @@
-// Prints the time of 100 program-list pictures of 2,000-stitch streams
+// A floor: the time of 100 program-list pictures of 2,000-stitch streams
 // (CIptEptCommonFun::DrawStitchPreview, read, centred and masked) beside a bare QPainter
 // drawing the same polylines, segment by segment with the same pens, into 128 x 128
 // images: thread processor time, the median of the ratios of rounds taken in turns
-// (check/PairedThreadTime.h).
-//   qv_stitch_preview_figure
+// (check/PairedThreadTime.h). Fails (exit status 1) above the given ratio: it moves from
+// 0.55 to 1.18 by the processor; the pictures' own drawing is counted
+// (bench/count/DrawCount.cpp).
+//   qv_stitch_preview_figure [ratio, default 2.4]
 #include "check/PairedThreadTime.h"
 #include "machineio/formats/AllStream.h"
 #include "machineio/formats/IptEptCommonFun.h"
@@ -33,7 +35,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QGuiApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 0.75;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 2.4;
     QRandomGenerator random(2000);
     std::vector<std::vector<std::uint8_t>> streams;
     std::vector<std::vector<Segment>> segments(kPictures);
