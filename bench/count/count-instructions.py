@@ -24,7 +24,9 @@ What still could move it is pinned for the run:
   its own thread only (--separate-threads), so what another thread does on the side
   (freeing an old undo history) does not fall in or out of it by when it gets its turn;
 - symbols are bound at start (LD_BIND_NOW), so a section's first call of a library
-  function costs what every other call does.
+  function costs what every other call does;
+- the program starts from no settings of its own, in a home, configuration and
+  temporary folder of the run's, in the C locale.
 With --keep the callgrind dumps (one a section) stay in FOLDER for callgrind_annotate.
 """
 import fcntl
@@ -60,6 +62,7 @@ QT_FEATURES = ('sse3', 'ssse3', 'fma', 'sse4.1', 'sse4.2', 'movbe', 'popcnt', 'a
                'avx512vbmi', 'avx512vbmi2', 'gfni', 'vaes', 'avx512vnni', 'avx512bitalg',
                'avx512vpopcntdq', 'avx512fp16', 'shstk', 'rdrand')
 PINNED = {
+    'LC_ALL': 'C.UTF-8',
     'GLIBC_TUNABLES': GLIBC_TUNABLES,
     'QT_NO_CPU_FEATURE': ' '.join(QT_FEATURES),
     'QT_HASH_SEED': '0',
@@ -87,6 +90,20 @@ def take_one_processor():
         os.sched_setaffinity(0, {cpu})
         return lock
     return None
+
+
+def own_folders(folder):
+    """The run's home, configuration, data, run-time and temporary folders, made empty
+    under folder."""
+    home = os.path.join(folder, 'home')
+    folders = {'HOME': home, 'XDG_CONFIG_HOME': os.path.join(home, '.config'),
+               'XDG_DATA_HOME': os.path.join(home, '.local', 'share'),
+               'XDG_CACHE_HOME': os.path.join(home, '.cache'), 'XDG_RUNTIME_DIR': os.path.join(home, 'run'),
+               'TMPDIR': os.path.join(folder, 'tmp')}
+    for path in folders.values():
+        shutil.rmtree(path, ignore_errors=True)
+        os.makedirs(path, mode=0o700)
+    return folders
 
 
 def read_dump(path, own_prefix):
@@ -141,7 +158,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     try:
         out_file = os.path.join(folder, 'callgrind.out')
-        env = dict(os.environ, **PINNED)
+        env = dict(os.environ, **PINNED, **own_folders(folder))
         run = subprocess.run(['valgrind', '-q', '--tool=callgrind', '--instr-atstart=no', '--separate-threads=yes',
                               '--dump-instr=no', '--compress-strings=no', '--compress-pos=no',
                               '--callgrind-out-file=' + out_file,
