@@ -1,6 +1,6 @@
+#include "MeanderDst.h"
 #include "check/ProcessStatus.h"
 #include "document/QV518KDoc.h"
-#include "document/formats/Dst.h"
 #include "model/NeedlePoint.h"
 #include "platform/FileAccess.h"
 #include "platform/Settings.h"
@@ -71,32 +71,6 @@ bool RunInChild(const std::function<ChildFigure()>& work, ChildFigure& figure)
     return true;
 }
 
-// A DST of kStitches records: a meander of rows 1000 stitches long (3 file units, 0.3 mm,
-// a stitch, 1 unit between rows: 300 x 100 mm) in three colours, with a trim (three
-// jumps) every 50,000 stitches.
-std::vector<std::uint8_t> MakeDst()
-{
-    std::vector<std::uint8_t> file(kDstHeaderBytes, 0x20);
-    file[0] = 'L';
-    file[1] = 'A';
-    file[2] = ':';
-    file.reserve(kDstHeaderBytes + 3 * static_cast<std::size_t>(kStitches + 100));
-    const auto put = [&](std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
-        file.insert(file.end(), {b0, b1, b2});
-    };
-    for (int i = 0; i < kStitches; ++i) {
-        if (i == kStitches / 3 || i == 2 * kStitches / 3)
-            put(0x00, 0x00, 0xC3); // colour change
-        if (i % 50000 == 49999)
-            for (int j = 0; j < 3; ++j)
-                put(0x01, 0x00, 0x83); // jump x +1
-        const bool left = (i / 1000) % 2 == 1;
-        put(i % 1000 == 0 ? 0x40 : 0x00, left ? 0x02 : 0x01, 0x03); // 3 units along, 1 down a row
-    }
-    put(0x00, 0x00, 0xF3);
-    return file;
-}
-
 // The editor of a child: application, document and view, nothing open.
 struct Editor
 {
@@ -154,7 +128,7 @@ int main(int argc, char** argv)
     const QString dst = dir.filePath("design.dst");
     const QString emb = dir.filePath("design.emb");
     {
-        const std::vector<std::uint8_t> bytes = MakeDst();
+        const std::vector<std::uint8_t> bytes = MakeMeanderDst(kStitches, 50000);
         QFile file(dst);
         if (!file.open(QIODevice::WriteOnly) ||
             file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=

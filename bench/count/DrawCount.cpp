@@ -10,8 +10,6 @@
 #include "document/QV518KDoc.h"
 #include "frame/SequenceDlg.h"
 #include "machineio/formats/IptEptCommonFun.h"
-#include "model/Outline.h"
-#include "model/PlaneGeometry.h"
 #include "platform/DC.h"
 #include "platform/FileAccess.h"
 #include "platform/Folders.h"
@@ -19,10 +17,10 @@
 #include "preview/StitchStreams.h"
 #include "view/QV518KView.h"
 #include "view/ViewRepaintScene.h"
+#include "view/ZigzagOutline.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QListWidget>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -90,24 +88,6 @@ bool CountReplay(const QString& folder)
         CDC dc(painter);
         preview.ReplayDrawFile(dc);
     });
-}
-
-COutline ZigzagOutline(int x, int y, int points, WORD colour)
-{
-    COutline outline;
-    outline.m_DataType = COutline::kDataStitchOnly;
-    outline.m_Color = colour;
-    for (int i = 0; i < points; ++i) {
-        CNeedlePoint n;
-        const CPoint model = ViewToModelPoint(CPoint(x + 4 * i, y + (i % 2) * 30));
-        n.x = model.x;
-        n.y = model.y;
-        n.m_Color = colour;
-        n.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
-        outline.m_NeedlePoints.push_back(n);
-    }
-    outline.UpdateGeometry();
-    return outline;
 }
 
 // The Sequence window opened on outlines of 40 stitches scattered over the design: its

@@ -7,7 +7,6 @@
 // and over an empty one, with the Select tool and with the polygon tool's rubber band:
 // neither may cost more where the design is large.
 #include "count/Count.h"
-#include "model/PlaneGeometry.h"
 #include "platform/DC.h"
 #include "platform/FileAccess.h"
 #include "view/ToolState.h"

@@ -4,9 +4,9 @@
 // alone, and the editor's Save (the writer, the undo history restarted with a snapshot
 // of the saved state, the folder settings), in one warm editor as a user opens and
 // saves from it.
+#include "MeanderDst.h"
 #include "count/Count.h"
 #include "document/QV518KDoc.h"
-#include "document/formats/Dst.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -25,30 +25,6 @@
 namespace {
 
 constexpr int kStitches = 100000;
-
-// A DST of kStitches stitch records: a meander of rows 1000 stitches long (0.3 mm a
-// stitch) in three colours, with a trim (three jumps) every 10,000 stitches.
-std::vector<std::uint8_t> MakeDst()
-{
-    std::vector<std::uint8_t> file(kDstHeaderBytes, 0x20);
-    file[0] = 'L';
-    file[1] = 'A';
-    file[2] = ':';
-    const auto put = [&](std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
-        file.insert(file.end(), {b0, b1, b2});
-    };
-    for (int i = 0; i < kStitches; ++i) {
-        if (i == kStitches / 3 || i == 2 * kStitches / 3)
-            put(0x00, 0x00, 0xC3); // colour change
-        if (i % 10000 == 9999)
-            for (int j = 0; j < 3; ++j)
-                put(0x01, 0x00, 0x83); // jump x +1
-        const bool left = (i / 1000) % 2 == 1;
-        put(i % 1000 == 0 ? 0x40 : 0x00, left ? 0x02 : 0x01, 0x03); // 3 units along, 1 down a row
-    }
-    put(0x00, 0x00, 0xF3);
-    return file;
-}
 
 // An IF2 program of about kStitches needle points: rows of rapid moves, straight moves
 // divided by the pitch, single stitches, pitch and code words and a short curve now and
@@ -138,7 +114,7 @@ int main(int argc, char** argv)
     const QString emb = dir.filePath("design.emb");
     const QString if2 = dir.filePath("program.if2");
     const QString saved = dir.filePath("saved.emb");
-    if (!WriteFile(dst, MakeDst()) || !WriteFile(if2, MakeIf2()))
+    if (!WriteFile(dst, MakeMeanderDst(kStitches, 10000)) || !WriteFile(if2, MakeIf2()))
         return 1;
     {
         // The editor warmed by an open and a save of the design, as a user's has been.

@@ -6,6 +6,7 @@
 #include "platform/FileAccess.h"
 #include "stitch/AutoSequenceOrder.h"
 #include "view/QV518KView.h"
+#include "view/ZigzagOutline.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -30,28 +31,6 @@
 // off the interface thread. It takes 12-20 s for all nine and fails only past the bound
 // of 120 s, which guards a search that does not end. With --plain after the ratio it also times one
 // look-ahead trying every candidate, the search the bounded one replaces.
-
-namespace {
-
-COutline ZigzagOutline(int x, int y, int points, WORD colour)
-{
-    COutline outline;
-    outline.m_DataType = COutline::kDataStitchOnly;
-    outline.m_Color = colour;
-    for (int i = 0; i < points; ++i) {
-        CNeedlePoint n;
-        const CPoint model = ViewToModelPoint(CPoint(x + 4 * i, y + (i % 2) * 30));
-        n.x = model.x;
-        n.y = model.y;
-        n.m_Color = colour;
-        n.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
-        outline.m_NeedlePoints.push_back(n);
-    }
-    outline.UpdateGeometry();
-    return outline;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
