@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and the bench.* checks (optimised, in build/release beside the
 # programs of the run command) and runs them: the benchmark programs print their timings
-# (arguments are passed on, e.g. --benchmark_filter=Dxf), then ctest runs the ratio and
-# scaling checks, which fail when drawing or reading costs more than allowed.
+# (arguments are passed on, e.g. --benchmark_filter=Dxf), then ctest runs the checks: the
+# counted ones (instructions a unit of work under valgrind), the floors timed against
+# another implementation, the growth and the memory checks.
 #   bash tools/bench.sh [benchmark options ...]
 # With --checks first, only what the checks run is built (in build/checks: the same
 # optimisation without debug information, linked by lld, which saves a good part of
@@ -27,5 +28,6 @@ else
         "$build/qv_bench" "$@"
     fi
 fi
-# The checks time themselves, so they run one at a time.
-ctest --test-dir "$build" --output-on-failure -R '^bench\.' -j1
+# The timed checks run alone (RUN_SERIAL); the counted ones, which no load moves, beside
+# each other.
+ctest --test-dir "$build" --output-on-failure -R '^bench\.' -j"$(nproc)"
