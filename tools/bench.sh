@@ -10,19 +10,23 @@
 # the build's time and changes no instruction timed) and only the checks run (no
 # Google Benchmark figures): the form CI uses.
 #   bash tools/bench.sh --checks
+# Both builds compile every source on its own (no unity batches): the compiler's inlining
+# budget is shared by a batch, so a source added to one batch would change the
+# instructions of code it never touches, which the counted checks would read as a
+# change of that code's cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 export QT_QPA_PLATFORM=offscreen
 if [ "${1:-}" = "--checks" ]; then
     build=build/checks
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON \
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON -DQV_UNITY=OFF \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
         -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
     cmake --build "$build" --target qv_bench_checks -j"$(nproc)"
 else
     build=build/release
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON -DQV_UNITY=OFF
     cmake --build "$build" --target qv_benchmarks -j"$(nproc)"
     if [ -x "$build/qv_bench" ]; then
         "$build/qv_bench" "$@"
