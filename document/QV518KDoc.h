@@ -26,6 +26,7 @@
 
 class CDC;
 struct EmbOutlineHeadValues;
+struct EmbResewing;
 struct EmbSections;
 struct stEMBAREA_PTNHEADER;
 
@@ -355,6 +356,9 @@ private:
     // all they hold (outline copies, packed points, values), so nothing else is touched.
     void FreeUndoStocks(std::vector<std::unique_ptr<CDataStock>> stocks);
 
+    // How the design's records of several shapes with stitches are read: the user is
+    // asked (41613) whether to sew them again, at the design's pitches and scale.
+    EmbResewing AskedResewing() const;
     // Reserves the autosave name for a title, releasing the one held before.
     void ReserveAutosaveName(const QString& title);
     // WriteEmbFile's work; a want of memory leaves it as std::bad_alloc.

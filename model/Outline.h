@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <limits>
 #include <list>
+#include <memory>
 #include <vector>
 
 class CDC;
@@ -347,6 +348,10 @@ private:
     // m_StartIndex). Defined in stitch/.
     bool CommitEdited(COutline& copy, bool checkPath);
 };
+
+// An owning array of outlines in order, as a design, its undo snapshots and the outline
+// clipboard hold them.
+using COutlineArray = std::vector<std::unique_ptr<COutline>>;
 
 // The first needle point's kind by the connection: a feed for feed and baste
 // connections, a stitch for stitch and running.
