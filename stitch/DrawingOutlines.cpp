@@ -239,6 +239,24 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
     return outline;
 }
 
+bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
+                           const std::function<WORD(COLORREF)>& colour, std::vector<COutline>& outlines,
+                           bool* cut, const std::atomic<bool>* stop)
+{
+    bool cutHere = false;
+    const bool dropped = ForEachDxfPunchGroup(
+        shapes, scale,
+        [&](CDxfPunchGroup&& group) {
+            outlines.push_back(
+                MakeDxfOutline(group.points, colour(group.colour), 0.0, 0.0, scale, nullptr, false));
+            return stop == nullptr || !stop->load(std::memory_order_relaxed);
+        },
+        &cutHere);
+    if (cut != nullptr)
+        *cut = cutHere;
+    return dropped;
+}
+
 std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& groups,
                                            const std::vector<WORD>& colours, double maxPitch, double minPitch,
                                            double scale, std::size_t budget,
