@@ -244,11 +244,13 @@ bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
                            bool* cut, const std::atomic<bool>* stop)
 {
     bool cutHere = false;
+    // Not measured (no bounds, no hit lines): the joins read only the paths' records, and
+    // every outline they leave is measured once (ConnectOutlines), so a drawing of millions
+    // of lines holds no more than their records until then.
     const bool dropped = ForEachDxfPunchGroup(
         shapes, scale,
         [&](CDxfPunchGroup&& group) {
-            outlines.push_back(
-                MakeDxfOutline(group.points, colour(group.colour), 0.0, 0.0, scale, nullptr, false));
+            outlines.push_back(DxfOutlineOf(group.points, colour(group.colour)));
             return stop == nullptr || !stop->load(std::memory_order_relaxed);
         },
         &cutHere);

@@ -71,8 +71,9 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
 
 // The outlines a converted drawing's shapes become before they are joined ("Outlines are
 // connected automatically"): each group of ForEachDxfPunchGroup, long paths cut, as
-// MakeDxfOutline makes it without stitches, in the palette index `colour` gives the
-// group's colour; appended in order. True when a group was dropped or the list was empty;
+// MakeDxfOutline makes it without stitches but not measured (ConnectOutlines measures
+// what the joins leave), in the palette index `colour` gives the group's colour; appended
+// in order. True when a group was dropped or the list was empty;
 // *cut tells whether a path was cut. Once *stop is set (from any thread) no more is made.
 bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
                            const std::function<WORD(COLORREF)>& colour, std::vector<COutline>& outlines,
