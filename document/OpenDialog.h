@@ -122,7 +122,8 @@ public:
     static void DrawDxfFileThumbnail(CDC& dc, const QString& path, const CDxfOpenSettings& settings,
                                      const std::atomic<bool>* stop);
     // How an open from this dialog converts and counts a drawing: into a new design, with
-    // the DXF unit and pitches the settings hold now.
+    // the DXF unit and pitches the settings hold now, its paths joined when the last layer
+    // choice joined them ("Outlines are connected automatically", CAppServices::m_DxfConnect).
     static CDxfOpenSettings NewDesignDxfSettings();
     void DrawDstFileThumbnail(CDC& dc, const QString& path) const;
     void DrawIf2FileThumbnail(CDC& dc, const QString& path) const;

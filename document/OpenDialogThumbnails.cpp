@@ -162,6 +162,8 @@ CDxfOpenSettings CEmbFileDialog::NewDesignDxfSettings()
     settings.millimetres = stored.dxfUnit != 1;
     settings.maxPitch = stored.maxPitch;
     settings.minPitch = stored.minPitch;
+    // Joined as the last layer choice chose.
+    settings.connect = GetAppServices().m_DxfConnect;
     return settings;
 }
 

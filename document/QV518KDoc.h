@@ -8,6 +8,7 @@
 #include "model/NeedlePoint.h"
 #include "model/Outline.h"
 #include "model/OutlineShapes.h"
+#include "model/Palette.h"
 #include "model/StitchData.h"
 #include "patterns/PatternRecords.h"
 #include "platform/Document.h"
@@ -50,7 +51,7 @@ struct stEMBAREA_PTNHEADER;
 class CQV518KDoc : public CDocument
 {
 public:
-    static constexpr int kPaletteSize = 16;
+    static constexpr int kPaletteSize = static_cast<int>(kDesignPaletteSize);
     static constexpr int kDisplaySwitchCount = 8;
     static constexpr WORD kDefaultEndCode = 111;
     // Result of RescaleOutlines when the rescaled design leaves the view range.
@@ -300,6 +301,8 @@ public:
     // dropped) past it.
     bool ConnectDrawingOutlines(COutlineArray& outlines, bool* tooLong, CDesignCount held);
 
+    // The palette index of a colour as an import (ClosestPaletteIndex) and an open of a
+    // drawing (NearestPaletteIndex) take it (model/Palette.h).
     short FindPaletteIndex(COLORREF color) const;
     int FindNearestPaletteIndex(COLORREF color) const;
     // Rescales the outlines' positions by from / to; 0, or kRescaleOutOfRange (the

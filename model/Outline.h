@@ -257,8 +257,10 @@ public:
     bool ToggleStitchFeedAt(int j, double pitch, double maxStitch, double minStitch, double scale);
 
     // --- sewing start, direction and end (defined in stitch/) ---
-    // x, y in view units. Returns the generator's status; negative: nothing changed.
-    short RegenerateFromPoint(int x, int y, double maxStitch, double minStitch, double scale);
+    // x, y in view units. Returns the generator's status; negative: nothing changed
+    // (kGenerateTooMany when the stitches, tacks included, would pass the budget).
+    short RegenerateFromPoint(int x, int y, double maxStitch, double minStitch, double scale,
+                              std::size_t budget = kNoBudget);
     // FALSE, and nothing changed, when the path cannot be reversed.
     bool ReverseDirection();
     void GetEndPoint(CPoint& point) const;
