@@ -1,6 +1,5 @@
 #include "DrawScene.h"
 
-#include "model/PlaneGeometry.h"
 #include "model/StitchDrawing.h"
 #include "platform/DC.h"
 
@@ -16,6 +15,12 @@ constexpr int kWindowExtent = 32767;
 constexpr int kZoom = 2600;
 constexpr int kOriginX = 16384 - 6000;
 constexpr int kOriginY = 16384 - 6500;
+
+// A model value as a view value: (model + 32768) / 2, as the view maps it.
+int ToView(int model)
+{
+    return (model + 32768) / 2;
+}
 
 // The device position the context computes: rounded half away from zero.
 int ToDevice(int view, int origin)
@@ -70,11 +75,9 @@ void DrawSceneWithQPainter(QImage& image, QPolygon& polygon)
     image.fill(Qt::white);
     const CNeedlePointArray& points = SceneStitches();
     polygon.resize(static_cast<int>(points.size()));
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        CPoint v(points[i].x, points[i].y);
-        ModelToView(&v);
-        polygon[static_cast<int>(i)] = QPoint(ToDevice(v.x, kOriginX), ToDevice(v.y, kOriginY));
-    }
+    for (std::size_t i = 0; i < points.size(); ++i)
+        polygon[static_cast<int>(i)] =
+            QPoint(ToDevice(ToView(points[i].x), kOriginX), ToDevice(ToView(points[i].y), kOriginY));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(QColor(0, 0, 160), 0));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/DxfOutlines.h"
+#include "stitch/DrawingJoins.h"
 
 #include <random>
 #include <utility>

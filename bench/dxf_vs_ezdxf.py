@@ -1,35 +1,24 @@
 #!/usr/bin/python3
 """Times reading a DXF drawing into shapes (as the editor opens it: the file, its
-entities, the conversion of every layer in millimetres with scale fitting) against two
-yardsticks, on drawings of 10,000, 50,000 and 200,000 entities that ezdxf makes:
-
-- the least any reader does with the drawing, done well (bench/dxfread/DxfPlainPairs.h:
-  the file read the same way, its lines walked as group-code and value pairs and every
-  coordinate converted to a number with the reader's own conversion, into room reserved
-  once): both in one warm process of ours (qv_dxf_read_to_shapes --pairs), the calling
-  thread's processor time of each, in rounds taken in turns, and the figure is the
-  median of the rounds' ratios, reader to yardstick, held within MAX_FLOOR_RATIO. A
-  loaded machine slows a round of both sides alike, and the median is no side's
-  luckiest or unluckiest moment; the work is timed, not the start and exit of a process;
-- the peer, a whole process of python3 -c 'import ezdxf; ezdxf.readfile(...)', against a
-  whole process of ours (start, read, free, exit: qv_dxf_read_to_shapes), pinned to one
-  core, in turns, each pair's ratio of processor time (user + system of the whole
-  child) taken and their median held to at least MIN_RATIO; our process prints its own
-  peak memory (VmHWM), held within MAX_MEMORY_RATIO times the file's size above that of
-  the same program reading a one-line drawing.
+entities, the conversion of every layer in millimetres with scale fitting) against the
+peer ezdxf, on drawings of 10,000, 50,000 and 200,000 entities that ezdxf makes: a whole
+process of python3 -c 'import ezdxf; ezdxf.readfile(...)' against a whole process of
+ours (start, read, free, exit: qv_dxf_read_to_shapes), pinned to one core, in turns,
+each pair's ratio of processor time (user + system of the whole child) taken and their
+median held to at least MIN_RATIO; our process prints its own peak memory (VmHWM),
+held within MAX_MEMORY_RATIO times the file's size above that of the same program
+reading a one-line drawing.
 
 Prints every ratio, its median and range, and the figures; exits 1 when a figure
-fails. At 10,000 entities the reader's fixed costs weigh most; 50,000 show the cost per
-entity, and 200,000 that it holds at a size whose working memory outgrows the
-processor's caches and whose shapes no longer fit the model range at a new design's
-unit (rows of 250 entities 1.3 mm apart: 1,040 mm high), so the conversion fits the
-drawing in a second pass, as the editor does.
+fails. At 200,000 entities the working memory outgrows the processor's caches and the
+shapes no longer fit the model range at a new design's unit (rows of 250 entities 1.3 mm
+apart: 1,040 mm high), so the conversion fits the drawing in a second pass, as the
+editor does. The reader's own cost is counted (bench/count/DxfReadCount.cpp).
 
     /usr/bin/python3 bench/dxf_vs_ezdxf.py [path/to/qv_dxf_read_to_shapes] [peer turns]
 
 The peer takes (default 3) turns at 10,000 entities and one at the larger sizes, where
-one of its turns takes seconds and the lead is tens of times; the rounds against the
-plain pairs are ROUNDS at every size. The default program is
+one of its turns takes seconds. The default program is
 build/checks/qv_dxf_read_to_shapes (a build with -DQV_BENCH=ON). ezdxf is Debian's
 python3-ezdxf, hence /usr/bin/python3.
 """
@@ -43,31 +32,15 @@ import time
 import ezdxf
 
 SIZES = (10_000, 50_000, 200_000)
-# Rounds of the reader against the plain pairs at each size, after WARM_UPS untimed
-# ones: more where a round is short, so each size takes a second or two.
-ROUNDS = {10_000: 21, 50_000: 11, 200_000: 7}
-WARM_UPS = 1
-# The reader against the plain pairs, median of the rounds' ratios. The reader does
-# four to six times the plain pairs' work: its own walk of the pairs costs about what
-# theirs does, and the rest is its entities, layers and shapes (arcs, bulges and
-# ellipses turned into shape nodes, with their angles, and the bounds), and at 200,000
-# entities the second pass that fits the drawing to the model range. Medians of 4.0 to
-# 4.8 at 10,000 and 50,000 entities and 5.6 to 6.9 at 200,000 were seen at rest and
-# beside 16 busy loops on two processors, and 7.8 at 200,000 once where every processor
-# of the machine was busy and other programs competed for its memory (the reader's
-# shapes answer that more than the plain walk does); a reader half as slow again gives
-# 6.0 or more and 8.8 or more. Each limit lies between.
-MAX_FLOOR_RATIO = {10_000: 5.5, 50_000: 5.5, 200_000: 8.3}
 # Turns of the peer at each size (the command line's figure replaces the first):
-# each of its turns at the larger sizes takes seconds, and its lead there is tens of
-# times.
+# each of its turns at the larger sizes takes seconds.
 PEER_TURNS = {10_000: 3, 50_000: 1, 200_000: 1}
-# The lead over the peer is held too, but the peer is no yardstick for a limit near our
-# figure: how much faster a C++ reader is than a Python one depends on the machine, its
-# load and what the peer leaves behind (20 to 53 times at 50,000 entities on machines of
-# one kind), so a slowdown of ours is caught by the limits above and this one only
-# says the lead is never lost.
-MIN_RATIO = 10.0
+# A floor: how much faster a C++ reader is than a Python one depends on the machine, its
+# load and what the peer leaves behind (16 to 34 times here, 20 to 53 at 50,000 entities
+# on machines of one kind, and at least 10 everywhere it was held to that), so no limit
+# near the figure holds everywhere; this one, half the least figure known, says the lead
+# is never lost.
+MIN_RATIO = 5.0
 MAX_MEMORY_RATIO = 3.0
 
 
@@ -133,23 +106,6 @@ def paired_with_peer(turns, ours, peer):
     return ratios, own, ours_cpu, peer_cpu
 
 
-def against_plain_pairs(program, path, rounds):
-    """The reader against the plain pairs in one warm process of ours: the rounds'
-    ratios, their median, and each side's median milliseconds."""
-    out = subprocess.run([program, '--pairs', str(rounds), path], check=True, stdout=subprocess.PIPE,
-                         text=True).stdout
-    ratios, reader_ms, plain_ms = [], 0.0, 0.0
-    for line in out.splitlines():
-        words = line.split()
-        if words and words[0] == 'ratios':
-            ratios = [float(w) for w in words[1:]]
-        elif words and words[0] == 'reader':
-            reader_ms, plain_ms = float(words[1]), float(words[5])
-    if len(ratios) != rounds:
-        raise SystemExit(f'{program} gave no ratios: {out}')
-    return ratios, statistics.median(ratios), reader_ms, plain_ms
-
-
 def main():
     program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else 'build/checks/qv_dxf_read_to_shapes')
     if len(sys.argv) > 2:
@@ -169,27 +125,17 @@ def main():
             path = os.path.join(folder, f'bench{entities}.dxf')
             make_drawing(path, entities)
             size = os.path.getsize(path)
-            ratios, floor_ratio, reader_ms, plain_ms = against_plain_pairs(program, path, ROUNDS[entities])
             leads, own, ours_cpu, peer_cpu = paired_with_peer(
                 PEER_TURNS[entities], [program, path],
                 [sys.executable, '-c', 'import ezdxf, sys; ezdxf.readfile(sys.argv[1])', path])
             lead = statistics.median(leads)
             growth = max(0, own - baseline) * 1024
-            limit = MAX_FLOOR_RATIO[entities]
             print(f'drawing: {entities} entities, {size / 1e6:.1f} MB')
-            print(f'  reader against the plain pairs, one warm process, thread processor time: '
-                  f'reader {reader_ms:.1f} ms, plain pairs {plain_ms:.1f} ms (medians)')
-            print('  ratios: ' + ' '.join(f'{r:.2f}' for r in ratios))
-            print(f'  median {floor_ratio:.2f} ({min(ratios):.2f}-{max(ratios):.2f} over {len(ratios)} rounds) '
-                  f'(limit {limit:.2f})')
             print(f'  whole processes: ezdxf {statistics.median(peer_cpu):.3f} s, ours {statistics.median(ours_cpu):.3f} s '
                   f'processor (medians); ezdxf against ours: ' + ' '.join(f'{r:.1f}' for r in leads) +
-                  f', median {lead:.1f} (at least {MIN_RATIO:.0f})')
+                  f', median {lead:.1f} (at least {MIN_RATIO:.0f}, a floor)')
             print(f'  our peak {own / 1024:.0f} MiB ({growth / 1e6:.1f} MB above reading one line, '
                   f'{growth / size:.2f} times the file; at most {MAX_MEMORY_RATIO:.0f})')
-            if floor_ratio > limit:
-                print(f'  FAILED: over {limit:.2f} times the plain pairs')
-                ok = False
             if lead < MIN_RATIO:
                 print(f'  FAILED: under {MIN_RATIO:.0f}x')
                 ok = False

@@ -6,17 +6,14 @@
 # in turns (ours first in even pairs, srec_cat first in odd ones), and the figure is the
 # median of the pairs' ratios: a slow spell of a loaded machine falls on one pair, or on
 # both of its runs alike. Fails when that median passes the limit; every pair's ratio is
-# printed. Most of our process is its start, so that figure is a floor that keeps our
-# lead over srec_cat; the reading itself is then held, in one warm process, against the
-# least a reader of the same file done well must do (qv_read_rom_file --paired, within
-# the in-process limit), which a slower reading does move.
-#   rom-read-vs-srec-cat.sh <qv_read_rom_file> [limit, default 0.45] [pairs, default 15]
-#                           [in-process limit, default 2.3]
+# printed. The figure is a floor, not a catch of a slower reading: it moves from 0.23 to
+# 0.55 from one processor to another, and most of our process is its start, which no
+# reading moves. The reading's own cost is counted (bench/count/RomReadCount.cpp).
+#   rom-read-vs-srec-cat.sh <qv_read_rom_file> [limit, default 1.2] [pairs, default 15]
 set -euo pipefail
 ours=$1
-limit=${2:-0.45}
+limit=${2:-1.2}
 pairs=${3:-15}
-inProcessLimit=${4:-2.3}
 command -v srec_cat >/dev/null || { echo "srec_cat is not installed (tools/deps.sh)"; exit 1; }
 
 work=$(mktemp -d)
@@ -85,6 +82,5 @@ for format in mot hex; do
         "$(printf '%s\n' "${ratios[@]}" | sort -g | head -1)" "$(printf '%s\n' "${ratios[@]}" | sort -g | tail -1)" \
         "$pairs" "$limit" "$verdict"
     case $verdict in *SLOWER) failed=1 ;; esac
-    "$ours" --paired "$file" "$inProcessLimit" || failed=1
 done
 exit $failed

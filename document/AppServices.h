@@ -9,10 +9,6 @@
 #include <memory>
 #include <vector>
 
-// An owning array of outlines in order, as the document, its undo snapshots and the
-// outline clipboard hold them.
-using COutlineArray = std::vector<std::unique_ptr<COutline>>;
-
 // What the document needs of the application object: the settings it reads and the
 // outline clipboard. The application (frame/) owns one and makes it current with
 // SetAppServices; until then a process-wide default serves, so documents made by

@@ -1,7 +1,6 @@
 #include "document/DocumentFiles.h"
 #include "document/DocumentStrings.h"
 #include "document/DxfImportDialogs.h"
-#include "document/DxfOutlines.h"
 #include "document/EditorStringIds.h"
 #include "document/FileMessages.h"
 #include "document/QV518KDoc.h"
@@ -9,6 +8,7 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/MessageBox.h"
+#include "stitch/DrawingJoins.h"
 #include "stitch/GenerateNeedlePoints.h"
 
 #include <algorithm>
@@ -36,16 +36,16 @@ void TellOutlinesTooLong(bool happened, bool* gathered)
     AfxMessageBox(kIdsDxfOutlinesTooLong, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void Reverse(COutline& o)
-{
-    o.ReverseDirection();
-}
-
 // How the design takes a drawing (fitted or at its scale, with its pitches and what it
-// holds, with stitches or as image outlines), for the layer choice's marks.
-CDxfOpenSettings LayerChoiceSettings(const CQV518KDoc& doc, bool fitScale, CDesignCount held, bool stitches)
+// holds, with stitches or as image outlines, its colours in the design's palette as an
+// open or an import takes them), for the layer choice's marks; whether its paths are
+// joined is the choice's own.
+CDxfOpenSettings LayerChoiceSettings(const CQV518KDoc& doc, bool fitScale, CDesignCount held, bool stitches,
+                                     bool import)
 {
     CDxfOpenSettings settings;
+    settings.palette = doc.m_Palette;
+    settings.importColours = import;
     settings.unit = doc.m_Scale * 0.5;
     settings.fitScale = fitScale;
     settings.millimetres = GetAppServices().m_DxfUnit != 1;
@@ -73,24 +73,21 @@ short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArr
     if (!stitches) {
         // Outlines to be joined: what the design gets is counted by the join, so these are
         // made without stitches, and their number is the drawing's, bounded by its shapes.
-        COutlineArray made;
+        std::vector<COutline> made;
         bool cut = false;
-        const bool dropped = ForEachDxfPunchGroup(
+        const bool dropped = MakeDxfOutlinesToJoin(
             shapes, m_Scale,
-            [&](CDxfPunchGroup&& group) {
-                const auto colour = toArray ? static_cast<WORD>(FindPaletteIndex(group.colour))
-                                            : static_cast<WORD>(FindNearestPaletteIndex(group.colour));
-                made.push_back(std::make_unique<COutline>(
-                    MakeDxfOutline(group.points, colour, m_MaxPitch, m_MinPitch, m_Scale, nullptr, false)));
-                return true;
+            [&](COLORREF colour) {
+                return toArray ? static_cast<WORD>(FindPaletteIndex(colour))
+                               : static_cast<WORD>(FindNearestPaletteIndex(colour));
             },
-            &cut);
+            made, &cut);
         TellOutlinesTooLong(cut, tooLong);
-        for (auto& outline : made) {
+        for (COutline& outline : made) {
             if (toArray)
-                array.push_back(std::move(outline));
+                array.push_back(std::make_unique<COutline>(std::move(outline)));
             else
-                AddOutline(std::move(*outline), false);
+                AddOutline(std::move(outline), false);
         }
         return dropped ? 1 : 0;
     }
@@ -200,8 +197,8 @@ bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong, bool st
     values.reserve(outlines.size());
     for (const auto& o : outlines)
         values.push_back(std::move(*o));
-    const SConnectResult result =
-        ::ConnectOutlines(values, m_MaxPitch, m_MinPitch, m_Scale, Reverse, stitches, budget, mostOutlines);
+    const SConnectResult result = ::ConnectOutlines(values, m_MaxPitch, m_MinPitch, m_Scale, ReverseForJoin,
+                                                    stitches, budget, mostOutlines);
     outlines.clear();
     if (result.pastBudget)
         return false;
@@ -234,7 +231,7 @@ try {
     CAppServices& app = GetAppServices();
     if (app.m_DxfLayers.isEmpty() && app.m_DxfColours.empty()) {
         CLayerSelDlg dialog;
-        dialog.SetOpenSettings(LayerChoiceSettings(*this, true, CountOutlines(m_Outlines), true));
+        dialog.SetOpenSettings(LayerChoiceSettings(*this, true, CountOutlines(m_Outlines), true, false));
         // When the dialog cannot read the drawing, the opening goes on without a
         // choice, so the read or the conversion below reports its own status.
         if (dialog.ReadDxfFile(path) >= 0) {
@@ -308,7 +305,7 @@ try {
         held.outlines += waiting.outlines;
         held.needlePoints += waiting.needlePoints;
         CLayerSelDlg dialog;
-        dialog.SetOpenSettings(LayerChoiceSettings(*this, false, held, true));
+        dialog.SetOpenSettings(LayerChoiceSettings(*this, false, held, true, true));
         if (dialog.ReadDxfFile(path) >= 0) {
             if (dialog.exec() != QDialog::Accepted)
                 return kCancelled;
@@ -350,7 +347,7 @@ try {
 bool CQV518KDoc::ImportDxfAsImage(const QString& path)
 try {
     CLayerSelDlg dialog;
-    dialog.SetOpenSettings(LayerChoiceSettings(*this, true, {}, false));
+    dialog.SetOpenSettings(LayerChoiceSettings(*this, true, {}, false, true));
     // A drawing the layer choice cannot read is refused with its reason, as an open is.
     if (const short readable = dialog.ReadDxfFile(path); readable < 0) {
         ShowFileErrorMessage(readable);

@@ -574,44 +574,12 @@ bool CQV518KDoc::MoveImageOutlines(int dx, int dy)
 
 short CQV518KDoc::FindPaletteIndex(COLORREF color) const
 {
-    const int r = static_cast<int>(color & 0xFF);
-    const int g = static_cast<int>((color >> 8) & 0xFF);
-    const int b = static_cast<int>((color >> 16) & 0xFF);
-    int best = 1000;
-    short index = 0;
-    const std::size_t count = std::min<std::size_t>(m_Palette.size(), kPaletteSize);
-    for (std::size_t i = 0; i < count; ++i) {
-        const DWORD entry = m_Palette[i];
-        const int d = std::abs(r - static_cast<int>(entry & 0xFF)) +
-                      std::abs(g - static_cast<int>((entry >> 8) & 0xFF)) +
-                      std::abs(b - static_cast<int>((entry >> 16) & 0xFF));
-        if (d < best) {
-            best = d;
-            index = static_cast<short>(i);
-        }
-    }
-    return index;
+    return ClosestPaletteIndex(m_Palette, color);
 }
 
 int CQV518KDoc::FindNearestPaletteIndex(COLORREF color) const
 {
-    const int r = static_cast<int>(color & 0xFF);
-    const int g = static_cast<int>((color >> 8) & 0xFF);
-    const int b = static_cast<int>((color >> 16) & 0xFF);
-    int best = 2147483647;
-    int index = 0;
-    for (std::size_t i = 0; i < m_Palette.size(); ++i) {
-        const DWORD entry = m_Palette[i];
-        const int dr = r - static_cast<int>(entry & 0xFF);
-        const int dg = g - static_cast<int>((entry >> 8) & 0xFF);
-        const int db = b - static_cast<int>((entry >> 16) & 0xFF);
-        const int d = dr * dr + dg * dg + db * db;
-        if (d < best) {
-            best = d;
-            index = static_cast<int>(i);
-        }
-    }
-    return index;
+    return NearestPaletteIndex(m_Palette, color);
 }
 
 int CQV518KDoc::RescaleOutlines(double from, double to, COutlineArray& outlines)

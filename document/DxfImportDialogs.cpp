@@ -189,24 +189,57 @@ private:
 // The marks of one filling's layers, counted in the list's order on a thread of their
 // own, so the dialog paints and answers meanwhile: the count of a drawing at the limit
 // makes the limit's stitches (seconds). The layers are shared with the thread, which
-// only reads them; after each it calls `counted` (on its own thread) with the layer's
-// number and whether it is over the limit, to hand the mark to the interface thread.
-// Stop ends the count within an outline's grouping or a few needle points of a
-// generation (CountDrawingDesign) and waits for that only; so does the end of the
-// count's owner. A layer whose count fails (no memory) keeps no mark.
+// only reads them; each mark is handed to the interface thread through the event loop of
+// `context`, set there and told by `marked` (the layer's number). Start counts them all
+// again with other settings (the join chosen or not): every mark unknown again (told by
+// `unmarked`), and a mark of the count before that is still on its way is dropped.
+// Stop ends the count within an outline's grouping, between two joins or within a few
+// needle points of a generation (CountDrawingDesign, CountJoinedDesign) and waits for
+// that only; so does the end of the count's owner. A layer whose count fails (no memory)
+// keeps no mark.
 class CLayerMarkCount
 {
 public:
     using CLayers = std::vector<std::shared_ptr<CLayerPreviewData>>;
 
-    CLayerMarkCount(CLayers layers, const CDxfOpenSettings& settings,
-                    std::function<void(std::size_t, bool)> counted)
-        : m_Layers(std::make_shared<const CLayers>(std::move(layers)))
+    CLayerMarkCount(QObject* context, CLayers layers, std::function<void(std::size_t)> marked,
+                    std::function<void()> unmarked)
+        : m_Context(context), m_Layers(std::make_shared<const CLayers>(std::move(layers))),
+          m_Marked(std::move(marked)), m_Unmarked(std::move(unmarked))
+    {}
+    ~CLayerMarkCount() { Stop(); }
+    CLayerMarkCount(const CLayerMarkCount&) = delete;
+    CLayerMarkCount& operator=(const CLayerMarkCount&) = delete;
+
+    void Start(const CDxfOpenSettings& settings)
     {
+        Stop();
+        const unsigned generation = ++*m_Generation;
+        for (const auto& layer : *m_Layers)
+            layer->overLimit = -1;
+        if (m_Unmarked)
+            m_Unmarked();
+        m_Stop = std::make_shared<std::atomic<bool>>(false);
         auto shared = m_Layers;
         auto stop = m_Stop;
+        auto current = m_Generation;
+        QObject* context = m_Context;
+        const std::function<void(std::size_t)> marked = m_Marked;
+        // Posted to the interface thread, where the mark is set unless a later count began.
+        // The context outlives the count (its owner stops the count before it goes).
+        const auto hand = [context, shared, current, generation, marked](std::size_t i, bool over) {
+            QMetaObject::invokeMethod(
+                context,
+                [shared, current, generation, marked, i, over] {
+                    if (*current != generation)
+                        return;
+                    (*shared)[i]->overLimit = over ? 1 : 0;
+                    marked(i);
+                },
+                Qt::QueuedConnection);
+        };
         try {
-            m_Thread = std::make_unique<platform::CWorkerThread>([shared, stop, settings, counted] {
+            m_Thread = std::make_unique<platform::CWorkerThread>([shared, stop, settings, hand] {
                 for (std::size_t i = 0; i < shared->size() && !stop->load(); ++i) {
                     const CLayerPreviewData& layer = *(*shared)[i];
                     try {
@@ -214,7 +247,7 @@ public:
                                           CDXF::PassesLimit(layer.shapes, layer.unit, settings, stop.get());
                         if (stop->load())
                             return;
-                        counted(i, over);
+                        hand(i, over);
                     } catch (const std::exception&) {
                         // Without the memory to count it, the layer shows no mark.
                     }
@@ -224,9 +257,6 @@ public:
             // Without a thread the previews show no marks; the open counts for itself.
         }
     }
-    ~CLayerMarkCount() { Stop(); }
-    CLayerMarkCount(const CLayerMarkCount&) = delete;
-    CLayerMarkCount& operator=(const CLayerMarkCount&) = delete;
 
     void Stop()
     {
@@ -247,7 +277,12 @@ public:
     }
 
 private:
+    QObject* m_Context;
     std::shared_ptr<const CLayers> m_Layers;
+    std::function<void(std::size_t)> m_Marked;
+    std::function<void()> m_Unmarked;
+    // Read and written on the interface thread only.
+    std::shared_ptr<unsigned> m_Generation = std::make_shared<unsigned>(0);
     std::shared_ptr<std::atomic<bool>> m_Stop = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<platform::CWorkerThread> m_Thread;
 };
@@ -279,12 +314,14 @@ CLayerSelDlg::CLayerSelDlg(QWidget* parent) : QDialog(parent)
 
     auto* selectAll = Place(new QPushButton(LoadDocumentString(kIdsDxfImportSelectAll), this), IDC_SELECT_ALL,
                             30, 116, 72, 14);
-    Place(new QCheckBox(LoadDocumentString(kIdsDxfImportOutlinesAreConnectedAutomaticall), this),
-          IDC_CONNECT_AUTO, 113, 118, 185, 13);
+    auto* connectAuto =
+        Place(new QCheckBox(LoadDocumentString(kIdsDxfImportOutlinesAreConnectedAutomaticall), this),
+              IDC_CONNECT_AUTO, 113, 118, 185, 13);
 
     connect(ok, &QPushButton::clicked, this, &CLayerSelDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CLayerSelDlg::reject);
     connect(selectAll, &QPushButton::clicked, this, &CLayerSelDlg::SelectAllLayers);
+    connect(connectAuto, &QCheckBox::toggled, this, &CLayerSelDlg::OnConnectChanged);
     DoDataExchange(false);
 }
 
@@ -406,19 +443,31 @@ void CLayerSelDlg::FillLayerList(const QStringList& names)
     }
     // Each layer's preview drawn again, with its mark, once its count ends: the drawn one
     // dropped and the list repainted, on the interface thread. The list outlives the
-    // count (StopLayerMarks waits for it before the list goes).
+    // count (StopLayerMarks waits for it before the list goes). The marks count the join
+    // as the check box chooses it.
     QListWidget* list = m_LayerList;
     m_Marks = std::make_unique<CLayerMarkCount>(
-        counted, m_Open, [list, cache, keys, counted](std::size_t i, bool over) {
-            QMetaObject::invokeMethod(
-                list,
-                [list, cache, key = keys[i], layer = counted[i], over] {
-                    layer->overLimit = over ? 1 : 0;
-                    cache->icons.remove(key);
-                    list->viewport()->update();
-                },
-                Qt::QueuedConnection);
+        list, counted,
+        [list, cache, keys](std::size_t i) {
+            cache->icons.remove(keys[i]);
+            list->viewport()->update();
+        },
+        [list, cache] {
+            cache->icons.clear();
+            list->viewport()->update();
         });
+    m_Open.connect = m_ConnectCheck->isChecked();
+    m_Marks->Start(m_Open);
+}
+
+void CLayerSelDlg::OnConnectChanged(bool connect)
+{
+    // A join chosen or dropped changes what the open makes: every mark is counted again.
+    if (m_Open.connect == connect)
+        return;
+    m_Open.connect = connect;
+    if (m_Marks)
+        m_Marks->Start(m_Open);
 }
 
 void CLayerSelDlg::FillColourList(const std::vector<DWORD>& colours)

@@ -39,7 +39,8 @@ public:
 
     // How the drawing will be opened or imported once chosen, so that each layer's mark
     // says what taking that layer alone would do (the previews are converted the same
-    // way); before the dialog shows. By default an open into a new design.
+    // way); before the dialog shows. By default an open into a new design. Whether the
+    // paths are joined is the dialog's own choice (check box 1071), not the settings'.
     void SetOpenSettings(const CDxfOpenSettings& settings) { m_Open = settings; }
     // Reads the drawing and checks that its layers give shapes; call before exec.
     // A negative status of the reader or the conversion, -14 when nothing can be drawn.
@@ -51,7 +52,8 @@ public:
     void FillColourList(const std::vector<DWORD>& colours);
     // Whether every layer's mark (over the limit of a design or not) is known: the marks
     // are counted on a thread of their own after the list is filled, and each preview is
-    // painted again with its mark when its count ends.
+    // painted again with its mark when its count ends. They count the join as check box
+    // 1071 chooses it: ticking or clearing it counts them all again.
     bool LayerMarksKnown() const;
 
     // Read by the owner after OK.
@@ -67,6 +69,8 @@ private:
     bool OnInitDialog();
     // Ends the marks' count, if one runs, within a few needle points of its work.
     void StopLayerMarks();
+    // Check box 1071 ticked or cleared: the marks counted again with the join or without.
+    void OnConnectChanged(bool connect);
 
     QListWidget* m_ColourList = nullptr;
     QListWidget* m_LayerList = nullptr;

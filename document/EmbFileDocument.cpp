@@ -3,13 +3,11 @@
 #include "document/DocumentFiles.h"
 #include "document/DocumentStrings.h"
 #include "document/QV518KDoc.h"
+#include "document/formats/EmbDesign.h"
 #include "document/formats/EmbFile.h"
 #include "document/formats/ImageInfoFile.h"
-#include "model/NeedlePointList.h"
-#include "model/OutlineElements.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
-#include "stitch/GenerateNeedlePoints.h"
 
 #include <list>
 #include <new>
@@ -23,26 +21,6 @@ constexpr qint64 kMaxEmbFileSize = qint64{256} << 20;
 
 constexpr UINT kIdsMultipleShapes = 41613;
 constexpr UINT kIdsGenerateFailed = 41619;
-
-WORD ConnectionOf(int version, const stEMBAREA_PTNHEADER& header, const CNeedlePoint* reference)
-{
-    if (version >= 230)
-        return header.connection >= 1 && header.connection <= 4 ? header.connection : COutline().m_Connection;
-    if (!reference)
-        return COutline().m_Connection;
-    return reference->m_StitchOrFeed == kNeedleStitch ? COutline::kConnectStitch : COutline::kConnectFeed;
-}
-
-// The first needle point is reached by a stitch for connections 2 and 3, by a feed for
-// 1 and 4.
-void ApplyConnection(COutline& o)
-{
-    if (o.m_NeedlePoints.empty())
-        return;
-    const bool stitch =
-        o.m_Connection == COutline::kConnectStitch || o.m_Connection == COutline::kConnectRunning;
-    o.m_NeedlePoints.front().m_StitchOrFeed = stitch ? kNeedleStitch : kNeedleFeed;
-}
 
 } // namespace
 
@@ -177,11 +155,24 @@ short CQV518KDoc::ParseEmbData(std::span<const std::uint8_t> data)
 short CQV518KDoc::CheckEmbDesignFits(std::span<const std::uint8_t> data, int version,
                                      const EmbSections& sections, CDesignCount held)
 {
-    CDesignCount made;
-    const short status = CountEmbOutlineSection(data, version, sections, &made);
-    if (status < 0)
-        return status;
-    return FitsOneDesign(held, made) ? 0 : kDesignTooLarge;
+    return ::CheckEmbDesignFits(data, version, sections, held);
+}
+
+EmbResewing CQV518KDoc::AskedResewing() const
+{
+    EmbResewing resewing;
+    resewing.ask = [] {
+        RegisterDocumentStrings();
+        return AfxMessageBox(kIdsMultipleShapes, MB_YESNO) == IDYES;
+    };
+    resewing.failed = [] {
+        RegisterDocumentStrings();
+        AfxMessageBox(kIdsGenerateFailed, MB_OK);
+    };
+    resewing.maxPitch = m_MaxPitch;
+    resewing.minPitch = m_MinPitch;
+    resewing.scale = m_Scale;
+    return resewing;
 }
 
 short CQV518KDoc::ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version,
@@ -193,43 +184,16 @@ short CQV518KDoc::ReadEmbOutlineSection(std::span<const std::uint8_t> data, int 
     const short status = ::ReadEmbOutlineSection(data, version, sections, GetMaxAbsoluteTension(), records);
     if (status < 0)
         return status;
-    // A shape that cannot make an outline is damage, found before anything is built.
-    for (const EmbFileRecord& record : records) {
-        if (record.header.type == COutline::kDataOutline && record.punchPoints.size() > 1 &&
-            !ForEachEmbShape(record.punchPoints, record.head.kind, [](EmbShape&&) { return true; }))
-            return kEmbErrorIncorrect;
-    }
     CDesignCount held = CountOutlines(m_Outlines);
     if (intoArray) {
         const CDesignCount waiting = CountOutlines(*array);
         held.outlines += waiting.outlines;
         held.needlePoints += waiting.needlePoints;
     }
-    // Built apart and counted again: stitches generated again on the user's word may make
-    // more than the file held. They are made within what the design has left beside what
-    // is built before them, so no more than one design may hold is ever made, and a
-    // refusal keeps nothing of it.
+    // Built apart and counted again with the design: a refusal keeps nothing of it.
     COutlineArray built;
-    std::size_t builtPoints = 0;
-    for (EmbFileRecord& record : records) {
-        if (record.hasLeftover && !built.empty() && !built.back()->m_NeedlePoints.empty())
-            ApplyEmbPendingCodes(record.leftover, built.back()->m_NeedlePoints.back());
-        const std::size_t before = built.size();
-        if (record.header.type == COutline::kDataOutline && record.punchPoints.size() > 1) {
-            const std::size_t used = held.needlePoints + builtPoints;
-            bool tooMany = false;
-            if (!BuildEmbOutline(version, record.header, record.head, record.punchPoints, record.needlePoints,
-                                 true, &built,
-                                 used < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - used : 0, &tooMany))
-                return tooMany ? kDesignTooLarge : kEmbErrorIncorrect;
-        } else if (record.header.type == COutline::kDataStitchOnly && record.needlePoints.size() > 1) {
-            BuildEmbStitchOutline(version, record.header, record.needlePoints, true, &built);
-        }
-        for (std::size_t i = before; i < built.size(); ++i)
-            builtPoints += built[i]->m_NeedlePoints.size();
-    }
-    if (!FitsOneDesign(held, CountOutlines(built)))
-        return kDesignTooLarge;
+    if (const short result = BuildEmbOutlines(records, version, held, AskedResewing(), built); result < 0)
+        return result;
     for (auto& outline : built) {
         if (intoArray)
             array->push_back(std::move(outline));
@@ -244,108 +208,30 @@ bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
                                  CNeedlePointArray& needles, bool intoArray, COutlineArray* array,
                                  std::size_t budget, bool* tooMany)
 {
-    if (tooMany)
-        *tooMany = false;
-    COutlineArray& target = intoArray ? *array : m_Outlines;
-    bool regenerate = false;
-    if (CountOutlineElements(points) > 1 && needles.size() > 1) {
-        RegisterDocumentStrings();
-        regenerate = AfxMessageBox(kIdsMultipleShapes, MB_YESNO) == IDYES;
-    }
-    // The shapes' outlines are made apart and handed over once all are made: a record
-    // whose stitches pass the budget adds nothing.
     COutlineArray shapes;
-    std::size_t made = 0;
-    bool past = false;
-    const bool sound = ForEachEmbShape(points, head.kind, [&](EmbShape&& shape) {
-        COutline o;
-        o.m_DataType = COutline::kDataOutline;
-        o.m_Kind = shape.kind;
-        o.m_Color = head.color;
-        o.m_Connection = ConnectionOf(version, header, needles.empty() ? nullptr : &needles.front());
-        o.m_StitchesEdited = version >= 240 && header.stitchesEdited == 1;
-        o.m_Property = head.property;
-        o.m_Reverse = head.generator;
-        o.m_PunchPoints = std::move(shape.points);
-        o.m_StartIndex = shape.start;
-        o.m_EndIndex = shape.end;
-        // Only the first shape takes the record's stitch data.
-        o.m_NeedlePoints = std::move(needles);
-        needles.clear();
-        if (regenerate) {
-            const short status =
-                o.GenerateStitches(m_MaxPitch, m_MinPitch, m_Scale, made < budget ? budget - made : 0);
-            if (status == kGenerateTooMany) {
-                past = true;
-                return false;
-            }
-            if (status < 0) {
-                RegisterDocumentStrings();
-                AfxMessageBox(kIdsGenerateFailed, MB_OK);
-            }
-        }
-        // A first shape keeping the record's stitches (its generation failed) counts them.
-        if (o.m_NeedlePoints.size() > (made < budget ? budget - made : 0)) {
-            past = true;
-            return false;
-        }
-        made += o.m_NeedlePoints.size();
-        const CPunchPoint& start = o.m_PunchPoints[static_cast<std::size_t>(o.m_StartIndex)];
-        if (o.m_NeedlePoints.size() > 2 &&
-            RepeatsPreviousEnd(version, o.m_NeedlePoints.size(), o.m_NeedlePoints[0], o.m_NeedlePoints[1],
-                               start)) {
-            const CNeedlePoint first = o.m_NeedlePoints.front();
-            o.m_NeedlePoints.erase(o.m_NeedlePoints.begin());
-            CNeedlePoint* into = &o.m_NeedlePoints.front();
-            for (const COutlineArray* before : {&shapes, &target}) {
-                for (auto it = before->rbegin(); it != before->rend(); ++it) {
-                    if ((*it)->m_NeedlePoints.size() > 1) {
-                        into = &(*it)->m_NeedlePoints.back();
-                        break;
-                    }
-                }
-                if (into != &o.m_NeedlePoints.front())
-                    break;
-            }
-            MergeFunctionCodes(first, into);
-        }
-        o.UpdateGeometry();
-        ApplyConnection(o);
-        shapes.push_back(std::make_unique<COutline>(std::move(o)));
-        return true;
-    });
-    needles.clear();
-    if (past) {
-        if (tooMany)
-            *tooMany = true;
-        return false;
-    }
+    const EmbShapesBuilt result =
+        BuildEmbShapeOutlines(version, header, head, points, needles, intoArray ? *array : m_Outlines, shapes,
+                              budget, AskedResewing());
+    if (tooMany)
+        *tooMany = result == EmbShapesBuilt::kTooMany;
     for (auto& o : shapes) {
         if (intoArray)
             array->push_back(std::move(o));
         else
             AddOutline(std::move(*o), false);
     }
-    return sound;
+    return result == EmbShapesBuilt::kBuilt;
 }
 
 void CQV518KDoc::BuildEmbStitchOutline(int version, const stEMBAREA_PTNHEADER& header,
                                        CNeedlePointArray& needles, bool intoArray, COutlineArray* array)
 {
-    // The runs take the record's points over rather than copy them.
-    for (CNeedlePointArray& run : SplitNeedlePointGroups(std::move(needles))) {
-        COutline o;
-        o.m_DataType = COutline::kDataStitchOnly;
-        o.m_Color = run[1].m_Color;
-        o.m_Connection = ConnectionOf(version, header, &run[1]);
-        o.m_StitchesEdited = version >= 240 && header.stitchesEdited == 1;
-        o.m_NeedlePoints = std::move(run);
-        o.UpdateGeometry();
-        ApplyConnection(o);
+    COutlineArray runs;
+    BuildEmbStitchOnlyOutlines(version, header, needles, runs);
+    for (auto& o : runs) {
         if (intoArray)
-            array->push_back(std::make_unique<COutline>(std::move(o)));
+            array->push_back(std::move(o));
         else
-            AddOutline(std::move(o), false);
+            AddOutline(std::move(*o), false);
     }
-    needles.clear();
 }

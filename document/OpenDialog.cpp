@@ -96,11 +96,14 @@ public:
         quint64 id = 0;
         std::vector<COLORREF> palette;
         CDxfOpenSettings dxf;
+        // The drawer of ".emb" designs without a stored picture the listing was made
+        // with (null: the editor's own).
+        CEmbFileDialog::EmbDesignDrawer designDrawer;
         std::shared_ptr<std::atomic<bool>> stop;
     };
-    // Called on the thread with each thumbnail: the listing, the item, the picture,
-    // what its drawing threw, and whether it is left to the interface thread.
-    using Deliver = std::function<void(quint64, int, QImage, std::exception_ptr, bool)>;
+    // Called on the thread with each thumbnail: the listing, the item, the picture and
+    // what its drawing threw.
+    using Deliver = std::function<void(quint64, int, QImage, std::exception_ptr)>;
 
     explicit CThumbnailWorker(Deliver deliver) : m_Deliver(std::move(deliver))
     {
@@ -156,15 +159,14 @@ private:
             QImage image(CEmbFileDialog::kThumbnailSize, CEmbFileDialog::kThumbnailSize,
                          QImage::Format_RGB32);
             image.fill(Qt::white);
-            bool drawn = true;
             const std::exception_ptr failure = platform::RunCatching([&] {
                 CDC dc(image);
-                drawn = CEmbFileDialog::DrawListedThumbnail(
-                    dc, request.type, request.path, listing.palette.data(), listing.dxf, listing.stop.get());
+                CEmbFileDialog::DrawListedThumbnail(dc, request.type, request.path, listing.palette.data(),
+                                                    listing.dxf, listing.designDrawer, listing.stop.get());
             });
             if (listing.stop->load())
                 continue;
-            m_Deliver(listing.id, request.index, std::move(image), failure, !drawn);
+            m_Deliver(listing.id, request.index, std::move(image), failure);
         }
     }
 
@@ -271,11 +273,10 @@ void CEmbFileDialog::StopThumbnails()
 {
     ++m_Listing;
     m_ThumbnailsLeft = 0;
-    m_DesignThumbnails.clear();
     m_ThumbnailPass.reset();
     m_ProgressBar->setValue(0);
     if (m_Worker)
-        m_Worker->Start({m_Listing, {}, {}, std::make_shared<std::atomic<bool>>(false)}, {});
+        m_Worker->Start({m_Listing, {}, {}, {}, std::make_shared<std::atomic<bool>>(false)}, {});
 }
 
 int CEmbFileDialog::DoModal()
@@ -500,13 +501,12 @@ void CEmbFileDialog::FillFileList(const QString& folder)
     m_ThumbnailsLeft = m_ThumbnailCount = count;
     if (!m_Worker) {
         try {
-            m_Worker =
-                std::make_unique<CThumbnailWorker>([this](quint64 listing, int index, QImage image,
-                                                          std::exception_ptr failure, bool fromDesign) {
+            m_Worker = std::make_unique<CThumbnailWorker>(
+                [this](quint64 listing, int index, QImage image, std::exception_ptr failure) {
                     QMetaObject::invokeMethod(
                         this,
-                        [this, listing, index, image = std::move(image), failure, fromDesign] {
-                            OnThumbnail(listing, index, image, failure, fromDesign);
+                        [this, listing, index, image = std::move(image), failure] {
+                            OnThumbnail(listing, index, image, failure);
                         },
                         Qt::QueuedConnection);
                 });
@@ -518,22 +518,14 @@ void CEmbFileDialog::FillFileList(const QString& folder)
     }
     const COLORREF* palette = ThumbnailPalette();
     m_Worker->Start({m_Listing, std::vector<COLORREF>(palette, palette + 16), NewDesignDxfSettings(),
-                     std::make_shared<std::atomic<bool>>(false)},
+                     EmbDesignDrawerInUse(), std::make_shared<std::atomic<bool>>(false)},
                     std::move(requests));
 }
 
-void CEmbFileDialog::OnThumbnail(quint64 listing, int index, const QImage& image, std::exception_ptr failure,
-                                 bool fromDesign)
+void CEmbFileDialog::OnThumbnail(quint64 listing, int index, const QImage& image, std::exception_ptr failure)
 {
     if (listing != m_Listing || index < 0 || index >= m_ThumbnailList->count())
         return;
-    if (fromDesign) {
-        m_DesignThumbnails.emplace_back(index, PathInFolder(m_ThumbnailList->item(index)->text()));
-        if (m_DesignThumbnails.size() == 1)
-            QMetaObject::invokeMethod(
-                this, [this] { DrawNextDesignThumbnail(); }, Qt::QueuedConnection);
-        return;
-    }
     QImage shown = image;
     if (failure && m_ThumbnailPass)
         m_ThumbnailPass->Run([&] { std::rethrow_exception(failure); });
@@ -541,28 +533,6 @@ void CEmbFileDialog::OnThumbnail(quint64 listing, int index, const QImage& image
         shown.fill(Qt::white);
     m_ThumbnailList->item(index)->setIcon(QIcon(MaskedThumbnail(shown)));
     ThumbnailDone();
-}
-
-void CEmbFileDialog::DrawNextDesignThumbnail()
-{
-    if (m_DesignThumbnails.empty())
-        return;
-    const auto [index, path] = m_DesignThumbnails.front();
-    m_DesignThumbnails.erase(m_DesignThumbnails.begin());
-    QImage image(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    const bool drawn = !m_ThumbnailPass || m_ThumbnailPass->Run([&] {
-        CDC dc(image);
-        DrawEmbFileThumbnail(dc, path);
-    });
-    if (!drawn)
-        image.fill(Qt::white);
-    if (index < m_ThumbnailList->count())
-        m_ThumbnailList->item(index)->setIcon(QIcon(MaskedThumbnail(image)));
-    ThumbnailDone();
-    if (!m_DesignThumbnails.empty())
-        QMetaObject::invokeMethod(
-            this, [this] { DrawNextDesignThumbnail(); }, Qt::QueuedConnection);
 }
 
 void CEmbFileDialog::ThumbnailDone()

@@ -41,10 +41,11 @@ class QModelIndex;
 // bounded read of the file. DXF, DST/DSB/DSZ and IF2 thumbnails are drawn by their
 // readers (CDXF::DrawPreview, CDst::DrawThumbnail, CSatra::DrawThumbnail) only for a
 // regular file of at most 64 MiB. An ".emb" thumbnail is the picture the file stores,
-// read from its first 2332 bytes; only a file whose picture is empty is read whole and
-// drawn from its design (and when that fails, the empty picture shows). A file that
-// cannot be drawn shows a white box, as does one whose drawing throws (told once a
-// listing, the dialog working on). Controls are named by their ids.
+// read from its first 2332 bytes; only a file whose picture is empty (or too short to
+// hold one) is read whole, up to 64 MiB, and drawn from its design as the editor draws
+// it (and when that fails, the empty picture shows). A file that cannot be drawn shows
+// a white box, as does one whose drawing throws (told once a listing, the dialog
+// working on). Controls are named by their ids.
 //
 // The dialog never waits for a drawing: a folder is listed at once, each name with an
 // empty box, and the thumbnails are drawn on a thread of the dialog's own, one at a time
@@ -52,10 +53,10 @@ class QModelIndex;
 // drawing's mark is counted as the open into a new design would make it, with the
 // settings as they stand when the folder is listed (NewDesignDxfSettings). The
 // thumbnails still to come are dropped and the one being drawn stops (within an outline
-// or a few needle points of its count) when another folder, file type or mode is listed
-// and when the dialog ends. Only an ".emb" file without a stored picture is drawn from
-// its design on the interface thread, one a turn of the event loop, since reading a
-// design may ask the user.
+// or a few needle points of its count, a block of a design's stitch data) when another
+// folder, file type or mode is listed and when the dialog ends. A design is read for its
+// thumbnail as the open reads it into a new design with its stored stitches (ReadEmbDesign):
+// nothing is asked or shown, and nothing outside the read is touched.
 class CEmbFileDialog : public QDialog
 {
 public:
@@ -121,7 +122,8 @@ public:
     static void DrawDxfFileThumbnail(CDC& dc, const QString& path, const CDxfOpenSettings& settings,
                                      const std::atomic<bool>* stop);
     // How an open from this dialog converts and counts a drawing: into a new design, with
-    // the DXF unit and pitches the settings hold now.
+    // the DXF unit and pitches the settings hold now, its paths joined when the last layer
+    // choice joined them ("Outlines are connected automatically", CAppServices::m_DxfConnect).
     static CDxfOpenSettings NewDesignDxfSettings();
     void DrawDstFileThumbnail(CDC& dc, const QString& path) const;
     void DrawIf2FileThumbnail(CDC& dc, const QString& path) const;
@@ -130,8 +132,8 @@ public:
 
     // How an ".emb" thumbnail of a file without a stored picture is drawn from the
     // design itself, on white as the editor shows designs; true when it drew. By default
-    // the file, a regular one of at most 64 MiB, is read into a document of its own and
-    // drawn when the read is clean; null puts that back.
+    // DrawEmbDesign; null puts that back. A listing draws with the drawer set when it was
+    // made, on the dialog's thread.
     using EmbDesignDrawer = std::function<bool(CDC& dc, const QString& path)>;
     static void SetEmbDesignDrawer(EmbDesignDrawer drawer);
 
@@ -166,18 +168,25 @@ private:
     QString CurrentExtension() const;
     QString PathInFolder(const QString& name) const;
     int FolderSlotOfType(int type) const;
-    // A thumbnail as the thread draws it, with the palette, the DXF settings and the
-    // stop; false for an ".emb" file without a stored picture, left to the interface
-    // thread (nothing is drawn).
-    static bool DrawListedThumbnail(CDC& dc, int type, const QString& path, const COLORREF* palette,
-                                    const CDxfOpenSettings& settings, const std::atomic<bool>* stop);
+    // A thumbnail as the thread draws it, with the palette, the DXF settings, the
+    // design drawer (null: DrawEmbDesign) and the stop.
+    static void DrawListedThumbnail(CDC& dc, int type, const QString& path, const COLORREF* palette,
+                                    const CDxfOpenSettings& settings, const EmbDesignDrawer& designDrawer,
+                                    const std::atomic<bool>* stop);
+    // The ".emb" thumbnail from the file's head with the design drawer and the stop.
+    static void DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const QString& path,
+                                     const EmbDesignDrawer& designDrawer, const std::atomic<bool>* stop);
+    // The drawer a test set, or null for DrawEmbDesign.
+    static EmbDesignDrawer EmbDesignDrawerInUse();
+    // The editor's drawing of the design in a design file, a regular one of at most
+    // 64 MiB, read as the thumbnails read it (the open into a new design, the stored
+    // stitches kept, nothing asked); true when it drew, the read clean. A stop, when
+    // set, ends it (false).
+    static bool DrawEmbDesign(CDC& dc, const QString& path, const std::atomic<bool>* stop);
     // Drops the thumbnails still to come and stops the one being drawn.
     void StopThumbnails();
     // A thumbnail handed back by the thread: shown when its listing still shows.
-    void OnThumbnail(quint64 listing, int index, const QImage& image, std::exception_ptr failure,
-                     bool fromDesign);
-    // Draws the thumbnails that must be drawn here (".emb" designs), one a turn.
-    void DrawNextDesignThumbnail();
+    void OnThumbnail(quint64 listing, int index, const QImage& image, std::exception_ptr failure);
     void ThumbnailDone();
     // The dialog's palette, or the document's default one.
     const COLORREF* ThumbnailPalette() const;
@@ -198,8 +207,6 @@ private:
     quint64 m_Listing = 0;
     int m_ThumbnailsLeft = 0;
     int m_ThumbnailCount = 0;
-    // Items of the listing whose ".emb" design is drawn here, in list order.
-    std::vector<std::pair<int, QString>> m_DesignThumbnails;
     std::unique_ptr<CThumbnailWorker> m_Worker;
 
     QProgressBar* m_ProgressBar = nullptr;

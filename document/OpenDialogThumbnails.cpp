@@ -6,6 +6,7 @@
 #include "document/QV518KDoc.h"
 #include "document/formats/Dst.h"
 #include "document/formats/Dxf.h"
+#include "document/formats/EmbDesign.h"
 #include "document/formats/If2Reader.h"
 #include "platform/ByteBuffer.h"
 #include "platform/DC.h"
@@ -15,6 +16,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <new>
+#include <optional>
+#include <span>
+#include <string_view>
 
 namespace {
 // Layout of an ".emb" file's palette and stored picture.
@@ -36,22 +41,10 @@ bool IsReadableDesignFile(const QString& path)
     return platform::OpenRegularFileForReading(path, file) && file.size() <= kThumbnailFileLimit;
 }
 
-// The editor's own drawing of a design: read into a document of its own, drawn only
-// when the read is clean.
-bool DrawEmbDesign(CDC& dc, const QString& path)
-{
-    if (!IsReadableDesignFile(path))
-        return false;
-    CQV518KDoc doc;
-    if (doc.ReadEmbFile(path) != 0)
-        return false;
-    doc.DrawThumbnail(&dc);
-    return true;
-}
-
+// The design drawer a test set; null for the editor's own.
 CEmbFileDialog::EmbDesignDrawer& EmbDesignDrawerSlot()
 {
-    static CEmbFileDialog::EmbDesignDrawer drawer = DrawEmbDesign;
+    static CEmbFileDialog::EmbDesignDrawer drawer;
     return drawer;
 }
 
@@ -64,21 +57,49 @@ void FillWhite(CDC& dc)
 
 void CEmbFileDialog::SetEmbDesignDrawer(EmbDesignDrawer drawer)
 {
-    EmbDesignDrawerSlot() = drawer ? std::move(drawer) : EmbDesignDrawer(DrawEmbDesign);
+    EmbDesignDrawerSlot() = std::move(drawer);
+}
+
+CEmbFileDialog::EmbDesignDrawer CEmbFileDialog::EmbDesignDrawerInUse()
+{
+    return EmbDesignDrawerSlot();
+}
+
+bool CEmbFileDialog::DrawEmbDesign(CDC& dc, const QString& path, const std::atomic<bool>* stop)
+{
+    // Read apart from any document, as the open reads it into a new design with the
+    // stored stitches: the reading asks nothing, shows nothing and touches no setting,
+    // machine or process-wide table, so it runs on the dialog's thread. Only a clean
+    // read is drawn. A want of memory for the design leaves the stored picture.
+    try {
+        const std::optional<platform::FileBytes> bytes =
+            platform::ReadRegularFileBytes(path, kThumbnailFileLimit);
+        if (!bytes)
+            return false;
+        const std::string_view view = bytes->View();
+        EmbDesign design;
+        if (ReadEmbDesign(std::span(reinterpret_cast<const std::uint8_t*>(view.data()), view.size()), design,
+                          stop) != 0)
+            return false;
+        DrawEmbDesignThumbnail(dc, design.outlines, design.head.palette, stop);
+        return !(stop && stop->load());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void CEmbFileDialog::DrawEmbFileThumbnail(CDC& dc, const QString& path)
 {
-    // Only the head up to the picture's end is read; the design itself only when the
-    // file stores no picture.
-    QFile file;
-    QByteArray head;
-    if (platform::OpenRegularFileForReading(path, file))
-        head = file.read(kEmbPictureEnd);
-    DrawEmbHeadThumbnail(dc, head, path);
+    DrawListedThumbnail(dc, kTypeEmb, path, nullptr, {}, EmbDesignDrawerInUse(), nullptr);
 }
 
 void CEmbFileDialog::DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const QString& path)
+{
+    DrawEmbHeadThumbnail(dc, head, path, EmbDesignDrawerInUse(), nullptr);
+}
+
+void CEmbFileDialog::DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const QString& path,
+                                          const EmbDesignDrawer& designDrawer, const std::atomic<bool>* stop)
 {
     // A stored picture with any bit set is the thumbnail: it is what the file's writer
     // drew, and showing it costs no more than the head. An empty picture, or one the
@@ -87,11 +108,8 @@ void CEmbFileDialog::DrawEmbHeadThumbnail(CDC& dc, const QByteArray& head, const
     const QByteArrayView picture =
         whole ? QByteArrayView(head).sliced(kEmbPictureOffset, kEmbPictureBytes) : QByteArrayView();
     const bool empty = std::all_of(picture.begin(), picture.end(), [](char byte) { return byte == 0; });
-    if (empty) {
-        const EmbDesignDrawer& drawer = EmbDesignDrawerSlot();
-        if (drawer && drawer(dc, path))
-            return;
-    }
+    if (empty && (designDrawer ? designDrawer(dc, path) : DrawEmbDesign(dc, path, stop)))
+        return;
     // A file too short to hold a picture shows none.
     if (!whole) {
         FillWhite(dc);
@@ -144,6 +162,8 @@ CDxfOpenSettings CEmbFileDialog::NewDesignDxfSettings()
     settings.millimetres = stored.dxfUnit != 1;
     settings.maxPitch = stored.maxPitch;
     settings.minPitch = stored.minPitch;
+    // Joined as the last layer choice chose.
+    settings.connect = GetAppServices().m_DxfConnect;
     return settings;
 }
 
@@ -180,36 +200,33 @@ void CEmbFileDialog::DrawIf2FileThumbnail(CDC& dc, const QString& path, const CO
     program.DrawThumbnail(path, 0.025, &dc, palette, 0, 0, kThumbnailSize - 1, kThumbnailSize - 1);
 }
 
-bool CEmbFileDialog::DrawListedThumbnail(CDC& dc, int type, const QString& path, const COLORREF* palette,
-                                         const CDxfOpenSettings& settings, const std::atomic<bool>* stop)
+void CEmbFileDialog::DrawListedThumbnail(CDC& dc, int type, const QString& path, const COLORREF* palette,
+                                         const CDxfOpenSettings& settings,
+                                         const EmbDesignDrawer& designDrawer, const std::atomic<bool>* stop)
 {
     switch (type) {
     case kTypeEmb: {
-        // The stored picture here; a design without one is read on the interface thread.
+        // Only the head up to the picture's end is read; the design itself only when the
+        // file stores no picture.
         QFile file;
         QByteArray head;
         if (platform::OpenRegularFileForReading(path, file))
             head = file.read(kEmbPictureEnd);
-        // A file that stores no picture (too short for one, or all of it empty) is drawn
-        // from its design, if at all.
-        if (head.size() < kEmbPictureEnd ||
-            std::all_of(head.begin() + kEmbPictureOffset, head.end(), [](char byte) { return byte == 0; }))
-            return false;
-        DrawEmbHeadThumbnail(dc, head, QString());
-        return true;
+        DrawEmbHeadThumbnail(dc, head, path, designDrawer, stop);
+        break;
     }
     case kTypeDxf:
         DrawDxfFileThumbnail(dc, path, settings, stop);
-        return true;
+        break;
     case kTypeDst:
     case kTypeDsb:
     case kTypeDsz:
         DrawDstFileThumbnail(dc, path, palette);
-        return true;
+        break;
     case kTypeIf2:
         DrawIf2FileThumbnail(dc, path, palette);
-        return true;
+        break;
     default:
-        return true;
+        break;
     }
 }

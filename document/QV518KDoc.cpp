@@ -68,10 +68,7 @@ void AppendCopies(const COutlineArray& from, COutlineArray& to)
 }
 } // namespace
 
-const std::array<DWORD, CQV518KDoc::kPaletteSize> CQV518KDoc::kDefaultPalette = {
-    0x646464, 0xFF0000, 0x0000FF, 0xFF00FF, 0x00FF00, 0xC8C800, 0x00C8C8, 0xC8C8C8,
-    0x000000, 0xAA0000, 0x0000AA, 0xAA00AA, 0x00AA00, 0xAAAA00, 0x00AAAA, 0x464646,
-};
+const std::array<DWORD, CQV518KDoc::kPaletteSize> CQV518KDoc::kDefaultPalette = kDefaultDesignPalette;
 
 CQV518KDoc::CQV518KDoc() : m_Palette(kDefaultPalette.begin(), kDefaultPalette.end())
 {

@@ -8,6 +8,7 @@
 #include "model/NeedlePoint.h"
 #include "model/Outline.h"
 #include "model/OutlineShapes.h"
+#include "model/Palette.h"
 #include "model/StitchData.h"
 #include "patterns/PatternRecords.h"
 #include "platform/Document.h"
@@ -26,6 +27,7 @@
 
 class CDC;
 struct EmbOutlineHeadValues;
+struct EmbResewing;
 struct EmbSections;
 struct stEMBAREA_PTNHEADER;
 
@@ -49,7 +51,7 @@ struct stEMBAREA_PTNHEADER;
 class CQV518KDoc : public CDocument
 {
 public:
-    static constexpr int kPaletteSize = 16;
+    static constexpr int kPaletteSize = static_cast<int>(kDesignPaletteSize);
     static constexpr int kDisplaySwitchCount = 8;
     static constexpr WORD kDefaultEndCode = 111;
     // Result of RescaleOutlines when the rescaled design leaves the view range.
@@ -299,6 +301,8 @@ public:
     // dropped) past it.
     bool ConnectDrawingOutlines(COutlineArray& outlines, bool* tooLong, CDesignCount held);
 
+    // The palette index of a colour as an import (ClosestPaletteIndex) and an open of a
+    // drawing (NearestPaletteIndex) take it (model/Palette.h).
     short FindPaletteIndex(COLORREF color) const;
     int FindNearestPaletteIndex(COLORREF color) const;
     // Rescales the outlines' positions by from / to; 0, or kRescaleOutOfRange (the
@@ -355,6 +359,9 @@ private:
     // all they hold (outline copies, packed points, values), so nothing else is touched.
     void FreeUndoStocks(std::vector<std::unique_ptr<CDataStock>> stocks);
 
+    // How the design's records of several shapes with stitches are read: the user is
+    // asked (41613) whether to sew them again, at the design's pitches and scale.
+    EmbResewing AskedResewing() const;
     // Reserves the autosave name for a title, releasing the one held before.
     void ReserveAutosaveName(const QString& title);
     // WriteEmbFile's work; a want of memory leaves it as std::bad_alloc.

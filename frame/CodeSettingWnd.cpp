@@ -6,6 +6,7 @@
 #include "frame/EditorTexts.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "platform/Icon.h"
+#include "platform/MessageBox.h"
 #include "view/QV518KView.h"
 
 #include <QEvent>

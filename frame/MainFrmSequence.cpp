@@ -5,6 +5,7 @@
 
 #include <QLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 // The Sequence window's toggle, its manual run and the playback the view draws.
 namespace {

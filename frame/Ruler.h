@@ -2,6 +2,7 @@
 
 #include "platform/DrawingGuard.h"
 #include "platform/Geometry.h"
+#include "platform/WinTypes.h"
 #include "view/RulerUpdate.h"
 
 #include <QImage>

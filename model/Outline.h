@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class CDC;
@@ -255,8 +256,10 @@ public:
     bool ToggleStitchFeedAt(int j, double pitch, double maxStitch, double minStitch, double scale);
 
     // --- sewing start, direction and end (defined in stitch/) ---
-    // x, y in view units. Returns the generator's status; negative: nothing changed.
-    short RegenerateFromPoint(int x, int y, double maxStitch, double minStitch, double scale);
+    // x, y in view units. Returns the generator's status; negative: nothing changed
+    // (kGenerateTooMany when the stitches, tacks included, would pass the budget).
+    short RegenerateFromPoint(int x, int y, double maxStitch, double minStitch, double scale,
+                              std::size_t budget = kNoBudget);
     // FALSE, and nothing changed, when the path cannot be reversed.
     bool ReverseDirection();
     void GetEndPoint(CPoint& point) const;
@@ -346,6 +349,10 @@ private:
     // m_StartIndex). Defined in stitch/.
     bool CommitEdited(COutline& copy, bool checkPath);
 };
+
+// An owning array of outlines in order, as a design, its undo snapshots and the outline
+// clipboard hold them.
+using COutlineArray = std::vector<std::unique_ptr<COutline>>;
 
 // The first needle point's kind by the connection: a feed for feed and baste
 // connections, a stitch for stitch and running.

@@ -791,7 +791,7 @@ void DrawNeedleMarksScaled(CDC* dc, const CNeedlePointArray& points, CRect targe
 } // namespace
 
 void DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, const CNeedlePointArray& points,
-                            CRect target, CRect source, bool marks, bool lines)
+                            CRect target, CRect source, bool marks, bool lines, const std::atomic<bool>* stop)
 {
     if (points.size() < 2)
         return;
@@ -805,7 +805,12 @@ void DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, const CNeedlePo
     if (style == kNeedleFeed)
         dc->SelectObject(dotted);
     dc->MoveTo(Map(points[0], target, source));
+    constexpr std::size_t kStopEvery = 4096;
     for (std::size_t i = 1; i < points.size(); ++i) {
+        if (stop && i % kStopEvery == 0 && stop->load(std::memory_order_relaxed)) {
+            dc->SelectObject(previousPen);
+            return;
+        }
         const CNeedlePoint& p = points[i];
         const int kind = p.m_StitchOrFeed, before = points[i - 1].m_StitchOrFeed;
         const auto known = [](int k) { return k == kNeedleStitch || k == kNeedleFeed; };

@@ -6,6 +6,7 @@
 #include "model/StitchDrawing.h"
 #include "platform/Geometry.h"
 
+#include <atomic>
 #include <cstddef>
 
 class CDC;
@@ -61,5 +62,8 @@ bool DrawScaledCurve(CDC* dc, CShape shape, CRect target, CRect source);
 // solid stitches and dotted feeds; with marks, a circle of radius 80 logical units at
 // every point. Fewer than two points draw nothing. A colour index the palette has no
 // entry for draws in kColorOutsidePalette (PaletteColor). Without lines only the marks.
+// A stop, when given and set, ends the lines within a few thousand points (a picture
+// no longer wanted), without marks.
 void DrawNeedlePointsScaled(CDC* dc, const CColorArray& palette, const CNeedlePointArray& points,
-                            CRect target, CRect source, bool marks, bool lines = true);
+                            CRect target, CRect source, bool marks, bool lines = true,
+                            const std::atomic<bool>* stop = nullptr);

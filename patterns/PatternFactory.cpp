@@ -6,6 +6,16 @@
 #include "patterns/PatternHalfMoon.h"
 #include "patterns/PatternSeriesBartack.h"
 
+CPPatternFactory::CPPatternFactory() = default;
+
+// Out of line, where the pattern's class is complete.
+CPPatternFactory::~CPPatternFactory() = default;
+
+void CPPatternFactory::Delete()
+{
+    m_Pattern.reset();
+}
+
 CPPattern* CPPatternFactory::Create(int kind)
 {
     m_Pattern.reset();

@@ -8,13 +8,14 @@ class CPPattern;
 class CPPatternFactory
 {
 public:
-    virtual ~CPPatternFactory() = default;
+    CPPatternFactory();
+    virtual ~CPPatternFactory();
 
     // Deletes the pattern held, then creates and holds the pattern of that kind. Null, and
     // none held, for a kind outside 0 to 23 and for a kind whose generator is not
     // available (IsPatternKindAvailable).
     CPPattern* Create(int kind);
-    void Delete() { m_Pattern.reset(); }
+    void Delete();
     CPPattern* Pattern() const { return m_Pattern.get(); }
 
     // True for the kinds this library can generate: 0 bartack, 1 eyelet, 2 half-moon, 3 the

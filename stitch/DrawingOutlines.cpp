@@ -241,6 +241,26 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
     return outline;
 }
 
+bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
+                           const std::function<WORD(COLORREF)>& colour, std::vector<COutline>& outlines,
+                           bool* cut, const std::atomic<bool>* stop)
+{
+    bool cutHere = false;
+    // Not measured (no bounds, no hit lines): the joins read only the paths' records, and
+    // every outline they leave is measured once (ConnectOutlines), so a drawing of millions
+    // of lines holds no more than their records until then.
+    const bool dropped = ForEachDxfPunchGroup(
+        shapes, scale,
+        [&](CDxfPunchGroup&& group) {
+            outlines.push_back(DxfOutlineOf(group.points, colour(group.colour)));
+            return stop == nullptr || !stop->load(std::memory_order_relaxed);
+        },
+        &cutHere);
+    if (cut != nullptr)
+        *cut = cutHere;
+    return dropped;
+}
+
 std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& groups,
                                            const std::vector<WORD>& colours, double maxPitch, double minPitch,
                                            double scale, std::size_t budget,

@@ -69,6 +69,16 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
                         double scale, short* status = nullptr, bool stitches = true,
                         std::size_t budget = COutline::kNoBudget);
 
+// The outlines a converted drawing's shapes become before they are joined ("Outlines are
+// connected automatically"): each group of ForEachDxfPunchGroup, long paths cut, as
+// MakeDxfOutline makes it without stitches but not measured (ConnectOutlines measures
+// what the joins leave), in the palette index `colour` gives the group's colour; appended
+// in order. True when a group was dropped or the list was empty;
+// *cut tells whether a path was cut. Once *stop is set (from any thread) no more is made.
+bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
+                           const std::function<WORD(COLORREF)>& colour, std::vector<COutline>& outlines,
+                           bool* cut, const std::atomic<bool>* stop = nullptr);
+
 // The outlines of the groups, in order, each as MakeDxfOutline makes it in its colour,
 // the needle points of them all held to the budget: made on the usable processors at
 // once, each within a share of the budget it reserves first (one that needs more is made

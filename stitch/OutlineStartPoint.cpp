@@ -12,13 +12,14 @@
 
 using namespace outlineedit;
 
-short COutline::RegenerateFromPoint(int x, int y, double maxStitch, double minStitch, double scale)
+short COutline::RegenerateFromPoint(int x, int y, double maxStitch, double minStitch, double scale,
+                                    std::size_t budget)
 {
     CNeedlePointArray generated;
     double usedPitch = 0.0;
-    const short status = GenerateNeedlePoints(m_PunchPoints, m_Reverse, static_cast<WORD>(m_StartIndex),
-                                              static_cast<WORD>(m_EndIndex), m_Color, m_Property, false, 0,
-                                              maxStitch, minStitch, scale * 0.5, generated, &usedPitch);
+    const short status = GenerateNeedlePoints(
+        m_PunchPoints, m_Reverse, static_cast<WORD>(m_StartIndex), static_cast<WORD>(m_EndIndex), m_Color,
+        m_Property, false, 0, maxStitch, minStitch, scale * 0.5, generated, &usedPitch, budget);
     if (status < 0)
         return status;
     // Too little to sew: the old stitches stay, as plain generation keeps them.
@@ -28,6 +29,10 @@ short COutline::RegenerateFromPoint(int x, int y, double maxStitch, double minSt
     ViewToModel(&click);
     ChangeNeedleStartPoint(FindNearestNeedlePoint(generated, click.x, click.y), generated);
     AddTackStitches(m_PunchPoints, m_Property, generated);
+    // The stitches as they end, the moved start and the tacks with them, are what the
+    // budget holds.
+    if (generated.size() > budget)
+        return kGenerateTooMany;
     ApplyConnectionToFirstNeedlePoint(m_Connection, generated);
 
     COutline copy = *this;

@@ -1,31 +1,37 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and the bench.* checks (optimised, in build/release beside the
 # programs of the run command) and runs them: the benchmark programs print their timings
-# (arguments are passed on, e.g. --benchmark_filter=Dxf), then ctest runs the ratio and
-# scaling checks, which fail when drawing or reading costs more than allowed.
+# (arguments are passed on, e.g. --benchmark_filter=Dxf), then ctest runs the checks: the
+# counted ones (instructions a unit of work under valgrind), the floors timed against
+# another implementation, the growth and the memory checks.
 #   bash tools/bench.sh [benchmark options ...]
 # With --checks first, only what the checks run is built (in build/checks: the same
 # optimisation without debug information, linked by lld, which saves a good part of
 # the build's time and changes no instruction timed) and only the checks run (no
 # Google Benchmark figures): the form CI uses.
 #   bash tools/bench.sh --checks
+# Both builds compile every source on its own (no unity batches): the compiler's inlining
+# budget is shared by a batch, so a source added to one batch would change the
+# instructions of code it never touches, which the counted checks would read as a
+# change of that code's cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 export QT_QPA_PLATFORM=offscreen
 if [ "${1:-}" = "--checks" ]; then
     build=build/checks
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON \
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON -DQV_UNITY=OFF \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
         -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
     cmake --build "$build" --target qv_bench_checks -j"$(nproc)"
 else
     build=build/release
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON -DQV_UNITY=OFF
     cmake --build "$build" --target qv_benchmarks -j"$(nproc)"
     if [ -x "$build/qv_bench" ]; then
         "$build/qv_bench" "$@"
     fi
 fi
-# The checks time themselves, so they run one at a time.
-ctest --test-dir "$build" --output-on-failure -R '^bench\.' -j1
+# The timed checks run alone (RUN_SERIAL); the counted ones, which no load moves, beside
+# each other.
+ctest --test-dir "$build" --output-on-failure -R '^bench\.' -j"$(nproc)"

@@ -11,14 +11,16 @@
 # qt6-translations-l10n (built from Qt's qttranslations) holds Qt's own texts in the
 # suite's languages: the message boxes' Yes, No, OK and Cancel read in the language set.
 # icewm is a small window manager: the tool windows' placement is tested under it, as a
-# user's desktop frames them with title bars.
+# user's desktop frames them with title bars. valgrind's callgrind counts the
+# instructions of the counted speed checks (bench/count), and its header switches the
+# count on around their sections.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config locales
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev libx11-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format
       clang libclang-rt-14-dev lld
       socat python3-serial srecord binutils python3-ezdxf python3-sympy fonts-dejavu-core fonts-wqy-microhei fonts-liberation fonts-noto-cjk poppler-utils
-      python3-venv xvfb xauth xdotool x11-utils icewm breeze-icon-theme libqt6svg6)
+      python3-venv xvfb xauth xdotool x11-utils icewm breeze-icon-theme libqt6svg6 valgrind)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

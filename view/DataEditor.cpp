@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -100,11 +101,13 @@ COutline WithoutStitches(COutline& source)
     return COutline(source);
 }
 
-// Generates the outlines' stitches anew on copies, the new needle points of them all held
-// to what the design has room for beside the outlines' own; an outline whose generation
-// fails keeps its stitches, and "Failed to generate stitches." is shown once. False, with
+// Generates the outlines' stitches anew on copies, each first changed by `change` when
+// given, the new needle points of them all held to what the design has room for beside
+// the outlines' own; an outline whose generation fails keeps its stitches (changed in
+// place along with it), and "Failed to generate stitches." is shown once. False, with
 // nothing changed and the refusal told, when they would pass the limit.
-bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices)
+bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices,
+                        const std::function<void(COutline&)>& change)
 {
     std::size_t others = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
     for (const std::size_t i : indices)
@@ -116,6 +119,8 @@ bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices
     for (const std::size_t i : indices) {
         COutline& source = *doc.m_Outlines[i];
         made.push_back(WithoutStitches(source));
+        if (change)
+            change(made.back());
         const short status = made.back().GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
         // A generation that fails, or makes fewer than two points, leaves the outline its
         // stitches (and a stitch-only outline has none made).
@@ -130,9 +135,13 @@ bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices
     }
     for (std::size_t k = 0; k < indices.size(); ++k) {
         COutline& outline = *doc.m_Outlines[indices[k]];
-        if (!made[k].m_NeedlePoints.empty())
+        if (!made[k].m_NeedlePoints.empty()) {
             outline = std::move(made[k]);
-        else if (outline.m_DataType == COutline::kDataOutline)
+            continue;
+        }
+        if (change)
+            change(outline);
+        if (outline.m_DataType == COutline::kDataOutline)
             outline.m_StitchesEdited = false; // as a generation that fails leaves it
     }
     if (failed)
@@ -142,9 +151,15 @@ bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices
 
 } // namespace
 
-bool CDataEditor::RegenerateOutlines(const std::vector<std::size_t>& indices)
+bool CDataEditor::RegenerateOutlines(const std::vector<std::size_t>& indices,
+                                     const std::function<void(COutline&)>& change)
 {
-    return RegenerateOnCopies(m_pView->Document(), indices);
+    return RegenerateOnCopies(m_pView->Document(), indices, change);
+}
+
+COutline CDataEditor::CopyWithoutStitches(COutline& source)
+{
+    return WithoutStitches(source);
 }
 
 bool CDataEditor::RegenerateOutline(CSelectObject entry)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -124,8 +125,9 @@ public:
     // deep copy of every selected whole outline and, for every needle-point entry of two
     // or more points, one stitch-only outline of those points in the entry's order (the
     // source's colour, selected flags cleared). Single needle points, punch points and
-    // the image give nothing; the document is not changed.
-    void CopySelection();
+    // the image give nothing; the document is not changed. False, the clipboard kept,
+    // when there was no selection to copy from or the mode copies none.
+    bool CopySelection();
     // Appends copies of the clipboard moved by (x, y) (bRelative) or with the centre of
     // the selection's rectangle moved to (x, y); a copy that would leave the coordinate
     // range is dropped without a word. The copies become the selection, the mode Select.
@@ -146,9 +148,13 @@ public:
     // outline when its shape cannot do without them; else the hand-edit rule), needle
     // points (a stitch-only outline that loses its last one goes) and the picture with
     // its image outlines. Works from the highest outline index down. The selection ends
-    // empty; true when there was a selection to delete. The caller commits.
-    bool DeleteSelection();
-    // Cut: Copy, Delete, then the commit, always (also with nothing selected).
+    // empty; true when there was a selection to delete. The caller commits, unless
+    // *refused (when given) is set: the outlines sewn again after losing punch points
+    // would make the design, as the deletion leaves it, hold more than one design may;
+    // then nothing was deleted, the selection is as it was and the refusal was told once.
+    bool DeleteSelection(bool* refused = nullptr);
+    // Cut: Copy, Delete, then the commit, always (also with nothing selected), unless the
+    // deletion was refused: then the clipboard keeps what it held and nothing is committed.
     void Cut();
     // Duplicate (not in modes 11 and 12): Copy, then the copies pasted 40 view units
     // right and down; the clipboard keeps the originals. Commits when a copy was added.
@@ -268,9 +274,14 @@ public:
     // Mode 1: the selected outlines, in order, joined into the first one (or one open
     // outline of three or more points closed), then selected and committed.
     void Concatenate();
-    // Reverses the selected outlines (all of them without an outline selection).
-    void SwapStartEnd();
+    // Reverses the selected outlines (all of them without an outline selection). With
+    // Generate All on, those with stitches are sewn again together on reversed copies,
+    // within the room the design has: false, nothing reversed and the refusal told once,
+    // when their stitches would make it hold more than one design may.
+    bool SwapStartEnd();
     // The first entry's circle sews from its point nearest (x, y) (view units); commits.
+    // Its new stitches are made within the room the design has beside its own: past it
+    // nothing changes and nothing is committed (the refusal told once).
     void SetStartPointAt(int x, int y);
     // Turns the first entry's first selected tangent record; TRUE when turned. refused,
     // when given, tells a turn taken back because its stitches would make the design hold
@@ -331,11 +342,16 @@ private:
     // Cusp (cusp) or Smooth at each punch-point entry's first point.
     bool EditFirstPoints(bool cusp);
 
-    // The outlines' stitches made anew on copies of them without their old stitches, all
-    // held together to the room the design has beside the others' (an outline whose
-    // generation fails keeps its stitches; "Failed to generate stitches." shown once).
-    // False, told once and nothing changed, when they would pass what it may hold.
-    bool RegenerateOutlines(const std::vector<std::size_t>& indices);
+    // The outlines' stitches made anew on copies of them without their old stitches, each
+    // copy first changed by `change` when given, all held together to the room the design
+    // has beside the others' (an outline whose generation fails keeps its stitches, and
+    // takes the change in place; "Failed to generate stitches." shown once). False, told
+    // once and nothing changed, when they would pass what it may hold.
+    bool RegenerateOutlines(const std::vector<std::size_t>& indices,
+                            const std::function<void(COutline&)>& change = {});
+    // A copy of the outline without its needle points (they are not copied): what is
+    // sewn again needs only its punch points.
+    static COutline CopyWithoutStitches(COutline& source);
     // ConnectPoints; regenerate false leaves the joined outline's stitches to be made by
     // the caller. refused, when given, tells a join refused because its stitches would
     // pass what the design may hold (told).

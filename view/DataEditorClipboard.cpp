@@ -17,14 +17,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
-void CDataEditor::CopySelection()
+bool CDataEditor::CopySelection()
 {
     const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     const BYTE mode = m_pView->m_ToolState.m_ToolMode;
     if (selection.empty() || !(m_pView->m_ToolState.IsSelectFamily() || mode == CToolState::kModeMirrorCopy))
-        return;
+        return false;
     CQV518KDoc& doc = m_pView->Document();
     COutlineArray& clipboard = GetAppServices().m_Clipboard;
     clipboard.clear();
@@ -51,6 +54,7 @@ void CDataEditor::CopySelection()
         }
         doc.AddStitchOutline(points, source.m_Color, true, clipboard);
     }
+    return true;
 }
 
 bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative)
@@ -156,14 +160,17 @@ void CDataEditor::BeginInsert()
     m_pView->m_ToolState.m_ToolMode = CToolState::kModeInsertPending;
 }
 
-bool CDataEditor::DeleteSelection()
+bool CDataEditor::DeleteSelection(bool* refused)
 {
+    if (refused)
+        *refused = false;
     CDataSelecter& selecter = m_pView->m_Selecter;
     CSelectArray& selection = selecter.m_aSelection;
     if (selection.empty() || !m_pView->m_ToolState.IsSelectFamily())
         return false;
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
+    const CSelectArray original = selection;
     // Outline order, so that working from the last entry down never shifts the index
     // of an entry still to come.
     for (size_t i = 0; i < selection.size(); ++i)
@@ -171,14 +178,32 @@ bool CDataEditor::DeleteSelection()
             if (selection[j].m_nOutline < selection[i].m_nOutline)
                 std::swap(selection[i], selection[j]);
     selecter.SortAndMerge();
-    const auto removeOutline = [&doc](WORD index) {
-        if (index < doc.m_Outlines.size())
-            doc.m_Outlines.erase(doc.m_Outlines.begin() + index);
+    // An outline that keeps its path after punch points went is sewn again, and its new
+    // stitches can be more than its old (a vertex gone from a curve lengthens it): they are
+    // made once everything else is deleted, within the room the design then has, and past
+    // it the whole deletion is taken back (told once). So until then the outlines deleted
+    // are held apart, and the outlines changed kept as they were; the picture goes last.
+    const bool mayGrow = m_pView->m_AutoGenerate &&
+                         std::any_of(selection.begin(), selection.end(), [](const CSelectObject& entry) {
+                             return entry.m_nKind == CSelectObject::kPunchPoints;
+                         });
+    std::vector<std::pair<std::size_t, std::unique_ptr<COutline>>> removed;
+    std::vector<std::pair<COutline*, COutline>> changed;
+    std::unordered_set<const COutline*> edited;
+    bool image = false;
+    const auto removeOutline = [&](WORD index) {
+        if (index >= doc.m_Outlines.size())
+            return;
+        removed.emplace_back(index, std::move(doc.m_Outlines[index]));
+        doc.m_Outlines.erase(doc.m_Outlines.begin() + index);
     };
     for (int i = static_cast<int>(selection.size()) - 1; i >= 0; --i) {
         const CSelectObject entry = selection[static_cast<size_t>(i)];
         selecter.DeselectAt(i);
         const bool known = entry.m_nOutline < doc.m_Outlines.size();
+        if (known && mayGrow &&
+            (entry.m_nKind == CSelectObject::kPunchPoints || entry.m_nKind == CSelectObject::kNeedlePoints))
+            changed.emplace_back(doc.m_Outlines[entry.m_nOutline].get(), *doc.m_Outlines[entry.m_nOutline]);
         switch (entry.m_nKind) {
         case CSelectObject::kOutline:
             removeOutline(entry.m_nOutline);
@@ -192,7 +217,7 @@ bool CDataEditor::DeleteSelection()
             if (result == COutline::DeletePointsResult::WholeOutline)
                 removeOutline(entry.m_nOutline);
             else if (result == COutline::DeletePointsResult::Done)
-                AfterPunchPointEdit(entry.m_nOutline);
+                edited.insert(doc.m_Outlines[entry.m_nOutline].get());
             break;
         }
         case CSelectObject::kNeedlePoints: {
@@ -204,14 +229,36 @@ bool CDataEditor::DeleteSelection()
             break;
         }
         case CSelectObject::kImage:
-            doc.m_Picture.Release();
-            doc.m_ImageRect = CImageRect{};
-            doc.m_ImagePath.clear();
-            doc.DeleteImageOutlines();
+            image = true;
             break;
         default:
             break;
         }
+    }
+    // The hand-edit rule for the outlines that kept their paths, in the design as the
+    // deletion leaves it.
+    std::vector<WORD> indices;
+    for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i)
+        if (edited.contains(doc.m_Outlines[i].get()))
+            indices.push_back(static_cast<WORD>(i));
+    if (!AfterPunchPointEdits(indices)) {
+        // In ascending order each outline deleted goes back to its own place.
+        for (auto it = removed.rbegin(); it != removed.rend(); ++it)
+            doc.m_Outlines.insert(doc.m_Outlines.begin() + static_cast<std::ptrdiff_t>(it->first),
+                                  std::move(it->second));
+        // The latest change first, so each outline ends as it was before its first.
+        for (auto it = changed.rbegin(); it != changed.rend(); ++it)
+            *it->first = std::move(it->second);
+        selection = original;
+        if (refused)
+            *refused = true;
+        return false;
+    }
+    if (image) {
+        doc.m_Picture.Release();
+        doc.m_ImageRect = CImageRect{};
+        doc.m_ImagePath.clear();
+        doc.DeleteImageOutlines();
     }
     m_pView->m_Tracker.m_rect.SetRect(-100, -100, -100, -100);
     if (glue)
@@ -221,8 +268,21 @@ bool CDataEditor::DeleteSelection()
 
 void CDataEditor::Cut()
 {
-    CopySelection();
-    DeleteSelection();
+    // A deletion refused as too large for the design takes back the whole Cut: the
+    // clipboard keeps what it held and nothing is committed.
+    COutlineArray& clipboard = GetAppServices().m_Clipboard;
+    COutlineArray held = std::move(clipboard);
+    clipboard.clear();
+    const bool copied = CopySelection();
+    if (!copied)
+        clipboard = std::move(held);
+    bool refused = false;
+    DeleteSelection(&refused);
+    if (refused) {
+        if (copied)
+            clipboard = std::move(held);
+        return;
+    }
     // Committed whether or not anything was cut.
     Commit();
 }

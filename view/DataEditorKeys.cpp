@@ -42,8 +42,10 @@ bool CDataEditor::EditSelection(UINT key)
     case kVkDelete: {
         if (!selected || !selectFamily)
             return false;
-        DeleteSelection();
-        Commit();
+        bool refused = false;
+        DeleteSelection(&refused);
+        if (!refused)
+            Commit();
         const UINT tool = mode == CToolState::kModeSelectPunchPoint ? ID_TOOL_SELECT_PUNCH_POINT
                           : mode == CToolState::kModeSelectPoint    ? ID_TOOL_SELECT_POINT
                                                                     : ID_TOOL_SELECT;

@@ -250,33 +250,43 @@ bool CDataEditor::DividePoint()
         // Asked whatever Generate All says: the division drops the hand edits.
         if (outline.m_StitchesEdited && !AskRegenerateEdited())
             return true;
-        // Both parts are sewn anew: what they make is counted before the cut-off part is
-        // added, and a division that would pass what the design may hold is taken back.
-        const COutline kept = outline;
+        // Both parts are made apart and sewn anew within the room the design has beside
+        // the outline's own stitches: a division whose parts would pass it changes
+        // nothing (told once). What is made replaces the outline only once all is made.
+        COutline head = CopyWithoutStitches(outline);
         CPunchPointArray tail;
-        const int result = outline.SplitPunchPointsAt(index, tail);
+        const int result = head.SplitPunchPointsAt(index, tail);
         if (result >= 0) {
-            outline.m_NeedlePoints.clear();
-            if (m_pView->m_AutoGenerate)
-                RegenerateOutline(CSelectObject(CSelectObject::kOutline, entry.m_nOutline));
-            outline.UpdateGeometry();
+            std::size_t held = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
+            held -= std::min(held, outline.m_NeedlePoints.size());
+            std::size_t room = held < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held : 0;
             COutline piece;
-            if (result == 1) {
-                // The cut-off part always gets stitches, whatever Generate All says.
-                piece = MakePiece(outline, std::move(tail));
-                if (piece.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale) < 0)
-                    ShowGenerateFailed();
-                piece.UpdateGeometry();
-            }
-            if (!CQV518KDoc::CheckCommandDesign(
-                    CQV518KDoc::CountOutlines(doc.m_Outlines),
-                    CDesignCount{result == 1 ? 1u : 0u, piece.m_NeedlePoints.size()})) {
-                outline = kept;
+            if (result == 1)
+                piece = MakePiece(head, std::move(tail));
+            bool failed = false;
+            const auto sew = [&](COutline& part) {
+                const short status = part.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
+                if (status == kGenerateTooMany)
+                    return false;
+                room -= std::min(room, part.m_NeedlePoints.size());
+                failed = failed || status < 0;
+                return true;
+            };
+            // The cut-off part always gets stitches, whatever Generate All says.
+            if ((m_pView->m_AutoGenerate && !sew(head)) || (result == 1 && !sew(piece))) {
+                CQV518KDoc::TellCommandDesignTooLarge();
                 m_pView->m_Selecter.m_aSelection = selected;
                 return false;
             }
-            if (result == 1)
-                doc.InsertOutline(entry.m_nOutline + 1, piece);
+            head.UpdateGeometry();
+            if (result == 1) {
+                piece.UpdateGeometry();
+                doc.m_Outlines.insert(doc.m_Outlines.begin() + entry.m_nOutline + 1,
+                                      std::make_unique<COutline>(std::move(piece)));
+            }
+            outline = std::move(head);
+            if (failed)
+                ShowGenerateFailed();
         }
     } else if (entry.m_nKind == CSelectObject::kNeedlePoints) {
         CNeedlePointArray tail;
@@ -497,20 +507,23 @@ void CDataEditor::Concatenate()
     Commit();
 }
 
-void CDataEditor::SwapStartEnd()
+bool CDataEditor::SwapStartEnd()
 {
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
     const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     std::vector<size_t> concerned;
+    std::vector<bool> seen(doc.m_Outlines.size(), false);
     const bool outlinesOnly =
         !selection.empty() && std::all_of(selection.begin(), selection.end(), [](const CSelectObject& entry) {
             return entry.m_nKind == CSelectObject::kOutline;
         });
     if (outlinesOnly) {
         for (const CSelectObject& entry : selection) {
-            if (entry.m_nOutline < doc.m_Outlines.size())
+            if (entry.m_nOutline < doc.m_Outlines.size() && !seen[entry.m_nOutline]) {
+                seen[entry.m_nOutline] = true;
                 concerned.push_back(entry.m_nOutline);
+            }
         }
     } else {
         for (size_t i = 0; i < doc.m_Outlines.size(); ++i)
@@ -522,14 +535,23 @@ void CDataEditor::SwapStartEnd()
                    doc.m_Outlines[i]->m_StitchesEdited;
         }))
         regenerate = AskRegenerateEdited();
-    for (size_t i : concerned) {
-        COutline& outline = *doc.m_Outlines[i];
-        outline.ReverseDirection();
-        if (regenerate && !outline.m_NeedlePoints.empty())
-            RegenerateOutline(CSelectObject(CSelectObject::kOutline, static_cast<WORD>(i)));
+    // The outlines sewn again are reversed on copies and sewn together within the room the
+    // design has: past it nothing is reversed (told once). The others turn their stitches
+    // round with their path, which adds none.
+    std::vector<std::size_t> sewn, turned;
+    for (const size_t i : concerned) {
+        const COutline& outline = *doc.m_Outlines[i];
+        const bool sew =
+            regenerate && outline.m_DataType == COutline::kDataOutline && !outline.m_NeedlePoints.empty();
+        (sew ? sewn : turned).push_back(i);
     }
+    if (!sewn.empty() && !RegenerateOutlines(sewn, [](COutline& o) { o.ReverseDirection(); }))
+        return false;
+    for (const size_t i : turned)
+        doc.m_Outlines[i]->ReverseDirection();
     if (glue)
         m_pView->ReapplyStartPoint();
+    return true;
 }
 
 void CDataEditor::SetStartPointAt(int x, int y)
@@ -540,7 +562,17 @@ void CDataEditor::SetStartPointAt(int x, int y)
         return;
     const bool glue = m_pView->IsStartPointAtSewingStart();
     COutline& outline = *doc.m_Outlines[selection.front().m_nOutline];
-    if (outline.RegenerateFromPoint(x, y, doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale) < 0) {
+    // Sewn again within the room the design has beside the outline's own stitches: past
+    // it the outline stays as it was (told once).
+    std::size_t held = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
+    held -= std::min(held, outline.m_NeedlePoints.size());
+    const std::size_t room = held < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held : 0;
+    const short status = outline.RegenerateFromPoint(x, y, doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
+    if (status == kGenerateTooMany) {
+        CQV518KDoc::TellCommandDesignTooLarge();
+        return;
+    }
+    if (status < 0) {
         ShowGenerateFailed();
         return;
     }

@@ -216,8 +216,11 @@ void CQV518KView::OnEditDelete()
 {
     if (IsRotating(m_ToolState))
         return;
-    m_DataEditor.DeleteSelection();
-    m_DataEditor.Commit();
+    // A deletion refused as too large for the design takes no snapshot.
+    bool refused = false;
+    m_DataEditor.DeleteSelection(&refused);
+    if (!refused)
+        m_DataEditor.Commit();
     m_SetState.Update(SelectCommandOf(m_ToolState));
     Invalidate();
 }

@@ -445,9 +445,11 @@ void CQV518KView::OnModifyMoveTo()
 
 void CQV518KView::OnModifySwapStartEnd()
 {
-    m_DataEditor.SwapStartEnd();
+    // A reversal refused as too large for the design takes no snapshot.
+    const bool reversed = m_DataEditor.SwapStartEnd();
     m_DataEditor.ResetTrackerAndRedraw();
-    m_DataEditor.Commit();
+    if (reversed)
+        m_DataEditor.Commit();
 }
 
 void CQV518KView::OnModifyConcatenate()

@@ -11,6 +11,7 @@
 #include "platform/Cursor.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "stitch/GenerateNeedlePoints.h"
 #include "view/CommandIds.h"
 #include "view/MouseLoop.h"
 #include "view/QV518KView.h"
@@ -597,6 +598,22 @@ void CQV518KView::TrackStartEndPoint()
     if (outline.m_StitchesEdited && MessageBox(this, LoadViewString(kIdsRegenerateEdited),
                                                m_Document.GetTitle(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
+    // The template shows the outline's stitches to pick from; afterwards it starts again
+    // from the defaults. They are made within the room the design has beside the
+    // outline's own, as the new start's are: an outline the design has no room to sew
+    // again is refused here (told once), before anything is shown.
+    {
+        std::size_t held = CQV518KDoc::CountOutlines(m_Document.m_Outlines).needlePoints;
+        held -= std::min(held, outline.m_NeedlePoints.size());
+        const std::size_t room = held < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held : 0;
+        m_DrawTemplate = outline;
+        if (m_DrawTemplate.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale,
+                                            room) == kGenerateTooMany) {
+            CQV518KDoc::TellCommandDesignTooLarge();
+            ResetDrawTemplate();
+            return;
+        }
+    }
     // The sewn points before and after the outline: rubber lines from them follow the
     // candidate start point.
     std::optional<CPoint> previous;
@@ -627,10 +644,6 @@ void CQV518KView::TrackStartEndPoint()
         if (next)
             m_MirrorRubberband.AddPoint(&dc, kRubberbandColor, next->x, next->y, false, false);
     });
-    // The template shows the outline's stitches to pick from; afterwards it starts again
-    // from the defaults.
-    m_DrawTemplate = outline;
-    m_DrawTemplate.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale);
     m_Document.UpdateAllViews(nullptr);
     // The template's needle point nearest the mouse, view units.
     const auto candidateAt = [&](QPoint device) {

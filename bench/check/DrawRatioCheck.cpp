@@ -6,15 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-// Fails (exit status 1) when drawing the benchmark scene through the drawing context
-// takes more than the given ratio (default 0.45) times a bare QPainter drawing the same
-// points, both timed as PairedThreadTimes does.
+// A floor: fails (exit status 1) when drawing the benchmark scene through the drawing
+// context (our raster) takes more than the given ratio (default 1.6) times a bare
+// QPainter drawing the same points, both timed as PairedThreadTimes does. The ratio moves
+// from 0.32 to 0.77 from one processor to another, so the limit keeps the drawing from
+// growing twice as slow, not half as slow again: bench/count/DrawCount.cpp counts it.
 
 int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QGuiApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 0.45;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.6;
     QImage image = MakeSceneImage();
     QPolygon polygon;
     const ThreadTimes times = PairedThreadTimes([&] { DrawSceneThroughCDC(image); },

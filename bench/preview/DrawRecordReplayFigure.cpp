@@ -2,8 +2,11 @@
 // 20,000-record drawing file: read, scaled, traced into "drawdata.txt" and drawn through
 // the drawing context) beside a bare QPainter drawing the same lines from memory with
 // the same pens into the same 128 x 400 image: thread processor time, the median of the
-// ratios of rounds taken in turns (check/PairedThreadTime.h). Fails (exit status 1) above the given ratio.
-//   qv_draw_record_replay_figure [ratio, default 2]
+// ratios of rounds taken in turns (check/PairedThreadTime.h). A floor: fails (exit
+// status 1) above the given ratio, at least twice any figure seen (1.6 to 1.65, and at
+// most 2 where it was held to 2); the replay's own work is counted
+// (bench/count/DrawCount.cpp).
+//   qv_draw_record_replay_figure [ratio, default 4]
 #include "check/PairedThreadTime.h"
 #include "machineio/dialogs/PreICON.h"
 #include "machineio/formats/PreviewRecords.h"
@@ -11,6 +14,7 @@
 #include "platform/DC.h"
 #include "platform/FileAccess.h"
 #include "platform/Folders.h"
+#include "preview/DrawRecords.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,53 +28,7 @@
 
 namespace {
 
-constexpr int kRecords = 20000;
-constexpr int kWidth = 128;
-constexpr int kHeight = 400;
-
-struct Line
-{
-    QPoint from, to;
-    QColor colour;
-    bool dotted;
-};
-
-// A zigzag down the whole area, as the zigzag preview draws one: a colour change every
-// 1,000 records and every tenth line in the dotted style. Its lines in pixels at scale
-// 1 (the figure spans -60..60 by -200..199, inside the area's halves).
-QByteArray MakeRecords(std::vector<Line>& lines)
-{
-    ByteWriter out;
-    out.I32(GDRAW_START);
-    out.I32(GDRAW_MOVE);
-    out.I32(-60);
-    out.I32(-200);
-    QPoint pen(kWidth / 2 - 60, 0);
-    int colour = 0;
-    int written = 2;
-    for (int i = 0; written < kRecords - 1; ++i) {
-        if (i % 1000 == 0) {
-            colour = (i / 1000) % 7;
-            out.I32(GDRAW_COLOR);
-            out.I32(colour);
-            ++written;
-        }
-        const int x = i % 2 ? -60 : 60;
-        const int y = -200 + (i * 400) / kRecords;
-        const bool dotted = i % 10 == 9;
-        out.I32(dotted ? GDRAW_LINE2 : GDRAW_LINE);
-        out.I32(x);
-        out.I32(y);
-        ++written;
-        const QPoint to(x + kWidth / 2, y + kHeight / 2);
-        const COLORREF c = CPreICON::GetDrawColor(colour);
-        lines.push_back({pen, to, QColor(GetRValue(c), GetGValue(c), GetBValue(c)), dotted});
-        pen = to;
-    }
-    out.I32(GDRAW_END);
-    const std::vector<std::uint8_t> bytes = out.Take();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
+using namespace previewbench;
 
 void DrawWithQPainter(QImage& image, const std::vector<Line>& lines)
 {
@@ -91,7 +49,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 4.0;
     QTemporaryDir dir;
     const platform::ScopedFolderOverride folders({.userData = dir.path() + "/data"});
     std::vector<Line> lines;
@@ -104,9 +62,9 @@ int main(int argc, char** argv)
 
     CPreICON preview;
     preview.m_strFileName = path;
-    preview.m_nCtrlWidth = preview.m_nAreaWidth = kWidth;
-    preview.m_nCtrlHeight = preview.m_nAreaHeight = kHeight;
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    preview.m_nCtrlWidth = preview.m_nAreaWidth = kReplayWidth;
+    preview.m_nCtrlHeight = preview.m_nAreaHeight = kReplayHeight;
+    QImage image(kReplayWidth, kReplayHeight, QImage::Format_RGB32);
     const ThreadTimes times = PairedThreadTimes(
         [&] {
             QPainter painter(&image);
@@ -117,7 +75,8 @@ int main(int argc, char** argv)
     const double ratio = times.ratio;
     std::printf("%d drawing records (%zu lines) into %d x %d, thread processor time: replay %.2f ms, "
                 "QPainter %.2f ms, ratio %.2f (limit %.2f)\n",
-                kRecords, lines.size(), kWidth, kHeight, times.first, times.second, ratio, limit);
+                kReplayRecords, lines.size(), kReplayWidth, kReplayHeight, times.first, times.second, ratio,
+                limit);
     times.PrintRounds();
     return ratio <= limit ? 0 : 1;
 }

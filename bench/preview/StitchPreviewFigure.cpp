@@ -1,15 +1,18 @@
-// Prints the time of 100 program-list pictures of 2,000-stitch streams
+// A floor: the time of 100 program-list pictures of 2,000-stitch streams
 // (CIptEptCommonFun::DrawStitchPreview, read, centred and masked) beside a bare QPainter
 // drawing the same polylines, segment by segment with the same pens, into 128 x 128
 // images: thread processor time, the median of the ratios of rounds taken in turns
-// (check/PairedThreadTime.h).
-//   qv_stitch_preview_figure
+// (check/PairedThreadTime.h). Fails (exit status 1) above the given ratio: it moves from
+// 0.55 to 1.18 by the processor; the pictures' own drawing is counted
+// (bench/count/DrawCount.cpp).
+//   qv_stitch_preview_figure [ratio, default 2.4]
 #include "check/PairedThreadTime.h"
 #include "machineio/formats/AllStream.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/StitchPreview.h"
 #include "platform/ByteBuffer.h"
 #include "platform/FileAccess.h"
+#include "preview/StitchStreams.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -22,56 +25,9 @@
 
 namespace {
 
+using previewbench::Segment;
+
 constexpr int kPictures = 100;
-constexpr int kStitches = 2000;
-
-struct Segment
-{
-    QPoint from, to;
-    bool stitch;
-};
-
-// A random walk of stitches with a feed every 50 moves, and its segments in pixels as
-// the picture places them.
-std::vector<std::uint8_t> MakeStream(QRandomGenerator& random, std::vector<Segment>& segments)
-{
-    std::vector<stAllRecord> records;
-    std::int64_t x = 0, y = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (int i = 0; i < kStitches + kStitches / 50; ++i) {
-        stAllRecord r;
-        r.code[0] = i % 51 == 50 ? kAllKindFeed : kAllKindStitch;
-        r.dx = random.bounded(-40, 41);
-        r.dy = random.bounded(-40, 41);
-        x += r.dx;
-        y += r.dy;
-        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y),
-        maxY = std::max(maxY, y);
-        records.push_back(r);
-    }
-    stAllHeader header;
-    header.kindWord = kAllKindFromStitchData;
-    header.unitLength = 0.1;
-    header.width = static_cast<std::int32_t>(maxX - minX);
-    header.height = static_cast<std::int32_t>(maxY - minY);
-    ByteWriter out;
-    WriteAllHeader(out, header);
-    for (const stAllRecord& r : records)
-        WriteAllRecord(out, r);
-    WriteAllRecord(out, MakeAllEndRecord());
-
-    const double scale = StreamPreviewScale(header.width, header.height);
-    const auto cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
-    double px = std::round(-cx * scale) + 64, py = std::round(-cy * scale) + 64;
-    QPoint at(static_cast<int>(px), static_cast<int>(py));
-    for (const stAllRecord& r : records) {
-        px += r.dx * scale;
-        py += r.dy * scale;
-        const QPoint next(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)));
-        segments.push_back({at, next, r.Kind() == kAllKindStitch});
-        at = next;
-    }
-    return out.Take();
-}
 
 } // namespace
 
@@ -79,12 +35,12 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QGuiApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 0.75;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 2.4;
     QRandomGenerator random(2000);
     std::vector<std::vector<std::uint8_t>> streams;
     std::vector<std::vector<Segment>> segments(kPictures);
     for (int i = 0; i < kPictures; ++i)
-        streams.push_back(MakeStream(random, segments[static_cast<std::size_t>(i)]));
+        streams.push_back(previewbench::MakeStream(random, segments[static_cast<std::size_t>(i)]));
 
     CIptEptCommonFun common;
     const auto ours = [&] {
@@ -92,7 +48,7 @@ int main(int argc, char** argv)
         int count = 0;
         for (const auto& stream : streams)
             common.DrawStitchPreview(stream, list, &count);
-        if (count != kPictures * kStitches)
+        if (count != kPictures * previewbench::kStreamStitches)
             std::fprintf(stderr, "unexpected stitch count %d\n", count);
     };
     const auto bare = [&] {

@@ -15,11 +15,12 @@
 #include <cstdlib>
 #include <memory>
 
-// Fails (exit status 1) when importing a 6000 x 4000 JPEG as the design's background
+// A floor: fails (exit status 1) when importing a 6000 x 4000 JPEG as the design's background
 // (Image > Import From File...: the picture read, placed, zoomed to and one undo
-// snapshot taken) takes more than the given ratio (default 1.4) times QImageReader
+// snapshot taken) takes more than the given ratio (default 2.8) times QImageReader
 // reading the same file, timed in one run as PairedThreadTimes does. Each import
-// replaces the picture before (the replacement question answered Yes).
+// replaces the picture before (the replacement question answered Yes). It takes 1.05
+// here and was held to 1.4 everywhere it ran; the JPEG decoding is Qt's, most of both.
 
 namespace {
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.4;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 2.8;
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("photo.jpg"));

@@ -14,12 +14,13 @@
 #include <memory>
 #include <vector>
 
-// Fails (exit status 1) when opening the Sewing Data List on an outline of 20,000
+// A floor: fails (exit status 1) when opening the Sewing Data List on an outline of 20,000
 // needle points (the dialog made, shown, its list filled with number, position and code
-// texts, then closed and destroyed) takes more than the given ratio (default 2) times
+// texts, then closed and destroyed) takes more than the given ratio (default 4) times
 // filling a bare QTableWidget with the same texts (made, filled, destroyed), timed in
 // one run as PairedThreadTimes does. Every tenth point has a trim, every twenty-fifth a
-// speed level.
+// speed level. It takes 1.3 to 1.85, both sides' times moving two to three times with
+// the state of the machine (the widgets' rows, fonts and heap), and not always together.
 
 namespace {
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 4.0;
 
     CQV518KDoc doc;
     doc.OnNewDocument();

@@ -7,15 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-// Fails (exit status 1) when a full repaint of the editor view showing 100,000
-// stitches at fit-to-window zoom takes more than the given ratio (default 0.85) times a
+// A floor: fails (exit status 1) when a full repaint of the editor view showing 100,000
+// stitches at fit-to-window zoom takes more than the given ratio (default 2.6) times a
 // bare QPainter drawing the same device points, both timed as PairedThreadTimes does.
+// The ratio moves from 0.47 to 1.26 by the processor and its state; the repaint's own
+// drawing is counted (bench/count/DrawCount.cpp).
 
 int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 0.85;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 2.6;
     ViewRepaintScene scene;
     const ThreadTimes times =
         PairedThreadTimes([&] { scene.RepaintView(); }, [&] { scene.DrawWithQPainter(); });

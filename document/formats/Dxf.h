@@ -3,6 +3,7 @@
 #include "model/DesignLimits.h"
 #include "model/NeedlePoint.h"
 #include "model/OutlineShapes.h"
+#include "model/Palette.h"
 #include "platform/Geometry.h"
 #include "platform/LargePageArena.h"
 #include "platform/WinTypes.h"
@@ -36,9 +37,12 @@ class CDC;
 // unit its shapes are converted at (millimetres a model unit; the scale is twice
 // it), fitted from there or not, whether drawing units are millimetres (else inches),
 // the pitches its outlines' stitches are made with, what the design holds already
-// and what one may hold, and whether stitches are made at all (an image's outlines
-// have none, so only they are counted). The defaults are those of an open into a new
-// design with the settings' defaults.
+// and what one may hold, whether stitches are made at all (an image's outlines
+// have none, so only they are counted), and whether its paths are joined first
+// ("Outlines are connected automatically", with stitches only: the joined outlines are
+// then counted, stitch/DrawingJoins.h), paths joining only within one palette index of
+// the design's palette, given as the open gives it (an import as an import does). The
+// defaults are those of an open into a new design with the settings' defaults.
 struct CDxfOpenSettings
 {
     double unit = 0.0125;
@@ -49,6 +53,16 @@ struct CDxfOpenSettings
     CDesignCount held{};
     CDesignCount limit{kMaxDesignOutlines, kMaxDesignNeedlePoints};
     bool stitches = true;
+    bool connect = false;
+    std::vector<DWORD> palette{kDefaultDesignPalette.begin(), kDefaultDesignPalette.end()};
+    bool importColours = false;
+
+    // The palette index a drawing colour takes.
+    WORD ColourIndex(COLORREF colour) const
+    {
+        return importColours ? static_cast<WORD>(ClosestPaletteIndex(palette, colour))
+                             : static_cast<WORD>(NearestPaletteIndex(palette, colour));
+    }
 };
 
 // One DXF drawing: read as text lines into its layer table and the entities the
@@ -314,9 +328,10 @@ public:
     static CRect CenterShapesAndBound(CShapeList& shapes, const CRect& rect);
     bool GetShapeColours(std::vector<DWORD>& out);
     // Whether the converted shapes would make more than the design has room for when
-    // opened with the settings: counted as the open makes them (CountDrawingDesign) and
-    // no further than the room. Once *stop is set (from any thread) the count ends within
-    // an outline or a few needle points, and what it returns means nothing.
+    // opened with the settings: counted as the open makes them (CountDrawingDesign; joined
+    // first, CountJoinedDrawingDesign, when the settings join) and no further than the
+    // room. Once *stop is set (from any thread) the count ends within an outline, between
+    // two joins or within a few needle points, and what it returns means nothing.
     static bool PassesLimit(const CShapeList& shapes, double unit, const CDxfOpenSettings& settings,
                             const std::atomic<bool>* stop = nullptr);
     // The thumbnail of the drawing in the box (x, y, cx, cy): a grey face, the shapes

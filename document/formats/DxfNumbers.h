@@ -9,8 +9,7 @@
 
 // The values of a DXF drawing's lines as numbers, as the reader takes them: group codes
 // and integers as the C runtime's integer conversion, coordinates as its decimal
-// conversion in the "C" locale. The reader and its speed check's yardstick
-// (bench/dxfread) share them, so the yardstick converts numbers at the reader's cost.
+// conversion in the "C" locale.
 namespace dxfnumbers {
 
 // Space, tab, line feed, vertical tab, form feed, carriage return: the C runtime's

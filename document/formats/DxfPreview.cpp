@@ -4,6 +4,7 @@
 
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
+#include "stitch/DrawingJoins.h"
 #include "stitch/DrawingOutlines.h"
 
 #include <new>
@@ -40,8 +41,13 @@ bool CDXF::PassesLimit(const CShapeList& shapes, double unit, const CDxfOpenSett
             &cut);
         return outlines > room.outlines;
     }
+    // Joined paths are counted as the joins leave them, by the open's own joins.
     const CDesignCount count =
-        CountDrawingDesign(shapes, scale, settings.maxPitch, settings.minPitch, room, stop);
+        settings.connect
+            ? CountJoinedDrawingDesign(
+                  shapes, scale, settings.maxPitch, settings.minPitch,
+                  [&settings](COLORREF colour) { return settings.ColourIndex(colour); }, room, stop)
+            : CountDrawingDesign(shapes, scale, settings.maxPitch, settings.minPitch, room, stop);
     return count.outlines > room.outlines || count.needlePoints > room.needlePoints;
 }
 

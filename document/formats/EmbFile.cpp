@@ -572,32 +572,37 @@ short WalkOutlineSection(std::span<const std::uint8_t> data, int version, const 
 } // namespace
 
 short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
-                            int maxAbsTension, std::vector<EmbFileRecord>& records)
+                            int maxAbsTension, std::vector<EmbFileRecord>& records,
+                            const std::atomic<bool>* stop)
 {
     records.clear();
     return WalkOutlineSection(
         data, version, sections,
         [&](EmbFileRecord& record, std::size_t start, std::size_t size) {
             return ReadEmbStitchData(data, start, size, maxAbsTension, record.needlePoints, &record.leftover,
-                                     &record.hasLeftover);
+                                     &record.hasLeftover, stop);
         },
         [&](EmbFileRecord& record) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                return kEmbReadStopped;
             records.push_back(std::move(record));
             return short{0};
         });
 }
 
 short CountEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
-                             CDesignCount* made)
+                             CDesignCount* made, const std::atomic<bool>* stop)
 {
     CDesignCount count;
     EmbStitchTally tally;
     const short status = WalkOutlineSection(
         data, version, sections,
         [&](EmbFileRecord&, std::size_t start, std::size_t size) {
-            return TallyEmbStitchData(data, start, size, tally);
+            return TallyEmbStitchData(data, start, size, tally, stop);
         },
         [&](EmbFileRecord& record) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                return kEmbReadStopped;
             if (record.header.type == COutline::kDataOutline && record.punchPoints.size() > 1) {
                 // One outline a shape; the first takes the record's needle points.
                 std::size_t shapes = 0;

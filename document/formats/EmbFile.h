@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -140,13 +141,17 @@ double ReadEmbScale(std::span<const std::uint8_t> data, int version);
 // Every record of the outline section with its geometry and stitch data. Returns the
 // OR of the warning bits, or -4 for a damaged section; records whose stitch ranges
 // repeat or overlap are damage, so the needle points never outnumber the stitch bytes.
+// A stop, when given and set, ends the read within a block of stitch data
+// (kEmbReadStopped).
 short ReadEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
-                            int maxAbsTension, std::vector<EmbFileRecord>& records);
+                            int maxAbsTension, std::vector<EmbFileRecord>& records,
+                            const std::atomic<bool>* stop = nullptr);
 // The outlines and needle points the records of the outline section become in a design,
 // counted by the same reading without storing a needle point: the outlines of each record's
 // shapes (the first holding the record's needle points, less one a file before version 230
 // repeats from the outline before), or of a stitch-only record's runs of one colour, as the
 // document builds them, its stitches as stored. The same status as ReadEmbOutlineSection
 // (and -4 for a shape the document could not build); made is set only without an error.
+// A stop ends it as it ends the read.
 short CountEmbOutlineSection(std::span<const std::uint8_t> data, int version, const EmbSections& sections,
-                             CDesignCount* made);
+                             CDesignCount* made, const std::atomic<bool>* stop = nullptr);

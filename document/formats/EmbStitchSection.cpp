@@ -549,7 +549,8 @@ std::size_t CountEmbBlockPoints(std::span<const std::uint8_t> file, std::size_t 
 // The stitch data's blocks read into points (the array, or a tally of what it would hold).
 template <class Points>
 short ReadStitchBlocks(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
-                       int maxAbsTension, Points& points, EmbPendingCodes* leftover, bool* hasLeftover)
+                       int maxAbsTension, Points& points, EmbPendingCodes* leftover, bool* hasLeftover,
+                       const std::atomic<bool>* stop)
 {
     if (hasLeftover)
         *hasLeftover = false;
@@ -566,6 +567,8 @@ short ReadStitchBlocks(std::span<const std::uint8_t> file, std::size_t start, st
     std::array<std::uint8_t, 8> group{};
     short bits = 0;
     while (r.Position() < end) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return kEmbReadStopped;
         const std::uint8_t tag = r.U8();
         const unsigned u = r.U16();
         if (!r.Ok())
@@ -637,16 +640,16 @@ private:
 
 short ReadEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
                         int maxAbsTension, CNeedlePointArray& points, EmbPendingCodes* leftover,
-                        bool* hasLeftover)
+                        bool* hasLeftover, const std::atomic<bool>* stop)
 {
     points.clear();
-    return ReadStitchBlocks(file, start, size, maxAbsTension, points, leftover, hasLeftover);
+    return ReadStitchBlocks(file, start, size, maxAbsTension, points, leftover, hasLeftover, stop);
 }
 
 short TallyEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
-                         EmbStitchTally& tally)
+                         EmbStitchTally& tally, const std::atomic<bool>* stop)
 {
     tally = EmbStitchTally{};
     TalliedPoints points(tally);
-    return ReadStitchBlocks(file, start, size, 0, points, nullptr, nullptr);
+    return ReadStitchBlocks(file, start, size, 0, points, nullptr, nullptr, stop);
 }

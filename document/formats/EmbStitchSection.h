@@ -5,6 +5,7 @@
 #include "platform/WinTypes.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,6 +40,8 @@ inline constexpr short kEmbWarnPolyline = 0x40;
 inline constexpr short kEmbWarnRegularPolyline = 0x80;
 
 inline constexpr short kEmbErrorIncorrect = -4;
+// A read ended by its caller's stop (a picture no longer wanted); nothing is told of it.
+inline constexpr short kEmbReadStopped = -17;
 
 // The palette a design file stores has 16 entries. A colour index the file gives
 // outside it (an outline head's WORD, a group's byte) names no colour: it is read as
@@ -107,10 +110,11 @@ void ApplyEmbPendingCodes(EmbPendingCodes& pending, CNeedlePoint& point);
 // past those bytes: a block reaching into another outline's bytes would read them
 // again, and a chain of such records could make any number of needle points. Codes
 // left over when no point was read come back in leftover (hasLeftover true): they
-// belong to the last needle point of the design so far.
+// belong to the last needle point of the design so far. A stop, when given and set, ends
+// the read at its next block (kEmbReadStopped).
 short ReadEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
                         int maxAbsTension, CNeedlePointArray& points, EmbPendingCodes* leftover,
-                        bool* hasLeftover);
+                        bool* hasLeftover, const std::atomic<bool>* stop = nullptr);
 
 // What ReadEmbStitchData stores of the same bytes, counted by the same reading without
 // storing a point: how many points, the first two, and the runs of one colour a
@@ -124,4 +128,4 @@ struct EmbStitchTally
 };
 // The same status as ReadEmbStitchData.
 short TallyEmbStitchData(std::span<const std::uint8_t> file, std::size_t start, std::size_t size,
-                         EmbStitchTally& tally);
+                         EmbStitchTally& tally, const std::atomic<bool>* stop = nullptr);

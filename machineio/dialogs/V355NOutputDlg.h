@@ -2,6 +2,7 @@
 
 #include "machineio/dialogs/ConversionDialogs.h"
 #include "machineio/formats/PreviewRecords.h"
+#include "platform/WinTypes.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "document/DocumentStrings.h"
 #include "document/DxfImportDialogs.h"
-#include "document/DxfOutlines.h"
 #include "document/EditorStringIds.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/DxfTesting.h"
 #include "platform/MessageBox.h"
+#include "stitch/DrawingJoins.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -6,7 +6,6 @@
 #include "document/DocumentFiles.h"
 #include "document/DocumentStrings.h"
 #include "document/DxfImportDialogs.h"
-#include "document/DxfOutlines.h"
 #include "document/EditorStringIds.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/Dxf.h"
@@ -15,6 +14,7 @@
 #include "platform/DC.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "stitch/DrawingJoins.h"
 #include "stitch/DrawingOutlines.h"
 #include "support/ChildCost.h"
 

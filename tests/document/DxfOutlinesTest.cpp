@@ -1,4 +1,4 @@
-#include "document/DxfOutlines.h"
+#include "stitch/DrawingJoins.h"
 
 #include "model/OutlineElements.h"
 #include "model/PlaneGeometry.h"

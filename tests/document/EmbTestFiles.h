@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -78,4 +79,59 @@ inline std::vector<std::uint8_t> CircleBlocks(int count)
         }
     }
     return out.Take();
+}
+
+// A design of one data-type-1 record holding two shapes with the stitches given: a centre
+// circle of radius 4000 about (-6000, 2000), and a straight run from its edge to
+// (9000, -7000). Older writers made such records (this editor writes a record a shape);
+// opening one asks whether to sew its shapes again. It stores no picture.
+inline std::vector<std::uint8_t> TwoShapesFile(const CNeedlePointArray& stitches, const CColorArray& palette)
+{
+    ByteWriter body;
+    COutline head;
+    head.m_DataType = COutline::kDataOutline;
+    head.m_Kind = COutline::kKindOpen;
+    head.m_Color = 3;
+    head.m_Connection = COutline::kConnectStitch;
+    CPunchPoint start, end;
+    start.Set(-6000, 2000, PP_START);
+    end.Set(9000, -7000, PP_LINE);
+    head.m_PunchPoints = {start, end};
+    head.m_EndIndex = 1;
+    WriteEmbOutlineHead(head, 0, 0, body);
+    const auto points = [&](std::uint8_t tag, std::initializer_list<std::pair<int, int>> list) {
+        body.U8(tag);
+        body.U16(static_cast<std::uint16_t>(list.size()));
+        for (const auto& [x, y] : list) {
+            body.I16(static_cast<std::int16_t>(x));
+            body.I16(static_cast<std::int16_t>(y));
+        }
+    };
+    points(4, {{-6000, 2000}, {-2000, 2000}, {0, 0}, {0, 0}, {0, 0}}); // centre, edge, three unused
+    points(0, {{-2000, 2000}, {9000, -7000}});
+    body.U8(kEmbGeometryEnd);
+    ByteWriter stitchData;
+    WriteEmbStitchData(stitches, &stitchData);
+    ByteWriter records;
+    stEMBAREA_PTNHEADER h;
+    h.type = COutline::kDataOutline;
+    h.recordSize = static_cast<DWORD>(kEmbRecordHeaderSize + body.Size());
+    h.stitchSize = static_cast<DWORD>(stitchData.Size());
+    h.connection = COutline::kConnectStitch;
+    WriteEmbRecordHeader(h, records);
+    records.Bytes(body.Data());
+    EmbDesignHead design;
+    design.palette = palette;
+    ByteWriter heads;
+    BuildEmbDesignInfo(design, heads);
+    BuildEmbCounts({}, 0, heads);
+    BuildEmbBoundingRect(CRect(), heads);
+    BuildEmbStartEnd(design, heads);
+    heads.Zeros(kEmbThumbnailSize);
+    ByteWriter file;
+    BuildEmbFileHeader(file, heads.Size(), records.Size(), stitchData.Size());
+    file.Bytes(heads.Data());
+    file.Bytes(records.Data());
+    file.Bytes(stitchData.Data());
+    return file.Take();
 }

@@ -4,8 +4,10 @@
 // that opens is then drawn as the view draws it, and saved and read again, which must
 // open it once more. What the reader counts of a file before anything is made must be
 // what the document then builds, and a design near the limit refuses a file that would
-// take it past.
+// take it past. The read apart from the document (the Open dialog's) gives the open's
+// status and outlines, the question answered No.
 #include "document/QV518KDoc.h"
+#include "document/formats/EmbDesign.h"
 #include "document/formats/EmbFile.h"
 #include "model/DesignLimits.h"
 #include "platform/DC.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -104,7 +107,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < 256; ++i)
         recorder.Reply(IDNO);
     CQV518KDoc doc;
-    if (doc.ParseEmbData(bytes) < 0)
+    const short status = doc.ParseEmbData(bytes);
+    {
+        EmbDesign design;
+        if (ReadEmbDesign(bytes, design) != status || design.outlines.size() != doc.m_Outlines.size())
+            std::abort();
+        for (std::size_t i = 0; i < design.outlines.size(); ++i) {
+            const COutline& a = *design.outlines[i];
+            const COutline& b = *doc.m_Outlines[i];
+            if (a.m_DataType != b.m_DataType || a.m_Kind != b.m_Kind || a.m_Color != b.m_Color ||
+                a.m_Connection != b.m_Connection || a.m_StartIndex != b.m_StartIndex ||
+                a.m_EndIndex != b.m_EndIndex || a.m_NeedlePoints != b.m_NeedlePoints ||
+                a.m_PunchPoints.size() != b.m_PunchPoints.size() ||
+                !std::equal(a.m_PunchPoints.begin(), a.m_PunchPoints.end(), b.m_PunchPoints.begin(),
+                            [](const CPunchPoint& p, const CPunchPoint& q) {
+                                return p.x == q.x && p.y == q.y && p.attribute == q.attribute;
+                            }))
+                std::abort();
+        }
+    }
+    if (status < 0)
         return 0;
     {
         // The count the open made before building is what it built.

@@ -216,6 +216,11 @@ bool Mismatch(const QImage& picture, const QImage& reference, int x, int y, QRgb
 
 } // namespace
 
+double PlainPixelsPerUnit(CRect target, CRect source)
+{
+    return FitOf(target, source).scale;
+}
+
 void PaintPlainShape(QImage& image, const CShape& shape, CRect target, CRect source)
 {
     PaintShape(image, shape, FitOf(target, source));
@@ -243,4 +248,39 @@ std::string MismatchPicture(const QImage& picture, const QImage& reference, QRec
         out += '\n';
     }
     return out;
+}
+
+int OnePixelRuleBreaks(const QImage& picture, const std::map<QRgb, QImage>& plainByColour,
+                       std::string* description, QRgb background)
+{
+    const QRgb paper = background & 0xFFFFFF;
+    const auto inkNear = [&](const QImage& image, int x, int y) { return InkNear(image, x, y, background); };
+    int breaks = 0;
+    if (description)
+        description->clear();
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb colour = picture.pixel(x, y) & 0xFFFFFF;
+            bool broken = false;
+            if (colour != paper) {
+                // Ink of a colour where shapes of that colour are drawn.
+                const auto plain = plainByColour.find(qRgb(qRed(colour), qGreen(colour), qBlue(colour)));
+                broken = plain == plainByColour.end() || !inkNear(plain->second, x, y);
+            } else {
+                // Paper only where the plain picture has no ink within a pixel.
+                for (const auto& [c, plain] : plainByColour) {
+                    if ((plain.pixel(x, y) & 0xFFFFFF) != paper && !inkNear(picture, x, y)) {
+                        broken = true;
+                        break;
+                    }
+                }
+            }
+            breaks += broken ? 1 : 0;
+            if (description)
+                *description += broken ? 'X' : (colour != paper ? '#' : '.');
+        }
+        if (description)
+            *description += '\n';
+    }
+    return breaks;
 }

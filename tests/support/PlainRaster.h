@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <map>
 #include <string>
 
 // A plain rasterisation of shapes, written apart from the previews' own code so that
@@ -37,3 +38,53 @@ int PictureMismatches(const QImage& picture, const QImage& reference, QRect area
 // its paper), for a failure message.
 std::string MismatchPicture(const QImage& picture, const QImage& reference, QRect area,
                             QRgb background = qRgb(255, 255, 255));
+
+// What any one-pixel rasterisation of shapes gives, whatever they are (far out, huge,
+// tiny, degenerate, dense): every pixel of the picture's ink has ink of the plain
+// rasterisation of the shapes of its own colour within a pixel (the 3 x 3 block about
+// it), and every pixel of the plain rasterisation's ink has ink of the picture within a
+// pixel. A line drawn one pixel thin and a sampled one never differ by more, so no
+// tolerance is needed; a figure lost, moved or in the wrong colour, a stray pixel, and a
+// gap of more than two pixels in a dense area break it. (A hatch a little wider than a
+// pixel fills the sampled picture and leaves one-pixel holes in a thin one: only the
+// comparison within a tolerance, PictureMismatches, tells such holes.) Returns the pixels
+// that break it and, given description, draws them ('X'; '#' ink, '.' paper).
+template <class Shapes>
+int OnePixelRuleBreaks(const QImage& picture, const Shapes& shapes, CRect target, CRect source,
+                       std::string* description = nullptr, QRgb background = qRgb(255, 255, 255));
+// The shapes a picture at this fit is held to the rule for: all of them where a pixel
+// spans 16 source units or more; else lines, circles about a centre and curves alone.
+// Arcs, circles through three points and ellipses are drawn from whole source units (a
+// centre and radius, the points an ellipse is split into, those closer than three
+// units apart left out), as the model's geometry gives them: what that moves stays well
+// inside a pixel where one spans sixteen units, and shows where it spans fewer.
+template <class Shapes> Shapes ShapesHeldToThePixel(const Shapes& shapes, CRect target, CRect source);
+double PlainPixelsPerUnit(CRect target, CRect source);
+int OnePixelRuleBreaks(const QImage& picture, const std::map<QRgb, QImage>& plainByColour,
+                       std::string* description, QRgb background);
+
+template <class Shapes>
+int OnePixelRuleBreaks(const QImage& picture, const Shapes& shapes, CRect target, CRect source,
+                       std::string* description, QRgb background)
+{
+    std::map<QRgb, QImage> plain;
+    for (const CShape& shape : shapes) {
+        const QRgb colour = qRgb(GetRValue(shape.colour), GetGValue(shape.colour), GetBValue(shape.colour));
+        auto [at, added] = plain.try_emplace(colour, picture.size(), QImage::Format_RGB32);
+        if (added)
+            at->second.fill(background);
+        PaintPlainShape(at->second, shape, target, source);
+    }
+    return OnePixelRuleBreaks(picture, plain, description, background);
+}
+
+template <class Shapes> Shapes ShapesHeldToThePixel(const Shapes& shapes, CRect target, CRect source)
+{
+    Shapes held = shapes;
+    if (PlainPixelsPerUnit(target, source) <= 1.0 / 16.0)
+        return held;
+    held.remove_if([](const CShape& s) {
+        return s.type != CShape::kLine && s.type != CShape::kCircle && s.type != CShape::kCurve;
+    });
+    return held;
+}

@@ -338,6 +338,32 @@ TEST_F(PointEditing, SwapStartEndWithNeedlePointsSelectedReversesEveryOutline)
     probe.Verify();
 }
 
+// Outlines whose stitches cannot be made again (a border of five needle points a zigzag,
+// more than the property window offers) are reversed with their stitches turned round,
+// and "Failed to generate stitches." is shown once for the command, not once an outline.
+TEST_F(PointEditing, SwapStartEndTellsFailedStitchesOnce)
+{
+    view->m_AutoGenerate = true;
+    doc.AddOutline(ToolPath({{0, 0}, {1000, 0}}, true, doc), false);
+    doc.AddOutline(ToolPath({{0, 2000}, {1000, 2000}, {1000, 3000}}, true, doc), false);
+    std::vector<Pts> reversed;
+    for (const auto& outline : doc.m_Outlines) {
+        outline->m_Property.m_StitchType = CSewingProperty::kStitchTypeBorder;
+        outline->m_Property.m_ZigzagPoint = 5;
+        Pts points = NeedlePositions(*outline);
+        std::reverse(points.begin(), points.end());
+        reversed.push_back(points);
+    }
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0),
+                                     CSelectObject(CSelectObject::kOutline, 1)};
+    EXPECT_TRUE(view->m_DataEditor.SwapStartEnd());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadViewString(kIdsGenerateFailed));
+    EXPECT_EQ(NeedlePositions(*doc.m_Outlines[0]), reversed[0]);
+    EXPECT_EQ(NeedlePositions(*doc.m_Outlines[1]), reversed[1]);
+    EXPECT_EQ(PunchPositions(*doc.m_Outlines[1]).front(), (std::pair<int, int>{1000, 3000}));
+}
+
 TEST_F(PointEditing, ChangeDataTypeWorksFromTheHighestIndexDown)
 {
     // A feed of 1000 units, then a stitch of 2000 units.

@@ -592,6 +592,17 @@ TEST_F(DesignLimits, EditsWhoseStitchesGrowAreRefusedWholePastTheLimit)
     fine.m_Property.m_RunningPitch = 10;
     COutline fineVee = vee;
     fineVee.m_Property.m_RunningPitch = 10;
+    COutline finePath = path;
+    finePath.m_Property.m_RunningPitch = 10;
+    // A circle of 5 mm radius, sewn at 2 mm, its property at 1 mm.
+    COutline fineRing;
+    fineRing.m_Kind = COutline::kKindCircle;
+    fineRing.m_Property.m_StitchType = CSewingProperty::kStitchTypeRunning;
+    fineRing.m_PunchPoints = {{-8000, 6000, PP_CIRCLE_CENTRE}, {-7600, 6000, PP_CIRCLE_CENTRE}};
+    fineRing.m_StartIndex = fineRing.m_EndIndex = 1;
+    fineRing.UpdateGeometry();
+    ASSERT_GE(fineRing.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale), 0);
+    fineRing.m_Property.m_RunningPitch = 10;
     const auto points = [](WORD outline, UINT index) {
         return [outline, index](DesignLimits& t) {
             t.view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
@@ -646,6 +657,32 @@ TEST_F(DesignLimits, EditsWhoseStitchesGrowAreRefusedWholePastTheLimit)
              t.limitFrame.offset = CFrameServices::SOffset{};
              t.Run(ID_MODIFY_OFFSET);
          }},
+        {"a corner deleted", {fineVee}, points(1, 1), run(ID_EDIT_DELETE)},
+        {"a corner deleted by the Delete key",
+         {fineVee},
+         points(1, 1),
+         [](DesignLimits& t) { t.view->m_DataEditor.EditSelection(kVkDelete); }},
+        {"a corner cut (the clipboard kept when refused)",
+         {fineVee},
+         points(1, 1),
+         [](DesignLimits& t) {
+             COutlineArray& clipboard = GetAppServices().m_Clipboard;
+             clipboard.clear();
+             clipboard.push_back(std::make_unique<COutline>(*t.doc.m_Outlines[1]));
+             t.Run(ID_EDIT_CUT);
+             // Punch points copy nothing: a Cut taken leaves the clipboard empty.
+             EXPECT_EQ(clipboard.size(), t.boxes.Boxes().empty() ? 0u : 1u);
+         }},
+        {"two outlines reversed", {fine, fineVee}, outlines({1, 2}), run(ID_MODIFY_SWAP_START_END)},
+        {"a circle's start set",
+         {fineRing},
+         outlines({1}),
+         [](DesignLimits& t) {
+             CPoint rim(-8000, 6400);
+             ModelToView(&rim);
+             t.view->m_DataEditor.SetStartPointAt(rim.x, rim.y);
+         }},
+        {"a path divided at a punch point", {finePath}, points(1, 1), run(ID_MODIFY_DIVIDE)},
         {"a line drawn",
          {line},
          outlines({}),

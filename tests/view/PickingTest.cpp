@@ -142,6 +142,21 @@ COutline PickingStitches(std::vector<CPoint> points)
     return outline;
 }
 
+// A stitch-only outline of `points` needle points in rows across the lower part of the
+// model range, away from what a case picks: it fills the design.
+COutline PickingFiller(std::size_t points)
+{
+    COutline filler;
+    filler.m_DataType = COutline::kDataStitchOnly;
+    filler.m_NeedlePoints.resize(points);
+    for (std::size_t i = 0; i < points; ++i) {
+        filler.m_NeedlePoints[i].x = -32000 + static_cast<int>(i % 16000) * 4;
+        filler.m_NeedlePoints[i].y = -30000 + static_cast<int>(i / 16000) * 4;
+    }
+    filler.UpdateGeometry();
+    return filler;
+}
+
 struct Picking : ToolViewFixture
 {
     void SetUp() override
@@ -400,15 +415,7 @@ TEST_F(Picking, AddPointIsRefusedInADesignHoldingAllItMay)
 {
     RegisterDocumentStrings();
     doc.AddOutline(PickingStitches({{-4000, 0}, {4000, 0}}), false);
-    COutline filler;
-    filler.m_DataType = COutline::kDataStitchOnly;
-    filler.m_NeedlePoints.resize(kMaxDesignNeedlePoints - 2);
-    for (std::size_t i = 0; i < filler.m_NeedlePoints.size(); ++i) {
-        filler.m_NeedlePoints[i].x = -32000 + static_cast<int>(i % 16000) * 4;
-        filler.m_NeedlePoints[i].y = -30000 + static_cast<int>(i / 16000) * 4;
-    }
-    filler.UpdateGeometry();
-    doc.AddOutline(std::move(filler), false);
+    doc.AddOutline(PickingFiller(kMaxDesignNeedlePoints - 2), false);
     const size_t snapshots = Commit();
     view->CenterOnLogicalPoint(16384, 16384);
     const QPoint at = Device({0, 0});
@@ -429,6 +436,61 @@ TEST_F(Picking, AddPointIsRefusedInADesignHoldingAllItMay)
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), 3u);
     EXPECT_EQ(CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints, kMaxDesignNeedlePoints);
     EXPECT_EQ(Snapshots(), snapshots + 1);
+}
+
+// Set Start/End shows the outline sewn again to pick its new start from: those stitches
+// are made within the room the design has beside the outline's own. A circle sewn at
+// 2 mm whose property asks for 1 mm makes more than it holds: in a design one needle
+// point short of them the command is refused with one box before anything is shown
+// (no pick, no template, nothing changed); with exactly their room the pick begins,
+// showing them all, and Escape ends it with nothing changed.
+TEST_F(Picking, SetStartEndIsRefusedBeforeThePickWhenTheDesignHasNoRoom)
+{
+    RegisterDocumentStrings();
+    COutline ring;
+    ring.m_Kind = COutline::kKindCircle;
+    ring.m_Property.m_StitchType = CSewingProperty::kStitchTypeRunning;
+    ring.m_PunchPoints = {{0, 0, PP_CIRCLE_CENTRE}, {2000, 0, PP_CIRCLE_CENTRE}};
+    ring.m_StartIndex = ring.m_EndIndex = 1;
+    ring.UpdateGeometry();
+    ASSERT_GE(ring.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale), 0);
+    ring.m_Property.m_RunningPitch = 10;
+    COutline fine = ring;
+    ASSERT_GE(fine.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale), 0);
+    const std::size_t made = fine.m_NeedlePoints.size();
+    ASSERT_GT(made, ring.m_NeedlePoints.size());
+    for (const bool past : {true, false}) {
+        SCOPED_TRACE(past ? "one needle point short" : "exactly the room");
+        doc.DeleteAllOutlines();
+        doc.AddOutline(ring, false);
+        doc.AddOutline(PickingFiller(kMaxDesignNeedlePoints - made + (past ? 1 : 0)), false);
+        const size_t snapshots = Commit();
+        view->SetZoomScale(16384, 16384, 0.05, true);
+        view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+        const PickingState before(doc);
+        std::size_t shown = 0;
+        PickingScript script(Port());
+        if (!past) {
+            script.Then(PickingScript::kLoop, [&] {
+                shown = view->m_DrawTemplate.m_NeedlePoints.size();
+                QTest::keyClick(Port(), Qt::Key_Escape);
+            });
+        }
+        Run(ID_MODIFY_SET_START_END);
+        EXPECT_TRUE(script.Finished());
+        if (past) {
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
+        } else {
+            EXPECT_TRUE(boxes.Boxes().empty());
+            EXPECT_EQ(shown, made);
+        }
+        EXPECT_TRUE(view->m_DrawTemplate.m_NeedlePoints.empty());
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
+        EXPECT_TRUE(before.Matches(doc));
+        EXPECT_EQ(Snapshots(), snapshots);
+        boxes.Clear();
+    }
 }
 
 TEST_F(Picking, AddPointOnOneStitchInsertsAtOnce)

@@ -1,12 +1,14 @@
-#include "document/DxfOutlines.h"
+#include "stitch/DrawingJoins.h"
 
 #include "model/NeedlePointList.h"
 #include "model/OutlineElements.h"
 #include "model/PlaneGeometry.h"
 #include "model/PunchPointTransforms.h"
 #include "stitch/GenerateNeedlePoints.h"
+#include "stitch/StitchSink.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -517,11 +519,19 @@ private:
 
 } // namespace
 
-SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
-                               double scale, const COutlineReverser& reverse, bool stitches,
-                               std::size_t budget, std::size_t mostOutlines)
+namespace {
+
+bool Stopped(const std::atomic<bool>* stop)
 {
-    SConnectResult result;
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+// The joins of ConnectOutlines: the outlines that are not open paths first, in order,
+// then the paths as the joins leave them. False, the outlines then meaning nothing, once
+// *stop is set (heeded between two joins).
+bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reverse, SConnectResult& result,
+                   const std::atomic<bool>* stop)
+{
     std::vector<COutline> paths, others;
     for (COutline& o : outlines)
         (IsOpenPath(o) ? paths : others).push_back(std::move(o));
@@ -533,6 +543,8 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
         merged.reserve(paths.size());
         std::optional<CGrowingPath> growing;
         for (COutline& b : paths) {
+            if (Stopped(stop))
+                return false;
             if (growing && TryJoin(*growing, b, reverse, &result.joinsStopped))
                 continue;
             if (growing)
@@ -550,6 +562,8 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
     CPathEndIndex index(paths);
     std::vector<bool> taken(paths.size(), false);
     for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (Stopped(stop))
+            return false;
         if (taken[i])
             continue;
         if (paths[i].m_PunchPoints.empty()) {
@@ -578,34 +592,108 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
     outlines = std::move(others);
     for (COutline& o : joined)
         outlines.push_back(std::move(o));
-    // What the joins leave is what the design gets: counted here, before any stitch.
-    if (outlines.size() > mostOutlines) {
-        result.pastBudget = true;
-        return result;
-    }
+    return true;
+}
+
+// The stitches of the joined outlines made again, in order, held together to the budget:
+// kept in each outline, or (keep false) only counted and each outline left without any.
+// Their needle points, or nothing once the budget would be passed, or once *stop is set
+// (heeded between outlines and by every needle point a generation counts).
+std::optional<std::size_t> SewJoinedOutlines(std::vector<COutline>& outlines, double maxPitch,
+                                             double minPitch, double scale, std::size_t budget, bool keep,
+                                             SConnectResult& result, const std::atomic<bool>* stop)
+{
+    const CGenerationStop stopping(stop);
     std::size_t made = 0;
+    CNeedlePointArray counted;
     for (COutline& o : outlines) {
+        if (Stopped(stop))
+            return std::nullopt;
         if (o.m_DataType != COutline::kDataOutline) {
-            o.UpdateGeometry();
+            if (keep)
+                o.UpdateGeometry();
             continue;
         }
         // Needle points a join left belong to a piece of the path: an outline whose
         // stitches cannot be made goes on without any.
         o.m_NeedlePoints.clear();
-        if (!stitches) {
+        // Only counted, the stitches are made as GenerateStitches makes them, without
+        // measuring the outline again for them.
+        const short status = keep ? o.GenerateStitches(maxPitch, minPitch, scale, budget - made)
+                                  : GenerateOutlineNeedlePoints(o, false, 0, maxPitch, minPitch, scale,
+                                                                budget - made, counted);
+        if (status == kGenerateTooMany)
+            return std::nullopt;
+        const std::size_t points = keep                                 ? o.m_NeedlePoints.size()
+                                   : status >= 0 && counted.size() >= 2 ? counted.size()
+                                                                        : 0;
+        made += points;
+        if (status < 0 || points < 2)
+            ++result.stitchesFailed;
+        if (keep)
             o.UpdateGeometry();
-            continue;
-        }
-        const short status = o.GenerateStitches(maxPitch, minPitch, scale, budget - made);
-        if (status == kGenerateTooMany) {
+    }
+    return made;
+}
+
+} // namespace
+
+void ReverseForJoin(COutline& outline)
+{
+    outline.ReverseDirection();
+}
+
+SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
+                               double scale, const COutlineReverser& reverse, bool stitches,
+                               std::size_t budget, std::size_t mostOutlines)
+{
+    SConnectResult result;
+    JoinOpenPaths(outlines, reverse, result, nullptr);
+    // What the joins leave is what the design gets: counted here, before any stitch.
+    if (outlines.size() > mostOutlines) {
+        result.pastBudget = true;
+        return result;
+    }
+    if (stitches) {
+        if (!SewJoinedOutlines(outlines, maxPitch, minPitch, scale, budget, true, result, nullptr)) {
             result.pastBudget = true;
             return result;
         }
-        made += o.m_NeedlePoints.size();
-        o.UpdateGeometry();
-        if (status < 0 || o.m_NeedlePoints.size() < 2)
-            ++result.stitchesFailed;
+    } else {
+        for (COutline& o : outlines) {
+            if (o.m_DataType == COutline::kDataOutline)
+                o.m_NeedlePoints.clear();
+            o.UpdateGeometry();
+        }
     }
     SortOutlinesByDistance(true, outlines, reverse);
     return result;
+}
+
+CDesignCount CountJoinedDesign(std::vector<COutline> outlines, double maxPitch, double minPitch, double scale,
+                               CDesignCount stopPast, const std::atomic<bool>* stop)
+{
+    SConnectResult result;
+    CDesignCount count;
+    if (!JoinOpenPaths(outlines, ReverseForJoin, result, stop))
+        return count;
+    count.outlines = outlines.size();
+    if (count.outlines > stopPast.outlines)
+        return count;
+    const std::optional<std::size_t> made =
+        SewJoinedOutlines(outlines, maxPitch, minPitch, scale, stopPast.needlePoints, false, result, stop);
+    count.needlePoints = made ? *made : stopPast.needlePoints + 1;
+    return count;
+}
+
+CDesignCount CountJoinedDrawingDesign(const CShapeList& shapes, double scale, double maxPitch,
+                                      double minPitch, const std::function<WORD(COLORREF)>& colour,
+                                      CDesignCount stopPast, const std::atomic<bool>* stop)
+{
+    std::vector<COutline> outlines;
+    bool cut = false;
+    MakeDxfOutlinesToJoin(shapes, scale, colour, outlines, &cut, stop);
+    if (Stopped(stop))
+        return {};
+    return CountJoinedDesign(std::move(outlines), maxPitch, minPitch, scale, stopPast, stop);
 }

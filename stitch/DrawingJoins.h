@@ -1,22 +1,27 @@
 #pragma once
 
+#include "model/DesignLimits.h"
 #include "model/Outline.h"
 #include "model/OutlineShapes.h"
 #include "model/PunchPoint.h"
 #include "platform/WinTypes.h"
 #include "stitch/DrawingOutlines.h"
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <vector>
 
-// DXF drawings as outlines: the steps of opening a drawing, importing it and loading
-// it as the image outlines that need no document, after its outlines are made
-// (stitch/DrawingOutlines.h). The document supplies its scale, stitch limits, palette
-// choice and the reversal of an outline.
+// A drawing's outlines joined ("Outlines are connected automatically") and ordered: the
+// steps of opening a drawing, importing it and loading it as the image outlines after
+// its outlines are made (stitch/DrawingOutlines.h), and the count of the design the joins
+// leave, for the marks of its previews, made by the same joins. The document supplies
+// its scale, stitch limits, palette choice and the reversal of an outline.
 
 // Reverses an outline's sewing direction in place (the outline's own reversal).
 using COutlineReverser = std::function<void(COutline&)>;
+// The reversal the open and the count join with: the outline's own (ReverseDirection).
+void ReverseForJoin(COutline& outline);
 
 // Orders the outlines so that each starts nearest to where the one before ends; the
 // first stays first, ties keep array order, and with allowReverse an outline whose end
@@ -61,3 +66,24 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
                                double scale, const COutlineReverser& reverse, bool stitches = true,
                                std::size_t budget = COutline::kNoBudget,
                                std::size_t mostOutlines = COutline::kNoBudget);
+
+// The design the outlines make once joined and sewn as ConnectOutlines joins and sews them
+// (with stitches): the joins made, the outlines they leave counted, and each outline's
+// stitches made as ConnectOutlines makes them and only counted, none kept. The count stops
+// as soon as it passes stopPast in either count (the outlines before any stitch is made,
+// the needle points within the generation that passes them); a count past it is only
+// known to be past it. Once *stop is set (from any thread) the count ends between two
+// joins or two outlines, or within a few needle points of a generation, and what it
+// returns means nothing.
+CDesignCount CountJoinedDesign(std::vector<COutline> outlines, double maxPitch, double minPitch, double scale,
+                               CDesignCount stopPast = {kMaxDesignOutlines, kMaxDesignNeedlePoints},
+                               const std::atomic<bool>* stop = nullptr);
+
+// The design a converted drawing's shapes become when opened with "Outlines are connected
+// automatically": made to be joined as the open makes them (MakeDxfOutlinesToJoin, each
+// drawing colour given the palette index `colour` gives it), then joined and counted
+// (CountJoinedDesign), with its stop.
+CDesignCount CountJoinedDrawingDesign(const CShapeList& shapes, double scale, double maxPitch,
+                                      double minPitch, const std::function<WORD(COLORREF)>& colour,
+                                      CDesignCount stopPast = {kMaxDesignOutlines, kMaxDesignNeedlePoints},
+                                      const std::atomic<bool>* stop = nullptr);

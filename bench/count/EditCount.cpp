@@ -1,0 +1,241 @@
+// Instructions of the editor view's editing work over a design of 100,000 needle points
+// in one outline (view/ViewRepaintScene.h), each a needle point of the design (or a
+// selected point): moving every outline (MoveSelection by a vector, no regeneration), a
+// code search, a mouse move in Select Point over 10,000 selected points (the hover
+// test), committing a drawn rectangle (the outline made and drawn, the undo snapshot of
+// the whole design, the tool windows told). And a move each of the mouse over that design
+// and over an empty one, with the Select tool and with the polygon tool's rubber band:
+// neither may cost more where the design is large.
+#include "count/Count.h"
+#include "platform/DC.h"
+#include "platform/FileAccess.h"
+#include "view/ToolState.h"
+#include "view/ViewRepaintScene.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kMoves = 20;
+
+std::size_t NeedlePoints(const CQV518KDoc& doc)
+{
+    std::size_t points = 0;
+    for (const auto& outline : doc.m_Outlines)
+        points += outline->m_NeedlePoints.size();
+    return points;
+}
+
+// Every outline moved by one view unit; uncounted, moved back and forth once before
+// and back after, so every move is made on the same design.
+bool CountMoveSelection(ViewRepaintScene& scene)
+{
+    CQV518KView& view = *scene.view;
+    view.m_Selecter.m_aSelection.clear();
+    for (std::size_t i = 0; i < scene.doc.m_Outlines.size(); ++i)
+        view.m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, static_cast<WORD>(i));
+    const auto move = [&](int by) { return view.m_DataEditor.MoveSelection(true, false, 0, 0, by, by); };
+    return move(1) && move(-1) &&
+           count::Section("move-selection", "needle point", 24.0, NeedlePoints(scene.doc),
+                          [&] { return move(1); }) &&
+           move(-1);
+}
+
+// A search for tacks and a deceleration level: every fifth point has a tack, every
+// seventh a deceleration level.
+bool CountCodeSearch(ViewRepaintScene& scene)
+{
+    CQV518KView& view = *scene.view;
+    std::size_t points = 0;
+    for (const auto& outline : scene.doc.m_Outlines) {
+        CNeedlePointArray& needles = outline->m_NeedlePoints;
+        for (std::size_t i = 0; i < needles.size(); ++i) {
+            if ((points + i) % 5 == 0)
+                needles[i].m_CodeFlags |= kCodeTack;
+            if ((points + i) % 7 == 0)
+                needles[i].m_Deceleration = static_cast<WORD>(1u << ((points + i) % 8));
+        }
+        points += needles.size();
+    }
+    view.m_Selecter.m_aSelection.clear();
+    view.m_Selecter.m_aSearchScope.clear();
+    CSearchCriteria& criteria = view.m_SearchCriteria;
+    criteria.kind = 0;
+    criteria.stitchType = 2;
+    criteria.codeMask = kCodeTack;
+    criteria.selectors = {};
+    criteria.selectors[0] = 1; // deceleration
+    CDataEditor& editor = view.m_DataEditor;
+    const auto search = [&] {
+        editor.m_SearchResults.clear();
+        editor.Search();
+        return !editor.m_SearchResults.empty();
+    };
+    return search() && count::Section("code-search", "needle point", 21.3, points, search);
+}
+
+// The cursor near the window's corner, off the design and so near no selected point.
+bool CountHover(ViewRepaintScene& scene)
+{
+    CQV518KView& view = *scene.view;
+    view.m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
+    view.m_Selecter.m_aSelection.clear();
+    COutline& outline = *scene.doc.m_Outlines.front();
+    CSelectObject entry(CSelectObject::kNeedlePoints, 0);
+    entry.m_pIndices.emplace();
+    for (std::size_t i = 0; i < outline.m_NeedlePoints.size(); i += 10) {
+        entry.m_pIndices->push_back(static_cast<UINT>(i));
+        outline.m_NeedlePoints[i].m_Selected = 1;
+    }
+    const std::size_t selected = entry.m_pIndices->size();
+    view.m_Selecter.m_aSelection.push_back(entry);
+    const CPoint cursor(2, 2);
+    const auto move = [&] {
+        view.OnMouseMove(0, cursor);
+        return !view.m_Selecter.m_bOverSelection;
+    };
+    const bool counted = move() && count::Section("hover", "selected point", 200, selected, move);
+    for (std::size_t i = 0; i < outline.m_NeedlePoints.size(); i += 10)
+        outline.m_NeedlePoints[i].m_Selected = 0;
+    view.m_Selecter.m_aSelection.clear();
+    view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    return counted;
+}
+
+// A rectangle as the rubber band hands it over, committed; uncounted, the design and its
+// undo history are put back as they were.
+bool CountCommitRectangle(ViewRepaintScene& scene)
+{
+    CQV518KView& view = *scene.view;
+    CQV518KDoc& doc = scene.doc;
+    view.m_ToolState.m_ToolMode = CToolState::kModeDrawing;
+    view.m_ToolState.m_InputKind = CToolState::kInputShape;
+    view.m_ToolState.m_ShapeKind = CToolState::kShapeRectangle;
+    view.m_OpenOutline = false;
+    const std::size_t outlines = doc.m_Outlines.size();
+    const std::size_t points = NeedlePoints(doc);
+    const auto commit = [&] {
+        CPunchPointArray rectangle{CPunchPoint(-2000, -2000, PP_START), CPunchPoint(2000, -2000, PP_LINE),
+                                   CPunchPoint(2000, 1000, PP_LINE), CPunchPoint(-2000, 1000, PP_LINE),
+                                   CPunchPoint(0, 0, PP_CLOSING_LINE)};
+        view.CommitShapePoints(rectangle);
+        return doc.m_Outlines.size() == outlines + 1;
+    };
+    const auto undo = [&] {
+        doc.m_Outlines.pop_back();
+        doc.m_UndoStocks.pop_back();
+        --doc.m_UndoIndex;
+    };
+    if (!commit())
+        return false;
+    undo();
+    const bool counted = count::Section("commit-rectangle", "needle point", 66.1, points, commit);
+    if (counted)
+        undo();
+    view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    return counted;
+}
+
+// A view of 1920 x 1080 of an empty design, for the moves that must not see the design.
+struct EmptyView
+{
+    EmptyView()
+    {
+        doc.OnNewDocument();
+        view = std::make_unique<CQV518KView>(doc);
+        view->resize(1920, 1080);
+        view->show();
+        view->OnInitialUpdate();
+    }
+    CQV518KDoc doc;
+    std::unique_ptr<CQV518KView> view;
+};
+
+// kMoves moves of the Select tool between two places in the window, the cursor resting
+// on nothing in both: the rulers and the status bar follow it.
+bool CountMouseMoves(const char* label, double figure, CQV518KView& view)
+{
+    view.FitToWindow();
+    view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    view.viewport()->grab();
+    QApplication::processEvents();
+    const auto moves = [&] {
+        for (int i = 0; i < kMoves; ++i)
+            view.OnMouseMove(0, i % 2 == 0 ? CPoint(3, 3) : CPoint(5, 4));
+        return true;
+    };
+    return moves() && count::Section(label, "move", figure, kMoves, moves);
+}
+
+// The polygon tool's rubber band after three points across the window: kMoves moves of
+// the mouse, each the old rubber edges removed and the new ones drawn on the back buffer,
+// and the touched rectangle painted to the window (the update it asks for sent at once,
+// not through the event loop, whose timers would fall due by the clock). Our own code
+// only: Qt's copy of the rectangle to the window makes four fifths of the move.
+bool CountRubberMoves(const char* label, double figure, CQV518KView& view)
+{
+    view.viewport()->grab();
+    QApplication::processEvents();
+    {
+        CDC& dc = view.BeginFeedback();
+        CPoint p[3] = {{200, 150}, {1700, 200}, {1600, 900}};
+        dc.DPtoLP(p, 3);
+        view.m_Rubberband.SetTool(&dc, CQV518KView::kRubberbandColor, CRubberband::kPolygon);
+        for (const CPoint& q : p)
+            view.m_Rubberband.AddPoint(&dc, CQV518KView::kRubberbandColor, q.x, q.y, false, false);
+        view.EndFeedback();
+    }
+    QApplication::processEvents();
+    CPoint mouse[2] = {{300, 950}, {900, 1000}};
+    {
+        CDC& dc = view.BeginFeedback();
+        dc.DPtoLP(mouse, 2);
+        view.EndFeedback();
+    }
+    const auto moves = [&] {
+        for (int i = 0; i < kMoves; ++i) {
+            CDC& dc = view.BeginFeedback();
+            view.m_Rubberband.DrawRubberLine(&dc, CQV518KView::kRubberbandColor, mouse[i % 2].x,
+                                             mouse[i % 2].y, false, false);
+            view.EndFeedback();
+            QCoreApplication::sendPostedEvents();
+        }
+        return view.m_Rubberband.IsRubberDrawn();
+    };
+    return moves() && count::Section(label, "move", figure, kMoves, moves, count::Scope::kOwn);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    platform::IgnoreFileSizeSignal();
+    QApplication app(argc, argv);
+    bool ok = true;
+    {
+        ViewRepaintScene scene; // 100,000 stitches at fit-to-window zoom
+        ok = CountMoveSelection(scene) && ok;
+        ok = CountCodeSearch(scene) && ok;
+        ok = CountHover(scene) && ok;
+        ok = CountCommitRectangle(scene) && ok;
+        ok = CountMouseMoves("mouse-move", 22'900, *scene.view) && ok;
+    }
+    {
+        EmptyView empty;
+        ok = CountMouseMoves("mouse-move-empty", 23'400, *empty.view) && ok;
+    }
+    count::Ratio("mouse-move-design", "mouse-move", "mouse-move-empty", 0.98);
+    {
+        ViewRepaintScene scene;
+        ok = CountRubberMoves("rubber-move", 259'000, *scene.view) && ok;
+    }
+    {
+        EmptyView empty;
+        ok = CountRubberMoves("rubber-move-empty", 259'000, *empty.view) && ok;
+    }
+    count::Ratio("rubber-move-design", "rubber-move", "rubber-move-empty", 1.00);
+    return ok ? 0 : 1;
+}
