@@ -215,7 +215,8 @@ void COutline::AddCurveHitLines(CPoint p0, CPoint t0, CPoint p1, CPoint t1)
     const double t1x = t1.x / static_cast<double>(kTangentLength) * len;
     const double t1y = t1.y / static_cast<double>(kTangentLength) * len;
 
-    std::list<CHitline> lines;
+    // Each line goes before every line held so far, the curve's last first.
+    std::vector<CHitline> lines;
     CPoint previous = p0;
     for (int i = 0;; ++i) {
         double t = i * step;
@@ -228,9 +229,10 @@ void COutline::AddCurveHitLines(CPoint p0, CPoint t0, CPoint p1, CPoint t1)
                        TruncToShort(h00 * y0 + h10 * t0y + h01 * y1 + h11 * t1y));
         CHitline line;
         line.Set(CHitline::kSegment, previous.x, previous.y, p.x, p.y, 0, 0);
-        m_Hitlines.push_front(line);
+        lines.push_back(line);
         previous = p;
     }
+    m_Hitlines.insert(m_Hitlines.begin(), lines.rbegin(), lines.rend());
 }
 
 void COutline::RebuildCircleHitLine()
@@ -263,19 +265,27 @@ void COutline::RebuildEllipseHitLines()
     CPoint a1 = pp[1], a2 = pp[2];
     if (!NormalizeEllipseAxes(c, &a1, &a2))
         return;
-    CShape shape;
-    shape.type = CShape::kEllipse;
-    shape.p1 = c;
-    shape.p2 = a1;
-    shape.p3 = a2;
-    const CRect box = shape.GetBoundingRect(true);
-    const long long w = static_cast<long long>(box.right) - box.left;
-    const long long h = static_cast<long long>(box.bottom) - box.top;
+    // The divisor by the ellipse's rectangle. Its wider side is at least twice the larger
+    // of the ellipse's reaches from the centre along x and y, whose squares add up to
+    // a^2 + b^2 (the semi-axes as the rectangle takes them), less two units for the
+    // truncation of the extreme samples (each within a hundredth of a unit of its
+    // extreme): an ellipse that wide takes the finest divisor without measuring it.
+    const double a = std::trunc(CalcDistance(c, a1)), b = std::trunc(CalcDistance(c, a2));
     int divisor = 20;
-    if (w < 500 && h < 500)
-        divisor = 6;
-    else if (w < 1000 && h < 1000)
-        divisor = 10;
+    if (!(std::max(a, b) <= 1.0e6 && (a * a + b * b) * 0.5 >= 505.0 * 505.0)) {
+        CShape shape;
+        shape.type = CShape::kEllipse;
+        shape.p1 = c;
+        shape.p2 = a1;
+        shape.p3 = a2;
+        const CRect box = shape.GetBoundingRect(true);
+        const long long w = static_cast<long long>(box.right) - box.left;
+        const long long h = static_cast<long long>(box.bottom) - box.top;
+        if (w < 500 && h < 500)
+            divisor = 6;
+        else if (w < 1000 && h < 1000)
+            divisor = 10;
+    }
     const CPoint m1(SaturateToInt(2LL * c.x - a1.x), SaturateToInt(2LL * c.y - a1.y));
     const CPoint m2(SaturateToInt(2LL * c.x - a2.x), SaturateToInt(2LL * c.y - a2.y));
     const std::vector<CPoint> ellipse{c, a1, a2, m1, m2};
@@ -283,6 +293,7 @@ void COutline::RebuildEllipseHitLines()
     std::vector<CPoint> points;
     if (SplitEllipseIntoPoints(ellipse, pitch, a2.x, a2.y, &points) < 0)
         return;
+    m_Hitlines.reserve(m_Hitlines.size() + points.size());
     for (std::size_t i = 1; i < points.size(); ++i) {
         CHitline line;
         line.Set(CHitline::kSegment, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, 0, 0);

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <limits>
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -326,7 +325,7 @@ public:
     CRect m_PunchRectControl;
     CRect m_NeedleRect;
     bool m_StitchesEdited = false;
-    std::list<CHitline> m_Hitlines;
+    std::vector<CHitline> m_Hitlines;
 
 private:
     void RebuildPathHitLines();

@@ -10,29 +10,6 @@
 
 namespace {
 
-// r*cos(a) and r*sin(a), each taken of an angle reduced to [0, pi/2] with the
-// sign applied by quadrant, so mirrored angles give mirrored points exactly.
-void PolarTerms(double r, double angle, double* cosTerm, double* sinTerm)
-{
-    double reduced = angle;
-    double sx = 1.0, sy = 1.0;
-    if (angle <= kHalfPi) {
-        reduced = angle;
-    } else if (angle <= kPi) {
-        reduced = kPi - angle;
-        sx = -1.0;
-    } else if (angle <= kThreeHalfPi) {
-        reduced = angle - kPi;
-        sx = -1.0;
-        sy = -1.0;
-    } else {
-        reduced = kTwoPi - angle;
-        sy = -1.0;
-    }
-    *cosTerm = sx * r * std::cos(reduced);
-    *sinTerm = sy * r * std::sin(reduced);
-}
-
 // Writes the rounded point and tells whether it lies in the model range.
 bool WriteRounded(double x, double y, CPoint* out)
 {
@@ -158,36 +135,9 @@ bool IsScaledRectInRange(double a, double b, RECT r)
 
 // ---- Angles and distances ----------------------------------------------------
 
-double CalcVectorAngle(double dx, double dy)
-{
-    if (dx == 0.0 && dy == 0.0)
-        return 0.0;
-    double a = 0.0;
-    if (dx >= 0.0 && dy >= 0.0)
-        a = dx > dy ? std::atan(dy / dx) : kHalfPi - std::atan(dx / dy);
-    else if (dx <= 0.0 && dy >= 0.0)
-        a = dy > -dx ? kHalfPi + std::atan(-dx / dy) : kPi - std::atan(-dy / dx);
-    else if (dx <= 0.0 && dy <= 0.0)
-        a = -dx > -dy ? kPi + std::atan(dy / dx) : kThreeHalfPi - std::atan(dx / dy);
-    else
-        a = -dy > dx ? kThreeHalfPi + std::atan(-dx / dy) : kTwoPi - std::atan(-dy / dx);
-    // A vanishing negative dy would otherwise give exactly 2*pi.
-    return a >= kTwoPi ? 0.0 : a;
-}
-
 double CalcVectorAngleInt(int dx, int dy)
 {
     return CalcVectorAngle(dx, dy);
-}
-
-double CalcLineAngle(int x1, int y1, int x2, int y2)
-{
-    return CalcVectorAngle(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
-}
-
-double CalcLineAngle(CPoint from, CPoint to)
-{
-    return CalcLineAngle(from.x, from.y, to.x, to.y);
 }
 
 double CalcCornerAngle(CPoint p1, CPoint vertex, CPoint p3)
@@ -198,11 +148,6 @@ double CalcCornerAngle(CPoint p1, CPoint vertex, CPoint p3)
     if (a > kPi)
         a = kTwoPi - a;
     return a;
-}
-
-double CalcDistance(int x1, int y1, int x2, int y2)
-{
-    return std::hypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
 }
 
 bool CalcPerpendicularFoot(int x1, int y1, int x2, int y2, int px, int py, CPoint* foot)
@@ -446,9 +391,7 @@ void CalcPointOnCircleAtChord(CPoint* out, CPoint centre, UINT r, CPoint from, d
 
 void PolarToPoint(CPoint* out, CPoint centre, UINT r, double angle)
 {
-    double cosTerm = 0.0, sinTerm = 0.0;
-    PolarTerms(r, angle, &cosTerm, &sinTerm);
-    WriteRounded(centre.x + cosTerm, centre.y + sinTerm, out);
+    *out = PolarPoint(centre, r, angle);
 }
 
 void PolarToPointYDown(CPoint* out, CPoint centre, UINT r, double angle)

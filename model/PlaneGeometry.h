@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SafeConvert.h"
 #include "platform/Geometry.h"
 #include "platform/WinTypes.h"
 
@@ -45,15 +46,55 @@ inline double RoundHalfAway(double x)
     return x >= 0.0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
 }
 
+// TruncToInt(RoundHalfAway(v)) bit for bit: where the rounded value fits an int, the plain
+// conversion of v + 0.5 (v - 0.5 below zero), which truncates as trunc does.
+inline int RoundedToInt(double v)
+{
+    if (v >= 0.0) {
+        const double u = v + 0.5;
+        if (u < 2147483647.0)
+            return static_cast<int>(u);
+    } else {
+        const double u = v - 0.5;
+        if (u > -2147483648.0)
+            return static_cast<int>(u);
+    }
+    return TruncToInt(RoundHalfAway(v));
+}
+
 // Angles and distances.
-double CalcVectorAngle(double dx, double dy);
+inline double CalcVectorAngle(double dx, double dy)
+{
+    if (dx == 0.0 && dy == 0.0)
+        return 0.0;
+    double a = 0.0;
+    if (dx >= 0.0 && dy >= 0.0)
+        a = dx > dy ? std::atan(dy / dx) : kHalfPi - std::atan(dx / dy);
+    else if (dx <= 0.0 && dy >= 0.0)
+        a = dy > -dx ? kHalfPi + std::atan(-dx / dy) : kPi - std::atan(-dy / dx);
+    else if (dx <= 0.0 && dy <= 0.0)
+        a = -dx > -dy ? kPi + std::atan(dy / dx) : kThreeHalfPi - std::atan(dx / dy);
+    else
+        a = -dy > dx ? kThreeHalfPi + std::atan(-dx / dy) : kTwoPi - std::atan(-dy / dx);
+    // A vanishing negative dy would otherwise give exactly 2*pi.
+    return a >= kTwoPi ? 0.0 : a;
+}
 double CalcVectorAngleInt(int dx, int dy);
-double CalcLineAngle(int x1, int y1, int x2, int y2);
+inline double CalcLineAngle(int x1, int y1, int x2, int y2)
+{
+    return CalcVectorAngle(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
+}
 // The angle of the ray from -> to: the one angle of two points for all code.
-double CalcLineAngle(CPoint from, CPoint to);
+inline double CalcLineAngle(CPoint from, CPoint to)
+{
+    return CalcLineAngle(from.x, from.y, to.x, to.y);
+}
 double CalcCornerAngle(CPoint p1, CPoint vertex, CPoint p3);
 // hypot of the differences: the one distance of two points for all code.
-double CalcDistance(int x1, int y1, int x2, int y2);
+inline double CalcDistance(int x1, int y1, int x2, int y2)
+{
+    return std::hypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
+}
 inline double CalcDistance(CPoint a, CPoint b)
 {
     return CalcDistance(a.x, a.y, b.x, b.y);
@@ -90,6 +131,35 @@ double CalcPolygonSideLength(UINT r, short n);
 void CalcPointOnCircleAtChord(CPoint* out, CPoint centre, UINT r, CPoint from, double chord);
 
 // Polar points, offsets, rotation and rectangles.
+// r*cos(a) and r*sin(a), each taken of an angle reduced to [0, pi/2] with the
+// sign applied by quadrant, so mirrored angles give mirrored points exactly.
+inline void PolarTerms(double r, double angle, double* cosTerm, double* sinTerm)
+{
+    double reduced = angle;
+    double sx = 1.0, sy = 1.0;
+    if (angle <= kHalfPi) {
+        reduced = angle;
+    } else if (angle <= kPi) {
+        reduced = kPi - angle;
+        sx = -1.0;
+    } else if (angle <= kThreeHalfPi) {
+        reduced = angle - kPi;
+        sx = -1.0;
+        sy = -1.0;
+    } else {
+        reduced = kTwoPi - angle;
+        sy = -1.0;
+    }
+    *cosTerm = sx * r * std::cos(reduced);
+    *sinTerm = sy * r * std::sin(reduced);
+}
+// The point at angle a and distance r from centre, rounded (PolarToPoint's).
+inline CPoint PolarPoint(CPoint centre, UINT r, double angle)
+{
+    double cosTerm = 0.0, sinTerm = 0.0;
+    PolarTerms(r, angle, &cosTerm, &sinTerm);
+    return {RoundedToInt(centre.x + cosTerm), RoundedToInt(centre.y + sinTerm)};
+}
 void PolarToPoint(CPoint* out, CPoint centre, UINT r, double angle);
 // The one form with y = cy - r sin a, used by the circle and ellipse stitch paths.
 void PolarToPointYDown(CPoint* out, CPoint centre, UINT r, double angle);

@@ -9,6 +9,7 @@
 #include "stitch/OffsetOutline.h"
 #include "stitch/RunningStitch.h"
 #include "stitch/StitchSink.h"
+#include "stitch/VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,6 +146,7 @@ short GenerateNeedlePoints(const CPunchPointArray& punches, int reverse, WORD st
                            double /*maxStitch*/, double /*minStitch*/, double mmPerUnit,
                            CNeedlePointArray& out, double* usedPitch, std::size_t mostNeedlePoints)
 {
+    ClearUpperVectorState();
     CNeedlePointArray made;
     double used = usedPitch ? *usedPitch : 0.0;
     short result = kGenerateOk;

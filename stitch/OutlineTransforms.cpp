@@ -127,7 +127,6 @@ int COutline::MoveBy(int dx, int dy)
     // The bounds and the range test of CommitTransformed, the needle points' own part
     // done above: every one was checked as it moved.
     CRect precise, control;
-    std::list<CHitline> hitlines;
     if (m_DataType == kDataOutline) {
         precise = GetOutlineBoundingRect(punches, true);
         control = GetOutlineBoundingRect(punches, false);

@@ -17,16 +17,20 @@
 
 namespace {
 
-void WalkSegment(CPoint a, CPoint b, double pitch, CStitchSink& sink, CPoint* last)
+// Places a, a + pitch, a + 2 pitch, ... while at least a pitch of the segment remains;
+// *last receives the last point placed (or a). True when nothing was placed: b then lies
+// strictly inside the pitch's circle about a (the circle's Less(a, b)).
+bool WalkSegment(CPoint a, CPoint b, const CRadiusComparison& circle, CStitchSink& sink, CPoint* last)
 {
     // Most segments are shorter than a stitch: nothing to place, nothing to measure.
-    if (!DistanceAtLeast(b, a, pitch)) {
+    if (!circle.AtLeast(b, a)) {
         *last = a;
-        return;
+        return true;
     }
+    const double pitch = circle.Radius();
     const CSegmentFrame segment(a, b);
     CPoint cur = a;
-    for (int k = 0; DistanceAtLeast(b, cur, pitch); ++k) {
+    for (int k = 0; circle.AtLeast(b, cur); ++k) {
         // Rounding can carry a point just past b; a whole pitch beyond it ends the
         // walk, which only very short pitches ever reach.
         if (k * pitch > segment.Length() + pitch)
@@ -36,30 +40,45 @@ void WalkSegment(CPoint a, CPoint b, double pitch, CStitchSink& sink, CPoint* la
             break;
     }
     *last = cur;
+    return false;
 }
+
+// IntersectCircleWithSegment past its first test (both ends strictly inside the circle).
+bool CircleMeetsLine(CPoint c, CPoint p1, CPoint p2, const CRadiusComparison& circle, CPoint* hit);
 
 double WalkPolyline(const std::vector<CPoint>& pts, double pitch, CStitchSink& sink)
 {
     const std::size_t n = pts.size();
     if (n < 2)
         return 0.0;
+    const CRadiusComparison circle(pitch);
     CPoint cur = pts[0];
     std::size_t i = 0;
     for (;;) {
-        WalkSegment(cur, pts[i + 1], pitch, sink, &cur);
+        // Whether pts[i + 1] (the first end of the next segment tried) is known to lie
+        // strictly inside the circle about cur.
+        bool inside = WalkSegment(cur, pts[i + 1], circle, sink, &cur);
         if (sink.GaveUp())
             return 0.0;
         for (;;) {
             ++i;
             if (i == n - 1)
                 return CalcDistance(pts[n - 1], cur);
+            // IntersectCircleWithSegment(cur, pts[i], pts[i + 1], pitch), its first end's
+            // test taken from the segment before where that one made it.
+            if (inside || circle.Less(cur, pts[i])) {
+                inside = circle.Less(cur, pts[i + 1]);
+                if (inside)
+                    continue;
+            }
             CPoint hit;
-            if (IntersectCircleWithSegment(cur, pts[i], pts[i + 1], pitch, &hit)) {
+            if (CircleMeetsLine(cur, pts[i], pts[i + 1], circle, &hit)) {
                 if (!sink.Add(hit))
                     return 0.0;
                 cur = hit;
                 break;
             }
+            inside = false;
         }
     }
 }
@@ -132,8 +151,7 @@ void WalkArcChords(const ArcFrame& f, double chord, std::vector<CPoint>& L)
         double a = curAngle + step;
         if (a > kTwoPi)
             a -= kTwoPi;
-        CPoint next;
-        PolarToPoint(&next, f.centre, f.radius, a);
+        const CPoint next = PolarPoint(f.centre, f.radius, a);
         if (next == cur)
             break;
         if (IsFarOutsideModelRange(next, margin))
@@ -222,13 +240,17 @@ constexpr std::size_t kMostKeptPoints = std::size_t{1} << 22;
 // Anchor each needle point at its nearest point on the polyline. Two consecutive needle
 // points are a stitch apart, at most t (t + 1/(t - 1.5) on average along a segment, those
 // rounding errors telescoping); their anchors' chord exceeds it by at most
-// 2 e sin(theta) (each offset is normal to the polyline, whose direction stays within
-// theta of the chord's), and the arc between them is at most that chord over
-// cos(theta / 2) (a path whose directions lie within theta of one another). The walk ends
-// within t of the polyline's end. So N needle points cover at most N + 1 such reaches of
-// its length L: a length beyond (c0 + 1) reaches means more than c0 needle points. The
-// vertices keep 16 units inside the model range, so such a walk never leaves it (a trial
-// that would have ended the generation is never skipped).
+// e (sin a + sin b) <= e theta_k, theta_k being the turn of the stretch between the
+// anchors (at most theta): each offset is normal to the polyline there, at angles a and b
+// from the chord, and a + b never exceeds the stretch's turn (the chord's direction lies
+// among the stretch's directions, which start at one end's and turn theta_k in all, so
+// the two ends lie either side of it or one within the other's back-turn). The arc
+// between them is at most that chord over cos(theta_k / 2) (a path whose directions lie
+// within theta_k of one another). The walk ends within t of the polyline's end. So N
+// needle points cover at most N + 1 such reaches of its length L: a length beyond (c0 + 1)
+// reaches means more than c0 needle points. The vertices keep 16 units inside the model
+// range, so such a walk never leaves it (a trial that would have ended the generation is
+// never skipped).
 class CTrialCountBound
 {
 public:
@@ -244,10 +266,13 @@ public:
                 return;
         }
         // Each turn between two segments of some length, at its vertex's arc position: at
-        // most 1.06 times the sine of the angle up to a sine of 0.5 (asin(0.5) = 1.047 * 0.5),
-        // larger ones past every window.
+        // most s (1 + 0.19 s^2) for the sine s of the angle up to a sine of 0.5 (asin s - s
+        // grows as s^3 / 6 + 3 s^5 / 40 + ..., 0.1888 s^3 at s = 0.5), larger ones past every
+        // window; and the polyline's whole turn.
         double length = 0.0, sharpest = 0.0;
         double px = 0.0, py = 0.0, pl = 0.0;
+        m_Segments.reserve(pts.size() - 1);
+        m_Turns.reserve(pts.size() - 2);
         for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
             const double dx = static_cast<double>(pts[i + 1].x) - pts[i].x;
             const double dy = static_cast<double>(pts[i + 1].y) - pts[i].y;
@@ -256,9 +281,12 @@ public:
                 m_Segments.push_back({length, l, 0.0});
                 if (pl > 0.0) {
                     const double sine = std::fabs(px * dy - py * dx) / (pl * l);
-                    const double turn = px * dx + py * dy > 0.0 && sine <= 0.5 ? 1.06 * sine + 1e-12 : 4.0;
+                    const double turn = px * dx + py * dy > 0.0 && sine <= 0.5
+                                            ? sine * (1.0 + 0.19 * sine * sine) + 1e-12
+                                            : 4.0;
                     m_Turns.push_back({length, turn});
                     sharpest = std::max(sharpest, turn);
+                    m_Turn += turn;
                 }
                 px = dx;
                 py = dy;
@@ -279,7 +307,7 @@ public:
         if (piece > kMostTurn || line > kMostTurn)
             return;
         m_Lean = 1.1 * std::sin(line);
-        m_SinPiece = std::sin(piece);
+        m_Piece = piece;
         m_CosHalf = std::cos(piece * 0.5);
         m_Length = length;
         m_Usable = true;
@@ -299,11 +327,25 @@ public:
         // Points are placed along a segment only where one is longer than a stitch.
         const bool along = !(t > m_Longest + 8.0 + e0);
         const double e = 1.4143 * (1.0 + 8.0 / g) + 0.7072 + m_Corner + (along ? 0.7072 : 0.0);
-        const double reach = (t + (along ? 1.0 / (t - 1.5) : 0.0) + 2.0 * e * m_SinPiece) / m_CosHalf;
+        const double reach = (t + (along ? 1.0 / (t - 1.5) : 0.0) + e * m_Piece) / m_CosHalf;
         if (m_Length > (static_cast<double>(count) + 1.0) * reach * (1.0 + 1e-9))
             return true;
         if (along)
             return false;
+        // No stitch covers more than t of a segment's length (the sums below): too short a
+        // polyline needs no more.
+        if (!(m_Length / t * (1.0 - 1e-9) > static_cast<double>(count) + 1.0))
+            return false;
+        // The stretches between consecutive anchors do not overlap (a vertex's turn parted
+        // between the two stretches an anchor on it joins), so their turns add up to at most
+        // the polyline's whole turn, each at most theta. A stretch adds at most e theta_k to
+        // its stitch's chord and its arc exceeds that chord by at most
+        // theta_k^2 / 8 / (1 - theta^2 / 8) of it (cos x >= 1 - x^2 / 2): N needle points
+        // make N + 1 stretches, and L is at most (N + 1) t and those parts together.
+        const double spread =
+            m_Turn * (e + (t + e * m_Piece) * m_Piece / (8.0 * (1.0 - m_Piece * m_Piece / 8.0)));
+        if ((m_Length - spread) * (1.0 - 1e-9) > (static_cast<double>(count) + 1.0) * t)
+            return true;
         // Where every stitch ends on a segment's line, each stitch covers at most the reach
         // of the turn around the stretch it covers: a curve that bends sharply in a few
         // places only (an ellipse's ends) is held to the reach of each place. N + 1 such
@@ -312,8 +354,7 @@ public:
         TurnAroundSegments();
         double covered = 0.0;
         for (const Segment& segment : m_Segments)
-            covered +=
-                segment.length * (1.0 - segment.turn * segment.turn / 8.0) / (t + 2.0 * e * segment.turn);
+            covered += segment.length * (1.0 - segment.turn * segment.turn / 8.0) / (t + e * segment.turn);
         return covered * (1.0 - 1e-9) > static_cast<double>(count) + 1.0;
     }
 
@@ -399,7 +440,8 @@ private:
     double m_Longest = 0.0;
     double m_Corner = 0.0;
     double m_Lean = 0.0;
-    double m_SinPiece = 0.0;
+    double m_Turn = 0.0;
+    double m_Piece = 0.0;
     double m_CosHalf = 1.0;
 };
 
@@ -731,6 +773,11 @@ void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, d
     *usedPitch = chosenPitch;
 }
 
+bool EqualDivisionSkipsTrial(const std::vector<CPoint>& pts, double pitch, double t, std::size_t count)
+{
+    return CTrialCountBound(pts, pitch).MoreThan(t, count);
+}
+
 void RunPointsByPitch(int walkMode, const std::vector<CPoint>& pts, WORD colour, double pitch,
                       CSewingProperty /*property*/, CNeedlePointArray& out)
 {
@@ -769,15 +816,24 @@ double WalkPolylineInto(const std::vector<CPoint>& pts, double pitch, CStitchSin
 void WalkSegmentAtPitch(CPoint a, CPoint b, double pitch, WORD colour, CNeedlePointArray& out, CPoint* last)
 {
     CStitchSink sink(out, colour);
-    WalkSegment(a, b, pitch, sink, last);
+    WalkSegment(a, b, CRadiusComparison(pitch), sink, last);
 }
 
 bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint* hit)
 {
     // Both ends strictly inside the circle: no crossing, whatever the foot. Tested
     // first because the walks meet it often and it needs no foot.
-    if (DistanceLess(c, p1, r) && DistanceLess(c, p2, r))
+    const CRadiusComparison circle(r);
+    if (circle.Less(c, p1) && circle.Less(c, p2))
         return false;
+    return CircleMeetsLine(c, p1, p2, circle, hit);
+}
+
+namespace {
+
+bool CircleMeetsLine(CPoint c, CPoint p1, CPoint p2, const CRadiusComparison& circle, CPoint* hit)
+{
+    const double r = circle.Radius();
     const CPoint foot = PerpendicularFoot(p1, p2, c);
     const double h = CalcDistance(c, foot);
     if (h > r)
@@ -789,7 +845,7 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
     // circle the foot itself is taken. Steps that cannot move the rounded hit off its
     // whole-unit cell are only counted, not evaluated.
     double reduced = r;
-    while (DistanceGreater(c, *hit, r)) {
+    while (circle.Greater(c, *hit)) {
         const double skipTo = RadiusKeepingCell(foot, p2, towardP2.Length(), h, *hit);
         reduced = StepDownWhileAbove(reduced, skipTo);
         reduced -= 0.005;
@@ -801,6 +857,8 @@ bool IntersectCircleWithSegment(CPoint c, CPoint p1, CPoint p2, double r, CPoint
     }
     return true;
 }
+
+} // namespace
 
 void SplitSegmentEqually(CPoint a, CPoint b, int n, WORD colour, CNeedlePointArray& out)
 {

@@ -56,6 +56,11 @@ void SplitArcEqualChords(CPoint start, CPoint middle, CPoint end, double chord, 
 void RunPointsEqual(int walkMode, const std::vector<CPoint>& pts, WORD colour, double pitch,
                     CNeedlePointArray& out, double* usedPitch);
 
+// Whether equal division at the nominal pitch `pitch` skips its trial walk at pitch t as
+// one that must make more than `count` needle points: what it tells from the list's
+// geometry, for tests to hold against the walks themselves.
+bool EqualDivisionSkipsTrial(const std::vector<CPoint>& pts, double pitch, double t, std::size_t count);
+
 // Running stitches along a point list at the pitch, ending on the list's last point.
 void RunPointsByPitch(int walkMode, const std::vector<CPoint>& pts, WORD colour, double pitch,
                       CSewingProperty property, CNeedlePointArray& out);

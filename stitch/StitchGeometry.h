@@ -36,6 +36,55 @@ inline int SideOfRadius(CPoint a, CPoint b, double r)
 }
 } // namespace stitch_detail
 
+// The three comparisons above against one radius, which a walk makes for every point it
+// passes: r squared and its bounds are taken once, and each answer is the same bit for bit.
+class CRadiusComparison
+{
+public:
+    explicit CRadiusComparison(double r)
+        : m_R(r), m_Usable(r > 0.0), m_Below(r * r * (1.0 - 1e-9)), m_Above(r * r * (1.0 + 1e-9))
+    {}
+
+    double Radius() const { return m_R; }
+    bool Less(CPoint a, CPoint b) const
+    {
+        const int side = Side(a, b);
+        return side != 0 ? side < 0 : CalcDistance(a, b) < m_R;
+    }
+    bool Greater(CPoint a, CPoint b) const
+    {
+        const int side = Side(a, b);
+        return side != 0 ? side > 0 : CalcDistance(a, b) > m_R;
+    }
+    bool AtLeast(CPoint a, CPoint b) const
+    {
+        const int side = Side(a, b);
+        return side != 0 ? side > 0 : CalcDistance(a, b) >= m_R;
+    }
+
+private:
+    // stitch_detail::SideOfRadius with the bounds taken.
+    int Side(CPoint a, CPoint b) const
+    {
+        const double dx = static_cast<double>(b.x) - a.x;
+        const double dy = static_cast<double>(b.y) - a.y;
+        constexpr double kExact = 67108864.0; // 2^26
+        if (!m_Usable || !(std::fabs(dx) < kExact) || !(std::fabs(dy) < kExact))
+            return 0;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 < m_Below)
+            return -1;
+        if (d2 > m_Above)
+            return 1;
+        return 0;
+    }
+
+    double m_R;
+    bool m_Usable;
+    double m_Below;
+    double m_Above;
+};
+
 inline bool DistanceLess(CPoint a, CPoint b, double r)
 {
     const int side = stitch_detail::SideOfRadius(a, b, r);
@@ -130,7 +179,7 @@ public:
         if (m_Length == 0.0)
             return m_A;
         const double f = d / m_Length;
-        return {TruncToInt(RoundHalfAway(m_A.x + m_Dx * f)), TruncToInt(RoundHalfAway(m_A.y + m_Dy * f))};
+        return {RoundedToInt(m_A.x + m_Dx * f), RoundedToInt(m_A.y + m_Dy * f)};
     }
 
 private:

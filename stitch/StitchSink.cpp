@@ -16,37 +16,23 @@ CStitchSink CStitchSink::Counting(double longLimit, std::size_t maxCount)
     return CStitchSink(0, longLimit, maxCount);
 }
 
-bool CStitchSink::Add(CPoint p)
+bool CStitchSink::TestStitch(CPoint p)
 {
-    if (m_GaveUp)
-        return false;
-    if (!IsModelPointInRange(p.x, p.y))
-        throw CWalkOutOfModelRange();
-    if (m_LongLimit >= 0.0 && m_Count > 0 && DistanceGreater(m_Last, p, m_LongLimit)) {
+    if (m_LongLimit >= 0.0 && DistanceGreater(m_Last, p, m_LongLimit)) {
         m_GaveUp = true;
         return false;
     }
-    if (m_Count == m_MaxCount) {
-        m_GaveUp = true;
-        return false;
-    }
-    if (m_NoteLimit >= 0.0 && m_Count > 0 && !m_SawLonger && DistanceGreater(m_Last, p, m_NoteLimit))
+    if (m_Count == m_MaxCount)
+        return true; // given up by Add, before any note
+    if (m_NoteLimit >= 0.0 && !m_SawLonger && DistanceGreater(m_Last, p, m_NoteLimit))
         m_SawLonger = true;
-    if (m_Out) {
-        CNeedleBudget::Count(*m_Out, p);
-        m_Out->push_back(MakeNeedlePoint(p, m_Colour));
-    }
-    if (m_Kept) {
-        if (m_Kept->size() < m_KeepMost) {
-            m_Kept->push_back(p);
-        } else {
-            m_Kept->clear();
-            m_Kept = nullptr;
-        }
-    }
-    m_Last = p;
-    ++m_Count;
-    return !m_GaveUp;
+    return true;
+}
+
+void CStitchSink::Append(CPoint p)
+{
+    CNeedleBudget::Count(*m_Out, p);
+    m_Out->push_back(MakeNeedlePoint(p, m_Colour));
 }
 
 void CStitchSink::Replay(const std::vector<CPoint>& kept)

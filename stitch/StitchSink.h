@@ -145,7 +145,32 @@ public:
 
     // Appends a needle point at p; false once the walk has given up (p is then not kept).
     // Throws CWalkOutOfModelRange when p lies outside the model range.
-    bool Add(CPoint p);
+    bool Add(CPoint p)
+    {
+        if (m_GaveUp)
+            return false;
+        if (p.x < -32768 || p.x > 32767 || p.y < -32768 || p.y > 32767)
+            throw CWalkOutOfModelRange();
+        if (m_Count > 0 && (m_LongLimit >= 0.0 || m_NoteLimit >= 0.0) && !TestStitch(p))
+            return false;
+        if (m_Count == m_MaxCount) {
+            m_GaveUp = true;
+            return false;
+        }
+        if (m_Out)
+            Append(p);
+        if (m_Kept) {
+            if (m_Kept->size() < m_KeepMost) {
+                m_Kept->push_back(p);
+            } else {
+                m_Kept->clear();
+                m_Kept = nullptr;
+            }
+        }
+        m_Last = p;
+        ++m_Count;
+        return true;
+    }
     bool GaveUp() const { return m_GaveUp; }
     // Needle points this walk appended (or counted).
     std::size_t Count() const { return m_Count; }
@@ -172,6 +197,12 @@ public:
 
 private:
     CStitchSink(WORD colour, double longLimit, std::size_t maxCount);
+
+    // The stitch from the last point to p against the long limit (false: given up) and
+    // the noted one.
+    bool TestStitch(CPoint p);
+    // Counts p against the budget and appends it to the output.
+    void Append(CPoint p);
 
     CNeedlePointArray* m_Out;
     WORD m_Colour;

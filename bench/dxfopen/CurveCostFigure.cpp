@@ -1,5 +1,6 @@
 #include "document/QV518KDoc.h"
 #include "document/formats/Dxf.h"
+#include "dxfopen/CurveDrawings.h"
 #include "model/NeedlePoint.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
@@ -46,126 +47,10 @@
 
 namespace {
 
-enum class Kind
-{
-    Circle,
-    Line,
-    Bulge,
-    Arc,
-    Ellipse
-};
-
-struct KindInfo
-{
-    Kind kind;
-    const char* name;
-    // Shapes of the kind in a drawing of 2,000,000 needle points.
-    int perTwoMillion;
-};
-
-constexpr KindInfo kKinds[] = {
-    {Kind::Circle, "circles", 15000}, {Kind::Line, "lines", 19801},       {Kind::Bulge, "bulges", 15748},
-    {Kind::Arc, "arcs", 20833},       {Kind::Ellipse, "ellipses", 20408},
-};
-
-std::string Num(double v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", v);
-    return text;
-}
-
-void Pair(std::string& text, int code, const std::string& value)
-{
-    text += std::to_string(code);
-    text += '\n';
-    text += value;
-    text += '\n';
-}
-
-// `count` shapes of the kind on layer "0", in a square grid.
-std::string Drawing(Kind kind, int count)
-{
-    std::string text;
-    Pair(text, 0, "SECTION");
-    Pair(text, 2, "HEADER");
-    Pair(text, 9, "$INSUNITS");
-    Pair(text, 70, "4");
-    Pair(text, 0, "ENDSEC");
-    Pair(text, 0, "SECTION");
-    Pair(text, 2, "ENTITIES");
-    // A square grid 500 mm across, whatever the count: the shapes overlap, and the
-    // drawing fits a design at a new design's scale, as a drawing of real parts does.
-    int columns = 1;
-    while (columns * columns < count)
-        ++columns;
-    const double step = 500.0 / columns;
-    for (int i = 0; i < count; ++i) {
-        const double x = (i % columns) * step;
-        const double y = (i / columns) * step;
-        switch (kind) {
-        case Kind::Circle:
-            Pair(text, 0, "CIRCLE");
-            Pair(text, 8, "0");
-            Pair(text, 10, Num(x));
-            Pair(text, 20, Num(y));
-            Pair(text, 40, "40");
-            break;
-        case Kind::Line:
-            Pair(text, 0, "LINE");
-            Pair(text, 8, "0");
-            Pair(text, 10, Num(x));
-            Pair(text, 20, Num(y));
-            Pair(text, 11, Num(x + 200.0));
-            Pair(text, 21, Num(y));
-            break;
-        case Kind::Bulge:
-            // Two half circles: a bulge of 1 on each vertex.
-            Pair(text, 0, "LWPOLYLINE");
-            Pair(text, 8, "0");
-            Pair(text, 90, "2");
-            Pair(text, 70, "1");
-            Pair(text, 10, Num(x - 40.0));
-            Pair(text, 20, Num(y));
-            Pair(text, 42, "1");
-            Pair(text, 10, Num(x + 40.0));
-            Pair(text, 20, Num(y));
-            Pair(text, 42, "1");
-            break;
-        case Kind::Arc:
-            Pair(text, 0, "ARC");
-            Pair(text, 8, "0");
-            Pair(text, 10, Num(x));
-            Pair(text, 20, Num(y));
-            Pair(text, 40, "40");
-            Pair(text, 50, "0");
-            Pair(text, 51, "270");
-            break;
-        case Kind::Ellipse:
-            Pair(text, 0, "ELLIPSE");
-            Pair(text, 8, "0");
-            Pair(text, 10, Num(x));
-            Pair(text, 20, Num(y));
-            Pair(text, 11, "40");
-            Pair(text, 21, "0");
-            Pair(text, 40, "0.5");
-            Pair(text, 41, "0");
-            Pair(text, 42, "6.283185307179586");
-            break;
-        }
-    }
-    Pair(text, 0, "ENDSEC");
-    Pair(text, 0, "EOF");
-    return text;
-}
+using namespace curvedrawings;
 
 // About as many as a design holds, and a little fewer: each drawing opens whole.
 constexpr double kDefaultNeedlePoints = 1.9e6;
-
-int ShapesFor(const KindInfo& info, double needlePoints)
-{
-    return std::max(1, static_cast<int>(info.perTwoMillion * needlePoints / 2.0e6 + 0.5));
-}
 
 double ThreadSeconds()
 {
@@ -174,32 +59,15 @@ double ThreadSeconds()
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// A new design's scale, from which an open fits a drawing (a design is made once: it
-// reads the machine catalogue).
-double NewDesignScale()
-{
-    static const double scale = CQV518KDoc().m_Scale;
-    return scale;
-}
-
 // The drawing's outlines as an open makes them before their stitches, and the scale
 // it fits them at.
 bool Outlines(const std::string& text, std::vector<COutline>& outlines, double* scale)
 {
-    CDXF dxf;
-    if (dxf.ReadBytes(text) < 0)
+    std::vector<CPunchPointArray> groups;
+    if (!PunchGroups(text, groups, scale))
         return false;
-    const QStringList layers{QStringLiteral("0")};
-    // An open starts from a new design's scale and fits the drawing.
-    double unit = NewDesignScale() * 0.5;
-    CShapeList shapes;
-    if (dxf.ConvertToShapes(&layers, nullptr, true, true, &unit, shapes) < 0)
-        return false;
-    *scale = unit * 2.0;
-    ForEachDxfPunchGroup(shapes, *scale, [&](CDxfPunchGroup&& group) {
-        outlines.push_back(MakeDxfOutline(group.points, 1, 0.0, 0.0, *scale, nullptr, false));
-        return true;
-    });
+    for (const CPunchPointArray& group : groups)
+        outlines.push_back(MakeDxfOutline(group, 1, 0.0, 0.0, *scale, nullptr, false));
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "model/Outline.h"
 
+#include "model/Curves.h"
 #include "model/PlaneGeometry.h"
+#include "model/Shape.h"
 #include "support/PointPrinters.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,63 @@ TEST(Outline, EllipseHitLinesCloseAroundTheEllipse)
     const std::vector<CHitline> h = Lines(o);
     for (std::size_t i = 1; i < h.size(); ++i)
         EXPECT_EQ(CPoint(h[i].x1, h[i].y1), CPoint(h[i - 1].x2, h[i - 1].y2));
+}
+
+// The hit lines of an ellipse divide it by its rectangle: a sixth of the first semi-axis
+// below 500 units each way, a tenth below 1000, a twentieth beyond. Ellipses around the
+// sizes where the rectangle, as large ellipses are taken without measuring it, first
+// reaches 1000, at many tilts: the lines must be those of the divisor the rectangle gives.
+TEST(Outline, EllipseHitLinesDivideByTheRectangle)
+{
+    int divisors[21] = {};
+    for (const int a : {200, 400, 498, 506, 507, 510, 530, 700, 714, 715, 716, 720, 1000, 3000, 9000}) {
+        for (const int b : {100, 300, 499, 503, 505, 506, 520, 714, 715, 2000}) {
+            for (const double tilt : {0.0, 0.3, 0.7853981633974483, 1.2, 2.9}) {
+                const CPoint c(100, -200);
+                const CPoint a1(c.x + static_cast<int>(std::lround(a * std::cos(tilt))),
+                                c.y + static_cast<int>(std::lround(a * std::sin(tilt))));
+                const CPoint a2(c.x - static_cast<int>(std::lround(b * std::sin(tilt))),
+                                c.y + static_cast<int>(std::lround(b * std::cos(tilt))));
+                COutline o;
+                o.m_Kind = COutline::kKindEllipse;
+                o.m_PunchPoints = {{c.x, c.y, PP_ELLIPSE},
+                                   {a1.x, a1.y, PP_ELLIPSE},
+                                   {a2.x, a2.y, PP_ELLIPSE},
+                                   {2 * c.x - a1.x, 2 * c.y - a1.y, PP_ELLIPSE},
+                                   {2 * c.x - a2.x, 2 * c.y - a2.y, PP_ELLIPSE}};
+                o.UpdateGeometry();
+
+                // The rule written out: the rectangle measured, then the ellipse divided.
+                CPoint n1 = a1, n2 = a2;
+                ASSERT_TRUE(NormalizeEllipseAxes(c, &n1, &n2));
+                CShape shape;
+                shape.type = CShape::kEllipse;
+                shape.p1 = c;
+                shape.p2 = n1;
+                shape.p3 = n2;
+                const CRect box = shape.GetBoundingRect(true);
+                const long long w = box.right - box.left, h = box.bottom - box.top;
+                const int divisor = w < 500 && h < 500 ? 6 : (w < 1000 && h < 1000 ? 10 : 20);
+                ++divisors[divisor];
+                std::vector<CPoint> points;
+                ASSERT_GE(SplitEllipseIntoPoints({c, n1, n2, CPoint(2 * c.x - n1.x, 2 * c.y - n1.y),
+                                                  CPoint(2 * c.x - n2.x, 2 * c.y - n2.y)},
+                                                 CalcDistance(c, n1) / divisor, n2.x, n2.y, &points),
+                          0);
+                const std::vector<CHitline> lines = Lines(o);
+                ASSERT_EQ(lines.size() + 1, points.size()) << a << " " << b << " " << tilt;
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    ASSERT_EQ(CPoint(lines[i].x1, lines[i].y1), points[i]) << a << " " << b << " " << tilt;
+                    ASSERT_EQ(CPoint(lines[i].x2, lines[i].y2), points[i + 1])
+                        << a << " " << b << " " << tilt;
+                }
+            }
+        }
+    }
+    // Every divisor was met.
+    EXPECT_GT(divisors[6], 0);
+    EXPECT_GT(divisors[10], 0);
+    EXPECT_GT(divisors[20], 0);
 }
 
 TEST(Outline, PreciseCurveBoundsWhenTheCubicTermAlmostVanishes)

@@ -1,10 +1,12 @@
 #include "model/PlaneGeometry.h"
-
+#include "model/SafeConvert.h"
 #include "support/PointPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,38 @@ TEST(Rounding, HalfAwayFromZero)
                                {0.0, 0.0}, {7.0, 7.0},   {-7.2, -7.0}};
     for (const auto& c : cases)
         EXPECT_EQ(RoundHalfAway(c[0]), c[1]) << c[0];
+}
+
+// The rounding to an int the producers take at once: what TruncToInt(RoundHalfAway(v))
+// gives, at the halves, around the int range's ends and for values without one.
+TEST(Rounding, ToIntMatchesTruncatingTheRoundedValue)
+{
+    std::vector<double> cases = {0.0,
+                                 -0.0,
+                                 0.5,
+                                 -0.5,
+                                 0.49999999999999994,
+                                 -0.49999999999999994,
+                                 2.5,
+                                 -2.5,
+                                 32767.5,
+                                 -32768.5,
+                                 4503599627370495.5,
+                                 2147483646.4,
+                                 2147483646.5,
+                                 2147483647.0,
+                                 -2147483647.5,
+                                 -2147483648.4,
+                                 -2147483648.5,
+                                 1e300,
+                                 -1e300,
+                                 std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(),
+                                 std::nan("")};
+    for (int i = -3000; i <= 3000; ++i)
+        cases.push_back(i * 0.25 + (i % 7) * 1e-9);
+    for (const double v : cases)
+        EXPECT_EQ(RoundedToInt(v), TruncToInt(RoundHalfAway(v))) << v;
 }
 
 TEST(Angles, AxisDirectionsAreExact)

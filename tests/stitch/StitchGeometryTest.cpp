@@ -105,6 +105,11 @@ TEST(StitchGeometry, DistanceComparisonsMatchTheRoot)
         ASSERT_EQ(DistanceLess(a, b, radius), d < radius) << d << " vs " << radius;
         ASSERT_EQ(DistanceGreater(a, b, radius), d > radius) << d << " vs " << radius;
         ASSERT_EQ(DistanceAtLeast(a, b, radius), d >= radius) << d << " vs " << radius;
+        // The same against a radius taken once, as the walks compare.
+        const CRadiusComparison circle(radius);
+        ASSERT_EQ(circle.Less(a, b), d < radius) << d << " vs " << radius;
+        ASSERT_EQ(circle.Greater(a, b), d > radius) << d << " vs " << radius;
+        ASSERT_EQ(circle.AtLeast(a, b), d >= radius) << d << " vs " << radius;
     };
     check({0, 0}, {3, 4}, 5.0);
     check({0, 0}, {3, 4}, std::nextafter(5.0, 0.0));

@@ -437,6 +437,49 @@ TEST(EqualDivisionSearch, CurvesAndRoughPolylinesAsThePlainSearch)
     }
 }
 
+// The bound that skips trials claims only what the walks do: wherever it tells that a walk
+// makes more than some count, the walk makes more. Held at the count each walk makes (the
+// tightest claim it could make wrongly) on arcs, round holes, ellipses and curves, at the
+// first trial pitches, where its claims are closest, and further down.
+TEST(EqualDivisionSearch, SkippedTrialsMakeMoreNeedlePoints)
+{
+    Random r(8206);
+    int claims = 0, walks = 0;
+    const auto check = [&](const std::vector<CPoint>& pts, double pitch, const std::string& what) {
+        if (pts.size() < 3)
+            return;
+        for (int k = 1; k < 50 && pitch - k >= 4.0; k += k < 6 ? 1 : 8) {
+            const double t = pitch - k;
+            CStitchSink walk = CStitchSink::Counting(CStitchSink::kNoLimit, CStitchSink::kNoCount);
+            try {
+                WalkPolylineInto(pts, t, walk);
+            } catch (const CWalkOutOfModelRange&) {
+                continue;
+            }
+            const std::size_t made = walk.Count();
+            ++walks;
+            EXPECT_FALSE(EqualDivisionSkipsTrial(pts, pitch, t, made)) << what << " at " << t;
+            claims += made > 0 && EqualDivisionSkipsTrial(pts, pitch, t, made - 1) ? 1 : 0;
+        }
+    };
+    for (int i = 0; i < 60; ++i) {
+        const double pitch = RandomPitch(r);
+        const CPoint c(r.Between(-8000, 8000), r.Between(-8000, 8000));
+        const double radius = r.Between(0, 3) == 0 ? r.Between(10, 200) : r.Between(200, 9000);
+        check(ArcPoints(c, radius, r.Between(0, 359) * kPi / 180.0, r.Between(5, 355) * kPi / 180.0, pitch),
+              pitch, "arc " + std::to_string(i));
+        check(HolePoints(c, radius, r.Between(0, 359) * kPi / 180.0, 1.0, pitch), pitch,
+              "hole " + std::to_string(i));
+        check(EllipsePoints(c, radius, r.Between(20, 7000), r.Between(0, 359) * kPi / 180.0, r.Between(1, 4),
+                            r.Between(0, 1) == 1, pitch),
+              pitch, "ellipse " + std::to_string(i));
+        check(CurvePoints(r, pitch), pitch, "curve " + std::to_string(i));
+    }
+    // The bound is not idle: it tells many walks' counts to within one.
+    EXPECT_GT(walks, 1000);
+    EXPECT_GT(claims, walks / 10);
+}
+
 // Curves that run up to and past the model range's edge: a trial whose walk leaves it
 // ends the generation in both searches alike.
 TEST(EqualDivisionSearch, NearTheModelRangesEdgeAsThePlainSearch)
