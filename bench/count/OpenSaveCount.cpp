@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     std::unique_ptr<Window> window;
     ok = CountOpen("open-if2", 3'990, if2, window) && ok;
     ok = CountOpen("open-dst", 820, dst, window) && ok;
-    ok = CountOpen("open-emb", 521, emb, window) && ok;
+    ok = CountOpen("open-emb", 444, emb, window) && ok;
     CQV518KDoc& doc = window->doc;
     const std::size_t points = NeedlePoints(doc);
     ok = count::Section("write-emb", "needle point", 169, points,
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     // marked changed.
     doc.SetModifiedFlag(true);
     doc.PushUndoStock();
-    ok = count::Section("save-emb", "needle point", 373, points, [&] { return doc.OnSaveDocument(saved); }) &&
+    ok = count::Section("save-emb", "needle point", 284, points, [&] { return doc.OnSaveDocument(saved); }) &&
          ok;
     window.reset();
     return NoBox(boxes) && ok ? 0 : 1;

@@ -30,18 +30,18 @@ struct Case
 };
 
 constexpr Case kCases[] = {
-    {"running-polyline", "polyline", kRunning, false, 18'400},
-    {"running-curve", "curve", kRunning, false, 52'400},
-    {"running-circle", "circle", kRunning, false, 986},
-    {"running-ellipse", "ellipse", kRunning, false, 50'800},
-    {"border-polyline", "polyline", kBorder, false, 944},
-    {"border-curve", "curve", kBorder, false, 24'700},
-    {"border-circle", "circle", kBorder, false, 12'300},
-    {"border-ellipse", "ellipse", kBorder, false, 30'500},
-    {"count-polyline", "polyline", kRunning, true, 181'000},
-    {"count-curve", "curve", kRunning, true, 101'000},
-    {"count-circle", "circle", kRunning, true, 1'620},
-    {"count-ellipse", "ellipse", kRunning, true, 95'100},
+    {"running-polyline", "polyline", kRunning, false, 16'600},
+    {"running-curve", "curve", kRunning, false, 40'800},
+    {"running-circle", "circle", kRunning, false, 922},
+    {"running-ellipse", "ellipse", kRunning, false, 2'770},
+    {"border-polyline", "polyline", kBorder, false, 922},
+    {"border-curve", "curve", kBorder, false, 20'800},
+    {"border-circle", "circle", kBorder, false, 10'900},
+    {"border-ellipse", "ellipse", kBorder, false, 25'700},
+    {"count-polyline", "polyline", kRunning, true, 164'000},
+    {"count-curve", "curve", kRunning, true, 78'900},
+    {"count-circle", "circle", kRunning, true, 1'530},
+    {"count-ellipse", "ellipse", kRunning, true, 3'800},
 };
 
 struct RatioCase
@@ -53,7 +53,7 @@ struct RatioCase
 };
 
 constexpr RatioCase kRatios[] = {
-    {"ellipse-against-circle", "running-ellipse", "running-circle", 51.5},
+    {"ellipse-against-circle", "running-ellipse", "running-circle", 3.0},
 };
 
 bool CountCase(const Case& c)
