@@ -36,19 +36,24 @@ Fit FitOf(CRect target, CRect source)
 }
 
 // Samples a curve given on [0, 1] in source units, at most a twentieth of a pixel
-// apart on the image.
-void Sample(QImage& image, QRgb colour, const Fit& fit, double sourceLength,
-            const std::function<QPointF(double)>& at)
+// apart on the image. Pictures of millions of shapes take a billion samples, so the
+// curve is a template argument and the pixels are written straight into the image's
+// 32-bit rows.
+template <class At> void Sample(QImage& image, QRgb colour, const Fit& fit, double sourceLength, const At& at)
 {
     const double pixels = sourceLength * fit.scale;
     const int steps = std::max(1, static_cast<int>(std::ceil(pixels * 20.0)));
+    const int width = image.width(), height = image.height();
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const QRgb ink = 0xFF000000u | colour;
     for (int i = 0; i <= steps; ++i) {
         const QPointF s = at(double(i) / steps);
         const QPointF p = fit(s.x(), s.y());
         const int x = static_cast<int>(std::floor(p.x() + 0.5)),
                   y = static_cast<int>(std::floor(p.y() + 0.5));
-        if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
-            image.setPixel(x, y, colour);
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = ink;
     }
 }
 
@@ -223,6 +228,9 @@ double PlainPixelsPerUnit(CRect target, CRect source)
 
 void PaintPlainShape(QImage& image, const CShape& shape, CRect target, CRect source)
 {
+    // The samples are written as 32-bit pixels.
+    if (image.depth() != 32)
+        image = image.convertToFormat(QImage::Format_RGB32);
     PaintShape(image, shape, FitOf(target, source));
 }
 

@@ -17,6 +17,7 @@
 // p2, a circle about p1 through p2, a circle or arc through p1, p2 and p3, an ellipse
 // about p1 with axis ends p2 and p3, a Hermite curve from p1 to p3 with tangents p2 and
 // p4 (scaled by 20,000, times a third of the chord).
+// An image of another depth is made a 32-bit one first.
 void PaintPlainShape(QImage& image, const CShape& shape, CRect target, CRect source);
 template <class Shapes> void PaintPlainShapes(QImage& image, const Shapes& shapes, CRect target, CRect source)
 {
