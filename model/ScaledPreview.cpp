@@ -98,29 +98,46 @@ struct CScaledFigure
     }
 };
 
+// An arc through p1, p2 and p3 as both pictures draw it: its centre, radius and the
+// angles it runs between (a1 < a3, after its direction is made the drawing's). False
+// when the points are on one line or the centre is one of them: the arc is then drawn
+// as the path through the three points.
+struct CArcSpan
+{
+    CPoint centre;
+    UINT radius = 0;
+    double a1 = 0.0, a3 = 0.0;
+};
+bool ArcSpan(const CShape& shape, CArcSpan& arc)
+{
+    CPoint p1 = shape.p1, p2 = shape.p2, p3 = shape.p3;
+    if (CalcCircleFrom3Points(p1, p2, p3, &arc.centre, &arc.radius) == kCircleCollinear || arc.centre == p1 ||
+        arc.centre == p2 || arc.centre == p3)
+        return false;
+    NormalizeArcDirection(arc.centre, &p1, &p2, &p3);
+    arc.a1 = ReduceAngle(CalcLineAngle(arc.centre.x, arc.centre.y, p1.x, p1.y));
+    arc.a3 = ReduceAngle(CalcLineAngle(arc.centre.x, arc.centre.y, p3.x, p3.y));
+    if (arc.a1 >= arc.a3)
+        arc.a3 += kTwoPi;
+    return true;
+}
+
 void ArcFigure(const CShape& shape, CRect target, CRect source, CScaledFigure& figure)
 {
     figure.Start(CScaledFigure::kPath);
-    CPoint p1 = shape.p1, p2 = shape.p2, p3 = shape.p3;
-    CPoint centre;
-    UINT radius = 0;
-    if (CalcCircleFrom3Points(p1, p2, p3, &centre, &radius) == kCircleCollinear || centre == p1 ||
-        centre == p2 || centre == p3) {
-        figure.points = {Map(p1, target, source), Map(p2, target, source), Map(p3, target, source)};
+    CArcSpan arc;
+    if (!ArcSpan(shape, arc)) {
+        figure.points = {Map(shape.p1, target, source), Map(shape.p2, target, source),
+                         Map(shape.p3, target, source)};
         return;
     }
-    NormalizeArcDirection(centre, &p1, &p2, &p3);
-    const double a1 = ReduceAngle(CalcLineAngle(centre.x, centre.y, p1.x, p1.y));
-    double a3 = ReduceAngle(CalcLineAngle(centre.x, centre.y, p3.x, p3.y));
-    if (a1 >= a3)
-        a3 += kTwoPi;
-    const CPoint mappedCentre = Map(centre, target, source);
-    const double mappedRadius = double(radius) * GetPreviewScale(target, source);
-    figure.points.push_back(Polar(mappedCentre, mappedRadius, a1));
-    const int end = TruncToInt(a3 * 1000.0);
-    for (int k = TruncToInt(a1 * 1000.0) + kArcStepMilliradians; k < end; k += kArcStepMilliradians)
+    const CPoint mappedCentre = Map(arc.centre, target, source);
+    const double mappedRadius = double(arc.radius) * GetPreviewScale(target, source);
+    figure.points.push_back(Polar(mappedCentre, mappedRadius, arc.a1));
+    const int end = TruncToInt(arc.a3 * 1000.0);
+    for (int k = TruncToInt(arc.a1 * 1000.0) + kArcStepMilliradians; k < end; k += kArcStepMilliradians)
         figure.points.push_back(Polar(mappedCentre, mappedRadius, k / 1000.0));
-    figure.points.push_back(Polar(mappedCentre, mappedRadius, a3));
+    figure.points.push_back(Polar(mappedCentre, mappedRadius, arc.a3));
 }
 
 // The box of a circle about a centre through a rim point, both in source units: the
@@ -417,20 +434,12 @@ private:
 
     void Arc(const CShape& shape)
     {
-        CPoint p1 = shape.p1, p2 = shape.p2, p3 = shape.p3;
-        CPoint centre;
-        UINT radius = 0;
-        if (CalcCircleFrom3Points(p1, p2, p3, &centre, &radius) == kCircleCollinear || centre == p1 ||
-            centre == p2 || centre == p3) {
-            m_Path = {m_Map(p1), m_Map(p2), m_Map(p3)};
+        CArcSpan arc;
+        if (!ArcSpan(shape, arc)) {
+            m_Path = {m_Map(shape.p1), m_Map(shape.p2), m_Map(shape.p3)};
             return;
         }
-        NormalizeArcDirection(centre, &p1, &p2, &p3);
-        const double a1 = ReduceAngle(CalcLineAngle(centre.x, centre.y, p1.x, p1.y));
-        double a3 = ReduceAngle(CalcLineAngle(centre.x, centre.y, p3.x, p3.y));
-        if (a1 >= a3)
-            a3 += kTwoPi;
-        CircleArc(QPointF(centre.x, centre.y), double(radius), a1, a3 - a1);
+        CircleArc(QPointF(arc.centre.x, arc.centre.y), double(arc.radius), arc.a1, arc.a3 - arc.a1);
     }
 
     bool Ellipse(const CShape& shape)

@@ -87,10 +87,7 @@ struct Editor
         if (!doc.OnOpenDocument(path))
             return 0;
         view->OnInitialUpdate();
-        std::size_t points = 0;
-        for (const auto& outline : doc.m_Outlines)
-            points += outline->m_NeedlePoints.size();
-        return static_cast<double>(points);
+        return static_cast<double>(CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints);
     }
     static inline int argc = 1;
     static inline char name[] = "qv_open_memory_check";

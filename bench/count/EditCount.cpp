@@ -21,14 +21,6 @@ namespace {
 
 constexpr int kMoves = 20;
 
-std::size_t NeedlePoints(const CQV518KDoc& doc)
-{
-    std::size_t points = 0;
-    for (const auto& outline : doc.m_Outlines)
-        points += outline->m_NeedlePoints.size();
-    return points;
-}
-
 // Every outline moved by one view unit; uncounted, moved back and forth once before
 // and back after, so every move is made on the same design.
 bool CountMoveSelection(ViewRepaintScene& scene)
@@ -39,7 +31,8 @@ bool CountMoveSelection(ViewRepaintScene& scene)
         view.m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, static_cast<WORD>(i));
     const auto move = [&](int by) { return view.m_DataEditor.MoveSelection(true, false, 0, 0, by, by); };
     return move(1) && move(-1) &&
-           count::Section("move-selection", "needle point", 24.0, NeedlePoints(scene.doc),
+           count::Section("move-selection", "needle point", 24.0,
+                          CQV518KDoc::CountOutlines(scene.doc.m_Outlines).needlePoints,
                           [&] { return move(1); }) &&
            move(-1);
 }
@@ -116,7 +109,7 @@ bool CountCommitRectangle(ViewRepaintScene& scene)
     view.m_ToolState.m_ShapeKind = CToolState::kShapeRectangle;
     view.m_OpenOutline = false;
     const std::size_t outlines = doc.m_Outlines.size();
-    const std::size_t points = NeedlePoints(doc);
+    const std::size_t points = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
     const auto commit = [&] {
         CPunchPointArray rectangle{CPunchPoint(-2000, -2000, PP_START), CPunchPoint(2000, -2000, PP_LINE),
                                    CPunchPoint(2000, 1000, PP_LINE), CPunchPoint(-2000, 1000, PP_LINE),

@@ -53,14 +53,6 @@ template <typename Bytes> bool WriteFile(const QString& path, const Bytes& bytes
            file.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
 }
 
-std::size_t NeedlePoints(const CQV518KDoc& doc)
-{
-    std::size_t points = 0;
-    for (const auto& outline : doc.m_Outlines)
-        points += outline->m_NeedlePoints.size();
-    return points;
-}
-
 // A design's window as the editor makes it before reading the file into it.
 struct Window
 {
@@ -89,7 +81,7 @@ bool CountOpen(const char* label, double figure, const QString& path, std::uniqu
     window = std::make_unique<Window>();
     CQV518KDoc& doc = window->doc;
     return count::Section(
-        label, "needle point", figure, [&] { return NeedlePoints(doc); },
+        label, "needle point", figure, [&] { return CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints; },
         [&] {
             if (!doc.OnOpenDocument(path))
                 return false;
@@ -130,7 +122,7 @@ int main(int argc, char** argv)
     ok = CountOpen("open-dst", 820, dst, window) && ok;
     ok = CountOpen("open-emb", 444, emb, window) && ok;
     CQV518KDoc& doc = window->doc;
-    const std::size_t points = NeedlePoints(doc);
+    const std::size_t points = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
     ok = count::Section("write-emb", "needle point", 169, points,
                         [&] { return doc.WriteEmbFile(saved) == 0; }) &&
          ok;

@@ -209,9 +209,9 @@ std::string SweepDrawing()
         at(&x, &y);
         Pair(text, 0, "CIRCLE");
         Pair(text, 8, "0");
-        Pair(text, 10, Num(x));
-        Pair(text, 20, Num(y));
-        Pair(text, 40, Num(r));
+        Pair(text, 10, dxfbench::Number(x));
+        Pair(text, 20, dxfbench::Number(y));
+        Pair(text, 40, dxfbench::Number(r));
     }
     const double angles[][2] = {{0, 270}, {10, 20}, {350, 10}, {90, 89}, {200, 15}, {0, 180}, {33.3, 301.7}};
     for (const double r : {0.5, 3.0, 40.0, 70.0}) {
@@ -219,11 +219,11 @@ std::string SweepDrawing()
             at(&x, &y);
             Pair(text, 0, "ARC");
             Pair(text, 8, "0");
-            Pair(text, 10, Num(x));
-            Pair(text, 20, Num(y));
-            Pair(text, 40, Num(r));
-            Pair(text, 50, Num(a[0]));
-            Pair(text, 51, Num(a[1]));
+            Pair(text, 10, dxfbench::Number(x));
+            Pair(text, 20, dxfbench::Number(y));
+            Pair(text, 40, dxfbench::Number(r));
+            Pair(text, 50, dxfbench::Number(a[0]));
+            Pair(text, 51, dxfbench::Number(a[1]));
         }
     }
     // Closed two-vertex polylines (round holes and lens shapes) and open ones.
@@ -238,12 +238,12 @@ std::string SweepDrawing()
                 Pair(text, 8, "0");
                 Pair(text, 90, "2");
                 Pair(text, 70, closed ? "1" : "0");
-                Pair(text, 10, Num(x - dx));
-                Pair(text, 20, Num(y - dy));
-                Pair(text, 42, Num(b[0]));
-                Pair(text, 10, Num(x + dx));
-                Pair(text, 20, Num(y + dy));
-                Pair(text, 42, Num(b[1]));
+                Pair(text, 10, dxfbench::Number(x - dx));
+                Pair(text, 20, dxfbench::Number(y - dy));
+                Pair(text, 42, dxfbench::Number(b[0]));
+                Pair(text, 10, dxfbench::Number(x + dx));
+                Pair(text, 20, dxfbench::Number(y + dy));
+                Pair(text, 42, dxfbench::Number(b[1]));
             }
         }
     }
@@ -255,9 +255,9 @@ std::string SweepDrawing()
         Pair(text, 70, closed ? "1" : "0");
         const double v[][3] = {{-50, -40, 0.4}, {30, -45, -0.8}, {55, 20, 0}, {-20, 50, 0.25}};
         for (const auto& p : v) {
-            Pair(text, 10, Num(x + p[0]));
-            Pair(text, 20, Num(y + p[1]));
-            Pair(text, 42, Num(p[2]));
+            Pair(text, 10, dxfbench::Number(x + p[0]));
+            Pair(text, 20, dxfbench::Number(y + p[1]));
+            Pair(text, 42, dxfbench::Number(p[2]));
         }
     }
     const double majors[][2] = {{40, 0}, {30, 30}, {0, -12}, {3, 1}, {-60, 5}};
@@ -268,13 +268,13 @@ std::string SweepDrawing()
                 at(&x, &y);
                 Pair(text, 0, "ELLIPSE");
                 Pair(text, 8, "0");
-                Pair(text, 10, Num(x));
-                Pair(text, 20, Num(y));
-                Pair(text, 11, Num(m[0]));
-                Pair(text, 21, Num(m[1]));
-                Pair(text, 40, Num(ratio));
-                Pair(text, 41, Num(t[0]));
-                Pair(text, 42, Num(t[1]));
+                Pair(text, 10, dxfbench::Number(x));
+                Pair(text, 20, dxfbench::Number(y));
+                Pair(text, 11, dxfbench::Number(m[0]));
+                Pair(text, 21, dxfbench::Number(m[1]));
+                Pair(text, 40, dxfbench::Number(ratio));
+                Pair(text, 41, dxfbench::Number(t[0]));
+                Pair(text, 42, dxfbench::Number(t[1]));
             }
         }
     }

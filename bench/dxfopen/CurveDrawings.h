@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DxfDrawingWriter.h"
 #include "document/QV518KDoc.h"
 #include "document/formats/Dxf.h"
 #include "model/Outline.h"
@@ -10,7 +11,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,13 +42,6 @@ inline constexpr KindInfo kKinds[] = {
     {Kind::Circle, "circles", 15000}, {Kind::Line, "lines", 19801},       {Kind::Bulge, "bulges", 15748},
     {Kind::Arc, "arcs", 20833},       {Kind::Ellipse, "ellipses", 20408},
 };
-
-inline std::string Num(double v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", v);
-    return text;
-}
 
 inline void Pair(std::string& text, int code, const std::string& value)
 {
@@ -82,17 +75,17 @@ inline std::string Drawing(Kind kind, int count)
         case Kind::Circle:
             Pair(text, 0, "CIRCLE");
             Pair(text, 8, "0");
-            Pair(text, 10, Num(x));
-            Pair(text, 20, Num(y));
+            Pair(text, 10, dxfbench::Number(x));
+            Pair(text, 20, dxfbench::Number(y));
             Pair(text, 40, "40");
             break;
         case Kind::Line:
             Pair(text, 0, "LINE");
             Pair(text, 8, "0");
-            Pair(text, 10, Num(x));
-            Pair(text, 20, Num(y));
-            Pair(text, 11, Num(x + 200.0));
-            Pair(text, 21, Num(y));
+            Pair(text, 10, dxfbench::Number(x));
+            Pair(text, 20, dxfbench::Number(y));
+            Pair(text, 11, dxfbench::Number(x + 200.0));
+            Pair(text, 21, dxfbench::Number(y));
             break;
         case Kind::Bulge:
             // Two half circles: a bulge of 1 on each vertex.
@@ -100,18 +93,18 @@ inline std::string Drawing(Kind kind, int count)
             Pair(text, 8, "0");
             Pair(text, 90, "2");
             Pair(text, 70, "1");
-            Pair(text, 10, Num(x - 40.0));
-            Pair(text, 20, Num(y));
+            Pair(text, 10, dxfbench::Number(x - 40.0));
+            Pair(text, 20, dxfbench::Number(y));
             Pair(text, 42, "1");
-            Pair(text, 10, Num(x + 40.0));
-            Pair(text, 20, Num(y));
+            Pair(text, 10, dxfbench::Number(x + 40.0));
+            Pair(text, 20, dxfbench::Number(y));
             Pair(text, 42, "1");
             break;
         case Kind::Arc:
             Pair(text, 0, "ARC");
             Pair(text, 8, "0");
-            Pair(text, 10, Num(x));
-            Pair(text, 20, Num(y));
+            Pair(text, 10, dxfbench::Number(x));
+            Pair(text, 20, dxfbench::Number(y));
             Pair(text, 40, "40");
             Pair(text, 50, "0");
             Pair(text, 51, "270");
@@ -119,8 +112,8 @@ inline std::string Drawing(Kind kind, int count)
         case Kind::Ellipse:
             Pair(text, 0, "ELLIPSE");
             Pair(text, 8, "0");
-            Pair(text, 10, Num(x));
-            Pair(text, 20, Num(y));
+            Pair(text, 10, dxfbench::Number(x));
+            Pair(text, 20, dxfbench::Number(y));
             Pair(text, 11, "40");
             Pair(text, 21, "0");
             Pair(text, 40, "0.5");

@@ -1,6 +1,7 @@
 // The marks of the Open dialog's thumbnail and of the layer choice say what the open
 // will do: a drawing the open refuses as more than a design holds is crossed out in
 // both, and one it opens is not, in millimetres and in inches alike.
+#include "DxfTestDrawings.h"
 #include "document/DxfImportDialogs.h"
 #include "document/OpenDialog.h"
 #include "document/QV518KDoc.h"
@@ -28,6 +29,8 @@
 #include <utility>
 
 namespace drawingmarks {
+
+using namespace dxfdrawings;
 
 // n circles of the radius about one centre, in drawing units.
 QString WriteCircles(const QTemporaryDir& dir, const QString& name, int n, double radius)
@@ -57,37 +60,6 @@ std::optional<std::size_t> Open(const QString& path)
     if (!opened)
         return std::nullopt;
     return CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
-}
-
-// The drawing's text: a millimetre drawing of the entities.
-QString WriteEntities(const QTemporaryDir& dir, const QString& name, const QByteArray& entities)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
-               "0\nENDSEC\n0\nEOF\n");
-    return path;
-}
-
-QByteArray LineEntity(double x1, double y1, double x2, double y2)
-{
-    const auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
-    return "0\nLINE\n8\n0\n10\n" + n(x1) + "\n20\n" + n(y1) + "\n11\n" + n(x2) + "\n21\n" + n(y2) + "\n";
-}
-
-// `rows` rows of `perRow` lines of `length` mm end to end, centred on the origin and
-// `gap` mm apart, each row drawn from its left end.
-QByteArray LinesInRows(int rows, int perRow, double length, double gap)
-{
-    QByteArray text;
-    const double left = -length * perRow / 2.0;
-    for (int r = 0; r < rows; ++r) {
-        const double y = (r - (rows - 1) / 2.0) * gap;
-        for (int i = 0; i < perRow; ++i)
-            text += LineEntity(left + length * i, y, left + length * (i + 1), y);
-    }
-    return text;
 }
 
 // Opens the drawing into a new design as the editor does, layer "0" chosen and its paths
@@ -244,12 +216,10 @@ TEST(DrawingMarks, JoinedDrawingsAreMarkedAsTheirJoinedOpenTakesThem)
     using namespace drawingmarks;
     PlatformSandbox sandbox;
     QTemporaryDir dir;
-    const QByteArray full = LinesInRows(9950, 2, 200.0, 0.04);
-    const QString pairs = WriteEntities(dir, QStringLiteral("pairs.dxf"), LinesInRows(9901, 2, 200.0, 0.04));
-    const QString past =
-        WriteEntities(dir, QStringLiteral("past.dxf"), full + LineEntity(-50, 0.02, 50, 0.02));
-    const QString limit =
-        WriteEntities(dir, QStringLiteral("limit.dxf"), full + LineEntity(-49, 0.02, 49, 0.02));
+    const QByteArray full = RowsOfLines(9950, 2, 200.0, 0.04);
+    const QString pairs = WriteDrawing(dir, QStringLiteral("pairs"), RowsOfLines(9901, 2, 200.0, 0.04));
+    const QString past = WriteDrawing(dir, QStringLiteral("past"), full + Line(-50, 0.02, 50, 0.02));
+    const QString limit = WriteDrawing(dir, QStringLiteral("limit"), full + Line(-49, 0.02, 49, 0.02));
     struct Case
     {
         const char* name;
@@ -296,7 +266,7 @@ TEST(DrawingMarks, TheJoinedCountEndsAtTheListingsStop)
     using namespace drawingmarks;
     PlatformSandbox sandbox;
     QTemporaryDir dir;
-    const QString pairs = WriteEntities(dir, QStringLiteral("pairs.dxf"), LinesInRows(9901, 2, 200.0, 0.04));
+    const QString pairs = WriteDrawing(dir, QStringLiteral("pairs"), RowsOfLines(9901, 2, 200.0, 0.04));
     CDxfOpenSettings settings = CEmbFileDialog::NewDesignDxfSettings();
     settings.connect = true;
     constexpr std::size_t kAt = 100'000;

@@ -3,6 +3,7 @@
 // Each is written by tests/support/hostile_dxf.py and opened, imported or previewed in
 // a child process whose private memory may grow by a bound only, so a runaway ends the
 // child, not the test program; the child reports what it saw and the parent checks it.
+#include "DxfTestDrawings.h"
 #include "document/DocumentFiles.h"
 #include "document/DocumentStrings.h"
 #include "document/DxfImportDialogs.h"
@@ -41,6 +42,8 @@
 #include <vector>
 
 namespace designbudget {
+
+using namespace dxfdrawings;
 
 // Writes one of the script's drawings into the folder.
 QString MakeDrawing(const QTemporaryDir& dir, const QString& kind, int count = 0)
@@ -166,16 +169,19 @@ int PreviewAndTell(const QString& path)
     return a && b ? kRefused : !a && !b ? kOpened : kOther;
 }
 
-// Clicks OK in the layer dialog once it is the modal box; gives up after two minutes of
-// looks, far past any loaded machine's wait (the watchdog then closes the dialog and
-// fails the test).
-void AcceptLayerDialog()
+// Clicks OK in the layer dialog once it is the modal box, given `connect` with "Outlines
+// are connected automatically" checked first; gives up after two minutes of looks, far
+// past any loaded machine's wait (the watchdog then closes the dialog and fails the test).
+void AcceptLayerDialog(bool connect = false)
 {
     auto* timer = new QTimer;
     auto* tries = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries] {
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, connect] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog != nullptr && dialog->objectName() == QString::number(CLayerSelDlg::IDD)) {
+            if (connect)
+                dialog->findChild<QCheckBox*>(QString::number(CLayerSelDlg::IDC_CONNECT_AUTO))
+                    ->setChecked(true);
             dialog->findChild<QPushButton*>(QString::number(IDOK))->click();
         } else if (++*tries < 12000) {
             return;
@@ -258,57 +264,6 @@ TEST(DxfDesignBudget, PreviewsOfTheHostileDrawingsAreBoundedAndCrossedOutOverThe
 
 namespace designbudget {
 
-// DXF text of the entities a drawing is made of, in millimetres.
-QByteArray Num(double v)
-{
-    return QByteArray::number(v, 'g', 12);
-}
-QByteArray Line(double x1, double y1, double x2, double y2)
-{
-    return "0\nLINE\n8\n0\n10\n" + Num(x1) + "\n20\n" + Num(y1) + "\n11\n" + Num(x2) + "\n21\n" + Num(y2) +
-           "\n";
-}
-QByteArray Circle(double x, double y, double r)
-{
-    return "0\nCIRCLE\n8\n0\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n40\n" + Num(r) + "\n";
-}
-QByteArray Arc(double x, double y, double r, double from, double to)
-{
-    return "0\nARC\n8\n0\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n40\n" + Num(r) + "\n50\n" + Num(from) +
-           "\n51\n" + Num(to) + "\n";
-}
-QByteArray Ellipse(double x, double y, double major, double ratio)
-{
-    return "0\nELLIPSE\n8\n0\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n11\n" + Num(major) + "\n21\n0\n40\n" +
-           Num(ratio) + "\n41\n0\n42\n6.283185\n";
-}
-// A closed LWPOLYLINE through the vertices (x, y, bulge).
-QByteArray ClosedPolyline(const std::vector<std::array<double, 3>>& vertices)
-{
-    QByteArray text = "0\nLWPOLYLINE\n8\n0\n90\n" + QByteArray::number(vertices.size()) + "\n70\n1\n";
-    for (const auto& v : vertices) {
-        text += "10\n" + Num(v[0]) + "\n20\n" + Num(v[1]) + "\n";
-        if (v[2] != 0.0)
-            text += "42\n" + Num(v[2]) + "\n";
-    }
-    return text;
-}
-// A round hole as CAD programs write it: two vertices a diameter apart, each bulge 1.
-QByteArray Hole(double x, double y, double r)
-{
-    return ClosedPolyline({{x - r, y, 1.0}, {x + r, y, 1.0}});
-}
-// A curve-fitted POLYLINE: its flagged vertices make a curve.
-QByteArray CurvePolyline(double x, double y)
-{
-    QByteArray text = "0\nPOLYLINE\n8\n0\n66\n1\n70\n2\n";
-    const double points[][3] = {{0, 0, 0}, {10, 20, 1}, {20, 0, 0}, {30, 20, 1}, {40, 0, 0}};
-    for (const auto& p : points)
-        text += "0\nVERTEX\n8\n0\n10\n" + Num(x + p[0]) + "\n20\n" + Num(y + p[1]) + "\n70\n" +
-                QByteArray::number(static_cast<int>(p[2])) + "\n";
-    return text + "0\nSEQEND\n8\n0\n";
-}
-
 // Polyline circles of radius 95 mm, each through the origin: 10,000 make a design of
 // 2,000,029 needle points, past the limit only as its stitches are made.
 QByteArray CirclesThroughTheOrigin(int count)
@@ -320,16 +275,6 @@ QByteArray CirclesThroughTheOrigin(int count)
         through += ClosedPolyline({{0.0, 0.0, 1.0}, {2.0 * cx, 2.0 * cy, 1.0}});
     }
     return through;
-}
-
-QString WriteDrawing(const QTemporaryDir& dir, const QString& name, const QByteArray& entities)
-{
-    const QString path = dir.filePath(name + QStringLiteral(".dxf"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
-               "0\nENDSEC\n0\nEOF\n");
-    return path;
 }
 
 // The design the thumbnail and the layer choice count for the drawing: its shapes as
@@ -860,20 +805,6 @@ TEST(DxfDesignBudget, TheLayerChoicePaintsAtOnceAndMarksTheLayerWhenItsCountEnds
 
 namespace designbudget {
 
-// `rows` rows of `perRow` lines of `length` mm end to end, centred on the origin (so the
-// open moves none of them) and `gap` mm apart, each row sewn from its left end.
-QByteArray RowsOfLines(int rows, int perRow, double length, double gap)
-{
-    QByteArray text;
-    const double left = -length * perRow / 2.0;
-    for (int r = 0; r < rows; ++r) {
-        const double y = (r - (rows - 1) / 2.0) * gap;
-        for (int i = 0; i < perRow; ++i)
-            text += Line(left + length * i, y, left + length * (i + 1), y);
-    }
-    return text;
-}
-
 // Opens the drawing with "Outlines are connected automatically" as chosen: its status,
 // and what the design holds after it.
 short OpenJoined(const QString& path, bool connect, CDesignCount* made)
@@ -885,27 +816,6 @@ short OpenJoined(const QString& path, bool connect, CDesignCount* made)
     GetAppServices().m_DxfConnect = false;
     *made = CQV518KDoc::CountOutlines(doc.m_Outlines);
     return status;
-}
-
-// Checks "Outlines are connected automatically" in the layer choice once it is the
-// modal box, then clicks OK (as AcceptLayerDialog gives up, so does this).
-void AcceptLayerDialogJoined()
-{
-    auto* timer = new QTimer;
-    auto* tries = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr && dialog->objectName() == QString::number(CLayerSelDlg::IDD)) {
-            dialog->findChild<QCheckBox*>(QString::number(CLayerSelDlg::IDC_CONNECT_AUTO))->setChecked(true);
-            dialog->findChild<QPushButton*>(QString::number(IDOK))->click();
-        } else if (++*tries < 12000) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        delete tries;
-    });
-    timer->start(10);
 }
 
 } // namespace designbudget
@@ -968,7 +878,7 @@ TEST(DxfDesignBudget, JoinedDrawingsAreCountedAsTheJoinLeavesThem)
             doc.m_Outlines.push_back(std::make_unique<COutline>());
         const std::size_t held = doc.m_Outlines.size();
         COutlineArray waiting;
-        designbudget::AcceptLayerDialogJoined();
+        designbudget::AcceptLayerDialog(true);
         const short status = doc.ImportDxf(rows, waiting);
         EXPECT_EQ(doc.m_Outlines.size(), held);
         if (fits) {
