@@ -34,7 +34,7 @@ short ImportIf2WithRoom(const QString& path, double documentScale, CNeedlePointA
 // What is left of a design holding `held` for the needle points of a file.
 std::size_t RoomForPoints(CDesignCount held)
 {
-    return held.needlePoints < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held.needlePoints : 0;
+    return NeedlePointRoom(held.needlePoints);
 }
 
 // Opens a stitch-only design (DST, IF2) as the document: the file's scale becomes the

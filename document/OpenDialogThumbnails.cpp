@@ -69,7 +69,7 @@ bool CEmbFileDialog::DrawEmbDesign(CDC& dc, const QString& path, const std::atom
 {
     // Read apart from any document, as the open reads it into a new design with the
     // stored stitches: the reading asks nothing, shows nothing and touches no setting,
-    // machine or process-wide table, so it runs on the dialog's thread. Only a clean
+    // machine or process-wide table, so it may run on the dialog's thumbnail thread. Only a clean
     // read is drawn. A want of memory for the design leaves the stored picture.
     try {
         const std::optional<platform::FileBytes> bytes =

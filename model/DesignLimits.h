@@ -19,6 +19,12 @@ struct CDesignCount
     std::size_t needlePoints = 0;
 };
 
+// The needle points a design holding `held` has room for (none at or past the limit).
+inline std::size_t NeedlePointRoom(std::size_t held)
+{
+    return held < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held : 0;
+}
+
 // Whether a design holding `held` can take `added` as well (counts saturate, never wrap).
 inline bool FitsOneDesign(CDesignCount held, CDesignCount added)
 {

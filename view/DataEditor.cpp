@@ -112,7 +112,7 @@ bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices
     std::size_t others = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
     for (const std::size_t i : indices)
         others -= std::min(others, doc.m_Outlines[i]->m_NeedlePoints.size());
-    std::size_t room = others > kMaxDesignNeedlePoints ? 0 : kMaxDesignNeedlePoints - others;
+    std::size_t room = NeedlePointRoom(others);
     std::vector<COutline> made;
     made.reserve(indices.size());
     bool failed = false;

@@ -147,8 +147,7 @@ bool CDataEditor::ChangeDataType()
     // may hold only so many, and when the change would pass them every outline goes back
     // to what it was (kept before its first change) and the refusal is told once.
     const CDesignCount held = CQV518KDoc::CountOutlines(doc.m_Outlines);
-    std::size_t room =
-        held.needlePoints < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held.needlePoints : 0;
+    std::size_t room = NeedlePointRoom(held.needlePoints);
     std::vector<std::pair<WORD, COutline>> before;
     for (const CSelectObject& entry : selection) {
         if (entry.m_nKind != CSelectObject::kNeedlePoints || !entry.m_pIndices ||
@@ -259,7 +258,7 @@ bool CDataEditor::DividePoint()
         if (result >= 0) {
             std::size_t held = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
             held -= std::min(held, outline.m_NeedlePoints.size());
-            std::size_t room = held < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held : 0;
+            std::size_t room = NeedlePointRoom(held);
             COutline piece;
             if (result == 1)
                 piece = MakePiece(head, std::move(tail));
@@ -352,7 +351,7 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
             held -= std::min(held, b.m_NeedlePoints.size());
             if (moving != outline)
                 held -= std::min(held, a.m_NeedlePoints.size());
-            const std::size_t room = held < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held : 0;
+            const std::size_t room = NeedlePointRoom(held);
             const short status = joined.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
             if (status == kGenerateTooMany) {
                 CQV518KDoc::TellCommandDesignTooLarge();
@@ -566,7 +565,7 @@ void CDataEditor::SetStartPointAt(int x, int y)
     // it the outline stays as it was (told once).
     std::size_t held = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
     held -= std::min(held, outline.m_NeedlePoints.size());
-    const std::size_t room = held < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held : 0;
+    const std::size_t room = NeedlePointRoom(held);
     const short status = outline.RegenerateFromPoint(x, y, doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
     if (status == kGenerateTooMany) {
         CQV518KDoc::TellCommandDesignTooLarge();
@@ -739,7 +738,7 @@ void CDataEditor::GenerateByStitchNumber(int first, int second, int count)
     parts.maxPitch = doc.m_MaxPitch;
     parts.minPitch = doc.m_MinPitch;
     parts.scale = doc.m_Scale;
-    parts.room = held.needlePoints < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held.needlePoints : 0;
+    parts.room = NeedlePointRoom(held.needlePoints);
     {
         CNeedlePointArray stitches = std::move(doc.m_Outlines[index]->m_NeedlePoints);
         parts.outline = *doc.m_Outlines[index];

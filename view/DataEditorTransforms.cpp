@@ -463,7 +463,7 @@ bool CDataEditor::ResizeSelectionWithPitch(double pitch, double sx, double sy)
     std::size_t others = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
     for (const std::size_t i : indices)
         others -= std::min(others, doc.m_Outlines[i]->m_NeedlePoints.size());
-    std::size_t room = others > kMaxDesignNeedlePoints ? 0 : kMaxDesignNeedlePoints - others;
+    std::size_t room = NeedlePointRoom(others);
     std::vector<std::pair<std::size_t, COutline>> made;
     for (const std::size_t i : indices) {
         COutline outline = *doc.m_Outlines[i];

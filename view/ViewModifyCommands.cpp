@@ -375,7 +375,7 @@ void CQV518KView::OnModifyOffset()
         // at its adjusted pitch, within it: its trials are held to what one design may hold,
         // the copy it ends with to the room (below).
         const std::size_t used = held.needlePoints + copied.needlePoints;
-        const std::size_t room = used < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - used : 0;
+        const std::size_t room = NeedlePointRoom(used);
         const std::size_t budget = adjust ? kMaxDesignNeedlePoints : room;
         for (int adjustments = 0;;) {
             if (copy.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, budget) ==

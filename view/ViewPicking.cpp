@@ -605,7 +605,7 @@ void CQV518KView::TrackStartEndPoint()
     {
         std::size_t held = CQV518KDoc::CountOutlines(m_Document.m_Outlines).needlePoints;
         held -= std::min(held, outline.m_NeedlePoints.size());
-        const std::size_t room = held < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held : 0;
+        const std::size_t room = NeedlePointRoom(held);
         m_DrawTemplate = outline;
         if (m_DrawTemplate.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale,
                                             room) == kGenerateTooMany) {

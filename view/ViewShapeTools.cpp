@@ -433,8 +433,7 @@ bool CQV518KView::CommitShapePoints(CPunchPointArray& points)
     if (!m_PreviewOnly && !CQV518KDoc::CheckCommandDesign(held, CDesignCount{1, 0}))
         return refuse();
     if (m_AutoGenerate) {
-        const std::size_t room =
-            held.needlePoints < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held.needlePoints : 0;
+        const std::size_t room = NeedlePointRoom(held.needlePoints);
         const short status =
             t.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale, room);
         if (status == kGenerateTooMany) {

@@ -709,7 +709,7 @@ bool CInputOutlineDlg::BuildEllipse()
         // Its stitches are made within the needle points the design has left.
         const CQV518KDoc& doc = m_pView->Document();
         const std::size_t held = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
-        const std::size_t room = held < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held : 0;
+        const std::size_t room = NeedlePointRoom(held);
         if (preview.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room) == kGenerateTooMany) {
             CQV518KDoc::TellCommandDesignTooLarge();
             ResetTemplatePoints();
