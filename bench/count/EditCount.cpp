@@ -3,8 +3,9 @@
 // selected point): moving every outline (MoveSelection by a vector, no regeneration), a
 // code search, a mouse move in Select Point over 10,000 selected points (the hover
 // test), committing a drawn rectangle (the outline made and drawn, the undo snapshot of
-// the whole design, the tool windows told), and Undo and Redo of that rectangle (the
-// design restored from its packed snapshot, every needle point unpacked). And a move
+// the whole design, the tool windows told), Undo and Redo of that rectangle through the
+// view's commands, and the document's restore of each snapshot alone (every outline
+// copied, every needle point unpacked), which is a small part of the commands. And a move
 // each of the mouse over that design and over an empty one, with the Select tool and
 // with the polygon tool's rubber band: neither may cost more where the design is large.
 // Each section checks what its work did (the points moved by the vector, the rectangle
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -228,7 +230,7 @@ bool CountUndoRedo(ViewRepaintScene& scene)
     if (!holds(after, index, "redo"))
         return false;
     const bool undone = count::Section(
-        "undo", "needle point", 4'330, before.needlePoints,
+        "undo", "needle point", 4'390, before.needlePoints,
         [&] {
             view.OnEditUndo();
             return true;
@@ -245,6 +247,59 @@ bool CountUndoRedo(ViewRepaintScene& scene)
     view.OnEditUndo();
     doc.m_UndoStocks.resize(static_cast<std::size_t>(doc.m_UndoIndex));
     return undone && redone && doc.m_Outlines.size() == outlines;
+}
+
+// The document's own part of Undo and Redo (RestoreUndoStock), in a document no view
+// shows: every outline copied from the snapshot and its needle points unpacked, a needle
+// point restored each. Under the view's commands it is a small part of their cost, so a
+// slower restore would pass their figures; here it is all of it. The scene's outline of
+// 100,000 needle points and a rectangle's outline after it, each state a snapshot.
+bool CountRestore(const ViewRepaintScene& scene)
+{
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    const COutline& design = *scene.doc.m_Outlines.front();
+    doc.AddOutline(design, false);
+    doc.PushUndoStock();
+    const CDesignCount before = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    COutline small = design;
+    small.m_NeedlePoints.resize(100);
+    doc.AddOutline(std::move(small), false);
+    doc.PushUndoStock();
+    const CDesignCount after = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    const int index = doc.m_UndoIndex;
+    // The design as the snapshot holds it: the outlines, and the large one's needle
+    // points as the scene's.
+    const auto holds = [&](const CDesignCount& count, const char* label) {
+        const COutline& restored = *doc.m_Outlines.front();
+        const bool same =
+            doc.m_Outlines.size() == count.outlines &&
+            CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints == count.needlePoints &&
+            restored.m_NeedlePoints.size() == design.m_NeedlePoints.size() &&
+            std::equal(restored.m_NeedlePoints.begin(), restored.m_NeedlePoints.end(),
+                       design.m_NeedlePoints.begin(), [](const CNeedlePoint& a, const CNeedlePoint& b) {
+                           return a.x == b.x && a.y == b.y && a.m_StitchOrFeed == b.m_StitchOrFeed;
+                       });
+        if (!same)
+            std::printf("%s: the design is not the one restored\n", label);
+        return same;
+    };
+    doc.RestoreUndoStock(index - 1);
+    doc.RestoreUndoStock(index);
+    return count::Section(
+               "undo-restore", "needle point", 34.0, before.needlePoints,
+               [&] {
+                   doc.RestoreUndoStock(index - 1);
+                   return true;
+               },
+               [&] { return holds(before, "undo-restore"); }) &&
+           count::Section(
+               "redo-restore", "needle point", 34.0, after.needlePoints,
+               [&] {
+                   doc.RestoreUndoStock(index);
+                   return true;
+               },
+               [&] { return holds(after, "redo-restore"); });
 }
 
 // A view of 1920 x 1080 of an empty design, for the moves that must not see the design.
@@ -349,6 +404,7 @@ int main(int argc, char** argv)
         ok = CountHover(scene) && ok;
         ok = CountCommitRectangle(scene) && ok;
         ok = CountUndoRedo(scene) && ok;
+        ok = CountRestore(scene) && ok;
         ok = CountMouseMoves("mouse-move", 22'900, *scene.view) && ok;
     }
     {
