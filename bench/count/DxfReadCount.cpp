@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,13 +25,22 @@ constexpr int kEntities = 20000;
 bool CountRead(const char* label, double figure, const QString& path)
 {
     CShapeList shapes;
-    return count::Section(label, "entity", figure, kEntities, [&] {
-        // A new design's scale is 0.025 millimetres a view unit, and the drawing's unit
-        // half of it; no layer or colour chosen means all of them.
-        double unit = 0.025 * 0.5;
-        return CDXF::ReadShapes(path, QStringList(), std::vector<DWORD>(), true, true, &unit, shapes) >= 0 &&
-               !shapes.empty();
-    });
+    return count::Section(
+        label, "entity", figure, kEntities,
+        [&] {
+            // A new design's scale is 0.025 millimetres a view unit, and the drawing's unit
+            // half of it; no layer or colour chosen means all of them.
+            double unit = 0.025 * 0.5;
+            return CDXF::ReadShapes(path, QStringList(), std::vector<DWORD>(), true, true, &unit, shapes) >=
+                   0;
+        },
+        [&] {
+            // Every entity one shape at least (a polyline one a segment).
+            const auto made = static_cast<std::size_t>(std::distance(shapes.begin(), shapes.end()));
+            if (made < static_cast<std::size_t>(kEntities))
+                std::printf("%s: %zu shapes read of %d entities\n", label, made, kEntities);
+            return made >= static_cast<std::size_t>(kEntities);
+        });
 }
 
 } // namespace

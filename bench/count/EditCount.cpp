@@ -3,19 +3,27 @@
 // selected point): moving every outline (MoveSelection by a vector, no regeneration), a
 // code search, a mouse move in Select Point over 10,000 selected points (the hover
 // test), committing a drawn rectangle (the outline made and drawn, the undo snapshot of
-// the whole design, the tool windows told). And a move each of the mouse over that design
-// and over an empty one, with the Select tool and with the polygon tool's rubber band:
-// neither may cost more where the design is large.
+// the whole design, the tool windows told), Undo and Redo of that rectangle through the
+// view's commands, and the document's restore of each snapshot alone (every outline
+// copied, every needle point unpacked), which is a small part of the commands. And a move
+// each of the mouse over that design and over an empty one, with the Select tool and
+// with the polygon tool's rubber band: neither may cost more where the design is large.
+// Each section checks what its work did (the points moved by the vector, the rectangle
+// made, gone and back, the rulers told of every move), so work that does nothing fails.
 #include "count/Count.h"
+#include "model/PlaneGeometry.h"
 #include "platform/DC.h"
 #include "platform/FileAccess.h"
+#include "view/RulerUpdate.h"
 #include "view/ToolState.h"
 #include "view/ViewRepaintScene.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,10 +38,40 @@ bool CountMoveSelection(ViewRepaintScene& scene)
     for (std::size_t i = 0; i < scene.doc.m_Outlines.size(); ++i)
         view.m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, static_cast<WORD>(i));
     const auto move = [&](int by) { return view.m_DataEditor.MoveSelection(true, false, 0, 0, by, by); };
-    return move(1) && move(-1) &&
-           count::Section("move-selection", "needle point", 24.0,
-                          CQV518KDoc::CountOutlines(scene.doc.m_Outlines).needlePoints,
-                          [&] { return move(1); }) &&
+    // The first and last needle point of every outline, which the move must carry by the
+    // vector (one view unit each way, in model units).
+    const auto ends = [&] {
+        std::vector<CPoint> points;
+        for (const auto& outline : scene.doc.m_Outlines) {
+            const CNeedlePointArray& needles = outline->m_NeedlePoints;
+            if (!needles.empty()) {
+                points.emplace_back(needles.front().x, needles.front().y);
+                points.emplace_back(needles.back().x, needles.back().y);
+            }
+        }
+        return points;
+    };
+    if (!move(1) || !move(-1))
+        return false;
+    const std::vector<CPoint> before = ends();
+    const auto moved = [&] {
+        const std::vector<CPoint> after = ends();
+        CPoint by(1, 1);
+        ViewToModel(&by);
+        CPoint origin(0, 0);
+        ViewToModel(&origin);
+        const CPoint offset(by.x - origin.x, by.y - origin.y);
+        bool all = !after.empty() && after.size() == before.size() && (offset.x != 0 || offset.y != 0);
+        for (std::size_t i = 0; all && i < after.size(); ++i)
+            all = after[i].x == before[i].x + offset.x && after[i].y == before[i].y + offset.y;
+        if (!all)
+            std::printf("move-selection: the needle points were not moved by the vector\n");
+        return all;
+    };
+    return count::Section(
+               "move-selection", "needle point", 24.0,
+               CQV518KDoc::CountOutlines(scene.doc.m_Outlines).needlePoints, [&] { return move(1); },
+               moved) &&
            move(-1);
 }
 
@@ -85,12 +123,29 @@ bool CountHover(ViewRepaintScene& scene)
     }
     const std::size_t selected = entry.m_pIndices->size();
     view.m_Selecter.m_aSelection.push_back(entry);
+    // The counted move rests on nothing, so it tests every selected point; the same move
+    // onto the first selected point must then find it, or the test did nothing.
+    CPoint onPoint(outline.m_NeedlePoints.front().x, outline.m_NeedlePoints.front().y);
+    ModelToView(&onPoint);
+    {
+        CDC& dc = view.BeginFeedback();
+        dc.LPtoDP(&onPoint);
+        view.EndFeedback();
+    }
     const CPoint cursor(2, 2);
     const auto move = [&] {
         view.OnMouseMove(0, cursor);
         return !view.m_Selecter.m_bOverSelection;
     };
-    const bool counted = move() && count::Section("hover", "selected point", 200, selected, move);
+    const auto found = [&] {
+        view.OnMouseMove(0, onPoint);
+        const bool over = view.m_Selecter.m_bOverSelection;
+        view.OnMouseMove(0, cursor);
+        if (!over)
+            std::printf("hover: a move onto a selected point did not find it\n");
+        return over;
+    };
+    const bool counted = move() && count::Section("hover", "selected point", 200, selected, move, found);
     for (std::size_t i = 0; i < outline.m_NeedlePoints.size(); i += 10)
         outline.m_NeedlePoints[i].m_Selected = 0;
     view.m_Selecter.m_aSelection.clear();
@@ -115,7 +170,7 @@ bool CountCommitRectangle(ViewRepaintScene& scene)
                                    CPunchPoint(2000, 1000, PP_LINE), CPunchPoint(-2000, 1000, PP_LINE),
                                    CPunchPoint(0, 0, PP_CLOSING_LINE)};
         view.CommitShapePoints(rectangle);
-        return doc.m_Outlines.size() == outlines + 1;
+        return doc.m_Outlines.size() == outlines + 1 && !doc.m_Outlines.back()->m_NeedlePoints.empty();
     };
     const auto undo = [&] {
         doc.m_Outlines.pop_back();
@@ -130,6 +185,121 @@ bool CountCommitRectangle(ViewRepaintScene& scene)
         undo();
     view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
     return counted;
+}
+
+// Undo of a committed rectangle and Redo of it, as the user gives them (the view's
+// commands), over the design of 100,000 needle points: the design comes back from its
+// packed snapshot, every outline copied and its needle points unpacked. A needle point of
+// the design restored each. Each must leave the design it restores: without the
+// rectangle, every needle point back, and with it again.
+bool CountUndoRedo(ViewRepaintScene& scene)
+{
+    CQV518KView& view = *scene.view;
+    CQV518KDoc& doc = scene.doc;
+    view.m_ToolState.m_ToolMode = CToolState::kModeDrawing;
+    view.m_ToolState.m_InputKind = CToolState::kInputShape;
+    view.m_ToolState.m_ShapeKind = CToolState::kShapeRectangle;
+    view.m_OpenOutline = false;
+    const std::size_t outlines = doc.m_Outlines.size();
+    const CDesignCount before = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    const auto commit = [&] {
+        CPunchPointArray rectangle{CPunchPoint(-2000, -2000, PP_START), CPunchPoint(2000, -2000, PP_LINE),
+                                   CPunchPoint(2000, 1000, PP_LINE), CPunchPoint(-2000, 1000, PP_LINE),
+                                   CPunchPoint(0, 0, PP_CLOSING_LINE)};
+        view.CommitShapePoints(rectangle);
+        return doc.m_Outlines.size() == outlines + 1;
+    };
+    view.m_Selecter.m_aSelection.clear();
+    if (!commit())
+        return false;
+    view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    const CDesignCount after = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    const int index = doc.m_UndoIndex;
+    // The design holds what `count` says, each outline's needle points whole.
+    const auto holds = [&](const CDesignCount& count, int undoIndex, const char* label) {
+        const CDesignCount now = CQV518KDoc::CountOutlines(doc.m_Outlines);
+        const bool same = doc.m_UndoIndex == undoIndex && doc.m_Outlines.size() == count.outlines &&
+                          now.needlePoints == count.needlePoints;
+        if (!same)
+            std::printf("%s: the design is not the one restored\n", label);
+        return same;
+    };
+    // Once each uncounted first, as every Undo but the editor's first meets it.
+    view.OnEditUndo();
+    view.OnEditRedo();
+    if (!holds(after, index, "redo"))
+        return false;
+    const bool undone = count::Section(
+        "undo", "needle point", 4'390, before.needlePoints,
+        [&] {
+            view.OnEditUndo();
+            return true;
+        },
+        [&] { return holds(before, index - 1, "undo"); });
+    const bool redone = undone && count::Section(
+                                      "redo", "needle point", 1'190, after.needlePoints,
+                                      [&] {
+                                          view.OnEditRedo();
+                                          return true;
+                                      },
+                                      [&] { return holds(after, index, "redo"); });
+    // The design as it was, and the rectangle's step gone from the history.
+    view.OnEditUndo();
+    doc.m_UndoStocks.resize(static_cast<std::size_t>(doc.m_UndoIndex));
+    return undone && redone && doc.m_Outlines.size() == outlines;
+}
+
+// The document's own part of Undo and Redo (RestoreUndoStock), in a document no view
+// shows: every outline copied from the snapshot and its needle points unpacked, a needle
+// point restored each. Under the view's commands it is a small part of their cost, so a
+// slower restore would pass their figures; here it is all of it. The scene's outline of
+// 100,000 needle points and a rectangle's outline after it, each state a snapshot.
+bool CountRestore(const ViewRepaintScene& scene)
+{
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    const COutline& design = *scene.doc.m_Outlines.front();
+    doc.AddOutline(design, false);
+    doc.PushUndoStock();
+    const CDesignCount before = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    COutline small = design;
+    small.m_NeedlePoints.resize(100);
+    doc.AddOutline(std::move(small), false);
+    doc.PushUndoStock();
+    const CDesignCount after = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    const int index = doc.m_UndoIndex;
+    // The design as the snapshot holds it: the outlines, and the large one's needle
+    // points as the scene's.
+    const auto holds = [&](const CDesignCount& count, const char* label) {
+        const COutline& restored = *doc.m_Outlines.front();
+        const bool same =
+            doc.m_Outlines.size() == count.outlines &&
+            CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints == count.needlePoints &&
+            restored.m_NeedlePoints.size() == design.m_NeedlePoints.size() &&
+            std::equal(restored.m_NeedlePoints.begin(), restored.m_NeedlePoints.end(),
+                       design.m_NeedlePoints.begin(), [](const CNeedlePoint& a, const CNeedlePoint& b) {
+                           return a.x == b.x && a.y == b.y && a.m_StitchOrFeed == b.m_StitchOrFeed;
+                       });
+        if (!same)
+            std::printf("%s: the design is not the one restored\n", label);
+        return same;
+    };
+    doc.RestoreUndoStock(index - 1);
+    doc.RestoreUndoStock(index);
+    return count::Section(
+               "undo-restore", "needle point", 34.0, before.needlePoints,
+               [&] {
+                   doc.RestoreUndoStock(index - 1);
+                   return true;
+               },
+               [&] { return holds(before, "undo-restore"); }) &&
+           count::Section(
+               "redo-restore", "needle point", 34.0, after.needlePoints,
+               [&] {
+                   doc.RestoreUndoStock(index);
+                   return true;
+               },
+               [&] { return holds(after, "redo-restore"); });
 }
 
 // A view of 1920 x 1080 of an empty design, for the moves that must not see the design.
@@ -155,12 +325,31 @@ bool CountMouseMoves(const char* label, double figure, CQV518KView& view)
     view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
     view.viewport()->grab();
     QApplication::processEvents();
+    // The rulers follow every move: their cursor marks are the moves' effect.
+    int marks = 0;
+    CPoint last;
+    const QMetaObject::Connection rulers =
+        QObject::connect(&view, &CQV518KView::RulersUpdated, [&](const SRulerUpdate& update) {
+            if (update.what == SRulerUpdate::kCursorMark) {
+                ++marks;
+                last = CPoint(update.x, update.y);
+            }
+        });
     const auto moves = [&] {
+        marks = 0;
         for (int i = 0; i < kMoves; ++i)
             view.OnMouseMove(0, i % 2 == 0 ? CPoint(3, 3) : CPoint(5, 4));
         return true;
     };
-    return moves() && count::Section(label, "move", figure, kMoves, moves);
+    const auto followed = [&] {
+        const bool all = marks == kMoves && last == CPoint(5, 4);
+        if (!all)
+            std::printf("%s: the rulers did not follow every move\n", label);
+        return all;
+    };
+    const bool counted = moves() && count::Section(label, "move", figure, kMoves, moves, followed);
+    QObject::disconnect(rulers);
+    return counted;
 }
 
 // The polygon tool's rubber band after three points across the window: kMoves moves of
@@ -214,6 +403,8 @@ int main(int argc, char** argv)
         ok = CountCodeSearch(scene) && ok;
         ok = CountHover(scene) && ok;
         ok = CountCommitRectangle(scene) && ok;
+        ok = CountUndoRedo(scene) && ok;
+        ok = CountRestore(scene) && ok;
         ok = CountMouseMoves("mouse-move", 22'900, *scene.view) && ok;
     }
     {

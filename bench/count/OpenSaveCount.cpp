@@ -1,9 +1,11 @@
 // Instructions of opening and saving a design, a needle point of the design each: the
 // editor's open of a DST, of the ".emb" the editor saved from it and of an IF2 program
 // (the file read, the design made, the view's first update), the design file writer
-// alone, and the editor's Save (the writer, the undo history restarted with a snapshot
-// of the saved state, the folder settings), in one warm editor as a user opens and
-// saves from it.
+// alone, the editor's Save (the writer, the undo history restarted with a snapshot of
+// the saved state, the folder settings) and its Save as DXF (every stitch a vertex of a
+// polyline), in one warm editor as a user opens and saves from it. Each checks what it
+// made: the opens the needle points of the file (the ".emb" as many as the DST it was
+// saved from), the saves a file that holds them.
 #include "MeanderDst.h"
 #include "count/Count.h"
 #include "document/QV518KDoc.h"
@@ -75,19 +77,46 @@ bool NoBox(const CMessageBoxRecorder& boxes)
     return boxes.Boxes().empty();
 }
 
-// Counts the open of `path` in a new window, which stays open for what follows.
-bool CountOpen(const char* label, double figure, const QString& path, std::unique_ptr<Window>& window)
+// Counts the open of `path` in a new window, which stays open for what follows; the
+// design must hold at least `least` needle points, or exactly `exactly` when given.
+bool CountOpen(const char* label, double figure, const QString& path, std::unique_ptr<Window>& window,
+               std::size_t least, std::size_t exactly = 0)
 {
     window = std::make_unique<Window>();
     CQV518KDoc& doc = window->doc;
+    const auto points = [&] { return CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints; };
     return count::Section(
-        label, "needle point", figure, [&] { return CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints; },
+        label, "needle point", figure, points,
         [&] {
             if (!doc.OnOpenDocument(path))
                 return false;
             window->view->OnInitialUpdate();
             return doc.HasOutlines();
+        },
+        [&] {
+            const std::size_t n = points();
+            const bool opened = exactly != 0 ? n == exactly : n >= least;
+            if (!opened)
+                std::printf("%s: the open made %zu needle points\n", label, n);
+            return opened;
         });
+}
+
+// The bytes of a written file, empty when there is none.
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Times `word` stands as a line of its own in DXF text.
+std::size_t DxfLines(const QByteArray& text, const char* word)
+{
+    const QByteArray line = QByteArray("\r\n") + word + "\r\n";
+    std::size_t n = 0;
+    for (qsizetype at = text.indexOf(line); at >= 0; at = text.indexOf(line, at + 1))
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -118,19 +147,54 @@ int main(int argc, char** argv)
 
     bool ok = true;
     std::unique_ptr<Window> window;
-    ok = CountOpen("open-if2", 3'990, if2, window) && ok;
-    ok = CountOpen("open-dst", 820, dst, window) && ok;
-    ok = CountOpen("open-emb", 444, emb, window) && ok;
+    // The IF2 program's rows are some 40 needle points each; the DST's every stitch is one.
+    ok = CountOpen("open-if2", 3'990, if2, window, kStitches / 2) && ok;
+    ok = CountOpen("open-dst", 820, dst, window, kStitches) && ok;
+    const std::size_t dstPoints = CQV518KDoc::CountOutlines(window->doc.m_Outlines).needlePoints;
+    ok = CountOpen("open-emb", 444, emb, window, 0, dstPoints) && ok;
     CQV518KDoc& doc = window->doc;
     const std::size_t points = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
-    ok = count::Section("write-emb", "needle point", 169, points,
-                        [&] { return doc.WriteEmbFile(saved) == 0; }) &&
+    // A file of the design's size at least: a needle point takes bytes of its own.
+    const auto written = [&](const QString& path) {
+        return [&, path] {
+            const bool whole = QFile(path).size() >= static_cast<qint64>(points);
+            if (!whole)
+                std::printf("%s: the file written is too short\n", qPrintable(path));
+            return whole;
+        };
+    };
+    QFile::remove(saved);
+    ok = count::Section(
+             "write-emb", "needle point", 169, points, [&] { return doc.WriteEmbFile(saved) == 0; },
+             written(saved)) &&
          ok;
     // The Save after a change the view has committed: its snapshot pushed, the design
     // marked changed.
     doc.SetModifiedFlag(true);
     doc.PushUndoStock();
-    ok = count::Section("save-emb", "needle point", 284, points, [&] { return doc.OnSaveDocument(saved); }) &&
+    QFile::remove(saved);
+    ok = count::Section(
+             "save-emb", "needle point", 284, points, [&] { return doc.OnSaveDocument(saved); },
+             [&] { return written(saved)() && !doc.IsModified() && doc.m_UndoIndex == 1; }) &&
+         ok;
+    // Save as DXF of the same design, once uncounted first: every needle point but a
+    // feed that starts nothing is a vertex, each polyline a feed and the stitches after it.
+    const QString drawing = dir.filePath("saved.dxf");
+    if (!doc.OnSaveDocument(drawing))
+        return 1;
+    QFile::remove(drawing);
+    ok = count::Section(
+             "save-dxf", "needle point", 2'470, points, [&] { return doc.OnSaveDocument(drawing); },
+             [&] {
+                 const QByteArray text = FileBytes(drawing);
+                 const std::size_t vertices = DxfLines(text, "VERTEX");
+                 const bool whole = vertices > points - points / 10 && vertices <= points &&
+                                    DxfLines(text, "POLYLINE") == DxfLines(text, "SEQEND") &&
+                                    text.endsWith("EOF\r\n");
+                 if (!whole)
+                     std::printf("save-dxf: %zu vertices written of %zu needle points\n", vertices, points);
+                 return whole;
+             }) &&
          ok;
     window.reset();
     return NoBox(boxes) && ok ? 0 : 1;

@@ -70,15 +70,18 @@ bool WriteText(const QString& path, const QByteArray& text)
 bool CountRead(const char* label, double figure, const QString& path, const std::vector<std::uint8_t>& image)
 {
     std::optional<RomImageBytes> read;
-    const bool counted = count::Section(label, "byte", figure, QFileInfo(path).size(), [&] {
-        read = ReadRomTextFile(path);
-        return read.has_value();
-    });
-    if (counted && !std::equal(image.begin(), image.end(), read->begin(), read->end())) {
-        std::printf("%s: the image read is not the one written\n", label);
-        return false;
-    }
-    return counted;
+    return count::Section(
+        label, "byte", figure, QFileInfo(path).size(),
+        [&] {
+            read = ReadRomTextFile(path);
+            return read.has_value();
+        },
+        [&] {
+            const bool same = std::equal(image.begin(), image.end(), read->begin(), read->end());
+            if (!same)
+                std::printf("%s: the image read is not the one written\n", label);
+            return same;
+        });
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 """Runs one counted check: a program whose sections (bench/count/Count.h) are counted
 under callgrind, each section's instructions divided by its units of work (needle
 points, entities, bytes, ...) and held within LIMIT times the figure the program
-states beside it; a ratio of two sections' figures measured in the same run is held
-the same way. Prints one line a section and a ratio; exits 1 when a figure passes its
-limit, a section is missing or the program fails.
+states beside it, and at least LOWER times it; a ratio of two sections' figures
+measured in the same run is held the same way. The sections and ratios each program
+must print are listed in sections.txt beside this script: one missing, or one printed
+that the list does not name, fails. Prints one line a section and a ratio; exits 1
+when a figure leaves its bounds, a section is missing or the program fails.
 
     count-instructions.py [--keep FOLDER] PROGRAM [ARGUMENTS ...]
 
@@ -27,7 +29,8 @@ What still could move it is pinned for the run:
   function costs what every other call does;
 - the program starts from no settings of its own, in a home, configuration and
   temporary folder of the run's, in the C locale.
-With --keep the callgrind dumps (one a section) stay in FOLDER for callgrind_annotate.
+With --keep the callgrind dumps (one a section) stay in FOLDER for callgrind_annotate;
+the dumps of an earlier run there are removed first.
 """
 import fcntl
 import os
@@ -39,6 +42,12 @@ import tempfile
 # A section's instructions per unit of work may pass its figure by a quarter: the
 # figures are the same on every run, and half as much work again always passes that.
 LIMIT = 1.25
+# And may fall below it by a fifth at most: a figure left high after a speed-up would let
+# a later slowdown through unseen, so a section that now costs less asks for its figure
+# to be rewritten (the check reads its differences both ways).
+LOWER = 0.8
+# What each program must print: "<Name>Count: label label ..." (sections and ratios).
+SECTIONS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'sections.txt')
 
 GLIBC_FEATURES = ('AVX', 'AVX2', 'AVX512F', 'AVX512BW', 'AVX512CD', 'AVX512DQ', 'AVX512ER', 'AVX512PF',
                   'AVX512VL', 'AVX_VNNI', 'BMI1', 'BMI2', 'ERMS', 'FMA', 'FMA4', 'FSRM', 'LZCNT', 'MOVBE',
@@ -134,6 +143,34 @@ def read_dump(path, own_prefix):
     return label, total, own
 
 
+def expected_labels(program):
+    """The labels (sections and ratios) sections.txt lists for the program (qv_<Name>Count),
+    or None when it lists none."""
+    name = os.path.basename(program)
+    if name.startswith('qv_'):
+        name = name[3:]
+    with open(SECTIONS_FILE, encoding='utf-8') as listing:
+        for line in listing:
+            line = line.split('#', 1)[0].strip()
+            if not line or ':' not in line:
+                continue
+            key, labels = line.split(':', 1)
+            if key.strip() == name:
+                return labels.split()
+    return None
+
+
+def verdict_of(value, figure, fmt):
+    """'ok', or 'FAILED' with the reason: above LIMIT times the figure, or below LOWER times
+    it (a figure to rewrite)."""
+    if value > LIMIT * figure:
+        return 'FAILED'
+    if value < LOWER * figure:
+        return (f'FAILED: below {LOWER} of its figure; the work costs less now, rewrite its figure as '
+                f'{fmt(value)} (beside the section in the program)')
+    return 'ok'
+
+
 def plural(unit):
     if unit.endswith('y'):
         return unit[:-1] + 'ies'
@@ -153,9 +190,19 @@ def main():
         return 1
     program = os.path.abspath(args[0])
     own_prefix = os.path.dirname(program) + os.sep
+    expected = expected_labels(program)
+    if expected is None:
+        print(f'{os.path.basename(program)}: no sections listed for it in {SECTIONS_FILE}')
+        return 1
     lock = take_one_processor()
     folder = keep or tempfile.mkdtemp(prefix='qv-count-')
     os.makedirs(folder, exist_ok=True)
+    if keep:
+        # A folder used before holds the dumps of that run, which would read as sections
+        # counted twice.
+        for name in os.listdir(folder):
+            if name.startswith('callgrind.out'):
+                os.remove(os.path.join(folder, name))
     try:
         out_file = os.path.join(folder, 'callgrind.out')
         env = dict(os.environ, **PINNED, **own_folders(folder))
@@ -167,9 +214,9 @@ def main():
         sections, ratios = {}, []
         for line in run.stdout.splitlines():
             fields = line.split('\t')
-            if fields[0] == 'count-section' and len(fields) == 6:
+            if fields[0] == 'count-section' and len(fields) == 7:
                 sections[fields[1]] = {'units': float(fields[2]), 'unit': fields[3], 'figure': float(fields[4]),
-                                       'scope': fields[5]}
+                                       'scope': fields[5], 'done': fields[6] == 'done'}
             elif fields[0] == 'count-ratio' and len(fields) == 5:
                 ratios.append((fields[1], fields[2], fields[3], float(fields[4])))
             else:
@@ -189,6 +236,11 @@ def main():
             ok = False
         per_unit = {}
         for label, s in sections.items():
+            if not s['done']:
+                # A section that did nothing would pass at a few instructions.
+                print(f'{label}: FAILED: its work did not have its effect')
+                ok = False
+                continue
             if label not in counted or counted[label][0] is None or s['units'] <= 0:
                 print(f'{label}: not counted')
                 ok = False
@@ -198,11 +250,11 @@ def main():
             value = instructions / s['units']
             per_unit[label] = value
             limit = LIMIT * s['figure']
-            verdict = 'ok' if value <= limit else 'FAILED'
+            verdict = verdict_of(value, s['figure'], lambda v: f'{v:,.3g}' if v < 100 else f'{v:,.0f}')
             whose = f' of our own code (of {total:,} in all)' if s['scope'] == 'own' else ''
             print(f"{label}: {instructions:,} instructions{whose} / {s['units']:,.0f} {plural(s['unit'])} = "
                   f"{value:,.1f} a {s['unit']} (figure {s['figure']:,.1f}, limit {limit:,.1f}) {verdict}")
-            ok = ok and value <= limit
+            ok = ok and verdict == 'ok'
         for label, numerator, denominator, figure in ratios:
             if numerator not in per_unit or denominator not in per_unit:
                 print(f'{label}: not counted')
@@ -210,10 +262,19 @@ def main():
                 continue
             value = per_unit[numerator] / per_unit[denominator]
             limit = LIMIT * figure
-            verdict = 'ok' if value <= limit else 'FAILED'
+            verdict = verdict_of(value, figure, lambda v: f'{v:.2f}')
             print(f'{label}: {numerator} against {denominator}, {value:.3f} (figure {figure:.3f}, '
                   f'limit {limit:.3f}) {verdict}')
-            ok = ok and value <= limit
+            ok = ok and verdict == 'ok'
+        printed = list(sections) + [r[0] for r in ratios]
+        for label in expected:
+            if label not in printed:
+                print(f'{label}: not printed (the program must count it: {os.path.basename(SECTIONS_FILE)})')
+                ok = False
+        for label in printed:
+            if label not in expected:
+                print(f'{label}: printed but not listed for the program in {os.path.basename(SECTIONS_FILE)}')
+                ok = False
         if not sections:
             print('no section was counted')
             ok = False
