@@ -341,15 +341,15 @@ void CLayerSelDlg::GetSelectedLayers(QStringList& names, std::vector<DWORD>& col
 
 void CLayerSelDlg::setVisible(bool visible)
 {
-    QDialog::setVisible(visible);
-    // Filled once, when the dialog first comes up, as its initialisation does: after the
-    // dialog is painted, under the wait cursor, since a drawing of many layers takes a
-    // while to convert layer by layer.
-    if (visible && !m_Initialised && isVisible()) {
+    // Filled once, as the dialog first comes up (its initialisation), before it shows and
+    // under the wait cursor: a drawing of many layers takes a while to convert layer by
+    // layer, and the dialog never shows as an empty frame meanwhile.
+    if (visible && !m_Initialised) {
         m_Initialised = true;
-        const platform::CScopedWaitCursor wait(this);
+        const platform::CScopedWaitCursor wait;
         OnInitDialog();
     }
+    QDialog::setVisible(visible);
 }
 
 bool CLayerSelDlg::OnInitDialog()

@@ -2,22 +2,20 @@
 
 #include "platform/PlatformExport.h"
 
-class QWidget;
-
 // Shows the user that the interface thread is busy with a long step (reading a file,
 // opening a design), as the desktop's other programs do: while a CScopedWaitCursor
 // lives, the wait cursor shows over every window of the program, and before the step
-// begins every window is painted, so none is left unpainted (a black rectangle) while
-// the step runs. Painting handles the window system's pending events but no input: a key
-// or a click waits until the step has ended, and none reaches the design meanwhile. The
-// cursor comes back however the step ends (a status, an exception).
+// begins every visible window is painted, so none is left unpainted (the part a closed
+// dialog uncovered) while the step runs. No event is handled for it: a key, a click, a
+// timer or a posted call waits until the step has ended, and none reaches the design
+// meanwhile. The cursor comes back however the step ends (a status, an exception). A
+// dialog with a long filling of its own fills before it is shown, so it never shows empty.
 namespace platform {
 
 class QV_PLATFORM_EXPORT CScopedWaitCursor
 {
 public:
-    // `shown`: a window just shown, painted once mapped (PaintWindowsNow).
-    explicit CScopedWaitCursor(QWidget* shown = nullptr);
+    CScopedWaitCursor();
     ~CScopedWaitCursor();
     CScopedWaitCursor(const CScopedWaitCursor&) = delete;
     CScopedWaitCursor& operator=(const CScopedWaitCursor&) = delete;
@@ -44,9 +42,7 @@ private:
     int m_Paused;
 };
 
-// Paints every visible window now, handling the window system's pending events but no
-// input and no timer: for a long step about to begin. A window just shown (`shown`) is
-// first waited for, a quarter of a second at most, until the window system has mapped it.
-QV_PLATFORM_EXPORT void PaintWindowsNow(QWidget* shown = nullptr);
+// Paints every visible window now, handling no event: for a long step about to begin.
+QV_PLATFORM_EXPORT void PaintWindowsNow();
 
 } // namespace platform

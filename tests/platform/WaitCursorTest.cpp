@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -67,9 +69,10 @@ TEST(WaitCursor, ShownWhileTheStepRunsNestedAndPausedAndRestoredAfterAThrow)
     EXPECT_EQ(Override(), nullptr);
 }
 
-// The windows are painted before the step: a shown window gets its paint, but a timer due
-// now does not run (what it starts waits for the event loop, after the step).
-TEST(WaitCursor, PaintsShownWindowsBeforeTheStepButRunsNoTimer)
+// The windows are painted before the step, but no event is handled for it: neither a
+// timer already due nor a posted call runs (what either starts waits for the event loop,
+// after the step).
+TEST(WaitCursor, PaintsShownWindowsBeforeTheStepButRunsNoTimerAndNoPostedCall)
 {
     class CCountingWidget : public QWidget
     {
@@ -82,20 +85,26 @@ TEST(WaitCursor, PaintsShownWindowsBeforeTheStepButRunsNoTimer)
     CCountingWidget window;
     window.resize(80, 60);
     window.show();
-    bool fired = false;
-    // A timer of its own (a zero one would be a posted call), already due.
+    // Painted straight only once the window system shows it, as the main window is.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(window.windowHandle()->isExposed());
+    bool fired = false, posted = false;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&fired] { fired = true; });
     timer.start(1);
     QThread::msleep(20);
+    QTimer::singleShot(0, &window, [&posted] { posted = true; });
     const int before = window.paints;
     {
-        const platform::CScopedWaitCursor wait(&window);
+        const platform::CScopedWaitCursor wait;
         EXPECT_GT(window.paints, before);
         EXPECT_FALSE(fired);
+        EXPECT_FALSE(posted);
     }
-    EXPECT_FALSE(fired);
     QApplication::processEvents();
-    EXPECT_TRUE(fired);
+    EXPECT_TRUE(posted);
 }
