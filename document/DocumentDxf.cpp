@@ -8,6 +8,7 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 #include "stitch/DrawingJoins.h"
 #include "stitch/GenerateNeedlePoints.h"
 
@@ -55,6 +56,20 @@ CDxfOpenSettings LayerChoiceSettings(const CQV518KDoc& doc, bool fitScale, CDesi
     settings.limit = doc.m_DrawingLimit;
     settings.stitches = stitches;
     return settings;
+}
+
+// The layer choice, asked in the middle of a long open or import: shown with the
+// ordinary cursor, and every window painted again once it has gone, before the
+// conversion that follows.
+int ChooseLayers(CLayerSelDlg& dialog)
+{
+    int result = QDialog::Rejected;
+    {
+        const platform::CScopedWaitPause pause;
+        result = dialog.exec();
+    }
+    platform::PaintWindowsNow();
+    return result;
 }
 
 } // namespace
@@ -228,6 +243,9 @@ bool CQV518KDoc::ConnectDrawingOutlines(COutlineArray& outlines, bool* tooLong, 
 // is dropped and the other designs stay.
 short CQV518KDoc::ReadDxfFile(const QString& path)
 try {
+    // The read, the conversion and the joins run under the wait cursor; the layer choice
+    // shows the ordinary one.
+    const platform::CScopedWaitCursor wait;
     CAppServices& app = GetAppServices();
     if (app.m_DxfLayers.isEmpty() && app.m_DxfColours.empty()) {
         CLayerSelDlg dialog;
@@ -235,7 +253,7 @@ try {
         // When the dialog cannot read the drawing, the opening goes on without a
         // choice, so the read or the conversion below reports its own status.
         if (dialog.ReadDxfFile(path) >= 0) {
-            if (dialog.exec() != QDialog::Accepted)
+            if (ChooseLayers(dialog) != QDialog::Accepted)
                 return kCancelled;
             dialog.GetSelectedLayers(app.m_DxfLayers, app.m_DxfColours);
             app.m_DxfConnect = dialog.m_ConnectAuto;
@@ -294,6 +312,7 @@ try {
 
 short CQV518KDoc::ImportDxf(const QString& path, COutlineArray& out)
 try {
+    const platform::CScopedWaitCursor wait;
     // The layer choice; when the dialog cannot read the drawing, the import goes on
     // with no choice so that the read or the conversion below gives its own status.
     QStringList layers;
@@ -307,7 +326,7 @@ try {
         CLayerSelDlg dialog;
         dialog.SetOpenSettings(LayerChoiceSettings(*this, false, held, true, true));
         if (dialog.ReadDxfFile(path) >= 0) {
-            if (dialog.exec() != QDialog::Accepted)
+            if (ChooseLayers(dialog) != QDialog::Accepted)
                 return kCancelled;
             dialog.GetSelectedLayers(layers, colours);
             connect = dialog.m_ConnectAuto;
@@ -346,6 +365,7 @@ try {
 
 bool CQV518KDoc::ImportDxfAsImage(const QString& path)
 try {
+    const platform::CScopedWaitCursor wait;
     CLayerSelDlg dialog;
     dialog.SetOpenSettings(LayerChoiceSettings(*this, true, {}, false, true));
     // A drawing the layer choice cannot read is refused with its reason, as an open is.
@@ -353,7 +373,7 @@ try {
         ShowFileErrorMessage(readable);
         return false;
     }
-    if (dialog.exec() != QDialog::Accepted)
+    if (ChooseLayers(dialog) != QDialog::Accepted)
         return false;
     QStringList layers;
     std::vector<DWORD> colours;

@@ -14,6 +14,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "platform/WaitCursor.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,6 +136,8 @@ bool CQV518KDoc::OnOpenDocument(const QString& path)
         // the readers refuse a file too large for memory, and the document, which the
         // frame then drops, is not shown.
         try {
+            // The wait cursor while the file is read; the boxes after it show without.
+            const platform::CScopedWaitCursor wait;
             return reader(*this, path);
         } catch (const std::bad_alloc&) {
             return kOutOfMemory;

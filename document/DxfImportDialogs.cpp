@@ -2,10 +2,11 @@
 
 #include "document/DocumentStrings.h"
 #include "model/ScaledPreview.h"
+#include "platform/BackgroundJob.h"
 #include "platform/DC.h"
 #include "platform/DialogUnits.h"
 #include "platform/MessageBox.h"
-#include "platform/WorkerThread.h"
+#include "platform/WaitCursor.h"
 
 #include <QBitmap>
 #include <QCache>
@@ -25,7 +26,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -186,17 +186,16 @@ private:
 
 } // namespace
 
-// The marks of one filling's layers, counted in the list's order on a thread of their
-// own, so the dialog paints and answers meanwhile: the count of a drawing at the limit
-// makes the limit's stitches (seconds). The layers are shared with the thread, which
-// only reads them; each mark is handed to the interface thread through the event loop of
-// `context`, set there and told by `marked` (the layer's number). Start counts them all
-// again with other settings (the join chosen or not): every mark unknown again (told by
-// `unmarked`), and a mark of the count before that is still on its way is dropped.
-// Stop ends the count within an outline's grouping, between two joins or within a few
-// needle points of a generation (CountDrawingDesign, CountJoinedDesign) and waits for
-// that only; so does the end of the count's owner. A layer whose count fails (no memory)
-// keeps no mark.
+// The marks of one filling's layers, counted in the list's order on a job of their own
+// (platform/BackgroundJob.h), so the dialog paints and answers meanwhile: the count of a
+// drawing at the limit makes the limit's stitches (seconds). The layers are shared with
+// the job, which only reads them; each mark is posted to the interface thread, set there
+// and told by `marked` (the layer's number). Start counts them all again with other
+// settings (the join chosen or not): every mark unknown again (told by `unmarked`), and a
+// mark of the count before is dropped, its run stopped. Stop ends the count within an
+// outline's grouping, between two joins or within a few needle points of a generation
+// (CountDrawingDesign, CountJoinedDesign) and waits for that only; so does the end of the
+// count's owner. A layer whose count fails (no memory) keeps no mark.
 class CLayerMarkCount
 {
 public:
@@ -204,8 +203,8 @@ public:
 
     CLayerMarkCount(QObject* context, CLayers layers, std::function<void(std::size_t)> marked,
                     std::function<void()> unmarked)
-        : m_Context(context), m_Layers(std::make_shared<const CLayers>(std::move(layers))),
-          m_Marked(std::move(marked)), m_Unmarked(std::move(unmarked))
+        : m_Layers(std::make_shared<const CLayers>(std::move(layers))), m_Marked(std::move(marked)),
+          m_Unmarked(std::move(unmarked)), m_Job(context)
     {}
     ~CLayerMarkCount() { Stop(); }
     CLayerMarkCount(const CLayerMarkCount&) = delete;
@@ -213,63 +212,33 @@ public:
 
     void Start(const CDxfOpenSettings& settings)
     {
-        Stop();
-        const unsigned generation = ++*m_Generation;
+        m_Job.Cancel();
         for (const auto& layer : *m_Layers)
             layer->overLimit = -1;
         if (m_Unmarked)
             m_Unmarked();
-        m_Stop = std::make_shared<std::atomic<bool>>(false);
-        auto shared = m_Layers;
-        auto stop = m_Stop;
-        auto current = m_Generation;
-        QObject* context = m_Context;
-        const std::function<void(std::size_t)> marked = m_Marked;
-        // Posted to the interface thread, where the mark is set unless a later count began.
-        // The context outlives the count (its owner stops the count before it goes).
-        const auto hand = [context, shared, current, generation, marked](std::size_t i, bool over) {
-            QMetaObject::invokeMethod(
-                context,
-                [shared, current, generation, marked, i, over] {
-                    if (*current != generation)
+        // Without a thread the previews show no marks; the open counts for itself.
+        (void)m_Job.Start([shared = m_Layers, settings, marked = m_Marked](
+                              const std::atomic<bool>& stop, const platform::CBackgroundJob::Post& post) {
+            for (std::size_t i = 0; i < shared->size() && !stop.load(); ++i) {
+                const CLayerPreviewData& layer = *(*shared)[i];
+                try {
+                    const bool over =
+                        layer.unit > 0.0 && CDXF::PassesLimit(layer.shapes, layer.unit, settings, &stop);
+                    if (stop.load())
                         return;
-                    (*shared)[i]->overLimit = over ? 1 : 0;
-                    marked(i);
-                },
-                Qt::QueuedConnection);
-        };
-        try {
-            m_Thread = std::make_unique<platform::CWorkerThread>([shared, stop, settings, hand] {
-                for (std::size_t i = 0; i < shared->size() && !stop->load(); ++i) {
-                    const CLayerPreviewData& layer = *(*shared)[i];
-                    try {
-                        const bool over = layer.unit > 0.0 &&
-                                          CDXF::PassesLimit(layer.shapes, layer.unit, settings, stop.get());
-                        if (stop->load())
-                            return;
-                        hand(i, over);
-                    } catch (const std::exception&) {
-                        // Without the memory to count it, the layer shows no mark.
-                    }
+                    post([shared, marked, i, over] {
+                        (*shared)[i]->overLimit = over ? 1 : 0;
+                        marked(i);
+                    });
+                } catch (const std::exception&) {
+                    // Without the memory to count it, the layer shows no mark.
                 }
-            });
-        } catch (const std::system_error&) {
-            // Without a thread the previews show no marks; the open counts for itself.
-        }
+            }
+        });
     }
 
-    void Stop()
-    {
-        *m_Stop = true;
-        if (m_Thread) {
-            try {
-                m_Thread->Join();
-            } catch (...) {
-                // Nothing the count throws is kept past it (each layer's is caught there).
-            }
-            m_Thread.reset();
-        }
-    }
+    void Stop() { m_Job.Stop(); }
     bool AllKnown() const
     {
         return std::all_of(m_Layers->begin(), m_Layers->end(),
@@ -277,14 +246,10 @@ public:
     }
 
 private:
-    QObject* m_Context;
     std::shared_ptr<const CLayers> m_Layers;
     std::function<void(std::size_t)> m_Marked;
     std::function<void()> m_Unmarked;
-    // Read and written on the interface thread only.
-    std::shared_ptr<unsigned> m_Generation = std::make_shared<unsigned>(0);
-    std::shared_ptr<std::atomic<bool>> m_Stop = std::make_shared<std::atomic<bool>>(false);
-    std::unique_ptr<platform::CWorkerThread> m_Thread;
+    platform::CBackgroundJob m_Job;
 };
 
 CLayerSelDlg::CLayerSelDlg(QWidget* parent) : QDialog(parent)
@@ -374,14 +339,17 @@ void CLayerSelDlg::GetSelectedLayers(QStringList& names, std::vector<DWORD>& col
     colours = m_Colours;
 }
 
-void CLayerSelDlg::showEvent(QShowEvent* event)
+void CLayerSelDlg::setVisible(bool visible)
 {
-    // Filled once, when the dialog first comes up, as its initialisation does.
-    if (!m_Initialised) {
+    // Filled once, as the dialog first comes up (its initialisation), before it shows and
+    // under the wait cursor: a drawing of many layers takes a while to convert layer by
+    // layer, and the dialog never shows as an empty frame meanwhile.
+    if (visible && !m_Initialised) {
         m_Initialised = true;
+        const platform::CScopedWaitCursor wait;
         OnInitDialog();
     }
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
 }
 
 bool CLayerSelDlg::OnInitDialog()

@@ -59,8 +59,9 @@ public:
     // Read by the owner after OK.
     bool m_ConnectAuto = false;
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void accept() override;
     void done(int result) override;
 

@@ -3,6 +3,7 @@
 #include "document/DocumentStrings.h"
 #include "document/FileDialogStrings.h"
 #include "document/FolderTree.h"
+#include "platform/BackgroundJob.h"
 #include "platform/DC.h"
 #include "platform/DialogUnits.h"
 #include "platform/DrawingGuard.h"
@@ -28,10 +29,6 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -69,6 +66,14 @@ protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
 
+// One item's thumbnail to draw: its place in the list, its file's type and path.
+struct CThumbnailRequest
+{
+    int index = 0;
+    int type = -1;
+    QString path;
+};
+
 // White pixels of a thumbnail show the list's background.
 QPixmap MaskedThumbnail(const QImage& image)
 {
@@ -77,107 +82,6 @@ QPixmap MaskedThumbnail(const QImage& image)
     return pixmap;
 }
 } // namespace
-
-// The dialog's thumbnail thread: draws the thumbnails of one listing at a time, in order,
-// and hands each to the dialog through its event loop. A new listing replaces what was
-// still to come and stops the one being drawn through the listing's stop; so does the
-// dialog's end, which waits for the thread only when the dialog goes.
-class CThumbnailWorker
-{
-public:
-    struct Request
-    {
-        int index = 0;
-        int type = -1;
-        QString path;
-    };
-    struct Listing
-    {
-        quint64 id = 0;
-        std::vector<COLORREF> palette;
-        CDxfOpenSettings dxf;
-        // The drawer of ".emb" designs without a stored picture the listing was made
-        // with (null: the editor's own).
-        CEmbFileDialog::EmbDesignDrawer designDrawer;
-        std::shared_ptr<std::atomic<bool>> stop;
-    };
-    // Called on the thread with each thumbnail: the listing, the item, the picture and
-    // what its drawing threw.
-    using Deliver = std::function<void(quint64, int, QImage, std::exception_ptr)>;
-
-    explicit CThumbnailWorker(Deliver deliver) : m_Deliver(std::move(deliver))
-    {
-        m_Thread = std::make_unique<platform::CWorkerThread>([this] { Run(); });
-    }
-    ~CThumbnailWorker()
-    {
-        {
-            const std::lock_guard lock(m_Mutex);
-            m_Quit = true;
-            if (m_Listing.stop)
-                *m_Listing.stop = true;
-            m_Queue.clear();
-        }
-        m_Wake.notify_all();
-        try {
-            m_Thread->Join();
-        } catch (...) {
-            // Each thumbnail's failure is handed over; nothing else is thrown there.
-        }
-    }
-    CThumbnailWorker(const CThumbnailWorker&) = delete;
-    CThumbnailWorker& operator=(const CThumbnailWorker&) = delete;
-
-    // Starts a listing's thumbnails (none: only stops the last listing's).
-    void Start(Listing listing, std::deque<Request> requests)
-    {
-        {
-            const std::lock_guard lock(m_Mutex);
-            if (m_Listing.stop)
-                *m_Listing.stop = true;
-            m_Listing = std::move(listing);
-            m_Queue = std::move(requests);
-        }
-        m_Wake.notify_all();
-    }
-
-private:
-    void Run()
-    {
-        for (;;) {
-            Request request;
-            Listing listing;
-            {
-                std::unique_lock lock(m_Mutex);
-                m_Wake.wait(lock, [this] { return m_Quit || !m_Queue.empty(); });
-                if (m_Quit)
-                    return;
-                request = std::move(m_Queue.front());
-                m_Queue.pop_front();
-                listing = m_Listing;
-            }
-            QImage image(CEmbFileDialog::kThumbnailSize, CEmbFileDialog::kThumbnailSize,
-                         QImage::Format_RGB32);
-            image.fill(Qt::white);
-            const std::exception_ptr failure = platform::RunCatching([&] {
-                CDC dc(image);
-                CEmbFileDialog::DrawListedThumbnail(dc, request.type, request.path, listing.palette.data(),
-                                                    listing.dxf, listing.designDrawer, listing.stop.get());
-            });
-            if (listing.stop->load())
-                continue;
-            m_Deliver(listing.id, request.index, std::move(image), failure);
-        }
-    }
-
-    Deliver m_Deliver;
-    std::mutex m_Mutex;
-    std::condition_variable m_Wake;
-    bool m_Quit = false;
-    Listing m_Listing;
-    std::deque<Request> m_Queue;
-    std::unique_ptr<platform::CWorkerThread> m_Thread;
-};
 
 CEmbFileDialog::CEmbFileDialog(QWidget* parent) : QDialog(parent)
 {
@@ -259,7 +163,7 @@ CEmbFileDialog::CEmbFileDialog(QWidget* parent) : QDialog(parent)
 // The thread ends before the lists it fills.
 CEmbFileDialog::~CEmbFileDialog()
 {
-    m_Worker.reset();
+    m_Thumbnails.reset();
 }
 
 void CEmbFileDialog::done(int result)
@@ -275,8 +179,8 @@ void CEmbFileDialog::StopThumbnails()
     m_ThumbnailsLeft = 0;
     m_ThumbnailPass.reset();
     m_ProgressBar->setValue(0);
-    if (m_Worker)
-        m_Worker->Start({m_Listing, {}, {}, {}, std::make_shared<std::atomic<bool>>(false)}, {});
+    if (m_Thumbnails)
+        m_Thumbnails->Cancel();
 }
 
 int CEmbFileDialog::DoModal()
@@ -478,7 +382,7 @@ void CEmbFileDialog::FillFileList(const QString& folder)
     QImage blank(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
     blank.fill(Qt::white);
     const QIcon empty(MaskedThumbnail(blank));
-    std::deque<CThumbnailWorker::Request> requests;
+    std::vector<CThumbnailRequest> requests;
     const int count = static_cast<int>(names.size());
     for (int i = 0; i < count; ++i) {
         int type = m_nFileType;
@@ -499,27 +403,34 @@ void CEmbFileDialog::FillFileList(const QString& folder)
         return;
     m_ThumbnailPass.emplace(m_ThumbnailGuard);
     m_ThumbnailsLeft = m_ThumbnailCount = count;
-    if (!m_Worker) {
-        try {
-            m_Worker = std::make_unique<CThumbnailWorker>(
-                [this](quint64 listing, int index, QImage image, std::exception_ptr failure) {
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, listing, index, image = std::move(image), failure] {
-                            OnThumbnail(listing, index, image, failure);
-                        },
-                        Qt::QueuedConnection);
-                });
-        } catch (const std::system_error&) {
-            // Without a thread the boxes stay empty; the files are listed and open.
-            StopThumbnails();
-            return;
-        }
-    }
+    // The listing's thumbnails drawn in order on the dialog's job, each handed to the
+    // dialog; a new listing or the dialog's end stops them, never waiting for them.
+    if (!m_Thumbnails)
+        m_Thumbnails = std::make_unique<platform::CBackgroundJob>(this);
     const COLORREF* palette = ThumbnailPalette();
-    m_Worker->Start({m_Listing, std::vector<COLORREF>(palette, palette + 16), NewDesignDxfSettings(),
-                     EmbDesignDrawerInUse(), std::make_shared<std::atomic<bool>>(false)},
-                    std::move(requests));
+    const bool started = m_Thumbnails->Start(
+        [this, listing = m_Listing, palette = std::vector<COLORREF>(palette, palette + 16),
+         dxf = NewDesignDxfSettings(), drawer = EmbDesignDrawerInUse(), requests = std::move(requests)](
+            const std::atomic<bool>& stop, const platform::CBackgroundJob::Post& post) {
+            for (const CThumbnailRequest& request : requests) {
+                if (stop.load())
+                    return;
+                QImage image(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                const std::exception_ptr failure = platform::RunCatching([&] {
+                    CDC dc(image);
+                    DrawListedThumbnail(dc, request.type, request.path, palette.data(), dxf, drawer, &stop);
+                });
+                if (stop.load())
+                    return;
+                post([this, listing, index = request.index, image = std::move(image), failure] {
+                    OnThumbnail(listing, index, image, failure);
+                });
+            }
+        });
+    // Without a thread the boxes stay empty; the files are listed and open.
+    if (!started)
+        StopThumbnails();
 }
 
 void CEmbFileDialog::OnThumbnail(quint64 listing, int index, const QImage& image, std::exception_ptr failure)

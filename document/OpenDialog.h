@@ -15,7 +15,9 @@
 #include <optional>
 
 class CDC;
-class CThumbnailWorker;
+namespace platform {
+class CBackgroundJob;
+}
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -156,7 +158,6 @@ public:
     void done(int result) override;
 
 private:
-    friend class CThumbnailWorker;
     void OnInitDialog();
     void OnSelchangedFolderTree();
     void OnSelchangeFileType();
@@ -207,7 +208,7 @@ private:
     quint64 m_Listing = 0;
     int m_ThumbnailsLeft = 0;
     int m_ThumbnailCount = 0;
-    std::unique_ptr<CThumbnailWorker> m_Worker;
+    std::unique_ptr<platform::CBackgroundJob> m_Thumbnails;
 
     QProgressBar* m_ProgressBar = nullptr;
     QComboBox* m_FileTypeCombo = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/DialogUnits.h"
 #include "platform/Resources.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -108,6 +109,8 @@ int Show(QWidget* owner, const QString& text, const QString& caption, UINT type,
     }
     // Escape and the close box take Qt's choice: Cancel where there is one, the
     // lone OK, and No on a Yes/No box, so a dismissed question never says Yes.
+    // A box shown inside a long step shows the ordinary cursor.
+    const platform::CScopedWaitPause pause;
     const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const Button& b : buttons) {
         if (b.button == clicked)

@@ -7,6 +7,8 @@
 #include "stitch/DrawingJoins.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -185,6 +187,79 @@ TEST(DocumentDxf, OpeningAsksForLayersEveryTime)
     CQV518KDoc doc;
     EXPECT_EQ(doc.ReadDxfFile(dir.filePath(QStringLiteral("missing.dxf"))), CDXF::kCannotOpen);
     EXPECT_EQ(shown, 3);
+}
+
+// An open or import of a drawing runs under the wait cursor, but its layer choice shows
+// the ordinary one with its lists already filled; the ordinary cursor is back after
+// the choice is made or cancelled and after a read that fails.
+TEST(DocumentDxf, TheLayerChoiceShowsTheOrdinaryCursorAndTheOpenRestoresItHoweverItEnds)
+{
+    ClearChoice clear;
+    QTemporaryDir dir;
+    const QString path = WriteText(dir, QStringLiteral("two.dxf"), TwoLines());
+    struct CSeen
+    {
+        int shown = 0;
+        bool ordinary = false;
+        int layers = 0;
+    };
+    const auto click = [](int button, CSeen* seen) {
+        auto* timer = new QTimer;
+        auto* tries = new int(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, tries, button, seen] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && dialog->objectName() == QString::number(CLayerSelDlg::IDD)) {
+                ++seen->shown;
+                seen->ordinary = QApplication::overrideCursor() == nullptr;
+                seen->layers =
+                    dialog->findChild<QListWidget*>(QString::number(CLayerSelDlg::IDC_LAYER_LIST))->count();
+                dialog->findChild<QPushButton*>(QString::number(button))->click();
+            } else if (++*tries < 12000) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            delete tries;
+        });
+        timer->start(10);
+    };
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    for (const int button : {IDOK, IDCANCEL}) {
+        {
+            CSeen seen;
+            CQV518KDoc doc;
+            click(button, &seen);
+            EXPECT_EQ(doc.ReadDxfFile(path), button == IDOK ? 0 : 0x1000);
+            EXPECT_EQ(seen.shown, 1);
+            EXPECT_TRUE(seen.ordinary);
+            EXPECT_EQ(seen.layers, 1);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        }
+        {
+            CSeen seen;
+            CQV518KDoc doc;
+            COutlineArray out;
+            click(button, &seen);
+            EXPECT_EQ(doc.ImportDxf(path, out), button == IDOK ? 0 : 0x1000);
+            EXPECT_EQ(seen.shown, 1);
+            EXPECT_TRUE(seen.ordinary);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        }
+        {
+            CSeen seen;
+            CQV518KDoc doc;
+            click(button, &seen);
+            EXPECT_EQ(doc.ImportDxfAsImage(path), button == IDOK);
+            EXPECT_EQ(seen.shown, 1);
+            EXPECT_TRUE(seen.ordinary);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        }
+    }
+    CMessageBoxRecorder boxes;
+    CQV518KDoc doc;
+    EXPECT_EQ(doc.ReadDxfFile(dir.filePath(QStringLiteral("missing.dxf"))), CDXF::kCannotOpen);
+    EXPECT_FALSE(doc.ImportDxfAsImage(dir.filePath(QStringLiteral("missing.dxf"))));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(DocumentDxf, ImageImportReplacesTheImageOutlines)

@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace {
@@ -177,6 +180,41 @@ TEST_F(DocumentFilesTest, AReadingOutOfMemoryIsToldAsTheReadersOutOfMemory)
     CQV518KDoc doc;
     EXPECT_FALSE(doc.OnOpenDocument(Path("a.dst")));
     EXPECT_EQ(BoxTexts(boxes), QStringList({"Don't have enough memory."}));
+}
+
+// A design file is read under the wait cursor, and the ordinary cursor is back after the
+// read, whether it succeeds, fails with a status or throws; the boxes that tell how it
+// ended come after it, with the ordinary cursor.
+TEST_F(DocumentFilesTest, TheReadRunsUnderTheWaitCursorAndItIsRestoredHoweverTheReadEnds)
+{
+    WriteFile(Path("a.dst"), "x");
+    enum class End
+    {
+        Reads,
+        Fails,
+        OutOfMemory,
+        Throws
+    };
+    for (const End end : {End::Reads, End::Fails, End::OutOfMemory, End::Throws}) {
+        bool waited = false;
+        SetDesignReader(DesignFileFormat::Dst, [&waited, end](CQV518KDoc&, const QString&) -> short {
+            waited = QApplication::overrideCursor() != nullptr &&
+                     QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            if (end == End::OutOfMemory)
+                throw std::bad_alloc();
+            if (end == End::Throws)
+                throw std::runtime_error("a fault in the reader");
+            return end == End::Reads ? 0 : -1;
+        });
+        CMessageBoxRecorder boxes;
+        CQV518KDoc doc;
+        if (end == End::Throws)
+            EXPECT_THROW(doc.OnOpenDocument(Path("a.dst")), std::runtime_error);
+        else
+            EXPECT_EQ(doc.OnOpenDocument(Path("a.dst")), end == End::Reads);
+        EXPECT_TRUE(waited) << int(end);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << int(end);
+    }
 }
 
 TEST_F(DocumentFilesTest, AnEmptyEmbOpensAsANewDesign)

@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -125,6 +126,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                             }))
                 std::abort();
         }
+        // Read again with a stop (a closed Open dialog's), set before the read when the
+        // last byte is odd and never set otherwise: it ends stopped with nothing made, or,
+        // where it never reached a point that asks the stop (a damaged head, no records),
+        // as the read without one.
+        std::atomic<bool> stop{size > 0 && (data[size - 1] & 1) != 0};
+        EmbDesign stopped;
+        const short got = ReadEmbDesign(bytes, stopped, &stop);
+        if (got == kEmbReadStopped ? !stopped.outlines.empty()
+                                   : got != status || stopped.outlines.size() != design.outlines.size())
+            std::abort();
     }
     if (status < 0)
         return 0;
