@@ -1216,3 +1216,36 @@ TEST_F(Picking, ALinesEndPointThatBeginsACurveIsDraggedByItselfAndTurnedByItsHan
     EXPECT_EQ(path.m_PunchPoints[2].y, 20000);
     ExpectUndoRedo(before, snapshots);
 }
+
+// Dragged past the model range (the end at model x 32760, moved right by more than the
+// 7 model units left), a line's end point is refused: the line, the history and the
+// modified flag stay as they were and the refusal sounds once, as every point move the
+// range refuses does.
+TEST_F(Picking, ALinesEndDraggedPastTheRangeStaysAndBeepsOnce)
+{
+    doc.AddOutline(ToolPath({{28760, 0}, {32760, 0}}, true, doc), false);
+    view->CenterOnLogicalPoint(32764, 16384);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    const QPoint from = Device({32760, 0});
+    ASSERT_TRUE(Port()->rect().contains(from));
+    Click(from);
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+    ASSERT_EQ(*view->m_Selecter.m_aSelection[0].m_pIndices, CUIntArray{1});
+    const size_t snapshots = Commit();
+    const PickingState before(doc);
+    const QPoint to = from + QPoint(30, 0);
+    ASSERT_GT(Model(to).x, 32767);
+    Press(from);
+    {
+        PickingScript script(Port());
+        script.Then(PickingScript::kLoop, [&] { Release(to); });
+        Move(to);
+        EXPECT_TRUE(script.Finished());
+    }
+    EXPECT_TRUE(before.Matches(doc));
+    EXPECT_EQ(Snapshots(), snapshots);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Beeps().size(), 1u);
+    EXPECT_FALSE(view->m_Rubberband.IsMoveFeedbackDrawn());
+}
