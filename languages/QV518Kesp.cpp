@@ -13,6 +13,8 @@ const StringResource kTexts[] = {
     {47405, "Un error interno ha detenido un dibujo:\n%1!s!\nLos diseños abiertos se conservan; revise el "
             "diseño antes de guardarlo."},
     {47404, "Resultado de la búsqueda: %1 datos"},
+    {47406, "Una parte de la selección no puede tomar este tamaño: quedaría fuera del área que cabe en un "
+            "diseño, o sería demasiado pequeña para verse. Esa parte conserva su tamaño."},
     {130, "Tensión del hilo (absoluta)"},
     {32771, "Importar"},
     {32772, "Leer del soporte de la máquina"},

@@ -13,6 +13,8 @@ const StringResource kTexts[] = {
     {47405, "Un dessin a été arrêté par une erreur interne :\n%1!s!\nLes motifs ouverts sont conservés ; "
             "vérifiez le motif avant de l'enregistrer."},
     {47404, "Résultat de la recherche : %1 données"},
+    {47406, "Une partie de la sélection ne peut pas prendre cette taille : elle sortirait de la zone qu'un "
+            "motif peut contenir, ou serait trop petite pour être vue. Cette partie garde sa taille."},
     {130, "Tension du fil (absolue)"},
     {32771, "Importer"},
     {32772, "Lire depuis le support machine"},

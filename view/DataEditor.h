@@ -197,16 +197,21 @@ public:
     // Scales the selected outlines: byFactors about the tracker's centre by (sx, sy),
     // otherwise from the previous tracker rectangle onto the present one (a tracker
     // drag). maintainPitch then regenerates (Generate All on, hand-edit rule) or removes
-    // the stitches of outlines of punch points; without it the stitches scale along.
-    // Stitches sewn again past what one design may hold refuse the whole resize (told
-    // once; every outline as it was, false, and *refused set when given).
+    // the stitches of the resized outlines of punch points; without it the stitches
+    // scale along. Stitches sewn again past what one design may hold refuse the whole
+    // resize (told once; every outline as it was, false, and *refused set when given).
+    // byFactors: an outline the factors would take out of the model range or make too
+    // small to be seen stays as it was, stitches included, and that is told once after
+    // the others are resized (kIdsResizeRefused).
     bool ResizeSelection(bool byFactors, bool maintainPitch, double sx, double sy, bool* refused = nullptr);
     // Scales about the tracker's centre, then divides each scaled outline again at the
     // pitch (mm). Asks first when codes would be lost (No changes nothing); one message
-    // when some division failed. True when anything was scaled.
+    // when some division failed, one for the outlines the scale refused (as
+    // ResizeSelection). True when anything was scaled.
     bool ResizeSelectionWithPitch(double pitch, double sx, double sy);
     // Scales the picture's rectangle about its centre, rounding half away from zero;
-    // false, and nothing changed, when a corner would leave the view range.
+    // false, nothing changed and kIdsResizeRefused told, when a corner would leave the
+    // view range.
     bool ResizeImage(double sx, double sy);
     // Rotate (degrees as the outline takes them) with a selection in mode 1 (each
     // outline about its own centre), 11 or 12 (all about m_ClickPoint1).

@@ -311,6 +311,13 @@ CRect TrackerToView(CQV518KView& view, const CRect& device)
     return CRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
 }
 
+// A resize some outline could not take (it would leave the model range, or keep less
+// than it needs to be seen) is told once, after the others are made.
+void TellResizeRefused()
+{
+    AfxMessageBox(LoadViewString(kIdsResizeRefused), MB_OK | MB_ICONEXCLAMATION);
+}
+
 bool SamePoints(const COutline& a, const COutline& b)
 {
     if (a.m_PunchPoints.size() != b.m_PunchPoints.size() || !(a.m_NeedlePoints == b.m_NeedlePoints))
@@ -388,26 +395,34 @@ bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx,
     CKeptEdit kept(view);
     bool changed = false;
     bool withPunchPoints = false;
+    // An outline the resize refused keeps its stitches too: only the resized ones are
+    // sewn again (or lose their stitches with Generate All off).
+    std::vector<bool> resized(doc.m_Outlines.size(), false);
+    bool refusedOne = false;
     for (const CSelectObject& entry : entries) {
         if (!NamesOutline(entry, doc))
             continue;
         kept.Keep(entry.m_nOutline);
         COutline& outline = *doc.m_Outlines[entry.m_nOutline];
         withPunchPoints = withPunchPoints || outline.m_DataType == COutline::kDataOutline;
+        bool done = false;
         if (byFactors) {
-            changed = outline.Scale(CentreOf(t), sx, sy, 0) == COutline::kTransformOk || changed;
+            done = outline.Scale(CentreOf(t), sx, sy, 0) == COutline::kTransformOk;
+            refusedOne = refusedOne || !done;
         } else {
             // The drag maps one rectangle onto the other; it reports nothing itself.
             const COutline before = outline;
             outline.ScaleRectToRect(p.left, p.top, p.right, p.bottom, t.left, t.top, t.right, t.bottom);
-            changed = !SamePoints(before, outline) || changed;
+            done = !SamePoints(before, outline);
         }
+        resized[entry.m_nOutline] = resized[entry.m_nOutline] || done;
+        changed = done || changed;
     }
     if (maintainPitch && withPunchPoints) {
         // Stitch data have no punch points to generate from: they keep their stitches.
         std::vector<WORD> edited;
         for (const CSelectObject& entry : entries)
-            if (NamesOutline(entry, doc) &&
+            if (NamesOutline(entry, doc) && resized[entry.m_nOutline] &&
                 doc.m_Outlines[entry.m_nOutline]->m_DataType == COutline::kDataOutline)
                 edited.push_back(entry.m_nOutline);
         if (!AfterPunchPointEdits(edited)) {
@@ -417,6 +432,8 @@ bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx,
             return false;
         }
     }
+    if (refusedOne)
+        TellResizeRefused();
     if (glue)
         view.ReapplyStartPoint();
     return changed;
@@ -465,9 +482,12 @@ bool CDataEditor::ResizeSelectionWithPitch(double pitch, double sx, double sy)
         others -= std::min(others, doc.m_Outlines[i]->m_NeedlePoints.size());
     std::size_t room = NeedlePointRoom(others);
     std::vector<std::pair<std::size_t, COutline>> made;
+    bool refusedOne = false;
     for (const std::size_t i : indices) {
         COutline outline = *doc.m_Outlines[i];
-        if (outline.Scale(centre, sx, sy, 0) == COutline::kTransformOk) {
+        const bool done = outline.Scale(centre, sx, sy, 0) == COutline::kTransformOk;
+        refusedOne = refusedOne || !done;
+        if (done) {
             scaled = true;
             const short status = outline.ChangePitch(pitch, doc.m_Scale, room);
             if (status == kGenerateTooMany || outline.m_NeedlePoints.size() > room) {
@@ -483,6 +503,8 @@ bool CDataEditor::ResizeSelectionWithPitch(double pitch, double sx, double sy)
         *doc.m_Outlines[i] = std::move(outline);
     if (failed)
         AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
+    if (refusedOne)
+        TellResizeRefused();
     if (glue)
         view.ReapplyStartPoint();
     return scaled;
@@ -502,8 +524,10 @@ bool CDataEditor::ResizeImage(double sx, double sy)
     const double right = scale(image.x + image.width, cx, sx);
     const double bottom = scale(image.y + image.height, cy, sy);
     const auto inRange = [](double x, double y) { return x >= 0 && x <= 32767 && y >= 0 && y <= 32767; };
-    if (!inRange(left, top) || !inRange(right, bottom))
+    if (!inRange(left, top) || !inRange(right, bottom)) {
+        TellResizeRefused();
         return false;
+    }
     image.x = static_cast<int>(left);
     image.y = static_cast<int>(top);
     image.width = static_cast<int>(right - left);

@@ -26,6 +26,9 @@ constexpr std::array kViewEnglish = {
                    "A drawing was stopped by an internal error:\n%1!s!\nThe open designs are "
                    "kept; check the design before you save it."},
     StringResource{kIdsSearchResult, "Search Result: %1 data"},
+    StringResource{kIdsResizeRefused,
+                   "Part of the selection cannot take this size: it would reach outside the area a design "
+                   "can hold, or be too small to be seen. That part keeps its size."},
     StringResource{kIdsConcatenateMixed,
                    "Normal outlines and outlines including manual stitches/feeds can not be concatenated."},
     StringResource{kIdsClearOutlineQuestion,

@@ -26,6 +26,9 @@ inline constexpr UINT kIdsCommandFailed = 47403;
 inline constexpr UINT kIdsDrawingFailed = 47405;
 // Search's count of the needle points found (%1).
 inline constexpr UINT kIdsSearchResult = 47404;
+// A resize part of the selection could not take: it would leave the coordinates a
+// design has, or keep less than it needs to be seen.
+inline constexpr UINT kIdsResizeRefused = 47406;
 // The measure popup's two items.
 inline constexpr UINT kIdsMeasureResize = 41536;
 inline constexpr UINT kIdsMeasureCancel = 41537;

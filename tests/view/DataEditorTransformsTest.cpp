@@ -1,6 +1,7 @@
 #include "ToolViewFixture.h"
 
 #include "document/AppServices.h"
+#include "view/ViewStrings.h"
 
 // The editing engine's transforms of the selection and its snapping. Expected positions
 // are worked by hand from the transform rules (model = view x 2 - 32768, centres
@@ -515,9 +516,13 @@ TEST_F(Transforms, ResizeImageAboutItsCentreAndRefusedOutOfRange)
     doc.m_ImageRect = CImageRect{1000, 1000, 402, 100};
     EXPECT_TRUE(view->m_DataEditor.ResizeImage(0.5, 1.0));
     EXPECT_EQ(doc.m_ImageRect, (CImageRect{1100, 1000, 202, 100}));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    // Doubled about (50, 50) the corner would reach (-50, -50): refused, told once.
     doc.m_ImageRect = CImageRect{0, 0, 100, 100};
     EXPECT_FALSE(view->m_DataEditor.ResizeImage(2.0, 2.0));
     EXPECT_EQ(doc.m_ImageRect, (CImageRect{0, 0, 100, 100}));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadViewString(kIdsResizeRefused));
 }
 
 TEST_F(Transforms, SnapToleranceIsTwentyPixelsOrFortyWithTheDoubleSwitch)

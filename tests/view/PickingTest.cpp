@@ -1018,3 +1018,234 @@ TEST_F(Picking, HandEditedStitchesAreKeptUnlessTheUserSaysYes)
     EXPECT_TRUE(before.Matches(doc));
     EXPECT_EQ(Snapshots(), snapshots);
 }
+
+namespace picking_test {
+
+// The outline's punch records, positions and kinds, in order.
+std::vector<std::pair<CPoint, int>> PickingRecords(const COutline& outline)
+{
+    std::vector<std::pair<CPoint, int>> out;
+    for (const CPunchPoint& p : outline.m_PunchPoints)
+        out.emplace_back(CPoint(p.x, p.y), p.attribute);
+    return out;
+}
+
+} // namespace picking_test
+
+// A straight line drawn with the Straight Line tool (two clicks, the right button ends
+// it): in Select Punch Point a click selects an end point, and a press on it with a
+// move drags that point alone, whichever end it is. The point goes by the view delta,
+// twice that in model units; Undo puts it back. A straight line's point has no tangent
+// handle: nothing but the point's own drag can take the press.
+TEST_F(Picking, DraggingEitherEndOfAStraightLineMovesThatEndAlone)
+{
+    view->CenterOnLogicalPoint(16384, 16384);
+    Run(ID_SHAPE_STRAIGHT_LINE);
+    const QPoint a = Device({-1200, 0});
+    const QPoint b = Device({1200, 0});
+    Click(a);
+    Click(b);
+    RightClick(b);
+    ASSERT_EQ(Outlines(), 1u);
+    const std::vector<std::pair<CPoint, int>> drawn = PickingRecords(*doc.m_Outlines[0]);
+    ASSERT_EQ(drawn.size(), 2u) << "a start and a line vertex, no tangent records";
+    EXPECT_EQ(drawn[0].second, PP_START);
+    EXPECT_EQ(drawn[1].second, PP_LINE);
+    Run(ID_TOOL_SELECT_PUNCH_POINT);
+    ASSERT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPunchPoint);
+
+    struct SEnd
+    {
+        UINT index;
+        QPoint grab;
+        QPoint offset;
+    };
+    for (const SEnd& end : {SEnd{1, b, QPoint(30, 12)}, SEnd{0, a, QPoint(-24, -18)}}) {
+        SCOPED_TRACE(end.index == 1 ? "end" : "start");
+        const CPoint other = doc.m_Outlines[0]->m_PunchPoints[1 - end.index];
+        const CPoint grabbed = doc.m_Outlines[0]->m_PunchPoints[end.index];
+        // A click selects the end point alone.
+        Click(end.grab);
+        ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+        ASSERT_TRUE(view->m_Selecter.m_aSelection[0].m_pIndices);
+        ASSERT_EQ(*view->m_Selecter.m_aSelection[0].m_pIndices, CUIntArray{end.index});
+        const size_t snapshots = Commit();
+        const PickingState before(doc);
+
+        const QPoint to = end.grab + end.offset;
+        ASSERT_TRUE(Port()->rect().contains(to));
+        const CPoint delta = Units(to) - Units(end.grab);
+        ASSERT_NE(delta.x, 0);
+        ASSERT_NE(delta.y, 0);
+        Press(end.grab);
+        {
+            PickingScript script(Port());
+            script.Then(PickingScript::kLoop, [&] { Release(to); });
+            Move(to); // the drag's loop runs inside this move until the release
+            EXPECT_TRUE(script.Finished());
+        }
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPunchPoint);
+        EXPECT_TRUE(boxes.Boxes().empty());
+        const COutline& line = *doc.m_Outlines[0];
+        ASSERT_EQ(line.m_PunchPoints.size(), 2u);
+        EXPECT_EQ(CPoint(line.m_PunchPoints[end.index]),
+                  CPoint(grabbed.x + 2 * delta.x, grabbed.y + 2 * delta.y));
+        EXPECT_EQ(CPoint(line.m_PunchPoints[1 - end.index]), other);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        ExpectUndoRedo(before, snapshots);
+    }
+}
+
+// The tangent handle of a curve point, 60 pixels from it along its tangent, still turns
+// the tangent: pressed there, moved and released straight below the point (device +y,
+// model +y), the tangent becomes (0, 20000); the point itself stays, and Undo gives the
+// old tangent back.
+TEST_F(Picking, TheTangentHandleOfACurvePointTurnsItsTangent)
+{
+    view->CenterOnLogicalPoint(16384, 16384);
+    Run(ID_SHAPE_SPLINE);
+    Click(Device({-1600, 400}));
+    Click(Device({0, -400}));
+    Click(Device({1600, 400}));
+    RightClick(Device({1600, 400}));
+    ASSERT_EQ(Outlines(), 1u);
+    const std::vector<std::pair<CPoint, int>> drawn = PickingRecords(*doc.m_Outlines[0]);
+    // Start, its tangent, the middle curve point, its tangent, the last point, its tangent.
+    ASSERT_GE(drawn.size(), 4u);
+    ASSERT_EQ(drawn[2].second, PP_CURVE);
+    ASSERT_EQ(drawn[3].second, PP_TANGENT);
+    const CPoint middle = drawn[2].first;
+    const CPoint tangent = drawn[3].first;
+    Run(ID_TOOL_SELECT_PUNCH_POINT);
+    const QPoint point = Device(middle);
+    Click(point);
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+    ASSERT_EQ(*view->m_Selecter.m_aSelection[0].m_pIndices, CUIntArray{2});
+    const size_t snapshots = Commit();
+    const PickingState before(doc);
+
+    const double length = std::hypot(double(tangent.x), double(tangent.y));
+    const QPoint handle =
+        point + QPoint(int(std::lround(60 * tangent.x / length)), int(std::lround(60 * tangent.y / length)));
+    const QPoint below = point + QPoint(0, 60);
+    ASSERT_TRUE(Port()->rect().contains(handle));
+    ASSERT_TRUE(Port()->rect().contains(below));
+    Press(handle);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeDragTangent) << "the press takes the handle";
+    Move(point + QPoint(30, 50));
+    Move(below);
+    Release(below);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPunchPoint);
+    const COutline& curve = *doc.m_Outlines[0];
+    EXPECT_EQ(CPoint(curve.m_PunchPoints[2]), middle);
+    const CPoint turned = curve.m_PunchPoints[3];
+    EXPECT_LE(std::abs(turned.x), 1);
+    EXPECT_EQ(turned.y, 20000);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    ExpectUndoRedo(before, snapshots);
+}
+
+// A straight line that a curve goes on from: the line's end point begins the curve, so
+// it has a tangent handle, 60 pixels along its tangent. A press on the point itself
+// still drags the point (its own hit comes first), the tangent unchanged; a press on
+// the handle turns the tangent and leaves the point.
+TEST_F(Picking, ALinesEndPointThatBeginsACurveIsDraggedByItselfAndTurnedByItsHandle)
+{
+    view->CenterOnLogicalPoint(16384, 16384);
+    Run(ID_SHAPE_STRAIGHT_LINE);
+    Click(Device({-2400, 0}));
+    Click(Device({0, 0}));
+    Run(ID_SHAPE_SPLINE);
+    Click(Device({1600, -800}));
+    Click(Device({3200, 0}));
+    RightClick(Device({3200, 0}));
+    ASSERT_EQ(Outlines(), 1u);
+    const std::vector<std::pair<CPoint, int>> drawn = PickingRecords(*doc.m_Outlines[0]);
+    ASSERT_GE(drawn.size(), 4u);
+    ASSERT_EQ(drawn[1].second, PP_LINE);
+    ASSERT_EQ(drawn[2].second, PP_TANGENT) << "the curve begins at the line's end";
+    const CPoint end = drawn[1].first;
+    const CPoint tangent = drawn[2].first;
+    Run(ID_TOOL_SELECT_PUNCH_POINT);
+    const QPoint point = Device(end);
+    Click(point);
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+    ASSERT_EQ(*view->m_Selecter.m_aSelection[0].m_pIndices, CUIntArray{1});
+
+    // The point's own drag.
+    {
+        const size_t snapshots = Commit();
+        const PickingState before(doc);
+        const QPoint to = point + QPoint(-20, 26);
+        const CPoint delta = Units(to) - Units(point);
+        Press(point);
+        EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPunchPoint);
+        {
+            PickingScript script(Port());
+            script.Then(PickingScript::kLoop, [&] { Release(to); });
+            Move(to);
+            EXPECT_TRUE(script.Finished());
+        }
+        const COutline& path = *doc.m_Outlines[0];
+        EXPECT_EQ(CPoint(path.m_PunchPoints[1]), CPoint(end.x + 2 * delta.x, end.y + 2 * delta.y));
+        EXPECT_EQ(CPoint(path.m_PunchPoints[2]), tangent);
+        EXPECT_EQ(CPoint(path.m_PunchPoints[0]), drawn[0].first);
+        ExpectUndoRedo(before, snapshots);
+        doc.m_UndoIndex -= 1;
+        doc.RestoreUndoStock(doc.m_UndoIndex);
+    }
+    // The handle's turn, from the point where it was drawn.
+    ASSERT_EQ(CPoint(doc.m_Outlines[0]->m_PunchPoints[1]), end);
+    view->m_Selecter.ClearSelection(false);
+    Click(point);
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+    const size_t snapshots = Commit();
+    const PickingState before(doc);
+    const double length = std::hypot(double(tangent.x), double(tangent.y));
+    const QPoint handle =
+        point + QPoint(int(std::lround(60 * tangent.x / length)), int(std::lround(60 * tangent.y / length)));
+    const QPoint below = point + QPoint(0, 60);
+    Press(handle);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeDragTangent);
+    Move(below);
+    Release(below);
+    EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelectPunchPoint);
+    const COutline& path = *doc.m_Outlines[0];
+    EXPECT_EQ(CPoint(path.m_PunchPoints[1]), end);
+    EXPECT_LE(std::abs(path.m_PunchPoints[2].x), 1);
+    EXPECT_EQ(path.m_PunchPoints[2].y, 20000);
+    ExpectUndoRedo(before, snapshots);
+}
+
+// Dragged past the model range (the end at model x 32760, moved right by more than the
+// 7 model units left), a line's end point is refused: the line, the history and the
+// modified flag stay as they were and the refusal sounds once, as every point move the
+// range refuses does.
+TEST_F(Picking, ALinesEndDraggedPastTheRangeStaysAndBeepsOnce)
+{
+    doc.AddOutline(ToolPath({{28760, 0}, {32760, 0}}, true, doc), false);
+    view->CenterOnLogicalPoint(32764, 16384);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    const QPoint from = Device({32760, 0});
+    ASSERT_TRUE(Port()->rect().contains(from));
+    Click(from);
+    ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 1u);
+    ASSERT_EQ(*view->m_Selecter.m_aSelection[0].m_pIndices, CUIntArray{1});
+    const size_t snapshots = Commit();
+    const PickingState before(doc);
+    const QPoint to = from + QPoint(30, 0);
+    ASSERT_GT(Model(to).x, 32767);
+    Press(from);
+    {
+        PickingScript script(Port());
+        script.Then(PickingScript::kLoop, [&] { Release(to); });
+        Move(to);
+        EXPECT_TRUE(script.Finished());
+    }
+    EXPECT_TRUE(before.Matches(doc));
+    EXPECT_EQ(Snapshots(), snapshots);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Beeps().size(), 1u);
+    EXPECT_FALSE(view->m_Rubberband.IsMoveFeedbackDrawn());
+}

@@ -16,6 +16,7 @@
 #include "support/PlatformSandbox.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
+#include "view/ViewStrings.h"
 
 #include <QApplication>
 #include <QTest>
@@ -131,6 +132,27 @@ TEST_F(FrameDialogs, ResizeOkAtOnceChangesNothing)
     EXPECT_NEAR(twice[1].x - twice[0].x, 8000, 2);
     EXPECT_EQ(twice[2].y - twice[1].y, 2000);
     EXPECT_EQ(Snapshots(), snapshots + 1);
+}
+
+// OK with a width the model range cannot hold (100 times the path's 50 mm): the view's
+// resize leaves the path as it was and says why once, after the dialog has closed.
+TEST_F(FrameDialogs, ResizeOkPastTheRangeSaysWhyOnce)
+{
+    const std::vector<CPoint> original = Points();
+    const size_t snapshots = Snapshots();
+    bool closed = false;
+    RunWithDialog<CResizeDlg>(ID_MODIFY_RESIZE, [&](CResizeDlg& dialog) {
+        Type(dialog.m_editWidth, "5000");
+        Click(dialog, IDOK);
+        closed = !dialog.isVisible();
+        EXPECT_TRUE(boxes.Boxes().empty()) << "nothing is told while the dialog is open";
+    });
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadViewString(kIdsResizeRefused));
+    EXPECT_EQ(Points(), original);
+    EXPECT_EQ(Snapshots(), snapshots);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(FrameDialogs, OffsetAndCopyToAddOutlines)

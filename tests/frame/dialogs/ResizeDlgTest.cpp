@@ -5,13 +5,20 @@
 
 #include "controls/NumericCombo.h"
 #include "controls/ToolTipEdit.h"
+#include "document/DocumentStrings.h"
+#include "document/EditorStringIds.h"
 #include "frame/dialogs/ResizeDlg.h"
+#include "model/DesignLimits.h"
+#include "platform/Resources.h"
 #include "view/ToolViewFixture.h"
+#include "view/ViewStrings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -251,6 +258,196 @@ TEST_F(ResizeOnView, ResetDropsWhatIsPending)
     EXPECT_DOUBLE_EQ(dialog.m_dScaleX, 1.0);
     EXPECT_EQ(dialog.m_editWidth->text(), Localised("40.0"));
     EXPECT_FALSE(dialog.Button(CResizeDlg::IDC_APPLY)->isEnabled());
+}
+
+// Everything a refused resize must leave as it was: each outline's records (the
+// selected flags included) and stitches, the selection, the history and the modified
+// flag.
+struct ResizeKeptState
+{
+    explicit ResizeKeptState(const CQV518KDoc& doc, const CQV518KView& view)
+        : selection(view.m_Selecter.m_aSelection), snapshots(doc.m_UndoStocks.size()),
+          undoIndex(doc.m_UndoIndex), modified(doc.IsModified())
+    {
+        for (const auto& o : doc.m_Outlines) {
+            std::vector<std::tuple<int, int, int, int>> records;
+            for (const CPunchPoint& p : o->m_PunchPoints)
+                records.emplace_back(p.x, p.y, p.attribute, p.selected);
+            punch.push_back(std::move(records));
+            // The filler's two million points are counted, not copied.
+            needles.push_back(o->m_NeedlePoints.size() < 1000 ? o->m_NeedlePoints : CNeedlePointArray{});
+            needleCounts.push_back(o->m_NeedlePoints.size());
+        }
+    }
+    void ExpectSame(const CQV518KDoc& doc, const CQV518KView& view) const
+    {
+        const ResizeKeptState now(doc, view);
+        EXPECT_EQ(now.punch, punch);
+        EXPECT_TRUE(now.needles == needles) << "the stitches changed";
+        EXPECT_EQ(now.needleCounts, needleCounts);
+        ASSERT_EQ(now.selection.size(), selection.size());
+        for (size_t i = 0; i < selection.size(); ++i) {
+            EXPECT_EQ(now.selection[i].m_nKind, selection[i].m_nKind);
+            EXPECT_EQ(now.selection[i].m_nOutline, selection[i].m_nOutline);
+            EXPECT_EQ(now.selection[i].m_pIndices, selection[i].m_pIndices);
+        }
+        EXPECT_EQ(now.snapshots, snapshots);
+        EXPECT_EQ(now.undoIndex, undoIndex);
+        EXPECT_EQ(now.modified, modified);
+    }
+    std::vector<std::vector<std::tuple<int, int, int, int>>> punch;
+    std::vector<CNeedlePointArray> needles;
+    std::vector<size_t> needleCounts;
+    CSelectArray selection;
+    size_t snapshots;
+    int undoIndex;
+    bool modified;
+};
+
+// A straight line 150 mm long (12000 model units at 0.025 mm per view unit) sewn at
+// 2.5 mm (60 stitches, 61 needle points), beside stitch data filling the design up to
+// `room` needle points short of its 2,000,000, the line alone selected with the
+// tracker on it as the paint leaves it. Its Width is typed in the Resize dialog with
+// Maintain Pitch and applied: the dialog resizes it, or says why once and changes
+// nothing. Grown to 170 mm about its middle it needs 68 stitches, 8 more points; at
+// the right of the model range (x 20000 to 32000) its right end would pass 32767.
+struct ResizeLineOnView : ResizeOnView
+{
+    void SetUp() override
+    {
+        ResizeOnView::SetUp();
+        RegisterDocumentStrings();
+    }
+    void AddLine(int left, std::size_t room)
+    {
+        doc.m_MinPitch = 0.1;
+        doc.m_MaxPitch = 12.7;
+        COutline line;
+        line.m_Property.m_StitchType = CSewingProperty::kStitchTypeRunning;
+        line.m_Property.m_RunningPitch = 25;
+        line.m_PunchPoints.emplace_back(left, 0, PP_START);
+        line.m_PunchPoints.emplace_back(left + 12000, 0, PP_LINE);
+        line.m_EndIndex = 1;
+        line.UpdateGeometry();
+        line.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
+        ASSERT_EQ(line.m_NeedlePoints.size(), 61u);
+        doc.AddOutline(std::move(line), false);
+        auto filler = std::make_unique<COutline>();
+        filler->m_DataType = COutline::kDataStitchOnly;
+        filler->m_NeedlePoints.resize(kMaxDesignNeedlePoints - 61 - room);
+        for (std::size_t i = 0; i < filler->m_NeedlePoints.size(); ++i) {
+            filler->m_NeedlePoints[i].x = -32000 + static_cast<int>(i % 16000) * 4;
+            filler->m_NeedlePoints[i].y = -30000 + static_cast<int>(i / 16000) * 4;
+        }
+        filler->UpdateGeometry();
+        doc.m_Outlines.push_back(std::move(filler));
+        doc.DeleteUndoStocks();
+        doc.PushUndoStock();
+        doc.SetModifiedFlag(false);
+        view->m_Selecter.m_aSelection.assign(1, CSelectObject(CSelectObject::kOutline, WORD{0}));
+        view->UpdateSelectionCommands();
+        view->m_DataEditor.GetSelectionRect(view->m_Tracker.m_rect, true, true);
+        view->m_PrevTrackerRect = view->m_Tracker.m_rect;
+    }
+    // The tracker's centre in model units: the fixed point of the dialog's resize.
+    CPoint Fixed() const
+    {
+        const CRect& t = view->m_Tracker.m_rect;
+        return Model(QPoint((t.left + t.right) / 2, (t.top + t.bottom) / 2));
+    }
+};
+
+TEST_F(ResizeLineOnView, GrownPastTheRoomOrTheRangeItSaysWhyOnceAndChangesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        int left;
+        std::size_t room;
+        const char* typed;
+        UINT told; // the message's string id; 0 when the resize is made
+    } cases[] = {
+        {"middle, room for 7", -6000, 7, "170", kIdsCommandDesignTooLarge},
+        {"right side, room for 7", 20000, 7, "170", kIdsResizeRefused},
+        {"right side, room for 8", 20000, 8, "170", kIdsResizeRefused},
+        {"middle, shrunk to 1 mm", -6000, 7, "1", kIdsResizeRefused},
+        {"middle, room for 8", -6000, 8, "170", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.DeleteAllOutlines();
+        boxes.Clear();
+        AddLine(c.left, c.room);
+        const ResizeKeptState before(doc, *view);
+        const CPoint fixed = Fixed();
+        CResizeDlg dialog;
+        HideOnExit hide{dialog};
+        Open(dialog);
+        ASSERT_EQ(dialog.m_editWidth->text(), Localised("150.0"));
+        ASSERT_EQ(dialog.m_nMaintain, 1) << "Maintain Pitch";
+        Type(dialog.m_editWidth, c.typed);
+        dialog_test::Click(dialog, CResizeDlg::IDC_APPLY);
+        EXPECT_FALSE(dialog.m_bChanged);
+        EXPECT_TRUE(dialog.isVisible());
+        if (c.told != 0) {
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_EQ(boxes.Boxes()[0].text, c.told == kIdsCommandDesignTooLarge
+                                                 ? LoadString(kIdsCommandDesignTooLarge)
+                                                 : LoadViewString(c.told));
+            before.ExpectSame(doc, *view);
+            // The dialog shows the size the line still has.
+            EXPECT_EQ(dialog.m_editWidth->text(), Localised("150.0"));
+            continue;
+        }
+        // Resized about the tracker's centre: each end 170 / 150 as far from it, sewn
+        // again at 2.5 mm: 68 stitches.
+        EXPECT_TRUE(boxes.Boxes().empty());
+        const COutline& line = *doc.m_Outlines[0];
+        for (int i = 0; i < 2; ++i) {
+            const double x = c.left + 12000 * i;
+            EXPECT_NEAR(line.m_PunchPoints[i].x, fixed.x + (x - fixed.x) * 170.0 / 150.0, 1.0) << i;
+            EXPECT_EQ(line.m_PunchPoints[i].y, 0) << i;
+        }
+        EXPECT_EQ(line.m_NeedlePoints.size(), 69u);
+        EXPECT_EQ(doc.m_UndoStocks.size(), before.snapshots + 1);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(dialog.m_editWidth->text(), Localised("170.0"));
+    }
+}
+
+// Specify Pitch scales the same way first: at the right of the range the line stays as
+// it was, told once, whatever room the pitch leaves.
+TEST_F(ResizeLineOnView, WithASpecifiedPitchTheRangeIsToldOnceToo)
+{
+    AddLine(20000, 1000);
+    const ResizeKeptState before(doc, *view);
+    CResizeDlg dialog;
+    HideOnExit hide{dialog};
+    Open(dialog);
+    dialog_test::Click(dialog, CResizeDlg::IDC_SPECIFY_PITCH);
+    Type(dialog.m_editPitch, "2.5");
+    Type(dialog.m_editWidth, "170");
+    dialog_test::Click(dialog, CResizeDlg::IDC_APPLY);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadViewString(kIdsResizeRefused));
+    before.ExpectSame(doc, *view);
+}
+
+// Generate All off: a resize the range refuses keeps the line's stitches as well (only a
+// resized outline loses them), and says so once.
+TEST_F(ResizeLineOnView, ARefusedOutlineKeepsItsStitchesWithGenerateAllOff)
+{
+    AddLine(20000, 1000);
+    view->m_AutoGenerate = false;
+    const ResizeKeptState before(doc, *view);
+    CResizeDlg dialog;
+    HideOnExit hide{dialog};
+    Open(dialog);
+    Type(dialog.m_editWidth, "170");
+    dialog_test::Click(dialog, CResizeDlg::IDC_APPLY);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadViewString(kIdsResizeRefused));
+    before.ExpectSame(doc, *view);
 }
 
 TEST(ScaleResizeDlgTest, ShowsTheMeasuredLengthWithTwoDecimals)
