@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stitch/DrawingJoins.h"
+#include "document/formats/DrawingJoins.h"
 
 #include <random>
 #include <utility>

@@ -4,12 +4,12 @@
 #include "document/EditorStringIds.h"
 #include "document/FileMessages.h"
 #include "document/QV518KDoc.h"
+#include "document/formats/DrawingJoins.h"
 #include "document/formats/Dxf.h"
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
-#include "stitch/DrawingJoins.h"
 #include "stitch/GenerateNeedlePoints.h"
 
 #include <algorithm>
@@ -227,15 +227,47 @@ bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong, bool st
     return true;
 }
 
-bool CQV518KDoc::ConnectDrawingOutlines(COutlineArray& outlines, bool* tooLong, CDesignCount held)
+short CQV518KDoc::JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vector<COutline>& outlines,
+                                      bool* tooLong, CDesignCount held)
 {
+    const auto colour = [this, toArray](COLORREF c) {
+        return toArray ? static_cast<WORD>(FindPaletteIndex(c))
+                       : static_cast<WORD>(FindNearestPaletteIndex(c));
+    };
     const CDesignCount limit = m_DrawingLimit;
-    if (held.outlines > limit.outlines || held.needlePoints > limit.needlePoints) {
+    const CDesignCount room = DesignRoom(held, limit);
+    CLeastJoinedOutlines least;
+    for (const COutline& o : outlines)
+        least.Add(o);
+    const std::optional<CLeastJoinedOutlines::SDrawingGroups> groups =
+        least.AddDrawing(shapes, m_Scale, colour);
+    const std::optional<std::size_t> fewest = least.Count();
+    if (groups && groups->dropped)
+        ShowSmallOutlineWarning(1);
+    if (fewest == std::size_t{0})
+        return 0;
+    if (held.outlines > limit.outlines || held.needlePoints > limit.needlePoints || !fewest ||
+        *fewest > room.outlines) {
         outlines.clear();
-        return false;
+        return kDesignTooLarge;
     }
-    return ConnectOutlines(outlines, tooLong, true, limit.needlePoints - held.needlePoints,
-                           limit.outlines - held.outlines);
+    // Made without stitches: what the design gets is counted by the join.
+    bool cut = false;
+    MakeDxfOutlinesToJoin(shapes, m_Scale, colour, outlines, &cut);
+    shapes.clear();
+    TellOutlinesTooLong(cut, tooLong);
+    const SConnectResult result = ::ConnectOutlines(outlines, m_MaxPitch, m_MinPitch, m_Scale, ReverseForJoin,
+                                                    true, room.needlePoints, room.outlines);
+    if (result.pastBudget) {
+        outlines.clear();
+        return kDesignTooLarge;
+    }
+    TellOutlinesTooLong(result.joinsStopped, tooLong);
+    if (result.stitchesFailed > 0) {
+        RegisterDocumentStrings();
+        AfxMessageBox(kFailedToGenerate);
+    }
+    return 0;
 }
 
 // A want of memory anywhere in an open or import is told as the refusal of a file that
@@ -280,19 +312,28 @@ try {
     COutlineArray unused;
     bool tooLong = false;
     const CDesignCount held = CountOutlines(m_Outlines);
-    // Paths to be joined are made without stitches: the join counts the outlines it
-    // leaves and sews them, held to the limit as they are made.
-    const short added = AddShapeOutlines(shapes, false, unused, &tooLong, held, !connect);
-    shapes.clear();
-    if (added < 0) {
+    if (connect) {
+        // The design's outlines and the drawing's paths are joined together, as values.
+        std::vector<COutline> joined;
+        joined.reserve(m_Outlines.size());
+        for (const auto& o : m_Outlines)
+            joined.push_back(std::move(*o));
         m_Outlines.clear();
-        return added;
-    }
-    if (added == 1)
-        ShowSmallOutlineWarning(1);
-    if (connect && !m_Outlines.empty() && !ConnectDrawingOutlines(m_Outlines, &tooLong, held)) {
-        m_Outlines.clear();
-        return kDesignTooLarge;
+        const short result = JoinDrawingOutlines(shapes, false, joined, &tooLong, held);
+        shapes.clear();
+        if (result < 0)
+            return result;
+        for (COutline& o : joined)
+            AddOutline(std::move(o), false); // the design was just read
+    } else {
+        const short added = AddShapeOutlines(shapes, false, unused, &tooLong, held);
+        shapes.clear();
+        if (added < 0) {
+            m_Outlines.clear();
+            return added;
+        }
+        if (added == 1)
+            ShowSmallOutlineWarning(1);
     }
     TellOutlinesTooLong(tooLong, nullptr);
     if (m_Outlines.empty())
@@ -347,13 +388,21 @@ try {
     const CDesignCount waiting = CountOutlines(out);
     held.outlines += waiting.outlines;
     held.needlePoints += waiting.needlePoints;
-    const short added = AddShapeOutlines(shapes, true, imported, &tooLong, held, !connect);
-    if (added < 0)
-        return added;
-    if (added == 1)
-        ShowSmallOutlineWarning(1);
-    if (connect && !imported.empty() && !ConnectDrawingOutlines(imported, &tooLong, held))
-        return kDesignTooLarge;
+    if (connect) {
+        std::vector<COutline> joined;
+        const short result = JoinDrawingOutlines(shapes, true, joined, &tooLong, held);
+        if (result < 0)
+            return result;
+        imported.reserve(joined.size());
+        for (COutline& o : joined)
+            imported.push_back(std::make_unique<COutline>(std::move(o)));
+    } else {
+        const short added = AddShapeOutlines(shapes, true, imported, &tooLong, held);
+        if (added < 0)
+            return added;
+        if (added == 1)
+            ShowSmallOutlineWarning(1);
+    }
     TellOutlinesTooLong(tooLong, nullptr);
     if (imported.empty())
         return CDXF::kNoData;

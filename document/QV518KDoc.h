@@ -295,11 +295,18 @@ public:
     bool ConnectOutlines(COutlineArray& outlines, bool* tooLong = nullptr, bool stitches = true,
                          std::size_t budget = COutline::kNoBudget,
                          std::size_t mostOutlines = COutline::kNoBudget);
-    // A drawing's outlines joined ("Outlines are connected automatically") and sewn, held
-    // with `held` (the design they join) to m_DrawingLimit: the outlines the join leaves,
-    // counted by the join, and their stitches as they are made. False (the outlines to be
-    // dropped) past it.
-    bool ConnectDrawingOutlines(COutlineArray& outlines, bool* tooLong, CDesignCount held);
+    // A drawing's shapes made into paths after `outlines` (to an array's palette indices
+    // or the design's, as AddShapeOutlines) and all of them joined ("Outlines are
+    // connected automatically") and sewn, held with `held` (the design they join) to
+    // m_DrawingLimit: the fewest outlines the joins can leave counted from the paths'
+    // ends before any path is made, then the outlines the join leaves, and their
+    // stitches as they are made. The shapes are cleared once made into paths; the paths
+    // are values, moved and never copied, so a drawing of millions of lines holds little
+    // more than their points. Tells a dropped group (ShowSmallOutlineWarning) and, as
+    // ConnectOutlines, what was divided or failed to generate. 0, or kDesignTooLarge (the
+    // outlines to be dropped) past the limit.
+    short JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vector<COutline>& outlines,
+                              bool* tooLong, CDesignCount held);
 
     // The palette index of a colour as an import (ClosestPaletteIndex) and an open of a
     // drawing (NearestPaletteIndex) take it (model/Palette.h).

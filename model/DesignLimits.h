@@ -17,12 +17,24 @@ struct CDesignCount
 {
     std::size_t outlines = 0;
     std::size_t needlePoints = 0;
+    // A count ended by its stop before it was known: the figures mean nothing.
+    bool stopped = false;
 };
 
-// The needle points a design holding `held` has room for (none at or past the limit).
-inline std::size_t NeedlePointRoom(std::size_t held)
+// The room a limit leaves beside what is held: none at or past the limit, so a count
+// saturates and never wraps. Every room of a design, a drawing's open and a generation's
+// budget is this one rule; by default the needle points a design holding `held` has room for.
+constexpr std::size_t NeedlePointRoom(std::size_t held, std::size_t limit = kMaxDesignNeedlePoints)
 {
-    return held < kMaxDesignNeedlePoints ? kMaxDesignNeedlePoints - held : 0;
+    return held < limit ? limit - held : 0;
+}
+
+// The outlines and needle points a design holding `held` has room for within `limit`.
+constexpr CDesignCount DesignRoom(CDesignCount held,
+                                  CDesignCount limit = {kMaxDesignOutlines, kMaxDesignNeedlePoints})
+{
+    return {NeedlePointRoom(held.outlines, limit.outlines),
+            NeedlePointRoom(held.needlePoints, limit.needlePoints)};
 }
 
 // Whether a design holding `held` can take `added` as well (counts saturate, never wrap).

@@ -1,5 +1,6 @@
 #include "stitch/StitchSink.h"
 
+#include "model/DesignLimits.h"
 #include "model/PlaneGeometry.h"
 #include "stitch/StitchGeometry.h"
 
@@ -116,7 +117,7 @@ std::size_t CNeedleBudget::OutputRoom()
     const CNeedleBudget* budget = tCurrentBudget;
     if (budget == nullptr || budget->m_Most == kNone)
         return kNone;
-    return budget->m_Made >= budget->m_Most ? 0 : budget->m_Most - budget->m_Made;
+    return NeedlePointRoom(budget->m_Made, budget->m_Most);
 }
 
 void CNeedleBudget::GiveBack(std::size_t mark)

@@ -7,9 +7,9 @@
 // the circles within a quarter of its ratio: a curve whose needle points cost half as
 // much again fails both.
 #include "count/Count.h"
+#include "document/formats/DrawingOutlines.h"
 #include "dxfopen/CurveDrawings.h"
 #include "platform/FileAccess.h"
-#include "stitch/DrawingOutlines.h"
 
 #include <QApplication>
 

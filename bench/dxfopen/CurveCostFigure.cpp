@@ -1,10 +1,10 @@
 #include "document/QV518KDoc.h"
+#include "document/formats/DrawingOutlines.h"
 #include "document/formats/Dxf.h"
 #include "dxfopen/CurveDrawings.h"
 #include "model/NeedlePoint.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
-#include "stitch/DrawingOutlines.h"
 #include "stitch/GenerateNeedlePoints.h"
 #include "stitch/TackStitches.h"
 

@@ -2,10 +2,10 @@
 
 #include "DxfDrawingWriter.h"
 #include "document/QV518KDoc.h"
+#include "document/formats/DrawingOutlines.h"
 #include "document/formats/Dxf.h"
 #include "model/Outline.h"
 #include "model/PunchPoint.h"
-#include "stitch/DrawingOutlines.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "document/DocumentFiles.h"
 #include "document/QV518KDoc.h"
+#include "document/formats/DrawingOutlines.h"
 #include "document/formats/Dxf.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
-#include "stitch/DrawingOutlines.h"
 
 #include <QApplication>
 #include <QFile>

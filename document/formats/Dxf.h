@@ -40,7 +40,7 @@ class CDC;
 // and what one may hold, whether stitches are made at all (an image's outlines
 // have none, so only they are counted), and whether its paths are joined first
 // ("Outlines are connected automatically", with stitches only: the joined outlines are
-// then counted, stitch/DrawingJoins.h), paths joining only within one palette index of
+// then counted, document/formats/DrawingJoins.h), paths joining only within one palette index of
 // the design's palette, given as the open gives it (an import as an import does). The
 // defaults are those of an open into a new design with the settings' defaults.
 struct CDxfOpenSettings
@@ -104,6 +104,9 @@ public:
         kOutOfMemory = -8,
         kDoesNotFit = -9,
         kNoData = -14,
+        // A read or conversion ended by its stop (SetStop): only previews set one, and
+        // they show nothing of it.
+        kStopped = -17,
     };
     enum EWarning : short
     {
@@ -385,6 +388,11 @@ public:
     {
         m_MaxInsertedEntities = std::min(entities, kMaxInsertedEntities);
     }
+    // From now on a read or conversion ends with kStopped, its drawing or shapes then
+    // meaning nothing, within a few thousand pairs or entities of *stop being set (from
+    // any thread): a preview's read and conversion of a drawing of tens of megabytes
+    // take seconds, and the preview may be dropped meanwhile. Null: never stopped.
+    void SetStop(const std::atomic<bool>* stop) { m_Stop = stop; }
     // Whether the last read's insertions passed that bound (and later ones were dropped).
     bool InsertionsPassedLimit() const { return m_InsertedEntities > m_MaxInsertedEntities; }
     // The entities a preview's read keeps from insertions: one more than a design holds
@@ -499,6 +507,16 @@ private:
     template <class Out>
     static short PutArcShape(BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3, Out& out);
 
+    // Thrown once the stop is found set, and caught where the read or conversion returns.
+    struct CStopped
+    {};
+    // Looks at the stop every few thousand calls.
+    void HeedStop() const
+    {
+        if (m_Stop != nullptr && ++m_StopTick % 4096 == 0 && m_Stop->load(std::memory_order_relaxed))
+            throw CStopped();
+    }
+
     void AppendLine(std::string line);
     // An entity made in the storage, counted against the insertions' bound while a
     // block is read.
@@ -555,4 +573,6 @@ private:
     int m_BlockReadDepth = 0;
     std::vector<std::string_view> m_BlockChain; // names of the blocks being read, outermost first
     std::unordered_map<std::string_view, QString> m_LayerNameCache; // keys are views into m_Text
+    const std::atomic<bool>* m_Stop = nullptr;
+    mutable std::size_t m_StopTick = 0;
 };

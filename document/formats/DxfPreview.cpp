@@ -2,19 +2,15 @@
 // drawing into shapes needs no device context and no Qt GUI.
 #include "document/formats/Dxf.h"
 
+#include "document/formats/DrawingJoins.h"
+#include "document/formats/DrawingOutlines.h"
+#include "model/DesignLimits.h"
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
-#include "stitch/DrawingJoins.h"
-#include "stitch/DrawingOutlines.h"
 
 #include <new>
 
 namespace {
-
-std::size_t Left(std::size_t limit, std::size_t held)
-{
-    return held < limit ? limit - held : 0;
-}
 
 bool Stopped(const std::atomic<bool>* stop)
 {
@@ -26,8 +22,7 @@ bool Stopped(const std::atomic<bool>* stop)
 bool CDXF::PassesLimit(const CShapeList& shapes, double unit, const CDxfOpenSettings& settings,
                        const std::atomic<bool>* stop)
 {
-    const CDesignCount room{Left(settings.limit.outlines, settings.held.outlines),
-                            Left(settings.limit.needlePoints, settings.held.needlePoints)};
+    const CDesignCount room = DesignRoom(settings.held, settings.limit);
     if (settings.held.outlines > settings.limit.outlines ||
         settings.held.needlePoints > settings.limit.needlePoints)
         return true;
@@ -70,6 +65,8 @@ int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int 
     // A thumbnail draws a sample: what insertions make is read only up to a bound,
     // past which the drawing would make more outlines than a design holds anyway.
     drawing.LimitInsertions(kPreviewInsertedEntities);
+    // Its read and conversion of a large drawing take seconds: both heed the stop.
+    drawing.SetStop(stop);
     if (drawing.ReadFile(path) < 0 || Stopped(stop))
         return 0;
     // A sample cut at that bound holds more entities than a design holds outlines.
@@ -88,6 +85,8 @@ int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int 
     // Drawn at a cost the thumbnail's pixels bound, whatever it holds; one that would make
     // more than a design may hold is marked so: its outlines are made as its open makes
     // them, one at a time and no further than the limit, and only counted.
+    if (Stopped(stop))
+        return 0;
     const int drawn = DrawShapeListPreview(dc, shapes, frame, GetShapesRect(shapes));
     const bool over = cut || PassesLimit(shapes, unit, settings, stop);
     if (Stopped(stop))

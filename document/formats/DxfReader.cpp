@@ -278,6 +278,8 @@ short CDXF::ReadText(std::string_view text)
         entities = ReadEntityList(m_Entities, false, 0);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
+    } catch (const CStopped&) {
+        return kStopped;
     }
     if (entities < 0)
         return entities;
@@ -412,6 +414,7 @@ short CDXF::ScanSections()
             ++starts.drawn;
     };
     for (;;) {
+        HeedStop();
         if (!next())
             return kBadData;
         if (lines.code != 0)
@@ -419,6 +422,7 @@ short CDXF::ScanSections()
         const std::string_view kind = value();
         if (kind == "EOF") {
             while (next()) {
+                HeedStop();
                 if (lines.code == 0)
                     count(value());
             }
@@ -525,6 +529,7 @@ short CDXF::ReadEntityList(CDXFObjectList& list, bool inBlock, int depth)
             return kBadData;
         if (pair.code != 0)
             continue;
+        HeedStop();
         const std::string_view kind = pair.value;
         short result = 0;
         if (kind == "ENDSEC") {

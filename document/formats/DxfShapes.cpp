@@ -710,8 +710,10 @@ template <class Out> short CDXF::ConvertPass(const LayerSet* layers, Out& out)
 {
     short bits = 0;
     const QString noBlock;
-    for (const auto& entity : m_Entities)
+    for (const auto& entity : m_Entities) {
+        HeedStop();
         bits |= ConvertChosen(layers, entity.get(), out, false, 0.0, 0.0, noBlock, 0);
+    }
     return bits;
 }
 
@@ -850,6 +852,10 @@ short CDXF::ConvertToShapes(const QStringList* layers, const std::vector<DWORD>*
         m_SpareShapes.clear();
         shapes.clear();
         return kOutOfMemory;
+    } catch (const CStopped&) {
+        m_SpareShapes.clear();
+        shapes.clear();
+        return kStopped;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "document/formats/EmbDesign.h"
 
 #include "document/formats/ImportedStitches.h"
+#include "model/DesignLimits.h"
 #include "model/NeedlePointList.h"
 #include "model/OutlineElements.h"
 #include "model/PlaneGeometry.h"
@@ -25,11 +26,6 @@ WORD ConnectionOf(int version, const stEMBAREA_PTNHEADER& header, const CNeedleP
     if (!reference)
         return COutline().m_Connection;
     return reference->m_StitchOrFeed == kNeedleStitch ? COutline::kConnectStitch : COutline::kConnectFeed;
-}
-
-std::size_t NeedlePointsLeft(std::size_t budget, std::size_t used)
-{
-    return used < budget ? budget - used : 0;
 }
 
 } // namespace
@@ -63,7 +59,7 @@ EmbShapesBuilt BuildEmbShapeOutlines(int version, const stEMBAREA_PTNHEADER& hea
         needles.clear();
         if (regenerate) {
             const short status = o.GenerateStitches(resewing.maxPitch, resewing.minPitch, resewing.scale,
-                                                    NeedlePointsLeft(budget, made));
+                                                    NeedlePointRoom(made, budget));
             if (status == kGenerateTooMany) {
                 past = true;
                 return false;
@@ -72,7 +68,7 @@ EmbShapesBuilt BuildEmbShapeOutlines(int version, const stEMBAREA_PTNHEADER& hea
                 resewing.failed();
         }
         // A first shape keeping the record's stitches (its generation failed) counts them.
-        if (o.m_NeedlePoints.size() > NeedlePointsLeft(budget, made)) {
+        if (o.m_NeedlePoints.size() > NeedlePointRoom(made, budget)) {
             past = true;
             return false;
         }
@@ -150,7 +146,7 @@ short BuildEmbOutlines(std::vector<EmbFileRecord>& records, int version, CDesign
         if (record.header.type == COutline::kDataOutline && record.punchPoints.size() > 1) {
             const EmbShapesBuilt result = BuildEmbShapeOutlines(
                 version, record.header, record.head, record.punchPoints, record.needlePoints, built, built,
-                NeedlePointsLeft(kMaxDesignNeedlePoints, held.needlePoints + builtPoints), resewing);
+                NeedlePointRoom(held.needlePoints + builtPoints), resewing);
             if (result != EmbShapesBuilt::kBuilt)
                 return result == EmbShapesBuilt::kTooMany ? kImportTooLarge : kEmbErrorIncorrect;
         } else if (record.header.type == COutline::kDataStitchOnly && record.needlePoints.size() > 1) {

@@ -2,9 +2,9 @@
 #include "document/DxfImportDialogs.h"
 #include "document/EditorStringIds.h"
 #include "document/QV518KDoc.h"
+#include "document/formats/DrawingJoins.h"
 #include "document/formats/DxfTesting.h"
 #include "platform/MessageBox.h"
-#include "stitch/DrawingJoins.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -9,14 +9,14 @@
 #include "document/DxfImportDialogs.h"
 #include "document/EditorStringIds.h"
 #include "document/QV518KDoc.h"
+#include "document/formats/DrawingJoins.h"
+#include "document/formats/DrawingOutlines.h"
 #include "document/formats/Dxf.h"
 #include "model/DesignLimits.h"
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
-#include "stitch/DrawingJoins.h"
-#include "stitch/DrawingOutlines.h"
 #include "support/ChildCost.h"
 
 #include <QApplication>

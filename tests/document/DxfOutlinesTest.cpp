@@ -1,4 +1,4 @@
-#include "stitch/DrawingJoins.h"
+#include "document/formats/DrawingJoins.h"
 
 #include "model/OutlineElements.h"
 #include "model/PlaneGeometry.h"
@@ -315,6 +315,37 @@ TEST(DxfOutlinesTest, OrderAndJoinsMatchTheSearchOfAllPairs)
         EXPECT_EQ(Keys(indexed), Keys(reference)) << "seed " << seed;
     }
     EXPECT_GT(ties, 100);
+}
+
+// The floor the joins are refused by before they are made: never above what they
+// leave, and a limit refuses with it exactly as after the joins.
+TEST(DxfOutlinesTest, TheFewestOutlinesAreAFloorOfTheJoinsAndRefuseAsTheyWould)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        const std::vector<COutline> drawing = RandomDrawing(rng, 20 + 15 * seed);
+        CLeastJoinedOutlines least;
+        for (const COutline& o : drawing)
+            least.Add(o);
+        const std::size_t fewest = least.Count().value_or(0);
+        std::vector<COutline> joined = drawing;
+        ConnectOutlines(joined, kMaxPitch, kMinPitch, kScale, OwnReversal);
+        EXPECT_GT(fewest, 0u) << "seed " << seed;
+        EXPECT_LE(fewest, joined.size()) << "seed " << seed;
+        std::vector<COutline> held = drawing;
+        EXPECT_FALSE(ConnectOutlines(held, kMaxPitch, kMinPitch, kScale, OwnReversal, true,
+                                     COutline::kNoBudget, joined.size())
+                         .pastBudget)
+            << "seed " << seed;
+        EXPECT_EQ(Keys(held), Keys(joined)) << "seed " << seed;
+        for (const std::size_t most : {joined.size() - 1, fewest - 1}) {
+            std::vector<COutline> refused = drawing;
+            EXPECT_TRUE(ConnectOutlines(refused, kMaxPitch, kMinPitch, kScale, OwnReversal, true,
+                                        COutline::kNoBudget, most)
+                            .pastBudget)
+                << "seed " << seed << ", at most " << most;
+        }
+    }
 }
 
 // An open path of `count` points from `from`, one model unit apart in x, zigzagging

@@ -1,6 +1,7 @@
 #include "model/Outline.h"
 
 #include "model/Curves.h"
+#include "model/DesignLimits.h"
 #include "model/PlaneGeometry.h"
 #include "model/Shape.h"
 #include "support/PointPrinters.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -393,4 +395,26 @@ TEST(Outline, AnyRecordsGiveBoundsAndHitLinesWithoutFault)
         }
         EXPECT_NO_THROW(o.IsInRect({0, 0, 32767, 32767}, false, true));
     }
+}
+
+// The room beside what a design holds, one rule for every limit: worked by hand.
+TEST(DesignLimits, RoomIsWhatTheLimitLeavesAndNeverWraps)
+{
+    constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+    struct Case
+    {
+        std::size_t held, limit, room;
+    };
+    for (const Case& c : {Case{0, 10, 10}, Case{9, 10, 1}, Case{10, 10, 0}, Case{11, 10, 0},
+                          Case{kMost, 10, 0}, Case{0, kMost, kMost}, Case{kMost, kMost, 0}, Case{0, 0, 0}})
+        EXPECT_EQ(NeedlePointRoom(c.held, c.limit), c.room) << c.held << " of " << c.limit;
+    EXPECT_EQ(NeedlePointRoom(0), 2'000'000u);
+    EXPECT_EQ(NeedlePointRoom(1'999'999), 1u);
+    EXPECT_EQ(NeedlePointRoom(2'000'001), 0u);
+    const CDesignCount room = DesignRoom({65'000, 2'500'000});
+    EXPECT_EQ(room.outlines, 535u);
+    EXPECT_EQ(room.needlePoints, 0u);
+    const CDesignCount within = DesignRoom({3, 40}, {5, 100});
+    EXPECT_EQ(within.outlines, 2u);
+    EXPECT_EQ(within.needlePoints, 60u);
 }

@@ -1,4 +1,4 @@
-#include "stitch/DrawingJoins.h"
+#include "document/formats/DrawingJoins.h"
 
 #include "model/NeedlePointList.h"
 #include "model/OutlineElements.h"
@@ -12,14 +12,49 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <limits>
-#include <map>
+#include <new>
 #include <optional>
-#include <set>
 #include <tuple>
 #include <utility>
 
 namespace {
+
+// Steps of a long loop between two looks at its stop.
+constexpr std::size_t kStopStride = 4096;
+
+bool JoinStopped(const std::atomic<bool>* stop)
+{
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+// Thrown out of a sort or a tree's building once its stop is set.
+struct CStoppedWork
+{};
+
+// Sorts by `less`, looking at the stop every few thousand comparisons: a sort of
+// millions of ends is among the longest steps of a count. False (the order then
+// unspecified) once *stop is set.
+template <class T, class Less>
+bool SortUnlessStopped(std::vector<T>& items, const Less& less, const std::atomic<bool>* stop)
+{
+    if (stop == nullptr) {
+        std::sort(items.begin(), items.end(), less);
+        return true;
+    }
+    std::size_t compared = 0;
+    try {
+        std::sort(items.begin(), items.end(), [&](const T& a, const T& b) {
+            if (++compared % (16 * kStopStride) == 0 && JoinStopped(stop))
+                throw CStoppedWork();
+            return less(a, b);
+        });
+    } catch (const CStoppedWork&) {
+        return false;
+    }
+    return !JoinStopped(stop);
+}
 
 bool IsOpenPath(const COutline& o)
 {
@@ -36,14 +71,17 @@ std::pair<CPoint, CPoint> PathEnds(const COutline& path)
 // SortOutlinesByDistance: a k-d tree over the distinct points, each point holding the
 // ends that lie on it in rank order (rank 2i the start of outline i, 2i + 1 its end),
 // and each subtree how many of its points still hold an end not yet taken. Ends on
-// one point are equally near, so the point's first rank stands for them all.
+// one point are equally near, so the point's first rank stands for them all. Each point
+// lies at its tree place with its node, and every index is 32 bits: a drawing of
+// millions of paths takes some 50 bytes a point.
 class CSewingEndIndex
 {
 public:
+    using Index = std::uint32_t;
     struct End
     {
         CPoint at;
-        std::size_t rank;
+        Index rank;
     };
     struct Nearest
     {
@@ -53,28 +91,64 @@ public:
         bool found = false;
     };
 
-    CSewingEndIndex(std::vector<End> ends, std::size_t ranks) : m_Taken(ranks, true), m_SpotOf(ranks, 0)
+    // The ends are taken, and freed once their points are made.
+    // Once *stop is set the index is left unbuilt (Stopped).
+    CSewingEndIndex(std::vector<End>&& ends, std::size_t ranks, const std::atomic<bool>* stop)
+        : m_Taken(ranks, true), m_NodeOf(ranks, 0), m_Stop(stop)
     {
-        std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
-            return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y != b.at.y ? a.at.y < b.at.y : a.rank < b.rank;
-        });
-        for (const End& e : ends) {
-            if (m_Spots.empty() || m_Spots.back().at != e.at)
-                m_Spots.push_back({e.at, m_Ranks.size(), m_Ranks.size()});
-            m_Taken[e.rank] = false;
-            m_SpotOf[e.rank] = m_Spots.size() - 1;
-            m_Ranks.push_back(e.rank);
-            ++m_Spots.back().last;
+        if (!SortUnlessStopped(
+                ends,
+                [](const End& a, const End& b) {
+                    return a.at.x != b.at.x   ? a.at.x < b.at.x
+                           : a.at.y != b.at.y ? a.at.y < b.at.y
+                                              : a.rank < b.rank;
+                },
+                stop)) {
+            m_Stopped = true;
+            return;
         }
-        m_Tree.resize(m_Spots.size());
-        for (std::size_t i = 0; i < m_Tree.size(); ++i)
-            m_Tree[i] = i;
-        m_Nodes.resize(m_Spots.size());
-        Build(0, m_Spots.size());
-        m_TreeOf.resize(m_Spots.size());
-        for (std::size_t i = 0; i < m_Tree.size(); ++i)
-            m_TreeOf[m_Tree[i]] = i;
+        // The points in sorted order first; m_NodeOf holds each rank's point until the
+        // tree places them.
+        std::vector<Node> sorted;
+        m_Ranks.reserve(ends.size());
+        for (const End& e : ends) {
+            if (sorted.empty() || sorted.back().at != e.at) {
+                Node node;
+                node.at = e.at;
+                node.first = node.last = static_cast<Index>(m_Ranks.size());
+                sorted.push_back(node);
+            }
+            m_Taken[e.rank] = false;
+            m_NodeOf[e.rank] = static_cast<Index>(sorted.size() - 1);
+            m_Ranks.push_back(e.rank);
+            ++sorted.back().last;
+        }
+        std::vector<End>().swap(ends);
+        std::vector<Index> tree(sorted.size());
+        for (std::size_t i = 0; i < tree.size(); ++i)
+            tree[i] = static_cast<Index>(i);
+        m_Nodes.resize(sorted.size());
+        try {
+            Build(sorted, tree, 0, tree.size());
+        } catch (const CStoppedWork&) {
+            m_Stopped = true;
+            return;
+        }
+        // Each point at its tree place, and each rank told its point's place.
+        std::vector<Index> placeOf(sorted.size());
+        for (std::size_t i = 0; i < tree.size(); ++i) {
+            const Node& spot = sorted[tree[i]];
+            m_Nodes[i].at = spot.at;
+            m_Nodes[i].first = spot.first;
+            m_Nodes[i].last = spot.last;
+            placeOf[tree[i]] = static_cast<Index>(i);
+        }
+        for (Index& at : m_NodeOf)
+            at = placeOf[at];
     }
+
+    // Whether its stop ended the building.
+    bool Stopped() const { return m_Stopped; }
 
     // The end nearest `from` whose squared distance is at most limit (under 2^40): by
     // squared distance, then by the distance as CalcDistance measures it, then by rank.
@@ -83,7 +157,7 @@ public:
         Nearest best;
         best.squared = limit;
         best.distance = std::numeric_limits<double>::infinity();
-        Search(0, m_Tree.size(), from, best);
+        Search(0, m_Nodes.size(), from, best);
         return best;
     }
 
@@ -92,14 +166,14 @@ public:
         if (rank >= m_Taken.size() || m_Taken[rank])
             return;
         m_Taken[rank] = true;
-        Spot& spot = m_Spots[m_SpotOf[rank]];
+        const std::size_t at = m_NodeOf[rank];
+        Node& spot = m_Nodes[at];
         while (spot.first < spot.last && m_Taken[m_Ranks[spot.first]])
             ++spot.first;
         if (spot.first < spot.last)
             return;
         // The point holds nothing more: one less on the way down to it.
-        const std::size_t at = m_TreeOf[m_SpotOf[rank]];
-        std::size_t lo = 0, hi = m_Tree.size();
+        std::size_t lo = 0, hi = m_Nodes.size();
         for (;;) {
             const std::size_t mid = lo + (hi - lo) / 2;
             --m_Nodes[mid].left;
@@ -113,41 +187,45 @@ public:
     }
 
 private:
-    struct Spot
-    {
-        CPoint at;
-        std::size_t first, last; // its ranks in m_Ranks from the first not taken
-    };
     struct Node
     {
-        CRect box;            // of the subtree's points
-        std::size_t left = 0; // points of the subtree still holding an end
+        CRect box;       // of the subtree's points
+        CPoint at;       // the point at this place
+        Index first = 0; // its ranks in m_Ranks, from the first not taken
+        Index last = 0;  // to one past its last
+        Index left = 0;  // points of the subtree still holding an end
         bool splitOnY = false;
     };
 
-    // A balanced tree laid out in m_Tree: the range [lo, hi) has its node at the middle.
-    void Build(std::size_t lo, std::size_t hi)
+    // A balanced tree laid out in `tree` (places of the sorted points): the range
+    // [lo, hi) has its node at the middle.
+    void Build(const std::vector<Node>& sorted, std::vector<Index>& tree, std::size_t lo, std::size_t hi)
     {
         if (lo >= hi)
             return;
-        CRect box(m_Spots[m_Tree[lo]].at.x, m_Spots[m_Tree[lo]].at.y, m_Spots[m_Tree[lo]].at.x,
-                  m_Spots[m_Tree[lo]].at.y);
+        if (hi - lo > 16 * kStopStride && ::JoinStopped(m_Stop))
+            throw CStoppedWork();
+        const CPoint p0 = sorted[tree[lo]].at;
+        CRect box(p0.x, p0.y, p0.x, p0.y);
         for (std::size_t i = lo; i < hi; ++i) {
-            const CPoint p = m_Spots[m_Tree[i]].at;
+            const CPoint p = sorted[tree[i]].at;
             box.left = std::min(box.left, p.x), box.right = std::max(box.right, p.x);
             box.top = std::min(box.top, p.y), box.bottom = std::max(box.bottom, p.y);
         }
         const bool onY = std::int64_t{box.bottom} - box.top > std::int64_t{box.right} - box.left;
         const std::size_t mid = lo + (hi - lo) / 2;
-        std::nth_element(m_Tree.begin() + static_cast<std::ptrdiff_t>(lo),
-                         m_Tree.begin() + static_cast<std::ptrdiff_t>(mid),
-                         m_Tree.begin() + static_cast<std::ptrdiff_t>(hi), [&](std::size_t a, std::size_t b) {
-                             const CPoint pa = m_Spots[a].at, pb = m_Spots[b].at;
+        std::nth_element(tree.begin() + static_cast<std::ptrdiff_t>(lo),
+                         tree.begin() + static_cast<std::ptrdiff_t>(mid),
+                         tree.begin() + static_cast<std::ptrdiff_t>(hi), [&](Index a, Index b) {
+                             const CPoint pa = sorted[a].at, pb = sorted[b].at;
                              return onY ? pa.y < pb.y : pa.x < pb.x;
                          });
-        m_Nodes[mid] = {box, hi - lo, onY};
-        Build(lo, mid);
-        Build(mid + 1, hi);
+        Node& node = m_Nodes[mid];
+        node.box = box;
+        node.left = static_cast<Index>(hi - lo);
+        node.splitOnY = onY;
+        Build(sorted, tree, lo, mid);
+        Build(sorted, tree, mid + 1, hi);
     }
 
     // Offsets beyond 2^20 only need to compare as beyond any limit asked for, so they
@@ -173,10 +251,9 @@ private:
                 {std::int64_t{node.box.top} - from.y, 0, std::int64_t{from.y} - node.box.bottom});
             if (Squared(bx, by) > best.squared)
                 return;
-            const Spot& spot = m_Spots[m_Tree[mid]];
-            if (spot.first < spot.last)
-                Consider(spot, from, best);
-            const bool lower = node.splitOnY ? from.y < spot.at.y : from.x < spot.at.x;
+            if (node.first < node.last)
+                Consider(node, from, best);
+            const bool lower = node.splitOnY ? from.y < node.at.y : from.x < node.at.x;
             // The near side first, so the far side is mostly cut off.
             if (lower) {
                 Search(lo, mid, from, best);
@@ -188,7 +265,7 @@ private:
         }
     }
 
-    void Consider(const Spot& spot, CPoint from, Nearest& best) const
+    void Consider(const Node& spot, CPoint from, Nearest& best) const
     {
         const std::int64_t squared =
             Squared(std::int64_t{spot.at.x} - from.x, std::int64_t{spot.at.y} - from.y);
@@ -202,23 +279,45 @@ private:
         best = {squared, distance, rank, true};
     }
 
-    std::vector<Spot> m_Spots;
-    std::vector<std::size_t> m_Ranks;  // the ranks of each spot, together
-    std::vector<bool> m_Taken;         // by rank
-    std::vector<std::size_t> m_SpotOf; // by rank
-    std::vector<std::size_t> m_Tree;   // spot at each tree place
-    std::vector<std::size_t> m_TreeOf; // tree place of each spot
-    std::vector<Node> m_Nodes;         // by tree place
+    std::vector<Node> m_Nodes;   // by tree place
+    std::vector<Index> m_Ranks;  // the ranks of each point, together
+    std::vector<bool> m_Taken;   // by rank
+    std::vector<Index> m_NodeOf; // by rank: the tree place of its point
+    const std::atomic<bool>* m_Stop;
+    bool m_Stopped = false;
 };
+
+// Puts the outlines in the order given, order[k] the place whose outline goes to place
+// k: each moved along its cycle of the permutation, none copied and no second array.
+void PutInOrder(std::vector<COutline>& outlines, std::vector<std::size_t>& order)
+{
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (order[k] == k)
+            continue;
+        COutline held = std::move(outlines[k]);
+        std::size_t at = k;
+        while (order[at] != k) {
+            const std::size_t from = order[at];
+            outlines[at] = std::move(outlines[from]);
+            order[at] = at;
+            at = from;
+        }
+        outlines[at] = std::move(held);
+        order[at] = at;
+    }
+}
 
 } // namespace
 
-void SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
-                            const COutlineReverser& reverse)
+bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
+                            const COutlineReverser& reverse, const std::atomic<bool>* stop)
 {
     const std::size_t count = outlines.size();
     if (count < 2)
-        return;
+        return !JoinStopped(stop);
+    // Ranks are 32 bits: twice the outlines must fit.
+    if (count > std::numeric_limits<CSewingEndIndex::Index>::max() / 2)
+        throw std::bad_alloc();
     // Only a distance under this counts; when nothing is that near, the first outline
     // left comes next as it is.
     constexpr double kFarthest = 65535.0;
@@ -228,13 +327,17 @@ void SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
     for (std::size_t i = 1; i < count; ++i) {
         CPoint start, end;
         outlines[i].GetSewingStartPoint(&start);
-        ends.push_back({start, 2 * i});
+        ends.push_back({start, static_cast<CSewingEndIndex::Index>(2 * i)});
         if (allowReverse) {
             outlines[i].GetSewingEndPoint(&end);
-            ends.push_back({end, 2 * i + 1});
+            ends.push_back({end, static_cast<CSewingEndIndex::Index>(2 * i + 1)});
         }
     }
-    CSewingEndIndex index(std::move(ends), 2 * count);
+    if (JoinStopped(stop))
+        return false;
+    CSewingEndIndex index(std::move(ends), 2 * count, stop);
+    if (index.Stopped())
+        return false;
     std::vector<bool> placed(count, false);
     std::vector<std::size_t> order;
     order.reserve(count);
@@ -244,6 +347,8 @@ void SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
     CPoint end;
     outlines[0].GetSewingEndPoint(&end);
     for (std::size_t step = 1; step < count; ++step) {
+        if (step % kStopStride == 0 && JoinStopped(stop))
+            return false;
         // Squared distances of whole units order as the distances themselves do (two
         // different ones lie far more than a rounding apart), and ends of equal squared
         // distance are told apart by the distance as measured, then by rank: the
@@ -265,11 +370,8 @@ void SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
         outlines[chosen].GetSewingEndPoint(&end);
         order.push_back(chosen);
     }
-    std::vector<COutline> sorted;
-    sorted.reserve(count);
-    for (const std::size_t i : order)
-        sorted.push_back(std::move(outlines[i]));
-    outlines = std::move(sorted);
+    PutInOrder(outlines, order);
+    return true;
 }
 
 bool OrientForJoin(COutline& a, COutline& b, const COutlineReverser& reverse)
@@ -471,33 +573,46 @@ bool TryJoin(CGrowingPath& a, COutline& b, const COutlineReverser& reverse, bool
 }
 
 // Where the open paths of the last joining pass can be met: each path under its colour
-// and each of its two ends, by its place in the array, taken out once it is joined.
+// and each of its two ends, by its place in the array, taken out once it is joined. One
+// sorted array of (colour, end, place), 16 bytes an end, with the next entry not taken
+// out found through links that skip the taken (shortened as they are walked).
 class CPathEndIndex
 {
 public:
-    explicit CPathEndIndex(const std::vector<COutline>& paths)
+    // Once *stop is set the index is left unbuilt (Stopped).
+    CPathEndIndex(const std::vector<COutline>& paths, const std::atomic<bool>* stop)
     {
+        if (paths.size() > std::numeric_limits<std::uint32_t>::max())
+            throw std::bad_alloc();
+        m_Ends.reserve(2 * paths.size());
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            const CPunchPointArray& points = paths[i].m_PunchPoints;
-            if (points.empty())
+            if (paths[i].m_PunchPoints.empty())
                 continue; // never joined
             const auto [p, q] = PathEnds(paths[i]);
-            m_Paths[Key(paths[i].m_Color, p)].insert(i);
-            m_Paths[Key(paths[i].m_Color, q)].insert(i);
+            const auto place = static_cast<std::uint32_t>(i);
+            m_Ends.push_back({p.x, p.y, place, paths[i].m_Color});
+            if (q != p)
+                m_Ends.push_back({q.x, q.y, place, paths[i].m_Color});
         }
+        if (!SortUnlessStopped(m_Ends, Before, stop)) {
+            m_Stopped = true;
+            return;
+        }
+        m_Next.resize(m_Ends.size() + 1);
+        for (std::size_t k = 0; k < m_Next.size(); ++k)
+            m_Next[k] = static_cast<std::uint32_t>(k);
     }
 
+    bool Stopped() const { return m_Stopped; }
+
     // The first path at place `from` or later of the colour with an end on either point.
-    std::optional<std::size_t> Next(WORD colour, CPoint p, CPoint q, std::size_t from) const
+    std::optional<std::size_t> Next(WORD colour, CPoint p, CPoint q, std::size_t from)
     {
         std::optional<std::size_t> next;
         for (const CPoint at : {p, q}) {
-            const auto found = m_Paths.find(Key(colour, at));
-            if (found == m_Paths.end())
-                continue;
-            const auto it = found->second.lower_bound(from);
-            if (it != found->second.end() && (!next || *it < *next))
-                next = *it;
+            const std::size_t k = Alive(Find(colour, at, from));
+            if (k < m_Ends.size() && SameEnd(m_Ends[k], colour, at) && (!next || m_Ends[k].place < *next))
+                next = m_Ends[k].place;
         }
         return next;
     }
@@ -506,68 +621,194 @@ public:
     void Remove(std::size_t i, WORD colour, CPoint p, CPoint q)
     {
         for (const CPoint at : {p, q}) {
-            const auto found = m_Paths.find(Key(colour, at));
-            if (found != m_Paths.end())
-                found->second.erase(i);
+            const std::size_t k = Find(colour, at, i);
+            if (k < m_Ends.size() && SameEnd(m_Ends[k], colour, at) && m_Ends[k].place == i)
+                m_Next[k] = static_cast<std::uint32_t>(k + 1);
         }
     }
 
 private:
-    static std::tuple<WORD, int, int> Key(WORD colour, CPoint p) { return {colour, p.x, p.y}; }
-    std::map<std::tuple<WORD, int, int>, std::set<std::size_t>> m_Paths;
+    struct End
+    {
+        int x, y;
+        std::uint32_t place;
+        WORD colour;
+    };
+    static bool Before(const End& a, const End& b)
+    {
+        return std::tie(a.colour, a.x, a.y, a.place) < std::tie(b.colour, b.x, b.y, b.place);
+    }
+    static bool SameEnd(const End& e, WORD colour, CPoint at)
+    {
+        return e.colour == colour && e.x == at.x && e.y == at.y;
+    }
+    // The first entry at or after (colour, at, from).
+    std::size_t Find(WORD colour, CPoint at, std::size_t from) const
+    {
+        const End key{at.x, at.y,
+                      static_cast<std::uint32_t>(
+                          std::min<std::size_t>(from, std::numeric_limits<std::uint32_t>::max())),
+                      colour};
+        return static_cast<std::size_t>(std::lower_bound(m_Ends.begin(), m_Ends.end(), key, Before) -
+                                        m_Ends.begin());
+    }
+    // The first entry at k or after it not taken out (the end when none).
+    std::size_t Alive(std::size_t k)
+    {
+        std::size_t root = k;
+        while (m_Next[root] != root)
+            root = m_Next[root];
+        while (m_Next[k] != k) {
+            const std::size_t next = m_Next[k];
+            m_Next[k] = static_cast<std::uint32_t>(root);
+            k = next;
+        }
+        return root;
+    }
+
+    std::vector<End> m_Ends;
+    std::vector<std::uint32_t> m_Next; // an entry's own place, or one nearer the next not taken out
+    bool m_Stopped = false;
 };
 
 } // namespace
 
-namespace {
-
-bool Stopped(const std::atomic<bool>* stop)
+void CLeastJoinedOutlines::AddPath(WORD colour, CPoint first, CPoint last)
 {
-    return stop != nullptr && stop->load(std::memory_order_relaxed);
+    if (m_Paths >= std::numeric_limits<std::uint32_t>::max())
+        throw std::bad_alloc();
+    const auto path = static_cast<std::uint32_t>(m_Paths++);
+    m_Ends.push_back({first.x, first.y, path, colour});
+    if (last != first)
+        m_Ends.push_back({last.x, last.y, path, colour});
 }
 
+void CLeastJoinedOutlines::Add(const COutline& outline)
+{
+    if (!IsOpenPath(outline) || outline.m_PunchPoints.empty()) {
+        ++m_Apart;
+        return;
+    }
+    const auto [first, last] = PathEnds(outline);
+    AddPath(outline.m_Color, first, last);
+}
+
+std::optional<CLeastJoinedOutlines::SDrawingGroups>
+CLeastJoinedOutlines::AddDrawing(const CShapeList& shapes, double scale,
+                                 const std::function<WORD(COLORREF)>& colour, const std::atomic<bool>* stop)
+{
+    SDrawingGroups groups;
+    groups.dropped = ForEachDxfPunchGroup(
+        shapes, scale,
+        [&](CDxfPunchGroup&& group) {
+            if (group.points.empty() || !IsDxfOpenPath(group.points)) {
+                ++m_Apart;
+            } else {
+                AddPath(colour(group.colour), group.points.front(),
+                        group.points[LastPathEndIndex(group.points)]);
+            }
+            return !JoinStopped(stop);
+        },
+        &groups.cut);
+    if (JoinStopped(stop))
+        return std::nullopt;
+    return groups;
+}
+
+std::optional<std::size_t> CLeastJoinedOutlines::Count(const std::atomic<bool>* stop)
+{
+    const auto before = [](const End& a, const End& b) {
+        return std::tie(a.colour, a.x, a.y) < std::tie(b.colour, b.x, b.y);
+    };
+    if (!SortUnlessStopped(m_Ends, before, stop))
+        return std::nullopt;
+    // Paths on one end are one group: each link of two groups leaves one fewer.
+    std::vector<std::uint32_t> group(m_Paths);
+    for (std::size_t i = 0; i < group.size(); ++i)
+        group[i] = static_cast<std::uint32_t>(i);
+    const auto root = [&group](std::uint32_t i) {
+        while (group[i] != i) {
+            group[i] = group[group[i]];
+            i = group[i];
+        }
+        return i;
+    };
+    std::size_t groups = m_Paths;
+    for (std::size_t k = 1; k < m_Ends.size(); ++k) {
+        if (k % kStopStride == 0 && JoinStopped(stop))
+            return std::nullopt;
+        const End& a = m_Ends[k - 1];
+        const End& b = m_Ends[k];
+        if (a.colour != b.colour || a.x != b.x || a.y != b.y)
+            continue;
+        const std::uint32_t ra = root(a.path), rb = root(b.path);
+        if (ra != rb) {
+            group[std::max(ra, rb)] = std::min(ra, rb);
+            --groups;
+        }
+    }
+    return m_Apart + groups;
+}
+
+namespace {
+
 // The joins of ConnectOutlines: the outlines that are not open paths first, in order,
-// then the paths as the joins leave them. False, the outlines then meaning nothing, once
-// *stop is set (heeded between two joins).
+// then the paths as the joins leave them. The paths are joined in place in the array,
+// each moved and none copied. False, the outlines then meaning nothing, once *stop is
+// set (heeded between two joins and within each ordering).
 bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reverse, SConnectResult& result,
                    const std::atomic<bool>* stop)
 {
-    std::vector<COutline> paths, others;
-    for (COutline& o : outlines)
-        (IsOpenPath(o) ? paths : others).push_back(std::move(o));
-    SortOutlinesByDistance(true, paths, reverse);
+    // The others aside, the paths gathered at the front of the array.
+    std::vector<COutline> others;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        if (!IsOpenPath(outlines[i]))
+            others.push_back(std::move(outlines[i]));
+        else if (kept++ != i)
+            outlines[kept - 1] = std::move(outlines[i]);
+    }
+    outlines.erase(outlines.begin() + static_cast<std::ptrdiff_t>(kept), outlines.end());
+    std::vector<COutline>& paths = outlines;
+    if (!SortOutlinesByDistance(true, paths, reverse, stop))
+        return false;
     // Each pass joins every path to the ones after it in the array while they meet
-    // end to end.
+    // end to end; a path left is written back at the first place free, never after
+    // the one being read.
     for (int pass = 0; pass < 3; ++pass) {
-        std::vector<COutline> merged;
-        merged.reserve(paths.size());
+        std::size_t written = 0;
         std::optional<CGrowingPath> growing;
         for (COutline& b : paths) {
-            if (Stopped(stop))
+            if (JoinStopped(stop))
                 return false;
             if (growing && TryJoin(*growing, b, reverse, &result.joinsStopped))
                 continue;
             if (growing)
-                merged.push_back(growing->Finish());
+                paths[written++] = growing->Finish();
             growing.emplace(std::move(b), reverse);
         }
         if (growing)
-            merged.push_back(growing->Finish());
-        paths = std::move(merged);
-        SortOutlinesByDistance(true, paths, reverse);
+            paths[written++] = growing->Finish();
+        paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(written), paths.end());
+        if (!SortOutlinesByDistance(true, paths, reverse, stop))
+            return false;
     }
     // Then each path in turn takes every later one of its colour that meets its ends,
     // in array order, each join moving the end the next one must meet.
-    std::vector<COutline> joined;
-    CPathEndIndex index(paths);
+    CPathEndIndex index(paths, stop);
+    if (index.Stopped())
+        return false;
     std::vector<bool> taken(paths.size(), false);
+    std::size_t written = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (Stopped(stop))
+        if (JoinStopped(stop))
             return false;
         if (taken[i])
             continue;
         if (paths[i].m_PunchPoints.empty()) {
-            joined.push_back(std::move(paths[i]));
+            if (written != i)
+                paths[written] = std::move(paths[i]);
+            ++written;
             continue;
         }
         const auto [p, q] = PathEnds(paths[i]);
@@ -585,13 +826,16 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
             if (TryJoin(first, b, reverse, &result.joinsStopped)) {
                 index.Remove(*next, b.m_Color, bFirst, bLast);
                 taken[*next] = true;
+                // Its points are in the path now.
+                b = COutline();
             }
         }
-        joined.push_back(first.Finish());
+        paths[written++] = first.Finish();
     }
-    outlines = std::move(others);
-    for (COutline& o : joined)
-        outlines.push_back(std::move(o));
+    paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(written), paths.end());
+    // The others first, in their order: the array has room for them already.
+    paths.insert(paths.begin(), std::make_move_iterator(others.begin()),
+                 std::make_move_iterator(others.end()));
     return true;
 }
 
@@ -607,7 +851,7 @@ std::optional<std::size_t> SewJoinedOutlines(std::vector<COutline>& outlines, do
     std::size_t made = 0;
     CNeedlePointArray counted;
     for (COutline& o : outlines) {
-        if (Stopped(stop))
+        if (JoinStopped(stop))
             return std::nullopt;
         if (o.m_DataType != COutline::kDataOutline) {
             if (keep)
@@ -648,6 +892,17 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
                                std::size_t budget, std::size_t mostOutlines)
 {
     SConnectResult result;
+    // Paths that can never meet enough others to leave few enough outlines are not
+    // joined at all: what is refused is refused at the cost of its ends.
+    if (mostOutlines != COutline::kNoBudget) {
+        CLeastJoinedOutlines least;
+        for (const COutline& o : outlines)
+            least.Add(o);
+        if (least.Count() > mostOutlines) {
+            result.pastBudget = true;
+            return result;
+        }
+    }
     JoinOpenPaths(outlines, reverse, result, nullptr);
     // What the joins leave is what the design gets: counted here, before any stitch.
     if (outlines.size() > mostOutlines) {
@@ -670,30 +925,65 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
     return result;
 }
 
-CDesignCount CountJoinedDesign(std::vector<COutline> outlines, double maxPitch, double minPitch, double scale,
-                               CDesignCount stopPast, const std::atomic<bool>* stop)
+namespace {
+
+// CountJoinedDesign once the fewest outlines the joins can leave are known to fit.
+CDesignCount CountJoinedOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
+                                 double scale, CDesignCount stopPast, const std::atomic<bool>* stop)
 {
+    const CDesignCount stopped{0, 0, true};
     SConnectResult result;
-    CDesignCount count;
     if (!JoinOpenPaths(outlines, ReverseForJoin, result, stop))
-        return count;
+        return stopped;
+    CDesignCount count;
     count.outlines = outlines.size();
     if (count.outlines > stopPast.outlines)
         return count;
     const std::optional<std::size_t> made =
         SewJoinedOutlines(outlines, maxPitch, minPitch, scale, stopPast.needlePoints, false, result, stop);
+    if (JoinStopped(stop))
+        return stopped;
     count.needlePoints = made ? *made : stopPast.needlePoints + 1;
     return count;
+}
+
+} // namespace
+
+CDesignCount CountJoinedDesign(std::vector<COutline> outlines, double maxPitch, double minPitch, double scale,
+                               CDesignCount stopPast, const std::atomic<bool>* stop)
+{
+    CLeastJoinedOutlines least;
+    for (const COutline& o : outlines)
+        least.Add(o);
+    const std::optional<std::size_t> fewest = least.Count(stop);
+    if (!fewest)
+        return {0, 0, true};
+    if (*fewest > stopPast.outlines)
+        return {*fewest, 0};
+    return CountJoinedOutlines(outlines, maxPitch, minPitch, scale, stopPast, stop);
 }
 
 CDesignCount CountJoinedDrawingDesign(const CShapeList& shapes, double scale, double maxPitch,
                                       double minPitch, const std::function<WORD(COLORREF)>& colour,
                                       CDesignCount stopPast, const std::atomic<bool>* stop)
 {
+    const CDesignCount stopped{0, 0, true};
+    // A drawing whose paths cannot join into few enough outlines is past the limit by
+    // their ends alone, before any outline is made of them.
+    {
+        CLeastJoinedOutlines least;
+        if (!least.AddDrawing(shapes, scale, colour, stop))
+            return stopped;
+        const std::optional<std::size_t> fewest = least.Count(stop);
+        if (!fewest)
+            return stopped;
+        if (*fewest > stopPast.outlines)
+            return {*fewest, 0};
+    }
     std::vector<COutline> outlines;
     bool cut = false;
     MakeDxfOutlinesToJoin(shapes, scale, colour, outlines, &cut, stop);
-    if (Stopped(stop))
-        return {};
-    return CountJoinedDesign(std::move(outlines), maxPitch, minPitch, scale, stopPast, stop);
+    if (JoinStopped(stop))
+        return stopped;
+    return CountJoinedOutlines(outlines, maxPitch, minPitch, scale, stopPast, stop);
 }

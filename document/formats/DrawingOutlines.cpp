@@ -1,4 +1,4 @@
-#include "stitch/DrawingOutlines.h"
+#include "document/formats/DrawingOutlines.h"
 
 #include "model/PunchPointTransforms.h"
 #include "platform/Processors.h"
@@ -191,13 +191,14 @@ bool CutLongPunchGroups(std::vector<CDxfPunchGroup>& groups)
 namespace {
 
 // The outline of the punch points before its stitches: its kind and start and end
-// indices, as MakeDxfOutline tells them.
-COutline DxfOutlineOf(const CPunchPointArray& points, WORD colour)
+// indices, as MakeDxfOutline tells them; the points are taken over.
+COutline DxfOutlineOf(CPunchPointArray&& taken, WORD colour)
 {
     COutline outline;
     outline.m_DataType = COutline::kDataOutline;
     outline.m_Color = colour;
-    outline.m_PunchPoints = points;
+    outline.m_PunchPoints = std::move(taken);
+    const CPunchPointArray& points = outline.m_PunchPoints;
     const int first = points.empty() ? PP_START : points.front().attribute;
     const std::size_t last = LastPathEndIndex(points);
     switch (first) {
@@ -226,7 +227,23 @@ COutline DxfOutlineOf(const CPunchPointArray& points, WORD colour)
     return outline;
 }
 
+COutline DxfOutlineOf(const CPunchPointArray& points, WORD colour)
+{
+    return DxfOutlineOf(CPunchPointArray(points), colour);
+}
+
 } // namespace
+
+bool IsDxfOpenPath(const CPunchPointArray& points)
+{
+    if (points.empty())
+        return true;
+    const int first = points.front().attribute;
+    if (first == PP_CIRCLE_CENTRE || first == PP_CIRCLE_3POINT || first == PP_ELLIPSE)
+        return false;
+    const int closing = points[LastPathEndIndex(points)].attribute;
+    return closing != PP_CLOSING_LINE && closing != PP_CLOSING_ARC && closing != PP_CLOSING_CURVE;
+}
 
 COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxPitch, double minPitch,
                         double scale, short* status, bool stitches, std::size_t budget)
@@ -252,7 +269,7 @@ bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
     const bool dropped = ForEachDxfPunchGroup(
         shapes, scale,
         [&](CDxfPunchGroup&& group) {
-            outlines.push_back(DxfOutlineOf(group.points, colour(group.colour)));
+            outlines.push_back(DxfOutlineOf(std::move(group.points), colour(group.colour)));
             return stop == nullptr || !stop->load(std::memory_order_relaxed);
         },
         &cutHere);
@@ -301,7 +318,9 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, double m
         ForEachDxfPunchGroup(
             shapes, scale,
             [&](CDxfPunchGroup&&) { return ++count.outlines <= stopPast.outlines && !cancelled(); }, &cut);
-        if (past() || cancelled())
+        if (cancelled())
+            return {0, 0, true};
+        if (past())
             return count;
         count.outlines = 0;
     }
@@ -343,5 +362,7 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, double m
         &cut);
     if (!past() && !cancelled() && !batch.empty())
         flush();
+    if (cancelled())
+        return {0, 0, true};
     return count;
 }

@@ -57,6 +57,10 @@ bool CutLongPunchGroups(std::vector<CDxfPunchGroup>& groups);
 // record.
 std::size_t LastPathEndIndex(const CPunchPointArray& points);
 
+// Whether the outline MakeDxfOutline makes of the punch points is an open path (one the
+// joins take), told from its first and last records.
+bool IsDxfOpenPath(const CPunchPointArray& points);
+
 // A data-type-1 outline of the punch points in the colour: its kind from the first
 // point (a path is closed when its last point, before a trailing tangent record,
 // closes it), start and end indices by kind, stitches generated with the limits and
@@ -104,7 +108,8 @@ std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& gr
 // A drawing of more shapes than `stopPast` allows outlines has its outlines counted
 // first, without stitches (each outline takes a shape at least).
 // Once *cancel is set (from any thread) the count ends within an outline's grouping or a
-// few needle points of a generation, wherever it is, and what it returns means nothing.
+// few needle points of a generation, wherever it is, and returns a count that says it
+// stopped (CDesignCount::stopped), its figures meaning nothing.
 CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, double maxPitch, double minPitch,
                                 CDesignCount stopPast = {kMaxDesignOutlines, kMaxDesignNeedlePoints},
                                 const std::atomic<bool>* cancel = nullptr);

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "document/formats/DrawingOutlines.h"
 #include "model/DesignLimits.h"
 #include "model/Outline.h"
 #include "model/OutlineShapes.h"
 #include "model/PunchPoint.h"
 #include "platform/WinTypes.h"
-#include "stitch/DrawingOutlines.h"
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // A drawing's outlines joined ("Outlines are connected automatically") and ordered: the
 // steps of opening a drawing, importing it and loading it as the image outlines after
-// its outlines are made (stitch/DrawingOutlines.h), and the count of the design the joins
+// its outlines are made (document/formats/DrawingOutlines.h), and the count of the design the joins
 // leave, for the marks of its previews, made by the same joins. The document supplies
 // its scale, stitch limits, palette choice and the reversal of an outline.
 
@@ -29,8 +31,11 @@ void ReverseForJoin(COutline& outline);
 // 65535 view units counts: when nothing is that near, the first outline left comes
 // next. The sewing ends are searched through a k-d tree, so n outlines cost about
 // n log n, in exactly the order the search of all pairs gives.
-void SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
-                            const COutlineReverser& reverse);
+// Once *stop is set (from any thread) the ordering ends within a few thousand outlines,
+// or within a part of its sort of their ends, and returns false, the order then meaning
+// nothing.
+bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
+                            const COutlineReverser& reverse, const std::atomic<bool>* stop = nullptr);
 // Whether a's last end can meet b's first, after reversing b, a or both (in that
 // order of trial); nothing changes when they cannot meet.
 bool OrientForJoin(COutline& a, COutline& b, const COutlineReverser& reverse);
@@ -51,6 +56,46 @@ struct SConnectResult
     bool pastBudget = false;
 };
 
+// The fewest outlines the joins of ConnectOutlines can leave of an array: every outline
+// that is not an open path with points stays one, and the paths that some chain of
+// shared ends (of one colour) links together become one at best, as a join only ever
+// meets two paths at an end of each and leaves the ends of its pieces. Known from the
+// ends alone (16 bytes each, sorted once), so an array that could never fit is refused
+// without a join.
+class CLeastJoinedOutlines
+{
+public:
+    // An outline of the array to be joined.
+    void Add(const COutline& outline);
+    // What a converted drawing's shapes add as MakeDxfOutlinesToJoin makes them (each
+    // drawing colour in the palette index `colour` gives it), none made: whether a group
+    // was dropped or the list was empty, and whether a path was cut, as it tells; nothing
+    // once *stop is set.
+    struct SDrawingGroups
+    {
+        bool dropped = false;
+        bool cut = false;
+    };
+    std::optional<SDrawingGroups> AddDrawing(const CShapeList& shapes, double scale,
+                                             const std::function<WORD(COLORREF)>& colour,
+                                             const std::atomic<bool>* stop = nullptr);
+    // The fewest outlines; nothing once *stop is set.
+    std::optional<std::size_t> Count(const std::atomic<bool>* stop = nullptr);
+
+private:
+    void AddPath(WORD colour, CPoint first, CPoint last);
+
+    struct End
+    {
+        int x, y;
+        std::uint32_t path;
+        WORD colour;
+    };
+    std::vector<End> m_Ends;
+    std::size_t m_Paths = 0;
+    std::size_t m_Apart = 0;
+};
+
 // Joins open paths of one colour that meet end to end, regenerates every outline's
 // stitches and orders the whole array. The paths are ordered by distance, then three
 // passes each join every path to those after it while they meet and order again;
@@ -60,8 +105,11 @@ struct SConnectResult
 // at each join (see CGrowingPath in the source), so a chain of n pieces costs about
 // n log n; a joined outline takes its bounds and hit lines once, with its stitches.
 // Without stitches, every outline is left without any and none is generated. The
-// outlines the joins leave are counted against mostOutlines before any stitch is made,
-// and their needle points together are held to the budget as they are made again.
+// outlines the joins leave are counted against mostOutlines before any stitch is made
+// (an array whose fewest outlines, CLeastJoinedOutlines, pass it is refused before any
+// join), and their needle points together are held to the budget as they are made
+// again. The outlines are moved, never copied: the array, its paths joined in place,
+// is all the joins hold beside 16 to 50 bytes an end for their indexes.
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
                                double scale, const COutlineReverser& reverse, bool stitches = true,
                                std::size_t budget = COutline::kNoBudget,
@@ -72,9 +120,12 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
 // stitches made as ConnectOutlines makes them and only counted, none kept. The count stops
 // as soon as it passes stopPast in either count (the outlines before any stitch is made,
 // the needle points within the generation that passes them); a count past it is only
-// known to be past it. Once *stop is set (from any thread) the count ends between two
-// joins or two outlines, or within a few needle points of a generation, and what it
-// returns means nothing.
+// known to be past it; so is a count whose fewest outlines the joins can leave
+// (CLeastJoinedOutlines) are past it already, counted so without a join. Once *stop is
+// set (from any thread) the count ends within a few thousand steps of whichever of its
+// parts runs (the sorts of the ends, the orderings, the joins, the outlines' stitches,
+// within a few needle points of a generation) and returns a count that says it stopped
+// (CDesignCount::stopped), its figures meaning nothing.
 CDesignCount CountJoinedDesign(std::vector<COutline> outlines, double maxPitch, double minPitch, double scale,
                                CDesignCount stopPast = {kMaxDesignOutlines, kMaxDesignNeedlePoints},
                                const std::atomic<bool>* stop = nullptr);
@@ -82,7 +133,8 @@ CDesignCount CountJoinedDesign(std::vector<COutline> outlines, double maxPitch, 
 // The design a converted drawing's shapes become when opened with "Outlines are connected
 // automatically": made to be joined as the open makes them (MakeDxfOutlinesToJoin, each
 // drawing colour given the palette index `colour` gives it), then joined and counted
-// (CountJoinedDesign), with its stop.
+// (CountJoinedDesign), with its stop. A drawing whose paths' ends alone show more
+// outlines than stopPast allows is counted so before any outline is made of them.
 CDesignCount CountJoinedDrawingDesign(const CShapeList& shapes, double scale, double maxPitch,
                                       double minPitch, const std::function<WORD(COLORREF)>& colour,
                                       CDesignCount stopPast = {kMaxDesignOutlines, kMaxDesignNeedlePoints},
