@@ -1,8 +1,10 @@
 #include "stitch/VectorState.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-
 namespace {
+
+thread_local CVectorStateWatch* tWatch = nullptr;
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 
 __attribute__((target("avx"))) void ZeroUpperHalves()
 {
@@ -19,16 +21,37 @@ bool HasUpperHalves()
     return has;
 }
 
+#else
+
+void ZeroUpperHalves() {}
+
+bool HasUpperHalves()
+{
+    return false;
+}
+
+#endif
+
 } // namespace
 
 void ClearUpperVectorState()
 {
-    if (HasUpperHalves())
+    const bool has = HasUpperHalves();
+    CVectorStateWatch* const watch = tWatch;
+    if (watch != nullptr)
+        watch->BeforeClear();
+    if (has)
         ZeroUpperHalves();
+    if (watch != nullptr)
+        watch->AfterClear();
 }
 
-#else
+CVectorStateWatch::CVectorStateWatch() : m_Outer(tWatch)
+{
+    tWatch = this;
+}
 
-void ClearUpperVectorState() {}
-
-#endif
+CVectorStateWatch::~CVectorStateWatch()
+{
+    tWatch = m_Outer;
+}

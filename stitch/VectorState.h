@@ -9,3 +9,24 @@
 // (vzeroupper) ends that; it changes no value a plain instruction computes, so no
 // stitch changes. A processor without them needs nothing.
 void ClearUpperVectorState();
+
+// For tests: while one lives, every ClearUpperVectorState on this thread (each
+// generation's start) calls its BeforeClear right before the clear and its AfterClear
+// right after, with nothing else run between. The register state can only be read
+// there: a compiler may clear it on leaving any function of its own that used the wider
+// registers, and so do the C library's copies, so a state set before the generation is
+// called or read after it returns tells nothing of the generation.
+class CVectorStateWatch
+{
+public:
+    CVectorStateWatch();
+    virtual ~CVectorStateWatch();
+    CVectorStateWatch(const CVectorStateWatch&) = delete;
+    CVectorStateWatch& operator=(const CVectorStateWatch&) = delete;
+
+    virtual void BeforeClear() = 0;
+    virtual void AfterClear() = 0;
+
+private:
+    CVectorStateWatch* m_Outer;
+};

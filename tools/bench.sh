@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and the bench.* checks (optimised, in build/release beside the
-# programs of the run command) and runs them: the benchmark programs print their timings
-# (arguments are passed on, e.g. --benchmark_filter=Dxf), then ctest runs the checks: the
-# counted ones (instructions a unit of work under valgrind), the floors timed against
-# another implementation, the growth and the memory checks.
+# Builds the benchmarks and the bench.* checks (optimised, in build/bench: a folder of
+# their own, since the run command's build/release compiles in unity batches) and runs
+# them: the benchmark programs print their timings (arguments are passed on, e.g.
+# --benchmark_filter=Dxf), then ctest runs the checks: the counted ones (instructions a
+# unit of work under valgrind), the floors timed against another implementation, the
+# growth and the memory checks.
 #   bash tools/bench.sh [benchmark options ...]
 # With --checks first, only what the checks run is built (in build/checks: the same
 # optimisation without debug information, linked by lld, which saves a good part of
@@ -25,7 +26,7 @@ if [ "${1:-}" = "--checks" ]; then
         -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
     cmake --build "$build" --target qv_bench_checks -j"$(nproc)"
 else
-    build=build/release
+    build=build/bench
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON -DQV_UNITY=OFF
     cmake --build "$build" --target qv_benchmarks -j"$(nproc)"
     if [ -x "$build/qv_bench" ]; then

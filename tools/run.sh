@@ -11,7 +11,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 bash tools/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A unity build, said here so that a folder configured otherwise before takes it again.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_UNITY=ON
 cmake --build build/release --target qv_programs -j"$(nproc)"
 # Paths are taken as given by the caller, relative to the folder the command ran in.
 args=()

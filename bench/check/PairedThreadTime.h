@@ -35,9 +35,10 @@ struct ThreadTimes
 // arguments whose return value, if any, is ignored. Each side of a round makes
 // `callsPerRound` calls, so that work of a fraction of a millisecond is timed over
 // several, well above the clock's own cost and a single interruption; the times given
-// are a call's.
+// are a call's. Work of a second or more a call may take fewer `rounds`.
 template <typename First, typename Second>
-ThreadTimes PairedThreadTimes(First&& first, Second&& second, int callsPerRound = 1)
+ThreadTimes PairedThreadTimes(First&& first, Second&& second, int callsPerRound = 1,
+                              int rounds = kTimedRounds)
 {
     const auto timed = [callsPerRound](auto& call) {
         return SideMilliseconds(ThreadCpuMilliseconds,
@@ -50,7 +51,7 @@ ThreadTimes PairedThreadTimes(First&& first, Second&& second, int callsPerRound 
     };
     ThreadTimes times;
     times.rounds = PairRounds(
-        kTimedRounds, kWarmUpRounds, [&] { return timed(first); }, [&] { return timed(second); });
+        rounds, kWarmUpRounds, [&] { return timed(first); }, [&] { return timed(second); });
     times.first = times.rounds.MeasuredMedianMs();
     times.second = times.rounds.YardstickMedianMs();
     times.ratio = times.rounds.Median();

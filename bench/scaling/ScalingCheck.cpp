@@ -1,17 +1,26 @@
 #include "ScalingCheck.h"
 
+#include "check/ProcessStatus.h"
+
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// What a read's first touches of code and data add, whatever its input (about 0.5 MiB):
+// smaller 1x peaks are compared as if they were this large, so that noise fails no
+// check, while a reader whose memory grows faster than its input still fails it.
+constexpr long kLeastPeakKiB = 1024;
 
 double ProcessorSeconds()
 {
@@ -21,9 +30,25 @@ double ProcessorSeconds()
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs `work` in a child; the child reports its processor time of `work` through a
-// pipe and the parent reads the child's peak resident size from wait4.
-bool RunInChild(const std::function<double()>& work, double& seconds, long& peakKiB)
+// Sets this process's peak resident size to what it holds now.
+bool ResetPeakResidentSize()
+{
+    std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (refs == nullptr)
+        return false;
+    const bool written = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && written;
+}
+
+struct ChildFigure
+{
+    double seconds = -1;
+    long peakKiB = -1;
+};
+
+// Makes the input and reads it in a child, which reports the reader's processor time and
+// the peak it rose to above what the process held as the read began.
+bool RunInChild(const ScalingCase& readerCase, int scale, ChildFigure& figure)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -36,22 +61,32 @@ bool RunInChild(const std::function<double()>& work, double& seconds, long& peak
     }
     if (pid == 0) {
         close(fds[0]);
-        const double took = work();
+        readerCase.prepare(scale);
+        // What the making of the input freed goes back to the system, so the reader
+        // cannot reuse it unseen, and the peak starts again from what is held now.
+        malloc_trim(0);
+        ChildFigure took;
+        const long before = StatusKiB("VmRSS:");
+        if (before >= 0 && ResetPeakResidentSize()) {
+            const double start = ProcessorSeconds();
+            readerCase.read();
+            took.seconds = ProcessorSeconds() - start;
+            const long peak = StatusKiB("VmHWM:");
+            took.peakKiB = peak >= 0 ? std::max(peak - before, 0L) : -1;
+        }
         const ssize_t written = write(fds[1], &took, sizeof took);
-        _exit(written == static_cast<ssize_t>(sizeof took) ? 0 : 1);
+        _exit(written == static_cast<ssize_t>(sizeof took) && took.peakKiB >= 0 ? 0 : 1);
     }
     close(fds[1]);
-    double took = -1;
+    ChildFigure took;
     const ssize_t got = read(fds[0], &took, sizeof took);
     close(fds[0]);
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    if (waitpid(pid, &status, 0) != pid)
         return false;
     if (got != static_cast<ssize_t>(sizeof took) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
-    seconds = took;
-    peakKiB = usage.ru_maxrss;
+    figure = took;
     return true;
 }
 
@@ -61,32 +96,15 @@ ScalingFigure MeasureScaling(const ScalingCase& readerCase, int scale, int runs)
 {
     ScalingFigure figure;
     figure.cpuSeconds = std::numeric_limits<double>::infinity();
-    long baseline = 0;
     for (int run = 0; run < runs; ++run) {
-        double seconds = 0;
-        long peak = 0;
-        if (RunInChild(
-                [&] {
-                    readerCase.prepare(scale);
-                    return 0.0;
-                },
-                seconds, peak))
-            baseline = std::max(baseline, peak);
-        if (!RunInChild(
-                [&] {
-                    readerCase.prepare(scale);
-                    const double start = ProcessorSeconds();
-                    readerCase.read();
-                    return ProcessorSeconds() - start;
-                },
-                seconds, peak)) {
+        ChildFigure child;
+        if (!RunInChild(readerCase, scale, child)) {
             figure.cpuSeconds = -1;
             return figure;
         }
-        figure.cpuSeconds = std::min(figure.cpuSeconds, seconds);
-        figure.peakKiB = std::max(figure.peakKiB, peak - baseline);
+        figure.cpuSeconds = std::min(figure.cpuSeconds, child.seconds);
+        figure.peakKiB = std::max(figure.peakKiB, child.peakKiB);
     }
-    figure.peakKiB = std::max(figure.peakKiB, 0L);
     return figure;
 }
 
@@ -123,7 +141,8 @@ bool CheckLinearScaling(const ScalingCase& readerCase, double timeRatio, double 
         return values[values.size() / 2];
     };
     const double time = median(ratios);
-    const double memory = static_cast<double>(tenPeak) / static_cast<double>(std::max(onePeak, 4096L));
+    const double memory =
+        static_cast<double>(tenPeak) / static_cast<double>(std::max(onePeak, kLeastPeakKiB));
     const bool ok = time <= timeRatio && memory <= memoryRatio;
     std::printf("%s: 1x %.3f s %ld KiB, 10x %.3f s %ld KiB; time x%.1f (median of %d pairs, %.1f-%.1f; "
                 "limit %.0f), memory x%.1f (limit %.0f)%s\n",

@@ -80,7 +80,11 @@ int main(int argc, char** argv)
         QImageReader file(path);
         readSize = file.read().size();
     };
-    const ThreadTimes times = PairedThreadTimes(command, reader);
+    // Each call decodes 24 million pixels, about a second of a processor's time: nine
+    // rounds, not the usual 21, keep the check under half a minute of processor time
+    // (beside 16 busy loops on two processors 21 rounds took 249 s of the clock),
+    // and their median still moves by no more than a round's spread (0.75-1.54).
+    const ThreadTimes times = PairedThreadTimes(command, reader, 1, 9);
     if (!imported || readSize != QSize(6000, 4000) || doc.m_Picture.GetImage().size() != QSize(6000, 4000)) {
         std::printf("the picture was not imported\n");
         return 1;

@@ -25,8 +25,13 @@ bool CanReadStatesInUse()
     return (a & (1u << 2)) != 0;
 }
 
+// These functions are compiled for the plain instruction set: the wider instructions are
+// only in their assembly, so the compiler sees no use of the wider registers and puts no
+// clear of its own in them (it does before leaving a function compiled for them, at any
+// optimisation), and what one writes is still there when the next is called.
+
 // The upper halves of the 256-bit registers 0-15 hold something (state bit 2).
-bool UpperHalvesInUse()
+__attribute__((noinline)) bool UpperHalvesInUse()
 {
     unsigned lo = 0, hi = 0;
     asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
@@ -34,10 +39,48 @@ bool UpperHalvesInUse()
 }
 
 // What parts of the Qt libraries leave behind: an upper half written and not cleared.
-__attribute__((target("avx"))) void FillAnUpperHalf()
+// Tells whether the write shows, read in the same assembly block.
+__attribute__((noinline)) bool FillAnUpperHalf()
 {
-    asm volatile("vpcmpeqd %%ymm7, %%ymm7, %%ymm7" ::: "xmm7");
+    unsigned lo = 0, hi = 0;
+    asm volatile("vpcmpeqd %%ymm7, %%ymm7, %%ymm7\n\t"
+                 "xgetbv"
+                 : "=a"(lo), "=d"(hi)
+                 : "c"(1)
+                 : "xmm7");
+    return (lo & (1u << 2)) != 0;
 }
+
+// Whether the processor tells a write and a clear of the upper halves apart (it may
+// report a state as in use that is not): both read in one assembly block.
+__attribute__((noinline)) bool StatesInUseFollowTheClear()
+{
+    unsigned filledLo = 0, clearedLo = 0, hi = 0;
+    asm volatile("vpcmpeqd %%ymm7, %%ymm7, %%ymm7\n\t"
+                 "xgetbv\n\t"
+                 "movl %%eax, %0\n\t"
+                 "vzeroupper\n\t"
+                 "xgetbv"
+                 : "=&r"(filledLo), "=a"(clearedLo), "=d"(hi)
+                 : "c"(1)
+                 : "xmm7");
+    return (filledLo & (1u << 2)) != 0 && (clearedLo & (1u << 2)) == 0;
+}
+
+// Leaves an upper half in use right before the clear at a generation's start and reads
+// the state right after it.
+struct UpperHalvesWatch final : CVectorStateWatch
+{
+    void BeforeClear() override { filled = FillAnUpperHalf() && filled; }
+    void AfterClear() override
+    {
+        ++clears;
+        inUseAfter = UpperHalvesInUse() || inUseAfter;
+    }
+    bool filled = true;
+    bool inUseAfter = false;
+    int clears = 0;
+};
 
 #endif
 
@@ -50,10 +93,8 @@ TEST(VectorState, GenerationStartsWithTheUpperHalvesClear)
 #if defined(__x86_64__) && defined(__GNUC__)
     if (!CanReadStatesInUse())
         GTEST_SKIP() << "the processor does not tell which register states are in use";
-    FillAnUpperHalf();
-    ASSERT_TRUE(UpperHalvesInUse());
-    ClearUpperVectorState();
-    EXPECT_FALSE(UpperHalvesInUse());
+    if (!StatesInUseFollowTheClear())
+        GTEST_SKIP() << "the processor does not tell when the upper halves are cleared";
 
     const CPunchPointArray arc{{0, 0, PP_START}, {1000, 1000, PP_ARC_MIDDLE}, {2000, 0, PP_ARC_END}};
     CSewingProperty property;
@@ -63,9 +104,13 @@ TEST(VectorState, GenerationStartsWithTheUpperHalvesClear)
     };
     CNeedlePointArray clean, dirty;
     ASSERT_EQ(generate(clean), kGenerateOk);
-    FillAnUpperHalf();
-    ASSERT_EQ(generate(dirty), kGenerateOk);
-    EXPECT_FALSE(UpperHalvesInUse());
+    {
+        UpperHalvesWatch watch;
+        ASSERT_EQ(generate(dirty), kGenerateOk);
+        EXPECT_GE(watch.clears, 1) << "the generation does not clear the upper halves as it starts";
+        ASSERT_TRUE(watch.filled) << "an upper half written did not show as in use";
+        EXPECT_FALSE(watch.inUseAfter) << "the upper halves are still in use after the clear";
+    }
     ASSERT_EQ(clean.size(), dirty.size());
     for (std::size_t i = 0; i < clean.size(); ++i)
         EXPECT_EQ(CPoint(clean[i].x, clean[i].y), CPoint(dirty[i].x, dirty[i].y)) << i;

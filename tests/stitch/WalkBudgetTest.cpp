@@ -5,11 +5,11 @@
 #include "stitch/TackStitches.h"
 
 #include "StitchTestSupport.h"
+#include "support/ThreadTime.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ namespace walkbudget {
 
 // With 0.01 mm per model unit a pitch or width field of 10 (1.0 mm) is 100 units.
 constexpr double kMm = 0.01;
-// Generous for a loaded machine under the sanitizers: the walks stopped here would
+// Processor seconds, generous under the sanitizers: the walks stopped here would
 // make hundreds of millions of points.
 constexpr double kMostSeconds = 10.0;
 
@@ -162,12 +162,13 @@ TEST(NeedleBudget, AWalkOfMillionsOfPointsStopsPastItsBudget)
         {"border", AcrossTheRange(30000), Border(1), 0, 29999},
     };
     for (const Case& c : cases) {
-        const auto start = std::chrono::steady_clock::now();
+        // The generation's own processor time: other programs on a loaded machine do
+        // not count (the wall clock took 15 s here in the sanitizer build).
+        const double start = ThreadMilliseconds();
         CNeedlePointArray out = Sentinel();
         EXPECT_EQ(Generate(c, out, 100'000), kGenerateTooMany) << c.name;
         EXPECT_EQ(out, Sentinel()) << c.name;
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = (ThreadMilliseconds() - start) / 1000.0;
         EXPECT_LT(seconds, kMostSeconds) << c.name;
         std::printf("%s: refused in %.2f s\n", c.name.c_str(), seconds);
     }
