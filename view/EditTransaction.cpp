@@ -3,6 +3,10 @@
 #include "document/QV518KDoc.h"
 #include "view/QV518KView.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <utility>
 
@@ -121,4 +125,10 @@ void CEditTransaction::Restore()
     m_View.m_SetState = m_SetState;
     m_View.OnSetCursor();
     m_View.Invalidate();
+    // What the refused edit made is freed by now, but the heap keeps the pages of many small
+    // blocks (the stitches of thousands of outlines) in use behind whatever was allocated
+    // after them (the refusal's message): handed back, a refusal leaves no more in use.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

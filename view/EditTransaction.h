@@ -22,7 +22,7 @@ class CQV518KView;
 // in (Insert). Refuse tells the refusal once and puts every kept thing back, so the
 // design, its selection drawn as it was and the commands enabled as they were; Restore
 // puts back without telling (a refusal told by the one who found it). What it keeps is
-// freed when it ends, whichever way.
+// freed when it ends, whichever way, and a refusal hands the heap's free pages back.
 //
 // An edit whose stitches are remade works on copies without them (the editing engine's
 // RegenerateOutlines) and keeps no copy of stitches that would be thrown away; KeepPath

@@ -20,7 +20,7 @@
 // resident size before it (VmHWM, started again just before) and what stays in use after
 // it (resident size after against before). Exit status 1 when the edit was not refused
 // once, or when the peak passes `limit` times the design's memory (argument 1, default
-// 1.25) or what stays passes `kept` MiB (argument 2, default 16).
+// 1) or what stays passes `kept` MiB (argument 2, default 16).
 
 namespace {
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const double limit = argc > 1 ? std::atof(argv[1]) : 1.25;
+    const double limit = argc > 1 ? std::atof(argv[1]) : 1.0;
     const long keptLimitKiB = (argc > 2 ? std::atol(argv[2]) : 16) * 1024;
     RegisterDocumentStrings();
     CMessageBoxRecorder boxes;
