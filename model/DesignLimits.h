@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <vector>
+
+class COutline;
 
 // What one design may hold. The design file counts its outlines in 16 bits, so no more
 // outlines can be saved. The largest program any machine model takes is 1,000,000
@@ -36,6 +40,12 @@ constexpr CDesignCount DesignRoom(CDesignCount held,
     return {NeedlePointRoom(held.outlines, limit.outlines),
             NeedlePointRoom(held.needlePoints, limit.needlePoints)};
 }
+
+// The needle points a design of `outlines` has room for beside the outlines an edit
+// replaces (indices, each once; one out of range is none): what the edit makes in their
+// place is made within it, as their own needle points go with them.
+std::size_t NeedlePointRoomBeside(const std::vector<std::unique_ptr<COutline>>& outlines,
+                                  const std::vector<std::size_t>& replaced);
 
 // Whether a design holding `held` can take `added` as well (counts saturate, never wrap).
 inline bool FitsOneDesign(CDesignCount held, CDesignCount added)

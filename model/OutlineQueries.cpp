@@ -5,6 +5,7 @@
 
 #include "model/CheckedIndex.h"
 #include "model/Curves.h"
+#include "model/DesignLimits.h"
 #include "model/NeedlePointList.h"
 #include "model/Outline.h"
 #include "model/PlaneGeometry.h"
@@ -838,4 +839,16 @@ bool COutline::CalcCurveSplitPoint(const std::vector<CPoint>& element, CPunchPoi
     else
         tangent->Set(0, 0, PP_TANGENT);
     return true;
+}
+
+std::size_t NeedlePointRoomBeside(const std::vector<std::unique_ptr<COutline>>& outlines,
+                                  const std::vector<std::size_t>& replaced)
+{
+    std::size_t held = 0;
+    for (const auto& outline : outlines)
+        held += outline->m_NeedlePoints.size();
+    for (const std::size_t index : replaced)
+        if (index < outlines.size())
+            held -= std::min(held, outlines[index]->m_NeedlePoints.size());
+    return NeedlePointRoom(held);
 }

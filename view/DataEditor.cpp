@@ -109,10 +109,7 @@ COutline WithoutStitches(COutline& source)
 bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices,
                         const std::function<void(COutline&)>& change)
 {
-    std::size_t others = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
-    for (const std::size_t i : indices)
-        others -= std::min(others, doc.m_Outlines[i]->m_NeedlePoints.size());
-    std::size_t room = NeedlePointRoom(others);
+    std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, indices);
     std::vector<COutline> made;
     made.reserve(indices.size());
     bool failed = false;
@@ -196,30 +193,6 @@ bool CDataEditor::AfterPunchPointEdits(const std::vector<WORD>& outlines)
         regenerate.push_back(index);
     }
     return regenerate.empty() || RegenerateOutlines(regenerate);
-}
-
-CDataEditor::CKeptEdit::CKeptEdit(CQV518KView& view)
-    : m_View(view), m_Selection(view.m_Selecter.m_aSelection),
-      m_Kept(view.Document().m_Outlines.size(), false)
-{}
-
-void CDataEditor::CKeptEdit::Keep(WORD outline)
-{
-    const CQV518KDoc& doc = m_View.Document();
-    if (outline >= doc.m_Outlines.size() || outline >= m_Kept.size() || m_Kept[outline])
-        return;
-    m_Kept[outline] = true;
-    m_Outlines.emplace_back(outline, *doc.m_Outlines[outline]);
-}
-
-void CDataEditor::CKeptEdit::Restore()
-{
-    CQV518KDoc& doc = m_View.Document();
-    for (auto& [index, outline] : m_Outlines)
-        if (index < doc.m_Outlines.size())
-            *doc.m_Outlines[index] = std::move(outline);
-    m_Outlines.clear();
-    m_View.m_Selecter.m_aSelection = m_Selection;
 }
 
 void CDataEditor::Commit()

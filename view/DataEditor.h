@@ -12,6 +12,7 @@
 #include <vector>
 
 class CDC;
+class CEditTransaction;
 class CNeedlePoint;
 class CQV518KView;
 
@@ -82,27 +83,10 @@ public:
     // sewn again (asked first, 41446, when its stitches were edited by hand: No keeps
     // them), all of them together on copies within the room the design has. False, told
     // once and with no outline changed by it, when the new stitches would pass what one
-    // design may hold: the caller then puts its edit back (CKeptEdit).
+    // design may hold: the caller then puts its edit back (CEditTransaction).
     bool AfterPunchPointEdits(const std::vector<WORD>& outlines);
     bool AfterPunchPointEdit(WORD outline);
 
-    // What an edit may have to put back: the selection and each outline it changes, as
-    // they were before its first change. Keep is called before an outline changes (once
-    // is enough: later calls for it keep nothing).
-    class CKeptEdit
-    {
-    public:
-        explicit CKeptEdit(CQV518KView& view);
-        void Keep(WORD outline);
-        // The outlines and the selection as they were.
-        void Restore();
-
-    private:
-        CQV518KView& m_View;
-        CSelectArray m_Selection;
-        std::vector<std::pair<WORD, COutline>> m_Outlines;
-        std::vector<bool> m_Kept;
-    };
     // Generate All (bAll) and Generate Select: with a selected hand-edited outline the
     // question 41446 is asked once, No changes nothing. bCommit also takes the snapshot.
     // The outlines' new stitches together are held to what one design may hold as they
@@ -274,8 +258,10 @@ public:
     bool DividePoint();
     // Joins the first entry's outline at its first point to (outline, point): the same
     // outline closes, another one is appended to the target and removed. Needle points
-    // go to the outline that has punch points. FALSE when the user keeps hand edits.
-    bool ConnectPoints(int outline, int point);
+    // go to the outline that has punch points. FALSE when the user keeps hand edits, and
+    // when the join was refused (*refused set when given: its stitches would make the
+    // design hold more than one design may; told once, nothing changed).
+    bool ConnectPoints(int outline, int point, bool* refused = nullptr);
     // Mode 1: the selected outlines, in order, joined into the first one (or one open
     // outline of three or more points closed), then selected and committed.
     void Concatenate();
@@ -296,8 +282,8 @@ public:
     // stitches; the rest become outlines sewn on from it by stitch connections without
     // tacks at the joins. The parts are made apart, their stitches within the room the
     // design has: commits, unless they would make the design hold more than one design
-    // may (the refusal told once, the design as it was).
-    void GenerateByStitchNumber(int first, int second, int count);
+    // may (the refusal told once, the design and its selection as they were: false).
+    bool GenerateByStitchNumber(int first, int second, int count);
 
     // --- keys and numeric entry (DataEditorKeys.cpp) ---
     // A key the view passed on (a virtual-key code, ViewKeyCodes.h): Delete and Insert
@@ -360,7 +346,9 @@ private:
     // ConnectPoints; regenerate false leaves the joined outline's stitches to be made by
     // the caller. refused, when given, tells a join refused because its stitches would
     // pass what the design may hold (told).
-    bool ConnectPoints(int outline, int point, bool regenerate, bool* refused);
+    // An outline the join removes goes through edit when given (so it can be put back).
+    bool ConnectPoints(int outline, int point, bool regenerate, bool* refused,
+                       CEditTransaction* edit = nullptr);
 
     // Ends a reference-line input: no points, feedback erased, Select mode, the
     // command unchecked and enabled, the tracker reset and the view repainted.

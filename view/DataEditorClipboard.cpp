@@ -9,6 +9,7 @@
 #include "platform/DC.h"
 #include "view/CommandIds.h"
 #include "view/DataEditor.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 
 #include <QCursor>
@@ -170,7 +171,9 @@ bool CDataEditor::DeleteSelection(bool* refused)
         return false;
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    const CSelectArray original = selection;
+    // Kept from here: the selection's entries and their points' flags (cleared below as
+    // each entry is taken), and what the deletion takes out or changes.
+    CEditTransaction edit(*m_pView);
     // Outline order, so that working from the last entry down never shifts the index
     // of an entry still to come.
     for (size_t i = 0; i < selection.size(); ++i)
@@ -182,28 +185,24 @@ bool CDataEditor::DeleteSelection(bool* refused)
     // stitches can be more than its old (a vertex gone from a curve lengthens it): they are
     // made once everything else is deleted, within the room the design then has, and past
     // it the whole deletion is taken back (told once). So until then the outlines deleted
-    // are held apart, and the outlines changed kept as they were; the picture goes last.
+    // are held by the edit, and the outlines changed kept as they were (the paths of those
+    // that lose punch points: their stitches change only when sewn again); the picture
+    // goes last.
     const bool mayGrow = m_pView->m_AutoGenerate &&
                          std::any_of(selection.begin(), selection.end(), [](const CSelectObject& entry) {
                              return entry.m_nKind == CSelectObject::kPunchPoints;
                          });
-    std::vector<std::pair<std::size_t, std::unique_ptr<COutline>>> removed;
-    std::vector<std::pair<COutline*, COutline>> changed;
     std::unordered_set<const COutline*> edited;
     bool image = false;
-    const auto removeOutline = [&](WORD index) {
-        if (index >= doc.m_Outlines.size())
-            return;
-        removed.emplace_back(index, std::move(doc.m_Outlines[index]));
-        doc.m_Outlines.erase(doc.m_Outlines.begin() + index);
-    };
+    const auto removeOutline = [&](WORD index) { edit.Remove(index); };
     for (int i = static_cast<int>(selection.size()) - 1; i >= 0; --i) {
         const CSelectObject entry = selection[static_cast<size_t>(i)];
         selecter.DeselectAt(i);
         const bool known = entry.m_nOutline < doc.m_Outlines.size();
-        if (known && mayGrow &&
-            (entry.m_nKind == CSelectObject::kPunchPoints || entry.m_nKind == CSelectObject::kNeedlePoints))
-            changed.emplace_back(doc.m_Outlines[entry.m_nOutline].get(), *doc.m_Outlines[entry.m_nOutline]);
+        if (known && mayGrow && entry.m_nKind == CSelectObject::kNeedlePoints)
+            edit.Keep(entry.m_nOutline);
+        else if (known && mayGrow && entry.m_nKind == CSelectObject::kPunchPoints)
+            edit.KeepPath(entry.m_nOutline);
         switch (entry.m_nKind) {
         case CSelectObject::kOutline:
             removeOutline(entry.m_nOutline);
@@ -242,14 +241,7 @@ bool CDataEditor::DeleteSelection(bool* refused)
         if (edited.contains(doc.m_Outlines[i].get()))
             indices.push_back(static_cast<WORD>(i));
     if (!AfterPunchPointEdits(indices)) {
-        // In ascending order each outline deleted goes back to its own place.
-        for (auto it = removed.rbegin(); it != removed.rend(); ++it)
-            doc.m_Outlines.insert(doc.m_Outlines.begin() + static_cast<std::ptrdiff_t>(it->first),
-                                  std::move(it->second));
-        // The latest change first, so each outline ends as it was before its first.
-        for (auto it = changed.rbegin(); it != changed.rend(); ++it)
-            *it->first = std::move(it->second);
-        selection = original;
+        edit.Restore();
         if (refused)
             *refused = true;
         return false;

@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "stitch/GenerateNeedlePoints.h"
 #include "view/DataEditor.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
@@ -84,7 +85,7 @@ bool CDataEditor::AddPunchPoint(bool* refused)
         return false;
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    CKeptEdit kept(*m_pView);
+    CEditTransaction edit(*m_pView);
     m_pView->m_Selecter.SortAndMerge();
     CSelectObject& entry = selection[0];
     if (entry.m_nOutline >= doc.m_Outlines.size())
@@ -95,13 +96,13 @@ bool CDataEditor::AddPunchPoint(bool* refused)
     if (entry.m_nKind == CSelectObject::kPunchPoints) {
         if (index >= static_cast<int>(outline.m_PunchPoints.size()))
             return false;
-        kept.Keep(entry.m_nOutline);
+        edit.KeepPath(entry.m_nOutline);
         const int result = outline.InsertPunchPoint(index, true);
         if (result >= 0) {
             entry.m_pIndices->front() = static_cast<UINT>(result);
             // The point's stitches would pass what the design may hold: the point goes.
             if (!AfterPunchPointEdit(entry.m_nOutline)) {
-                kept.Restore();
+                edit.Restore();
                 if (refused)
                     *refused = true;
                 return false;
@@ -146,15 +147,14 @@ bool CDataEditor::ChangeDataType()
     // A feed turned into stitches adds their points, counted as each is made: the design
     // may hold only so many, and when the change would pass them every outline goes back
     // to what it was (kept before its first change) and the refusal is told once.
-    const CDesignCount held = CQV518KDoc::CountOutlines(doc.m_Outlines);
-    std::size_t room = NeedlePointRoom(held.needlePoints);
-    std::vector<std::pair<WORD, COutline>> before;
+    std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, {});
+    CEditTransaction edit(*m_pView);
     for (const CSelectObject& entry : selection) {
         if (entry.m_nKind != CSelectObject::kNeedlePoints || !entry.m_pIndices ||
             entry.m_nOutline >= doc.m_Outlines.size())
             continue;
         COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-        before.emplace_back(entry.m_nOutline, outline);
+        edit.Keep(entry.m_nOutline);
         const std::size_t size = outline.m_NeedlePoints.size();
         // From the highest index down: stitches put in do not move the indices to come.
         for (auto it = entry.m_pIndices->rbegin(); it != entry.m_pIndices->rend(); ++it) {
@@ -165,9 +165,7 @@ bool CDataEditor::ChangeDataType()
             if (outline.ChangeDataType(index, pitch, doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale))
                 changed = true;
             if (outline.m_NeedlePoints.size() > size + room) {
-                for (auto kept = before.rbegin(); kept != before.rend(); ++kept)
-                    *doc.m_Outlines[kept->first] = std::move(kept->second);
-                CQV518KDoc::TellCommandDesignTooLarge();
+                edit.Refuse();
                 return false;
             }
         }
@@ -193,7 +191,7 @@ bool CDataEditor::EditFirstPoints(bool cusp)
 {
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    CKeptEdit kept(*m_pView);
+    CEditTransaction edit(*m_pView);
     m_pView->m_Selecter.SortAndMerge();
     CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     if (selection.empty())
@@ -208,7 +206,7 @@ bool CDataEditor::EditFirstPoints(bool cusp)
         COutline& outline = *doc.m_Outlines[entry.m_nOutline];
         if (index >= static_cast<int>(outline.m_PunchPoints.size()))
             continue;
-        kept.Keep(entry.m_nOutline);
+        edit.KeepPath(entry.m_nOutline);
         if (!(cusp ? outline.MakeCusp(&index) : outline.Smooth(&index)))
             continue;
         entry.m_pIndices->front() = static_cast<UINT>(index);
@@ -218,7 +216,7 @@ bool CDataEditor::EditFirstPoints(bool cusp)
     // Generate All off keeps the old stitches here, unlike the other point edits; with it
     // on, stitches past what the design may hold take every change back.
     if (m_pView->m_AutoGenerate && !AfterPunchPointEdits(edited)) {
-        kept.Restore();
+        edit.Restore();
         return false;
     }
     if (glue)
@@ -242,7 +240,7 @@ bool CDataEditor::DividePoint()
     if (!doc.CheckCommandGrowth(CDesignCount{1, needles ? 1u : 0u}))
         return false;
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    const CSelectArray selected = selection;
+    CEditTransaction edit(*m_pView);
     m_pView->m_Selecter.ClearSelection(false);
     COutline& outline = *doc.m_Outlines[entry.m_nOutline];
     if (entry.m_nKind == CSelectObject::kPunchPoints) {
@@ -256,9 +254,7 @@ bool CDataEditor::DividePoint()
         CPunchPointArray tail;
         const int result = head.SplitPunchPointsAt(index, tail);
         if (result >= 0) {
-            std::size_t held = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
-            held -= std::min(held, outline.m_NeedlePoints.size());
-            std::size_t room = NeedlePointRoom(held);
+            std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, {entry.m_nOutline});
             COutline piece;
             if (result == 1)
                 piece = MakePiece(head, std::move(tail));
@@ -273,8 +269,7 @@ bool CDataEditor::DividePoint()
             };
             // The cut-off part always gets stitches, whatever Generate All says.
             if ((m_pView->m_AutoGenerate && !sew(head)) || (result == 1 && !sew(piece))) {
-                CQV518KDoc::TellCommandDesignTooLarge();
-                m_pView->m_Selecter.m_aSelection = selected;
+                edit.Refuse();
                 return false;
             }
             head.UpdateGeometry();
@@ -306,12 +301,13 @@ bool CDataEditor::DividePoint()
     return true;
 }
 
-bool CDataEditor::ConnectPoints(int outline, int point)
+bool CDataEditor::ConnectPoints(int outline, int point, bool* refused)
 {
-    return ConnectPoints(outline, point, true, nullptr);
+    return ConnectPoints(outline, point, true, refused, nullptr);
 }
 
-bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* refused)
+bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* refused,
+                                CEditTransaction* edit)
 {
     if (refused)
         *refused = false;
@@ -347,11 +343,10 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
                 return false;
         }
         if (regenerate) {
-            std::size_t held = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
-            held -= std::min(held, b.m_NeedlePoints.size());
+            std::vector<std::size_t> replaced{static_cast<std::size_t>(outline)};
             if (moving != outline)
-                held -= std::min(held, a.m_NeedlePoints.size());
-            const std::size_t room = NeedlePointRoom(held);
+                replaced.push_back(static_cast<std::size_t>(moving));
+            const std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, replaced);
             const short status = joined.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
             if (status == kGenerateTooMany) {
                 CQV518KDoc::TellCommandDesignTooLarge();
@@ -364,9 +359,15 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
         }
         joined.UpdateGeometry();
         m_pView->m_Selecter.ClearSelection(false);
+        if (edit)
+            edit->KeepPath(static_cast<std::size_t>(outline));
         b = std::move(joined);
-        if (moving != outline)
-            doc.m_Outlines.erase(doc.m_Outlines.begin() + moving);
+        if (moving != outline) {
+            if (edit)
+                edit->Remove(static_cast<std::size_t>(moving));
+            else
+                doc.m_Outlines.erase(doc.m_Outlines.begin() + moving);
+        }
     } else if (entry.m_nKind == CSelectObject::kNeedlePoints) {
         if (moving == outline)
             return false;
@@ -417,7 +418,7 @@ void CDataEditor::Concatenate()
     if (m_pView->m_ToolState.m_ToolMode != CToolState::kModeSelect || selection.empty())
         return;
     CQV518KDoc& doc = m_pView->Document();
-    const CSelectArray original = selection;
+    CEditTransaction edit(*m_pView);
     m_pView->m_Selecter.SortAndMerge();
     const CSelectArray entries = selection;
     for (const CSelectObject& entry : entries) {
@@ -434,7 +435,10 @@ void CDataEditor::Concatenate()
         selection = {last};
         bool refused = false;
         if (!ConnectPoints(entries.front().m_nOutline, 0, true, &refused)) {
-            selection = refused ? original : entries;
+            if (refused)
+                edit.Restore();
+            else
+                selection = entries;
             return;
         }
     } else {
@@ -453,18 +457,15 @@ void CDataEditor::Concatenate()
             if (edited && !AskRegenerateEdited())
                 return;
         }
-        // The outlines as they were, to be put back whole when the joined outlines' new
-        // stitches would pass what the design may hold: they are joined first and sewn
-        // again together, once, within the room the design has.
-        std::vector<COutline> kept;
+        // The outlines are joined first and sewn again together, once, within the room the
+        // design has: past it the edit puts them back as they were (their stitches, which
+        // the joins leave alone, are not copied).
         if (punch) {
-            kept.reserve(entries.size());
-            for (const CSelectObject& entry : entries)
-                kept.push_back(*doc.m_Outlines[entry.m_nOutline]);
-            for (const CSelectObject& entry : entries)
+            for (const CSelectObject& entry : entries) {
+                edit.KeepPath(entry.m_nOutline);
                 doc.m_Outlines[entry.m_nOutline]->m_StitchesEdited = false;
+            }
         }
-        std::vector<bool> removed(entries.size(), false);
         std::unordered_set<const COutline*> joined;
         // From the last down: every join removes an outline after the ones still to come.
         for (size_t k = entries.size() - 1; k >= 1; --k) {
@@ -476,8 +477,7 @@ void CDataEditor::Concatenate()
             const int point = punch ? LastPositionalPoint(previous.m_PunchPoints)
                                     : static_cast<int>(previous.m_NeedlePoints.size()) - 1;
             const COutline* gone = doc.m_Outlines[entries[k].m_nOutline].get();
-            if (ConnectPoints(entries[k - 1].m_nOutline, point, false, nullptr)) {
-                removed[k] = true;
+            if (ConnectPoints(entries[k - 1].m_nOutline, point, false, nullptr, &edit)) {
                 joined.erase(gone);
                 joined.insert(&previous);
             }
@@ -488,16 +488,7 @@ void CDataEditor::Concatenate()
                 if (joined.contains(doc.m_Outlines[i].get()))
                     indices.push_back(i);
             if (!RegenerateOutlines(indices)) {
-                // In ascending order each outline goes back to its own place.
-                for (std::size_t k = 0; k < entries.size(); ++k) {
-                    const auto at = static_cast<std::ptrdiff_t>(entries[k].m_nOutline);
-                    if (removed[k])
-                        doc.m_Outlines.insert(doc.m_Outlines.begin() + at,
-                                              std::make_unique<COutline>(std::move(kept[k])));
-                    else
-                        *doc.m_Outlines[static_cast<std::size_t>(at)] = std::move(kept[k]);
-                }
-                selection = original;
+                edit.Restore();
                 return;
             }
         }
@@ -563,9 +554,7 @@ void CDataEditor::SetStartPointAt(int x, int y)
     COutline& outline = *doc.m_Outlines[selection.front().m_nOutline];
     // Sewn again within the room the design has beside the outline's own stitches: past
     // it the outline stays as it was (told once).
-    std::size_t held = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
-    held -= std::min(held, outline.m_NeedlePoints.size());
-    const std::size_t room = NeedlePointRoom(held);
+    const std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, {selection.front().m_nOutline});
     const short status = outline.RegenerateFromPoint(x, y, doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
     if (status == kGenerateTooMany) {
         CQV518KDoc::TellCommandDesignTooLarge();
@@ -597,14 +586,14 @@ bool CDataEditor::RotateTangent(double degrees, bool* refused)
     });
     if (tangent == points.end())
         return false;
-    CKeptEdit kept(*m_pView);
-    kept.Keep(index);
+    CEditTransaction edit(*m_pView);
+    edit.KeepPath(index);
     const bool turned = outline.RotatePunchPoint(degrees, static_cast<int>(tangent - points.begin())) ==
                         COutline::kTransformOk;
     // Generate All off leaves the stitches as they were; stitches past what the design
     // may hold take the turn back.
     if (turned && m_pView->m_AutoGenerate && !AfterPunchPointEdit(index)) {
-        kept.Restore();
+        edit.Restore();
         if (refused)
             *refused = true;
         return false;
@@ -720,25 +709,25 @@ bool SplitClosedByStitchNumber(CSectionParts& parts, int first, int second, int 
 
 } // namespace
 
-void CDataEditor::GenerateByStitchNumber(int first, int second, int count)
+bool CDataEditor::GenerateByStitchNumber(int first, int second, int count)
 {
     CQV518KDoc& doc = m_pView->Document();
     const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     if (selection.empty() || selection.front().m_nOutline >= doc.m_Outlines.size())
-        return;
+        return true;
     const WORD index = selection.front().m_nOutline;
     const bool glue = m_pView->IsStartPointAtSewingStart();
     // The parts are made apart, their stitches within the room the design has beside the
     // outline's own: parts that would make it hold more than one design may are refused,
     // told once, and the design stays as it was.
-    const COutline& source = *doc.m_Outlines[index];
-    CDesignCount held = CQV518KDoc::CountOutlines(doc.m_Outlines);
-    held.needlePoints -= std::min(held.needlePoints, source.m_NeedlePoints.size());
+    const std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, {index});
+    // The design beside the outline, as far as the parts' room goes: they are held to it.
+    CDesignCount held{doc.m_Outlines.size(), kMaxDesignNeedlePoints - room};
     CSectionParts parts;
     parts.maxPitch = doc.m_MaxPitch;
     parts.minPitch = doc.m_MinPitch;
     parts.scale = doc.m_Scale;
-    parts.room = NeedlePointRoom(held.needlePoints);
+    parts.room = room;
     {
         CNeedlePointArray stitches = std::move(doc.m_Outlines[index]->m_NeedlePoints);
         parts.outline = *doc.m_Outlines[index];
@@ -755,7 +744,7 @@ void CDataEditor::GenerateByStitchNumber(int first, int second, int count)
     if (parts.past || !CQV518KDoc::CheckCommandDesign(held, made)) {
         if (parts.past)
             CQV518KDoc::TellCommandDesignTooLarge();
-        return;
+        return false;
     }
     *doc.m_Outlines[index] = std::move(parts.outline);
     for (std::size_t k = 0; k < parts.after.size(); ++k)
@@ -766,4 +755,5 @@ void CDataEditor::GenerateByStitchNumber(int first, int second, int count)
     if (glue)
         m_pView->ReapplyStartPoint();
     Commit();
+    return true;
 }

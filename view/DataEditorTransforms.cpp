@@ -13,6 +13,7 @@
 #include "stitch/GenerateNeedlePoints.h"
 #include "view/CommandIds.h"
 #include "view/DataEditor.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
@@ -318,14 +319,16 @@ void TellResizeRefused()
     AfxMessageBox(LoadViewString(kIdsResizeRefused), MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool SamePoints(const COutline& a, const COutline& b)
+// The positions of the outline's punch points, then of its needle points.
+std::vector<CPoint> PositionsOf(const COutline& outline)
 {
-    if (a.m_PunchPoints.size() != b.m_PunchPoints.size() || !(a.m_NeedlePoints == b.m_NeedlePoints))
-        return false;
-    for (size_t i = 0; i < a.m_PunchPoints.size(); ++i)
-        if (CPoint(a.m_PunchPoints[i]) != CPoint(b.m_PunchPoints[i]))
-            return false;
-    return true;
+    std::vector<CPoint> positions;
+    positions.reserve(outline.m_PunchPoints.size() + outline.m_NeedlePoints.size());
+    for (const CPunchPoint& p : outline.m_PunchPoints)
+        positions.emplace_back(p.x, p.y);
+    for (const CNeedlePoint& p : outline.m_NeedlePoints)
+        positions.emplace_back(p.x, p.y);
+    return positions;
 }
 
 } // namespace
@@ -339,7 +342,12 @@ bool CDataEditor::MovePointsBy(int dx, int dy)
     bool missed = false;
     // A copy: the hand-edit question must not see the list change under it.
     const CSelectArray entries = view.m_Selecter.m_aSelection;
-    CKeptEdit kept(view);
+    // A moved needle point changes the stitches themselves; moved punch points change
+    // the path only, and its stitches change once all of it is sewn again.
+    CEditTransaction edit(view);
+    for (const CSelectObject& entry : entries)
+        if (entry.m_nKind == CSelectObject::kNeedlePoints && NamesOutline(entry, doc))
+            edit.Keep(entry.m_nOutline);
     std::vector<WORD> edited;
     for (const CSelectObject& entry : entries) {
         const bool punch = entry.m_nKind == CSelectObject::kPunchPoints;
@@ -349,7 +357,8 @@ bool CDataEditor::MovePointsBy(int dx, int dy)
             continue;
         }
         COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-        kept.Keep(entry.m_nOutline);
+        if (punch)
+            edit.KeepPath(entry.m_nOutline);
         for (UINT i : *entry.m_pIndices) {
             const int index = static_cast<int>(i);
             const bool ok =
@@ -367,7 +376,7 @@ bool CDataEditor::MovePointsBy(int dx, int dy)
     }
     // Stitches past what the design may hold take every move back (told once, no beep).
     if (!AfterPunchPointEdits(edited)) {
-        kept.Restore();
+        edit.Restore();
         return false;
     }
     if (missed)
@@ -390,46 +399,69 @@ bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx,
     const CRect t = TrackerToView(view, view.m_Tracker.m_rect);
     const CRect p = TrackerToView(view, view.m_PrevTrackerRect);
     const CSelectArray entries = view.m_Selecter.m_aSelection;
-    // All or nothing: when the outlines sewn again at their pitch would pass what the
-    // design may hold, every outline goes back to what it was, told once.
-    CKeptEdit kept(view);
-    bool changed = false;
-    bool withPunchPoints = false;
-    // An outline the resize refused keeps its stitches too: only the resized ones are
-    // sewn again (or lose their stitches with Generate All off).
-    std::vector<bool> resized(doc.m_Outlines.size(), false);
+    // An outline the scale refuses (it would leave the model range, or be too small to be
+    // seen) keeps its size and its stitches; the others are resized, and the refusal is
+    // told once after them.
     bool refusedOne = false;
-    for (const CSelectObject& entry : entries) {
-        if (!NamesOutline(entry, doc))
-            continue;
-        kept.Keep(entry.m_nOutline);
-        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-        withPunchPoints = withPunchPoints || outline.m_DataType == COutline::kDataOutline;
-        bool done = false;
+    const auto scale = [&](COutline& outline) {
         if (byFactors) {
-            done = outline.Scale(CentreOf(t), sx, sy, 0) == COutline::kTransformOk;
+            const bool done = outline.Scale(CentreOf(t), sx, sy, 0) == COutline::kTransformOk;
             refusedOne = refusedOne || !done;
-        } else {
-            // The drag maps one rectangle onto the other; it reports nothing itself.
-            const COutline before = outline;
-            outline.ScaleRectToRect(p.left, p.top, p.right, p.bottom, t.left, t.top, t.right, t.bottom);
-            done = !SamePoints(before, outline);
+            return done;
         }
-        resized[entry.m_nOutline] = resized[entry.m_nOutline] || done;
-        changed = done || changed;
-    }
-    if (maintainPitch && withPunchPoints) {
-        // Stitch data have no punch points to generate from: they keep their stitches.
-        std::vector<WORD> edited;
+        // The drag maps one rectangle onto the other; it reports nothing itself.
+        const std::vector<CPoint> before = PositionsOf(outline);
+        outline.ScaleRectToRect(p.left, p.top, p.right, p.bottom, t.left, t.top, t.right, t.bottom);
+        return PositionsOf(outline) != before;
+    };
+    // Each outline named once, in the selection's order.
+    std::vector<std::size_t> named;
+    {
+        std::vector<bool> seen(doc.m_Outlines.size(), false);
         for (const CSelectObject& entry : entries)
-            if (NamesOutline(entry, doc) && resized[entry.m_nOutline] &&
-                doc.m_Outlines[entry.m_nOutline]->m_DataType == COutline::kDataOutline)
-                edited.push_back(entry.m_nOutline);
-        if (!AfterPunchPointEdits(edited)) {
-            kept.Restore();
-            if (refused)
-                *refused = true;
-            return false;
+            if (NamesOutline(entry, doc) && !seen[entry.m_nOutline]) {
+                seen[entry.m_nOutline] = true;
+                named.push_back(entry.m_nOutline);
+            }
+    }
+    // Maintaining the pitch with Generate All on, the outlines of punch points are sewn
+    // again (an outline edited by hand only when the user agrees, 41446): scaled on copies
+    // without their stitches and sewn together within the room the design has, all or
+    // nothing. Past it the resize is refused, told once, and nothing has changed: no
+    // outline is scaled before the stitches of all of them are made. Stitch data keep
+    // their stitches, scaled along, as does an outline the user keeps the hand edits of.
+    CEditTransaction edit(view);
+    std::vector<std::size_t> sewn;
+    std::vector<bool> isSewn(doc.m_Outlines.size(), false);
+    if (maintainPitch && view.m_AutoGenerate) {
+        for (const std::size_t i : named) {
+            const COutline& outline = *doc.m_Outlines[i];
+            if (outline.m_DataType != COutline::kDataOutline)
+                continue;
+            if (outline.m_StitchesEdited &&
+                AfxMessageBox(LoadViewString(kIdsRegenerateEdited), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+                continue;
+            sewn.push_back(i);
+            isSewn[i] = true;
+        }
+    }
+    bool changed = false;
+    if (!sewn.empty() && !RegenerateOutlines(sewn, [&](COutline& o) { changed = scale(o) || changed; })) {
+        edit.Restore();
+        if (refused)
+            *refused = true;
+        return false;
+    }
+    for (const std::size_t i : named) {
+        if (isSewn[i])
+            continue;
+        COutline& outline = *doc.m_Outlines[i];
+        const bool done = scale(outline);
+        changed = done || changed;
+        // With Generate All off a resized outline of punch points loses its stitches.
+        if (done && maintainPitch && !view.m_AutoGenerate && outline.m_DataType == COutline::kDataOutline) {
+            outline.m_NeedlePoints.clear();
+            outline.UpdateGeometry();
         }
     }
     if (refusedOne)
@@ -477,10 +509,7 @@ bool CDataEditor::ResizeSelectionWithPitch(double pitch, double sx, double sy)
             indices.push_back(entry.m_nOutline);
         }
     }
-    std::size_t others = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
-    for (const std::size_t i : indices)
-        others -= std::min(others, doc.m_Outlines[i]->m_NeedlePoints.size());
-    std::size_t room = NeedlePointRoom(others);
+    std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, indices);
     std::vector<std::pair<std::size_t, COutline>> made;
     bool refusedOne = false;
     for (const std::size_t i : indices) {

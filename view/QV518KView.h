@@ -392,11 +392,13 @@ public:
     bool TrackAddPoint();
     // Connect from the first selection entry's point (mode 24 for a punch point, 25 for
     // a needle point, set here): a rubber line follows the mouse; a click on a point it
-    // can join to, or a choice of the Shift menu over several, connects and commits.
+    // can join to, or a choice of the Shift menu over several, connects and commits; a
+    // join refused as too large for the design ends it too, nothing changed.
     // Ends in Select Punch Point or Select Point; nothing when the point cannot connect.
     bool TrackConnect();
     // Mode 37: two punch points of the first selected outline picked (on an open path
     // two different ones), the stitch number asked, the stitches generated between them.
+    // False when the generation was refused as too large for the design (told).
     bool TrackGenerateByStitchNumber();
     // Mode 36: the first selected circle's start and end point follows the mouse over its
     // stitches, with rubber lines from the sewn points before and after it; the release

@@ -9,6 +9,7 @@
 #include "stitch/OffsetOutline.h"
 #include "stitch/StitchSink.h"
 #include "view/CommandIds.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 
 #include <cstdint>
@@ -483,15 +484,20 @@ void CQV518KView::OnModifyAddPoint()
 
 void CQV518KView::OnModifyGenerateByStitchNumber()
 {
+    // Refused (told by the generation), the command leaves the selection, the mode and
+    // the command states as they were.
+    CEditTransaction edit(*this);
     FinishTool(0, 0);
     DisarmZoom();
     m_ToolState.m_ToolMode = CToolState::kModePickStitchNumber;
-    if (TrackGenerateByStitchNumber()) {
-        m_Selecter.ClearSelection(false);
-        m_ToolState.m_ToolMode = CToolState::kModeSelect;
-        m_SetState.Update(ID_TOOL_SELECT);
-        Invalidate();
+    if (!TrackGenerateByStitchNumber()) {
+        edit.Restore();
+        return;
     }
+    m_Selecter.ClearSelection(false);
+    m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    m_SetState.Update(ID_TOOL_SELECT);
+    Invalidate();
 }
 
 void CQV518KView::OnModifyConnect()

@@ -411,16 +411,20 @@ bool CQV518KView::ConnectDrop(int x, int y, bool punch)
 {
     std::vector<std::pair<int, int>> targets;
     CollectConnectTargets(CPoint(x, y), punch, targets);
-    // The first target of each outline, in order, until one connects.
+    // The first target of each outline, in order, until one connects. A join refused as
+    // too large for the design ends the command as a refused edit does.
     int tried = -1;
     for (const auto& [outline, point] : targets) {
         if (outline == tried)
             continue;
         tried = outline;
-        if (m_DataEditor.ConnectPoints(outline, point)) {
+        bool refused = false;
+        if (m_DataEditor.ConnectPoints(outline, point, &refused)) {
             m_DataEditor.Commit();
             return true;
         }
+        if (refused)
+            return true;
     }
     return false;
 }
@@ -496,12 +500,15 @@ bool CQV518KView::TrackConnect()
             const int n = RunPickingMenu(items, menuAt);
             if (alive.isNull())
                 return true;
+            bool refused = false;
             if (n >= 0 && size_t(n) < candidates.size() &&
                 m_DataEditor.ConnectPoints(candidates[size_t(n)].m_nOutline,
-                                           int(candidates[size_t(n)].m_pIndices->front()))) {
+                                           int(candidates[size_t(n)].m_pIndices->front()), &refused)) {
                 m_DataEditor.Commit();
                 break;
             }
+            if (refused)
+                break;
             continue;
         }
         if (!released)
@@ -580,12 +587,13 @@ bool CQV518KView::TrackGenerateByStitchNumber()
         }
         viewport()->setCursor(cursor);
     }
+    bool taken = true;
     if (picks >= 2) {
         if (const std::optional<int> count = GetMainFrame().AskStitchNumber(this))
-            m_DataEditor.GenerateByStitchNumber(first, second, *count);
+            taken = m_DataEditor.GenerateByStitchNumber(first, second, *count);
     }
     ResetDrawTemplate();
-    return true;
+    return taken;
 }
 
 void CQV518KView::TrackStartEndPoint()
@@ -603,9 +611,7 @@ void CQV518KView::TrackStartEndPoint()
     // outline's own, as the new start's are: an outline the design has no room to sew
     // again is refused here (told once), before anything is shown.
     {
-        std::size_t held = CQV518KDoc::CountOutlines(m_Document.m_Outlines).needlePoints;
-        held -= std::min(held, outline.m_NeedlePoints.size());
-        const std::size_t room = NeedlePointRoom(held);
+        const std::size_t room = NeedlePointRoomBeside(m_Document.m_Outlines, {index});
         m_DrawTemplate = outline;
         if (m_DrawTemplate.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale,
                                             room) == kGenerateTooMany) {

@@ -1,3 +1,4 @@
+#include "EditorStateSnapshot.h"
 #include "ScriptedVariants.h"
 #include "ToolViewFixture.h"
 
@@ -25,7 +26,9 @@
 // anything is made, exactly at the limit is taken, one past is refused with message
 // 47831 shown once, and a refusal leaves the outlines, the selection, the undo history
 // and the modified flag as they were. Designs are built here of stitch-only outlines
-// whose counts are worked by hand.
+// whose counts are worked by hand. Every refusal is checked against the whole state
+// (editor_state::SEditorState): the outlines with their stitches and the selected flags
+// of their points, the selection, the history, the mode and the command states.
 
 namespace {
 
@@ -99,14 +102,31 @@ struct DesignLimits : ToolViewFixture
         view->m_SetState.Update(ID_TOOL_SELECT);
     }
     CDesignCount Count() const { return CQV518KDoc::CountOutlines(doc.m_Outlines); }
+    // Points of one outline selected as a click selects them: the entry lists them, each
+    // carries its selected flag, the mode is the select mode of their kind and the
+    // command states follow.
+    void SelectPoints(BYTE kind, WORD outline, CUIntArray indices)
+    {
+        const bool punch = kind == CSelectObject::kPunchPoints;
+        view->m_ToolState.m_ToolMode =
+            punch ? CToolState::kModeSelectPunchPoint : CToolState::kModeSelectPoint;
+        COutline& o = *doc.m_Outlines[outline];
+        for (const UINT i : indices)
+            (punch ? o.m_PunchPoints[i].selected : o.m_NeedlePoints[i].m_Selected) = 1;
+        CSelectObject entry(kind, outline);
+        entry.m_pIndices = std::move(indices);
+        view->m_Selecter.m_aSelection = {entry};
+        view->m_SetState.Update(punch ? ID_TOOL_SELECT_PUNCH_POINT : ID_TOOL_SELECT_POINT);
+    }
 
     // What a refusal must leave as it was.
     struct Kept
     {
         explicit Kept(const DesignLimits& t)
-            : count(t.Count()), selection(t.view->m_Selecter.m_aSelection),
+            : state(*t.view), count(t.Count()), selection(t.view->m_Selecter.m_aSelection),
               snapshots(t.doc.m_UndoStocks.size()), index(t.doc.m_UndoIndex), modified(t.doc.IsModified())
         {}
+        editor_state::SEditorState state;
         CDesignCount count;
         CSelectArray selection;
         std::size_t snapshots;
@@ -132,6 +152,7 @@ struct DesignLimits : ToolViewFixture
         EXPECT_EQ(doc.m_UndoIndex, kept.index) << what;
         EXPECT_EQ(doc.IsModified(), kept.modified) << what;
         EXPECT_TRUE(view->m_PendingOutlines.empty()) << what;
+        EXPECT_TRUE(editor_state::SameEditorState(kept.state, editor_state::SEditorState(*view))) << what;
         boxes.Clear();
     }
     // The command added `added` besides the design `before` and took a snapshot.
@@ -304,10 +325,8 @@ TEST_F(DesignLimits, AddingANeedlePointIsRefusedAtTheNeedlePointLimit)
     wide->UpdateGeometry();
     doc.m_Outlines.push_back(std::move(wide));
     Settle();
-    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
-    CSelectObject point(CSelectObject::kNeedlePoints, 1);
-    point.m_pIndices = CUIntArray{0};
-    view->m_Selecter.m_aSelection = {point};
+    SelectPoints(CSelectObject::kNeedlePoints, 1, {0});
+    CSelectObject point = view->m_Selecter.m_aSelection.front();
     ASSERT_TRUE(doc.m_Outlines[1]->CanInsertNeedlePointAfter(0));
     const Kept kept(*this);
     Run(ID_MODIFY_ADD_PUNCH_POINT);
@@ -329,10 +348,8 @@ TEST_F(DesignLimits, AddingANeedlePointIsRefusedAtTheNeedlePointLimit)
 TEST_F(DesignLimits, DivideIsRefusedAtTheOutlineLimit)
 {
     AddLines(kOutlines, 4);
-    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
-    CSelectObject point(CSelectObject::kNeedlePoints, 5);
-    point.m_pIndices = CUIntArray{2};
-    view->m_Selecter.m_aSelection = {point};
+    SelectPoints(CSelectObject::kNeedlePoints, 5, {2});
+    CSelectObject point = view->m_Selecter.m_aSelection.front();
     const Kept kept(*this);
     Run(ID_MODIFY_DIVIDE);
     ExpectRefused(kept, "a division past the outline limit");
@@ -605,10 +622,7 @@ TEST_F(DesignLimits, EditsWhoseStitchesGrowAreRefusedWholePastTheLimit)
     fineRing.m_Property.m_RunningPitch = 10;
     const auto points = [](WORD outline, UINT index) {
         return [outline, index](DesignLimits& t) {
-            t.view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
-            CSelectObject entry(CSelectObject::kPunchPoints, outline);
-            entry.m_pIndices = CUIntArray{index};
-            t.view->m_Selecter.m_aSelection = {entry};
+            t.SelectPoints(CSelectObject::kPunchPoints, outline, {index});
         };
     };
     const auto outlines = [](std::vector<WORD> which) {
@@ -628,11 +642,11 @@ TEST_F(DesignLimits, EditsWhoseStitchesGrowAreRefusedWholePastTheLimit)
         {"the end points of two lines moved together",
          {line, other},
          [](DesignLimits& t) {
-             t.view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
-             CSelectObject a(CSelectObject::kPunchPoints, 1), b(CSelectObject::kPunchPoints, 2);
-             a.m_pIndices = CUIntArray{1};
-             b.m_pIndices = CUIntArray{1};
-             t.view->m_Selecter.m_aSelection = {a, b};
+             t.SelectPoints(CSelectObject::kPunchPoints, 2, {1});
+             const CSelectObject b = t.view->m_Selecter.m_aSelection.front();
+             t.SelectPoints(CSelectObject::kPunchPoints, 1, {1});
+             t.view->m_Selecter.m_aSelection.push_back(b);
+             t.view->m_SetState.Update(ID_TOOL_SELECT_PUNCH_POINT);
          },
          [](DesignLimits& t) { t.view->m_DataEditor.EditSelection(kVkRight); }},
         {"a punch point added", {fine}, points(1, 0), run(ID_MODIFY_ADD_PUNCH_POINT)},
@@ -664,11 +678,14 @@ TEST_F(DesignLimits, EditsWhoseStitchesGrowAreRefusedWholePastTheLimit)
          [](DesignLimits& t) { t.view->m_DataEditor.EditSelection(kVkDelete); }},
         {"a corner cut (the clipboard kept when refused)",
          {fineVee},
-         points(1, 1),
          [](DesignLimits& t) {
              COutlineArray& clipboard = GetAppServices().m_Clipboard;
              clipboard.clear();
              clipboard.push_back(std::make_unique<COutline>(*t.doc.m_Outlines[1]));
+             t.SelectPoints(CSelectObject::kPunchPoints, 1, {1});
+         },
+         [](DesignLimits& t) {
+             COutlineArray& clipboard = GetAppServices().m_Clipboard;
              t.Run(ID_EDIT_CUT);
              // Punch points copy nothing: a Cut taken leaves the clipboard empty.
              EXPECT_EQ(clipboard.size(), t.boxes.Boxes().empty() ? 0u : 1u);
@@ -770,4 +787,133 @@ TEST_F(DesignLimits, ADragResizeOfManyOutlinesIsRefusedWithOneBox)
         EXPECT_TRUE(doc.m_Outlines[i]->m_PunchPoints == before[i].m_PunchPoints) << i;
         EXPECT_TRUE(doc.m_Outlines[i]->m_NeedlePoints == before[i].m_NeedlePoints) << i;
     }
+}
+
+namespace {
+
+// A vee of two 14 mm sides sewn at 2 mm, its property at 1 mm (so sewn again it makes
+// more needle points than it holds), and a straight path of three 125 mm lines sewn
+// likewise.
+COutline FineVee(const CQV518KDoc& doc)
+{
+    COutline vee = ToolPath({CPoint(-8000, 4000), CPoint(-7200, 4800), CPoint(-6400, 4000)}, true, doc);
+    vee.m_Property.m_RunningPitch = 10;
+    return vee;
+}
+
+COutline FinePath(const CQV518KDoc& doc)
+{
+    COutline path =
+        ToolPath({CPoint(-20000, 0), CPoint(-10000, 0), CPoint(0, 0), CPoint(10000, 0)}, true, doc);
+    path.m_Property.m_RunningPitch = 10;
+    return path;
+}
+
+} // namespace
+
+// Delete, the Delete key, Cut and Divide of a selected punch point sew its outline again;
+// in a design whose room beside the outline is its own needle points they are refused.
+// The refusal leaves the point selected as a click left it: listed, carrying its flag
+// (so drawn selected and found by the hover over the selection), and Divide and Delete
+// enabled as they were; the Cut's clipboard keeps what it held.
+TEST_F(DesignLimits, ARefusedPointDeletionOrDivisionLeavesThePointSelectedAndItsCommandsEnabled)
+{
+    view->m_AutoGenerate = true;
+    const auto deleteKey = [this] { view->m_DataEditor.EditSelection(kVkDelete); };
+    const auto cut = [this] {
+        COutlineArray& clipboard = GetAppServices().m_Clipboard;
+        Run(ID_EDIT_CUT);
+        ASSERT_EQ(clipboard.size(), 1u);
+        EXPECT_EQ(clipboard[0]->m_NeedlePoints.size(), 3u) << "the clipboard as it was";
+    };
+    const struct
+    {
+        const char* name;
+        COutline target;
+        std::function<void()> edit;
+    } cases[] = {
+        {"Delete", FineVee(doc), [this] { Run(ID_EDIT_DELETE); }},
+        {"the Delete key", FineVee(doc), deleteKey},
+        {"Cut", FineVee(doc), cut},
+        {"Divide", FinePath(doc), [this] { Run(ID_MODIFY_DIVIDE); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->m_Selecter.ClearSelection(false);
+        doc.m_Outlines.clear();
+        doc.m_Outlines.push_back(Stitches(kPoints - c.target.m_NeedlePoints.size(), -30000));
+        doc.m_Outlines.push_back(std::make_unique<COutline>(c.target));
+        Settle();
+        GetAppServices().m_Clipboard.clear();
+        GetAppServices().m_Clipboard.push_back(Stitches(3, 0));
+        SelectPoints(CSelectObject::kPunchPoints, 1, {1});
+        ASSERT_TRUE(view->m_SetState.GetCommandUI(ID_MODIFY_DIVIDE).enable.value_or(false));
+        ASSERT_TRUE(view->m_SetState.GetCommandUI(ID_EDIT_DELETE).enable.value_or(false));
+        const Kept kept(*this);
+        c.edit();
+        ExpectRefused(kept, c.name);
+        EXPECT_EQ(doc.m_Outlines[1]->m_PunchPoints[1].selected, 1);
+        EXPECT_TRUE(view->m_SetState.GetCommandUI(ID_MODIFY_DIVIDE).enable.value_or(false));
+        EXPECT_TRUE(view->m_SetState.GetCommandUI(ID_EDIT_DELETE).enable.value_or(false));
+        CPoint at(doc.m_Outlines[1]->m_PunchPoints[1]);
+        ModelToView(&at);
+        EXPECT_TRUE(view->m_Selecter.HitSelectedPoint(at)) << "the hover finds the point";
+    }
+}
+
+// Refusals take no snapshot and move no place in the history: after a deletion taken and
+// three edits refused in a row (a corner deleted, a path divided, a vee closed), Undo
+// takes back the deletion, giving the design as it was first, and Redo gives it again.
+TEST_F(DesignLimits, UndoAfterSeveralRefusalsUndoesTheLastEditTaken)
+{
+    view->m_AutoGenerate = true;
+    const COutline vee = FineVee(doc);
+    const COutline path = FinePath(doc);
+    doc.m_Outlines.push_back(
+        Stitches(kPoints - vee.m_NeedlePoints.size() - path.m_NeedlePoints.size(), -30000));
+    doc.m_Outlines.push_back(std::make_unique<COutline>(vee));
+    doc.m_Outlines.push_back(std::make_unique<COutline>(path));
+    Settle();
+    const int firstIndex = doc.m_UndoIndex;
+    const editor_state::SEditorState first(*view);
+
+    SelectPoints(CSelectObject::kNeedlePoints, 0, {5});
+    Run(ID_EDIT_DELETE);
+    ASSERT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(doc.m_UndoIndex, firstIndex + 1);
+    const editor_state::SEditorState taken(*view);
+
+    const std::pair<const char*, std::function<void()>> refusals[] = {
+        {"a corner deleted",
+         [this] {
+             SelectPoints(CSelectObject::kPunchPoints, 1, {1});
+             Run(ID_EDIT_DELETE);
+         }},
+        {"a path divided",
+         [this] {
+             SelectPoints(CSelectObject::kPunchPoints, 2, {1});
+             Run(ID_MODIFY_DIVIDE);
+         }},
+        {"a vee closed",
+         [this] {
+             view->m_ToolState.m_ToolMode = CToolState::kModeSelect;
+             Select({1});
+             Run(ID_MODIFY_CONCATENATE);
+         }},
+    };
+    for (const auto& [what, refuse] : refusals) {
+        view->m_Selecter.ClearSelection(false);
+        refuse();
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << what;
+        boxes.Clear();
+    }
+    view->m_Selecter.ClearSelection(false);
+    const editor_state::SEditorState refused(*view);
+    EXPECT_TRUE(editor_state::SameOutlines(taken.outlines, refused.outlines));
+    Run(ID_EDIT_UNDO);
+    EXPECT_EQ(doc.m_UndoIndex, firstIndex);
+    EXPECT_TRUE(editor_state::SameOutlines(first.outlines, editor_state::SEditorState(*view).outlines));
+    Run(ID_EDIT_REDO);
+    EXPECT_EQ(doc.m_UndoIndex, firstIndex + 1);
+    EXPECT_TRUE(editor_state::SameOutlines(taken.outlines, editor_state::SEditorState(*view).outlines));
 }

@@ -1,3 +1,4 @@
+#include "EditorStateSnapshot.h"
 #include "ToolViewFixture.h"
 
 #include "document/DocumentStrings.h"
@@ -1248,4 +1249,80 @@ TEST_F(Picking, ALinesEndDraggedPastTheRangeStaysAndBeepsOnce)
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(boxes.Beeps().size(), 1u);
     EXPECT_FALSE(view->m_Rubberband.IsMoveFeedbackDrawn());
+}
+
+// Connect sews the joined outline again within the room the design has beside the two
+// it replaces; the join of a three-point path's end to a line 70 mm away makes more
+// needle points than the two hold, and the design has no room beside them. The drop on
+// the line is refused with one box and ends the command, as a refused edit does: no
+// rubber line left following the mouse, the mode Select Punch Point and everything else
+// as it was (the point still selected, its flag kept).
+TEST_F(Picking, ARefusedConnectEndsTheCommandWithEverythingAsItWas)
+{
+    RegisterDocumentStrings();
+    view->m_AutoGenerate = true;
+    doc.AddOutline(ToolPath({{0, 0}, {4000, 0}, {4000, 4000}}, true, doc), false);
+    doc.AddOutline(ToolPath({{8000, 8000}, {12000, 8000}}, true, doc), false);
+    const std::size_t own =
+        doc.m_Outlines[0]->m_NeedlePoints.size() + doc.m_Outlines[1]->m_NeedlePoints.size();
+    doc.AddOutline(PickingFiller(kMaxDesignNeedlePoints - own), false);
+    Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    doc.m_Outlines[0]->m_PunchPoints[2].selected = 1;
+    view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kPunchPoints, 0, 2)};
+    view->m_SetState.Update(ID_TOOL_SELECT_PUNCH_POINT);
+    const editor_state::SEditorState before(*view);
+    const QPoint end = Device({8000, 8000});
+    bool armed = false;
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop, [&] { Move(end); });
+    script.Then(PickingScript::kLoop, [&] { Release(end); });
+    // Reached only while the command still follows the mouse after the refusal.
+    script.Then(PickingScript::kLoop, [&] {
+        armed = true;
+        RightClick(end);
+    });
+    Run(ID_MODIFY_CONNECT);
+    EXPECT_FALSE(armed) << "the refusal ended the command";
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
+    EXPECT_TRUE(editor_state::SameEditorState(before, editor_state::SEditorState(*view)));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_TRUE(view->m_Selecter.m_aCandidates.empty());
+}
+
+// Generate by Stitch Number with 300 stitches between the third and sixth points of a
+// path sews far more than the path holds, in a design with no room beside it: refused
+// with one box, and the path stays selected in Select mode with the commands as they
+// were (a taken one ends with nothing selected).
+TEST_F(Picking, ARefusedGenerateByStitchNumberKeepsTheSelection)
+{
+    RegisterDocumentStrings();
+    std::vector<CPoint> path;
+    for (int i = 0; i < 8; ++i)
+        path.emplace_back(-7000 + 2000 * i, (i % 2) * 1000);
+    doc.AddOutline(ToolPath(path, true, doc), false);
+    doc.AddOutline(PickingFiller(kMaxDesignNeedlePoints - doc.m_Outlines[0]->m_NeedlePoints.size()), false);
+    Commit();
+    view->SetZoomScale(16384, 16384, 0.05, true);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
+    view->m_SetState.Update(ID_TOOL_SELECT);
+    answers.number = 300;
+    const editor_state::SEditorState before(*view);
+    const QPoint two = Device(path[2]);
+    const QPoint five = Device(path[5]);
+    PickingScript script(Port());
+    script.Then(PickingScript::kLoop,
+                [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, two); });
+    script.Then(PickingScript::kLoop,
+                [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, five); });
+    Run(ID_MODIFY_GENERATE_BY_STITCH_NUMBER);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(answers.asked, 1);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
+    EXPECT_TRUE(editor_state::SameEditorState(before, editor_state::SEditorState(*view)));
+    EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty()) << "the template is empty again";
 }

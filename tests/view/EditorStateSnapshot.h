@@ -1,0 +1,217 @@
+#pragma once
+
+#include "document/QV518KDoc.h"
+#include "model/Outline.h"
+#include "view/QV518KView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// Everything an edit may change that the user sees or works with next: every outline
+// (its record, its punch points with their selected flags, its needle points with
+// theirs), the selection's entries, the undo history's depth and position, the
+// modified flag, the view's mode, whether each command can be chosen (Divide, Delete and
+// the rest, as the command states hold them) and the outlines waiting to be placed. A refused edit leaves all
+// of it as it was: SameEditorState names the first thing that differs.
+//
+// The outlines are kept as digests (three a outline: record, punch points, needle
+// points), so a design of millions of needle points is snapshot without a copy.
+namespace editor_state {
+
+class CDigest
+{
+public:
+    template <typename T> void Add(const T& value)
+    {
+        if constexpr (std::is_integral_v<T>) {
+            Mix(static_cast<std::uint64_t>(value));
+        } else {
+            unsigned char bytes[sizeof(T)];
+            std::memcpy(bytes, &value, sizeof(T));
+            for (const unsigned char b : bytes)
+                Mix(b);
+        }
+    }
+    std::uint64_t Value() const { return m_Value; }
+
+private:
+    void Mix(std::uint64_t v)
+    {
+        m_Value ^= v;
+        m_Value *= 1099511628211ull;
+        m_Value ^= m_Value >> 29;
+    }
+    std::uint64_t m_Value = 14695981039346656037ull;
+};
+
+struct SOutlineDigest
+{
+    std::uint64_t record = 0;
+    std::uint64_t punch = 0;
+    std::uint64_t needles = 0;
+    std::size_t punchCount = 0;
+    std::size_t needleCount = 0;
+};
+
+inline SOutlineDigest DigestOf(const COutline& o)
+{
+    SOutlineDigest d;
+    CDigest record;
+    record.Add(o.m_DataType);
+    record.Add(o.m_Kind);
+    record.Add(o.m_Color);
+    record.Add(o.m_Connection);
+    record.Add(o.m_StartIndex);
+    record.Add(o.m_EndIndex);
+    record.Add(o.m_Property);
+    record.Add(o.m_Reverse);
+    record.Add(o.m_StitchesEdited);
+    for (const CRect& r : {o.m_PunchRectPrecise, o.m_PunchRectControl, o.m_NeedleRect}) {
+        record.Add(r.left);
+        record.Add(r.top);
+        record.Add(r.right);
+        record.Add(r.bottom);
+    }
+    d.record = record.Value();
+    CDigest punch;
+    for (const CPunchPoint& p : o.m_PunchPoints) {
+        punch.Add(p.x);
+        punch.Add(p.y);
+        punch.Add(p.attribute);
+        punch.Add(p.selected);
+    }
+    d.punch = punch.Value();
+    d.punchCount = o.m_PunchPoints.size();
+    CDigest needles;
+    for (const CNeedlePoint& n : o.m_NeedlePoints) {
+        needles.Add(n.x);
+        needles.Add(n.y);
+        needles.Add(n.m_StitchOrFeed);
+        needles.Add(n.m_Color);
+        needles.Add(n.m_CodeFlags);
+        needles.Add(n.m_Deceleration);
+        needles.Add(n.m_Speed);
+        needles.Add(n.m_PresserFoot);
+        needles.Add(n.m_Tension);
+        needles.Add(n.m_PresserHeightSet);
+        needles.Add(n.m_PresserHeight);
+        for (const CTriggerGroup& t : n.m_Triggers) {
+            needles.Add(t.on);
+            needles.Add(t.off);
+            needles.Add(t.value);
+        }
+        needles.Add(n.m_SewingSpeedSet);
+        needles.Add(n.m_SewingSpeed);
+        needles.Add(n.m_AbsTensionSet);
+        needles.Add(n.m_AbsTension);
+        needles.Add(n.m_Selected);
+        needles.Add(n.m_BasteConnection);
+    }
+    d.needles = needles.Value();
+    d.needleCount = o.m_NeedlePoints.size();
+    return d;
+}
+
+struct SEditorState
+{
+    explicit SEditorState(const CQV518KView& view)
+    {
+        const CQV518KDoc& doc = view.Document();
+        for (const auto& o : doc.m_Outlines)
+            outlines.push_back(DigestOf(*o));
+        selection = view.m_Selecter.m_aSelection;
+        snapshots = doc.m_UndoStocks.size();
+        undoIndex = doc.m_UndoIndex;
+        modified = doc.IsModified();
+        mode = view.m_ToolState.m_ToolMode;
+        commands = view.m_CommandStates;
+        pending = view.m_PendingOutlines.size();
+    }
+
+    std::vector<SOutlineDigest> outlines;
+    CSelectArray selection;
+    std::size_t snapshots = 0;
+    int undoIndex = 0;
+    bool modified = false;
+    int mode = 0;
+    CButtonFlagMap commands;
+    std::size_t pending = 0;
+};
+
+// The outlines' differences, each named; empty when there are none.
+inline std::string OutlineDifferences(const std::vector<SOutlineDigest>& before,
+                                      const std::vector<SOutlineDigest>& after)
+{
+    std::ostringstream why;
+    if (after.size() != before.size())
+        why << "outlines " << before.size() << " became " << after.size() << "; ";
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        const SOutlineDigest& a = before[i];
+        const SOutlineDigest& b = after[i];
+        if (a.record != b.record)
+            why << "outline " << i << "'s record; ";
+        if (a.punch != b.punch || a.punchCount != b.punchCount)
+            why << "outline " << i << "'s punch points or their flags (" << a.punchCount << " then "
+                << b.punchCount << "); ";
+        if (a.needles != b.needles || a.needleCount != b.needleCount)
+            why << "outline " << i << "'s needle points or their flags (" << a.needleCount << " then "
+                << b.needleCount << "); ";
+    }
+    return why.str();
+}
+
+inline ::testing::AssertionResult SameOutlines(const std::vector<SOutlineDigest>& before,
+                                               const std::vector<SOutlineDigest>& after)
+{
+    const std::string text = OutlineDifferences(before, after);
+    if (text.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "changed: " << text;
+}
+
+inline ::testing::AssertionResult SameEditorState(const SEditorState& before, const SEditorState& after)
+{
+    std::ostringstream why;
+    why << OutlineDifferences(before.outlines, after.outlines);
+    if (after.selection.size() != before.selection.size()) {
+        why << "selection entries " << before.selection.size() << " became " << after.selection.size()
+            << "; ";
+    } else {
+        for (std::size_t i = 0; i < before.selection.size(); ++i) {
+            const CSelectObject& a = before.selection[i];
+            const CSelectObject& b = after.selection[i];
+            if (a.m_nKind != b.m_nKind || a.m_nOutline != b.m_nOutline || a.m_pIndices != b.m_pIndices)
+                why << "selection entry " << i << "; ";
+        }
+    }
+    if (after.snapshots != before.snapshots || after.undoIndex != before.undoIndex)
+        why << "undo history " << before.snapshots << "@" << before.undoIndex << " became " << after.snapshots
+            << "@" << after.undoIndex << "; ";
+    if (after.modified != before.modified)
+        why << "modified flag; ";
+    if (after.mode != before.mode)
+        why << "mode " << before.mode << " became " << after.mode << "; ";
+    // Whether each command can be chosen; its check follows the mode, compared above.
+    for (const auto& [id, flag] : before.commands) {
+        const auto it = after.commands.find(id);
+        if (it != after.commands.end() && (it->second.enable != 0) != (flag.enable != 0))
+            why << "command " << id << " enabled " << (flag.enable != 0) << " became "
+                << (it->second.enable != 0) << "; ";
+    }
+    if (after.pending != before.pending)
+        why << "outlines waiting to be placed; ";
+
+    const std::string text = why.str();
+    if (text.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "changed: " << text;
+}
+
+} // namespace editor_state

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/Outline.h"
+#include "view/DataSelecter.h"
+#include "view/SetState.h"
+#include "view/ToolState.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class CQV518KView;
+
+// One edit that may be refused (an edit that would make the design hold more than one
+// design may). Begun before the edit changes anything, it keeps what the edit changes,
+// and only that: the selection's entries and the selected flags of their points, the
+// tracker framing them, the tool mode and the command states as they were, each outline as it was before its
+// first change (Keep), the outlines the edit takes out of the design (Remove) and puts
+// in (Insert). Refuse tells the refusal once and puts every kept thing back, so the
+// design, its selection drawn as it was and the commands enabled as they were; Restore
+// puts back without telling (a refusal told by the one who found it). What it keeps is
+// freed when it ends, whichever way, and a refusal hands the heap's free pages back.
+//
+// An edit whose stitches are remade works on copies without them (the editing engine's
+// RegenerateOutlines) and keeps no copy of stitches that would be thrown away; KeepPath
+// keeps an outline's record without its needle points, for an edit that changes its path
+// only and whose stitches change only once all is made.
+class CEditTransaction
+{
+public:
+    explicit CEditTransaction(CQV518KView& view);
+    CEditTransaction(const CEditTransaction&) = delete;
+    CEditTransaction& operator=(const CEditTransaction&) = delete;
+
+    // The outline at index as it is now, kept once (later calls keep nothing).
+    void Keep(std::size_t index);
+    // As Keep, without its needle points: the edit leaves them as they are.
+    void KeepPath(std::size_t index);
+    // Takes the outline at index out of the design; it is held until the edit ends.
+    void Remove(std::size_t index);
+    // Puts outline into the design at index.
+    void Insert(std::size_t index, std::unique_ptr<COutline> outline);
+    // The refusal (message 47831) told once, then everything put back.
+    void Refuse();
+    // Everything put back as it was when the edit began.
+    void Restore();
+
+private:
+    struct SKept
+    {
+        COutline* outline = nullptr;
+        COutline before;
+        bool pathOnly = false;
+    };
+    // One change of the outline list, undone in the reverse order.
+    struct SListChange
+    {
+        std::size_t index = 0;
+        std::unique_ptr<COutline> removed; // none: the edit inserted an outline at index
+    };
+    // The selected flags of one point entry's points, in its index order.
+    struct SFlags
+    {
+        COutline* outline = nullptr;
+        bool punch = false;
+        std::vector<std::uint8_t> flags;
+    };
+
+    CQV518KView& m_View;
+    CSelectArray m_Selection;
+    std::vector<SFlags> m_Flags;
+    BYTE m_ToolMode = 0;
+    CRect m_TrackerRect;
+    CRect m_PrevTrackerRect;
+    CButtonFlagMap m_CommandStates;
+    CSetState m_SetState;
+    std::vector<SKept> m_Kept;
+    std::unordered_set<const COutline*> m_KeptSet;
+    std::vector<SListChange> m_List;
+};
