@@ -192,8 +192,11 @@ void FileBytes::Reserve(std::size_t capacity)
     m_Capacity = block.capacity;
 }
 
-std::optional<FileBytes> ReadRegularFileBytes(const QString& path, qint64 limit, bool followLinks)
+std::optional<FileBytes> ReadRegularFileBytes(const QString& path, qint64 limit, bool followLinks,
+                                              const std::atomic<bool>* stop)
 {
+    // The most one read takes, so a stop waits for a few milliseconds at most.
+    constexpr qint64 kReadPiece = qint64{4} << 20;
     QFile file;
     if (limit < 0 || !OpenRegularFileForReading(path, file, followLinks))
         return std::nullopt;
@@ -212,7 +215,10 @@ std::optional<FileBytes> ReadRegularFileBytes(const QString& path, qint64 limit,
             bytes.Reserve(static_cast<std::size_t>(
                 std::min(cap, std::max({size + 1, 2 * done, kFirstReadSize, done + 1}))));
         }
-        const qint64 room = std::min<qint64>(static_cast<qint64>(bytes.m_Capacity), cap) - done;
+        if (stop != nullptr && stop->load(std::memory_order_relaxed))
+            return std::nullopt;
+        const qint64 room =
+            std::min(std::min<qint64>(static_cast<qint64>(bytes.m_Capacity), cap) - done, kReadPiece);
         const qint64 got = file.read(bytes.m_Data + done, room);
         if (got < 0)
             return std::nullopt;

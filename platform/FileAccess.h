@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -55,8 +56,8 @@ public:
     std::size_t Size() const { return m_Size; }
 
 private:
-    friend QV_PLATFORM_EXPORT std::optional<FileBytes> ReadRegularFileBytes(const QString& path, qint64 limit,
-                                                                            bool followLinks);
+    friend QV_PLATFORM_EXPORT std::optional<FileBytes>
+    ReadRegularFileBytes(const QString& path, qint64 limit, bool followLinks, const std::atomic<bool>* stop);
     // Room for capacity bytes, keeping those held; throws std::bad_alloc when the
     // system has no memory for it.
     void Reserve(std::size_t capacity);
@@ -69,9 +70,12 @@ private:
 };
 
 // ReadRegularFile into FileBytes: the same files are read or refused, the same bytes
-// given. Throws std::bad_alloc when there is no memory for the file.
+// given. Throws std::bad_alloc when there is no memory for the file. A large file is
+// read a few megabytes at a time, and a stop found set between two reads gives nothing
+// (a worker reading a drawing for a thumbnail is let go at once).
 QV_PLATFORM_EXPORT std::optional<FileBytes> ReadRegularFileBytes(const QString& path, qint64 limit,
-                                                                 bool followLinks = true);
+                                                                 bool followLinks = true,
+                                                                 const std::atomic<bool>* stop = nullptr);
 
 // Replaces the file with the bytes: written beside it ("<name>.<six letters>") and
 // renamed over it, so a failure keeps the old file byte for byte. Every step is

@@ -220,12 +220,12 @@ short CDXF::ReadFile(const QString& path)
     // Regular files only, so a pipe or device never blocks the read.
     std::optional<platform::FileBytes> bytes;
     try {
-        bytes = platform::ReadRegularFileBytes(path, kLargestDrawing);
+        bytes = platform::ReadRegularFileBytes(path, kLargestDrawing, true, m_Stop);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
     if (!bytes)
-        return kCannotOpen;
+        return m_Stop != nullptr && m_Stop->load(std::memory_order_relaxed) ? kStopped : kCannotOpen;
     return ReadText(bytes->View());
 }
 

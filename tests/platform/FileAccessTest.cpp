@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <sys/stat.h>
@@ -160,7 +161,7 @@ TEST_F(FileAccessTest, FileBytesHoldWhatReadRegularFileReads)
     // Sizes about a page and about the 1 MiB from which a mapping of its own is used, every
     // byte value in each.
     for (const qsizetype size : {qsizetype{4095}, qsizetype{4096}, qsizetype{4097}, qsizetype{(1 << 20) - 1},
-                                 qsizetype{1 << 20}, qsizetype{(3 << 20) + 17}}) {
+                                 qsizetype{1 << 20}, qsizetype{(3 << 20) + 17}, qsizetype{(9 << 20) + 5}}) {
         SCOPED_TRACE(size);
         QByteArray bytes(size, '\0');
         for (qsizetype i = 0; i < size; ++i)
@@ -178,6 +179,14 @@ TEST_F(FileAccessTest, FileBytesHoldWhatReadRegularFileReads)
         platform::FileBytes assigned;
         assigned = std::move(moved);
         EXPECT_EQ(QByteArray(assigned.View().data(), static_cast<qsizetype>(assigned.Size())), bytes);
+        // Read in pieces, a stop left clear changes nothing; one set gives nothing.
+        std::atomic<bool> stop{false};
+        std::optional<platform::FileBytes> heeded =
+            platform::ReadRegularFileBytes(Path("sized.bin"), size, true, &stop);
+        ASSERT_TRUE(heeded);
+        EXPECT_EQ(QByteArray(heeded->View().data(), static_cast<qsizetype>(heeded->Size())), bytes);
+        stop = true;
+        EXPECT_FALSE(platform::ReadRegularFileBytes(Path("sized.bin"), size, true, &stop));
     }
     // A file that gives its size as 0 grows its memory as it is read.
     const QString maps = QStringLiteral("/proc/self/maps");

@@ -8,6 +8,8 @@
 #include "model/Outline.h"
 #include "model/PunchPoint.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -221,6 +223,22 @@ TEST(DrawingJoinsStop, ADrawingsReadAndConversionEndAtTheirStop)
         CDXF drawing;
         drawing.SetStop(&stop);
         EXPECT_EQ(drawing.ReadBytes(text), CDXF::kStopped);
+    }
+    {
+        // From a file, the read of its bytes heeds the stop too.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chains.dxf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text.data(), static_cast<qint64>(text.size())),
+                  static_cast<qint64>(text.size()));
+        file.close();
+        CDXF drawing;
+        drawing.SetStop(&stop);
+        EXPECT_EQ(drawing.ReadFile(path), CDXF::kStopped);
+        std::atomic<bool> clear{false};
+        drawing.SetStop(&clear);
+        EXPECT_GE(drawing.ReadFile(path), 0);
     }
     CDXF drawing;
     ASSERT_GE(drawing.ReadBytes(text), 0);
