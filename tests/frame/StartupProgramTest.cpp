@@ -1,4 +1,5 @@
 #include "FrameTestSupport.h"
+#include "support/XvfbProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,16 @@ ProgramRun RunUnderX(const QTemporaryDir& dir, const QString& script, const QStr
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList all{
-        QStringLiteral("-a"), QStringLiteral("-s"),          QStringLiteral("-screen 0 1024x768x24"),
-        QStringLiteral("sh"), QStringLiteral("-c"),          script,
-        QStringLiteral("sh"), QStringLiteral(QV518K_PROGRAM)};
+    QStringList all{QStringLiteral("-a"),
+                    QStringLiteral("-n"),
+                    QString::number(XvfbSearchStart()),
+                    QStringLiteral("-s"),
+                    QStringLiteral("-screen 0 1024x768x24"),
+                    QStringLiteral("sh"),
+                    QStringLiteral("-c"),
+                    script,
+                    QStringLiteral("sh"),
+                    QStringLiteral(QV518K_PROGRAM)};
     all << args;
     run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")), all);
     ProgramRun result;

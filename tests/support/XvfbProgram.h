@@ -42,6 +42,16 @@ inline QString XvfbWaitFunctions()
         "echo 'gave up waiting for the window manager' >&2; return 1; }; ");
 }
 
+// The display from which xvfb-run -a looks for a free one. It takes the first free
+// display from there with no lock between runs: test programs started together (the
+// shards, or two test runs on one machine) would race for one display and run on each
+// other's server. Each process starts its search elsewhere, and each run of it too.
+inline int XvfbSearchStart()
+{
+    static std::atomic<int> runs{0};
+    return 100 + static_cast<int>((QCoreApplication::applicationPid() % 400) * 20 + runs++ % 20);
+}
+
 // Starts script under xvfb-run on a screen of 1024 x 768, or of the size given
 // (serverOptions added to the server's), with $1 the program and $2.. args. The program
 // sees the X server, not the offscreen platform of the test, and per-user folders of the
@@ -55,14 +65,9 @@ inline void StartUnderXvfb(QProcess& run, const QTemporaryDir& dir, const QStrin
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     run.setProcessEnvironment(env);
-    // xvfb-run -a takes the first free display from its start number with no lock
-    // between runs: test programs started together (the shards) would race for one
-    // display and run on each other's server. Each process starts its search elsewhere.
-    static std::atomic<int> runs{0};
-    const int start = 100 + static_cast<int>((QCoreApplication::applicationPid() % 400) * 20 + runs++ % 20);
     QStringList all{QStringLiteral("-a"),
                     QStringLiteral("-n"),
-                    QString::number(start),
+                    QString::number(XvfbSearchStart()),
                     QStringLiteral("-s"),
                     QStringLiteral("-screen 0 %1x%2x24").arg(screen.width()).arg(screen.height()) +
                         serverOptions,
