@@ -10,6 +10,27 @@
 
 namespace platform {
 
+namespace {
+
+// Posts a result of the run whose stop is `stop` to the interface thread: dropped once the
+// run is stopped, whether before it is posted or while it waits in the event loop.
+CBackgroundJob::Post PostingOf(QObject* context, std::shared_ptr<std::atomic<bool>> stop)
+{
+    return [context, stop = std::move(stop)](std::function<void()> deliver) {
+        if (stop->load())
+            return;
+        QMetaObject::invokeMethod(
+            context,
+            [stop, deliver = std::move(deliver)] {
+                if (!stop->load())
+                    deliver();
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+} // namespace
+
 CBackgroundJob::CBackgroundJob(QObject* context) : m_Context(context) {}
 
 CBackgroundJob::~CBackgroundJob()
@@ -81,20 +102,15 @@ void CBackgroundJob::Loop()
             work = std::exchange(m_Next, nullptr);
             stop = std::exchange(m_NextStop, nullptr);
         }
-        QObject* context = m_Context;
-        const Post post = [context, stop](std::function<void()> deliver) {
-            if (stop->load())
-                return;
-            // Checked again where it runs: the run may be stopped while the result waits.
-            QMetaObject::invokeMethod(
-                context,
-                [stop, deliver = std::move(deliver)] {
-                    if (!stop->load())
-                        deliver();
-                },
-                Qt::QueuedConnection);
-        };
-        (void)RunCatching([&] { work(*stop, post); });
+        // Whatever a run makes, its posting function too, is made inside the catch: a throw
+        // of the work or a failed allocation ends that run only, and the loop waits for the
+        // next (outside it, the loop would end and every later Start would run nothing).
+        try {
+            const Post post = PostingOf(m_Context, stop);
+            work(*stop, post);
+        } catch (...) {
+            // Dropped: a work that means to tell a failure catches it and posts it.
+        }
     }
 }
 

@@ -23,8 +23,9 @@ class CWorkerThread;
 // Start stops the run under way and queues the new one, which begins once that run has
 // ended: the interface thread never waits for a run to notice its stop. Stop, and the
 // job's end, stop the run and wait for the thread, so nothing the work reads (the window,
-// its data) may go before either. What a run throws ends that run only and is dropped
-// (RunCatching): a work that means to tell a failure catches it and posts it.
+// its data) may go before either. What a run throws, or a failed allocation as its run is
+// set up, ends that run only and is dropped; the job runs the next work as ever. A work
+// that means to tell a failure catches it and posts it.
 // The context must outlive the job. All members are called on the interface thread.
 class QV_PLATFORM_EXPORT CBackgroundJob
 {

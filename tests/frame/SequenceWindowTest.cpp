@@ -1,4 +1,3 @@
-#include "WorkerAllocationFault.h"
 #include "document/QV518KDoc.h"
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
@@ -9,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "support/ModalWatchdog.h"
 #include "support/PlatformSandbox.h"
+#include "support/WorkerAllocationFault.h"
 #include "view/QV518KView.h"
 
 #include <QApplication>

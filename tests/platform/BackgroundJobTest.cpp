@@ -2,6 +2,7 @@
 // reaches it, its results come on the interface thread only while the run is wanted, a
 // new run or the job's end stops the old one, and nothing the work throws leaves it.
 #include "platform/BackgroundJob.h"
+#include "support/WorkerAllocationFault.h"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,7 @@ TEST(BackgroundJob, ANewRunStopsTheOldWithoutWaitingAndDropsItsResults)
 
 // Stop waits for a run that is under way and drops its results, even those already posted
 // and not yet delivered; Cancel drops a run not yet begun; the job runs again afterwards.
-// What a run throws ends that run only.
-TEST(BackgroundJob, StopWaitsForTheRunAndDropsWhatItPostedAndAThrowEndsOnlyItsRun)
+TEST(BackgroundJob, StopWaitsForTheRunAndDropsWhatItPosted)
 {
     QObject context;
     std::vector<int> got;
@@ -115,14 +115,54 @@ TEST(BackgroundJob, StopWaitsForTheRunAndDropsWhatItPostedAndAThrowEndsOnlyItsRu
     QCoreApplication::processEvents();
     EXPECT_TRUE(got.empty());
 
-    ASSERT_TRUE(job.Start([](const std::atomic<bool>&, const platform::CBackgroundJob::Post&) {
-        throw std::runtime_error("one run's fault");
-    }));
     ASSERT_TRUE(job.Start([&](const std::atomic<bool>&, const platform::CBackgroundJob::Post& post) {
         post([&] { got.push_back(3); });
     }));
     ASSERT_TRUE(PumpUntil([&] { return !got.empty(); }));
     EXPECT_EQ(got, std::vector<int>{3});
     job.Cancel();
+    job.Stop();
+}
+
+// A run that fails ends that run only, whether its work throws or the memory for setting
+// the run up (its posting of results) cannot be had: the next Start runs its work and its
+// result comes, with no Stop between. Each failing run is waited for until it has met its
+// fault, so a next Start cannot replace it before it runs.
+TEST(BackgroundJob, AThrowOrAFailedAllocationEndsOnlyItsRun)
+{
+    QObject context;
+    std::vector<int> got;
+    platform::CBackgroundJob job(&context);
+    const auto posting = [&](int value) {
+        return [&got, value](const std::atomic<bool>&, const platform::CBackgroundJob::Post& post) {
+            post([&got, value] { got.push_back(value); });
+        };
+    };
+    // The thread is made, and has run once, before either fault.
+    ASSERT_TRUE(job.Start(posting(1)));
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 1; }));
+
+    std::atomic<bool> threw{false};
+    ASSERT_TRUE(job.Start([&](const std::atomic<bool>&, const platform::CBackgroundJob::Post&) {
+        threw = true;
+        throw std::runtime_error("one run's fault");
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return threw.load(); }));
+    ASSERT_TRUE(job.Start(posting(2)));
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 2; })) << "the run after a throw never came";
+
+    // Every allocation off this thread fails while the fault lives: the first the job's
+    // thread makes for the next run is its posting of results, before the work is called.
+    std::atomic<bool> ranUnderFault{false};
+    {
+        const ScopedWorkerAllocationFault fault;
+        ASSERT_TRUE(job.Start(
+            [&](const std::atomic<bool>&, const platform::CBackgroundJob::Post&) { ranUnderFault = true; }));
+        ASSERT_TRUE(PumpUntil([&] { return fault.Refused() > 0; }));
+    }
+    ASSERT_TRUE(job.Start(posting(3)));
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 3; })) << "the run after a failed allocation never came";
+    EXPECT_FALSE(ranUnderFault);
+    EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
     job.Stop();
 }

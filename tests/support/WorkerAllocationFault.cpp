@@ -1,4 +1,4 @@
-#include "WorkerAllocationFault.h"
+#include "support/WorkerAllocationFault.h"
 
 #include <atomic>
 #include <cstddef>
