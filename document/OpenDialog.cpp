@@ -9,9 +9,9 @@
 #include "platform/DrawingGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -48,15 +48,6 @@ QRect DialogUnits(int x, int y, int width, int height)
 {
     return dialogunits::ToPixels(x, y, width, height);
 }
-
-class ScopedWaitCursor
-{
-public:
-    ScopedWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ScopedWaitCursor() { QApplication::restoreOverrideCursor(); }
-    ScopedWaitCursor(const ScopedWaitCursor&) = delete;
-    ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
-};
 
 // The file type box ignores the mouse wheel, so scrolling over the dialog never
 // changes the type (and re-lists the folder) by accident.
@@ -218,7 +209,7 @@ QString CEmbFileDialog::GetFolder(int slot) const
 
 void CEmbFileDialog::OnInitDialog()
 {
-    ScopedWaitCursor wait;
+    const platform::CScopedWaitCursor wait;
     for (const char* name : kTypeNames)
         m_FileTypeCombo->addItem(QString::fromLatin1(name));
     m_FileTypeCombo->setCurrentIndex(m_nFileType >= 0 && m_nFileType < kTypeCount ? m_nFileType : -1);

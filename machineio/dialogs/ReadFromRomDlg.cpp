@@ -10,8 +10,8 @@
 #include "machineio/formats/RomImage.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -27,16 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The wait cursor for the time of a chip exchange.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QLineEdit* Edit(QWidget* parent, int id, bool readOnly)
 {
@@ -212,7 +202,8 @@ void CReadFromROMDlg::OnRead()
         return;
 
     CHFZ_6 driver;
-    const WaitCursor wait;
+    // The wait cursor for the time of the chip exchange.
+    const platform::CScopedWaitCursor wait;
     const short port = m_CommonFun.m_param.m_nWriterPort;
     if (!driver.GetType(port, m_CommonFun.m_param.m_lWriterBaud) &&
         (driver.GetError() != CHFZ_6::kComPortError || !driver.GetType(port, CHFZ_6::kRetryBaud))) {

@@ -6,21 +6,11 @@
 #include "machineio/formats/SRecord.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 #include <QFile>
-#include <QGuiApplication>
 
 namespace {
-
-// The wait cursor while a chip step blocks.
-class WriterWaitCursor
-{
-public:
-    WriterWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WriterWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WriterWaitCursor(const WriterWaitCursor&) = delete;
-    WriterWaitCursor& operator=(const WriterWaitCursor&) = delete;
-};
 
 // A box of the writer's steps; a success (Completed!) names the information icon, the
 // others take the framework's exclamation.
@@ -65,7 +55,7 @@ void CWriteToROMDlg::OnOK()
         return;
     CHFZ_6 driver;
     {
-        WriterWaitCursor wait;
+        const platform::CScopedWaitCursor wait;
         if (!IdentifyChip(driver))
             return;
     }
@@ -74,7 +64,7 @@ void CWriteToROMDlg::OnOK()
         return;
     }
     {
-        WriterWaitCursor wait;
+        const platform::CScopedWaitCursor wait;
         if (!driver.Blank()) {
             WriterBox(kStrBlankCheckError);
             return;
@@ -85,7 +75,7 @@ void CWriteToROMDlg::OnOK()
         return;
     }
     {
-        WriterWaitCursor wait;
+        const platform::CScopedWaitCursor wait;
         if (!driver.Write(image)) {
             AfxMessageBox(m_common.GetWriterErrorText(driver.GetError()), MB_OK);
             return;
@@ -102,7 +92,7 @@ bool CWriteToROMDlg::ReadRomForCopy(const QString& base)
     if (!CanGiveWriterPath(image))
         return false;
     CHFZ_6 driver;
-    WriterWaitCursor wait;
+    const platform::CScopedWaitCursor wait;
     if (!IdentifyChip(driver))
         return false;
     // The work files of an earlier chip go first: a read that makes no image (a chip of
@@ -130,7 +120,7 @@ bool CWriteToROMDlg::WriteRomCopy(const QString& base)
         return false;
     CHFZ_6 driver;
     {
-        WriterWaitCursor wait;
+        const platform::CScopedWaitCursor wait;
         if (!IdentifyChip(driver))
             return false;
     }
@@ -139,7 +129,7 @@ bool CWriteToROMDlg::WriteRomCopy(const QString& base)
         return false;
     }
     {
-        WriterWaitCursor wait;
+        const platform::CScopedWaitCursor wait;
         if (!driver.Blank()) {
             WriterBox(kStrBlankCheckError);
             WriterBox(kStrInsertBlankRom);
@@ -150,7 +140,7 @@ bool CWriteToROMDlg::WriteRomCopy(const QString& base)
         WriterBox(kStrCannotReadRomFile);
         return false;
     }
-    WriterWaitCursor wait;
+    const platform::CScopedWaitCursor wait;
     if (!driver.Write(image)) {
         AfxMessageBox(m_common.GetWriterErrorText(driver.GetError()), MB_OK);
         return false;
