@@ -3,9 +3,7 @@
 #include "document/QV518KDoc.h"
 #include "view/QV518KView.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include "platform/FreeMemory.h"
 
 #include <algorithm>
 #include <utility>
@@ -129,6 +127,6 @@ void CEditTransaction::Restore()
     // blocks (the stitches of thousands of outlines) in use behind whatever was allocated
     // after them (the refusal's message): handed back, a refusal leaves no more in use.
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    platform::ReleaseFreeMemory();
 #endif
 }

@@ -1,8 +1,8 @@
 #include "ScalingCheck.h"
 
 #include "check/ProcessStatus.h"
+#include "platform/FreeMemory.h"
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,7 +64,7 @@ bool RunInChild(const ScalingCase& readerCase, int scale, ChildFigure& figure)
         readerCase.prepare(scale);
         // What the making of the input freed goes back to the system, so the reader
         // cannot reuse it unseen, and the peak starts again from what is held now.
-        malloc_trim(0);
+        platform::ReleaseFreeMemory();
         ChildFigure took;
         const long before = StatusKiB("VmRSS:");
         if (before >= 0 && ResetPeakResidentSize()) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/PlatformExport.h"
+
+namespace platform {
+
+// Hands the heap's free pages back to the system. Freed blocks of many small allocations
+// stay in use behind whatever was allocated after them: after a large piece of work is
+// undone (a refused edit) or thrown away (a check's input), they are handed back so the
+// process holds no more than before. Where the C library cannot hand them back, nothing.
+QV_PLATFORM_EXPORT void ReleaseFreeMemory();
+
+} // namespace platform
