@@ -583,71 +583,79 @@ TEST(DxfOutlinesTest, ChainsJoinAsTheSearchOfAllPairsJoinsThem)
 
 // A chain of three or four lines of palette colour 1, V0-V1-...-Vn, given in every order
 // and each piece either way, with lines of other colours (one colour each, so they join
-// nothing) meeting it at its shared points and its far ends, put after the chain and
-// before it. Each case leaves the chain one outline through V0 to Vn, one way or the
-// other, and every other line as it was (turned round at most): the chain, meeting no
-// third end of its colour anywhere, can only be one path.
+// nothing) meeting it at its shared points, with a line from V0 to Vn or without it,
+// put after the chain and before it: the orderings put other colours between pieces,
+// so the last joins meet pieces they had passed over. Each case leaves the chain one
+// outline through V0 to Vn, one way or the other, and every other line as it was
+// (turned round at most): the chain, meeting no third end of its colour, is one path.
 TEST(DxfOutlinesTest, ChainsOfThreeAndFourPiecesInEveryOrderBecomeOneOutline)
 {
-    const std::vector<CPoint> v = {{80, 0}, {160, -1120}, {640, -640}, {1200, -640}, {1200, 400}};
+    const std::vector<CPoint> v = {{80, 0}, {160, -1120}, {640, -640}, {1200, -640}, {400, -400}};
     int cases = 0;
     for (const int n : {3, 4}) {
         // Colour 5 from V0 to Vn, colour 6 from V2 away, colour 7 from V1 away, colour 8
-        // from V(n-1) away.
-        const std::vector<COutline> others = {Line(v[0], v[n], 5), Line(v[2], {0, -800}, 6),
-                                              Line(v[1], {-400, -1120}, 7), Line(v[n - 1], {2000, -1600}, 8)};
-        std::vector<int> order(n);
-        for (int k = 0; k < n; ++k)
-            order[k] = k;
-        do {
-            for (unsigned flips = 0; flips < (1u << n); ++flips) {
-                for (const bool othersFirst : {false, true}) {
-                    std::vector<COutline> outlines;
-                    if (othersFirst)
-                        outlines = others;
-                    for (const int k : order)
-                        outlines.push_back(flips & (1u << k) ? Line(v[k + 1], v[k], 1)
-                                                             : Line(v[k], v[k + 1], 1));
-                    if (!othersFirst)
-                        outlines.insert(outlines.end(), others.begin(), others.end());
-                    ConnectOutlines(outlines, kMaxPitch, kMinPitch, kScale, OwnReversal);
-                    ++cases;
-                    std::string name = "pieces";
-                    for (const int k : order)
-                        name += " " + std::to_string(k) + (flips & (1u << k) ? "-" : "+");
-                    name += othersFirst ? ", others first" : ", others after";
-                    if (outlines.size() != 1 + others.size()) {
-                        ADD_FAILURE() << name << ": " << outlines.size() << " outlines";
-                        continue;
-                    }
-                    std::size_t chains = 0;
-                    for (const COutline& o : outlines) {
-                        std::vector<CPoint> points = Points(o);
-                        if (o.m_Color == 1) {
-                            ++chains;
-                            const std::vector<CPoint> forwards(v.begin(), v.begin() + n + 1);
-                            if (points.front() != v[0])
-                                std::reverse(points.begin(), points.end());
-                            EXPECT_EQ(points, forwards) << name;
-                            EXPECT_EQ(o.m_StartIndex, 0) << name;
-                            EXPECT_EQ(o.m_EndIndex, n) << name;
+        // from V(n-1) away: all four, then the last three alone.
+        const std::vector<COutline> meeting = {Line(v[0], v[n], 5), Line(v[2], {0, -800}, 6),
+                                               Line(v[1], {-400, -1120}, 7),
+                                               Line(v[n - 1], {2000, -1600}, 8)};
+        for (const std::size_t skipped : {0, 1}) {
+            const std::vector<COutline> others(meeting.begin() + static_cast<std::ptrdiff_t>(skipped),
+                                               meeting.end());
+            std::vector<int> order(n);
+            for (int k = 0; k < n; ++k)
+                order[k] = k;
+            do {
+                for (unsigned flips = 0; flips < (1u << n); ++flips) {
+                    for (const bool othersFirst : {false, true}) {
+                        std::vector<COutline> outlines;
+                        if (othersFirst)
+                            outlines = others;
+                        for (const int k : order)
+                            outlines.push_back(flips & (1u << k) ? Line(v[k + 1], v[k], 1)
+                                                                 : Line(v[k], v[k + 1], 1));
+                        if (!othersFirst)
+                            outlines.insert(outlines.end(), others.begin(), others.end());
+                        ConnectOutlines(outlines, kMaxPitch, kMinPitch, kScale, OwnReversal);
+                        ++cases;
+                        std::string name = "pieces";
+                        for (const int k : order)
+                            name += " " + std::to_string(k) + (flips & (1u << k) ? "-" : "+");
+                        name += othersFirst ? ", others first" : ", others after";
+                        name += skipped == 0 ? ", colour 5 across" : "";
+                        if (outlines.size() != 1 + others.size()) {
+                            ADD_FAILURE() << name << ": " << outlines.size() << " outlines";
                             continue;
                         }
-                        const auto same =
-                            std::find_if(others.begin(), others.end(),
-                                         [&](const COutline& other) { return other.m_Color == o.m_Color; });
-                        ASSERT_NE(same, others.end()) << name;
-                        std::vector<CPoint> expected = Points(*same);
-                        if (points.front() != expected.front())
-                            std::reverse(expected.begin(), expected.end());
-                        EXPECT_EQ(points, expected) << name;
+                        std::size_t chains = 0;
+                        for (const COutline& o : outlines) {
+                            std::vector<CPoint> points = Points(o);
+                            if (o.m_Color == 1) {
+                                ++chains;
+                                const std::vector<CPoint> forwards(v.begin(), v.begin() + n + 1);
+                                if (points.front() != v[0])
+                                    std::reverse(points.begin(), points.end());
+                                EXPECT_EQ(points, forwards) << name;
+                                EXPECT_EQ(o.m_StartIndex, 0) << name;
+                                EXPECT_EQ(o.m_EndIndex, n) << name;
+                                continue;
+                            }
+                            const auto same =
+                                std::find_if(others.begin(), others.end(), [&](const COutline& other) {
+                                    return other.m_Color == o.m_Color;
+                                });
+                            ASSERT_NE(same, others.end()) << name;
+                            std::vector<CPoint> expected = Points(*same);
+                            if (points.front() != expected.front())
+                                std::reverse(expected.begin(), expected.end());
+                            EXPECT_EQ(points, expected) << name;
+                        }
+                        EXPECT_EQ(chains, 1u) << name;
                     }
-                    EXPECT_EQ(chains, 1u) << name;
                 }
-            }
-        } while (std::next_permutation(order.begin(), order.end()));
+            } while (std::next_permutation(order.begin(), order.end()));
+        }
     }
-    EXPECT_EQ(cases, 2 * (6 * 8 + 24 * 16));
+    EXPECT_EQ(cases, 2 * 2 * (6 * 8 + 24 * 16));
 }
 
 // Open paths of one to three segments on a coarse grid in three colours, each (colour,
