@@ -794,7 +794,10 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
             return false;
     }
     // Then each path in turn takes every later one of its colour that meets its ends,
-    // in array order, each join moving the end the next one must meet.
+    // in array order, each join moving the end the next one must meet. A join can move
+    // an end onto a path already passed over, so the later paths are read again from
+    // the first until a reading joins none: no path that could still join is left
+    // meeting a finished path's end, and a chain becomes one path.
     CPathEndIndex index(paths, stop);
     if (index.Stopped())
         return false;
@@ -815,9 +818,15 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
         index.Remove(i, paths[i].m_Color, p, q);
         CGrowingPath first(std::move(paths[i]), reverse);
         std::size_t from = i + 1;
+        bool joined = false;
         for (;;) {
             const std::optional<std::size_t> next =
                 index.Next(first.Colour(), first.First(), first.Last(), from);
+            if (!next && joined) {
+                joined = false;
+                from = i + 1;
+                continue;
+            }
             if (!next)
                 break;
             from = *next + 1;
@@ -826,6 +835,7 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
             if (TryJoin(first, b, reverse, &result.joinsStopped)) {
                 index.Remove(*next, b.m_Color, bFirst, bLast);
                 taken[*next] = true;
+                joined = true;
                 // Its points are in the path now.
                 b = COutline();
             }

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <vector>
+
 using namespace dxftesting;
 
 namespace {
@@ -136,6 +138,65 @@ TEST(DocumentDxf, AChainTooLongForOneOutlineOpensAsOutlinesThatFit)
         ASSERT_GE(o->m_NeedlePoints.size(), 2u);
         EXPECT_EQ(CPoint(o->m_NeedlePoints.front()), CPoint(o->m_PunchPoints.front()));
         EXPECT_EQ(CPoint(o->m_NeedlePoints.back()), CPoint(o->m_PunchPoints.back()));
+    }
+}
+
+// In millimetres, in this order: a polyline (1,7)-(0.5,0) of colour 1, a line
+// (7.5,4)-(4,4) of colour 1, a line (4.003,4)-(0,5) of colour 5 (the open's scale puts
+// its start on the point (4,4)), a line (1,7)-(4,4) of colour 1 and a line
+// (0.5,0)-(7.5,4) of colour 5.
+QByteArray ChainMetByAnotherColour()
+{
+    QByteArray text = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\nA\n62\n1\n90\n2\n70\n0\n"
+                      "10\n1\n20\n7\n10\n0.5\n20\n0\n";
+    const auto line = [&text](const char* colour, const char* x1, const char* y1, const char* x2,
+                              const char* y2) {
+        text += QByteArray("0\nLINE\n8\nA\n62\n") + colour + "\n10\n" + x1 + "\n20\n" + y1 + "\n11\n" + x2 +
+                "\n21\n" + y2 + "\n";
+    };
+    line("1", "7.5", "4", "4", "4");
+    line("5", "4.003", "4", "0", "5");
+    line("1", "1", "7", "4", "4");
+    line("5", "0.5", "0", "7.5", "4");
+    return text + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Opened with "Outlines are connected automatically.", the colour-1 chain is one
+// outline. Worked by the rules, in model units (y down, 160 to the millimetre):
+// A (160,-1120)-(80,0), B (1200,-640)-(640,-640), D (640,-640)-(0,-800), C
+// (160,-1120)-(640,-640), E (80,0)-(1200,-640). The ordering gives A, E, B, then D
+// (its start ties with C's end at (640,-640); the first in array order wins), then C
+// from its start, nearer (0,-800); no two neighbours share a colour, so the passes join
+// nothing. Last, A meets C at (160,-1120): A turned round, C after it, ending at
+// (640,-640), where B, passed over before, now meets it: B turned round goes on to
+// (1200,-640). The ordering of the whole then takes E and D each turned round.
+TEST(DocumentDxf, AChainMetByAnotherColourAtItsPointsOpensAsOneOutline)
+{
+    ClearChoice clear;
+    QTemporaryDir dir;
+    const QString path = WriteText(dir, QStringLiteral("chain.dxf"), ChainMetByAnotherColour());
+    GetAppServices().m_DxfLayers = {QStringLiteral("A")};
+    GetAppServices().m_DxfColours = {RGB(255, 0, 0), RGB(0, 0, 255)};
+    GetAppServices().m_DxfConnect = true;
+    CQV518KDoc doc;
+    ASSERT_EQ(doc.ReadDxfFile(path), 0);
+    const auto points = [&doc](std::size_t i) {
+        return std::vector<CPoint>(doc.m_Outlines[i]->m_PunchPoints.begin(),
+                                   doc.m_Outlines[i]->m_PunchPoints.end());
+    };
+    ASSERT_EQ(doc.m_Outlines.size(), 3u);
+    EXPECT_EQ(points(0), (std::vector<CPoint>{{80, 0}, {160, -1120}, {640, -640}, {1200, -640}}));
+    EXPECT_EQ(points(1), (std::vector<CPoint>{{1200, -640}, {80, 0}}));
+    EXPECT_EQ(points(2), (std::vector<CPoint>{{0, -800}, {640, -640}}));
+    EXPECT_NE(doc.m_Outlines[0]->m_Color, doc.m_Outlines[1]->m_Color);
+    EXPECT_EQ(doc.m_Outlines[1]->m_Color, doc.m_Outlines[2]->m_Color);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const COutline& o = *doc.m_Outlines[i];
+        EXPECT_EQ(o.m_Kind, COutline::kKindOpen);
+        EXPECT_EQ(o.m_StartIndex, 0);
+        EXPECT_EQ(o.m_EndIndex, static_cast<int>(o.m_PunchPoints.size()) - 1);
+        ASSERT_GE(o.m_NeedlePoints.size(), 2u);
+        EXPECT_EQ(CPoint(o.m_NeedlePoints.back()), CPoint(o.m_PunchPoints.back()));
     }
 }
 

@@ -8,8 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <random>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -216,13 +222,18 @@ void QuadraticConnect(std::vector<COutline>& outlines, const COutlineReverser& r
     std::vector<COutline> joined;
     while (!paths.empty()) {
         COutline& first = paths.front();
-        std::size_t j = 1;
-        while (j < paths.size()) {
-            if (paths[j].m_Color == first.m_Color && OrientForJoin(first, paths[j], reverse)) {
-                AppendOutlinePoints(first, paths[j]);
-                paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(j));
-            } else {
-                ++j;
+        // Read again from the first while a reading joins one: a join moves an end.
+        for (bool joined = true; joined;) {
+            joined = false;
+            std::size_t j = 1;
+            while (j < paths.size()) {
+                if (paths[j].m_Color == first.m_Color && OrientForJoin(first, paths[j], reverse)) {
+                    AppendOutlinePoints(first, paths[j]);
+                    paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                } else {
+                    ++j;
+                }
             }
         }
         joined.push_back(std::move(first));
@@ -567,6 +578,199 @@ TEST(DxfOutlinesTest, ChainsJoinAsTheSearchOfAllPairsJoinsThem)
         QuadraticConnect(reference, OwnReversal, ties);
         EXPECT_LT(indexed.size(), drawing.size() / 4) << "seed " << seed;
         EXPECT_EQ(Keys(indexed), Keys(reference)) << "seed " << seed;
+    }
+}
+
+// A chain of three or four lines of palette colour 1, V0-V1-...-Vn, given in every order
+// and each piece either way, with lines of other colours (one colour each, so they join
+// nothing) meeting it at its shared points, with a line from V0 to Vn or without it,
+// put after the chain and before it: the orderings put other colours between pieces,
+// so the last joins meet pieces they had passed over. Each case leaves the chain one
+// outline through V0 to Vn, one way or the other, and every other line as it was
+// (turned round at most): the chain, meeting no third end of its colour, is one path.
+TEST(DxfOutlinesTest, ChainsOfThreeAndFourPiecesInEveryOrderBecomeOneOutline)
+{
+    const std::vector<CPoint> v = {{80, 0}, {160, -1120}, {640, -640}, {1200, -640}, {400, -400}};
+    int cases = 0;
+    for (const int n : {3, 4}) {
+        // Colour 5 from V0 to Vn, colour 6 from V2 away, colour 7 from V1 away, colour 8
+        // from V(n-1) away: all four, then the last three alone.
+        const std::vector<COutline> meeting = {Line(v[0], v[n], 5), Line(v[2], {0, -800}, 6),
+                                               Line(v[1], {-400, -1120}, 7),
+                                               Line(v[n - 1], {2000, -1600}, 8)};
+        for (const std::size_t skipped : {0, 1}) {
+            const std::vector<COutline> others(meeting.begin() + static_cast<std::ptrdiff_t>(skipped),
+                                               meeting.end());
+            std::vector<int> order(n);
+            for (int k = 0; k < n; ++k)
+                order[k] = k;
+            do {
+                for (unsigned flips = 0; flips < (1u << n); ++flips) {
+                    for (const bool othersFirst : {false, true}) {
+                        std::vector<COutline> outlines;
+                        if (othersFirst)
+                            outlines = others;
+                        for (const int k : order)
+                            outlines.push_back(flips & (1u << k) ? Line(v[k + 1], v[k], 1)
+                                                                 : Line(v[k], v[k + 1], 1));
+                        if (!othersFirst)
+                            outlines.insert(outlines.end(), others.begin(), others.end());
+                        ConnectOutlines(outlines, kMaxPitch, kMinPitch, kScale, OwnReversal);
+                        ++cases;
+                        std::string name = "pieces";
+                        for (const int k : order)
+                            name += " " + std::to_string(k) + (flips & (1u << k) ? "-" : "+");
+                        name += othersFirst ? ", others first" : ", others after";
+                        name += skipped == 0 ? ", colour 5 across" : "";
+                        if (outlines.size() != 1 + others.size()) {
+                            ADD_FAILURE() << name << ": " << outlines.size() << " outlines";
+                            continue;
+                        }
+                        std::size_t chains = 0;
+                        for (const COutline& o : outlines) {
+                            std::vector<CPoint> points = Points(o);
+                            if (o.m_Color == 1) {
+                                ++chains;
+                                const std::vector<CPoint> forwards(v.begin(), v.begin() + n + 1);
+                                if (points.front() != v[0])
+                                    std::reverse(points.begin(), points.end());
+                                EXPECT_EQ(points, forwards) << name;
+                                EXPECT_EQ(o.m_StartIndex, 0) << name;
+                                EXPECT_EQ(o.m_EndIndex, n) << name;
+                                continue;
+                            }
+                            const auto same =
+                                std::find_if(others.begin(), others.end(), [&](const COutline& other) {
+                                    return other.m_Color == o.m_Color;
+                                });
+                            ASSERT_NE(same, others.end()) << name;
+                            std::vector<CPoint> expected = Points(*same);
+                            if (points.front() != expected.front())
+                                std::reverse(expected.begin(), expected.end());
+                            EXPECT_EQ(points, expected) << name;
+                        }
+                        EXPECT_EQ(chains, 1u) << name;
+                    }
+                }
+            } while (std::next_permutation(order.begin(), order.end()));
+        }
+    }
+    EXPECT_EQ(cases, 2 * 2 * (6 * 8 + 24 * 16));
+}
+
+// Open paths of one to three segments on a coarse grid in three colours, each (colour,
+// point) holding at most two path ends, with closed triangles and circles among them:
+// a drawing whose every group of paths linked by shared ends is one chain (or loop).
+std::vector<COutline> RandomTwoEndDrawing(std::mt19937& rng, std::size_t count)
+{
+    std::uniform_int_distribution<int> grid(-4, 4), kind(0, 9), colour(1, 3), segments(1, 3);
+    auto point = [&](int attribute) { return CPunchPoint(400 * grid(rng), 400 * grid(rng), attribute); };
+    std::map<std::tuple<WORD, int, int>, int> ends;
+    std::vector<COutline> outlines;
+    while (outlines.size() < count) {
+        CPunchPointArray points;
+        const WORD c = static_cast<WORD>(colour(rng));
+        const int k = kind(rng);
+        if (k < 8) {
+            points.push_back(point(PP_START));
+            for (int i = segments(rng); i > 0; --i)
+                points.push_back(point(PP_LINE));
+            const CPoint first = points.front(), last = points.back();
+            if (first == last || !IsValidPunchPointPath(points) || ends[{c, first.x, first.y}] == 2 ||
+                ends[{c, last.x, last.y}] == 2)
+                continue;
+            ++ends[{c, first.x, first.y}];
+            ++ends[{c, last.x, last.y}];
+        } else if (k == 8) {
+            points = {point(PP_START), point(PP_LINE), point(PP_LINE)};
+            points.push_back(CPunchPoint(points[0].x, points[0].y, PP_CLOSING_LINE));
+            if (!IsValidPunchPointPath(points))
+                continue;
+        } else {
+            const CPunchPoint centre = point(PP_CIRCLE_CENTRE);
+            points = {centre, CPunchPoint(centre.x + 400, centre.y, PP_CIRCLE_CENTRE)};
+        }
+        outlines.push_back(MakeDxfOutline(points, c, kMaxPitch, kMinPitch, kScale));
+    }
+    return outlines;
+}
+
+// The outlines that are not open paths, and the groups of open paths of one colour linked
+// by shared ends: the fewest outlines any joins can leave.
+std::size_t LinkedGroups(const std::vector<COutline>& outlines)
+{
+    std::vector<std::size_t> group(outlines.size());
+    const auto root = [&group](std::size_t i) {
+        while (group[i] != i)
+            i = group[i] = group[group[i]];
+        return i;
+    };
+    std::map<std::tuple<WORD, int, int>, std::size_t> pathAt;
+    std::size_t groups = 0;
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        group[i] = i;
+        ++groups;
+        const COutline& o = outlines[i];
+        if (o.m_DataType != COutline::kDataOutline || o.m_Kind != COutline::kKindOpen)
+            continue;
+        for (const CPoint at : {CPoint(o.m_PunchPoints.front()), CPoint(o.m_PunchPoints.back())}) {
+            const auto [it, first] = pathAt.try_emplace({o.m_Color, at.x, at.y}, i);
+            if (!first && root(it->second) != root(i)) {
+                group[root(i)] = root(it->second);
+                --groups;
+            }
+        }
+    }
+    return groups;
+}
+
+// Every group of paths linked end to end, where no point holds a third end of its
+// colour, becomes one outline: the last joins read the paths again after a join moved
+// an end onto one they had passed over.
+TEST(DxfOutlinesTest, PathsLinkedEndToEndBecomeOneOutlineAGroup)
+{
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        std::mt19937 rng(seed);
+        std::vector<COutline> outlines = RandomTwoEndDrawing(rng, 10 + seed % 31);
+        const std::size_t groups = LinkedGroups(outlines);
+        ConnectOutlines(outlines, kMaxPitch, kMinPitch, kScale, OwnReversal, false);
+        EXPECT_EQ(outlines.size(), groups) << "seed " << seed;
+    }
+}
+
+// A tool, run by hand: prints a line a random drawing (its kind, seed, outlines joined,
+// groups linked, and a digest of the joined outlines: points, direction, colour, order)
+// for comparing the joins of two builds, drawing by drawing. QV_JOIN_DRAWINGS sets how
+// many drawings of each kind (1,000 without it).
+TEST(DxfOutlinesTest, DISABLED_PrintJoinedDrawingDigests)
+{
+    const char* drawings = std::getenv("QV_JOIN_DRAWINGS");
+    const unsigned count =
+        drawings != nullptr ? static_cast<unsigned>(std::strtoul(drawings, nullptr, 10)) : 1000;
+    const auto print = [](const char* kind, unsigned seed, std::vector<COutline> outlines) {
+        const std::size_t groups = LinkedGroups(outlines);
+        ConnectOutlines(outlines, kMaxPitch, kMinPitch, kScale, OwnReversal, false);
+        std::uint64_t digest = 14695981039346656037ull;
+        const auto mix = [&digest](std::int64_t value) {
+            for (int b = 0; b < 8; ++b, value >>= 8)
+                digest = (digest ^ static_cast<std::uint8_t>(value)) * 1099511628211ull;
+        };
+        for (const COutline& o : outlines) {
+            mix(o.m_DataType), mix(o.m_Kind), mix(o.m_Color), mix(o.m_StartIndex), mix(o.m_EndIndex);
+            mix(static_cast<std::int64_t>(o.m_PunchPoints.size()));
+            for (const CPunchPoint& p : o.m_PunchPoints)
+                mix(p.x), mix(p.y), mix(p.attribute);
+        }
+        std::printf("%s %u %zu %zu %016llx\n", kind, seed, outlines.size(), groups,
+                    static_cast<unsigned long long>(digest));
+    };
+    for (unsigned seed = 1; seed <= count; ++seed) {
+        std::mt19937 rng(seed);
+        print("two-ends", seed, RandomTwoEndDrawing(rng, 5 + seed % 46));
+    }
+    for (unsigned seed = 1; seed <= count; ++seed) {
+        std::mt19937 rng(seed);
+        print("branching", seed, RandomDrawing(rng, 5 + seed % 60));
     }
 }
 
