@@ -117,9 +117,12 @@ function(qv_add_variant_library name)
   endif()
 endfunction()
 
-# One test executable per source folder, from tests/<folder>/*.cpp.
+# One test executable per source folder, from tests/<folder>/*.cpp. COST is the seconds a
+# shard of it takes on a loaded two-processor run, given for the slowest programs: ctest
+# starts the costliest tests first, and a fresh clone has no timings of its own, so a
+# long shard started last would leave the other processors idle while it finishes.
 function(qv_add_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
        ${CMAKE_SOURCE_DIR}/tests/${folder}/*.h)
   if(NOT srcs)
@@ -160,6 +163,9 @@ function(qv_add_tests folder)
       add_test(NAME ${label}.shard${i} COMMAND ${tname})
       set_tests_properties(${label}.shard${i} PROPERTIES TIMEOUT 1800
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${i}")
+      if(ARG_COST)
+        set_tests_properties(${label}.shard${i} PROPERTIES COST ${ARG_COST})
+      endif()
     endforeach()
   else()
     gtest_discover_tests(${tname}
