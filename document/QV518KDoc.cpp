@@ -247,6 +247,13 @@ const CDataStock* CQV518KDoc::CurrentUndoStock() const
 
 void CQV518KDoc::PushUndoStock()
 {
+    std::vector<std::unique_ptr<CDataStock>> dropped;
+    PushUndoStock(dropped);
+    UpdateAllViews(nullptr, kHintDescriptionChanged);
+}
+
+void CQV518KDoc::PushUndoStock(std::vector<std::unique_ptr<CDataStock>>& dropped)
+{
     auto stock = std::make_unique<CDataStock>();
     stock->m_Outlines.reserve(m_Outlines.size());
     stock->m_NeedlePoints.reserve(m_Outlines.size());
@@ -257,14 +264,27 @@ void CQV518KDoc::PushUndoStock()
         stock->m_Outlines.push_back(UnselectedCopyWithoutNeedlePoints(*outline));
     }
     FinishUndoStock(*stock);
-    // A change after an undo drops the states that could have been redone.
-    if (m_UndoIndex < 0)
-        m_UndoIndex = 0;
-    if (m_UndoStocks.size() > static_cast<std::size_t>(m_UndoIndex))
-        m_UndoStocks.resize(static_cast<std::size_t>(m_UndoIndex));
+    // A change after an undo drops the states that could have been redone. Room for the
+    // new snapshot and for the dropped ones is made before anything moves.
+    const std::size_t kept =
+        std::min(static_cast<std::size_t>(std::max(m_UndoIndex, 0)), m_UndoStocks.size());
+    dropped.reserve(dropped.size() + (m_UndoStocks.size() - kept));
+    m_UndoStocks.reserve(kept + 1);
+    for (std::size_t i = kept; i < m_UndoStocks.size(); ++i)
+        dropped.push_back(std::move(m_UndoStocks[i]));
+    m_UndoStocks.resize(kept);
     m_UndoStocks.push_back(std::move(stock));
-    ++m_UndoIndex;
-    UpdateAllViews(nullptr, kHintDescriptionChanged);
+    m_UndoIndex = std::max(m_UndoIndex, 0) + 1;
+}
+
+void CQV518KDoc::PopUndoStock(std::vector<std::unique_ptr<CDataStock>>& dropped, int index) noexcept
+{
+    if (!m_UndoStocks.empty())
+        m_UndoStocks.pop_back();
+    for (auto& stock : dropped)
+        m_UndoStocks.push_back(std::move(stock));
+    dropped.clear();
+    m_UndoIndex = index;
 }
 
 void CQV518KDoc::RestartUndoHistory()

@@ -136,6 +136,14 @@ public:
     // Every change of the design ends with one, so the views then describe it anew
     // (kHintDescriptionChanged).
     void PushUndoStock();
+    // As PushUndoStock without telling the views, the later snapshots moved to the end of
+    // dropped rather than freed, so that PopUndoStock can take the push back. All that can
+    // fail is done first: a failure leaves the history as it was.
+    void PushUndoStock(std::vector<std::unique_ptr<CDataStock>>& dropped);
+    // Takes back the snapshot the last PushUndoStock(dropped) stored: the snapshots in
+    // dropped follow again and the index is index. Allocates nothing (the history held
+    // them all before), so an edit put back after a failure can call it.
+    void PopUndoStock(std::vector<std::unique_ptr<CDataStock>>& dropped, int index) noexcept;
     // Restores snapshot n (1-based); the history and index stay. A number outside
     // 1..count throws CInvalidArgumentException. The views describe it anew.
     void RestoreUndoStock(int n);

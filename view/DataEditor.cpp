@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "stitch/GenerateNeedlePoints.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
@@ -107,7 +108,7 @@ COutline WithoutStitches(COutline& source)
 // place along with it), and "Failed to generate stitches." is shown once. False, with
 // nothing changed and the refusal told, when they would pass the limit.
 bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices,
-                        const std::function<void(COutline&)>& change)
+                        const std::function<void(COutline&)>& change, CEditTransaction* edit)
 {
     std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, indices);
     std::vector<COutline> made;
@@ -132,10 +133,16 @@ bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices
     }
     for (std::size_t k = 0; k < indices.size(); ++k) {
         COutline& outline = *doc.m_Outlines[indices[k]];
+        // The open edit keeps the stitches replaced or changed here: a failure before it
+        // is committed puts them back with the path.
         if (!made[k].m_NeedlePoints.empty()) {
+            if (edit)
+                edit->KeepStitches(indices[k], true);
             outline = std::move(made[k]);
             continue;
         }
+        if (edit)
+            edit->KeepStitches(indices[k], false);
         if (change)
             change(outline);
         if (outline.m_DataType == COutline::kDataOutline)
@@ -151,7 +158,7 @@ bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices
 bool CDataEditor::RegenerateOutlines(const std::vector<std::size_t>& indices,
                                      const std::function<void(COutline&)>& change)
 {
-    return RegenerateOnCopies(m_pView->Document(), indices, change);
+    return RegenerateOnCopies(m_pView->Document(), indices, change, m_pEdit);
 }
 
 COutline CDataEditor::CopyWithoutStitches(COutline& source)
@@ -183,6 +190,8 @@ bool CDataEditor::AfterPunchPointEdits(const std::vector<WORD>& outlines)
         seen[index] = true;
         COutline& outline = *doc.m_Outlines[index];
         if (!m_pView->m_AutoGenerate) {
+            if (m_pEdit)
+                m_pEdit->KeepStitches(index, true);
             outline.m_NeedlePoints.clear();
             outline.UpdateGeometry();
             continue;

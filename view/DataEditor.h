@@ -132,11 +132,12 @@ public:
     // outline when its shape cannot do without them; else the hand-edit rule), needle
     // points (a stitch-only outline that loses its last one goes) and the picture with
     // its image outlines. Works from the highest outline index down. The selection ends
-    // empty; true when there was a selection to delete. The caller commits, unless
-    // *refused (when given) is set: the outlines sewn again after losing punch points
-    // would make the design, as the deletion leaves it, hold more than one design may;
-    // then nothing was deleted, the selection is as it was and the refusal was told once.
-    bool DeleteSelection(bool* refused = nullptr);
+    // empty; true when there was a selection to delete. Everything it changes is kept
+    // by edit, begun by the caller before, who commits it (edit.Commit) unless *refused
+    // (when given) is set: the outlines sewn again after losing punch points would make
+    // the design, as the deletion leaves it, hold more than one design may; then nothing
+    // was deleted, the selection is as it was and the refusal was told once.
+    bool DeleteSelection(CEditTransaction& edit, bool* refused = nullptr);
     // Cut: Copy, Delete, then the commit, always (also with nothing selected), unless the
     // deletion was refused: then the clipboard keeps what it held and nothing is committed.
     void Cut();
@@ -176,8 +177,10 @@ public:
     // Moves the selected punch and needle points by (dx, dy); a needle point moved marks
     // its outline's stitches as edited, an outline whose punch points moved follows the
     // hand-edit rule. A point refused (or an entry of another kind) gives one beep at
-    // the end. The Modify, File and Edit command states are recomputed.
-    bool MovePointsBy(int dx, int dy);
+    // the end. The Modify, File and Edit command states are recomputed. Everything it
+    // changes is kept by edit, begun by the caller before, who commits it (edit.Commit)
+    // when true.
+    bool MovePointsBy(CEditTransaction& edit, int dx, int dy);
     // Scales the selected outlines: byFactors about the tracker's centre by (sx, sy),
     // otherwise from the previous tracker rectangle onto the present one (a tracker
     // drag). maintainPitch then regenerates (Generate All on, hand-edit rule) or removes
@@ -253,9 +256,10 @@ public:
     bool SmoothPoints();
     // Divides the first entry's outline at its first point: a closed outline opens
     // there, an open one (or a needle sequence) is cut in two, the second part inserted
-    // right after it. The caller commits, unless false: the division would have made the
-    // design hold more than one design may, and was refused with the design as it was.
-    bool DividePoint();
+    // right after it. Everything it changes is kept by edit, begun by the caller before,
+    // who commits it (edit.Commit) unless false: the division would have made the design
+    // hold more than one design may, and was refused with the design as it was.
+    bool DividePoint(CEditTransaction& edit);
     // Joins the first entry's outline at its first point to (outline, point): the same
     // outline closes, another one is appended to the target and removed. Needle points
     // go to the outline that has punch points. FALSE when the user keeps hand edits, and
@@ -263,8 +267,9 @@ public:
     // design hold more than one design may; told once, nothing changed).
     bool ConnectPoints(int outline, int point, bool* refused = nullptr);
     // Mode 1: the selected outlines, in order, joined into the first one (or one open
-    // outline of three or more points closed), then selected and committed.
-    void Concatenate();
+    // outline of three or more points closed), then selected. Everything it changes is
+    // kept by edit, begun by the caller before, who commits it (edit.Commit) when true.
+    bool Concatenate(CEditTransaction& edit);
     // Reverses the selected outlines (all of them without an outline selection). With
     // Generate All on, those with stitches are sewn again together on reversed copies,
     // within the room the design has: false, nothing reversed and the refusal told once,
@@ -310,6 +315,9 @@ public:
     // Insert began with the start point on the start of the sewing: the placing click
     // puts it back there.
     bool m_InsertStartFlag = false;
+    // The edit transaction open on the view, if any (CEditTransaction sets it): the
+    // regeneration keeps in it the stitches it replaces.
+    CEditTransaction* m_pEdit = nullptr;
 
 private:
     // The steps of EditSelection.

@@ -161,7 +161,7 @@ void CDataEditor::BeginInsert()
     m_pView->m_ToolState.m_ToolMode = CToolState::kModeInsertPending;
 }
 
-bool CDataEditor::DeleteSelection(bool* refused)
+bool CDataEditor::DeleteSelection(CEditTransaction& edit, bool* refused)
 {
     if (refused)
         *refused = false;
@@ -171,9 +171,8 @@ bool CDataEditor::DeleteSelection(bool* refused)
         return false;
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    // Kept from here: the selection's entries and their points' flags (cleared below as
-    // each entry is taken), and what the deletion takes out or changes.
-    CEditTransaction edit(*m_pView);
+    // The edit keeps the selection's entries and their points' flags (cleared below as
+    // each entry is taken), and everything the deletion takes out or changes.
     // Outline order, so that working from the last entry down never shifts the index
     // of an entry still to come.
     for (size_t i = 0; i < selection.size(); ++i)
@@ -184,14 +183,10 @@ bool CDataEditor::DeleteSelection(bool* refused)
     // An outline that keeps its path after punch points went is sewn again, and its new
     // stitches can be more than its old (a vertex gone from a curve lengthens it): they are
     // made once everything else is deleted, within the room the design then has, and past
-    // it the whole deletion is taken back (told once). So until then the outlines deleted
-    // are held by the edit, and the outlines changed kept as they were (the paths of those
-    // that lose punch points: their stitches change only when sewn again); the picture
-    // goes last.
-    const bool mayGrow = m_pView->m_AutoGenerate &&
-                         std::any_of(selection.begin(), selection.end(), [](const CSelectObject& entry) {
-                             return entry.m_nKind == CSelectObject::kPunchPoints;
-                         });
+    // it the whole deletion is taken back (told once). The outlines deleted are held by
+    // the edit, and the outlines changed kept as they were (the paths of those that lose
+    // punch points: their stitches are kept only when they change, as they are sewn again
+    // or dropped), as is the picture, until the edit is committed.
     std::unordered_set<const COutline*> edited;
     bool image = false;
     const auto removeOutline = [&](WORD index) { edit.Remove(index); };
@@ -199,9 +194,9 @@ bool CDataEditor::DeleteSelection(bool* refused)
         const CSelectObject entry = selection[static_cast<size_t>(i)];
         selecter.DeselectAt(i);
         const bool known = entry.m_nOutline < doc.m_Outlines.size();
-        if (known && mayGrow && entry.m_nKind == CSelectObject::kNeedlePoints)
+        if (known && entry.m_nKind == CSelectObject::kNeedlePoints)
             edit.Keep(entry.m_nOutline);
-        else if (known && mayGrow && entry.m_nKind == CSelectObject::kPunchPoints)
+        else if (known && entry.m_nKind == CSelectObject::kPunchPoints)
             edit.KeepPath(entry.m_nOutline);
         switch (entry.m_nKind) {
         case CSelectObject::kOutline:
@@ -246,12 +241,8 @@ bool CDataEditor::DeleteSelection(bool* refused)
             *refused = true;
         return false;
     }
-    if (image) {
-        doc.m_Picture.Release();
-        doc.m_ImageRect = CImageRect{};
-        doc.m_ImagePath.clear();
-        doc.DeleteImageOutlines();
-    }
+    if (image)
+        edit.RemovePicture();
     m_pView->m_Tracker.m_rect.SetRect(-100, -100, -100, -100);
     if (glue)
         m_pView->ReapplyStartPoint();
@@ -260,23 +251,33 @@ bool CDataEditor::DeleteSelection(bool* refused)
 
 void CDataEditor::Cut()
 {
-    // A deletion refused as too large for the design takes back the whole Cut: the
-    // clipboard keeps what it held and nothing is committed.
+    // A deletion refused as too large for the design, or failed, takes back the whole
+    // Cut: the clipboard keeps what it held and nothing is committed.
+    CEditTransaction edit(*m_pView);
     COutlineArray& clipboard = GetAppServices().m_Clipboard;
     COutlineArray held = std::move(clipboard);
     clipboard.clear();
-    const bool copied = CopySelection();
-    if (!copied)
-        clipboard = std::move(held);
-    bool refused = false;
-    DeleteSelection(&refused);
-    if (refused) {
-        if (copied)
+    bool heldBack = false;
+    const auto holdBack = [&] {
+        if (!heldBack)
             clipboard = std::move(held);
-        return;
+        heldBack = true;
+    };
+    try {
+        if (!CopySelection())
+            holdBack();
+        bool refused = false;
+        DeleteSelection(edit, &refused);
+        if (refused) {
+            holdBack();
+            return;
+        }
+        // Committed whether or not anything was cut.
+        edit.Commit();
+    } catch (...) {
+        holdBack();
+        throw;
     }
-    // Committed whether or not anything was cut.
-    Commit();
 }
 
 bool CDataEditor::Duplicate()

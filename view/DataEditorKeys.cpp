@@ -4,6 +4,7 @@
 #include "model/PlaneGeometry.h"
 #include "view/CommandIds.h"
 #include "view/DataEditor.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 #include "view/ViewKeyCodes.h"
 
@@ -42,10 +43,10 @@ bool CDataEditor::EditSelection(UINT key)
     case kVkDelete: {
         if (!selected || !selectFamily)
             return false;
+        // The commit is the last step: a failure before it puts everything back.
+        CEditTransaction edit(view);
         bool refused = false;
-        DeleteSelection(&refused);
-        if (!refused)
-            Commit();
+        DeleteSelection(edit, &refused);
         const UINT tool = mode == CToolState::kModeSelectPunchPoint ? ID_TOOL_SELECT_PUNCH_POINT
                           : mode == CToolState::kModeSelectPoint    ? ID_TOOL_SELECT_POINT
                                                                     : ID_TOOL_SELECT;
@@ -54,6 +55,8 @@ bool CDataEditor::EditSelection(UINT key)
         view.m_SetState.Update(tool);
         view.m_SetState.ToggleCheck(tool);
         view.Invalidate();
+        if (!refused)
+            edit.Commit();
         return true;
     }
     case kVkInsert:
@@ -171,16 +174,26 @@ void CDataEditor::StepSelection(UINT key)
     switch (view.m_Selecter.m_aSelection.front().m_nKind) {
     case CSelectObject::kOutline:
         moved = MoveSelection(false, true, dx, dy, dx, dy);
+        if (moved)
+            Commit();
         break;
     case CSelectObject::kPunchPoints:
-    case CSelectObject::kNeedlePoints:
-        moved = MovePointsBy(dx, dy);
+    case CSelectObject::kNeedlePoints: {
+        // The commit is the last step: a failure before it puts everything back.
+        CEditTransaction edit(view);
+        if (!MovePointsBy(edit, dx, dy)) {
+            edit.Restore();
+        } else {
+            view.m_SetState.Update(0);
+            view.Invalidate();
+            edit.Commit();
+            return;
+        }
         break;
+    }
     default:
         break;
     }
-    if (moved)
-        Commit();
     view.m_SetState.Update(0);
     view.Invalidate();
 }
@@ -258,10 +271,16 @@ bool CDataEditor::DigitMovePoints()
         answer = view.GetMainFrame().AskInputPoint(&view, scale, kInputRelative);
     }
     if (answer) {
-        const bool moved = answer->relative ? MovePointsBy(answer->x, answer->y)
-                                            : MovePointsBy(answer->x - p.x, answer->y - p.y);
+        // The commit is the last step: a failure before it puts everything back.
+        CEditTransaction edit(view);
+        const bool moved = answer->relative ? MovePointsBy(edit, answer->x, answer->y)
+                                            : MovePointsBy(edit, answer->x - p.x, answer->y - p.y);
+        if (!moved)
+            edit.Restore();
+        view.Invalidate();
         if (moved)
-            Commit();
+            edit.Commit();
+        return true;
     }
     view.Invalidate();
     return true;

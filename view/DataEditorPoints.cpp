@@ -128,6 +128,7 @@ bool CDataEditor::AddPunchPoint(bool* refused)
     }
     if (glue)
         m_pView->ReapplyStartPoint();
+    edit.Accept();
     return changed;
 }
 
@@ -174,6 +175,7 @@ bool CDataEditor::ChangeDataType()
         outline.m_StitchesEdited = true;
     }
     m_pView->m_Selecter.ClearSelection(false);
+    edit.Accept();
     return changed;
 }
 
@@ -221,10 +223,11 @@ bool CDataEditor::EditFirstPoints(bool cusp)
     }
     if (glue)
         m_pView->ReapplyStartPoint();
+    edit.Accept();
     return changed;
 }
 
-bool CDataEditor::DividePoint()
+bool CDataEditor::DividePoint(CEditTransaction& edit)
 {
     CQV518KDoc& doc = m_pView->Document();
     const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
@@ -240,7 +243,6 @@ bool CDataEditor::DividePoint()
     if (!doc.CheckCommandGrowth(CDesignCount{1, needles ? 1u : 0u}))
         return false;
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    CEditTransaction edit(*m_pView);
     m_pView->m_Selecter.ClearSelection(false);
     COutline& outline = *doc.m_Outlines[entry.m_nOutline];
     if (entry.m_nKind == CSelectObject::kPunchPoints) {
@@ -273,16 +275,19 @@ bool CDataEditor::DividePoint()
                 return false;
             }
             head.UpdateGeometry();
+            // The outline is replaced whole: the edit takes over its stitches.
+            edit.KeepPath(entry.m_nOutline);
+            edit.KeepStitches(entry.m_nOutline, true);
             if (result == 1) {
                 piece.UpdateGeometry();
-                doc.m_Outlines.insert(doc.m_Outlines.begin() + entry.m_nOutline + 1,
-                                      std::make_unique<COutline>(std::move(piece)));
+                edit.Insert(entry.m_nOutline + 1, std::make_unique<COutline>(std::move(piece)));
             }
             outline = std::move(head);
             if (failed)
                 ShowGenerateFailed();
         }
     } else if (entry.m_nKind == CSelectObject::kNeedlePoints) {
+        edit.Keep(entry.m_nOutline);
         CNeedlePointArray tail;
         const bool split = index < static_cast<int>(outline.m_NeedlePoints.size()) &&
                            outline.SplitNeedlePointsAt(index, tail);
@@ -292,7 +297,7 @@ bool CDataEditor::DividePoint()
             COutlineArray scratch;
             doc.AddStitchOutline(tail, outline.m_Color, true, scratch);
             if (!scratch.empty())
-                doc.InsertOutline(entry.m_nOutline + 1, *scratch.front());
+                edit.Insert(entry.m_nOutline + 1, std::move(scratch.front()));
         }
     }
     if (glue)
@@ -359,8 +364,11 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
         }
         joined.UpdateGeometry();
         m_pView->m_Selecter.ClearSelection(false);
-        if (edit)
+        // The target is replaced whole: the edit takes over its stitches.
+        if (edit) {
             edit->KeepPath(static_cast<std::size_t>(outline));
+            edit->KeepStitches(static_cast<std::size_t>(outline), true);
+        }
         b = std::move(joined);
         if (moving != outline) {
             if (edit)
@@ -388,6 +396,10 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
         if (!r.IsConnectToNeedlePoint(receiverPoint, &after) ||
             !g.IsConnectFromNeedlePoint(giverPoint, &atStart))
             return false;
+        if (edit) {
+            edit->Keep(static_cast<std::size_t>(receiver));
+            edit->Keep(static_cast<std::size_t>(giver));
+        }
         CNeedlePointArray points = g.m_NeedlePoints;
         if (!r.JoinNeedlePoints(points, after, atStart))
             return false;
@@ -400,6 +412,8 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
             g.m_NeedlePoints.clear();
             g.m_StitchesEdited = false;
             g.UpdateGeometry();
+        } else if (edit) {
+            edit->Remove(static_cast<std::size_t>(giver));
         } else {
             doc.m_Outlines.erase(doc.m_Outlines.begin() + giver);
         }
@@ -412,41 +426,40 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
     return true;
 }
 
-void CDataEditor::Concatenate()
+bool CDataEditor::Concatenate(CEditTransaction& edit)
 {
     CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     if (m_pView->m_ToolState.m_ToolMode != CToolState::kModeSelect || selection.empty())
-        return;
+        return false;
     CQV518KDoc& doc = m_pView->Document();
-    CEditTransaction edit(*m_pView);
     m_pView->m_Selecter.SortAndMerge();
     const CSelectArray entries = selection;
     for (const CSelectObject& entry : entries) {
         if (entry.m_nOutline >= doc.m_Outlines.size())
-            return;
+            return false;
     }
     const COutline& first = *doc.m_Outlines[entries.front().m_nOutline];
     if (entries.size() == 1) {
         // One open outline of three or more points closes.
         if (first.m_DataType != COutline::kDataOutline || first.m_PunchPoints.size() < 3)
-            return;
+            return false;
         CSelectObject last(CSelectObject::kPunchPoints, entries.front().m_nOutline);
         last.m_pIndices = CUIntArray{static_cast<UINT>(LastPositionalPoint(first.m_PunchPoints))};
         selection = {last};
         bool refused = false;
-        if (!ConnectPoints(entries.front().m_nOutline, 0, true, &refused)) {
+        if (!ConnectPoints(entries.front().m_nOutline, 0, true, &refused, &edit)) {
             if (refused)
                 edit.Restore();
             else
                 selection = entries;
-            return;
+            return false;
         }
     } else {
         const WORD type = first.m_DataType;
         for (const CSelectObject& entry : entries) {
             if (doc.m_Outlines[entry.m_nOutline]->m_DataType != type) {
                 AfxMessageBox(LoadViewString(kIdsConcatenateMixed), MB_OK);
-                return;
+                return false;
             }
         }
         const bool punch = type == COutline::kDataOutline;
@@ -455,7 +468,7 @@ void CDataEditor::Concatenate()
                 return doc.m_Outlines[entry.m_nOutline]->m_StitchesEdited;
             });
             if (edited && !AskRegenerateEdited())
-                return;
+                return false;
         }
         // The outlines are joined first and sewn again together, once, within the room the
         // design has: past it the edit puts them back as they were (their stitches, which
@@ -489,12 +502,12 @@ void CDataEditor::Concatenate()
                     indices.push_back(i);
             if (!RegenerateOutlines(indices)) {
                 edit.Restore();
-                return;
+                return false;
             }
         }
     }
     m_pView->SelectOutlineByIndex(entries.front().m_nOutline);
-    Commit();
+    return true;
 }
 
 bool CDataEditor::SwapStartEnd()
@@ -600,6 +613,7 @@ bool CDataEditor::RotateTangent(double degrees, bool* refused)
     }
     if (glue)
         m_pView->ReapplyStartPoint();
+    edit.Accept();
     return turned;
 }
 

@@ -333,7 +333,7 @@ std::vector<CPoint> PositionsOf(const COutline& outline)
 
 } // namespace
 
-bool CDataEditor::MovePointsBy(int dx, int dy)
+bool CDataEditor::MovePointsBy(CEditTransaction& edit, int dx, int dy)
 {
     CQV518KView& view = *m_pView;
     CQV518KDoc& doc = view.Document();
@@ -344,7 +344,6 @@ bool CDataEditor::MovePointsBy(int dx, int dy)
     const CSelectArray entries = view.m_Selecter.m_aSelection;
     // A moved needle point changes the stitches themselves; moved punch points change
     // the path only, and its stitches change once all of it is sewn again.
-    CEditTransaction edit(view);
     for (const CSelectObject& entry : entries)
         if (entry.m_nKind == CSelectObject::kNeedlePoints && NamesOutline(entry, doc))
             edit.Keep(entry.m_nOutline);
@@ -468,6 +467,7 @@ bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx,
         TellResizeRefused();
     if (glue)
         view.ReapplyStartPoint();
+    edit.Accept();
     return changed;
 }
 

@@ -11,7 +11,9 @@
 CEditTransaction::CEditTransaction(CQV518KView& view)
     : m_View(view), m_Selection(view.m_Selecter.m_aSelection), m_ToolMode(view.m_ToolState.m_ToolMode),
       m_TrackerRect(view.m_Tracker.m_rect), m_PrevTrackerRect(view.m_PrevTrackerRect),
-      m_CommandStates(view.m_CommandStates), m_SetState(view.m_SetState)
+      m_CommandStates(view.m_CommandStates), m_SetState(view.m_SetState),
+      m_StartPoint(view.Document().m_StartPoint), m_EndPoint(view.Document().m_EndPoint),
+      m_Modified(view.Document().IsModified()), m_UndoIndex(view.Document().m_UndoIndex)
 {
     // A point is drawn selected, and seen by the hover and the tangent handle, by its own
     // flag: the flags go back with the entries that list them.
@@ -36,25 +38,90 @@ CEditTransaction::CEditTransaction(CQV518KView& view)
             kept.flags.push_back(flag);
         }
     }
+    // The open edit of the engine's regeneration, which keeps in it the stitches it
+    // replaces; registered once nothing more can fail here.
+    m_Outer = view.m_DataEditor.m_pEdit;
+    view.m_DataEditor.m_pEdit = this;
 }
 
+CEditTransaction::~CEditTransaction()
+{
+    m_View.m_DataEditor.m_pEdit = m_Outer;
+    if (m_Ended)
+        return;
+    try {
+        Restore();
+    } catch (...) {
+        // Only the repaint or the cursor after the design was put back failed: the
+        // exception that ended the edit is the one told.
+    }
+}
+
+// Each record is made whole before the design changes, so a failure while keeping
+// leaves the design as it was and the transaction knowing all that has changed.
 void CEditTransaction::Keep(std::size_t index)
 {
     const COutlineArray& outlines = m_View.Document().m_Outlines;
-    if (index >= outlines.size() || !m_KeptSet.insert(outlines[index].get()).second)
+    if (index >= outlines.size() || m_KeptSet.contains(outlines[index].get()))
         return;
-    m_Kept.push_back(SKept{outlines[index].get(), *outlines[index], false});
+    m_Kept.reserve(m_Kept.size() + 1);
+    SKept kept{outlines[index].get(), *outlines[index], false};
+    m_KeptSet.insert(kept.outline);
+    m_Kept.push_back(std::move(kept));
 }
 
 void CEditTransaction::KeepPath(std::size_t index)
 {
     const COutlineArray& outlines = m_View.Document().m_Outlines;
-    if (index >= outlines.size() || !m_KeptSet.insert(outlines[index].get()).second)
+    if (index >= outlines.size() || m_KeptSet.contains(outlines[index].get()))
         return;
+    m_Kept.reserve(m_Kept.size() + 1);
     COutline& source = *outlines[index];
+    SKept kept{&source, COutline(), true};
     CNeedlePointArray stitches = std::move(source.m_NeedlePoints);
-    m_Kept.push_back(SKept{&source, source, true});
+    try {
+        kept.before = source;
+    } catch (...) {
+        source.m_NeedlePoints = std::move(stitches);
+        throw;
+    }
     source.m_NeedlePoints = std::move(stitches);
+    m_KeptSet.insert(&source);
+    m_Kept.push_back(std::move(kept));
+}
+
+void CEditTransaction::KeepStitches(std::size_t index, bool replaced)
+{
+    const COutlineArray& outlines = m_View.Document().m_Outlines;
+    if (index >= outlines.size())
+        return;
+    COutline& outline = *outlines[index];
+    for (SKept& kept : m_Kept) {
+        if (kept.outline != &outline || !kept.pathOnly)
+            continue;
+        if (replaced)
+            kept.before.m_NeedlePoints = std::move(outline.m_NeedlePoints);
+        else
+            kept.before.m_NeedlePoints = outline.m_NeedlePoints;
+        kept.pathOnly = false;
+    }
+}
+
+void CEditTransaction::RemovePicture()
+{
+    CQV518KDoc& doc = m_View.Document();
+    if (m_PictureRemoved)
+        return;
+    // The picture's image is shared, not copied; the rest is moved.
+    m_Picture = doc.m_Picture;
+    m_ImagePath = doc.m_ImagePath;
+    m_ImageRect = doc.m_ImageRect;
+    m_ImageOutlines = std::move(doc.m_ImageOutlines);
+    m_PictureRemoved = true;
+    doc.m_Picture.Release();
+    doc.m_ImageRect = CImageRect{};
+    doc.m_ImagePath.clear();
+    doc.DeleteImageOutlines();
 }
 
 void CEditTransaction::Remove(std::size_t index)
@@ -62,6 +129,7 @@ void CEditTransaction::Remove(std::size_t index)
     COutlineArray& outlines = m_View.Document().m_Outlines;
     if (index >= outlines.size())
         return;
+    m_List.reserve(m_List.size() + 1);
     m_List.push_back(SListChange{index, std::move(outlines[index])});
     outlines.erase(outlines.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -70,8 +138,25 @@ void CEditTransaction::Insert(std::size_t index, std::unique_ptr<COutline> outli
 {
     COutlineArray& outlines = m_View.Document().m_Outlines;
     index = std::min(index, outlines.size());
+    m_List.reserve(m_List.size() + 1);
     outlines.insert(outlines.begin() + static_cast<std::ptrdiff_t>(index), std::move(outline));
     m_List.push_back(SListChange{index, nullptr});
+}
+
+void CEditTransaction::Commit()
+{
+    CQV518KDoc& doc = m_View.Document();
+    doc.PushUndoStock(m_Dropped);
+    m_Pushed = true;
+    doc.SetModifiedFlag(true);
+    doc.UpdateAllViews(nullptr, CQV518KDoc::kHintDescriptionChanged);
+    m_View.UpdateFrameAndToolWindows();
+    Accept();
+}
+
+void CEditTransaction::Accept()
+{
+    m_Ended = true;
 }
 
 void CEditTransaction::Refuse()
@@ -82,6 +167,9 @@ void CEditTransaction::Refuse()
 
 void CEditTransaction::Restore()
 {
+    if (m_Ended)
+        return;
+    m_Ended = true;
     // Every outline named here is alive until the list is put back: the ones taken out
     // are held in it.
     for (auto it = m_Kept.rbegin(); it != m_Kept.rend(); ++it) {
@@ -121,11 +209,29 @@ void CEditTransaction::Restore()
     m_View.m_PrevTrackerRect = m_PrevTrackerRect;
     m_View.m_CommandStates = std::move(m_CommandStates);
     m_View.m_SetState = m_SetState;
+    CQV518KDoc& doc = m_View.Document();
+    doc.m_StartPoint = m_StartPoint;
+    doc.m_EndPoint = m_EndPoint;
+    const bool pushed = m_Pushed;
+    if (pushed)
+        doc.PopUndoStock(m_Dropped, m_UndoIndex);
+    m_Pushed = false;
+    doc.SetModifiedFlag(m_Modified);
+    if (m_PictureRemoved) {
+        doc.m_Picture = m_Picture;
+        doc.m_ImagePath = m_ImagePath;
+        doc.m_ImageRect = m_ImageRect;
+        doc.m_ImageOutlines = std::move(m_ImageOutlines);
+        m_PictureRemoved = false;
+    }
     m_View.OnSetCursor();
     m_View.Invalidate();
-    // What the refused edit made is freed by now, but the heap keeps the pages of many small
-    // blocks (the stitches of thousands of outlines) in use behind whatever was allocated
-    // after them (the refusal's message): handed back, a refusal leaves no more in use.
+    // The views described the snapshot the commit took; they describe the design again.
+    if (pushed)
+        doc.UpdateAllViews(nullptr, CQV518KDoc::kHintDescriptionChanged);
+        // What the refused edit made is freed by now, but the heap keeps the pages of many small
+        // blocks (the stitches of thousands of outlines) in use behind whatever was allocated
+        // after them (the refusal's message): handed back, a refusal leaves no more in use.
 #if defined(__GLIBC__)
     platform::ReleaseFreeMemory();
 #endif

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "document/DataStock.h"
+#include "document/Picture.h"
 #include "model/Outline.h"
 #include "view/DataSelecter.h"
 #include "view/SetState.h"
 #include "view/ToolState.h"
+
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +28,17 @@ class CQV518KView;
 // puts back without telling (a refusal told by the one who found it). What it keeps is
 // freed when it ends, whichever way, and a refusal hands the heap's free pages back.
 //
+// The strong guarantee: an edit that is not committed (Commit) or accepted (Accept) when
+// the transaction ends, left by an exception such as a failed allocation, is put back by
+// the destructor as Restore puts it back, and the one who catches the exception tells it
+// over the design as it was. Commit is the edit's last step: the modified flag, the undo
+// snapshot and the frame's refresh are part of the edit, and a failure in any of them
+// puts back the snapshot too (the later ones it dropped with it) and the modified flag.
+// Putting back allocates nothing: the outlines go back into the slots the edit emptied,
+// the selection and the command states are moved back, the history into the room it
+// had. Only the repaint and the cursor that follow may allocate; should they fail in the
+// destructor, the design is put back all the same and the next repaint shows it.
+//
 // An edit whose stitches are remade works on copies without them (the editing engine's
 // RegenerateOutlines) and keeps no copy of stitches that would be thrown away; KeepPath
 // keeps an outline's record without its needle points, for an edit that changes its path
@@ -34,11 +49,21 @@ public:
     explicit CEditTransaction(CQV518KView& view);
     CEditTransaction(const CEditTransaction&) = delete;
     CEditTransaction& operator=(const CEditTransaction&) = delete;
+    // Not committed nor accepted: everything put back (Restore) without telling.
+    ~CEditTransaction();
 
     // The outline at index as it is now, kept once (later calls keep nothing).
     void Keep(std::size_t index);
     // As Keep, without its needle points: the edit leaves them as they are.
     void KeepPath(std::size_t index);
+    // The outline's needle points as they are now kept too, for an outline kept by
+    // KeepPath whose stitches change after all: replaced says they are about to be
+    // replaced whole, and are then taken over rather than copied. The engine's
+    // regeneration calls it for the open edit; an outline the edit has not kept is left.
+    void KeepStitches(std::size_t index, bool replaced);
+    // Takes the picture, its rectangle and path and the image outlines out of the
+    // document; they are held until the edit ends.
+    void RemovePicture();
     // Takes the outline at index out of the design; it is held until the edit ends.
     void Remove(std::size_t index);
     // Puts outline into the design at index.
@@ -47,6 +72,12 @@ public:
     void Refuse();
     // Everything put back as it was when the edit began.
     void Restore();
+    // The edit is done: the modified flag is set, the undo snapshot of the design as it is
+    // now is taken and the frame and tool windows are told. A failure of any of these puts
+    // everything back; once they are done nothing is.
+    void Commit();
+    // The edit stands as it is now and its caller commits it: nothing is put back.
+    void Accept();
 
 private:
     struct SKept
@@ -80,4 +111,21 @@ private:
     std::vector<SKept> m_Kept;
     std::unordered_set<const COutline*> m_KeptSet;
     std::vector<SListChange> m_List;
+    // The document's start and end points, its modified flag and history position, and
+    // what the commit's snapshot dropped of the history.
+    CPoint m_StartPoint;
+    CPoint m_EndPoint;
+    bool m_Modified = false;
+    int m_UndoIndex = 0;
+    bool m_Pushed = false;
+    std::vector<std::unique_ptr<CDataStock>> m_Dropped;
+    // The picture RemovePicture took out.
+    bool m_PictureRemoved = false;
+    CPicture m_Picture;
+    CImageRect m_ImageRect;
+    QString m_ImagePath;
+    COutlineArray m_ImageOutlines;
+    // The transaction open before this one on the same view's engine.
+    CEditTransaction* m_Outer = nullptr;
+    bool m_Ended = false;
 };

@@ -387,6 +387,9 @@ public:
     // that never moved, or lost the mouse, changes nothing. firstMove: the move (device
     // pixels) that began the drag, taken as the loop's first.
     void TrackDragMove(int x0, int y0, bool punchPoints, std::optional<QPoint> firstMove = std::nullopt);
+    // The release of that drag: the selected points moved by delta (view units) as one
+    // edit, committed last, so a failure on the way leaves everything as it was.
+    void DropDraggedPoints(CPoint delta);
     // Add Point (mode 38): each click inserts a needle point on the stitch under it,
     // several stitches offered in the popup menu, and commits; the right button ends.
     bool TrackAddPoint();

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "view/CommandIds.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
@@ -216,13 +217,15 @@ void CQV518KView::OnEditDelete()
 {
     if (IsRotating(m_ToolState))
         return;
-    // A deletion refused as too large for the design takes no snapshot.
+    // A deletion refused as too large for the design takes no snapshot. The commit is
+    // the last step: a failure before it puts everything back.
+    CEditTransaction edit(*this);
     bool refused = false;
-    m_DataEditor.DeleteSelection(&refused);
-    if (!refused)
-        m_DataEditor.Commit();
+    m_DataEditor.DeleteSelection(edit, &refused);
     m_SetState.Update(SelectCommandOf(m_ToolState));
     Invalidate();
+    if (!refused)
+        edit.Commit();
 }
 
 void CQV518KView::OnEditDuplicate()

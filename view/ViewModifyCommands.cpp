@@ -166,10 +166,12 @@ void CQV518KView::OnModifyAddPunchPoint()
 
 void CQV518KView::OnModifyDivide()
 {
-    const bool divided = m_DataEditor.DividePoint();
+    // The commit is the last step: a failure before it puts everything back.
+    CEditTransaction edit(*this);
+    const bool divided = m_DataEditor.DividePoint(edit);
     m_DataEditor.ResetTrackerAndRedraw();
     if (divided)
-        m_DataEditor.Commit();
+        edit.Commit();
 }
 
 void CQV518KView::OnModifySmoothOrCusp(bool cusp)
@@ -457,9 +459,15 @@ void CQV518KView::OnModifyConcatenate()
 {
     if (m_ToolState.m_ToolMode != CToolState::kModeSelect)
         return;
-    m_DataEditor.Concatenate();
+    // The commit is the last step: a failure before it puts everything back.
+    CEditTransaction edit(*this);
+    const bool joined = m_DataEditor.Concatenate(edit);
+    if (!joined)
+        edit.Restore();
     m_SetState.Update(ID_MODIFY_CONCATENATE);
     Invalidate();
+    if (joined)
+        edit.Commit();
 }
 
 void CQV518KView::OnModifyAlign(int how)
@@ -498,6 +506,8 @@ void CQV518KView::OnModifyGenerateByStitchNumber()
     m_ToolState.m_ToolMode = CToolState::kModeSelect;
     m_SetState.Update(ID_TOOL_SELECT);
     Invalidate();
+    // Committed by the generation itself.
+    edit.Accept();
 }
 
 void CQV518KView::OnModifyConnect()

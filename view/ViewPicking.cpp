@@ -13,6 +13,7 @@
 #include "platform/Resources.h"
 #include "stitch/GenerateNeedlePoints.h"
 #include "view/CommandIds.h"
+#include "view/EditTransaction.h"
 #include "view/MouseLoop.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
@@ -203,7 +204,6 @@ int CQV518KView::RunPickingMenu(const std::vector<std::pair<QString, int>>& item
 
 void CQV518KView::TrackDragMove(int x0, int y0, bool punchPoints, std::optional<QPoint> firstMove)
 {
-    CDataEditor& ed = m_DataEditor;
     const CSelectArray& selection = m_Selecter.m_aSelection;
     // A circle point drag: one point of a centre circle or three-point circle, which
     // Ctrl keeps on its circle.
@@ -267,11 +267,25 @@ void CQV518KView::TrackDragMove(int x0, int y0, bool punchPoints, std::optional<
     CPoint delta;
     m_Rubberband.ConstrainDragDelta(delta, x0, y0, p.x, p.y, keys.shift);
     DrawOnClient([&](CDC& dc) { m_Rubberband.EraseFeedback(&dc, kRubberbandColor); });
-    if ((delta.x != 0 || delta.y != 0) && ed.MovePointsBy(delta.x, delta.y))
-        ed.Commit();
+    DropDraggedPoints(delta);
+}
+
+void CQV518KView::DropDraggedPoints(CPoint delta)
+{
     m_Selecter.m_bDragging = false;
     m_Selecter.m_bOverSelection = false;
+    if (delta.x == 0 && delta.y == 0) {
+        Invalidate();
+        return;
+    }
+    // The commit is the last step: a failure before it puts everything back.
+    CEditTransaction edit(*this);
+    const bool moved = m_DataEditor.MovePointsBy(edit, delta.x, delta.y);
+    if (!moved)
+        edit.Restore();
     Invalidate();
+    if (moved)
+        edit.Commit();
 }
 
 bool CQV518KView::TrackAddPoint()

@@ -2,6 +2,7 @@
 
 #include "document/AppServices.h"
 #include "document/DocumentTestSupport.h"
+#include "view/EditTransaction.h"
 
 // The outline clipboard and deletion. Expected outlines are the originals with the
 // rule's offsets applied by hand: a move of (dx, dy) view units is (2 dx, 2 dy) model
@@ -71,6 +72,14 @@ struct ClipboardCommands : ToolViewFixture
         ToolViewFixture::TearDown();
     }
     CDataEditor& Editor() { return view->m_DataEditor; }
+    // The engine's deletion alone, in an edit that stands as it leaves it.
+    bool Delete()
+    {
+        CEditTransaction edit(*view);
+        const bool deleted = Editor().DeleteSelection(edit);
+        edit.Accept();
+        return deleted;
+    }
     COutlineArray& Clipboard() { return GetAppServices().m_Clipboard; }
     void Mode(BYTE mode) { view->m_ToolState.m_ToolMode = mode; }
     void Select(CSelectArray entries) { view->m_Selecter.m_aSelection = std::move(entries); }
@@ -295,7 +304,7 @@ TEST_F(ClipboardCommands, DeletingPunchPointsWorksFromTheHighestOutlineAndACircl
     doc.m_Outlines[1]->m_PunchPoints[1].selected = 1;
     // As picked, the circle last: removed first, it would shift the path's index.
     Select({Points(CSelectObject::kPunchPoints, 1, {1}), Points(CSelectObject::kPunchPoints, 0, {0})});
-    EXPECT_TRUE(Editor().DeleteSelection());
+    EXPECT_TRUE(Delete());
     Editor().Commit();
     ASSERT_EQ(Outlines(), 2u) << "the circle is gone";
     EXPECT_TRUE(SameOutline(*doc.m_Outlines[0], expectedPath)) << "point 1 gone, stitches generated anew";
@@ -315,7 +324,7 @@ TEST_F(ClipboardCommands, DeletingNeedlePointsRemovesAStitchOutlineThatLosesThem
     Mode(CToolState::kModeSelectPoint);
     Select(
         {Points(CSelectObject::kNeedlePoints, 1, {2}), Points(CSelectObject::kNeedlePoints, 0, {0, 1, 2})});
-    EXPECT_TRUE(Editor().DeleteSelection());
+    EXPECT_TRUE(Delete());
     Editor().Commit();
     ASSERT_EQ(Outlines(), 1u);
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), stitches - 1);
@@ -331,7 +340,7 @@ TEST_F(ClipboardCommands, DeletingTheImageEntryClearsPictureAndImageOutlines)
     doc.m_ImageOutlines.push_back(std::make_unique<COutline>(ToolPath({{0, 0}, {100, 0}}, false, doc)));
     Mode(CToolState::kModeSelect);
     Select({CSelectObject(CSelectObject::kImage, 0)});
-    EXPECT_TRUE(Editor().DeleteSelection());
+    EXPECT_TRUE(Delete());
     EXPECT_EQ(doc.m_ImageRect, CImageRect{});
     EXPECT_TRUE(doc.m_ImagePath.isEmpty());
     EXPECT_TRUE(doc.m_ImageOutlines.empty());
@@ -344,12 +353,12 @@ TEST_F(ClipboardCommands, DeleteActsOnlyInTheSelectModes)
     for (BYTE mode : {CToolState::kModeDrawing, CToolState::kModeMirrorCopy, CToolState::kModeRotateByDrag}) {
         Mode(mode);
         Select({CSelectObject(CSelectObject::kOutline, 0)});
-        EXPECT_FALSE(Editor().DeleteSelection()) << int(mode);
+        EXPECT_FALSE(Delete()) << int(mode);
         EXPECT_EQ(Outlines(), 1u);
     }
     Mode(CToolState::kModeSelect);
     Select({});
-    EXPECT_FALSE(Editor().DeleteSelection());
+    EXPECT_FALSE(Delete());
 }
 
 // The start point on the first stitch follows the new first stitch: model (0, 2000) is
@@ -367,7 +376,7 @@ TEST_F(ClipboardCommands, DeletingTheFirstOutlineMovesAStartPointThatSatOnItsFir
             doc.m_StartPoint = placed;
         Mode(CToolState::kModeSelect);
         Select({CSelectObject(CSelectObject::kOutline, 0)});
-        EXPECT_TRUE(Editor().DeleteSelection());
+        EXPECT_TRUE(Delete());
         ASSERT_EQ(Outlines(), 1u);
         EXPECT_EQ(doc.m_StartPoint, onFirstStitch ? CPoint(16384, 17384) : placed);
     }

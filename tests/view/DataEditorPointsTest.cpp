@@ -1,6 +1,7 @@
 #include "ToolViewFixture.h"
 #include "document/DocumentTestSupport.h"
 
+#include "view/EditTransaction.h"
 #include "view/ViewStrings.h"
 
 // The editing engine's outline and point editing. Expected points are worked by hand
@@ -11,6 +12,23 @@
 namespace {
 
 using PointEditing = ToolViewFixture;
+
+// The engine's division alone, in an edit that stands as it leaves it (the caller
+// commits).
+void Divide(CQV518KView& view)
+{
+    CEditTransaction edit(view);
+    view.m_DataEditor.DividePoint(edit);
+    edit.Accept();
+}
+
+// Concatenate as the command runs it: committed when it joined.
+void Concatenate(CQV518KView& view)
+{
+    CEditTransaction edit(view);
+    if (view.m_DataEditor.Concatenate(edit))
+        edit.Commit();
+}
 
 using Pts = std::vector<std::pair<int, int>>;
 
@@ -98,7 +116,7 @@ TEST_F(PointEditing, DivideOfAClosedOutlineOpensItAtThePoint)
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
     view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kPunchPoints, 0, {2})};
     UndoRedoProbe probe(doc);
-    view->m_DataEditor.DividePoint();
+    Divide(*view);
     view->m_DataEditor.Commit();
     ASSERT_EQ(Outlines(), 1u) << "no second outline";
     const COutline& opened = *doc.m_Outlines[0];
@@ -119,7 +137,7 @@ TEST_F(PointEditing, DivideOfAnOpenOutlinePutsTheSecondPartRightAfterIt)
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
     view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kPunchPoints, 0, {2})};
     UndoRedoProbe probe(doc);
-    view->m_DataEditor.DividePoint();
+    Divide(*view);
     view->m_DataEditor.Commit();
     ASSERT_EQ(Outlines(), 3u);
     EXPECT_EQ(PunchPositions(*doc.m_Outlines[0]), (Pts{{0, 0}, {1000, 0}, {2000, 0}}));
@@ -140,7 +158,7 @@ TEST_F(PointEditing, DivideOfStitchDataKeepsThePointInBothParts)
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
     view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kNeedlePoints, 0, {2})};
     UndoRedoProbe probe(doc);
-    view->m_DataEditor.DividePoint();
+    Divide(*view);
     view->m_DataEditor.Commit();
     ASSERT_EQ(Outlines(), 2u);
     EXPECT_EQ(NeedlePositions(*doc.m_Outlines[0]), (Pts{{0, 0}, {500, 0}, {1000, 0}}));
@@ -160,7 +178,7 @@ TEST_F(PointEditing, ConcatenateJoinsTheSelectedOpenOutlinesIntoTheFirst)
                                      CSelectObject(CSelectObject::kOutline, 1),
                                      CSelectObject(CSelectObject::kOutline, 2)};
     UndoRedoProbe probe(doc);
-    view->m_DataEditor.Concatenate();
+    Concatenate(*view);
     ASSERT_EQ(Outlines(), 2u);
     EXPECT_EQ(PunchPositions(*doc.m_Outlines[0]), (Pts{{0, 5000}, {1000, 5000}}));
     const COutline& joined = *doc.m_Outlines[1];
@@ -183,7 +201,7 @@ TEST_F(PointEditing, ConcatenateOfMixedDataTypesChangesNothing)
                                      CSelectObject(CSelectObject::kOutline, 1)};
     const COutlineArray before = UnselectedCopies(doc.m_Outlines);
     const size_t snapshots = Snapshots();
-    view->m_DataEditor.Concatenate();
+    Concatenate(*view);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("Normal outlines and outlines including manual "
                                                     "stitches/feeds can not be concatenated."));
@@ -196,7 +214,7 @@ TEST_F(PointEditing, ConcatenateOfOneOpenOutlineClosesIt)
     doc.AddOutline(ToolPath({{0, 0}, {2000, 0}, {2000, 2000}}, true, doc), false);
     view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
     UndoRedoProbe probe(doc);
-    view->m_DataEditor.Concatenate();
+    Concatenate(*view);
     ASSERT_EQ(Outlines(), 1u);
     EXPECT_EQ(doc.m_Outlines[0]->m_Kind, COutline::kKindClosed);
     EXPECT_EQ(doc.m_Outlines[0]->m_PunchPoints.back().attribute, PP_CLOSING_LINE);
@@ -470,7 +488,7 @@ TEST_F(PointEditing, DivideOfAHandEditedOutlineAnsweredNoDividesNothing)
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
     view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kPunchPoints, 0, {1})};
     boxes.Reply(IDNO);
-    view->m_DataEditor.DividePoint();
+    Divide(*view);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, LoadViewString(kIdsRegenerateEdited));
     EXPECT_TRUE(SameOutlines(UnselectedCopies(doc.m_Outlines), before));
@@ -535,7 +553,7 @@ TEST_F(PointEditing, ConcatenateOfStitchDataJoinsTheNeedlePoints)
     view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0),
                                      CSelectObject(CSelectObject::kOutline, 1)};
     UndoRedoProbe probe(doc);
-    view->m_DataEditor.Concatenate();
+    Concatenate(*view);
     ASSERT_EQ(Outlines(), 1u);
     const COutline& joined = *doc.m_Outlines[0];
     EXPECT_EQ(joined.m_DataType, COutline::kDataStitchOnly);

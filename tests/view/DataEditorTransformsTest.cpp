@@ -1,6 +1,7 @@
 #include "ToolViewFixture.h"
 
 #include "document/AppServices.h"
+#include "view/EditTransaction.h"
 #include "view/ViewStrings.h"
 
 // The editing engine's transforms of the selection and its snapping. Expected positions
@@ -495,7 +496,9 @@ TEST_F(Transforms, MovePointsByMovesPunchAndNeedlePointsAndBeepsAtAMiss)
     CSelectObject needles(CSelectObject::kNeedlePoints, 1);
     needles.m_pIndices = CUIntArray{0, 1}; // the second would leave the range
     view->m_Selecter.m_aSelection = {punch, needles};
-    ASSERT_TRUE(view->m_DataEditor.MovePointsBy(10, -5));
+    CEditTransaction edit(*view);
+    ASSERT_TRUE(view->m_DataEditor.MovePointsBy(edit, 10, -5));
+    edit.Accept();
     EXPECT_EQ(TransformedPunchPositions(*doc.m_Outlines[0]), (std::vector<CPoint>{{0, 0}, {2020, -10}}));
     EXPECT_TRUE(doc.m_Outlines[0]->m_NeedlePoints.empty()) << "hand-edit rule, Generate All off";
     EXPECT_EQ(TransformedNeedlePositions(*doc.m_Outlines[1]),

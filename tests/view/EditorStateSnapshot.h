@@ -133,6 +133,7 @@ struct SEditorState
         mode = view.m_ToolState.m_ToolMode;
         commands = view.m_CommandStates;
         pending = view.m_PendingOutlines.size();
+        start = doc.m_StartPoint;
     }
 
     std::vector<SOutlineDigest> outlines;
@@ -143,6 +144,8 @@ struct SEditorState
     int mode = 0;
     CButtonFlagMap commands;
     std::size_t pending = 0;
+    // The design's start point, which follows the start of the sewing through an edit.
+    CPoint start;
 };
 
 // The outlines' differences, each named; empty when there are none.
@@ -207,6 +210,8 @@ inline ::testing::AssertionResult SameEditorState(const SEditorState& before, co
     }
     if (after.pending != before.pending)
         why << "outlines waiting to be placed; ";
+    if (after.start != before.start)
+        why << "the start point; ";
 
     const std::string text = why.str();
     if (text.empty())

@@ -511,12 +511,16 @@ TEST_F(SetStateFixture, PictureAndMachineRules)
     machine.m_Head.areaBottom = 250;
     g_MachineTable.push_back(machine);
     doc.m_MachineSelecter.SelectMachine(1, doc.m_Scale);
-    g_MachineTable = savedTable;
+    // The catalogue stays until the checks are made: the command states read the selected
+    // machine from it, which an empty catalogue (this case run alone) does not hold.
     ASSERT_TRUE(doc.m_MachineSelecter.IsMachineSelected());
     Select(1, {SetStateEntry(CSelectObject::kOutline, kOpen3)});
-    EXPECT_TRUE(Enabled(ID_MODIFY_ALIGN_SEWING_AREA_CENTER));
+    const bool centred = Enabled(ID_MODIFY_ALIGN_SEWING_AREA_CENTER);
     Select(1, {});
-    EXPECT_FALSE(Enabled(ID_MODIFY_ALIGN_SEWING_AREA_CENTER));
+    const bool centredWithout = Enabled(ID_MODIFY_ALIGN_SEWING_AREA_CENTER);
+    g_MachineTable = savedTable;
+    EXPECT_TRUE(centred);
+    EXPECT_FALSE(centredWithout);
 }
 
 // The drawing tools: the shape kind checks its tool; Smooth Arc goes with Arc, Close
