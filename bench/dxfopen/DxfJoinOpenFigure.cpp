@@ -11,16 +11,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +38,9 @@
 // after the other in each round, in turns which goes first).
 //   qv_dxf_join_open_figure [rounds [lines [drawing]]]   (3 rounds of 1,500,000 lines; a
 //   drawing named, e.g. "chain", alone)
-// One open, timed, in this process:
+// One open, timed, in this process, and a drawing written to a file:
 //   qv_dxf_join_open_figure --open FILE 0|1
+//   qv_dxf_join_open_figure --write DRAWING LINES FILE
 // The joined design of many random small drawings (lines, polylines, arcs and circles on a
 // few shared points, in a few colours), each opened joined as the editor opens it, every
 // outline's records, indices and stitches written as a digest line per drawing, to compare
@@ -78,7 +79,8 @@ void AppendLine(std::string& text, const Line& l)
     Append(text, l.y2);
 }
 
-const char* const kHeader = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+const char* const kHeader =
+    "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
 const char* const kFooter = "0\nENDSEC\n0\nEOF\n";
 
 // The k-th vertex of a chain running to and fro over rows of `columns` vertices, 1 mm apart.
@@ -96,7 +98,9 @@ std::vector<Line> ShuffledChains(std::size_t lines, std::size_t links)
     std::vector<Line> out;
     out.reserve(lines);
     const std::size_t chains = (lines + links - 1) / links;
-    const auto across = static_cast<std::size_t>(std::max(1.0, std::sqrt(chains * 0.1 * links)));
+    // About as wide as high: chains of 0.1 mm links side by side, rows 1 mm apart.
+    const auto across =
+        static_cast<std::size_t>(std::max(1.0, std::sqrt(static_cast<double>(chains) / (0.1 * links + 1.0))));
     for (std::size_t c = 0; c < chains; ++c) {
         const double x0 = static_cast<double>(c % across) * (0.1 * links + 1.0);
         const double y0 = static_cast<double>(c / across) * 1.0;
@@ -162,10 +166,9 @@ Opened OpenInChild(const std::string& self, const std::string& file, bool join)
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     std::string flag = join ? "1" : "0";
     std::string openArg = "--open";
-    std::vector<char*> argv = {const_cast<char*>(self.c_str()), openArg.data(), const_cast<char*>(file.c_str()),
-                               flag.data(), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(self.c_str()), openArg.data(),
+                               const_cast<char*>(file.c_str()), flag.data(), nullptr};
     pid_t child = 0;
-    extern char** environ;
     const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
@@ -314,10 +317,12 @@ int DigestDrawings(int argc, char** argv)
         CShapeList shapes;
         CDXF::ReadShapes(path, {QStringLiteral("0")}, {}, true, true, &unit, shapes);
         const auto colour = [](COLORREF c) { return static_cast<WORD>(c % 16); };
-        const CDesignCount counted = CountJoinedDrawingDesign(shapes, unit * 2.0, doc.m_MaxPitch, doc.m_MinPitch, colour);
+        const CDesignCount counted =
+            CountJoinedDrawingDesign(shapes, unit * 2.0, doc.m_MaxPitch, doc.m_MinPitch, colour);
         std::atomic<bool> never{false};
-        const CDesignCount heeding = CountJoinedDrawingDesign(shapes, unit * 2.0, doc.m_MaxPitch, doc.m_MinPitch,
-                                                              colour, {kMaxDesignOutlines, kMaxDesignNeedlePoints}, &never);
+        const CDesignCount heeding =
+            CountJoinedDrawingDesign(shapes, unit * 2.0, doc.m_MaxPitch, doc.m_MinPitch, colour,
+                                     {kMaxDesignOutlines, kMaxDesignNeedlePoints}, &never);
         const short status = doc.ReadDxfFile(path);
         Digest one;
         one.Add(status);
@@ -329,7 +334,8 @@ int DigestDrawings(int argc, char** argv)
             for (const CPunchPoint& p : o->m_PunchPoints)
                 one.Add(p.x), one.Add(p.y), one.Add(p.attribute);
             for (const CNeedlePoint& n : o->m_NeedlePoints)
-                one.Add(n.x), one.Add(n.y), one.Add(n.m_StitchOrFeed), one.Add(n.m_Color), one.Add(n.m_CodeFlags);
+                one.Add(n.x), one.Add(n.y), one.Add(n.m_StitchOrFeed), one.Add(n.m_Color),
+                    one.Add(n.m_CodeFlags);
             one.Add(o->m_PunchRectPrecise), one.Add(o->m_PunchRectControl), one.Add(o->m_NeedleRect);
             for (const CHitline& h : o->m_Hitlines)
                 one.Add(h);
@@ -358,6 +364,15 @@ int main(int argc, char** argv)
         return OpenHere(argc, argv);
     if (argc > 3 && std::strcmp(argv[1], "--digest") == 0)
         return DigestDrawings(argc, argv);
+    if (argc > 4 && std::strcmp(argv[1], "--write") == 0) {
+        const std::string text = Drawing(argv[2], std::strtoull(argv[3], nullptr, 10));
+        FILE* f = std::fopen(argv[4], "wb");
+        if (f == nullptr)
+            return 1;
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        return 0;
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
     const std::size_t lines = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1'500'000;
@@ -366,7 +381,8 @@ int main(int argc, char** argv)
     const ssize_t length = readlink("/proc/self/exe", selfPath, sizeof selfPath - 1);
     const std::string self = length > 0 ? std::string(selfPath, static_cast<std::size_t>(length)) : argv[0];
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/join-open-XXXXXX"));
-    std::printf("%-11s %26s %26s %7s %7s\n", "drawing", "joined (s, MB)", "unjoined (s, MB)", "time", "memory");
+    std::printf("%-11s %26s %26s %7s %7s\n", "drawing", "joined (s, MB)", "unjoined (s, MB)", "time",
+                "memory");
     for (const char* kind : kKinds) {
         if (!only.empty() && only != kind)
             continue;
@@ -399,7 +415,8 @@ int main(int argc, char** argv)
         std::printf("%-11s %10.2f s %9.0f MB %10.2f s %9.0f MB %6.2fx %6.2fx\n", kind, Median(joinedTime),
                     Median(joinedMemory), Median(plainTime), Median(plainMemory), Median(timeRatio),
                     Median(memoryRatio));
-        std::printf("            joined: %s; unjoined: %s; time ratios", joinedSaid.c_str(), plainSaid.c_str());
+        std::printf("            joined: %s; unjoined: %s; time ratios", joinedSaid.c_str(),
+                    plainSaid.c_str());
         for (const double t : timeRatio)
             std::printf(" %.2f", t);
         std::printf("\n");

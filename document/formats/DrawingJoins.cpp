@@ -1,5 +1,7 @@
 #include "document/formats/DrawingJoins.h"
 
+#include "document/formats/JoinStop.h"
+
 #include "model/NeedlePointList.h"
 #include "model/OutlineElements.h"
 #include "model/PlaneGeometry.h"
@@ -17,12 +19,13 @@
 #include <new>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace {
 
-// Steps of a long loop between two looks at its stop.
-constexpr std::size_t kStopStride = 4096;
+// The outlines are moved, never copied, as their arrays grow and are ordered.
+static_assert(std::is_nothrow_move_constructible_v<COutline> && std::is_nothrow_move_assignable_v<COutline>);
 
 bool JoinStopped(const std::atomic<bool>* stop)
 {
@@ -33,27 +36,49 @@ bool JoinStopped(const std::atomic<bool>* stop)
 struct CStoppedWork
 {};
 
-// Sorts by `less`, looking at the stop every few thousand comparisons: a sort of
-// millions of ends is among the longest steps of a count. False (the order then
-// unspecified) once *stop is set.
+// Sorts by `less`, asking the stop every few thousand comparisons: a sort of millions
+// of ends is among the longest steps of a count. False (the order then unspecified)
+// once *stop is set.
 template <class T, class Less>
-bool SortUnlessStopped(std::vector<T>& items, const Less& less, const std::atomic<bool>* stop)
+bool SortUnlessStopped(std::vector<T>& items, const Less& less, const std::atomic<bool>* stop,
+                       const char* loop)
 {
     if (stop == nullptr) {
         std::sort(items.begin(), items.end(), less);
         return true;
     }
-    std::size_t compared = 0;
+    CJoinStopAsks asks(stop, loop);
     try {
         std::sort(items.begin(), items.end(), [&](const T& a, const T& b) {
-            if (++compared % (16 * kStopStride) == 0 && JoinStopped(stop))
+            if (asks.Step())
                 throw CStoppedWork();
             return less(a, b);
         });
     } catch (const CStoppedWork&) {
         return false;
     }
-    return !JoinStopped(stop);
+    return !asks.Ask();
+}
+
+// Sizes an array to n items of `value`, a stride of them at a time between asks of the
+// stop: a value-initialised array of millions is a loop of its own. False once the stop
+// is set (the array then of some size up to n).
+template <class V, class T>
+bool ResizeUnlessStopped(V& items, std::size_t n, const T& value, const std::atomic<bool>* stop,
+                         const char* loop)
+{
+    if (stop == nullptr) {
+        items.resize(n, value);
+        return true;
+    }
+    items.reserve(n);
+    CJoinStopAsks asks(stop, loop);
+    while (items.size() < n) {
+        items.resize(std::min(n, items.size() + asks.Stride()), value);
+        if (asks.Ask())
+            return false;
+    }
+    return true;
 }
 
 bool IsOpenPath(const COutline& o)
@@ -93,58 +118,9 @@ public:
 
     // The ends are taken, and freed once their points are made.
     // Once *stop is set the index is left unbuilt (Stopped).
-    CSewingEndIndex(std::vector<End>&& ends, std::size_t ranks, const std::atomic<bool>* stop)
-        : m_Taken(ranks, true), m_NodeOf(ranks, 0), m_Stop(stop)
+    CSewingEndIndex(std::vector<End>&& ends, std::size_t ranks, const std::atomic<bool>* stop) : m_Stop(stop)
     {
-        if (!SortUnlessStopped(
-                ends,
-                [](const End& a, const End& b) {
-                    return a.at.x != b.at.x   ? a.at.x < b.at.x
-                           : a.at.y != b.at.y ? a.at.y < b.at.y
-                                              : a.rank < b.rank;
-                },
-                stop)) {
-            m_Stopped = true;
-            return;
-        }
-        // The points in sorted order first; m_NodeOf holds each rank's point until the
-        // tree places them.
-        std::vector<Node> sorted;
-        m_Ranks.reserve(ends.size());
-        for (const End& e : ends) {
-            if (sorted.empty() || sorted.back().at != e.at) {
-                Node node;
-                node.at = e.at;
-                node.first = node.last = static_cast<Index>(m_Ranks.size());
-                sorted.push_back(node);
-            }
-            m_Taken[e.rank] = false;
-            m_NodeOf[e.rank] = static_cast<Index>(sorted.size() - 1);
-            m_Ranks.push_back(e.rank);
-            ++sorted.back().last;
-        }
-        std::vector<End>().swap(ends);
-        std::vector<Index> tree(sorted.size());
-        for (std::size_t i = 0; i < tree.size(); ++i)
-            tree[i] = static_cast<Index>(i);
-        m_Nodes.resize(sorted.size());
-        try {
-            Build(sorted, tree, 0, tree.size());
-        } catch (const CStoppedWork&) {
-            m_Stopped = true;
-            return;
-        }
-        // Each point at its tree place, and each rank told its point's place.
-        std::vector<Index> placeOf(sorted.size());
-        for (std::size_t i = 0; i < tree.size(); ++i) {
-            const Node& spot = sorted[tree[i]];
-            m_Nodes[i].at = spot.at;
-            m_Nodes[i].first = spot.first;
-            m_Nodes[i].last = spot.last;
-            placeOf[tree[i]] = static_cast<Index>(i);
-        }
-        for (Index& at : m_NodeOf)
-            at = placeOf[at];
+        m_Stopped = !Make(std::move(ends), ranks);
     }
 
     // Whether its stop ended the building.
@@ -197,17 +173,110 @@ private:
         bool splitOnY = false;
     };
 
+    // The building, every loop of it asking the stop; false once it is set.
+    bool Make(std::vector<End>&& ends, std::size_t ranks)
+    {
+        if (!SortUnlessStopped(
+                ends,
+                [](const End& a, const End& b) {
+                    return a.at.x != b.at.x   ? a.at.x < b.at.x
+                           : a.at.y != b.at.y ? a.at.y < b.at.y
+                                              : a.rank < b.rank;
+                },
+                m_Stop, "sewing ends sorted"))
+            return false;
+        if (!ResizeUnlessStopped(m_Taken, ranks, true, m_Stop, "sewing ends taken") ||
+            !ResizeUnlessStopped(m_NodeOf, ranks, Index{0}, m_Stop, "sewing ends' points"))
+            return false;
+        // The distinct points, counted first so that their array is made at its size.
+        std::size_t points = 0;
+        {
+            CJoinStopAsks asks(m_Stop, "sewing points counted");
+            for (std::size_t k = 0; k < ends.size(); ++k) {
+                if (asks.Step())
+                    return false;
+                if (k == 0 || ends[k].at != ends[k - 1].at)
+                    ++points;
+            }
+        }
+        // The points in sorted order first; m_NodeOf holds each rank's point until the
+        // tree places them.
+        std::vector<Node> sorted;
+        sorted.reserve(points);
+        m_Ranks.reserve(ends.size());
+        {
+            CJoinStopAsks asks(m_Stop, "sewing points");
+            for (const End& e : ends) {
+                if (asks.Step())
+                    return false;
+                if (sorted.empty() || sorted.back().at != e.at) {
+                    Node node;
+                    node.at = e.at;
+                    node.first = node.last = static_cast<Index>(m_Ranks.size());
+                    sorted.push_back(node);
+                }
+                m_Taken[e.rank] = false;
+                m_NodeOf[e.rank] = static_cast<Index>(sorted.size() - 1);
+                m_Ranks.push_back(e.rank);
+                ++sorted.back().last;
+            }
+        }
+        std::vector<End>().swap(ends);
+        std::vector<Index> tree;
+        tree.reserve(sorted.size());
+        {
+            CJoinStopAsks asks(m_Stop, "sewing tree places");
+            for (std::size_t i = 0; i < sorted.size(); ++i) {
+                if (asks.Step())
+                    return false;
+                tree.push_back(static_cast<Index>(i));
+            }
+        }
+        if (!ResizeUnlessStopped(m_Nodes, sorted.size(), Node{}, m_Stop, "sewing tree nodes"))
+            return false;
+        try {
+            CJoinStopAsks asks(m_Stop, "sewing tree built");
+            Build(sorted, tree, 0, tree.size(), asks);
+        } catch (const CStoppedWork&) {
+            return false;
+        }
+        // Each point at its tree place, and each rank told its point's place.
+        std::vector<Index> placeOf;
+        if (!ResizeUnlessStopped(placeOf, sorted.size(), Index{0}, m_Stop, "sewing places"))
+            return false;
+        {
+            CJoinStopAsks asks(m_Stop, "sewing nodes placed");
+            for (std::size_t i = 0; i < tree.size(); ++i) {
+                if (asks.Step())
+                    return false;
+                const Node& spot = sorted[tree[i]];
+                m_Nodes[i].at = spot.at;
+                m_Nodes[i].first = spot.first;
+                m_Nodes[i].last = spot.last;
+                placeOf[tree[i]] = static_cast<Index>(i);
+            }
+        }
+        CJoinStopAsks asks(m_Stop, "sewing ends placed");
+        for (Index& at : m_NodeOf) {
+            if (asks.Step())
+                return false;
+            at = placeOf[at];
+        }
+        return true;
+    }
+
     // A balanced tree laid out in `tree` (places of the sorted points): the range
-    // [lo, hi) has its node at the middle.
-    void Build(const std::vector<Node>& sorted, std::vector<Index>& tree, std::size_t lo, std::size_t hi)
+    // [lo, hi) has its node at the middle. Throws CStoppedWork once the stop is set.
+    void Build(const std::vector<Node>& sorted, std::vector<Index>& tree, std::size_t lo, std::size_t hi,
+               CJoinStopAsks& asks)
     {
         if (lo >= hi)
             return;
-        if (hi - lo > 16 * kStopStride && ::JoinStopped(m_Stop))
-            throw CStoppedWork();
         const CPoint p0 = sorted[tree[lo]].at;
         CRect box(p0.x, p0.y, p0.x, p0.y);
         for (std::size_t i = lo; i < hi; ++i) {
+            if (asks.Step())
+                throw CStoppedWork();
             const CPoint p = sorted[tree[i]].at;
             box.left = std::min(box.left, p.x), box.right = std::max(box.right, p.x);
             box.top = std::min(box.top, p.y), box.bottom = std::max(box.bottom, p.y);
@@ -217,6 +286,8 @@ private:
         std::nth_element(tree.begin() + static_cast<std::ptrdiff_t>(lo),
                          tree.begin() + static_cast<std::ptrdiff_t>(mid),
                          tree.begin() + static_cast<std::ptrdiff_t>(hi), [&](Index a, Index b) {
+                             if (asks.Step())
+                                 throw CStoppedWork();
                              const CPoint pa = sorted[a].at, pb = sorted[b].at;
                              return onY ? pa.y < pb.y : pa.x < pb.x;
                          });
@@ -224,8 +295,8 @@ private:
         node.box = box;
         node.left = static_cast<Index>(hi - lo);
         node.splitOnY = onY;
-        Build(sorted, tree, lo, mid);
-        Build(sorted, tree, mid + 1, hi);
+        Build(sorted, tree, lo, mid, asks);
+        Build(sorted, tree, mid + 1, hi, asks);
     }
 
     // Offsets beyond 2^20 only need to compare as beyond any limit asked for, so they
@@ -289,14 +360,23 @@ private:
 
 // Puts the outlines in the order given, order[k] the place whose outline goes to place
 // k: each moved along its cycle of the permutation, none copied and no second array.
-void PutInOrder(std::vector<COutline>& outlines, std::vector<std::size_t>& order)
+// False once the stop is set, every outline then still held once, in no order.
+bool PutInOrder(std::vector<COutline>& outlines, std::vector<std::size_t>& order,
+                const std::atomic<bool>* stop)
 {
+    CJoinStopAsks asks(stop, "outlines put in order");
     for (std::size_t k = 0; k < order.size(); ++k) {
+        if (asks.Step())
+            return false;
         if (order[k] == k)
             continue;
         COutline held = std::move(outlines[k]);
         std::size_t at = k;
         while (order[at] != k) {
+            if (asks.Step()) {
+                outlines[at] = std::move(held);
+                return false;
+            }
             const std::size_t from = order[at];
             outlines[at] = std::move(outlines[from]);
             order[at] = at;
@@ -305,6 +385,7 @@ void PutInOrder(std::vector<COutline>& outlines, std::vector<std::size_t>& order
         outlines[at] = std::move(held);
         order[at] = at;
     }
+    return true;
 }
 
 } // namespace
@@ -324,7 +405,10 @@ bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
     constexpr std::int64_t kFarthestSquared = 65535LL * 65535LL;
     std::vector<CSewingEndIndex::End> ends;
     ends.reserve(allowReverse ? 2 * count : count);
+    CJoinStopAsks endsAsks(stop, "sewing ends");
     for (std::size_t i = 1; i < count; ++i) {
+        if (endsAsks.Step())
+            return false;
         CPoint start, end;
         outlines[i].GetSewingStartPoint(&start);
         ends.push_back({start, static_cast<CSewingEndIndex::Index>(2 * i)});
@@ -333,12 +417,12 @@ bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
             ends.push_back({end, static_cast<CSewingEndIndex::Index>(2 * i + 1)});
         }
     }
-    if (JoinStopped(stop))
-        return false;
     CSewingEndIndex index(std::move(ends), 2 * count, stop);
     if (index.Stopped())
         return false;
-    std::vector<bool> placed(count, false);
+    std::vector<bool> placed;
+    if (!ResizeUnlessStopped(placed, count, false, stop, "outlines placed"))
+        return false;
     std::vector<std::size_t> order;
     order.reserve(count);
     order.push_back(0);
@@ -346,16 +430,20 @@ bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
     std::size_t firstLeft = 1;
     CPoint end;
     outlines[0].GetSewingEndPoint(&end);
+    CJoinStopAsks asks(stop, "outlines ordered");
     for (std::size_t step = 1; step < count; ++step) {
-        if (step % kStopStride == 0 && JoinStopped(stop))
+        if (asks.Step())
             return false;
         // Squared distances of whole units order as the distances themselves do (two
         // different ones lie far more than a rounding apart), and ends of equal squared
         // distance are told apart by the distance as measured, then by rank: the
         // first end in array order, a start before its own outline's end.
         const CSewingEndIndex::Nearest nearest = index.Find(end, kFarthestSquared);
-        while (placed[firstLeft])
+        while (placed[firstLeft]) {
+            if (asks.Step())
+                return false;
             ++firstLeft;
+        }
         std::size_t chosen = firstLeft;
         bool reversed = false;
         if (nearest.found && nearest.distance < kFarthest) {
@@ -370,8 +458,7 @@ bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
         outlines[chosen].GetSewingEndPoint(&end);
         order.push_back(chosen);
     }
-    PutInOrder(outlines, order);
-    return true;
+    return PutInOrder(outlines, order, stop);
 }
 
 bool OrientForJoin(COutline& a, COutline& b, const COutlineReverser& reverse)
@@ -585,7 +672,12 @@ public:
         if (paths.size() > std::numeric_limits<std::uint32_t>::max())
             throw std::bad_alloc();
         m_Ends.reserve(2 * paths.size());
+        CJoinStopAsks ends(stop, "path ends");
         for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (ends.Step()) {
+                m_Stopped = true;
+                return;
+            }
             if (paths[i].m_PunchPoints.empty())
                 continue; // never joined
             const auto [p, q] = PathEnds(paths[i]);
@@ -594,13 +686,19 @@ public:
             if (q != p)
                 m_Ends.push_back({q.x, q.y, place, paths[i].m_Color});
         }
-        if (!SortUnlessStopped(m_Ends, Before, stop)) {
+        if (!SortUnlessStopped(m_Ends, Before, stop, "path ends sorted")) {
             m_Stopped = true;
             return;
         }
-        m_Next.resize(m_Ends.size() + 1);
-        for (std::size_t k = 0; k < m_Next.size(); ++k)
-            m_Next[k] = static_cast<std::uint32_t>(k);
+        m_Next.reserve(m_Ends.size() + 1);
+        CJoinStopAsks links(stop, "path end links");
+        for (std::size_t k = 0; k <= m_Ends.size(); ++k) {
+            if (links.Step()) {
+                m_Stopped = true;
+                return;
+            }
+            m_Next.push_back(static_cast<std::uint32_t>(k));
+        }
     }
 
     bool Stopped() const { return m_Stopped; }
@@ -698,6 +796,11 @@ CLeastJoinedOutlines::AddDrawing(const CShapeList& shapes, double scale,
                                  const std::function<WORD(COLORREF)>& colour, const std::atomic<bool>* stop)
 {
     SDrawingGroups groups;
+    // Each path takes a shape at least, mostly: room for two ends a shape, which the
+    // ends of a drawing of paths cut in pieces of thousands of points may pass.
+    m_Ends.reserve(m_Ends.size() + 2 * shapes.size());
+    CJoinStopAsks asks(stop, "drawing's ends");
+    bool stopped = false;
     groups.dropped = ForEachDxfPunchGroup(
         shapes, scale,
         [&](CDxfPunchGroup&& group) {
@@ -707,10 +810,11 @@ CLeastJoinedOutlines::AddDrawing(const CShapeList& shapes, double scale,
                 AddPath(colour(group.colour), group.points.front(),
                         group.points[LastPathEndIndex(group.points)]);
             }
-            return !JoinStopped(stop);
+            stopped = asks.Step();
+            return !stopped;
         },
         &groups.cut);
-    if (JoinStopped(stop))
+    if (stopped || asks.Ask())
         return std::nullopt;
     return groups;
 }
@@ -720,12 +824,19 @@ std::optional<std::size_t> CLeastJoinedOutlines::Count(const std::atomic<bool>* 
     const auto before = [](const End& a, const End& b) {
         return std::tie(a.colour, a.x, a.y) < std::tie(b.colour, b.x, b.y);
     };
-    if (!SortUnlessStopped(m_Ends, before, stop))
+    if (!SortUnlessStopped(m_Ends, before, stop, "ends grouped sorted"))
         return std::nullopt;
     // Paths on one end are one group: each link of two groups leaves one fewer.
-    std::vector<std::uint32_t> group(m_Paths);
-    for (std::size_t i = 0; i < group.size(); ++i)
-        group[i] = static_cast<std::uint32_t>(i);
+    std::vector<std::uint32_t> group;
+    group.reserve(m_Paths);
+    {
+        CJoinStopAsks asks(stop, "groups");
+        for (std::size_t i = 0; i < m_Paths; ++i) {
+            if (asks.Step())
+                return std::nullopt;
+            group.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
     const auto root = [&group](std::uint32_t i) {
         while (group[i] != i) {
             group[i] = group[group[i]];
@@ -734,8 +845,9 @@ std::optional<std::size_t> CLeastJoinedOutlines::Count(const std::atomic<bool>* 
         return i;
     };
     std::size_t groups = m_Paths;
+    CJoinStopAsks asks(stop, "ends grouped");
     for (std::size_t k = 1; k < m_Ends.size(); ++k) {
-        if (k % kStopStride == 0 && JoinStopped(stop))
+        if (asks.Step())
             return std::nullopt;
         const End& a = m_Ends[k - 1];
         const End& b = m_Ends[k];
@@ -747,6 +859,8 @@ std::optional<std::size_t> CLeastJoinedOutlines::Count(const std::atomic<bool>* 
             --groups;
         }
     }
+    // Counted once: the ends are let go, for the joins that may follow.
+    std::vector<End>().swap(m_Ends);
     return m_Apart + groups;
 }
 
@@ -762,7 +876,10 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
     // The others aside, the paths gathered at the front of the array.
     std::vector<COutline> others;
     std::size_t kept = 0;
+    CJoinStopAsks gathered(stop, "paths gathered");
     for (std::size_t i = 0; i < outlines.size(); ++i) {
+        if (gathered.Step())
+            return false;
         if (!IsOpenPath(outlines[i]))
             others.push_back(std::move(outlines[i]));
         else if (kept++ != i)
@@ -778,8 +895,9 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
     for (int pass = 0; pass < 3; ++pass) {
         std::size_t written = 0;
         std::optional<CGrowingPath> growing;
+        CJoinStopAsks asks(stop, "passes");
         for (COutline& b : paths) {
-            if (JoinStopped(stop))
+            if (asks.Step())
                 return false;
             if (growing && TryJoin(*growing, b, reverse, &result.joinsStopped))
                 continue;
@@ -798,10 +916,13 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
     CPathEndIndex index(paths, stop);
     if (index.Stopped())
         return false;
-    std::vector<bool> taken(paths.size(), false);
+    std::vector<bool> taken;
+    if (!ResizeUnlessStopped(taken, paths.size(), false, stop, "paths taken"))
+        return false;
     std::size_t written = 0;
+    CJoinStopAsks asks(stop, "last joins");
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (JoinStopped(stop))
+        if (asks.Step())
             return false;
         if (taken[i])
             continue;
@@ -816,6 +937,8 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
         CGrowingPath first(std::move(paths[i]), reverse);
         std::size_t from = i + 1;
         for (;;) {
+            if (asks.Step())
+                return false;
             const std::optional<std::size_t> next =
                 index.Next(first.Colour(), first.First(), first.Last(), from);
             if (!next)
@@ -850,8 +973,9 @@ std::optional<std::size_t> SewJoinedOutlines(std::vector<COutline>& outlines, do
     const CGenerationStop stopping(stop);
     std::size_t made = 0;
     CNeedlePointArray counted;
+    CJoinStopAsks asks(stop, "outlines sewn");
     for (COutline& o : outlines) {
-        if (JoinStopped(stop))
+        if (asks.Step())
             return std::nullopt;
         if (o.m_DataType != COutline::kDataOutline) {
             if (keep)
@@ -882,8 +1006,43 @@ std::optional<std::size_t> SewJoinedOutlines(std::vector<COutline>& outlines, do
 
 } // namespace
 
+namespace {
+
+bool IsZeroRect(const CRect& r)
+{
+    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+}
+
+// A path of lines and arcs as the joins make and join it: not measured (no stitches,
+// bounds or hit lines), sewn from its first point to its last, every point in the model
+// range.
+bool IsUnmeasuredPlainPath(const COutline& o)
+{
+    const CPunchPointArray& points = o.m_PunchPoints;
+    return o.m_DataType == COutline::kDataOutline && o.m_Kind == COutline::kKindOpen &&
+           o.m_NeedlePoints.empty() && o.m_Hitlines.empty() && IsZeroRect(o.m_PunchRectPrecise) &&
+           IsZeroRect(o.m_PunchRectControl) && IsZeroRect(o.m_NeedleRect) && points.size() >= 2 &&
+           o.m_StartIndex == 0 && static_cast<std::size_t>(o.m_EndIndex) == points.size() - 1 &&
+           IsPlainPath(points) && std::all_of(points.begin(), points.end(), [](const CPunchPoint& p) {
+               return IsModelPointInRange(p.x, p.y);
+           });
+}
+
+} // namespace
+
 void ReverseForJoin(COutline& outline)
 {
+    // Such a path the outline's own reversal would copy, reverse, measure and assign back,
+    // every time: here its records run backwards in place, sewn from the new first point
+    // to the new last, as that reversal leaves them. It stays unmeasured, as every outline
+    // the joins leave is measured once they end.
+    if (IsUnmeasuredPlainPath(outline) && ReverseOutlinePoints(outline.m_PunchPoints)) {
+        for (CPunchPoint& p : outline.m_PunchPoints)
+            p.selected = 0;
+        outline.m_StartIndex = 0;
+        outline.m_EndIndex = static_cast<short>(outline.m_PunchPoints.size() - 1);
+        return;
+    }
     outline.ReverseDirection();
 }
 
@@ -953,8 +1112,12 @@ CDesignCount CountJoinedDesign(std::vector<COutline> outlines, double maxPitch, 
                                CDesignCount stopPast, const std::atomic<bool>* stop)
 {
     CLeastJoinedOutlines least;
-    for (const COutline& o : outlines)
+    CJoinStopAsks asks(stop, "outlines' ends");
+    for (const COutline& o : outlines) {
+        if (asks.Step())
+            return {0, 0, true};
         least.Add(o);
+    }
     const std::optional<std::size_t> fewest = least.Count(stop);
     if (!fewest)
         return {0, 0, true};
@@ -970,6 +1133,7 @@ CDesignCount CountJoinedDrawingDesign(const CShapeList& shapes, double scale, do
     const CDesignCount stopped{0, 0, true};
     // A drawing whose paths cannot join into few enough outlines is past the limit by
     // their ends alone, before any outline is made of them.
+    std::size_t made = 0;
     {
         CLeastJoinedOutlines least;
         if (!least.AddDrawing(shapes, scale, colour, stop))
@@ -979,10 +1143,11 @@ CDesignCount CountJoinedDrawingDesign(const CShapeList& shapes, double scale, do
             return stopped;
         if (*fewest > stopPast.outlines)
             return {*fewest, 0};
+        made = least.Outlines();
     }
     std::vector<COutline> outlines;
     bool cut = false;
-    MakeDxfOutlinesToJoin(shapes, scale, colour, outlines, &cut, stop);
+    MakeDxfOutlinesToJoin(shapes, scale, colour, outlines, &cut, stop, made);
     if (JoinStopped(stop))
         return stopped;
     return CountJoinedOutlines(outlines, maxPitch, minPitch, scale, stopPast, stop);
