@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 // How the long loops of the joins (document/formats/DrawingJoins.h) and of the making of
 // the outlines they join (MakeDxfOutlinesToJoin) heed their stop: each loop over the
@@ -78,3 +80,52 @@ private:
     std::map<const char*, SLoop> m_Loops;
     CJoinStopAt* m_Outer;
 };
+
+// Thrown out of a sort or a tree's building once its stop is set.
+struct CStoppedWork
+{};
+
+// Sorts by `less`, asking the stop every few thousand comparisons: a sort of millions
+// of ends is among the longest steps of a count. False (the order then unspecified)
+// once *stop is set.
+template <class T, class Less>
+inline bool SortUnlessStopped(std::vector<T>& items, const Less& less, const std::atomic<bool>* stop,
+                              const char* loop)
+{
+    if (stop == nullptr) {
+        std::sort(items.begin(), items.end(), less);
+        return true;
+    }
+    CJoinStopAsks asks(stop, loop);
+    try {
+        std::sort(items.begin(), items.end(), [&](const T& a, const T& b) {
+            if (asks.Step())
+                throw CStoppedWork();
+            return less(a, b);
+        });
+    } catch (const CStoppedWork&) {
+        return false;
+    }
+    return !asks.Ask();
+}
+
+// Sizes an array to n items of `value`, a stride of them at a time between asks of the
+// stop: a value-initialised array of millions is a loop of its own. False once the stop
+// is set (the array then of some size up to n).
+template <class V, class T>
+inline bool ResizeUnlessStopped(V& items, std::size_t n, const T& value, const std::atomic<bool>* stop,
+                                const char* loop)
+{
+    if (stop == nullptr) {
+        items.resize(n, value);
+        return true;
+    }
+    items.reserve(n);
+    CJoinStopAsks asks(stop, loop);
+    while (items.size() < n) {
+        items.resize(std::min(n, items.size() + asks.Stride()), value);
+        if (asks.Ask())
+            return false;
+    }
+    return true;
+}
