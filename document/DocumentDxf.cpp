@@ -253,7 +253,7 @@ short CQV518KDoc::JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vec
     }
     // Made without stitches: what the design gets is counted by the join.
     bool cut = false;
-    MakeDxfOutlinesToJoin(shapes, m_Scale, colour, outlines, &cut);
+    MakeDxfOutlinesToJoin(shapes, m_Scale, colour, outlines, &cut, nullptr, least.Outlines());
     shapes.clear();
     TellOutlinesTooLong(cut, tooLong);
     const SConnectResult result = ::ConnectOutlines(outlines, m_MaxPitch, m_MinPitch, m_Scale, ReverseForJoin,

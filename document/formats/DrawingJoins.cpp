@@ -1,5 +1,9 @@
 #include "document/formats/DrawingJoins.h"
 
+#include "document/formats/JoinStop.h"
+#include "document/formats/PathEndIndex.h"
+#include "document/formats/SewingEndIndex.h"
+
 #include "model/NeedlePointList.h"
 #include "model/OutlineElements.h"
 #include "model/PlaneGeometry.h"
@@ -17,43 +21,17 @@
 #include <new>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace {
 
-// Steps of a long loop between two looks at its stop.
-constexpr std::size_t kStopStride = 4096;
+// The outlines are moved, never copied, as their arrays grow and are ordered.
+static_assert(std::is_nothrow_move_constructible_v<COutline> && std::is_nothrow_move_assignable_v<COutline>);
 
 bool JoinStopped(const std::atomic<bool>* stop)
 {
     return stop != nullptr && stop->load(std::memory_order_relaxed);
-}
-
-// Thrown out of a sort or a tree's building once its stop is set.
-struct CStoppedWork
-{};
-
-// Sorts by `less`, looking at the stop every few thousand comparisons: a sort of
-// millions of ends is among the longest steps of a count. False (the order then
-// unspecified) once *stop is set.
-template <class T, class Less>
-bool SortUnlessStopped(std::vector<T>& items, const Less& less, const std::atomic<bool>* stop)
-{
-    if (stop == nullptr) {
-        std::sort(items.begin(), items.end(), less);
-        return true;
-    }
-    std::size_t compared = 0;
-    try {
-        std::sort(items.begin(), items.end(), [&](const T& a, const T& b) {
-            if (++compared % (16 * kStopStride) == 0 && JoinStopped(stop))
-                throw CStoppedWork();
-            return less(a, b);
-        });
-    } catch (const CStoppedWork&) {
-        return false;
-    }
-    return !JoinStopped(stop);
 }
 
 bool IsOpenPath(const COutline& o)
@@ -61,242 +39,25 @@ bool IsOpenPath(const COutline& o)
     return o.m_DataType == COutline::kDataOutline && o.m_Kind == COutline::kKindOpen;
 }
 
-// A path's two ends, its first point and its last end; the path has points.
-std::pair<CPoint, CPoint> PathEnds(const COutline& path)
-{
-    return {path.m_PunchPoints.front(), path.m_PunchPoints[LastPathEndIndex(path.m_PunchPoints)]};
-}
-
-// The sewing ends of the outlines not yet placed, for the nearest-end search of
-// SortOutlinesByDistance: a k-d tree over the distinct points, each point holding the
-// ends that lie on it in rank order (rank 2i the start of outline i, 2i + 1 its end),
-// and each subtree how many of its points still hold an end not yet taken. Ends on
-// one point are equally near, so the point's first rank stands for them all. Each point
-// lies at its tree place with its node, and every index is 32 bits: a drawing of
-// millions of paths takes some 50 bytes a point.
-class CSewingEndIndex
-{
-public:
-    using Index = std::uint32_t;
-    struct End
-    {
-        CPoint at;
-        Index rank;
-    };
-    struct Nearest
-    {
-        std::int64_t squared = 0;
-        double distance = 0.0;
-        std::size_t rank = 0;
-        bool found = false;
-    };
-
-    // The ends are taken, and freed once their points are made.
-    // Once *stop is set the index is left unbuilt (Stopped).
-    CSewingEndIndex(std::vector<End>&& ends, std::size_t ranks, const std::atomic<bool>* stop)
-        : m_Taken(ranks, true), m_NodeOf(ranks, 0), m_Stop(stop)
-    {
-        if (!SortUnlessStopped(
-                ends,
-                [](const End& a, const End& b) {
-                    return a.at.x != b.at.x   ? a.at.x < b.at.x
-                           : a.at.y != b.at.y ? a.at.y < b.at.y
-                                              : a.rank < b.rank;
-                },
-                stop)) {
-            m_Stopped = true;
-            return;
-        }
-        // The points in sorted order first; m_NodeOf holds each rank's point until the
-        // tree places them.
-        std::vector<Node> sorted;
-        m_Ranks.reserve(ends.size());
-        for (const End& e : ends) {
-            if (sorted.empty() || sorted.back().at != e.at) {
-                Node node;
-                node.at = e.at;
-                node.first = node.last = static_cast<Index>(m_Ranks.size());
-                sorted.push_back(node);
-            }
-            m_Taken[e.rank] = false;
-            m_NodeOf[e.rank] = static_cast<Index>(sorted.size() - 1);
-            m_Ranks.push_back(e.rank);
-            ++sorted.back().last;
-        }
-        std::vector<End>().swap(ends);
-        std::vector<Index> tree(sorted.size());
-        for (std::size_t i = 0; i < tree.size(); ++i)
-            tree[i] = static_cast<Index>(i);
-        m_Nodes.resize(sorted.size());
-        try {
-            Build(sorted, tree, 0, tree.size());
-        } catch (const CStoppedWork&) {
-            m_Stopped = true;
-            return;
-        }
-        // Each point at its tree place, and each rank told its point's place.
-        std::vector<Index> placeOf(sorted.size());
-        for (std::size_t i = 0; i < tree.size(); ++i) {
-            const Node& spot = sorted[tree[i]];
-            m_Nodes[i].at = spot.at;
-            m_Nodes[i].first = spot.first;
-            m_Nodes[i].last = spot.last;
-            placeOf[tree[i]] = static_cast<Index>(i);
-        }
-        for (Index& at : m_NodeOf)
-            at = placeOf[at];
-    }
-
-    // Whether its stop ended the building.
-    bool Stopped() const { return m_Stopped; }
-
-    // The end nearest `from` whose squared distance is at most limit (under 2^40): by
-    // squared distance, then by the distance as CalcDistance measures it, then by rank.
-    Nearest Find(CPoint from, std::int64_t limit) const
-    {
-        Nearest best;
-        best.squared = limit;
-        best.distance = std::numeric_limits<double>::infinity();
-        Search(0, m_Nodes.size(), from, best);
-        return best;
-    }
-
-    void Take(std::size_t rank)
-    {
-        if (rank >= m_Taken.size() || m_Taken[rank])
-            return;
-        m_Taken[rank] = true;
-        const std::size_t at = m_NodeOf[rank];
-        Node& spot = m_Nodes[at];
-        while (spot.first < spot.last && m_Taken[m_Ranks[spot.first]])
-            ++spot.first;
-        if (spot.first < spot.last)
-            return;
-        // The point holds nothing more: one less on the way down to it.
-        std::size_t lo = 0, hi = m_Nodes.size();
-        for (;;) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            --m_Nodes[mid].left;
-            if (mid == at)
-                break;
-            if (at < mid)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-    }
-
-private:
-    struct Node
-    {
-        CRect box;       // of the subtree's points
-        CPoint at;       // the point at this place
-        Index first = 0; // its ranks in m_Ranks, from the first not taken
-        Index last = 0;  // to one past its last
-        Index left = 0;  // points of the subtree still holding an end
-        bool splitOnY = false;
-    };
-
-    // A balanced tree laid out in `tree` (places of the sorted points): the range
-    // [lo, hi) has its node at the middle.
-    void Build(const std::vector<Node>& sorted, std::vector<Index>& tree, std::size_t lo, std::size_t hi)
-    {
-        if (lo >= hi)
-            return;
-        if (hi - lo > 16 * kStopStride && ::JoinStopped(m_Stop))
-            throw CStoppedWork();
-        const CPoint p0 = sorted[tree[lo]].at;
-        CRect box(p0.x, p0.y, p0.x, p0.y);
-        for (std::size_t i = lo; i < hi; ++i) {
-            const CPoint p = sorted[tree[i]].at;
-            box.left = std::min(box.left, p.x), box.right = std::max(box.right, p.x);
-            box.top = std::min(box.top, p.y), box.bottom = std::max(box.bottom, p.y);
-        }
-        const bool onY = std::int64_t{box.bottom} - box.top > std::int64_t{box.right} - box.left;
-        const std::size_t mid = lo + (hi - lo) / 2;
-        std::nth_element(tree.begin() + static_cast<std::ptrdiff_t>(lo),
-                         tree.begin() + static_cast<std::ptrdiff_t>(mid),
-                         tree.begin() + static_cast<std::ptrdiff_t>(hi), [&](Index a, Index b) {
-                             const CPoint pa = sorted[a].at, pb = sorted[b].at;
-                             return onY ? pa.y < pb.y : pa.x < pb.x;
-                         });
-        Node& node = m_Nodes[mid];
-        node.box = box;
-        node.left = static_cast<Index>(hi - lo);
-        node.splitOnY = onY;
-        Build(sorted, tree, lo, mid);
-        Build(sorted, tree, mid + 1, hi);
-    }
-
-    // Offsets beyond 2^20 only need to compare as beyond any limit asked for, so they
-    // are cut there and the sum never overflows.
-    static std::int64_t Squared(std::int64_t dx, std::int64_t dy)
-    {
-        constexpr std::int64_t kCut = std::int64_t{1} << 20;
-        dx = std::min(dx < 0 ? -dx : dx, kCut);
-        dy = std::min(dy < 0 ? -dy : dy, kCut);
-        return dx * dx + dy * dy;
-    }
-
-    void Search(std::size_t lo, std::size_t hi, CPoint from, Nearest& best) const
-    {
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            const Node& node = m_Nodes[mid];
-            if (node.left == 0)
-                return;
-            const std::int64_t bx = std::max<std::int64_t>(
-                {std::int64_t{node.box.left} - from.x, 0, std::int64_t{from.x} - node.box.right});
-            const std::int64_t by = std::max<std::int64_t>(
-                {std::int64_t{node.box.top} - from.y, 0, std::int64_t{from.y} - node.box.bottom});
-            if (Squared(bx, by) > best.squared)
-                return;
-            if (node.first < node.last)
-                Consider(node, from, best);
-            const bool lower = node.splitOnY ? from.y < node.at.y : from.x < node.at.x;
-            // The near side first, so the far side is mostly cut off.
-            if (lower) {
-                Search(lo, mid, from, best);
-                lo = mid + 1;
-            } else {
-                Search(mid + 1, hi, from, best);
-                hi = mid;
-            }
-        }
-    }
-
-    void Consider(const Node& spot, CPoint from, Nearest& best) const
-    {
-        const std::int64_t squared =
-            Squared(std::int64_t{spot.at.x} - from.x, std::int64_t{spot.at.y} - from.y);
-        if (squared > best.squared)
-            return;
-        const double distance = CalcDistance(from, spot.at);
-        const std::size_t rank = m_Ranks[spot.first];
-        if (squared == best.squared && best.found &&
-            (distance > best.distance || (distance == best.distance && rank > best.rank)))
-            return;
-        best = {squared, distance, rank, true};
-    }
-
-    std::vector<Node> m_Nodes;   // by tree place
-    std::vector<Index> m_Ranks;  // the ranks of each point, together
-    std::vector<bool> m_Taken;   // by rank
-    std::vector<Index> m_NodeOf; // by rank: the tree place of its point
-    const std::atomic<bool>* m_Stop;
-    bool m_Stopped = false;
-};
-
 // Puts the outlines in the order given, order[k] the place whose outline goes to place
 // k: each moved along its cycle of the permutation, none copied and no second array.
-void PutInOrder(std::vector<COutline>& outlines, std::vector<std::size_t>& order)
+// False once the stop is set, every outline then still held once, in no order.
+bool PutInOrder(std::vector<COutline>& outlines, std::vector<std::size_t>& order,
+                const std::atomic<bool>* stop)
 {
+    CJoinStopAsks asks(stop, "outlines put in order");
     for (std::size_t k = 0; k < order.size(); ++k) {
+        if (asks.Step())
+            return false;
         if (order[k] == k)
             continue;
         COutline held = std::move(outlines[k]);
         std::size_t at = k;
         while (order[at] != k) {
+            if (asks.Step()) {
+                outlines[at] = std::move(held);
+                return false;
+            }
             const std::size_t from = order[at];
             outlines[at] = std::move(outlines[from]);
             order[at] = at;
@@ -305,6 +66,7 @@ void PutInOrder(std::vector<COutline>& outlines, std::vector<std::size_t>& order
         outlines[at] = std::move(held);
         order[at] = at;
     }
+    return true;
 }
 
 } // namespace
@@ -324,7 +86,10 @@ bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
     constexpr std::int64_t kFarthestSquared = 65535LL * 65535LL;
     std::vector<CSewingEndIndex::End> ends;
     ends.reserve(allowReverse ? 2 * count : count);
+    CJoinStopAsks endsAsks(stop, "sewing ends");
     for (std::size_t i = 1; i < count; ++i) {
+        if (endsAsks.Step())
+            return false;
         CPoint start, end;
         outlines[i].GetSewingStartPoint(&start);
         ends.push_back({start, static_cast<CSewingEndIndex::Index>(2 * i)});
@@ -333,12 +98,12 @@ bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
             ends.push_back({end, static_cast<CSewingEndIndex::Index>(2 * i + 1)});
         }
     }
-    if (JoinStopped(stop))
-        return false;
     CSewingEndIndex index(std::move(ends), 2 * count, stop);
     if (index.Stopped())
         return false;
-    std::vector<bool> placed(count, false);
+    std::vector<bool> placed;
+    if (!ResizeUnlessStopped(placed, count, false, stop, "outlines placed"))
+        return false;
     std::vector<std::size_t> order;
     order.reserve(count);
     order.push_back(0);
@@ -346,16 +111,20 @@ bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
     std::size_t firstLeft = 1;
     CPoint end;
     outlines[0].GetSewingEndPoint(&end);
+    CJoinStopAsks asks(stop, "outlines ordered");
     for (std::size_t step = 1; step < count; ++step) {
-        if (step % kStopStride == 0 && JoinStopped(stop))
+        if (asks.Step())
             return false;
         // Squared distances of whole units order as the distances themselves do (two
         // different ones lie far more than a rounding apart), and ends of equal squared
         // distance are told apart by the distance as measured, then by rank: the
         // first end in array order, a start before its own outline's end.
         const CSewingEndIndex::Nearest nearest = index.Find(end, kFarthestSquared);
-        while (placed[firstLeft])
+        while (placed[firstLeft]) {
+            if (asks.Step())
+                return false;
             ++firstLeft;
+        }
         std::size_t chosen = firstLeft;
         bool reversed = false;
         if (nearest.found && nearest.distance < kFarthest) {
@@ -370,8 +139,7 @@ bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
         outlines[chosen].GetSewingEndPoint(&end);
         order.push_back(chosen);
     }
-    PutInOrder(outlines, order);
-    return true;
+    return PutInOrder(outlines, order, stop);
 }
 
 bool OrientForJoin(COutline& a, COutline& b, const COutlineReverser& reverse)
@@ -572,105 +340,6 @@ bool TryJoin(CGrowingPath& a, COutline& b, const COutlineReverser& reverse, bool
     return true;
 }
 
-// Where the open paths of the last joining pass can be met: each path under its colour
-// and each of its two ends, by its place in the array, taken out once it is joined. One
-// sorted array of (colour, end, place), 16 bytes an end, with the next entry not taken
-// out found through links that skip the taken (shortened as they are walked).
-class CPathEndIndex
-{
-public:
-    // Once *stop is set the index is left unbuilt (Stopped).
-    CPathEndIndex(const std::vector<COutline>& paths, const std::atomic<bool>* stop)
-    {
-        if (paths.size() > std::numeric_limits<std::uint32_t>::max())
-            throw std::bad_alloc();
-        m_Ends.reserve(2 * paths.size());
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            if (paths[i].m_PunchPoints.empty())
-                continue; // never joined
-            const auto [p, q] = PathEnds(paths[i]);
-            const auto place = static_cast<std::uint32_t>(i);
-            m_Ends.push_back({p.x, p.y, place, paths[i].m_Color});
-            if (q != p)
-                m_Ends.push_back({q.x, q.y, place, paths[i].m_Color});
-        }
-        if (!SortUnlessStopped(m_Ends, Before, stop)) {
-            m_Stopped = true;
-            return;
-        }
-        m_Next.resize(m_Ends.size() + 1);
-        for (std::size_t k = 0; k < m_Next.size(); ++k)
-            m_Next[k] = static_cast<std::uint32_t>(k);
-    }
-
-    bool Stopped() const { return m_Stopped; }
-
-    // The first path at place `from` or later of the colour with an end on either point.
-    std::optional<std::size_t> Next(WORD colour, CPoint p, CPoint q, std::size_t from)
-    {
-        std::optional<std::size_t> next;
-        for (const CPoint at : {p, q}) {
-            const std::size_t k = Alive(Find(colour, at, from));
-            if (k < m_Ends.size() && SameEnd(m_Ends[k], colour, at) && (!next || m_Ends[k].place < *next))
-                next = m_Ends[k].place;
-        }
-        return next;
-    }
-
-    // Takes the path at place i out, by the colour and ends it was indexed under.
-    void Remove(std::size_t i, WORD colour, CPoint p, CPoint q)
-    {
-        for (const CPoint at : {p, q}) {
-            const std::size_t k = Find(colour, at, i);
-            if (k < m_Ends.size() && SameEnd(m_Ends[k], colour, at) && m_Ends[k].place == i)
-                m_Next[k] = static_cast<std::uint32_t>(k + 1);
-        }
-    }
-
-private:
-    struct End
-    {
-        int x, y;
-        std::uint32_t place;
-        WORD colour;
-    };
-    static bool Before(const End& a, const End& b)
-    {
-        return std::tie(a.colour, a.x, a.y, a.place) < std::tie(b.colour, b.x, b.y, b.place);
-    }
-    static bool SameEnd(const End& e, WORD colour, CPoint at)
-    {
-        return e.colour == colour && e.x == at.x && e.y == at.y;
-    }
-    // The first entry at or after (colour, at, from).
-    std::size_t Find(WORD colour, CPoint at, std::size_t from) const
-    {
-        const End key{at.x, at.y,
-                      static_cast<std::uint32_t>(
-                          std::min<std::size_t>(from, std::numeric_limits<std::uint32_t>::max())),
-                      colour};
-        return static_cast<std::size_t>(std::lower_bound(m_Ends.begin(), m_Ends.end(), key, Before) -
-                                        m_Ends.begin());
-    }
-    // The first entry at k or after it not taken out (the end when none).
-    std::size_t Alive(std::size_t k)
-    {
-        std::size_t root = k;
-        while (m_Next[root] != root)
-            root = m_Next[root];
-        while (m_Next[k] != k) {
-            const std::size_t next = m_Next[k];
-            m_Next[k] = static_cast<std::uint32_t>(root);
-            k = next;
-        }
-        return root;
-    }
-
-    std::vector<End> m_Ends;
-    std::vector<std::uint32_t> m_Next; // an entry's own place, or one nearer the next not taken out
-    bool m_Stopped = false;
-};
-
 } // namespace
 
 void CLeastJoinedOutlines::AddPath(WORD colour, CPoint first, CPoint last)
@@ -698,6 +367,11 @@ CLeastJoinedOutlines::AddDrawing(const CShapeList& shapes, double scale,
                                  const std::function<WORD(COLORREF)>& colour, const std::atomic<bool>* stop)
 {
     SDrawingGroups groups;
+    // Each path takes a shape at least, mostly: room for two ends a shape, which the
+    // ends of a drawing of paths cut in pieces of thousands of points may pass.
+    m_Ends.reserve(m_Ends.size() + 2 * shapes.size());
+    CJoinStopAsks asks(stop, "drawing's ends");
+    bool stopped = false;
     groups.dropped = ForEachDxfPunchGroup(
         shapes, scale,
         [&](CDxfPunchGroup&& group) {
@@ -707,10 +381,11 @@ CLeastJoinedOutlines::AddDrawing(const CShapeList& shapes, double scale,
                 AddPath(colour(group.colour), group.points.front(),
                         group.points[LastPathEndIndex(group.points)]);
             }
-            return !JoinStopped(stop);
+            stopped = asks.Step();
+            return !stopped;
         },
         &groups.cut);
-    if (JoinStopped(stop))
+    if (stopped || asks.Ask())
         return std::nullopt;
     return groups;
 }
@@ -720,12 +395,19 @@ std::optional<std::size_t> CLeastJoinedOutlines::Count(const std::atomic<bool>* 
     const auto before = [](const End& a, const End& b) {
         return std::tie(a.colour, a.x, a.y) < std::tie(b.colour, b.x, b.y);
     };
-    if (!SortUnlessStopped(m_Ends, before, stop))
+    if (!SortUnlessStopped(m_Ends, before, stop, "ends grouped sorted"))
         return std::nullopt;
     // Paths on one end are one group: each link of two groups leaves one fewer.
-    std::vector<std::uint32_t> group(m_Paths);
-    for (std::size_t i = 0; i < group.size(); ++i)
-        group[i] = static_cast<std::uint32_t>(i);
+    std::vector<std::uint32_t> group;
+    group.reserve(m_Paths);
+    {
+        CJoinStopAsks asks(stop, "groups");
+        for (std::size_t i = 0; i < m_Paths; ++i) {
+            if (asks.Step())
+                return std::nullopt;
+            group.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
     const auto root = [&group](std::uint32_t i) {
         while (group[i] != i) {
             group[i] = group[group[i]];
@@ -734,8 +416,9 @@ std::optional<std::size_t> CLeastJoinedOutlines::Count(const std::atomic<bool>* 
         return i;
     };
     std::size_t groups = m_Paths;
+    CJoinStopAsks asks(stop, "ends grouped");
     for (std::size_t k = 1; k < m_Ends.size(); ++k) {
-        if (k % kStopStride == 0 && JoinStopped(stop))
+        if (asks.Step())
             return std::nullopt;
         const End& a = m_Ends[k - 1];
         const End& b = m_Ends[k];
@@ -747,6 +430,8 @@ std::optional<std::size_t> CLeastJoinedOutlines::Count(const std::atomic<bool>* 
             --groups;
         }
     }
+    // Counted once: the ends are let go, for the joins that may follow.
+    std::vector<End>().swap(m_Ends);
     return m_Apart + groups;
 }
 
@@ -762,7 +447,10 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
     // The others aside, the paths gathered at the front of the array.
     std::vector<COutline> others;
     std::size_t kept = 0;
+    CJoinStopAsks gathered(stop, "paths gathered");
     for (std::size_t i = 0; i < outlines.size(); ++i) {
+        if (gathered.Step())
+            return false;
         if (!IsOpenPath(outlines[i]))
             others.push_back(std::move(outlines[i]));
         else if (kept++ != i)
@@ -778,8 +466,9 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
     for (int pass = 0; pass < 3; ++pass) {
         std::size_t written = 0;
         std::optional<CGrowingPath> growing;
+        CJoinStopAsks asks(stop, "passes");
         for (COutline& b : paths) {
-            if (JoinStopped(stop))
+            if (asks.Step())
                 return false;
             if (growing && TryJoin(*growing, b, reverse, &result.joinsStopped))
                 continue;
@@ -801,10 +490,13 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
     CPathEndIndex index(paths, stop);
     if (index.Stopped())
         return false;
-    std::vector<bool> taken(paths.size(), false);
+    std::vector<bool> taken;
+    if (!ResizeUnlessStopped(taken, paths.size(), false, stop, "paths taken"))
+        return false;
     std::size_t written = 0;
+    CJoinStopAsks asks(stop, "last joins");
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (JoinStopped(stop))
+        if (asks.Step())
             return false;
         if (taken[i])
             continue;
@@ -820,6 +512,8 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
         std::size_t from = i + 1;
         bool joined = false;
         for (;;) {
+            if (asks.Step())
+                return false;
             const std::optional<std::size_t> next =
                 index.Next(first.Colour(), first.First(), first.Last(), from);
             if (!next && joined) {
@@ -860,8 +554,9 @@ std::optional<std::size_t> SewJoinedOutlines(std::vector<COutline>& outlines, do
     const CGenerationStop stopping(stop);
     std::size_t made = 0;
     CNeedlePointArray counted;
+    CJoinStopAsks asks(stop, "outlines sewn");
     for (COutline& o : outlines) {
-        if (JoinStopped(stop))
+        if (asks.Step())
             return std::nullopt;
         if (o.m_DataType != COutline::kDataOutline) {
             if (keep)
@@ -892,8 +587,43 @@ std::optional<std::size_t> SewJoinedOutlines(std::vector<COutline>& outlines, do
 
 } // namespace
 
+namespace {
+
+bool IsZeroRect(const CRect& r)
+{
+    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+}
+
+// A path of lines and arcs as the joins make and join it: not measured (no stitches,
+// bounds or hit lines), sewn from its first point to its last, every point in the model
+// range.
+bool IsUnmeasuredPlainPath(const COutline& o)
+{
+    const CPunchPointArray& points = o.m_PunchPoints;
+    return o.m_DataType == COutline::kDataOutline && o.m_Kind == COutline::kKindOpen &&
+           o.m_NeedlePoints.empty() && o.m_Hitlines.empty() && IsZeroRect(o.m_PunchRectPrecise) &&
+           IsZeroRect(o.m_PunchRectControl) && IsZeroRect(o.m_NeedleRect) && points.size() >= 2 &&
+           o.m_StartIndex == 0 && static_cast<std::size_t>(o.m_EndIndex) == points.size() - 1 &&
+           IsPlainPath(points) && std::all_of(points.begin(), points.end(), [](const CPunchPoint& p) {
+               return IsModelPointInRange(p.x, p.y);
+           });
+}
+
+} // namespace
+
 void ReverseForJoin(COutline& outline)
 {
+    // Such a path the outline's own reversal would copy, reverse, measure and assign back,
+    // every time: here its records run backwards in place, sewn from the new first point
+    // to the new last, as that reversal leaves them. It stays unmeasured, as every outline
+    // the joins leave is measured once they end.
+    if (IsUnmeasuredPlainPath(outline) && ReverseOutlinePoints(outline.m_PunchPoints)) {
+        for (CPunchPoint& p : outline.m_PunchPoints)
+            p.selected = 0;
+        outline.m_StartIndex = 0;
+        outline.m_EndIndex = static_cast<short>(outline.m_PunchPoints.size() - 1);
+        return;
+    }
     outline.ReverseDirection();
 }
 
@@ -963,8 +693,12 @@ CDesignCount CountJoinedDesign(std::vector<COutline> outlines, double maxPitch, 
                                CDesignCount stopPast, const std::atomic<bool>* stop)
 {
     CLeastJoinedOutlines least;
-    for (const COutline& o : outlines)
+    CJoinStopAsks asks(stop, "outlines' ends");
+    for (const COutline& o : outlines) {
+        if (asks.Step())
+            return {0, 0, true};
         least.Add(o);
+    }
     const std::optional<std::size_t> fewest = least.Count(stop);
     if (!fewest)
         return {0, 0, true};
@@ -980,6 +714,7 @@ CDesignCount CountJoinedDrawingDesign(const CShapeList& shapes, double scale, do
     const CDesignCount stopped{0, 0, true};
     // A drawing whose paths cannot join into few enough outlines is past the limit by
     // their ends alone, before any outline is made of them.
+    std::size_t made = 0;
     {
         CLeastJoinedOutlines least;
         if (!least.AddDrawing(shapes, scale, colour, stop))
@@ -989,10 +724,11 @@ CDesignCount CountJoinedDrawingDesign(const CShapeList& shapes, double scale, do
             return stopped;
         if (*fewest > stopPast.outlines)
             return {*fewest, 0};
+        made = least.Outlines();
     }
     std::vector<COutline> outlines;
     bool cut = false;
-    MakeDxfOutlinesToJoin(shapes, scale, colour, outlines, &cut, stop);
+    MakeDxfOutlinesToJoin(shapes, scale, colour, outlines, &cut, stop, made);
     if (JoinStopped(stop))
         return stopped;
     return CountJoinedOutlines(outlines, maxPitch, minPitch, scale, stopPast, stop);

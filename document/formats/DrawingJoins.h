@@ -22,7 +22,9 @@
 
 // Reverses an outline's sewing direction in place (the outline's own reversal).
 using COutlineReverser = std::function<void(COutline&)>;
-// The reversal the open and the count join with: the outline's own (ReverseDirection).
+// The reversal the open and the count join with: the outline's own (ReverseDirection),
+// which a path of lines and arcs not yet measured, as the joins make them, undergoes in
+// place, left unmeasured.
 void ReverseForJoin(COutline& outline);
 
 // Orders the outlines so that each starts nearest to where the one before ends; the
@@ -31,9 +33,9 @@ void ReverseForJoin(COutline& outline);
 // 65535 view units counts: when nothing is that near, the first outline left comes
 // next. The sewing ends are searched through a k-d tree, so n outlines cost about
 // n log n, in exactly the order the search of all pairs gives.
-// Once *stop is set (from any thread) the ordering ends within a few thousand outlines,
-// or within a part of its sort of their ends, and returns false, the order then meaning
-// nothing.
+// Once *stop is set (from any thread) the ordering ends within a few thousand steps of
+// whichever of its loops runs (JoinStop.h) and returns false, the order then meaning
+// nothing and every outline still held once.
 bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
                             const COutlineReverser& reverse, const std::atomic<bool>* stop = nullptr);
 // Whether a's last end can meet b's first, after reversing b, a or both (in that
@@ -79,8 +81,11 @@ public:
     std::optional<SDrawingGroups> AddDrawing(const CShapeList& shapes, double scale,
                                              const std::function<WORD(COLORREF)>& colour,
                                              const std::atomic<bool>* stop = nullptr);
-    // The fewest outlines; nothing once *stop is set.
+    // The fewest outlines, counted once (the ends are then let go); nothing once *stop
+    // is set.
     std::optional<std::size_t> Count(const std::atomic<bool>* stop = nullptr);
+    // The outlines added: those the array or drawing makes before any join.
+    std::size_t Outlines() const { return m_Paths + m_Apart; }
 
 private:
     void AddPath(WORD colour, CPoint first, CPoint last);

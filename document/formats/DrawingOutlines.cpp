@@ -1,5 +1,7 @@
 #include "document/formats/DrawingOutlines.h"
 
+#include "document/formats/JoinStop.h"
+
 #include "model/PunchPointTransforms.h"
 #include "platform/Processors.h"
 #include "platform/WorkerThread.h"
@@ -260,9 +262,11 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
 
 bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
                            const std::function<WORD(COLORREF)>& colour, std::vector<COutline>& outlines,
-                           bool* cut, const std::atomic<bool>* stop)
+                           bool* cut, const std::atomic<bool>* stop, std::size_t expected)
 {
     bool cutHere = false;
+    outlines.reserve(outlines.size() + expected);
+    CJoinStopAsks asks(stop, "outlines made");
     // Not measured (no bounds, no hit lines): the joins read only the paths' records, and
     // every outline they leave is measured once (ConnectOutlines), so a drawing of millions
     // of lines holds no more than their records until then.
@@ -270,7 +274,7 @@ bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
         shapes, scale,
         [&](CDxfPunchGroup&& group) {
             outlines.push_back(DxfOutlineOf(std::move(group.points), colour(group.colour)));
-            return stop == nullptr || !stop->load(std::memory_order_relaxed);
+            return !asks.Step();
         },
         &cutHere);
     if (cut != nullptr)

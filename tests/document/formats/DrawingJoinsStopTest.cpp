@@ -1,9 +1,10 @@
 // The joins' floor of outlines (CLeastJoinedOutlines) and the stops of a joined count and
-// of a drawing's read and conversion: a count stopped says so, and ends within a small part
-// of its own processor time wherever its stop finds it.
+// of a drawing's read and conversion: every loop of a joined count asks its stop every
+// few steps, and a count stopped at any ask ends there and says so.
 #include "document/formats/DrawingJoins.h"
 #include "document/formats/DrawingOutlines.h"
 #include "document/formats/Dxf.h"
+#include "document/formats/JoinStop.h"
 #include "model/DesignLimits.h"
 #include "model/Outline.h"
 #include "model/PunchPoint.h"
@@ -12,15 +13,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <ctime>
+#include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -86,59 +83,6 @@ std::string ChainDrawing(int chains, int links, unsigned seed)
     return text + "0\nENDSEC\n0\nEOF\n";
 }
 
-double ThreadCpuMilliseconds(pthread_t thread)
-{
-    clockid_t clock{};
-    if (pthread_getcpuclockid(thread, &clock) != 0)
-        return 0.0;
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// Runs work(stop) on a thread of its own and sets the stop once that thread has used
-// `at` of processor time (never, below zero). The processor time the thread used in all
-// and after the stop was set, and whether the stop was set before the work ended.
-struct StoppedRun
-{
-    double total = 0.0;
-    double afterStop = 0.0;
-    bool stopSet = false;
-};
-
-template <class Work> StoppedRun RunStoppedAt(double at, const Work& work)
-{
-    std::atomic<bool> stop{false}, done{false};
-    double ended = 0.0;
-    StoppedRun run;
-    std::thread worker([&] {
-        work(&stop);
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        ended = static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-        done = true;
-    });
-    double setAt = 0.0;
-    // Hang guard only: far above any count here, loaded or in the sanitizer build.
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (!done && std::chrono::steady_clock::now() < guard) {
-        if (at >= 0.0 && !run.stopSet) {
-            if (ThreadCpuMilliseconds(worker.native_handle()) >= at) {
-                stop = true;
-                // Read after the stop is set: what the work used after it, at most.
-                setAt = ThreadCpuMilliseconds(worker.native_handle());
-                run.stopSet = !done;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    stop = true; // the guard: ends the work however far it is
-    worker.join();
-    run.total = ended;
-    run.afterStop = run.stopSet ? ended - setAt : 0.0;
-    return run;
-}
-
 } // namespace
 
 TEST(DrawingJoinsStop, TheFewestOutlinesAreTheGroupsOfPathsLinkedByEnds)
@@ -176,43 +120,127 @@ TEST(DrawingJoinsStop, TheFewestOutlinesAreTheGroupsOfPathsLinkedByEnds)
         EXPECT_EQ(Fewest(c.outlines), c.fewest) << c.what;
 }
 
-TEST(DrawingJoinsStop, AJoinedCountStoppedAnywhereSaysSoAndEndsWithinAFewMilliseconds)
+// Every loop of the joins over the paths or their ends, and of the making of the outlines
+// they join, by the name it asks under (document/formats/JoinStop.h).
+const char* const kJoinLoops[] = {"drawing's ends",
+                                  "ends grouped sorted",
+                                  "groups",
+                                  "ends grouped",
+                                  "outlines made",
+                                  "paths gathered",
+                                  "sewing ends",
+                                  "sewing ends sorted",
+                                  "sewing ends taken",
+                                  "sewing ends' points",
+                                  "sewing points counted",
+                                  "sewing points",
+                                  "sewing tree places",
+                                  "sewing tree nodes",
+                                  "sewing tree built",
+                                  "sewing places",
+                                  "sewing nodes placed",
+                                  "sewing ends placed",
+                                  "outlines placed",
+                                  "outlines ordered",
+                                  "outlines put in order",
+                                  "passes",
+                                  "path ends",
+                                  "path ends sorted",
+                                  "path end links",
+                                  "paths taken",
+                                  "last joins",
+                                  "outlines sewn"};
+
+TEST(DrawingJoinsStop, EveryLoopOfAJoinedCountAsksItsStopAndEndsAtTheAskThatSeesIt)
 {
     CDXF drawing;
-    ASSERT_GE(drawing.ReadBytes(ChainDrawing(300, 200, 5)), 0);
+    ASSERT_GE(drawing.ReadBytes(ChainDrawing(30, 60, 5)), 0);
     double unit = 0.0125;
     CShapeList shapes;
     ASSERT_GE(drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes), 0);
     drawing.Clear();
     const auto colour = [](COLORREF) { return WORD{1}; };
     const CDesignCount room{kMaxDesignOutlines, kMaxDesignNeedlePoints};
-    CDesignCount whole;
-    const StoppedRun full = RunStoppedAt(-1.0, [&](const std::atomic<bool>* stop) {
-        whole = CountJoinedDrawingDesign(shapes, unit * 2.0, 20.0, 0.05, colour, room, stop);
-    });
-    ASSERT_FALSE(whole.stopped);
-    // The 60,000 lines of the 300 chains join into a few hundred outlines, all sewn.
-    EXPECT_GE(whole.outlines, 300u);
-    EXPECT_LT(whole.outlines, 600u);
-    EXPECT_GT(whole.needlePoints, 60'000u);
-    // Stopped at every tenth of its processor time: in the grouping, the sorts of its
-    // ends, the orderings, the passes, the index of ends and the sewing.
-    for (int tenth = 1; tenth <= 9; ++tenth) {
-        CDesignCount count;
-        const StoppedRun run = RunStoppedAt(full.total * tenth / 10.0, [&](const std::atomic<bool>* stop) {
-            count = CountJoinedDrawingDesign(shapes, unit * 2.0, 20.0, 0.05, colour, room, stop);
-        });
-        if (!run.stopSet) {
-            // Ended before the stop was seen: the whole count.
-            EXPECT_FALSE(count.stopped) << tenth;
-            EXPECT_EQ(count.outlines, whole.outlines) << tenth;
-            continue;
-        }
-        EXPECT_TRUE(count.stopped) << "stopped at " << tenth << "/10";
-        // A few thousand steps of any part after the stop: far less than a part (a
-        // part that ignored it would run on for a tenth of the count and more).
-        EXPECT_LT(run.afterStop, 10.0 + full.total / 6.0) << "stopped at " << tenth << "/10";
+    const CDesignCount plain = CountJoinedDrawingDesign(shapes, unit * 2.0, 20.0, 0.05, colour, room);
+    ASSERT_FALSE(plain.stopped);
+    // The 1,800 lines of the 30 chains join into a few dozen outlines, all sewn.
+    EXPECT_GE(plain.outlines, 30u);
+    EXPECT_LT(plain.outlines, 60u);
+    EXPECT_GT(plain.needlePoints, 1'800u);
+    // Asking at every step of every loop (a stride of one step), with a stop that never
+    // comes: the count is the same, and every loop asked, each at least once a step.
+    std::atomic<bool> stop{false};
+    std::map<std::string, CJoinStopAt::SLoop> loops;
+    std::size_t asks = 0;
+    {
+        const CJoinStopAt counting(&stop, 0, 1);
+        const CDesignCount heeding =
+            CountJoinedDrawingDesign(shapes, unit * 2.0, 20.0, 0.05, colour, room, &stop);
+        EXPECT_FALSE(heeding.stopped);
+        EXPECT_EQ(heeding.outlines, plain.outlines);
+        EXPECT_EQ(heeding.needlePoints, plain.needlePoints);
+        loops = counting.Loops();
+        asks = counting.Asks();
     }
+    for (const char* loop : kJoinLoops)
+        EXPECT_GE(loops[loop].asks, 1u) << loop << " never asked its stop";
+    // The outlines made one a line, each step of these loops a line or an end of one.
+    for (const char* loop : {"drawing's ends", "groups", "outlines made", "paths gathered"})
+        EXPECT_GE(loops[loop].asks, 1'800u) << loop;
+    // At its default stride, fewer asks: a few thousand steps between two.
+    {
+        const CJoinStopAt counting(&stop, 0, kJoinStopStride);
+        EXPECT_EQ(CountJoinedDrawingDesign(shapes, unit * 2.0, 20.0, 0.05, colour, room, &stop).outlines,
+                  plain.outlines);
+        EXPECT_LT(counting.Asks(), asks / 100);
+    }
+    // The stop set at a loop's first ask, and at its middle one: the count ends at that
+    // very ask, asking no more, and says it stopped.
+    for (const char* loop : kJoinLoops) {
+        const CJoinStopAt::SLoop& asked = loops[loop];
+        if (asked.asks == 0)
+            continue;
+        for (const std::size_t at : {asked.first, asked.first + (asked.last - asked.first) / 2}) {
+            stop = false;
+            const CJoinStopAt stopping(&stop, at, 1);
+            const CDesignCount count =
+                CountJoinedDrawingDesign(shapes, unit * 2.0, 20.0, 0.05, colour, room, &stop);
+            EXPECT_TRUE(count.stopped) << loop << ", ask " << at;
+            EXPECT_EQ(stopping.Asks(), at) << loop << ", ask " << at;
+        }
+    }
+}
+
+TEST(DrawingJoinsStop, AJoinedCountOfOutlinesAsksItsStopOverTheirEnds)
+{
+    CDXF drawing;
+    ASSERT_GE(drawing.ReadBytes(ChainDrawing(20, 50, 11)), 0);
+    double unit = 0.0125;
+    CShapeList shapes;
+    ASSERT_GE(drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes), 0);
+    std::vector<COutline> outlines;
+    bool cut = false;
+    MakeDxfOutlinesToJoin(
+        shapes, unit * 2.0, [](COLORREF) { return WORD{1}; }, outlines, &cut);
+    ASSERT_EQ(outlines.size(), 1'000u);
+    const CDesignCount plain = CountJoinedDesign(outlines, 20.0, 0.05, unit * 2.0);
+    std::atomic<bool> stop{false};
+    std::size_t first = 0;
+    {
+        const CJoinStopAt counting(&stop, 0, 1);
+        const CDesignCount heeding = CountJoinedDesign(outlines, 20.0, 0.05, unit * 2.0,
+                                                       {kMaxDesignOutlines, kMaxDesignNeedlePoints}, &stop);
+        EXPECT_EQ(heeding.outlines, plain.outlines);
+        EXPECT_EQ(heeding.needlePoints, plain.needlePoints);
+        auto loops = counting.Loops();
+        EXPECT_GE(loops["outlines' ends"].asks, 1'000u);
+        first = loops["outlines' ends"].first;
+    }
+    const CJoinStopAt stopping(&stop, first, 1);
+    EXPECT_TRUE(CountJoinedDesign(outlines, 20.0, 0.05, unit * 2.0,
+                                  {kMaxDesignOutlines, kMaxDesignNeedlePoints}, &stop)
+                    .stopped);
+    EXPECT_EQ(stopping.Asks(), first);
 }
 
 TEST(DrawingJoinsStop, ADrawingsReadAndConversionEndAtTheirStop)
