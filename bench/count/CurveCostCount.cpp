@@ -5,8 +5,10 @@
 // and fitted as an open converts it, each outline then made with its stitches as the
 // open makes it. Each kind is held within a quarter of its figure and each curve against
 // the circles within a quarter of its ratio: a curve whose needle points cost half as
-// much again fails both.
+// much again fails both. Each checks the outlines the counted open made: the needle points
+// the drawing is made to give, each outline its share.
 #include "count/Count.h"
+#include "count/StitchesMade.h"
 #include "document/formats/DrawingOutlines.h"
 #include "dxfopen/CurveDrawings.h"
 #include "platform/FileAccess.h"
@@ -71,20 +73,47 @@ bool CountCase(const Case& c)
         return false;
     }
     std::size_t points = 0;
+    // The outlines the open made, kept for the check after the count (room for them made
+    // before it).
+    std::vector<COutline> made;
+    made.reserve(groups.size());
     const auto open = [&] {
         points = 0;
         bool ok = true;
         for (const CPunchPointArray& group : groups) {
             short status = 0;
-            const COutline outline = MakeDxfOutline(group, 1, 0.0, 0.0, scale, &status);
+            made.push_back(MakeDxfOutline(group, 1, 0.0, 0.0, scale, &status));
             ok = ok && status >= 0;
-            points += outline.m_NeedlePoints.size();
+            points += made.back().m_NeedlePoints.size();
         }
         return ok;
     };
+    // The drawing is made to give about kNeedlePoints needle points, shared alike by its
+    // shapes: each outline must have half its share at least, along a path.
+    const auto followed = [&] {
+        if (made.size() != groups.size() || points < 0.8 * kNeedlePoints || points > 1.25 * kNeedlePoints) {
+            std::printf(
+                "%s: %zu needle points made of %zu outlines, for about %.0f: the stitches were not made\n",
+                c.label, points, made.size(), kNeedlePoints);
+            return false;
+        }
+        const double share = kNeedlePoints / static_cast<double>(made.size());
+        for (const COutline& outline : made) {
+            const CNeedlePointArray& needles = outline.m_NeedlePoints;
+            if (needles.size() < 0.5 * share || countstitches::PathLength(needles) <= 0.0) {
+                std::printf(
+                    "%s: an outline of %zu needle points, for about %.0f: its stitches were not made\n",
+                    c.label, needles.size(), share);
+                return false;
+            }
+        }
+        return true;
+    };
     // Once uncounted first, as every open but the program's first meets it.
-    return open() && count::Section(
-                         c.label, "needle point", c.figure, [&] { return points; }, open);
+    const bool warmed = open();
+    made.clear();
+    return warmed && count::Section(
+                         c.label, "needle point", c.figure, [&] { return points; }, open, followed);
 }
 
 } // namespace

@@ -4,13 +4,16 @@
 // a full repaint of the editor view showing them (view/ViewRepaintScene.h), the
 // program-list pictures of stitch streams, the zigzag dialogs' preview replaying its
 // drawing file, and the Sequence window opened on a design of outlines (a thumbnail an
-// outline). Each checks its pictures: the stitches' and the replay's pixels drawn over
-// what was there before, the previews' stitches and the window's rows all there.
+// outline). Each checks the pictures its counted call drew: the stitches' and the
+// replay's pixels drawn over what was there before, the view's design apart from its
+// background and grid, each preview's stitches where a bare painter draws them, each
+// row's thumbnail showing its outline.
 #include "DrawScene.h"
 #include "count/Count.h"
 #include "document/QV518KDoc.h"
 #include "frame/SequenceDlg.h"
 #include "machineio/formats/IptEptCommonFun.h"
+#include "machineio/formats/StitchPreview.h"
 #include "platform/DC.h"
 #include "platform/FileAccess.h"
 #include "platform/Folders.h"
@@ -26,6 +29,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -79,25 +84,101 @@ bool Inked(const QImage& image, std::size_t least, bool cleared)
     return ink >= least && !(cleared && colours.count(kUntouched) != 0);
 }
 
+// Pixels where two images of one size differ.
+std::size_t Differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return static_cast<std::size_t>(std::max(a.width() * a.height(), b.width() * b.height()));
+    std::size_t n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+// The view's full repaint; its design must show apart from the background and grid: the
+// window as drawn with no outline is the yardstick, which the design's stitches must
+// change in hundreds of thousands of pixels.
+bool CountViewRepaint()
+{
+    ViewRepaintScene scene;
+    COutlineArray design;
+    design.swap(scene.doc.m_Outlines);
+    scene.RepaintView();
+    const QImage bare = scene.windowPixels.copy();
+    design.swap(scene.doc.m_Outlines);
+    return CountDrawing(
+        "view-repaint", "stitch", 1'030, kSceneStitches, [&] { scene.RepaintView(); },
+        [&] { scene.windowPixels.fill(kUntouched); },
+        [&] {
+            const std::size_t shown = Differing(scene.windowPixels, bare);
+            if (shown < 100'000)
+                std::printf("view-repaint: the design changed %zu pixels of the window without it\n", shown);
+            return Inked(scene.windowPixels, 10000, true) && shown >= 100'000;
+        });
+}
+
+// The program-list pictures: each must show its stream's stitches where a bare painter
+// draws them (solid lines one pixel wide from the stream's moves placed as the pictures
+// place them), three in four of their pixels at least in the pictures' line colour (the
+// two round a segment's ends apart by a pixel here and there).
 bool CountPreviews()
 {
     QRandomGenerator random(2000);
     std::vector<std::vector<std::uint8_t>> streams;
+    std::vector<QImage> bare;
     for (int i = 0; i < kPictures; ++i) {
         std::vector<previewbench::Segment> segments;
         streams.push_back(previewbench::MakeStream(random, segments));
+        QImage image(kStitchPreviewSize, kStitchPreviewSize, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(0, 0, 0), 0));
+        for (const previewbench::Segment& segment : segments)
+            if (segment.stitch)
+                painter.drawLine(segment.from, segment.to);
+        painter.end();
+        bare.push_back(std::move(image));
     }
     CIptEptCommonFun common;
+    CPreviewImageList list;
     int stitches = 0;
+    const auto shown = [&] {
+        if (stitches != kPictures * previewbench::kStreamStitches || list.GetImageCount() != kPictures)
+            return false;
+        for (int i = 0; i < kPictures; ++i) {
+            const QImage picture = list.GetImage(i).convertToFormat(QImage::Format_RGB32);
+            const QImage& lines = bare[static_cast<std::size_t>(i)];
+            if (picture.size() != lines.size())
+                return false;
+            std::size_t drawn = 0, found = 0;
+            for (int y = 0; y < lines.height(); ++y)
+                for (int x = 0; x < lines.width(); ++x) {
+                    if (lines.pixel(x, y) == qRgb(255, 255, 255))
+                        continue;
+                    ++drawn;
+                    if (picture.pixel(x, y) == qRgb(0, 0, 255))
+                        ++found;
+                }
+            if (drawn == 0 || found * 4 < drawn * 3) {
+                std::printf("stitch-previews: picture %d shows %zu of its stitches' %zu pixels\n", i, found,
+                            drawn);
+                return false;
+            }
+        }
+        return true;
+    };
     return CountDrawing(
         "stitch-previews", "stitch", 1'610, kPictures * previewbench::kStreamStitches,
         [&] {
-            CPreviewImageList list;
-            stitches = 0;
             for (const auto& stream : streams)
                 common.DrawStitchPreview(stream, list, &stitches);
         },
-        [&] { stitches = 0; }, [&] { return stitches == kPictures * previewbench::kStreamStitches; });
+        [&] {
+            list = CPreviewImageList();
+            stitches = 0;
+        },
+        shown);
 }
 
 bool CountReplay(const QString& folder)
@@ -126,7 +207,8 @@ bool CountReplay(const QString& folder)
 }
 
 // The Sequence window opened on outlines of 40 stitches scattered over the design: its
-// thumbnails drawn, its list filled, shown and painted.
+// thumbnails drawn, its list filled, shown and painted. Each row's thumbnail must show its
+// outline inside the picture's frame.
 bool CountSequenceWindow()
 {
     CQV518KDoc doc;
@@ -139,17 +221,38 @@ bool CountSequenceWindow()
     view.resize(800, 600);
     view.show();
     view.OnInitialUpdate();
-    int listed = 0;
+    std::optional<CSequenceDlg> window;
+    const auto thumbnails = [&] {
+        const QListWidget& list = *window->OrderList();
+        if (list.count() != kSequenceOutlines)
+            return false;
+        for (int row = 0; row < list.count(); ++row) {
+            const QImage picture = list.item(row)->icon().pixmap(list.iconSize()).toImage();
+            // Inside the frame: the outline and its stitches, some dozens of pixels.
+            std::size_t ink = 0;
+            for (int y = 1; y + 1 < picture.height(); ++y)
+                for (int x = 1; x + 1 < picture.width(); ++x) {
+                    const QRgb pixel = picture.pixel(x, y);
+                    if (qAlpha(pixel) != 0 && (pixel & 0xFFFFFF) != 0xFFFFFF)
+                        ++ink;
+                }
+            if (ink < 20) {
+                std::printf("sequence-window: the thumbnail of row %d shows %zu pixels of its outline\n", row,
+                            ink);
+                return false;
+            }
+        }
+        return true;
+    };
     return CountDrawing(
         "sequence-window", "outline", 116'000, kSequenceOutlines,
         [&] {
-            CSequenceDlg window(&view, false);
-            window.resize(180, 695);
-            window.show();
-            window.OrderList()->viewport()->repaint();
-            listed = window.OrderList()->count();
+            window.emplace(&view, false);
+            window->resize(180, 695);
+            window->show();
+            window->OrderList()->viewport()->repaint();
         },
-        [&] { listed = 0; }, [&] { return listed == kSequenceOutlines; });
+        [&] { window.reset(); }, thumbnails);
 }
 
 } // namespace
@@ -166,15 +269,7 @@ int main(int argc, char** argv)
     bool ok = CountDrawing(
         "draw-stitches", "stitch", 770, kSceneStitches, [&] { DrawSceneThroughCDC(image); },
         [&] { image.fill(kUntouched); }, [&] { return Inked(image, 10000, true); });
-    {
-        // The window's every pixel painted, the stitches among them.
-        ViewRepaintScene scene;
-        ok = CountDrawing(
-                 "view-repaint", "stitch", 1'030, kSceneStitches, [&] { scene.RepaintView(); },
-                 [&] { scene.windowPixels.fill(kUntouched); },
-                 [&] { return Inked(scene.windowPixels, 10000, true); }) &&
-             ok;
-    }
+    ok = CountViewRepaint() && ok;
     ok = CountPreviews() && ok;
     ok = CountReplay(dir.path()) && ok;
     ok = CountSequenceWindow() && ok;

@@ -8,13 +8,19 @@
 // copied, every needle point unpacked), which is a small part of the commands. And a move
 // each of the mouse over that design and over an empty one, with the Select tool and
 // with the polygon tool's rubber band: neither may cost more where the design is large.
+// Each counted command starts from a painted view, as the user's does (the editor's
+// event loop paints after every command): a command counted over a picture an earlier
+// one left stale would count that repaint too, which would hide the command's own cost.
 // Each section checks what its work did (the points moved by the vector, the rectangle
-// made, gone and back, the rulers told of every move), so work that does nothing fails.
+// made, gone and back as the design held it, the rulers and the status bar told of every
+// move, the rubber band drawn where the last move left it), so work that does nothing
+// fails.
 #include "count/Count.h"
 #include "model/PlaneGeometry.h"
 #include "platform/DC.h"
 #include "platform/FileAccess.h"
 #include "view/RulerUpdate.h"
+#include "view/StatusTexts.h"
 #include "view/ToolState.h"
 #include "view/ViewRepaintScene.h"
 
@@ -28,6 +34,34 @@
 namespace {
 
 constexpr int kMoves = 20;
+
+// What the editor's event loop does after a command, outside the count: the view
+// painted, so the next counted command finds its picture up to date.
+void Paint(CQV518KView& view)
+{
+    QApplication::processEvents();
+    view.viewport()->repaint();
+}
+
+// The rectangle tool chosen, drawing a closed outline.
+void ChooseRectangle(CQV518KView& view)
+{
+    view.m_ToolState.m_ToolMode = CToolState::kModeDrawing;
+    view.m_ToolState.m_InputKind = CToolState::kInputShape;
+    view.m_ToolState.m_ShapeKind = CToolState::kShapeRectangle;
+    view.m_OpenOutline = false;
+}
+
+// A rectangle as the rubber band hands it over, committed: true when the design then
+// holds one outline more than `outlines`, made with its needle points.
+bool CommitRectangle(CQV518KView& view, const CQV518KDoc& doc, std::size_t outlines)
+{
+    CPunchPointArray rectangle{CPunchPoint(-2000, -2000, PP_START), CPunchPoint(2000, -2000, PP_LINE),
+                               CPunchPoint(2000, 1000, PP_LINE), CPunchPoint(-2000, 1000, PP_LINE),
+                               CPunchPoint(0, 0, PP_CLOSING_LINE)};
+    view.CommitShapePoints(rectangle);
+    return doc.m_Outlines.size() == outlines + 1 && !doc.m_Outlines.back()->m_NeedlePoints.empty();
+}
 
 // Every outline moved by one view unit; uncounted, moved back and forth once before
 // and back after, so every move is made on the same design.
@@ -53,6 +87,7 @@ bool CountMoveSelection(ViewRepaintScene& scene)
     };
     if (!move(1) || !move(-1))
         return false;
+    Paint(view);
     const std::vector<CPoint> before = ends();
     const auto moved = [&] {
         const std::vector<CPoint> after = ends();
@@ -105,7 +140,10 @@ bool CountCodeSearch(ViewRepaintScene& scene)
         editor.Search();
         return !editor.m_SearchResults.empty();
     };
-    return search() && count::Section("code-search", "needle point", 21.3, points, search);
+    if (!search())
+        return false;
+    Paint(view);
+    return count::Section("code-search", "needle point", 21.3, points, search);
 }
 
 // The cursor near the window's corner, off the design and so near no selected point.
@@ -145,7 +183,9 @@ bool CountHover(ViewRepaintScene& scene)
             std::printf("hover: a move onto a selected point did not find it\n");
         return over;
     };
-    const bool counted = move() && count::Section("hover", "selected point", 200, selected, move, found);
+    const bool warmed = move();
+    Paint(view);
+    const bool counted = warmed && count::Section("hover", "selected point", 200, selected, move, found);
     for (std::size_t i = 0; i < outline.m_NeedlePoints.size(); i += 10)
         outline.m_NeedlePoints[i].m_Selected = 0;
     view.m_Selecter.m_aSelection.clear();
@@ -159,19 +199,10 @@ bool CountCommitRectangle(ViewRepaintScene& scene)
 {
     CQV518KView& view = *scene.view;
     CQV518KDoc& doc = scene.doc;
-    view.m_ToolState.m_ToolMode = CToolState::kModeDrawing;
-    view.m_ToolState.m_InputKind = CToolState::kInputShape;
-    view.m_ToolState.m_ShapeKind = CToolState::kShapeRectangle;
-    view.m_OpenOutline = false;
+    ChooseRectangle(view);
     const std::size_t outlines = doc.m_Outlines.size();
     const std::size_t points = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
-    const auto commit = [&] {
-        CPunchPointArray rectangle{CPunchPoint(-2000, -2000, PP_START), CPunchPoint(2000, -2000, PP_LINE),
-                                   CPunchPoint(2000, 1000, PP_LINE), CPunchPoint(-2000, 1000, PP_LINE),
-                                   CPunchPoint(0, 0, PP_CLOSING_LINE)};
-        view.CommitShapePoints(rectangle);
-        return doc.m_Outlines.size() == outlines + 1 && !doc.m_Outlines.back()->m_NeedlePoints.empty();
-    };
+    const auto commit = [&] { return CommitRectangle(view, doc, outlines); };
     const auto undo = [&] {
         doc.m_Outlines.pop_back();
         doc.m_UndoStocks.pop_back();
@@ -180,9 +211,12 @@ bool CountCommitRectangle(ViewRepaintScene& scene)
     if (!commit())
         return false;
     undo();
+    view.Invalidate();
+    Paint(view);
     const bool counted = count::Section("commit-rectangle", "needle point", 66.1, points, commit);
     if (counted)
         undo();
+    view.Invalidate();
     view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
     return counted;
 }
@@ -196,21 +230,11 @@ bool CountUndoRedo(ViewRepaintScene& scene)
 {
     CQV518KView& view = *scene.view;
     CQV518KDoc& doc = scene.doc;
-    view.m_ToolState.m_ToolMode = CToolState::kModeDrawing;
-    view.m_ToolState.m_InputKind = CToolState::kInputShape;
-    view.m_ToolState.m_ShapeKind = CToolState::kShapeRectangle;
-    view.m_OpenOutline = false;
+    ChooseRectangle(view);
     const std::size_t outlines = doc.m_Outlines.size();
     const CDesignCount before = CQV518KDoc::CountOutlines(doc.m_Outlines);
-    const auto commit = [&] {
-        CPunchPointArray rectangle{CPunchPoint(-2000, -2000, PP_START), CPunchPoint(2000, -2000, PP_LINE),
-                                   CPunchPoint(2000, 1000, PP_LINE), CPunchPoint(-2000, 1000, PP_LINE),
-                                   CPunchPoint(0, 0, PP_CLOSING_LINE)};
-        view.CommitShapePoints(rectangle);
-        return doc.m_Outlines.size() == outlines + 1;
-    };
     view.m_Selecter.m_aSelection.clear();
-    if (!commit())
+    if (!CommitRectangle(view, doc, outlines))
         return false;
     view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
     const CDesignCount after = CQV518KDoc::CountOutlines(doc.m_Outlines);
@@ -229,15 +253,18 @@ bool CountUndoRedo(ViewRepaintScene& scene)
     view.OnEditRedo();
     if (!holds(after, index, "redo"))
         return false;
+    // Each command from the picture the one before it left painted.
+    Paint(view);
     const bool undone = count::Section(
-        "undo", "needle point", 4'390, before.needlePoints,
+        "undo", "needle point", 52.4, before.needlePoints,
         [&] {
             view.OnEditUndo();
             return true;
         },
         [&] { return holds(before, index - 1, "undo"); });
+    Paint(view);
     const bool redone = undone && count::Section(
-                                      "redo", "needle point", 1'190, after.needlePoints,
+                                      "redo", "needle point", 56.2, after.needlePoints,
                                       [&] {
                                           view.OnEditRedo();
                                           return true;
@@ -246,6 +273,7 @@ bool CountUndoRedo(ViewRepaintScene& scene)
     // The design as it was, and the rectangle's step gone from the history.
     view.OnEditUndo();
     doc.m_UndoStocks.resize(static_cast<std::size_t>(doc.m_UndoIndex));
+    Paint(view);
     return undone && redone && doc.m_Outlines.size() == outlines;
 }
 
@@ -253,53 +281,53 @@ bool CountUndoRedo(ViewRepaintScene& scene)
 // shows: every outline copied from the snapshot and its needle points unpacked, a needle
 // point restored each. Under the view's commands it is a small part of their cost, so a
 // slower restore would pass their figures; here it is all of it. The scene's outline of
-// 100,000 needle points and a rectangle's outline after it, each state a snapshot.
-bool CountRestore(const ViewRepaintScene& scene)
+// 100,000 needle points and a rectangle's outline after it, each state a snapshot; each
+// restore is held against outlines of the check's own, made afresh, not against the
+// scene's document, which the sections before may have changed.
+bool CountRestore()
 {
     CQV518KDoc doc;
     doc.OnNewDocument();
-    const COutline& design = *scene.doc.m_Outlines.front();
-    doc.AddOutline(design, false);
-    doc.PushUndoStock();
-    const CDesignCount before = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    const COutline design = SceneOutline();
     COutline small = design;
     small.m_NeedlePoints.resize(100);
-    doc.AddOutline(std::move(small), false);
+    doc.AddOutline(design, false);
     doc.PushUndoStock();
-    const CDesignCount after = CQV518KDoc::CountOutlines(doc.m_Outlines);
+    doc.AddOutline(small, false);
+    doc.PushUndoStock();
     const int index = doc.m_UndoIndex;
-    // The design as the snapshot holds it: the outlines, and the large one's needle
-    // points as the scene's.
-    const auto holds = [&](const CDesignCount& count, const char* label) {
-        const COutline& restored = *doc.m_Outlines.front();
-        const bool same =
-            doc.m_Outlines.size() == count.outlines &&
-            CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints == count.needlePoints &&
-            restored.m_NeedlePoints.size() == design.m_NeedlePoints.size() &&
-            std::equal(restored.m_NeedlePoints.begin(), restored.m_NeedlePoints.end(),
-                       design.m_NeedlePoints.begin(), [](const CNeedlePoint& a, const CNeedlePoint& b) {
-                           return a.x == b.x && a.y == b.y && a.m_StitchOrFeed == b.m_StitchOrFeed;
-                       });
+    // The design restored holds exactly `outlines`, needle point by needle point.
+    const auto holds = [&](const std::vector<const COutline*>& outlines, const char* label) {
+        bool same = doc.m_Outlines.size() == outlines.size();
+        for (std::size_t i = 0; same && i < outlines.size(); ++i) {
+            const CNeedlePointArray& restored = doc.m_Outlines[i]->m_NeedlePoints;
+            const CNeedlePointArray& expected = outlines[i]->m_NeedlePoints;
+            same = !expected.empty() && restored == expected;
+        }
         if (!same)
             std::printf("%s: the design is not the one restored\n", label);
         return same;
     };
+    const std::size_t pointsBefore = design.m_NeedlePoints.size();
+    const std::size_t pointsAfter = pointsBefore + small.m_NeedlePoints.size();
     doc.RestoreUndoStock(index - 1);
     doc.RestoreUndoStock(index);
     return count::Section(
-               "undo-restore", "needle point", 34.0, before.needlePoints,
+               "undo-restore", "needle point", 34.0, pointsBefore,
                [&] {
                    doc.RestoreUndoStock(index - 1);
                    return true;
                },
-               [&] { return holds(before, "undo-restore"); }) &&
+               [&] { return holds({&design}, "undo-restore"); }) &&
            count::Section(
-               "redo-restore", "needle point", 34.0, after.needlePoints,
+               "redo-restore", "needle point", 34.0, pointsAfter,
                [&] {
                    doc.RestoreUndoStock(index);
                    return true;
                },
-               [&] { return holds(after, "redo-restore"); });
+               [&] {
+                   return holds({&design, &small}, "redo-restore");
+               });
 }
 
 // A view of 1920 x 1080 of an empty design, for the moves that must not see the design.
@@ -323,11 +351,20 @@ bool CountMouseMoves(const char* label, double figure, CQV518KView& view)
 {
     view.FitToWindow();
     view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
-    view.viewport()->grab();
-    QApplication::processEvents();
-    // The rulers follow every move: their cursor marks are the moves' effect.
+    const CPoint places[2] = {CPoint(3, 3), CPoint(5, 4)};
+    // The status bar's texts at each place, as the view writes them: the cursor's
+    // position differs between them, so the last texts written tell the last move's.
+    const SStatusTexts expected[2] = {view.BuildStatusTexts(view.ToViewUnits(places[0])),
+                                      view.BuildStatusTexts(view.ToViewUnits(places[1]))};
+    if (expected[0] == expected[1]) {
+        std::printf("%s: the two places give the same status texts\n", label);
+        return false;
+    }
+    // The rulers' cursor marks and the status bar's texts are the moves' effect.
     int marks = 0;
+    int statuses = 0;
     CPoint last;
+    SStatusTexts lastTexts;
     const QMetaObject::Connection rulers =
         QObject::connect(&view, &CQV518KView::RulersUpdated, [&](const SRulerUpdate& update) {
             if (update.what == SRulerUpdate::kCursorMark) {
@@ -335,20 +372,33 @@ bool CountMouseMoves(const char* label, double figure, CQV518KView& view)
                 last = CPoint(update.x, update.y);
             }
         });
+    const QMetaObject::Connection status =
+        QObject::connect(&view, &CQV518KView::StatusTextsChanged, [&](const SStatusTexts& texts) {
+            ++statuses;
+            lastTexts = texts;
+        });
     const auto moves = [&] {
-        marks = 0;
         for (int i = 0; i < kMoves; ++i)
-            view.OnMouseMove(0, i % 2 == 0 ? CPoint(3, 3) : CPoint(5, 4));
+            view.OnMouseMove(0, places[i % 2]);
         return true;
     };
     const auto followed = [&] {
-        const bool all = marks == kMoves && last == CPoint(5, 4);
-        if (!all)
+        const bool rulersFollowed = marks == kMoves && last == places[1];
+        const bool statusFollowed = statuses == kMoves && lastTexts == expected[1];
+        if (!rulersFollowed)
             std::printf("%s: the rulers did not follow every move\n", label);
-        return all;
+        if (!statusFollowed)
+            std::printf("%s: the status bar did not follow every move (%d of %d written)\n", label, statuses,
+                        kMoves);
+        return rulersFollowed && statusFollowed;
     };
-    const bool counted = moves() && count::Section(label, "move", figure, kMoves, moves, followed);
+    const bool warmed = moves();
+    Paint(view);
+    marks = statuses = 0;
+    lastTexts = SStatusTexts();
+    const bool counted = warmed && count::Section(label, "move", figure, kMoves, moves, followed);
     QObject::disconnect(rulers);
+    QObject::disconnect(status);
     return counted;
 }
 
@@ -356,11 +406,14 @@ bool CountMouseMoves(const char* label, double figure, CQV518KView& view)
 // the mouse, each the old rubber edges removed and the new ones drawn on the back buffer,
 // and the touched rectangle painted to the window (the update it asks for sent at once,
 // not through the event loop, whose timers would fall due by the clock). Our own code
-// only: Qt's copy of the rectangle to the window makes four fifths of the move.
+// only: Qt's copy of the rectangle to the window makes four fifths of the move. The
+// counted moves start from the rubber band drawn to a third place and end where an
+// uncounted series of the same moves ended: the window must then show exactly what it
+// showed after that series, and differ from what it showed before the counted moves
+// along the rubber edges, so rubber drawn by earlier moves, or none, fails.
 bool CountRubberMoves(const char* label, double figure, CQV518KView& view)
 {
-    view.viewport()->grab();
-    QApplication::processEvents();
+    Paint(view);
     {
         CDC& dc = view.BeginFeedback();
         CPoint p[3] = {{200, 150}, {1700, 200}, {1600, 900}};
@@ -371,23 +424,42 @@ bool CountRubberMoves(const char* label, double figure, CQV518KView& view)
         view.EndFeedback();
     }
     QApplication::processEvents();
-    CPoint mouse[2] = {{300, 950}, {900, 1000}};
+    CPoint mouse[3] = {{300, 950}, {900, 1000}, {1100, 600}};
     {
         CDC& dc = view.BeginFeedback();
-        dc.DPtoLP(mouse, 2);
+        dc.DPtoLP(mouse, 3);
         view.EndFeedback();
     }
-    const auto moves = [&] {
-        for (int i = 0; i < kMoves; ++i) {
-            CDC& dc = view.BeginFeedback();
-            view.m_Rubberband.DrawRubberLine(&dc, CQV518KView::kRubberbandColor, mouse[i % 2].x,
-                                             mouse[i % 2].y, false, false);
-            view.EndFeedback();
-            QCoreApplication::sendPostedEvents();
-        }
-        return view.m_Rubberband.IsRubberDrawn();
+    const auto moveTo = [&](const CPoint& to) {
+        CDC& dc = view.BeginFeedback();
+        view.m_Rubberband.DrawRubberLine(&dc, CQV518KView::kRubberbandColor, to.x, to.y, false, false);
+        view.EndFeedback();
+        QCoreApplication::sendPostedEvents();
     };
-    return moves() && count::Section(label, "move", figure, kMoves, moves, count::Scope::kOwn);
+    const auto moves = [&] {
+        for (int i = 0; i < kMoves; ++i)
+            moveTo(mouse[i % 2]);
+        return true;
+    };
+    const auto window = [&] { return view.viewport()->grab().toImage(); };
+    moves();
+    const QImage ended = window();
+    moveTo(mouse[2]);
+    const QImage elsewhere = window();
+    const auto drawn = [&] {
+        const QImage shown = window();
+        std::size_t changed = 0;
+        for (int y = 0; y < shown.height() && y < elsewhere.height(); ++y)
+            for (int x = 0; x < shown.width() && x < elsewhere.width(); ++x)
+                changed += shown.pixel(x, y) != elsewhere.pixel(x, y) ? 1 : 0;
+        // The rubber edges cross the window: hundreds of pixels each.
+        const bool moved = shown == ended && changed >= 500;
+        if (!moved)
+            std::printf("%s: the moves did not draw the rubber band where they ended (%zu pixels changed)\n",
+                        label, changed);
+        return moved;
+    };
+    return count::Section(label, "move", figure, kMoves, moves, drawn, count::Scope::kOwn);
 }
 
 } // namespace
@@ -404,7 +476,7 @@ int main(int argc, char** argv)
         ok = CountHover(scene) && ok;
         ok = CountCommitRectangle(scene) && ok;
         ok = CountUndoRedo(scene) && ok;
-        ok = CountRestore(scene) && ok;
+        ok = CountRestore() && ok;
         ok = CountMouseMoves("mouse-move", 22'900, *scene.view) && ok;
     }
     {

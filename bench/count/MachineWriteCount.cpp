@@ -2,9 +2,11 @@
 // the intermediate stream of a program of 50,000 stitches (its header and every record,
 // a stitch record each), a UTP program file of 20,000 stitches (the file made and written,
 // a stitch each) and the S-record text of a 256 KB ROM image (a byte of the image each).
-// Each reads back what it wrote: the stream's records, the program's stitches and the
-// image must be those handed in.
+// Each reads back what it wrote: the stream's and the program's records, every move and
+// every function code (deceleration, presser height, trim, tack where the format has it,
+// end) in its place, and the image's bytes must be those handed in.
 #include "count/Count.h"
+#include "count/StitchRecords.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/SRecord.h"
 #include "machineio/formats/UtpFile.h"
@@ -28,57 +30,58 @@ namespace {
 constexpr int kStreamStitches = 50000;
 constexpr int kUtpStitches = 20000;
 
-stStitchData Record(int code, int dx, int dy)
-{
-    stStitchData r;
-    r.code = static_cast<std::int16_t>(code);
-    r.dx = dx;
-    r.dy = dy;
-    return r;
-}
+using countrecords::Record;
+using countrecords::ZigzagStitch;
 
-// A feed, a zigzag of `stitches` stitches with a speed code every 100 and a trim every
-// 1,000 (each followed by a feed), then the end.
-CStitchDataArray Program(int stitches)
+// A program as the format's reader gives it back record for record: a feed, a zigzag of
+// `stitches` stitches with a deceleration level every 100 (303 and 305 in turn, each a
+// change), every 1,000 a trim and a presser height (802 and 804 in turn) before a feed;
+// with `tacks` the 99 stitches before each trim tacked (1200 on, and off again before the
+// trim, where the stream's reader puts it); with `closingTrim` a trim after the last
+// stitch, which a UTP file always has; then the end.
+CStitchDataArray Program(int stitches, bool tacks, bool closingTrim)
 {
-    CStitchDataArray records{Record(16, 50, 0)};
+    CStitchDataArray records{Record(kStitchCodeFeed, 50, 0)};
     for (int i = 0; i < stitches; ++i) {
         if (i % 100 == 50)
-            records.push_back(Record(i % 200 == 50 ? 103 : 105, 0, 0));
+            records.push_back(Record(i % 200 == 50 ? 303 : 305));
+        if (tacks && i % 1000 == 900)
+            records.push_back(Record(1200));
         if (i % 1000 == 999) {
-            records.push_back(Record(1700, 0, 0));
-            records.push_back(Record(16, 20, 0));
+            if (tacks)
+                records.push_back(Record(1200));
+            records.push_back(Record(1700));
+            records.push_back(Record(i % 2000 == 999 ? 802 : 804));
+            records.push_back(Record(kStitchCodeFeed, 20, 0));
         }
-        records.push_back(Record(32, (i % 40 < 20) ? 3 : -3, (i % 2 == 0) ? 15 : -14));
+        records.push_back(ZigzagStitch(i));
     }
-    records.push_back(Record(4, 0, 0));
+    if (closingTrim)
+        records.push_back(Record(1700));
+    records.push_back(Record(kStitchCodeEnd));
     return records;
 }
 
-// The moves (stitches and feeds) of records, in order.
-std::vector<stStitchData> Moves(const CStitchDataArray& records)
+// The records read back against those written: the first that differs is told.
+bool SameRecords(const char* label, const CStitchDataArray& read, const CStitchDataArray& written)
 {
-    std::vector<stStitchData> moves;
-    for (const stStitchData& r : records)
-        if (r.code == 16 || r.code == 32)
-            moves.push_back(r);
-    return moves;
-}
-
-bool SameMoves(const CStitchDataArray& a, const CStitchDataArray& b)
-{
-    const std::vector<stStitchData> x = Moves(a);
-    const std::vector<stStitchData> y = Moves(b);
-    return x.size() == y.size() &&
-           std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
-               return p.code == q.code && p.dx == q.dx && p.dy == q.dy;
-           });
+    const auto [r, w] = std::mismatch(read.begin(), read.end(), written.begin(), written.end());
+    if (r == read.end() && w == written.end())
+        return true;
+    const auto at = static_cast<long>(r - read.begin());
+    if (r == read.end() || w == written.end())
+        std::printf("%s: %zu records read back for %zu written, the same up to record %ld\n", label,
+                    read.size(), written.size(), at);
+    else
+        std::printf("%s: record %ld read back as code %d (%d, %d), written as code %d (%d, %d)\n", label, at,
+                    r->code, r->dx, r->dy, w->code, w->dx, w->dy);
+    return false;
 }
 
 // The stream the conversion to a machine's data reads: header and records.
 bool CountStream()
 {
-    const CStitchDataArray records = Program(kStreamStitches);
+    const CStitchDataArray records = Program(kStreamStitches, true, false);
     CIptEptCommonFun model;
     model.GetTempFolder();
     ByteWriter stream;
@@ -88,17 +91,17 @@ bool CountStream()
         model.WriteAllFile(stream, records);
         return true;
     };
-    // Read back: every move there, as it was handed in.
+    // Read back: every record there, as it was handed in.
     const auto readBack = [&] {
         CIptEptCommonFun reader;
         reader.GetTempFolder();
         ByteReader in(stream.Data());
         CStitchDataArray read;
-        const bool same =
-            reader.ReadAllHeaderInfo(in) && reader.ReadAllFile(in, read) && SameMoves(read, records);
-        if (!same)
-            std::printf("write-stream: the stream read back is not the program written\n");
-        return same;
+        if (!reader.ReadAllHeaderInfo(in) || !reader.ReadAllFile(in, read)) {
+            std::printf("write-stream: the stream could not be read back\n");
+            return false;
+        }
+        return SameRecords("write-stream", read, records);
     };
     return write() && count::Section("write-stream", "stitch", 260, kStreamStitches, write, readBack);
 }
@@ -106,7 +109,7 @@ bool CountStream()
 // A UTP program file as the write to a UTP machine's folder makes it.
 bool CountUtp(const QString& folder)
 {
-    const CStitchDataArray records = Program(kUtpStitches);
+    const CStitchDataArray records = Program(kUtpStitches, false, true);
     const auto prepared = [&] {
         auto file = std::make_unique<CUTPFile>();
         file->SetPitch(0.05, 0.05);
@@ -127,11 +130,11 @@ bool CountUtp(const QString& folder)
         [&] {
             CUTPFile read;
             CStitchDataArray stitches;
-            const bool same = read.ReadFile(kUtpTypeStitch, path) == kUtpOk && read.GetStitchData(stitches) &&
-                              SameMoves(stitches, records);
-            if (!same)
-                std::printf("write-utp: the program read back is not the one written\n");
-            return same;
+            if (read.ReadFile(kUtpTypeStitch, path) != kUtpOk || !read.GetStitchData(stitches)) {
+                std::printf("write-utp: the program could not be read back\n");
+                return false;
+            }
+            return SameRecords("write-utp", stitches, records);
         });
 }
 

@@ -4,6 +4,7 @@
 // named in lower case (each row's file found ignoring case, read and drawn), whose
 // figures must be alike: a listing grows linearly with its folder.
 #include "count/Count.h"
+#include "count/StitchRecords.h"
 #include "machineio/dialogs/ImportFromMachineDlg.h"
 #include "machineio/dialogs/MediaProgramList.h"
 #include "machineio/formats/IptEptCommonFun.h"
@@ -21,6 +22,8 @@
 #include <cstdio>
 
 namespace {
+
+using countrecords::Zigzag;
 
 constexpr int kCardPrograms = 20;
 constexpr int kCardStitches = 2000;
@@ -62,25 +65,6 @@ area = -1100 -500 1100 500
 media_code = 1
 cf_text = UTP
 )";
-
-stStitchData Record(int code, int dx, int dy)
-{
-    stStitchData r;
-    r.code = static_cast<std::int16_t>(code);
-    r.dx = dx;
-    r.dy = dy;
-    return r;
-}
-
-// A feed, then a zigzag of `stitches` stitches, then the end.
-CStitchDataArray Zigzag(int stitches)
-{
-    CStitchDataArray records{Record(16, 50, 0)};
-    for (int i = 0; i < stitches; ++i)
-        records.push_back(Record(32, (i % 40 < 20) ? 3 : -3, (i % 2 == 0) ? 15 : -14));
-    records.push_back(Record(4, 0, 0));
-    return records;
-}
 
 // The dialog, made and opened as the editor opens it (on the folder last used).
 bool CountCardFolder(const char* compiler)

@@ -2,9 +2,11 @@
 // for representative outlines (StitchOutlines.h) in running and border stitches and in
 // running stitches by count (the pitch searched for a wanted number of points). A new
 // case is a row of kCases; a kind of outline held against another (an ellipse's
-// points against a circle's) is a row of kRatios.
+// points against a circle's) is a row of kRatios. Each checks the needle points it made:
+// they must follow the whole outline (count/StitchesMade.h).
 #include "StitchOutlines.h"
 #include "count/Count.h"
+#include "count/StitchesMade.h"
 #include "platform/FileAccess.h"
 #include "stitch/GenerateNeedlePoints.h"
 
@@ -75,7 +77,8 @@ bool CountCase(const Case& c)
     };
     // Once uncounted first, as every generation but an editor's first meets it.
     return generate() && count::Section(
-                             c.label, "needle point", c.figure, [&] { return out.size(); }, generate);
+                             c.label, "needle point", c.figure, [&] { return out.size(); }, generate,
+                             [&] { return countstitches::FollowOutline(c.label, out, outline.punches); });
 }
 
 } // namespace

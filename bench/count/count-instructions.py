@@ -30,10 +30,12 @@ What still could move it is pinned for the run:
 - the program starts from no settings of its own, in a home, configuration and
   temporary folder of the run's, in the C locale.
 With --keep the callgrind dumps (one a section) stay in FOLDER for callgrind_annotate;
-the dumps of an earlier run there are removed first.
+the dumps of an earlier run there are removed first, and nothing else of FOLDER is touched
+(the run's own folders are made and removed elsewhere).
 """
 import fcntl
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -46,6 +48,11 @@ LIMIT = 1.25
 # a later slowdown through unseen, so a section that now costs less asks for its figure
 # to be rewritten (the check reads its differences both ways).
 LOWER = 0.8
+# Below half its figure, a section has more likely skipped part of its work than become
+# twice as fast: it says so instead of offering the broken count as the new figure.
+SKIPPED = 0.5
+# The dumps callgrind writes: "callgrind.out", then ".N" for a section's and "-THREAD".
+DUMP_NAME = re.compile(r'callgrind\.out(\.[0-9]+)?(-[0-9]+)?')
 # What each program must print: "<Name>Count: label label ..." (sections and ratios).
 SECTIONS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'sections.txt')
 
@@ -102,16 +109,15 @@ def take_one_processor():
 
 
 def own_folders(folder):
-    """The run's home, configuration, data, run-time and temporary folders, made empty
-    under folder."""
+    """The run's home, configuration, data, run-time and temporary folders, made under
+    folder (a new one of the run's own)."""
     home = os.path.join(folder, 'home')
     folders = {'HOME': home, 'XDG_CONFIG_HOME': os.path.join(home, '.config'),
                'XDG_DATA_HOME': os.path.join(home, '.local', 'share'),
                'XDG_CACHE_HOME': os.path.join(home, '.cache'), 'XDG_RUNTIME_DIR': os.path.join(home, 'run'),
                'TMPDIR': os.path.join(folder, 'tmp')}
     for path in folders.values():
-        shutil.rmtree(path, ignore_errors=True)
-        os.makedirs(path, mode=0o700)
+        os.makedirs(path, mode=0o700, exist_ok=True)
     return folders
 
 
@@ -161,10 +167,13 @@ def expected_labels(program):
 
 
 def verdict_of(value, figure, fmt):
-    """'ok', or 'FAILED' with the reason: above LIMIT times the figure, or below LOWER times
-    it (a figure to rewrite)."""
+    """'ok', or 'FAILED' with the reason: above LIMIT times the figure, below SKIPPED times
+    it (work left undone), or below LOWER times it (a figure to rewrite)."""
     if value > LIMIT * figure:
         return 'FAILED'
+    if value < SKIPPED * figure:
+        return (f'FAILED: below {SKIPPED} of its figure; the work may not have been done (a part of it '
+                f'skipped or returning early): find what is missing before rewriting the figure')
     if value < LOWER * figure:
         return (f'FAILED: below {LOWER} of its figure; the work costs less now, rewrite its figure as '
                 f'{fmt(value)} (beside the section in the program)')
@@ -195,17 +204,21 @@ def main():
         print(f'{os.path.basename(program)}: no sections listed for it in {SECTIONS_FILE}')
         return 1
     lock = take_one_processor()
-    folder = keep or tempfile.mkdtemp(prefix='qv-count-')
+    # The run's home and temporary folders are its own, apart from a kept folder, which may
+    # hold anything else of the user's.
+    work = tempfile.mkdtemp(prefix='qv-count-')
+    folder = keep or work
     os.makedirs(folder, exist_ok=True)
     if keep:
         # A folder used before holds the dumps of that run, which would read as sections
-        # counted twice.
+        # counted twice: those alone are removed.
         for name in os.listdir(folder):
-            if name.startswith('callgrind.out'):
-                os.remove(os.path.join(folder, name))
+            path = os.path.join(folder, name)
+            if DUMP_NAME.fullmatch(name) and os.path.isfile(path) and not os.path.islink(path):
+                os.remove(path)
     try:
         out_file = os.path.join(folder, 'callgrind.out')
-        env = dict(os.environ, **PINNED, **own_folders(folder))
+        env = dict(os.environ, **PINNED, **own_folders(work))
         run = subprocess.run(['valgrind', '-q', '--tool=callgrind', '--instr-atstart=no', '--separate-threads=yes',
                               '--dump-instr=no', '--compress-strings=no', '--compress-pos=no',
                               '--callgrind-out-file=' + out_file,
@@ -225,7 +238,7 @@ def main():
         # dumps of the program's end (callgrind.out-THREAD) are not read.
         counted = {}
         for name in sorted(os.listdir(folder)):
-            if name.startswith('callgrind.out.'):
+            if DUMP_NAME.fullmatch(name) and name.startswith('callgrind.out.'):
                 label, total, own = read_dump(os.path.join(folder, name), own_prefix)
                 if label in counted:
                     print(f'{label}: counted twice')
@@ -280,8 +293,7 @@ def main():
             ok = False
         return 0 if ok else 1
     finally:
-        if keep is None:
-            shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
         if lock is not None:
             lock.close()
 

@@ -6,9 +6,8 @@
 
 #include <QPainter>
 
-ViewRepaintScene::ViewRepaintScene()
+COutline SceneOutline()
 {
-    doc.OnNewDocument();
     COutline outline;
     outline.m_DataType = COutline::kDataStitchOnly;
     outline.m_Color = 1;
@@ -17,6 +16,13 @@ ViewRepaintScene::ViewRepaintScene()
         p.m_Color = 1;
     outline.m_NeedlePoints.front().m_StitchOrFeed = kNeedleFeed;
     outline.UpdateGeometry();
+    return outline;
+}
+
+ViewRepaintScene::ViewRepaintScene()
+{
+    doc.OnNewDocument();
+    const COutline outline = SceneOutline();
     doc.AddOutline(outline, false);
     // Pitch limits that let every stitch show in its palette colour.
     doc.m_MaxPitch = 100.0;

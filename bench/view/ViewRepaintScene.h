@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/QV518KDoc.h"
+#include "model/Outline.h"
 #include "view/QV518KView.h"
 
 #include <QPolygon>
@@ -10,6 +11,11 @@
 // A view of 1920 x 1080 showing one outline of 100,000 stitches (the drawing scene's
 // satin border) at fit-to-window zoom, and the same stitches as device points for a
 // bare QPainter, mapped as the view maps them.
+// The scene's outline: the drawing scene's 100,000 stitches as one stitch-only outline in
+// palette colour 1, a feed first. Made afresh each call, so a check may hold what a
+// restored design must equal whatever earlier work did to the scene's document.
+COutline SceneOutline();
+
 struct ViewRepaintScene
 {
     ViewRepaintScene();
