@@ -9,10 +9,15 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressWindow.h"
 #include "platform/WaitCursor.h"
+#include "platform/WorkProgress.h"
 #include "stitch/GenerateNeedlePoints.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <new>
 
@@ -145,9 +150,16 @@ short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArr
         colours.clear();
         batchPoints = 0;
     };
+    // Behind the progress window its Cancel ends the making between two groups.
+    const std::atomic<bool>* stop = platform::CurrentWorkStop();
+    bool stopped = false;
     const bool dropped = ForEachDxfPunchGroup(
         shapes, m_Scale,
         [&](CDxfPunchGroup&& group) {
+            if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+                stopped = true;
+                return false;
+            }
             if (made.size() + batch.size() >= limit.outlines - held.outlines) {
                 past = true;
                 return false;
@@ -161,6 +173,8 @@ short CQV518KDoc::AddShapeOutlines(CShapeList& shapes, bool toArray, COutlineArr
             return !past;
         },
         &cut);
+    if (stopped)
+        return CDXF::kStopped;
     if (!past && !batch.empty())
         flush();
     if (past)
@@ -239,9 +253,20 @@ short CQV518KDoc::JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vec
     CLeastJoinedOutlines least;
     for (const COutline& o : outlines)
         least.Add(o);
+    // Behind the progress window its Cancel ends the count and the making of the paths
+    // (the open then keeps nothing of them); the joins themselves run to their end.
+    const std::atomic<bool>* stop = platform::CurrentWorkStop();
     const std::optional<CLeastJoinedOutlines::SDrawingGroups> groups =
-        least.AddDrawing(shapes, m_Scale, colour);
-    const std::optional<std::size_t> fewest = least.Count();
+        least.AddDrawing(shapes, m_Scale, colour, stop);
+    if (stop != nullptr && stop->load()) {
+        outlines.clear();
+        return CDXF::kStopped;
+    }
+    const std::optional<std::size_t> fewest = least.Count(stop);
+    if (stop != nullptr && stop->load()) {
+        outlines.clear();
+        return CDXF::kStopped;
+    }
     if (groups && groups->dropped)
         ShowSmallOutlineWarning(1);
     if (fewest == std::size_t{0})
@@ -253,8 +278,12 @@ short CQV518KDoc::JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vec
     }
     // Made without stitches: what the design gets is counted by the join.
     bool cut = false;
-    MakeDxfOutlinesToJoin(shapes, m_Scale, colour, outlines, &cut, nullptr, least.Outlines());
+    MakeDxfOutlinesToJoin(shapes, m_Scale, colour, outlines, &cut, stop, least.Outlines());
     shapes.clear();
+    if (stop != nullptr && stop->load()) {
+        outlines.clear();
+        return CDXF::kStopped;
+    }
     TellOutlinesTooLong(cut, tooLong);
     const SConnectResult result = ::ConnectOutlines(outlines, m_MaxPitch, m_MinPitch, m_Scale, ReverseForJoin,
                                                     true, room.needlePoints, room.outlines);
@@ -283,8 +312,12 @@ try {
         CLayerSelDlg dialog;
         dialog.SetOpenSettings(LayerChoiceSettings(*this, true, CountOutlines(m_Outlines), true, false));
         // When the dialog cannot read the drawing, the opening goes on without a
-        // choice, so the read or the conversion below reports its own status.
-        if (dialog.ReadDxfFile(path) >= 0) {
+        // choice, so the read or the conversion below reports its own status; a read
+        // the user cancelled ends the opening as a cancelled choice does.
+        const short readable = dialog.ReadDxfFile(path);
+        if (readable == CDXF::kStopped)
+            return kCancelled;
+        if (readable >= 0) {
             if (ChooseLayers(dialog) != QDialog::Accepted)
                 return kCancelled;
             dialog.GetSelectedLayers(app.m_DxfLayers, app.m_DxfColours);
@@ -297,10 +330,26 @@ try {
     const bool connect = app.m_DxfConnect;
     app.m_DxfLayers.clear();
     app.m_DxfColours.clear();
+    return ReadApart(path, [&](CQV518KDoc& design) {
+        try {
+            return design.LoadDxfDrawing(path, layers, colours, connect);
+        } catch (const std::bad_alloc&) {
+            design.m_Outlines.clear();
+            return static_cast<short>(CDXF::kOutOfMemory);
+        }
+    });
+} catch (const std::bad_alloc&) {
+    m_Outlines.clear();
+    return CDXF::kOutOfMemory;
+}
 
+short CQV518KDoc::LoadDxfDrawing(const QString& path, const QStringList& layers,
+                                 const std::vector<DWORD>& colours, bool connect)
+{
     double unit = m_Scale * 0.5;
     CShapeList shapes;
-    short status = CDXF::ReadShapes(path, layers, colours, app.m_DxfUnit != 1, true, &unit, shapes);
+    short status =
+        CDXF::ReadShapes(path, layers, colours, GetAppServices().m_DxfUnit != 1, true, &unit, shapes);
     if (status < 0)
         return status;
     // A drawing fitted only at a scale coarser than a design takes is refused before
@@ -346,9 +395,6 @@ try {
             m_DisplaySwitches[static_cast<std::size_t>(i)] = i < 7 ? 1 : 0;
     }
     return status;
-} catch (const std::bad_alloc&) {
-    m_Outlines.clear();
-    return CDXF::kOutOfMemory;
 }
 
 short CQV518KDoc::ImportDxf(const QString& path, COutlineArray& out)
@@ -366,13 +412,54 @@ try {
         held.needlePoints += waiting.needlePoints;
         CLayerSelDlg dialog;
         dialog.SetOpenSettings(LayerChoiceSettings(*this, false, held, true, true));
-        if (dialog.ReadDxfFile(path) >= 0) {
+        const short readable = dialog.ReadDxfFile(path);
+        if (readable == CDXF::kStopped)
+            return kCancelled;
+        if (readable >= 0) {
             if (ChooseLayers(dialog) != QDialog::Accepted)
                 return kCancelled;
             dialog.GetSelectedLayers(layers, colours);
             connect = dialog.m_ConnectAuto;
         }
     }
+    // The new outlines go to a list of their own, so a failure leaves the caller's
+    // waiting outlines as they were; they are made apart, by a document holding only
+    // this design's values (scale, palette, pitches, limits), on the progress window's
+    // worker.
+    CDesignCount held = CountOutlines(m_Outlines);
+    const CDesignCount waiting = CountOutlines(out);
+    held.outlines += waiting.outlines;
+    held.needlePoints += waiting.needlePoints;
+    CQV518KDoc design;
+    design.m_Scale = m_Scale;
+    design.m_Palette = m_Palette;
+    design.m_MaxPitch = m_MaxPitch;
+    design.m_MinPitch = m_MinPitch;
+    design.m_MaxLength = m_MaxLength;
+    design.m_DrawingLimit = m_DrawingLimit;
+    COutlineArray imported;
+    short status = kCancelled;
+    if (!platform::RunWithProgress(QFileInfo(path).fileName(), [&] {
+            try {
+                status = design.LoadDxfImport(path, layers, colours, connect, held, imported);
+            } catch (const std::bad_alloc&) {
+                imported.clear();
+                status = CDXF::kOutOfMemory;
+            }
+        }))
+        return kCancelled;
+    if (status < 0)
+        return status;
+    std::move(imported.begin(), imported.end(), std::back_inserter(out));
+    return status;
+} catch (const std::bad_alloc&) {
+    return CDXF::kOutOfMemory;
+}
+
+short CQV518KDoc::LoadDxfImport(const QString& path, const QStringList& layers,
+                                const std::vector<DWORD>& colours, bool connect, CDesignCount held,
+                                COutlineArray& imported)
+{
     // At this design's scale: no fitting.
     double unit = m_Scale * 0.5;
     CShapeList shapes;
@@ -380,14 +467,7 @@ try {
         CDXF::ReadShapes(path, layers, colours, GetAppServices().m_DxfUnit != 1, false, &unit, shapes);
     if (status < 0)
         return status;
-    // The new outlines go to a list of their own, so a failure leaves the caller's
-    // waiting outlines as they were.
-    COutlineArray imported;
     bool tooLong = false;
-    CDesignCount held = CountOutlines(m_Outlines);
-    const CDesignCount waiting = CountOutlines(out);
-    held.outlines += waiting.outlines;
-    held.needlePoints += waiting.needlePoints;
     if (connect) {
         std::vector<COutline> joined;
         const short result = JoinDrawingOutlines(shapes, true, joined, &tooLong, held);
@@ -406,10 +486,7 @@ try {
     TellOutlinesTooLong(tooLong, nullptr);
     if (imported.empty())
         return CDXF::kNoData;
-    std::move(imported.begin(), imported.end(), std::back_inserter(out));
     return status;
-} catch (const std::bad_alloc&) {
-    return CDXF::kOutOfMemory;
 }
 
 bool CQV518KDoc::ImportDxfAsImage(const QString& path)
@@ -417,8 +494,11 @@ try {
     const platform::CScopedWaitCursor wait;
     CLayerSelDlg dialog;
     dialog.SetOpenSettings(LayerChoiceSettings(*this, true, {}, false, true));
-    // A drawing the layer choice cannot read is refused with its reason, as an open is.
+    // A drawing the layer choice cannot read is refused with its reason, as an open is;
+    // one whose read the user cancelled, silently.
     if (const short readable = dialog.ReadDxfFile(path); readable < 0) {
+        if (readable == CDXF::kStopped)
+            return false;
         ShowFileErrorMessage(readable);
         return false;
     }

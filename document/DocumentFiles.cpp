@@ -13,6 +13,7 @@
 #include "platform/FileAccess.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressWindow.h"
 #include "platform/Resources.h"
 #include "platform/WaitCursor.h"
 
@@ -147,11 +148,13 @@ bool CQV518KDoc::OnOpenDocument(const QString& path)
     std::optional<short> status;
     if (extension == QLatin1String(".emb") || extension == QLatin1String(".ema")) {
         status = read(DesignFileFormat::Emb);
+        if (status && *status == kReadCancelled)
+            return false;
         if (status && *status > 0)
             ShowEmbReadWarnings(static_cast<WORD>(*status));
     } else if (extension == QLatin1String(".dxf")) {
         status = read(DesignFileFormat::Dxf);
-        if (status && *status == kDxfLayerChoiceCancelled)
+        if (status && *status == kReadCancelled)
             return false;
         if (status && *status > 0)
             ShowDxfImportWarnings(*status);
@@ -161,6 +164,8 @@ bool CQV518KDoc::OnOpenDocument(const QString& path)
     } else if (extension == QLatin1String(".if2")) {
         status = read(DesignFileFormat::If2);
     }
+    if (status && *status == kReadCancelled)
+        return false;
 
     if (!status)
         status = kIncorrectFile;
@@ -173,6 +178,50 @@ bool CQV518KDoc::OnOpenDocument(const QString& path)
         app.SetLastDocumentPath(path);
     m_ResultName = platform::TitleOf(path);
     return true;
+}
+
+void CQV518KDoc::SwapDesign(CQV518KDoc& other)
+{
+    using std::swap;
+    swap(m_Outlines, other.m_Outlines);
+    swap(m_ImageOutlines, other.m_ImageOutlines);
+    swap(m_Picture, other.m_Picture);
+    swap(m_ImageRect, other.m_ImageRect);
+    swap(m_ImagePath, other.m_ImagePath);
+    swap(m_Scale, other.m_Scale);
+    swap(m_ViewZoom, other.m_ViewZoom);
+    swap(m_ViewOrigin, other.m_ViewOrigin);
+    swap(m_DesignText, other.m_DesignText);
+    swap(m_EndCode, other.m_EndCode);
+    swap(m_Palette, other.m_Palette);
+    swap(m_MachineSelecter, other.m_MachineSelecter);
+    swap(m_StartPoint, other.m_StartPoint);
+    swap(m_EndPoint, other.m_EndPoint);
+    swap(m_MaxPitch, other.m_MaxPitch);
+    swap(m_MinPitch, other.m_MinPitch);
+    swap(m_MaxLength, other.m_MaxLength);
+    swap(m_DrawingLimit, other.m_DrawingLimit);
+    swap(m_DisplaySwitches, other.m_DisplaySwitches);
+    const bool modified = IsModified();
+    SetModifiedFlag(other.IsModified());
+    other.SetModifiedFlag(modified);
+}
+
+short CQV518KDoc::ReadApart(const QString& path, const std::function<short(CQV518KDoc& design)>& read)
+{
+    // The design read into is made here, on the interface thread, and ends here.
+    CQV518KDoc design;
+    SwapDesign(design);
+    struct CGiveBack
+    {
+        CQV518KDoc& doc;
+        CQV518KDoc& design;
+        ~CGiveBack() { doc.SwapDesign(design); }
+    } giveBack{*this, design};
+    short status = kReadCancelled;
+    if (!platform::RunWithProgress(QFileInfo(path).fileName(), [&] { status = read(design); }))
+        return kReadCancelled;
+    return status;
 }
 
 bool CQV518KDoc::OnSaveDocument(const QString& path)

@@ -22,6 +22,9 @@ using DesignFileFunction = std::function<short(CQV518KDoc& doc, const QString& p
 
 // The status of a DXF read whose layer choice the user cancelled: no message.
 inline constexpr short kDxfLayerChoiceCancelled = 0x1000;
+// The status of any read the user cancelled (the layer choice or the progress window's
+// Cancel): no message, nothing kept.
+inline constexpr short kReadCancelled = kDxfLayerChoiceCancelled;
 // The status of an open or import refused because what it would make passes what one
 // design may hold (model/DesignLimits.h): nothing of it is kept.
 inline constexpr short kDesignTooLarge = -15;

@@ -6,11 +6,14 @@
 #include "platform/DC.h"
 #include "platform/DialogUnits.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressWindow.h"
 #include "platform/WaitCursor.h"
+#include "platform/WorkProgress.h"
 
 #include <QBitmap>
 #include <QCache>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QIcon>
 #include <QIconEngine>
 #include <QImage>
@@ -26,6 +29,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -320,17 +324,50 @@ void CLayerSelDlg::DoDataExchange(bool save)
 
 short CLayerSelDlg::ReadDxfFile(const QString& path)
 {
-    const short status = m_Dxf.ReadFile(path);
-    if (status < 0)
-        return status;
-    double unit = m_Open.unit;
-    CShapeList shapes;
-    const short converted =
-        m_Dxf.ConvertToShapes(nullptr, nullptr, m_Open.millimetres, m_Open.fitScale, &unit, shapes);
-    if (converted < 0)
-        return converted;
-    // The reader's warnings are shown by the import itself, not here.
-    return shapes.empty() ? static_cast<short>(CDXF::kNoData) : short{0};
+    m_Read.reset();
+    // The read, its check and the layers' conversion for the lists run on the progress
+    // window's worker, into the dialog's own drawing, which nothing shows yet; its
+    // Cancel stops them and leaves no drawing.
+    const CDxfOpenSettings open = m_Open;
+    short status = CDXF::kStopped;
+    std::optional<CReadLayers> read;
+    const bool ran = platform::RunWithProgress(QFileInfo(path).fileName(), [&] {
+        struct CUnstop
+        {
+            CDXF& dxf;
+            ~CUnstop() { dxf.SetStop(nullptr); }
+        } unstop{m_Dxf};
+        m_Dxf.SetStop(platform::CurrentWorkStop());
+        status = m_Dxf.ReadFile(path);
+        if (status < 0)
+            return;
+        double unit = open.unit;
+        CShapeList shapes;
+        const short converted =
+            m_Dxf.ConvertToShapes(nullptr, nullptr, open.millimetres, open.fitScale, &unit, shapes);
+        if (converted < 0) {
+            status = converted;
+            return;
+        }
+        // The reader's warnings are shown by the import itself, not here.
+        status = shapes.empty() ? static_cast<short>(CDXF::kNoData) : short{0};
+        if (status < 0)
+            return;
+        shapes.clear();
+        // What the lists show first, made here too: every layer converted alone.
+        read.emplace();
+        read->open = open;
+        m_Dxf.GetLayerNames(read->names);
+        m_Dxf.GetShapeColours(read->colours);
+        read->layers =
+            m_Dxf.ConvertEachLayer(read->names, &read->colours, open.millimetres, open.fitScale, open.unit);
+    });
+    if (!ran || status == CDXF::kStopped) {
+        m_Dxf.Clear();
+        return CDXF::kStopped;
+    }
+    m_Read = std::move(read);
+    return status;
 }
 
 void CLayerSelDlg::GetSelectedLayers(QStringList& names, std::vector<DWORD>& colours) const
@@ -355,9 +392,19 @@ void CLayerSelDlg::setVisible(bool visible)
 bool CLayerSelDlg::OnInitDialog()
 {
     DoDataExchange(false);
-    m_Dxf.GetLayerNames(m_LayerNames);
-    m_Dxf.GetShapeColours(m_Colours);
-    FillLayerList(m_LayerNames);
+    // The layers as the read converted them, when they were converted as the dialog's
+    // settings convert them.
+    std::optional<CReadLayers> read = std::exchange(m_Read, std::nullopt);
+    if (read && read->open.unit == m_Open.unit && read->open.millimetres == m_Open.millimetres &&
+        read->open.fitScale == m_Open.fitScale) {
+        m_LayerNames = read->names;
+        m_Colours = read->colours;
+        FillLayerList(m_LayerNames, &read->layers);
+    } else {
+        m_Dxf.GetLayerNames(m_LayerNames);
+        m_Dxf.GetShapeColours(m_Colours);
+        FillLayerList(m_LayerNames);
+    }
     FillColourList(m_Colours);
     SelectAllLayers();
     return false;
@@ -377,14 +424,16 @@ void CLayerSelDlg::SelectAllLayers()
     m_LayerList->setFocus();
 }
 
-void CLayerSelDlg::FillLayerList(const QStringList& names)
+void CLayerSelDlg::FillLayerList(const QStringList& names, std::vector<CDXF::CLayerShapes>* converted)
 {
     StopLayerMarks();
     m_Marks.reset();
     m_LayerList->clear();
     // Every layer in one walk of the drawing, each converted alone as its preview needs.
     std::vector<CDXF::CLayerShapes> layers =
-        m_Dxf.ConvertEachLayer(names, &m_Colours, m_Open.millimetres, m_Open.fitScale, m_Open.unit);
+        converted != nullptr
+            ? std::move(*converted)
+            : m_Dxf.ConvertEachLayer(names, &m_Colours, m_Open.millimetres, m_Open.fitScale, m_Open.unit);
     std::vector<qsizetype> shown;
     shown.reserve(layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CLayerMarkCount;
@@ -43,12 +44,16 @@ public:
     // paths are joined is the dialog's own choice (check box 1071), not the settings'.
     void SetOpenSettings(const CDxfOpenSettings& settings) { m_Open = settings; }
     // Reads the drawing and checks that its layers give shapes; call before exec.
-    // A negative status of the reader or the conversion, -14 when nothing can be drawn.
+    // A negative status of the reader or the conversion, -14 when nothing can be drawn,
+    // CDXF::kStopped when the user cancelled the read. The read and the layers'
+    // conversion for the lists run behind the progress window (platform/ProgressWindow.h)
+    // while the program's windows are shown.
     short ReadDxfFile(const QString& path);
     // Copies of the layers and colours chosen; call after exec returned Accepted.
     void GetSelectedLayers(QStringList& names, std::vector<DWORD>& colours) const;
     void SelectAllLayers();
-    void FillLayerList(const QStringList& names);
+    // The layers' list of the names, from their conversion when given (moved from).
+    void FillLayerList(const QStringList& names, std::vector<CDXF::CLayerShapes>* converted = nullptr);
     void FillColourList(const std::vector<DWORD>& colours);
     // Whether every layer's mark (over the limit of a design or not) is known: the marks
     // are counted on a thread of their own after the list is filled, and each preview is
@@ -84,6 +89,15 @@ private:
     bool m_Filling = false;
     bool m_Initialised = false;
     std::unique_ptr<CLayerMarkCount> m_Marks;
+    // What the read made for the lists, until they are filled.
+    struct CReadLayers
+    {
+        CDxfOpenSettings open;
+        QStringList names;
+        std::vector<DWORD> colours;
+        std::vector<CDXF::CLayerShapes> layers;
+    };
+    std::optional<CReadLayers> m_Read;
 };
 
 // Dialog 192 "Import design": asked when the current design holds data, whether data

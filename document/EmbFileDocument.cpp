@@ -102,6 +102,11 @@ short CQV518KDoc::WriteEmbFileOrThrow(const QString& path)
 
 short CQV518KDoc::ReadEmbFile(const QString& path)
 {
+    return ReadApart(path, [&path](CQV518KDoc& design) { return design.LoadEmbFile(path); });
+}
+
+short CQV518KDoc::LoadEmbFile(const QString& path)
+{
     const std::optional<QByteArray> bytes = platform::ReadRegularFile(path, kMaxEmbFileSize);
     if (!bytes)
         return -3;

@@ -196,7 +196,8 @@ bool CQV518KDoc::SetStartPoint(int x, int y)
 
 short CQV518KDoc::ReadDstFile(const QString& path)
 {
-    return ReadStitchDesign(*this, OpenDstDesign, path);
+    return ReadApart(path,
+                     [&path](CQV518KDoc& design) { return ReadStitchDesign(design, OpenDstDesign, path); });
 }
 
 short CQV518KDoc::ImportDst(const QString& path, COutlineArray& array)
@@ -206,7 +207,8 @@ short CQV518KDoc::ImportDst(const QString& path, COutlineArray& array)
 
 short CQV518KDoc::ReadIf2File(const QString& path)
 {
-    return ReadStitchDesign(*this, OpenIf2WithRoom, path);
+    return ReadApart(path,
+                     [&path](CQV518KDoc& design) { return ReadStitchDesign(design, OpenIf2WithRoom, path); });
 }
 
 short CQV518KDoc::ImportIf2(const QString& path, COutlineArray& array)

@@ -16,9 +16,11 @@
 #include "platform/WinTypes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <list>
 #include <memory>
@@ -119,8 +121,20 @@ public:
     // Reads a design file by its extension. An ".emb" is first opened through
     // platform/FileAccess.h, so a missing file, a folder or a FIFO is refused at once
     // (and shown). A successful read remembers the path (SetLastDocumentPath; never an
-    // ".ema").
+    // ".ema"). A read the user cancelled (the layer choice, or the progress window's
+    // Cancel) tells nothing and gives false.
     bool OnOpenDocument(const QString& path);
+    // A read of a file into this design, run apart (ReadApart below): `read` is the
+    // plain read into the design it is given, on a worker thread behind the progress
+    // window (platform/ProgressWindow.h) while the program's windows are shown, else
+    // at once. The design it reads into is a new one holding this design's values
+    // (outlines, scale, palette, pitches, limits; moved there, not copied), so nothing
+    // the interface thread shows or edits is touched by the worker; once the read has
+    // ended the design comes back here, as the read left it. The read's status, or
+    // kReadCancelled when the user cancelled it (what it made is then dropped, as
+    // any failed open drops it). Boxes the read shows come through the interface thread
+    // in the order it asks them.
+    short ReadApart(const QString& path, const std::function<short(CQV518KDoc& design)>& read);
     // Writes ".emb" or ".dxf" by the path's extension; failures are shown to the user.
     // After an ".emb" the modified flag clears and the undo history restarts with one
     // snapshot; the "EMB" or "DXF" folder follows the path.
@@ -158,7 +172,7 @@ public:
     // fails or memory runs out for it (the previous file is then kept as it was).
     short WriteEmbFile(const QString& path);
     // 0 or warning bits; -3 the file cannot be opened, -5 it is empty, -10 a version
-    // outside 100..299, -4 a damaged file.
+    // outside 100..299, -4 a damaged file; read apart (ReadApart).
     short ReadEmbFile(const QString& path);
     short ParseEmbData(std::span<const std::uint8_t> data);
     // Whether the outlines and needle points the file's outline section makes
@@ -267,7 +281,9 @@ public:
     // Writes the pattern's needle points as a DXF drawing in millimetres.
     short WriteDxfFile(const QString& path);
     // Opens a drawing as the design: layer choice, conversion fitted to the model
-    // range, one outline per shape or polyline run, joined when chosen.
+    // range, one outline per shape or polyline run, joined when chosen. The layer
+    // choice's read and, after its OK, the read, conversion and joins run apart
+    // (ReadApart), each behind the progress window.
     short ReadDxfFile(const QString& path);
     // Replaces the image outlines with a drawing's, the design taking the drawing's
     // fitted scale when it can; TRUE when they were replaced. Image outlines are paths
@@ -363,6 +379,20 @@ public:
     static const std::array<DWORD, kPaletteSize> kDefaultPalette;
 
 private:
+    // The plain reads the public ones run apart.
+    short LoadEmbFile(const QString& path);
+    short LoadDxfDrawing(const QString& path, const QStringList& layers, const std::vector<DWORD>& colours,
+                         bool connect);
+    // The read of a drawing after its layer choice, into a list of its own: the
+    // conversion at this design's scale and its outlines, joined when chosen.
+    short LoadDxfImport(const QString& path, const QStringList& layers, const std::vector<DWORD>& colours,
+                        bool connect, CDesignCount held, COutlineArray& imported);
+    // Exchanges what a read makes and takes with another document: the design's
+    // outlines, image outlines, picture, scale and view, palette, machine, points, text,
+    // pitches, limits, display switches and modified flag (not the title, path,
+    // autosave names or history).
+    void SwapDesign(CQV518KDoc& other);
+
     // The history restarted with one snapshot of the present state (UndoRestart.h).
     class CUndoRestart;
     // The rest of the snapshot: the document's values and its image outlines.

@@ -3,6 +3,7 @@
 #include "platform/DialogUnits.h"
 #include "platform/Resources.h"
 #include "platform/WaitCursor.h"
+#include "platform/WorkProgress.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -73,8 +74,8 @@ QString ApplicationCaption()
     return name.isEmpty() ? QString::fromLatin1(kModuleEditor) : name;
 }
 
-int Show(QWidget* owner, const QString& text, const QString& caption, UINT type, UINT shownType,
-         UINT stringId)
+int ShowHere(QWidget* owner, const QString& text, const QString& caption, UINT type, UINT shownType,
+             UINT stringId)
 {
     const std::vector<Button> buttons = ButtonsOf(type);
     const std::size_t def = DefaultIndex(type, buttons.size());
@@ -119,6 +120,15 @@ int Show(QWidget* owner, const QString& text, const QString& caption, UINT type,
     return buttons[def].answer;
 }
 
+// A box asked by long work on its worker (RunWithProgress) is shown by the interface
+// thread, the work waiting for its answer.
+int Show(QWidget* owner, const QString& text, const QString& caption, UINT type, UINT shownType,
+         UINT stringId)
+{
+    return platform::CallOnInterfaceThread(
+        [&] { return ShowHere(owner, text, caption, type, shownType, stringId); });
+}
+
 // The icon the framework adds to a box that names none.
 UINT WithDefaultIcon(UINT type)
 {
@@ -156,12 +166,15 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, UINT
 
 void MessageBeep(UINT type)
 {
-    if (CMessageBoxRecorder* recorder = CMessageBoxRecorder::Active()) {
-        recorder->RecordBeep(type);
-        return;
-    }
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::beep();
+    platform::CallOnInterfaceThread([type] {
+        if (CMessageBoxRecorder* recorder = CMessageBoxRecorder::Active()) {
+            recorder->RecordBeep(type);
+            return 0;
+        }
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::beep();
+        return 0;
+    });
 }
 
 CMessageBoxRecorder::CMessageBoxRecorder() : m_outer(ActiveRecorder())

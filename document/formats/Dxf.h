@@ -510,12 +510,18 @@ private:
     // Thrown once the stop is found set, and caught where the read or conversion returns.
     struct CStopped
     {};
-    // Looks at the stop every few thousand calls.
+    // Looks at the stop every few thousand calls, and tells how far a read is
+    // (platform/WorkProgress.h) as often.
     void HeedStop() const
     {
-        if (m_Stop != nullptr && ++m_StopTick % 4096 == 0 && m_Stop->load(std::memory_order_relaxed))
-            throw CStopped();
+        if (m_Stop != nullptr && ++m_StopTick % 4096 == 0) {
+            if (m_Stop->load(std::memory_order_relaxed))
+                throw CStopped();
+            ReportReadProgress();
+        }
     }
+    // The share of the text's two walks done, while one is read.
+    void ReportReadProgress() const;
 
     void AppendLine(std::string line);
     // An entity made in the storage, counted against the insertions' bound while a
@@ -531,6 +537,9 @@ private:
     // without an index, so reading takes little memory beyond the file's own bytes;
     // every view into it is dropped when the read ends.
     std::string_view m_Text;
+    // The bytes walked before the walk under way: none during the sections' scan, the
+    // text's size during the entities' read.
+    std::size_t m_WalkedBefore = 0;
     std::size_t m_LineCount = 0; // of the whole text, once counted
     bool m_LinesCounted = false;
     std::string m_Written;                     // the writer's lines not yet in the file

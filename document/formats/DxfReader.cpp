@@ -3,6 +3,7 @@
 
 #include "platform/FileAccess.h"
 #include "platform/TextCodec.h"
+#include "platform/WorkProgress.h"
 
 #include <QByteArrayView>
 #include <QSet>
@@ -264,9 +265,11 @@ short CDXF::ReadText(std::string_view text)
 
     short sections = 0, tables = 0, entities = 0;
     try {
+        m_WalkedBefore = 0;
         sections = ScanSections();
         if (sections < 0)
             return sections;
+        m_WalkedBefore = text.size();
         IndexBlocks();
         tables = ReadTables();
         if (tables < 0)
@@ -281,11 +284,19 @@ short CDXF::ReadText(std::string_view text)
     } catch (const CStopped&) {
         return kStopped;
     }
+    // What follows the read (the conversion) tells no share of its own.
+    platform::ReportWorkBusy();
     if (entities < 0)
         return entities;
     if (m_Entities.empty())
         return kNoData;
     return static_cast<short>(sections | tables | entities);
+}
+
+void CDXF::ReportReadProgress() const
+{
+    if (!m_Text.empty())
+        platform::ReportWorkProgress(m_WalkedBefore + m_Cursor.offset, std::uint64_t{2} * m_Text.size());
 }
 
 void CDXF::Clear()

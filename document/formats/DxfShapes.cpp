@@ -2,6 +2,7 @@
 
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
+#include "platform/WorkProgress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -952,6 +953,8 @@ short CDXF::ReadShapes(const QString& path, const QStringList& layers, const std
                        bool millimetres, bool fitScale, double* unit, CShapeList& shapes)
 {
     CDXF dxf;
+    // Run for the progress window, its Cancel stops the read and the conversion.
+    dxf.SetStop(platform::CurrentWorkStop());
     const short status = dxf.ReadFile(path);
     if (status < 0)
         return status;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/PlatformExport.h"
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+
+namespace platform {
+
+// Runs long work of a command (a design file's read, a drawing's conversion and joins) on
+// a worker thread while the interface thread goes on turning its event loop: every
+// window keeps painting (where a dialog closed, where another window passed), timers
+// and posted calls run, and no input reaches a window meanwhile. Work that ends within
+// a moment shows nothing; longer work shows a modal progress window over the program
+// (the object being read named by `text`): a bar of how far the work is while it
+// reports it (CurrentWorkProgress, WorkProgress.h; a busy bar while it cannot tell),
+// and Cancel, which sets the work's stop (CurrentWorkStop) and waits, the window still
+// up, for the work to end. The work finds the progress and its stop through its thread
+// and shows its boxes through CallOnInterfaceThread.
+//
+// The work must build its result apart from anything the interface thread shows or
+// edits (a new design, a shape list), and the caller takes it once the work has ended.
+// True when the work ran to its end, false when the user cancelled it (it has ended as
+// well: what it made is the caller's to drop). What the work throws is thrown again
+// here. Without a widget application, or called off the interface thread, the work runs
+// at once on the calling thread and is never cancelled; so does it when no thread can be
+// had.
+QV_PLATFORM_EXPORT bool RunWithProgress(const QString& text, const std::function<void()>& work);
+
+// The progress window while one is shown (for tests), else null.
+QV_PLATFORM_EXPORT QDialog* ShownProgressWindow();
+
+} // namespace platform

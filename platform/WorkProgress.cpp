@@ -1,0 +1,76 @@
+#include "platform/WorkProgress.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
+
+namespace platform {
+
+namespace {
+thread_local CWorkProgress* t_Work = nullptr;
+} // namespace
+
+CScopedWorkProgress::CScopedWorkProgress(CWorkProgress& progress) : m_Outer(t_Work)
+{
+    t_Work = &progress;
+}
+
+CScopedWorkProgress::~CScopedWorkProgress()
+{
+    t_Work = m_Outer;
+}
+
+CWorkProgress* CurrentWorkProgress()
+{
+    return t_Work;
+}
+
+const std::atomic<bool>* CurrentWorkStop()
+{
+    return t_Work != nullptr ? &t_Work->stop : nullptr;
+}
+
+void ReportWorkProgress(std::uint64_t done, std::uint64_t total)
+{
+    if (t_Work == nullptr || total == 0)
+        return;
+    const std::uint64_t part = std::min(done, total);
+    // Thousandths without overflow, whatever the total.
+    const auto permille =
+        static_cast<int>(total > (UINT64_MAX / 1000) ? part / (total / 1000) : part * 1000 / total);
+    t_Work->permille.store(std::min(permille, 1000), std::memory_order_relaxed);
+}
+
+void ReportWorkBusy()
+{
+    if (t_Work != nullptr)
+        t_Work->permille.store(CWorkProgress::kBusy, std::memory_order_relaxed);
+}
+
+int CallOnInterfaceThread(const std::function<int()>& call)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (t_Work == nullptr || app == nullptr || QThread::currentThread() == app->thread())
+        return call();
+    int answer = 0;
+    std::exception_ptr failure;
+    // Nothing thrown may leave the event loop: it is handed back to the work.
+    QMetaObject::invokeMethod(
+        app,
+        [&] {
+            try {
+                answer = call();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
+    return answer;
+}
+
+} // namespace platform

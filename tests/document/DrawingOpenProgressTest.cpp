@@ -1,0 +1,228 @@
+// A drawing's open of seconds runs apart from the interface thread while the program's
+// windows are shown: timers fire and windows paint during the read, the progress window
+// shows how far the read is, Cancel ends the open keeping and telling nothing, and what
+// the open makes is what the plain read (with no window shown, on the calling thread)
+// makes.
+#include "document/AppServices.h"
+#include "document/DocumentFiles.h"
+#include "document/DxfImportDialogs.h"
+#include "document/QV518KDoc.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgressWindow.h"
+#include "support/PlatformSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Lines of 1 mm on layer "A" in red, in rows of 500, `count` of them, each written as
+// a CAD program writes it: with its handle, owner, subclass markers, line type and
+// weight and an application's extended data, about 800 bytes a line, so the read of a
+// few tens of thousands of lines takes seconds in any build. With `chained` each row is
+// one chain of touching lines, so the join has work to do.
+QString WriteManyLines(const QTemporaryDir& dir, int count, bool chained)
+{
+    const QString path = dir.filePath(chained ? QStringLiteral("chained.dxf") : QStringLiteral("lines.dxf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    const QByteArray data(200, 'x');
+    QByteArray text = "0\nSECTION\n2\nENTITIES\n";
+    constexpr int kRow = 500;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / kRow, column = i % kRow;
+        const double x1 = chained ? column : column * 2.0;
+        const QByteArray ys = QByteArray::number(row * 2.0, 'f', 1);
+        text += "0\nLINE\n5\n" + QByteArray::number(i + 256, 16).toUpper() +
+                "\n330\n1F\n100\nAcDbEntity\n8\nA\n6\nCONTINUOUS\n62\n1\n370\n-1\n100\nAcDbLine\n10\n" +
+                QByteArray::number(x1, 'f', 1) + "\n20\n" + ys + "\n30\n0.0\n11\n" +
+                QByteArray::number(x1 + 1.0, 'f', 1) + "\n21\n" + ys + "\n31\n0.0\n1001\nQVTEST\n1000\n" +
+                data + "\n1000\n" + data + "\n1000\n" + data + "\n";
+        if (text.size() > (1 << 22)) {
+            if (file.write(text) != text.size())
+                return {};
+            text.clear();
+        }
+    }
+    text += "0\nENDSEC\n0\nEOF\n";
+    if (file.write(text) != text.size())
+        return {};
+    return path;
+}
+
+// The stored layer choice an open takes without asking (as File > Open after the
+// layer choice's OK), cleared whatever the test's end.
+struct StoredChoice
+{
+    explicit StoredChoice(bool connect)
+    {
+        GetAppServices().m_DxfLayers = {QStringLiteral("A")};
+        GetAppServices().m_DxfColours = {};
+        GetAppServices().m_DxfConnect = connect;
+    }
+    ~StoredChoice()
+    {
+        GetAppServices().m_DxfLayers.clear();
+        GetAppServices().m_DxfColours.clear();
+        GetAppServices().m_DxfConnect = false;
+    }
+};
+
+// A shown window that counts its paints, as the editor's main window.
+class CCountingWindow : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// What the interface thread saw while the open ran.
+struct Seen
+{
+    int ticks = 0;
+    int paints = 0;
+    bool window = false;
+    int mostPermille = -1;
+};
+
+void ExpectSameDesign(const CQV518KDoc& a, const CQV518KDoc& b)
+{
+    EXPECT_EQ(a.m_Scale, b.m_Scale);
+    EXPECT_EQ(a.m_StartPoint, b.m_StartPoint);
+    EXPECT_EQ(a.m_DisplaySwitches, b.m_DisplaySwitches);
+    ASSERT_EQ(a.m_Outlines.size(), b.m_Outlines.size());
+    for (std::size_t i = 0; i < a.m_Outlines.size(); ++i) {
+        const COutline& x = *a.m_Outlines[i];
+        const COutline& y = *b.m_Outlines[i];
+        ASSERT_EQ(x.m_Color, y.m_Color) << i;
+        ASSERT_EQ(x.m_Kind, y.m_Kind) << i;
+        ASSERT_EQ(x.m_PunchPoints.size(), y.m_PunchPoints.size()) << i;
+        for (std::size_t k = 0; k < x.m_PunchPoints.size(); ++k) {
+            ASSERT_EQ(CPoint(x.m_PunchPoints[k]), CPoint(y.m_PunchPoints[k])) << i << " " << k;
+            ASSERT_EQ(x.m_PunchPoints[k].attribute, y.m_PunchPoints[k].attribute) << i << " " << k;
+        }
+        ASSERT_TRUE(x.m_NeedlePoints == y.m_NeedlePoints) << i;
+    }
+}
+
+} // namespace
+
+// Unjoined and joined: the open of a drawing of 30,000 lines keeps the event loop
+// turning (a 10 ms timer and the window's paints all along), shows the progress window
+// with the share of the file read, and makes what the plain read makes.
+TEST(DrawingOpenProgress, TheWindowsKeepPaintingTheProgressShowsAndTheOpenEqualsThePlainRead)
+{
+    QTemporaryDir dir;
+    for (const bool connect : {false, true}) {
+        const QString path = WriteManyLines(dir, 30'000, connect);
+        ASSERT_FALSE(path.isEmpty());
+        CMessageBoxRecorder boxes;
+        // The plain read: no window shown, so it runs at once on this thread.
+        CQV518KDoc plain;
+        {
+            const StoredChoice choice(connect);
+            ASSERT_EQ(plain.ReadDxfFile(path), 0) << connect;
+        }
+        ASSERT_GT(plain.m_Outlines.size(), 100U);
+
+        CCountingWindow shown;
+        shown.resize(300, 200);
+        shown.show();
+        QApplication::processEvents();
+        Seen seen;
+        bool reading = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!reading)
+                return;
+            ++seen.ticks;
+            shown.update();
+            seen.paints = shown.paints;
+            if (QDialog* window = platform::ShownProgressWindow()) {
+                seen.window = seen.window || window->isVisible();
+                auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+                if (bar != nullptr && bar->maximum() == 1000)
+                    seen.mostPermille = std::max(seen.mostPermille, bar->value());
+            }
+        });
+        timer.start(10);
+        const int paintsBefore = shown.paints;
+        CQV518KDoc doc;
+        short status = 0;
+        {
+            const StoredChoice choice(connect);
+            reading = true;
+            status = doc.ReadDxfFile(path);
+            reading = false;
+        }
+        timer.stop();
+        ASSERT_EQ(status, 0) << connect;
+        EXPECT_GT(seen.ticks, 20) << connect;
+        EXPECT_GT(seen.paints - paintsBefore, 5) << connect;
+        EXPECT_TRUE(seen.window) << connect;
+        EXPECT_GT(seen.mostPermille, 0) << connect;
+        EXPECT_TRUE(boxes.Boxes().empty()) << connect;
+        ExpectSameDesign(doc, plain);
+        EXPECT_EQ(platform::ShownProgressWindow(), nullptr);
+    }
+}
+
+// Cancel in the progress window, during the layer choice's read (File > Open asking the
+// layers) or during the open's read after the choice: the open gives false, tells
+// nothing and keeps no outline; the layer choice never shows after a cancelled read.
+TEST(DrawingOpenProgress, CancelEndsTheOpenKeepingAndTellingNothing)
+{
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString path = WriteManyLines(dir, 30'000, false);
+    ASSERT_FALSE(path.isEmpty());
+    CCountingWindow shown;
+    shown.resize(300, 200);
+    shown.show();
+    for (const bool stored : {false, true}) {
+        bool cancelled = false;
+        bool layerChoice = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() != nullptr &&
+                QApplication::activeModalWidget()->objectName() == QString::number(CLayerSelDlg::IDD))
+                layerChoice = true;
+            QDialog* window = platform::ShownProgressWindow();
+            if (window == nullptr || !window->isVisible() || cancelled)
+                return;
+            window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            cancelled = true;
+        });
+        timer.start(10);
+        CMessageBoxRecorder boxes;
+        CQV518KDoc doc;
+        bool opened = true;
+        if (stored) {
+            const StoredChoice choice(false);
+            opened = doc.OnOpenDocument(path);
+        } else {
+            opened = doc.OnOpenDocument(path);
+        }
+        timer.stop();
+        EXPECT_TRUE(cancelled) << stored;
+        EXPECT_FALSE(opened) << stored;
+        EXPECT_TRUE(boxes.Boxes().empty()) << stored;
+        EXPECT_FALSE(doc.HasOutlines()) << stored;
+        EXPECT_FALSE(layerChoice) << stored;
+        EXPECT_TRUE(GetAppServices().m_DxfLayers.isEmpty());
+    }
+}

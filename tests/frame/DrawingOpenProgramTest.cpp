@@ -1,0 +1,104 @@
+#include "FrameTestSupport.h"
+#include "support/PlatformSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+// 60,000 lines of 1 mm in rows, each with the groups a CAD program writes beside its
+// points (about 45 MB): its read takes seconds in any build.
+bool WriteLargeDrawing(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray data(200, 'x');
+    QByteArray text = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 60'000; ++i) {
+        const QByteArray ys = QByteArray::number((i / 500) * 2.0, 'f', 1);
+        const double x = (i % 500) * 2.0;
+        text += "0\nLINE\n5\n" + QByteArray::number(i + 256, 16).toUpper() +
+                "\n330\n1F\n100\nAcDbEntity\n8\nA\n62\n1\n100\nAcDbLine\n10\n" +
+                QByteArray::number(x, 'f', 1) + "\n20\n" + ys + "\n30\n0.0\n11\n" +
+                QByteArray::number(x + 1.0, 'f', 1) + "\n21\n" + ys + "\n31\n0.0\n1001\nQVTEST\n1000\n" +
+                data + "\n1000\n" + data + "\n1000\n" + data + "\n";
+        if (text.size() > (1 << 22)) {
+            if (file.write(text) != text.size())
+                return false;
+            text.clear();
+        }
+    }
+    text += "0\nENDSEC\n0\nEOF\n";
+    return file.write(text) == text.size();
+}
+
+// The share of the screen in black: an unpainted window of the program shows black
+// under the virtual server.
+double BlackShare(const QImage& screen)
+{
+    qint64 black = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if ((screen.pixel(x, y) & 0xFFFFFF) == 0)
+                ++black;
+        }
+    }
+    return double(black) / (double(screen.width()) * screen.height());
+}
+
+} // namespace
+
+// The real program opening a large drawing named on its command line: while the layer
+// choice reads it, and again while the drawing is read and converted after the choice's
+// OK (where the choice's dialog closed), the progress window is up and the main window
+// is painted around it, not black; the design window comes with the drawing's name.
+TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString drawing = dir.filePath(QStringLiteral("large.dxf"));
+    ASSERT_TRUE(WriteLargeDrawing(drawing));
+    const QString reading = dir.filePath(QStringLiteral("reading.png"));
+    const QString converting = dir.filePath(QStringLiteral("converting.png"));
+    const QString script =
+        XvfbWaitFunctions() +
+        // The progress window: the program's window of its name no higher than 200
+        // pixels (the main window fills the screen, the splash is higher).
+        QStringLiteral(
+            "progress() { for w in $(xdotool search --onlyvisible --name '^QV518K$'); do "
+            "h=$(xdotool getwindowgeometry $w | sed -n 's/.*Geometry: [0-9]*x\\([0-9]*\\).*/\\1/p'); "
+            "[ -n \"$h\" ] && [ \"$h\" -lt 200 ] && return 0; done; return 1; }; "
+            "\"$1\" \"$2\" & pid=$!; "
+            "until_holds 'the progress of the read' progress || { kill $pid; exit 3; }; sleep 1; "
+            "\"$3\" shot \"$4\"; "
+            "until_holds 'the layer choice' visible 'Import Layers' || { kill $pid; exit 4; }; "
+            "xdotool search --onlyvisible --name 'Import Layers' windowactivate --sync; "
+            "xdotool key Return; "
+            "until_holds 'the progress of the conversion' progress || { kill $pid; exit 5; }; sleep 1; "
+            "\"$3\" shot \"$5\"; "
+            "until_holds 'the design window' visible 'large' || { kill $pid; exit 6; }; "
+            "kill $pid; wait $pid; exit 0");
+    QProcess run;
+    StartProgramUnderX(run, dir, script, {drawing, QStringLiteral(QV_SCREEN_TOOL), reading, converting});
+    const bool ended = run.waitForFinished(1200000);
+    if (!ended)
+        run.kill();
+    ASSERT_TRUE(ended) << "the program did not end";
+    const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
+    ASSERT_EQ(run.exitCode(), 0) << errors.toStdString();
+    for (const QString& shot : {reading, converting}) {
+        const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(screen.isNull()) << shot.toStdString();
+        EXPECT_LT(BlackShare(screen), 0.02) << shot.toStdString();
+    }
+}
