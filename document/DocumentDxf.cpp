@@ -286,7 +286,11 @@ short CQV518KDoc::JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vec
     }
     TellOutlinesTooLong(cut, tooLong);
     const SConnectResult result = ::ConnectOutlines(outlines, m_MaxPitch, m_MinPitch, m_Scale, ReverseForJoin,
-                                                    true, room.needlePoints, room.outlines);
+                                                    true, room.needlePoints, room.outlines, stop);
+    if (result.stopped) {
+        outlines.clear();
+        return CDXF::kStopped;
+    }
     if (result.pastBudget) {
         outlines.clear();
         return kDesignTooLarge;

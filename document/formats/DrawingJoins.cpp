@@ -629,7 +629,7 @@ void ReverseForJoin(COutline& outline)
 
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
                                double scale, const COutlineReverser& reverse, bool stitches,
-                               std::size_t budget, std::size_t mostOutlines)
+                               std::size_t budget, std::size_t mostOutlines, const std::atomic<bool>* stop)
 {
     SConnectResult result;
     // Paths that can never meet enough others to leave few enough outlines are not
@@ -638,19 +638,33 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
         CLeastJoinedOutlines least;
         for (const COutline& o : outlines)
             least.Add(o);
-        if (least.Count() > mostOutlines) {
+        const std::optional<std::size_t> fewest = least.Count(stop);
+        if (JoinStopped(stop)) {
+            result.stopped = true;
+            return result;
+        }
+        if (fewest > mostOutlines) {
             result.pastBudget = true;
             return result;
         }
     }
-    JoinOpenPaths(outlines, reverse, result, nullptr);
+    if (!JoinOpenPaths(outlines, reverse, result, stop)) {
+        result.stopped = true;
+        return result;
+    }
     // What the joins leave is what the design gets: counted here, before any stitch.
     if (outlines.size() > mostOutlines) {
         result.pastBudget = true;
         return result;
     }
     if (stitches) {
-        if (!SewJoinedOutlines(outlines, maxPitch, minPitch, scale, budget, true, result, nullptr)) {
+        const bool sewn =
+            SewJoinedOutlines(outlines, maxPitch, minPitch, scale, budget, true, result, stop).has_value();
+        if (JoinStopped(stop)) {
+            result.stopped = true;
+            return result;
+        }
+        if (!sewn) {
             result.pastBudget = true;
             return result;
         }

@@ -56,6 +56,9 @@ struct SConnectResult
     // the stitches generated again passed the budget of needle points (the regeneration
     // stopped there): the outlines are to be dropped.
     bool pastBudget = false;
+    // The stop was set: the joins ended where they were and the outlines are to be
+    // dropped.
+    bool stopped = false;
 };
 
 // The fewest outlines the joins of ConnectOutlines can leave of an array: every outline
@@ -114,11 +117,13 @@ private:
 // (an array whose fewest outlines, CLeastJoinedOutlines, pass it is refused before any
 // join), and their needle points together are held to the budget as they are made
 // again. The outlines are moved, never copied: the array, its paths joined in place,
-// is all the joins hold beside 16 to 50 bytes an end for their indexes.
+// is all the joins hold beside 16 to 50 bytes an end for their indexes. Once *stop is set
+// (from any thread) the joins end as the count's do and the result says so (stopped).
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
                                double scale, const COutlineReverser& reverse, bool stitches = true,
                                std::size_t budget = COutline::kNoBudget,
-                               std::size_t mostOutlines = COutline::kNoBudget);
+                               std::size_t mostOutlines = COutline::kNoBudget,
+                               const std::atomic<bool>* stop = nullptr);
 
 // The design the outlines make once joined and sewn as ConnectOutlines joins and sews them
 // (with stitches): the joins made, the outlines they leave counted, and each outline's

@@ -243,6 +243,49 @@ TEST(DrawingJoinsStop, AJoinedCountOfOutlinesAsksItsStopOverTheirEnds)
     EXPECT_EQ(stopping.Asks(), first);
 }
 
+TEST(DrawingJoinsStop, TheJoinOfAnOpenEndsAtItsStopAndSaysSo)
+{
+    CDXF drawing;
+    ASSERT_GE(drawing.ReadBytes(ChainDrawing(20, 50, 13)), 0);
+    double unit = 0.0125;
+    CShapeList shapes;
+    ASSERT_GE(drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes), 0);
+    std::vector<COutline> made;
+    bool cut = false;
+    MakeDxfOutlinesToJoin(
+        shapes, unit * 2.0, [](COLORREF) { return WORD{1}; }, made, &cut);
+    ASSERT_EQ(made.size(), 1'000u);
+    // Unstopped, with a stop that never comes, the join is the plain one.
+    std::vector<COutline> plain = made;
+    const SConnectResult joined = ConnectOutlines(plain, 20.0, 0.05, unit * 2.0, ReverseForJoin, true,
+                                                  kMaxDesignNeedlePoints, kMaxDesignOutlines);
+    ASSERT_FALSE(joined.stopped);
+    ASSERT_FALSE(joined.pastBudget);
+    EXPECT_LT(plain.size(), 100u);
+    std::atomic<bool> stop{false};
+    std::size_t asks = 0;
+    {
+        std::vector<COutline> heeding = made;
+        const CJoinStopAt counting(&stop, 0, 1);
+        const SConnectResult result = ConnectOutlines(heeding, 20.0, 0.05, unit * 2.0, ReverseForJoin, true,
+                                                      kMaxDesignNeedlePoints, kMaxDesignOutlines, &stop);
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(heeding.size(), plain.size());
+        asks = counting.Asks();
+    }
+    ASSERT_GT(asks, 2'000u);
+    // Stopped at its first ask, halfway and at its last: it ends there and says so.
+    for (const std::size_t at : {std::size_t{1}, asks / 2, asks}) {
+        stop = false;
+        std::vector<COutline> stopped = made;
+        const CJoinStopAt stopping(&stop, at, 1);
+        const SConnectResult result = ConnectOutlines(stopped, 20.0, 0.05, unit * 2.0, ReverseForJoin, true,
+                                                      kMaxDesignNeedlePoints, kMaxDesignOutlines, &stop);
+        EXPECT_TRUE(result.stopped) << "ask " << at;
+        EXPECT_EQ(stopping.Asks(), at) << "ask " << at;
+    }
+}
+
 TEST(DrawingJoinsStop, ADrawingsReadAndConversionEndAtTheirStop)
 {
     const std::string text = ChainDrawing(100, 100, 9);
