@@ -241,7 +241,7 @@ bool CDataEditor::DeleteSelection(bool* refused)
         if (edited.contains(doc.m_Outlines[i].get()))
             indices.push_back(static_cast<WORD>(i));
     if (!AfterPunchPointEdits(indices)) {
-        edit.Restore();
+        edit.Refuse();
         if (refused)
             *refused = true;
         return false;
@@ -261,20 +261,21 @@ bool CDataEditor::DeleteSelection(bool* refused)
 void CDataEditor::Cut()
 {
     // A deletion refused as too large for the design takes back the whole Cut: the
-    // clipboard keeps what it held and nothing is committed.
+    // clipboard keeps what it held and nothing is committed. The copy waits beside the
+    // clipboard until the deletion is taken, so the clipboard is as it was while the
+    // refusal is told.
     COutlineArray& clipboard = GetAppServices().m_Clipboard;
     COutlineArray held = std::move(clipboard);
     clipboard.clear();
     const bool copied = CopySelection();
-    if (!copied)
-        clipboard = std::move(held);
+    COutlineArray cut = std::move(clipboard);
+    clipboard = std::move(held);
     bool refused = false;
     DeleteSelection(&refused);
-    if (refused) {
-        if (copied)
-            clipboard = std::move(held);
+    if (refused)
         return;
-    }
+    if (copied)
+        clipboard = std::move(cut);
     // Committed whether or not anything was cut.
     Commit();
 }

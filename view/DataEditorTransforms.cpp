@@ -376,7 +376,7 @@ bool CDataEditor::MovePointsBy(int dx, int dy)
     }
     // Stitches past what the design may hold take every move back (told once, no beep).
     if (!AfterPunchPointEdits(edited)) {
-        edit.Restore();
+        edit.Refuse();
         return false;
     }
     if (missed)
@@ -447,7 +447,7 @@ bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx,
     }
     bool changed = false;
     if (!sewn.empty() && !RegenerateOutlines(sewn, [&](COutline& o) { changed = scale(o) || changed; })) {
-        edit.Restore();
+        edit.Refuse();
         if (refused)
             *refused = true;
         return false;

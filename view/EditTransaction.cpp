@@ -12,8 +12,9 @@
 
 CEditTransaction::CEditTransaction(CQV518KView& view)
     : m_View(view), m_Selection(view.m_Selecter.m_aSelection), m_ToolMode(view.m_ToolState.m_ToolMode),
-      m_TrackerRect(view.m_Tracker.m_rect), m_PrevTrackerRect(view.m_PrevTrackerRect),
-      m_CommandStates(view.m_CommandStates), m_SetState(view.m_SetState)
+      m_AutoGenerate(view.m_AutoGenerate), m_TrackerRect(view.m_Tracker.m_rect),
+      m_PrevTrackerRect(view.m_PrevTrackerRect), m_CommandStates(view.m_CommandStates),
+      m_SetState(view.m_SetState)
 {
     // A point is drawn selected, and seen by the hover and the tangent handle, by its own
     // flag: the flags go back with the entries that list them.
@@ -76,10 +77,18 @@ void CEditTransaction::Insert(std::size_t index, std::unique_ptr<COutline> outli
     m_List.push_back(SListChange{index, nullptr});
 }
 
+void CEditTransaction::KeepTemplate()
+{
+    if (!m_Template)
+        m_Template = m_View.m_DrawTemplate;
+}
+
 void CEditTransaction::Refuse()
 {
-    CQV518KDoc::TellCommandDesignTooLarge();
+    // The box runs an event loop: the view and the tool windows paint behind it, and
+    // must paint the design as it is, not the refused edit.
     Restore();
+    CQV518KDoc::TellCommandDesignTooLarge();
 }
 
 void CEditTransaction::Restore()
@@ -119,12 +128,21 @@ void CEditTransaction::Restore()
     m_View.m_Selecter.m_aSelection = std::move(m_Selection);
     m_Selection.clear();
     m_View.m_ToolState.m_ToolMode = m_ToolMode;
+    m_View.m_AutoGenerate = m_AutoGenerate;
+    if (m_Template) {
+        m_View.m_DrawTemplate = std::move(*m_Template);
+        m_Template.reset();
+    }
     m_View.m_Tracker.m_rect = m_TrackerRect;
     m_View.m_PrevTrackerRect = m_PrevTrackerRect;
     m_View.m_CommandStates = std::move(m_CommandStates);
     m_View.m_SetState = m_SetState;
     m_View.OnSetCursor();
     m_View.Invalidate();
+    // The edit may have told the windows of its half-done state (a cleared selection
+    // enables the Property window for the drawing template): they are told again, as an
+    // edit tells them.
+    m_View.UpdateFrameAndToolWindows();
     // What the refused edit made is freed by now, but the heap keeps the pages of many small
     // blocks (the stitches of thousands of outlines) in use behind whatever was allocated
     // after them (the refusal's message): handed back, a refusal leaves no more in use.
