@@ -118,8 +118,10 @@ public:
     // range is dropped without a word. The copies become the selection, the mode Select.
     // True when at least one was added; the caller commits. Copies that would make the
     // design hold more than one design may are refused, counted before any is made
-    // (CQV518KDoc::CheckCommandGrowth): nothing changes, not the selection either.
-    bool PasteClipboardAt(int x, int y, bool bRelative);
+    // (CQV518KDoc::CheckCommandGrowth): nothing changes, not the selection either. With
+    // refused given the refusal is not told but set there, for a caller that first ends
+    // its tool and then tells it.
+    bool PasteClipboardAt(int x, int y, bool bRelative, bool* refused = nullptr);
     // Paste: copies of the clipboard become the view's pending outlines and follow the
     // cursor (mode 20) until a click appends them. Nothing with an empty clipboard, nor
     // when they would make the design hold more than one design may (told then); true

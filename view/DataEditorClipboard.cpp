@@ -58,8 +58,10 @@ bool CDataEditor::CopySelection()
     return true;
 }
 
-bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative)
+bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative, bool* refused)
 {
+    if (refused)
+        *refused = false;
     COutlineArray& clipboard = GetAppServices().m_Clipboard;
     if (clipboard.empty())
         return false;
@@ -102,8 +104,11 @@ bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative)
             added.needlePoints += outline.m_NeedlePoints.size();
         }
     }
-    if (!doc.CheckCommandGrowth(added))
+    if (refused ? !doc.CanTake(added) : !doc.CheckCommandGrowth(added)) {
+        if (refused)
+            *refused = true;
         return false;
+    }
     selecter.ClearSelection(false);
     for (std::size_t i = 0; i < clipboard.size(); ++i) {
         if (!moved[i])

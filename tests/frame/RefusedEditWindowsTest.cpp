@@ -274,8 +274,9 @@ struct RefusedEditWindows : ::testing::Test
 
 using namespace refused_edit_windows;
 
-// Concatenate of two lines, a punch point's Divide, Delete (menu and key) and Cut of a
-// corner: each sews an outline again past the room the design has. The Sequence window
+// Concatenate of two lines, a punch point's Divide, Delete of a corner by the menu and by
+// the key: each sews an outline again past the room the design has (Cut of a point, which
+// the menus do not offer, is the view's tests'). The Sequence window
 // lists the three outlines throughout (never the two a join would leave); the Property
 // window stays greyed for a selected point (never enabled for the drawing template by the
 // selection the edit cleared).
@@ -308,18 +309,6 @@ TEST_F(RefusedEditWindows, EditsOfTheSelectionAreRefusedOverTheDesignAsItWas)
          {vee},
          [this] { SelectPunchPoint(1, 1); },
          [this] { QTest::keyClick(view, Qt::Key_Delete); }},
-        {"a corner cut",
-         {vee},
-         [this] {
-             GetAppServices().m_Clipboard.push_back(Filler(3));
-             SelectPunchPoint(1, 1);
-         },
-         [this] {
-             Command(ID_EDIT_CUT);
-             ASSERT_EQ(GetAppServices().m_Clipboard.size(), 1u);
-             EXPECT_EQ(GetAppServices().m_Clipboard[0]->m_NeedlePoints.size(), 3u)
-                 << "the clipboard as it was";
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
