@@ -292,7 +292,8 @@ public:
     // tacks at the joins. The parts are made apart, their stitches within the room the
     // design has: commits, unless they would make the design hold more than one design
     // may (false, the design and its selection as they were, the refusal told once: after
-    // edit, when given, has put back what its caller changed).
+    // edit, when given, has put back what its caller changed). With edit the change goes
+    // through it and its Commit ends it: a failure anywhere puts the outline back whole.
     bool GenerateByStitchNumber(int first, int second, int count, CEditTransaction* edit = nullptr);
 
     // --- keys and numeric entry (DataEditorKeys.cpp) ---

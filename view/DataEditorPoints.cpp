@@ -756,11 +756,8 @@ bool CDataEditor::GenerateByStitchNumber(int first, int second, int count, CEdit
     parts.minPitch = doc.m_MinPitch;
     parts.scale = doc.m_Scale;
     parts.room = room;
-    {
-        CNeedlePointArray stitches = std::move(doc.m_Outlines[index]->m_NeedlePoints);
-        parts.outline = *doc.m_Outlines[index];
-        doc.m_Outlines[index]->m_NeedlePoints = std::move(stitches);
-    }
+    // Copied without its stitches, which go back to it even when the copy fails.
+    parts.outline = CopyWithoutStitches(*doc.m_Outlines[index]);
     const bool generated = parts.outline.m_Kind == COutline::kKindOpen
                                ? SplitOpenByStitchNumber(parts, first, second, count)
                                : SplitClosedByStitchNumber(parts, first, second, count);
@@ -778,14 +775,28 @@ bool CDataEditor::GenerateByStitchNumber(int first, int second, int count, CEdit
             CQV518KDoc::TellCommandDesignTooLarge();
         return false;
     }
+    // Through the edit, when given, the outline replaced whole (its stitches taken over)
+    // and the parts put in are put back should anything after fail, the commit too.
+    if (edit != nullptr) {
+        edit->KeepPath(index);
+        edit->KeepStitches(index, true);
+    }
     *doc.m_Outlines[index] = std::move(parts.outline);
-    for (std::size_t k = 0; k < parts.after.size(); ++k)
-        doc.m_Outlines.insert(doc.m_Outlines.begin() + index + 1 + static_cast<std::ptrdiff_t>(k),
-                              std::make_unique<COutline>(std::move(parts.after[k])));
+    for (std::size_t k = 0; k < parts.after.size(); ++k) {
+        auto piece = std::make_unique<COutline>(std::move(parts.after[k]));
+        if (edit != nullptr)
+            edit->Insert(index + 1 + k, std::move(piece));
+        else
+            doc.m_Outlines.insert(doc.m_Outlines.begin() + index + 1 + static_cast<std::ptrdiff_t>(k),
+                                  std::move(piece));
+    }
     if (!generated)
         ShowGenerateFailed();
     if (glue)
         m_pView->ReapplyStartPoint();
-    Commit();
+    if (edit != nullptr)
+        edit->Commit();
+    else
+        Commit();
     return true;
 }
