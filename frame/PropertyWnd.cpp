@@ -10,6 +10,7 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/MessageBox.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 
 #include <QCheckBox>
@@ -980,27 +981,24 @@ void CTabPropertyDlg::ApplyProperty()
     if (!selection.empty()) {
         // A property whose stitches the design cannot hold (a smaller pitch) is refused
         // with them: the outlines and the template are put back as they were.
-        std::vector<std::pair<std::size_t, COutline>> before;
-        const COutline templateBefore = view.m_DrawTemplate;
+        CEditTransaction edit(view);
+        edit.KeepTemplate();
         bool outlineChanged = false;
         for (const CSelectObject& entry : selection) {
             COutline& outline = *doc.m_Outlines.at(entry.m_nOutline);
-            before.emplace_back(entry.m_nOutline, outline);
+            edit.Keep(entry.m_nOutline);
             ApplyToOutline(outline);
             outlineChanged = outlineChanged || outline.m_DataType == COutline::kDataOutline;
         }
         ApplyToOutline(view.m_DrawTemplate);
         if (outlineChanged && view.m_AutoGenerate && m_bChanged &&
             !view.m_DataEditor.GenerateStitches(false, false)) {
-            for (auto it = before.rbegin(); it != before.rend(); ++it)
-                *doc.m_Outlines.at(it->first) = std::move(it->second);
-            view.m_DrawTemplate = templateBefore;
-            view.UpdateFrameAndToolWindows();
+            edit.Refuse();
             return;
         }
-        doc.PushUndoStock();
-        doc.SetModifiedFlag(true);
-        view.UpdateFrameAndToolWindows();
+        // The snapshot, the modified flag and the windows told are the edit's last step:
+        // a failure in them puts it back whole.
+        edit.Commit();
         view.m_SetState.Update(0);
         return;
     }

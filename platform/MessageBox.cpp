@@ -194,6 +194,11 @@ CMessageBoxRecorder* CMessageBoxRecorder::Active()
 
 int CMessageBoxRecorder::Record(Box box)
 {
+    if (m_whenShown) {
+        // A copy: the look may record boxes of its own, or end the looks.
+        const std::function<void(const Box&)> look = m_whenShown;
+        look(box);
+    }
     if (!m_replies.empty()) {
         box.answer = m_replies.front();
         m_replies.pop_front();

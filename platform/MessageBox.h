@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -75,7 +76,9 @@ QV_PLATFORM_EXPORT void MessageBeep(UINT type);
 // Test seam: while a recorder lives, boxes are not shown but recorded and answered
 // from its scripted replies (each used once, in order); without a scripted reply a
 // box gets its default button. Beeps are recorded instead of sounded. Recorders
-// nest; the innermost one records.
+// nest; the innermost one records. A real box runs an event loop, so the windows paint
+// what stands behind it: WhenShown runs a test's look at the program at the moment each
+// box is shown, before it is answered.
 class QV_PLATFORM_EXPORT CMessageBoxRecorder
 {
 public:
@@ -96,6 +99,8 @@ public:
 
     // Answers for the next boxes, in order.
     void Reply(int answer) { m_replies.push_back(answer); }
+    // Runs look with each box from now on as it is shown (none: no more looks).
+    void WhenShown(std::function<void(const Box&)> look) { m_whenShown = std::move(look); }
 
     const std::vector<Box>& Boxes() const { return m_boxes; }
     const std::vector<UINT>& Beeps() const { return m_beeps; }
@@ -119,4 +124,5 @@ private:
     std::vector<Box> m_boxes;
     std::vector<UINT> m_beeps;
     std::deque<int> m_replies;
+    std::function<void(const Box&)> m_whenShown;
 };

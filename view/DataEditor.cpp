@@ -106,7 +106,8 @@ COutline WithoutStitches(COutline& source)
 // given, the new needle points of them all held to what the design has room for beside
 // the outlines' own; an outline whose generation fails keeps its stitches (changed in
 // place along with it), and "Failed to generate stitches." is shown once. False, with
-// nothing changed and the refusal told, when they would pass the limit.
+// nothing changed, when they would pass the limit: the refusal is told by the caller
+// once it has put back what it changed, so the box never stands over a half-done edit.
 bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices,
                         const std::function<void(COutline&)>& change, CEditTransaction* edit)
 {
@@ -124,10 +125,8 @@ bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices
         // stitches (and a stitch-only outline has none made).
         const std::size_t kept = made.back().m_NeedlePoints.empty() ? source.m_NeedlePoints.size()
                                                                     : made.back().m_NeedlePoints.size();
-        if (status == kGenerateTooMany || kept > room) {
-            CQV518KDoc::TellCommandDesignTooLarge();
+        if (status == kGenerateTooMany || kept > room)
             return false;
-        }
         room -= kept;
         failed = failed || status < 0;
     }

@@ -75,23 +75,24 @@ public:
     // Generates the stitches of the entry's outline with the document's limits; a
     // failure shows "Failed to generate stitches." and keeps what the generator left.
     // Stitches that would make the design hold more needle points than one design may
-    // are refused as they are made (CQV518KDoc::TellCommandDesignTooLarge), the outline
-    // kept as it was: false then.
+    // are refused as they are made, the outline kept as it was: false then, and the
+    // caller puts its edit back and tells the refusal after (CEditTransaction::Refuse).
     bool RegenerateOutline(CSelectObject entry);
     // The hand-edit rule for the outlines whose punch points an operation changed, in
     // the operation's order: with Generate All off their stitches go; with it on each is
     // sewn again (asked first, 41446, when its stitches were edited by hand: No keeps
-    // them), all of them together on copies within the room the design has. False, told
-    // once and with no outline changed by it, when the new stitches would pass what one
-    // design may hold: the caller then puts its edit back (CEditTransaction).
+    // them), all of them together on copies within the room the design has. False, with
+    // no outline changed by it, when the new stitches would pass what one design may
+    // hold: the caller then puts its edit back and tells the refusal once
+    // (CEditTransaction::Refuse), so the box stands over the design as it was.
     bool AfterPunchPointEdits(const std::vector<WORD>& outlines);
     bool AfterPunchPointEdit(WORD outline);
 
     // Generate All (bAll) and Generate Select: with a selected hand-edited outline the
     // question 41446 is asked once, No changes nothing. bCommit also takes the snapshot.
     // The outlines' new stitches together are held to what one design may hold as they
-    // are made: past it the command is refused, told once, and every outline stays as it
-    // was (false; nothing is committed).
+    // are made: past it every outline stays as it was and nothing is committed (false);
+    // the caller tells the refusal once it has put back what it changed itself.
     bool GenerateStitches(bool bAll, bool bCommit);
     // Clear All (bAll: every outline of punch points, the selection cleared) and Clear
     // Stitch (the selected entries' outlines); stitch data keep their points.
@@ -117,8 +118,10 @@ public:
     // range is dropped without a word. The copies become the selection, the mode Select.
     // True when at least one was added; the caller commits. Copies that would make the
     // design hold more than one design may are refused, counted before any is made
-    // (CQV518KDoc::CheckCommandGrowth): nothing changes, not the selection either.
-    bool PasteClipboardAt(int x, int y, bool bRelative);
+    // (CQV518KDoc::CheckCommandGrowth): nothing changes, not the selection either. With
+    // refused given the refusal is not told but set there, for a caller that first ends
+    // its tool and then tells it.
+    bool PasteClipboardAt(int x, int y, bool bRelative, bool* refused = nullptr);
     // Paste: copies of the clipboard become the view's pending outlines and follow the
     // cursor (mode 20) until a click appends them. Nothing with an empty clipboard, nor
     // when they would make the design hold more than one design may (told then); true
@@ -258,7 +261,8 @@ public:
     // there, an open one (or a needle sequence) is cut in two, the second part inserted
     // right after it. Everything it changes is kept by edit, begun by the caller before,
     // who commits it (edit.Commit) unless false: the division would have made the design
-    // hold more than one design may, and was refused with the design as it was.
+    // hold more than one design may, and was refused with the design as it was, or the
+    // user kept an outline's hand edits (nothing changed).
     bool DividePoint(CEditTransaction& edit);
     // Joins the first entry's outline at its first point to (outline, point): the same
     // outline closes, another one is appended to the target and removed. Needle points
@@ -287,8 +291,10 @@ public:
     // stitches; the rest become outlines sewn on from it by stitch connections without
     // tacks at the joins. The parts are made apart, their stitches within the room the
     // design has: commits, unless they would make the design hold more than one design
-    // may (the refusal told once, the design and its selection as they were: false).
-    bool GenerateByStitchNumber(int first, int second, int count);
+    // may (false, the design and its selection as they were, the refusal told once: after
+    // edit, when given, has put back what its caller changed). With edit the change goes
+    // through it and its Commit ends it: a failure anywhere puts the outline back whole.
+    bool GenerateByStitchNumber(int first, int second, int count, CEditTransaction* edit = nullptr);
 
     // --- keys and numeric entry (DataEditorKeys.cpp) ---
     // A key the view passed on (a virtual-key code, ViewKeyCodes.h): Delete and Insert
@@ -344,8 +350,9 @@ private:
     // The outlines' stitches made anew on copies of them without their old stitches, each
     // copy first changed by `change` when given, all held together to the room the design
     // has beside the others' (an outline whose generation fails keeps its stitches, and
-    // takes the change in place; "Failed to generate stitches." shown once). False, told
-    // once and nothing changed, when they would pass what it may hold.
+    // takes the change in place; "Failed to generate stitches." shown once). False, with
+    // nothing changed and nothing told, when they would pass what it may hold: the caller
+    // tells it once it has put back what it changed (CEditTransaction::Refuse).
     bool RegenerateOutlines(const std::vector<std::size_t>& indices,
                             const std::function<void(COutline&)>& change = {});
     // A copy of the outline without its needle points (they are not copied): what is
@@ -353,7 +360,8 @@ private:
     static COutline CopyWithoutStitches(COutline& source);
     // ConnectPoints; regenerate false leaves the joined outline's stitches to be made by
     // the caller. refused, when given, tells a join refused because its stitches would
-    // pass what the design may hold (told).
+    // pass what the design may hold: told here, unless edit is given, when the caller
+    // tells it after putting its edit back (CEditTransaction::Refuse).
     // An outline the join removes goes through edit when given (so it can be put back).
     bool ConnectPoints(int outline, int point, bool regenerate, bool* refused,
                        CEditTransaction* edit = nullptr);

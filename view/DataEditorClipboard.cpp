@@ -58,8 +58,10 @@ bool CDataEditor::CopySelection()
     return true;
 }
 
-bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative)
+bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative, bool* refused)
 {
+    if (refused)
+        *refused = false;
     COutlineArray& clipboard = GetAppServices().m_Clipboard;
     if (clipboard.empty())
         return false;
@@ -102,8 +104,11 @@ bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative)
             added.needlePoints += outline.m_NeedlePoints.size();
         }
     }
-    if (!doc.CheckCommandGrowth(added))
+    if (refused ? !doc.CanTake(added) : !doc.CheckCommandGrowth(added)) {
+        if (refused)
+            *refused = true;
         return false;
+    }
     selecter.ClearSelection(false);
     for (std::size_t i = 0; i < clipboard.size(); ++i) {
         if (!moved[i])
@@ -236,7 +241,7 @@ bool CDataEditor::DeleteSelection(CEditTransaction& edit, bool* refused)
         if (edited.contains(doc.m_Outlines[i].get()))
             indices.push_back(static_cast<WORD>(i));
     if (!AfterPunchPointEdits(indices)) {
-        edit.Restore();
+        edit.Refuse();
         if (refused)
             *refused = true;
         return false;
@@ -252,30 +257,36 @@ bool CDataEditor::DeleteSelection(CEditTransaction& edit, bool* refused)
 void CDataEditor::Cut()
 {
     // A deletion refused as too large for the design, or failed, takes back the whole
-    // Cut: the clipboard keeps what it held and nothing is committed.
+    // Cut: the clipboard keeps what it held and nothing is committed. The copy waits
+    // beside the clipboard until the deletion is taken, so the clipboard is as it was
+    // while the refusal is told.
     CEditTransaction edit(*m_pView);
     COutlineArray& clipboard = GetAppServices().m_Clipboard;
     COutlineArray held = std::move(clipboard);
     clipboard.clear();
-    bool heldBack = false;
-    const auto holdBack = [&] {
-        if (!heldBack)
-            clipboard = std::move(held);
-        heldBack = true;
-    };
+    bool copied = false;
     try {
-        if (!CopySelection())
-            holdBack();
-        bool refused = false;
-        DeleteSelection(edit, &refused);
-        if (refused) {
-            holdBack();
-            return;
-        }
+        copied = CopySelection();
+    } catch (...) {
+        clipboard = std::move(held);
+        throw;
+    }
+    COutlineArray cut = std::move(clipboard);
+    clipboard = std::move(held);
+    bool refused = false;
+    DeleteSelection(edit, &refused);
+    if (refused)
+        return;
+    if (copied) {
+        held = std::move(clipboard);
+        clipboard = std::move(cut);
+    }
+    try {
         // Committed whether or not anything was cut.
         edit.Commit();
     } catch (...) {
-        holdBack();
+        if (copied)
+            clipboard = std::move(held);
         throw;
     }
 }

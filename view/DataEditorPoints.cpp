@@ -102,7 +102,7 @@ bool CDataEditor::AddPunchPoint(bool* refused)
             entry.m_pIndices->front() = static_cast<UINT>(result);
             // The point's stitches would pass what the design may hold: the point goes.
             if (!AfterPunchPointEdit(entry.m_nOutline)) {
-                edit.Restore();
+                edit.Refuse();
                 if (refused)
                     *refused = true;
                 return false;
@@ -138,18 +138,21 @@ bool CDataEditor::ChangeDataType()
         return false;
     CQV518KDoc& doc = m_pView->Document();
     const double pitch = m_pView->m_DrawTemplate.m_Property.m_RunningPitch / 10.0;
+    // A feed turned into stitches adds their points, counted as each is made: the design
+    // may hold only so many, and when the change would pass them every outline goes back
+    // to what it was (kept before its first change), the selection as it was before it
+    // was sorted and merged (its order is the Shift-click anchor's), and the refusal is
+    // told once.
+    CEditTransaction edit(*m_pView);
     m_pView->m_Selecter.SortAndMerge();
     const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     if (selection.empty()) {
         m_pView->m_Selecter.ClearSelection(false);
+        edit.Accept();
         return false;
     }
     bool changed = false;
-    // A feed turned into stitches adds their points, counted as each is made: the design
-    // may hold only so many, and when the change would pass them every outline goes back
-    // to what it was (kept before its first change) and the refusal is told once.
     std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, {});
-    CEditTransaction edit(*m_pView);
     for (const CSelectObject& entry : selection) {
         if (entry.m_nKind != CSelectObject::kNeedlePoints || !entry.m_pIndices ||
             entry.m_nOutline >= doc.m_Outlines.size())
@@ -218,7 +221,7 @@ bool CDataEditor::EditFirstPoints(bool cusp)
     // Generate All off keeps the old stitches here, unlike the other point edits; with it
     // on, stitches past what the design may hold take every change back.
     if (m_pView->m_AutoGenerate && !AfterPunchPointEdits(edited)) {
-        edit.Restore();
+        edit.Refuse();
         return false;
     }
     if (glue)
@@ -243,12 +246,15 @@ bool CDataEditor::DividePoint(CEditTransaction& edit)
     if (!doc.CheckCommandGrowth(CDesignCount{1, needles ? 1u : 0u}))
         return false;
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    m_pView->m_Selecter.ClearSelection(false);
     COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+    // Asked whatever Generate All says, before anything changes: the division drops the
+    // hand edits, and No leaves everything as it was (nothing to commit).
+    if (entry.m_nKind == CSelectObject::kPunchPoints && outline.m_StitchesEdited && !AskRegenerateEdited()) {
+        edit.Restore();
+        return false;
+    }
+    m_pView->m_Selecter.ClearSelection(false);
     if (entry.m_nKind == CSelectObject::kPunchPoints) {
-        // Asked whatever Generate All says: the division drops the hand edits.
-        if (outline.m_StitchesEdited && !AskRegenerateEdited())
-            return true;
         // Both parts are made apart and sewn anew within the room the design has beside
         // the outline's own stitches: a division whose parts would pass it changes
         // nothing (told once). What is made replaces the outline only once all is made.
@@ -354,7 +360,9 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
             const std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, replaced);
             const short status = joined.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
             if (status == kGenerateTooMany) {
-                CQV518KDoc::TellCommandDesignTooLarge();
+                // With an edit its caller puts back what it changed first, then tells.
+                if (edit == nullptr)
+                    CQV518KDoc::TellCommandDesignTooLarge();
                 if (refused)
                     *refused = true;
                 return false;
@@ -449,7 +457,7 @@ bool CDataEditor::Concatenate(CEditTransaction& edit)
         bool refused = false;
         if (!ConnectPoints(entries.front().m_nOutline, 0, true, &refused, &edit)) {
             if (refused)
-                edit.Restore();
+                edit.Refuse();
             else
                 selection = entries;
             return false;
@@ -458,6 +466,8 @@ bool CDataEditor::Concatenate(CEditTransaction& edit)
         const WORD type = first.m_DataType;
         for (const CSelectObject& entry : entries) {
             if (doc.m_Outlines[entry.m_nOutline]->m_DataType != type) {
+                // The selection as it was (not sorted) behind the box.
+                edit.Restore();
                 AfxMessageBox(LoadViewString(kIdsConcatenateMixed), MB_OK);
                 return false;
             }
@@ -467,8 +477,10 @@ bool CDataEditor::Concatenate(CEditTransaction& edit)
             const bool edited = std::any_of(entries.begin(), entries.end(), [&](const CSelectObject& entry) {
                 return doc.m_Outlines[entry.m_nOutline]->m_StitchesEdited;
             });
-            if (edited && !AskRegenerateEdited())
+            if (edited && !AskRegenerateEdited()) {
+                edit.Restore();
                 return false;
+            }
         }
         // The outlines are joined first and sewn again together, once, within the room the
         // design has: past it the edit puts them back as they were (their stitches, which
@@ -501,7 +513,7 @@ bool CDataEditor::Concatenate(CEditTransaction& edit)
                 if (joined.contains(doc.m_Outlines[i].get()))
                     indices.push_back(i);
             if (!RegenerateOutlines(indices)) {
-                edit.Restore();
+                edit.Refuse();
                 return false;
             }
         }
@@ -548,8 +560,10 @@ bool CDataEditor::SwapStartEnd()
             regenerate && outline.m_DataType == COutline::kDataOutline && !outline.m_NeedlePoints.empty();
         (sew ? sewn : turned).push_back(i);
     }
-    if (!sewn.empty() && !RegenerateOutlines(sewn, [](COutline& o) { o.ReverseDirection(); }))
+    if (!sewn.empty() && !RegenerateOutlines(sewn, [](COutline& o) { o.ReverseDirection(); })) {
+        CQV518KDoc::TellCommandDesignTooLarge();
         return false;
+    }
     for (const size_t i : turned)
         doc.m_Outlines[i]->ReverseDirection();
     if (glue)
@@ -606,7 +620,7 @@ bool CDataEditor::RotateTangent(double degrees, bool* refused)
     // Generate All off leaves the stitches as they were; stitches past what the design
     // may hold take the turn back.
     if (turned && m_pView->m_AutoGenerate && !AfterPunchPointEdit(index)) {
-        edit.Restore();
+        edit.Refuse();
         if (refused)
             *refused = true;
         return false;
@@ -723,7 +737,7 @@ bool SplitClosedByStitchNumber(CSectionParts& parts, int first, int second, int 
 
 } // namespace
 
-bool CDataEditor::GenerateByStitchNumber(int first, int second, int count)
+bool CDataEditor::GenerateByStitchNumber(int first, int second, int count, CEditTransaction* edit)
 {
     CQV518KDoc& doc = m_pView->Document();
     const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
@@ -742,11 +756,8 @@ bool CDataEditor::GenerateByStitchNumber(int first, int second, int count)
     parts.minPitch = doc.m_MinPitch;
     parts.scale = doc.m_Scale;
     parts.room = room;
-    {
-        CNeedlePointArray stitches = std::move(doc.m_Outlines[index]->m_NeedlePoints);
-        parts.outline = *doc.m_Outlines[index];
-        doc.m_Outlines[index]->m_NeedlePoints = std::move(stitches);
-    }
+    // Copied without its stitches, which go back to it even when the copy fails.
+    parts.outline = CopyWithoutStitches(*doc.m_Outlines[index]);
     const bool generated = parts.outline.m_Kind == COutline::kKindOpen
                                ? SplitOpenByStitchNumber(parts, first, second, count)
                                : SplitClosedByStitchNumber(parts, first, second, count);
@@ -755,19 +766,37 @@ bool CDataEditor::GenerateByStitchNumber(int first, int second, int count)
         made.needlePoints += piece.m_NeedlePoints.size();
     // One outline of them stands in the place of the source.
     --held.outlines;
-    if (parts.past || !CQV518KDoc::CheckCommandDesign(held, made)) {
-        if (parts.past)
+    if (parts.past || !FitsOneDesign(held, made)) {
+        // Nothing of the design changed; what the caller changed (the picking) goes back
+        // through its edit before the box.
+        if (edit != nullptr)
+            edit->Refuse();
+        else
             CQV518KDoc::TellCommandDesignTooLarge();
         return false;
     }
+    // Through the edit, when given, the outline replaced whole (its stitches taken over)
+    // and the parts put in are put back should anything after fail, the commit too.
+    if (edit != nullptr) {
+        edit->KeepPath(index);
+        edit->KeepStitches(index, true);
+    }
     *doc.m_Outlines[index] = std::move(parts.outline);
-    for (std::size_t k = 0; k < parts.after.size(); ++k)
-        doc.m_Outlines.insert(doc.m_Outlines.begin() + index + 1 + static_cast<std::ptrdiff_t>(k),
-                              std::make_unique<COutline>(std::move(parts.after[k])));
+    for (std::size_t k = 0; k < parts.after.size(); ++k) {
+        auto piece = std::make_unique<COutline>(std::move(parts.after[k]));
+        if (edit != nullptr)
+            edit->Insert(index + 1 + k, std::move(piece));
+        else
+            doc.m_Outlines.insert(doc.m_Outlines.begin() + index + 1 + static_cast<std::ptrdiff_t>(k),
+                                  std::move(piece));
+    }
     if (!generated)
         ShowGenerateFailed();
     if (glue)
         m_pView->ReapplyStartPoint();
-    Commit();
+    if (edit != nullptr)
+        edit->Commit();
+    else
+        Commit();
     return true;
 }

@@ -172,7 +172,8 @@ bool CDataEditor::MirrorCopy()
     // Copy and Paste where the originals lie: the copies replace the clipboard.
     CopySelection();
     const size_t before = view.Document().m_Outlines.size();
-    PasteClipboardAt(0, 0, true);
+    bool refused = false;
+    PasteClipboardAt(0, 0, true, &refused);
     const size_t added = view.Document().m_Outlines.size() - before;
     bool made = false;
     if (added > 0) {
@@ -190,6 +191,9 @@ bool CDataEditor::MirrorCopy()
         }
     }
     EndReferenceLine(ID_MODIFY_MIRROR_COPY);
+    // Copies past what the design may hold are told once the tool has ended.
+    if (refused)
+        CQV518KDoc::TellCommandDesignTooLarge();
     return made;
 }
 
@@ -375,7 +379,7 @@ bool CDataEditor::MovePointsBy(CEditTransaction& edit, int dx, int dy)
     }
     // Stitches past what the design may hold take every move back (told once, no beep).
     if (!AfterPunchPointEdits(edited)) {
-        edit.Restore();
+        edit.Refuse();
         return false;
     }
     if (missed)
@@ -446,7 +450,7 @@ bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx,
     }
     bool changed = false;
     if (!sewn.empty() && !RegenerateOutlines(sewn, [&](COutline& o) { changed = scale(o) || changed; })) {
-        edit.Restore();
+        edit.Refuse();
         if (refused)
             *refused = true;
         return false;

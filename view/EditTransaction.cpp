@@ -10,10 +10,11 @@
 
 CEditTransaction::CEditTransaction(CQV518KView& view)
     : m_View(view), m_Selection(view.m_Selecter.m_aSelection), m_ToolMode(view.m_ToolState.m_ToolMode),
-      m_TrackerRect(view.m_Tracker.m_rect), m_PrevTrackerRect(view.m_PrevTrackerRect),
-      m_CommandStates(view.m_CommandStates), m_SetState(view.m_SetState),
-      m_StartPoint(view.Document().m_StartPoint), m_EndPoint(view.Document().m_EndPoint),
-      m_Modified(view.Document().IsModified()), m_UndoIndex(view.Document().m_UndoIndex)
+      m_AutoGenerate(view.m_AutoGenerate), m_TrackerRect(view.m_Tracker.m_rect),
+      m_PrevTrackerRect(view.m_PrevTrackerRect), m_CommandStates(view.m_CommandStates),
+      m_SetState(view.m_SetState), m_StartPoint(view.Document().m_StartPoint),
+      m_EndPoint(view.Document().m_EndPoint), m_Modified(view.Document().IsModified()),
+      m_UndoIndex(view.Document().m_UndoIndex)
 {
     // A point is drawn selected, and seen by the hover and the tangent handle, by its own
     // flag: the flags go back with the entries that list them.
@@ -52,8 +53,10 @@ CEditTransaction::~CEditTransaction()
     try {
         Restore();
     } catch (...) {
-        // Only the repaint or the cursor after the design was put back failed: the
-        // exception that ended the edit is the one told.
+        // Only the telling after the design was put back (the cursor, the repaint, the
+        // frame and tool windows, whose signals may fail or come back here while an
+        // exception unwinds) failed: the design stands put back, the exception that
+        // ended the edit is the one told, and none leaves a destructor.
     }
 }
 
@@ -143,6 +146,12 @@ void CEditTransaction::Insert(std::size_t index, std::unique_ptr<COutline> outli
     m_List.push_back(SListChange{index, nullptr});
 }
 
+void CEditTransaction::KeepTemplate()
+{
+    if (!m_Template)
+        m_Template = m_View.m_DrawTemplate;
+}
+
 void CEditTransaction::Commit()
 {
     CQV518KDoc& doc = m_View.Document();
@@ -161,8 +170,10 @@ void CEditTransaction::Accept()
 
 void CEditTransaction::Refuse()
 {
-    CQV518KDoc::TellCommandDesignTooLarge();
+    // The box runs an event loop: the view and the tool windows paint behind it, and
+    // must paint the design as it is, not the refused edit.
     Restore();
+    CQV518KDoc::TellCommandDesignTooLarge();
 }
 
 void CEditTransaction::Restore()
@@ -205,6 +216,11 @@ void CEditTransaction::Restore()
     m_View.m_Selecter.m_aSelection = std::move(m_Selection);
     m_Selection.clear();
     m_View.m_ToolState.m_ToolMode = m_ToolMode;
+    m_View.m_AutoGenerate = m_AutoGenerate;
+    if (m_Template) {
+        m_View.m_DrawTemplate = std::move(*m_Template);
+        m_Template.reset();
+    }
     m_View.m_Tracker.m_rect = m_TrackerRect;
     m_View.m_PrevTrackerRect = m_PrevTrackerRect;
     m_View.m_CommandStates = std::move(m_CommandStates);
@@ -229,9 +245,13 @@ void CEditTransaction::Restore()
     // The views described the snapshot the commit took; they describe the design again.
     if (pushed)
         doc.UpdateAllViews(nullptr, CQV518KDoc::kHintDescriptionChanged);
-        // What the refused edit made is freed by now, but the heap keeps the pages of many small
-        // blocks (the stitches of thousands of outlines) in use behind whatever was allocated
-        // after them (the refusal's message): handed back, a refusal leaves no more in use.
+    // The edit may have told the windows of its half-done state (a cleared selection
+    // enables the Property window for the drawing template): they are told again, as an
+    // edit tells them.
+    m_View.UpdateFrameAndToolWindows();
+    // What the refused edit made is freed by now, but the heap keeps the pages of many small
+    // blocks (the stitches of thousands of outlines) in use behind whatever was allocated
+    // after them (the refusal's message): handed back, a refusal leaves no more in use.
 #if defined(__GLIBC__)
     platform::ReleaseFreeMemory();
 #endif

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -21,12 +22,15 @@ class CQV518KView;
 // One edit that may be refused (an edit that would make the design hold more than one
 // design may). Begun before the edit changes anything, it keeps what the edit changes,
 // and only that: the selection's entries and the selected flags of their points, the
-// tracker framing them, the tool mode and the command states as they were, each outline as it was before its
-// first change (Keep), the outlines the edit takes out of the design (Remove) and puts
-// in (Insert). Refuse tells the refusal once and puts every kept thing back, so the
-// design, its selection drawn as it was and the commands enabled as they were; Restore
-// puts back without telling (a refusal told by the one who found it). What it keeps is
-// freed when it ends, whichever way, and a refusal hands the heap's free pages back.
+// tracker framing them, the tool mode, the Generate All switch and the command states as
+// they were, each outline as it was before its first change (Keep), the drawing template
+// when asked (KeepTemplate), the outlines the edit takes out of the design (Remove) and
+// puts in (Insert). Refuse puts every kept thing back, so the design, its selection drawn
+// as it was and the commands enabled as they were, and only then tells the refusal once:
+// the box stands over the design as it is. A restore tells the frame and every tool window
+// (Sequence, Property, status bar, title) as an edit does, for the edit may have told them
+// of its half-done state (a selection cleared). What it keeps is freed when it ends,
+// whichever way, and a refusal hands the heap's free pages back.
 //
 // The strong guarantee: an edit that is not committed (Commit) or accepted (Accept) when
 // the transaction ends, left by an exception such as a failed allocation, is put back by
@@ -68,9 +72,12 @@ public:
     void Remove(std::size_t index);
     // Puts outline into the design at index.
     void Insert(std::size_t index, std::unique_ptr<COutline> outline);
-    // The refusal (message 47831) told once, then everything put back.
+    // The view's drawing template as it is now, kept once (an edit that changes it along).
+    void KeepTemplate();
+    // Everything put back, then the refusal (message 47831) told once.
     void Refuse();
-    // Everything put back as it was when the edit began.
+    // Everything put back as it was when the edit began, and the windows told; a refusal
+    // found by a question's answer or told otherwise by its caller, after this.
     void Restore();
     // The edit is done: the modified flag is set, the undo snapshot of the design as it is
     // now is taken and the frame and tool windows are told. A failure of any of these puts
@@ -104,6 +111,8 @@ private:
     CSelectArray m_Selection;
     std::vector<SFlags> m_Flags;
     BYTE m_ToolMode = 0;
+    bool m_AutoGenerate = false;
+    std::optional<COutline> m_Template;
     CRect m_TrackerRect;
     CRect m_PrevTrackerRect;
     CButtonFlagMap m_CommandStates;

@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+class CEditTransaction;
 class CQV518KDoc;
 struct stImportExportParam;
 class QAction;
@@ -401,8 +402,9 @@ public:
     bool TrackConnect();
     // Mode 37: two punch points of the first selected outline picked (on an open path
     // two different ones), the stitch number asked, the stitches generated between them.
-    // False when the generation was refused as too large for the design (told).
-    bool TrackGenerateByStitchNumber();
+    // False when the generation was refused as too large for the design: then the
+    // command's edit has put everything back (the template too) and told it.
+    bool TrackGenerateByStitchNumber(CEditTransaction& edit);
     // Mode 36: the first selected circle's start and end point follows the mouse over its
     // stitches, with rubber lines from the sewn points before and after it; the release
     // sets it, the right button leaves it.

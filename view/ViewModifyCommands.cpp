@@ -492,16 +492,15 @@ void CQV518KView::OnModifyAddPoint()
 
 void CQV518KView::OnModifyGenerateByStitchNumber()
 {
-    // Refused (told by the generation), the command leaves the selection, the mode and
-    // the command states as they were.
+    // Refused, the command puts back the selection, the mode, the command states and the
+    // template the picking showed as they were, then tells the refusal.
     CEditTransaction edit(*this);
+    edit.KeepTemplate();
     FinishTool(0, 0);
     DisarmZoom();
     m_ToolState.m_ToolMode = CToolState::kModePickStitchNumber;
-    if (!TrackGenerateByStitchNumber()) {
-        edit.Restore();
+    if (!TrackGenerateByStitchNumber(edit))
         return;
-    }
     m_Selecter.ClearSelection(false);
     m_ToolState.m_ToolMode = CToolState::kModeSelect;
     m_SetState.Update(ID_TOOL_SELECT);

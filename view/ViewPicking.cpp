@@ -539,7 +539,7 @@ bool CQV518KView::TrackConnect()
     return true;
 }
 
-bool CQV518KView::TrackGenerateByStitchNumber()
+bool CQV518KView::TrackGenerateByStitchNumber(CEditTransaction& edit)
 {
     const CSelectArray& selection = m_Selecter.m_aSelection;
     if (selection.empty() || selection.front().m_nOutline >= m_Document.m_Outlines.size())
@@ -601,13 +601,14 @@ bool CQV518KView::TrackGenerateByStitchNumber()
         }
         viewport()->setCursor(cursor);
     }
-    bool taken = true;
     if (picks >= 2) {
+        // Refused, the edit has put back the template as it was before the picking.
         if (const std::optional<int> count = GetMainFrame().AskStitchNumber(this))
-            taken = m_DataEditor.GenerateByStitchNumber(first, second, *count);
+            if (!m_DataEditor.GenerateByStitchNumber(first, second, *count, &edit))
+                return false;
     }
     ResetDrawTemplate();
-    return taken;
+    return true;
 }
 
 void CQV518KView::TrackStartEndPoint()
@@ -629,8 +630,8 @@ void CQV518KView::TrackStartEndPoint()
         m_DrawTemplate = outline;
         if (m_DrawTemplate.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale,
                                             room) == kGenerateTooMany) {
-            CQV518KDoc::TellCommandDesignTooLarge();
             ResetDrawTemplate();
+            CQV518KDoc::TellCommandDesignTooLarge();
             return;
         }
     }

@@ -298,7 +298,12 @@ void CQV518KView::OnStitchCommand(UINT id)
     case ID_STITCH_GENERATE_ALL:
         m_AutoGenerate = !m_AutoGenerate;
         if (m_AutoGenerate) {
-            m_DataEditor.GenerateStitches(true, true);
+            // Refused, the switch goes back off (and stays unchecked) before the box.
+            if (!m_DataEditor.GenerateStitches(true, true)) {
+                m_AutoGenerate = false;
+                CQV518KDoc::TellCommandDesignTooLarge();
+                break;
+            }
             Invalidate();
         }
         m_CommandStates[ID_STITCH_GENERATE_ALL] =
@@ -306,7 +311,11 @@ void CQV518KView::OnStitchCommand(UINT id)
         m_SetState.Update(0);
         break;
     case ID_STITCH_GENERATE_SELECT:
-        m_DataEditor.GenerateStitches(false, true);
+        // A refusal changes nothing, the mode neither.
+        if (!m_DataEditor.GenerateStitches(false, true)) {
+            CQV518KDoc::TellCommandDesignTooLarge();
+            break;
+        }
         Invalidate();
         m_ToolState.m_ToolMode = CToolState::kModeSelect;
         m_SetState.Update(ID_TOOL_SELECT);
@@ -437,8 +446,10 @@ bool CQV518KView::CommitShapePoints(CPunchPointArray& points)
         const short status =
             t.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale, room);
         if (status == kGenerateTooMany) {
+            // The template's shape goes before the box is shown over the design.
+            refuse();
             CQV518KDoc::TellCommandDesignTooLarge();
-            return refuse();
+            return false;
         }
         if (status < 0)
             AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);

@@ -6,6 +6,7 @@
 #include "document/QV518KDoc.h"
 #include "platform/Resources.h"
 #include "view/CommandIds.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
@@ -320,27 +321,24 @@ void CQV518KView::ApplyStitchControls()
     const CSelectArray& selection = m_Selecter.m_aSelection;
     if (!selection.empty() && selection.front().m_nKind == CSelectObject::kOutline) {
         // A pitch whose stitches the design cannot hold is refused with them: the
-        // outlines and the template keep their properties.
-        std::vector<std::pair<std::size_t, CSewingProperty>> before;
-        const CSewingProperty templateBefore = m_DrawTemplate.m_Property;
+        // outlines and the template keep their properties (their stitches are made on
+        // copies, so only their records are kept).
+        CEditTransaction edit(*this);
+        edit.KeepTemplate();
         for (const CSelectObject& entry : selection) {
             if (entry.m_nOutline < m_Document.m_Outlines.size()) {
-                before.emplace_back(entry.m_nOutline, m_Document.m_Outlines[entry.m_nOutline]->m_Property);
+                edit.KeepPath(entry.m_nOutline);
                 applyTo(*m_Document.m_Outlines[entry.m_nOutline]);
             }
         }
         applyTo(m_DrawTemplate);
         if (m_AutoGenerate && !m_DataEditor.GenerateStitches(false, false)) {
-            for (auto it = before.rbegin(); it != before.rend(); ++it)
-                m_Document.m_Outlines[it->first]->m_Property = it->second;
-            m_DrawTemplate.m_Property = templateBefore;
-            UpdateStitchControls();
+            edit.Refuse();
             return;
         }
-        m_Document.PushUndoStock();
-        m_Document.SetModifiedFlag(true);
-        GetMainFrame().UpdateToolWindows(this);
-        UpdateStitchControls();
+        // The snapshot, the modified flag and the windows told end the edit: a failure in
+        // them puts it back whole.
+        edit.Commit();
         m_SetState.Update(0);
         return;
     }

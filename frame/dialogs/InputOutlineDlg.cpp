@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "stitch/GenerateNeedlePoints.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
@@ -756,8 +757,9 @@ void CInputOutlineDlg::OnOK()
     CQV518KDoc& doc = m_pView->Document();
     if (m_bEditExisting) {
         if (m_nOutline < doc.m_Outlines.size()) {
+            CEditTransaction edit(*m_pView);
+            edit.Keep(m_nOutline);
             COutline& outline = *doc.m_Outlines[m_nOutline];
-            COutline before = std::move(outline);
             outline = m_pView->m_DrawTemplate;
             if (m_pView->m_AutoGenerate) {
                 const bool regenerate =
@@ -767,13 +769,13 @@ void CInputOutlineDlg::OnOK()
                 // outline stays as it was and the dialog open on the edited rows.
                 if (regenerate && !m_pView->m_DataEditor.RegenerateOutline(
                                       CSelectObject(CSelectObject::kOutline, m_nOutline))) {
-                    outline = std::move(before);
+                    edit.Refuse();
                     return;
                 }
             }
-            doc.PushUndoStock();
-            doc.SetModifiedFlag(true);
-            m_pView->UpdateFrameAndToolWindows();
+            // The snapshot, the modified flag and the windows told end the edit: a failure
+            // in them puts the outline back.
+            edit.Commit();
         }
         m_pView->m_DrawTemplate = m_savedTemplate;
     } else {

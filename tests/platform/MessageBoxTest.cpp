@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 TEST(MessageBoxRecorder, RecordsBoxesAndAnswersFromTheScript)
 {
     CMessageBoxRecorder rec;
@@ -26,6 +29,27 @@ TEST(MessageBoxRecorder, RecordsBoxesAndAnswersFromTheScript)
     EXPECT_EQ(rec.Boxes()[2].type, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
     EXPECT_EQ(rec.Boxes()[3].caption, "design");
     EXPECT_EQ(rec.PendingReplies(), 0u);
+}
+
+// A look at the program runs as each box is shown, before its answer is given and
+// before the caller goes on: it sees what stands behind the box.
+TEST(MessageBoxRecorder, ALookRunsAsEachBoxIsShownBeforeItIsAnswered)
+{
+    CMessageBoxRecorder rec;
+    int state = 1;
+    std::vector<std::pair<QString, int>> seen;
+    rec.WhenShown([&](const CMessageBoxRecorder::Box& box) { seen.emplace_back(box.text, state); });
+    rec.Reply(IDNO);
+    EXPECT_EQ(AfxMessageBox("first", MB_YESNO), IDNO);
+    state = 2;
+    EXPECT_EQ(MessageBox(nullptr, "second", "design", MB_OK), IDOK);
+    rec.WhenShown({});
+    state = 3;
+    AfxMessageBox("unseen");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(QString("first"), 1));
+    EXPECT_EQ(seen[1], std::make_pair(QString("second"), 2));
+    EXPECT_EQ(rec.Boxes().size(), 3u) << "every box still recorded";
 }
 
 TEST(MessageBoxRecorder, BoxesByIdLoadFromTheCurrentModule)

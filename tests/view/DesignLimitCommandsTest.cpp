@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 // Every edit command that adds outlines or needle points is held to what one design may
 // hold (65,535 outlines, 2,000,000 needle points): what it would add is counted before
@@ -28,7 +29,9 @@
 // and the modified flag as they were. Designs are built here of stitch-only outlines
 // whose counts are worked by hand. Every refusal is checked against the whole state
 // (editor_state::SEditorState): the outlines with their stitches and the selected flags
-// of their points, the selection, the history, the mode and the command states.
+// of their points, the selection, the history, the mode, the command states and what the
+// tool windows were last told, both at the moment its box is shown (the box stands over
+// the design as it was) and after it.
 
 namespace {
 
@@ -59,6 +62,12 @@ struct DesignLimits : ToolViewFixture
         std::optional<SOffset> AskOffset(CQV518KView*) override { return offset; }
         std::optional<QString> AskImportFile(CQV518KView*) override { return importPath; }
         std::optional<SResize> AskResize(CQV518KView*, double, double) override { return resize; }
+        void UpdateToolWindows(CQV518KView* view) override
+        {
+            ScriptedFrame::UpdateToolWindows(view);
+            windows.Tell(*view);
+        }
+        editor_state::CToldWindows windows;
         std::optional<SInputPoint> point;
         std::optional<SOffset> offset;
         std::optional<QString> importPath;
@@ -119,13 +128,26 @@ struct DesignLimits : ToolViewFixture
         view->m_SetState.Update(punch ? ID_TOOL_SELECT_PUNCH_POINT : ID_TOOL_SELECT_POINT);
     }
 
-    // What a refusal must leave as it was.
+    // The whole state, with what the tool windows were last told.
+    editor_state::SEditorState State() const
+    {
+        return editor_state::SEditorState(*view, [this] { return limitFrame.windows.Read(); });
+    }
+    // What a refusal must leave as it was, the windows told of it as a command leaves
+    // them; the state is taken again as the first box is shown.
     struct Kept
     {
-        explicit Kept(const DesignLimits& t)
-            : state(*t.view), count(t.Count()), selection(t.view->m_Selecter.m_aSelection),
-              snapshots(t.doc.m_UndoStocks.size()), index(t.doc.m_UndoIndex), modified(t.doc.IsModified())
-        {}
+        explicit Kept(DesignLimits& t)
+            : state((t.view->UpdateFrameAndToolWindows(), t.State())), count(t.Count()),
+              selection(t.view->m_Selecter.m_aSelection), snapshots(t.doc.m_UndoStocks.size()),
+              index(t.doc.m_UndoIndex), modified(t.doc.IsModified())
+        {
+            t.atBox.reset();
+            t.boxes.WhenShown([&t](const CMessageBoxRecorder::Box&) {
+                if (!t.atBox)
+                    t.atBox.emplace(t.State());
+            });
+        }
         editor_state::SEditorState state;
         CDesignCount count;
         CSelectArray selection;
@@ -136,7 +158,11 @@ struct DesignLimits : ToolViewFixture
     // The command was refused with its message, once, and changed nothing.
     void ExpectRefused(const Kept& kept, const char* what)
     {
+        boxes.WhenShown({});
         ASSERT_EQ(boxes.Boxes().size(), 1u) << what;
+        ASSERT_TRUE(atBox.has_value()) << what;
+        EXPECT_TRUE(editor_state::SameEditorState(kept.state, *atBox)) << what << ", as its box is shown";
+        atBox.reset();
         EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge)) << what;
         const CDesignCount now = Count();
         EXPECT_EQ(now.outlines, kept.count.outlines) << what;
@@ -152,7 +178,7 @@ struct DesignLimits : ToolViewFixture
         EXPECT_EQ(doc.m_UndoIndex, kept.index) << what;
         EXPECT_EQ(doc.IsModified(), kept.modified) << what;
         EXPECT_TRUE(view->m_PendingOutlines.empty()) << what;
-        EXPECT_TRUE(editor_state::SameEditorState(kept.state, editor_state::SEditorState(*view))) << what;
+        EXPECT_TRUE(editor_state::SameEditorState(kept.state, State())) << what << ", after its box";
         boxes.Clear();
     }
     // The command added `added` besides the design `before` and took a snapshot.
@@ -168,6 +194,7 @@ struct DesignLimits : ToolViewFixture
     }
 
     Frame limitFrame;
+    std::optional<editor_state::SEditorState> atBox;
 };
 
 constexpr std::size_t kOutlines = kMaxDesignOutlines;
@@ -446,6 +473,13 @@ TEST_F(DesignLimits, ChangingAFeedAndSewingBySectionsAreTakenBackPastTheLimit)
     Run(ID_MODIFY_CHANGE_DATA_TYPE);
     ExpectRefused(kept, "a feed turned into stitches past the limit");
     EXPECT_EQ(doc.m_Outlines[1]->m_NeedlePoints, before.m_NeedlePoints);
+    // Two points selected last first, as Shift-clicks leave them: the refusal keeps that
+    // order (not the sorted one the command works in), so the anchor stays the same.
+    view->m_Selecter.ClearSelection(false);
+    SelectPoints(CSelectObject::kNeedlePoints, 1, {1, 0});
+    const Kept unsorted(*this);
+    Run(ID_MODIFY_CHANGE_DATA_TYPE);
+    ExpectRefused(unsorted, "two points, the last selected first");
 
     // A path of four punch points in a design of 65,534 outlines: sewn by sections it
     // would become three outlines.

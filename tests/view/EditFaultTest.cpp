@@ -3,6 +3,7 @@
 #include "ToolViewFixture.h"
 
 #include "view/CommandGuard.h"
+#include "view/EditTransaction.h"
 
 #include <QCoreApplication>
 
@@ -151,6 +152,14 @@ TEST_F(EditFault, EveryFailedAllocationOfAnEditLeavesTheWholeStateAsItWas)
              t.SelectOutlines({3, 4});
          },
          Command(ID_MODIFY_CONCATENATE)},
+        {"a path sewn by stitch number in three parts", [](EditFault& t) { t.SelectOutlines({2}); },
+         [](EditFault& t) {
+             // As the command runs it once the points are picked: the picking's edit is
+             // the generation's.
+             CEditTransaction edit(*t.view);
+             if (t.view->m_DataEditor.GenerateByStitchNumber(1, 2, 6, &edit))
+                 edit.Accept();
+         }},
         {"a vee's corner dragged", [](EditFault& t) { t.SelectPoints(CSelectObject::kPunchPoints, 1, {1}); },
          drag(CPoint(40, 30))},
         {"needle points dragged",

@@ -6,20 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Everything an edit may change that the user sees or works with next: every outline
 // (its record, its punch points with their selected flags, its needle points with
 // theirs), the selection's entries, the undo history's depth and position, the
 // modified flag, the view's mode, whether each command can be chosen (Divide, Delete and
-// the rest, as the command states hold them) and the outlines waiting to be placed. A refused edit leaves all
-// of it as it was: SameEditorState names the first thing that differs.
+// the rest, as the command states hold them), the Generate All switch, the tracker as it
+// is drawn, the outlines waiting to be placed and, where a test has them, the frame's
+// windows (SWindowTexts: the Sequence list, the Property window's controls, the status
+// bars, the title, the menus' commands). A refused edit leaves all of it as it was:
+// SameEditorState names each thing that differs. The drawing template is kept beside it
+// (SameTemplate) for the edits that change it along.
+// A test takes the state also at the moment the refusal's box is shown
+// (CMessageBoxRecorder::WhenShown): the box stands over the design as it was.
 //
 // The outlines are kept as digests (three a outline: record, punch points, needle
 // points), so a design of millions of needle points is snapshot without a copy.
@@ -119,9 +128,45 @@ inline SOutlineDigest DigestOf(const COutline& o)
     return d;
 }
 
+// What the frame's windows show, each named: read by the frame's tests, which have them.
+using SWindowTexts = std::vector<std::pair<std::string, std::string>>;
+
+// The view's tests have no tool windows; what the windows show is what the view last
+// told its frame (CFrameServices::UpdateToolWindows, CQV518KView::UpdateFrameAndToolWindows):
+// a scripted frame keeps, at each tell, what they would read then (the outlines and their
+// needle points, the selection, the mode, Generate All), and SEditorState compares it.
+class CToldWindows
+{
+public:
+    void Tell(const CQV518KView& view)
+    {
+        const CQV518KDoc& doc = view.Document();
+        std::ostringstream text;
+        std::size_t needles = 0;
+        for (const auto& o : doc.m_Outlines)
+            needles += o->m_NeedlePoints.size();
+        text << doc.m_Outlines.size() << " outlines of " << needles << " needle points; mode "
+             << int(view.m_ToolState.m_ToolMode) << "; Generate All " << view.m_AutoGenerate << "; selected";
+        for (const CSelectObject& entry : view.m_Selecter.m_aSelection) {
+            text << " " << int(entry.m_nKind) << ":" << entry.m_nOutline;
+            if (entry.m_pIndices)
+                for (const UINT i : *entry.m_pIndices)
+                    text << "." << i;
+        }
+        m_Told = text.str();
+        ++m_Tells;
+    }
+    SWindowTexts Read() const { return {{"the tool windows as last told", m_Told}}; }
+    int Tells() const { return m_Tells; }
+
+private:
+    std::string m_Told;
+    int m_Tells = 0;
+};
+
 struct SEditorState
 {
-    explicit SEditorState(const CQV518KView& view)
+    explicit SEditorState(const CQV518KView& view, const std::function<SWindowTexts()>& readWindows = {})
     {
         const CQV518KDoc& doc = view.Document();
         for (const auto& o : doc.m_Outlines)
@@ -134,6 +179,16 @@ struct SEditorState
         commands = view.m_CommandStates;
         pending = view.m_PendingOutlines.size();
         start = doc.m_StartPoint;
+        generateAll = view.m_AutoGenerate;
+        // The tracker as the paint draws it: in the select modes it follows the selection.
+        tracker = view.m_Tracker.m_rect;
+        const int shown[] = {1, 9, 21, 6, 7, 12};
+        if (!selection.empty() && std::find(std::begin(shown), std::end(shown), mode) != std::end(shown) &&
+            view.m_DataEditor.m_ClickCount == 0)
+            view.m_DataEditor.GetSelectionRect(tracker, true, true);
+        drawTemplate = DigestOf(view.m_DrawTemplate);
+        if (readWindows)
+            windows = readWindows();
     }
 
     std::vector<SOutlineDigest> outlines;
@@ -146,6 +201,10 @@ struct SEditorState
     std::size_t pending = 0;
     // The design's start point, which follows the start of the sewing through an edit.
     CPoint start;
+    bool generateAll = false;
+    CRect tracker;
+    SOutlineDigest drawTemplate;
+    SWindowTexts windows;
 };
 
 // The outlines' differences, each named; empty when there are none.
@@ -201,7 +260,8 @@ inline ::testing::AssertionResult SameEditorState(const SEditorState& before, co
         why << "modified flag; ";
     if (after.mode != before.mode)
         why << "mode " << before.mode << " became " << after.mode << "; ";
-    // Whether each command can be chosen; its check follows the mode, compared above.
+    // Whether each command can be chosen; its check follows the mode and Generate All,
+    // compared here.
     for (const auto& [id, flag] : before.commands) {
         const auto it = after.commands.find(id);
         if (it != after.commands.end() && (it->second.enable != 0) != (flag.enable != 0))
@@ -212,11 +272,38 @@ inline ::testing::AssertionResult SameEditorState(const SEditorState& before, co
         why << "outlines waiting to be placed; ";
     if (after.start != before.start)
         why << "the start point; ";
+    if (after.generateAll != before.generateAll)
+        why << "Generate All " << before.generateAll << " became " << after.generateAll << "; ";
+    const auto rect = [](const CRect& r) {
+        return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) +
+               ", " + std::to_string(r.bottom) + ")";
+    };
+    if (after.tracker != before.tracker)
+        why << "the tracker " << rect(before.tracker) << " became " << rect(after.tracker) << "; ";
+
+    if (after.windows.size() != before.windows.size()) {
+        why << "windows read " << before.windows.size() << " became " << after.windows.size() << "; ";
+    } else {
+        for (std::size_t i = 0; i < before.windows.size(); ++i)
+            if (after.windows[i] != before.windows[i])
+                why << before.windows[i].first << " \"" << before.windows[i].second << "\" became "
+                    << after.windows[i].first << " \"" << after.windows[i].second << "\"; ";
+    }
 
     const std::string text = why.str();
     if (text.empty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "changed: " << text;
+}
+
+// The drawing template (what new outlines take, and the Property window shows with
+// nothing selected) as it was.
+inline ::testing::AssertionResult SameTemplate(const SEditorState& before, const SEditorState& after)
+{
+    const std::string text = OutlineDifferences({before.drawTemplate}, {after.drawTemplate});
+    if (text.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the drawing template changed: " << text;
 }
 
 } // namespace editor_state

@@ -233,6 +233,12 @@ struct Picking : ToolViewFixture
             ++asked;
             return number;
         }
+        void UpdateToolWindows(CQV518KView* view) override
+        {
+            ScriptedFrame::UpdateToolWindows(view);
+            windows.Tell(*view);
+        }
+        editor_state::CToldWindows windows;
         std::optional<int> number;
         int asked = 0;
     } answers;
@@ -1294,8 +1300,9 @@ TEST_F(Picking, ARefusedConnectEndsTheCommandWithEverythingAsItWas)
 
 // Generate by Stitch Number with 300 stitches between the third and sixth points of a
 // path sews far more than the path holds, in a design with no room beside it: refused
-// with one box, and the path stays selected in Select mode with the commands as they
-// were (a taken one ends with nothing selected).
+// with one box, shown once the picking has ended (the template empty, the mode and the
+// tool windows as before the command), and the path stays selected in Select mode with
+// the commands as they were (a taken one ends with nothing selected).
 TEST_F(Picking, ARefusedGenerateByStitchNumberKeepsTheSelection)
 {
     RegisterDocumentStrings();
@@ -1310,7 +1317,14 @@ TEST_F(Picking, ARefusedGenerateByStitchNumberKeepsTheSelection)
     view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
     view->m_SetState.Update(ID_TOOL_SELECT);
     answers.number = 300;
-    const editor_state::SEditorState before(*view);
+    view->UpdateFrameAndToolWindows();
+    const auto state = [this] {
+        return editor_state::SEditorState(*view, [this] { return answers.windows.Read(); });
+    };
+    const editor_state::SEditorState before = state();
+    // The box stands over the design as it was, the picking ended and the windows told.
+    std::optional<editor_state::SEditorState> atBox;
+    boxes.WhenShown([&](const CMessageBoxRecorder::Box&) { atBox.emplace(state()); });
     const QPoint two = Device(path[2]);
     const QPoint five = Device(path[5]);
     PickingScript script(Port());
@@ -1321,8 +1335,13 @@ TEST_F(Picking, ARefusedGenerateByStitchNumberKeepsTheSelection)
     Run(ID_MODIFY_GENERATE_BY_STITCH_NUMBER);
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(answers.asked, 1);
+    boxes.WhenShown({});
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
-    EXPECT_TRUE(editor_state::SameEditorState(before, editor_state::SEditorState(*view)));
+    ASSERT_TRUE(atBox.has_value());
+    EXPECT_TRUE(editor_state::SameEditorState(before, *atBox)) << "as the box is shown";
+    EXPECT_TRUE(editor_state::SameTemplate(before, *atBox))
+        << "the picking's template gone as the box is shown";
+    EXPECT_TRUE(editor_state::SameEditorState(before, state())) << "after the box";
     EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty()) << "the template is empty again";
 }

@@ -1,6 +1,14 @@
+#include "EditorStateSnapshot.h"
 #include "ToolViewFixture.h"
 
+#include "document/DocumentStrings.h"
+#include "document/EditorStringIds.h"
+#include "model/DesignLimits.h"
+#include "platform/Resources.h"
+
 #include <QToolBar>
+
+#include <optional>
 
 // The view's status texts and its tool-bar stitch controls. Expected texts and values are
 // worked by hand from the rules: millimetres from view (16384, 16384) at the document
@@ -458,4 +466,45 @@ TEST_F(StatusTest, NumberOfDataFollowsAPointMovedInPlace)
     doc.m_Outlines[0]->m_NeedlePoints[2].x = -2000;
     view->Invalidate();
     EXPECT_EQ(number(), before);
+}
+
+// A pitch of 1 mm typed for a line sewn at 2 mm, in a design with no room beside the line's
+// own stitches: refused with one box, shown over the design as it was (the line's property,
+// the drawing template and the field's 2.0), which stays so after it; no snapshot.
+TEST_F(StatusTest, APitchWhoseStitchesPassTheDesignsRoomIsRefusedOverTheDesignAsItWas)
+{
+    RegisterDocumentStrings();
+    const COutline line = ToolPath({CPoint(-4000, 0), CPoint(4000, 0)}, true, doc);
+    ASSERT_EQ(line.m_Property.m_RunningPitch, 20);
+    auto filler = std::make_unique<COutline>(StitchLine({CPoint(-30000, -30000), CPoint(-29000, -30000)}));
+    filler->m_NeedlePoints.resize(kMaxDesignNeedlePoints - line.m_NeedlePoints.size(),
+                                  filler->m_NeedlePoints[1]);
+    doc.m_Outlines.push_back(std::move(filler));
+    doc.AddOutline(line, false);
+    doc.PushUndoStock();
+    doc.SetModifiedFlag(false);
+    MakeControls();
+    SelectOutlines({1});
+    view->m_SetState.Update(ID_TOOL_SELECT);
+    ASSERT_EQ(view->PitchEdit()->text().toStdString(), "2.0");
+    const editor_state::SEditorState before(*view);
+    std::optional<editor_state::SEditorState> atBox;
+    QString fieldAtBox;
+    boxes.WhenShown([&](const CMessageBoxRecorder::Box&) {
+        atBox.emplace(*view);
+        fieldAtBox = view->PitchEdit()->text();
+    });
+    TypePitch(QStringLiteral("1.0"));
+    boxes.WhenShown({});
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
+    ASSERT_TRUE(atBox.has_value());
+    EXPECT_TRUE(editor_state::SameEditorState(before, *atBox)) << "as the box is shown";
+    EXPECT_TRUE(editor_state::SameTemplate(before, *atBox)) << "as the box is shown";
+    EXPECT_EQ(fieldAtBox.toStdString(), "2.0") << "as the box is shown";
+    const editor_state::SEditorState after(*view);
+    EXPECT_TRUE(editor_state::SameEditorState(before, after)) << "after the box";
+    EXPECT_TRUE(editor_state::SameTemplate(before, after)) << "after the box";
+    EXPECT_EQ(view->PitchEdit()->text().toStdString(), "2.0");
+    EXPECT_EQ(doc.m_Outlines[1]->m_Property.m_RunningPitch, 20);
 }

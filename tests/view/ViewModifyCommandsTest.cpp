@@ -1,3 +1,4 @@
+#include "EditorStateSnapshot.h"
 #include "ToolViewFixture.h"
 
 #include "document/AppServices.h"
@@ -585,6 +586,29 @@ TEST_F(ModifyCommands, PointAndOrderCommandsCommitOnceAndUndoExactly)
     Select({0});
     Run(ID_MODIFY_SWAP_START_END);
     EXPECT_EQ(Points(0), (std::vector<CPoint>{{2000, 1000}, {2000, 0}, {0, 0}}));
+}
+
+// Divide of a punch point on an outline whose stitches were edited by hand asks first; No
+// keeps the hand edits and changes nothing: the point stays selected with its flag, no
+// undo step is taken and the design is not marked changed.
+TEST_F(ModifyCommands, DivideOfAHandEditedOutlineAnsweredNoChangesNothing)
+{
+    doc.AddOutline(ToolPath({{0, 0}, {2000, 0}, {2000, 1000}}, true, doc), false);
+    doc.m_Outlines[0]->m_StitchesEdited = true;
+    doc.PushUndoStock();
+    doc.SetModifiedFlag(false);
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
+    doc.m_Outlines[0]->m_PunchPoints[1].selected = 1;
+    CSelectObject point(CSelectObject::kPunchPoints, WORD{0});
+    point.m_pIndices = CUIntArray{1};
+    view->m_Selecter.m_aSelection = {point};
+    view->m_SetState.Update(ID_TOOL_SELECT_PUNCH_POINT);
+    const editor_state::SEditorState before(*view);
+    boxes.Reply(IDNO);
+    Run(ID_MODIFY_DIVIDE);
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << "the hand-edit question";
+    EXPECT_EQ(boxes.Boxes()[0].type & MB_TYPEMASK, MB_YESNO);
+    EXPECT_TRUE(editor_state::SameEditorState(before, editor_state::SEditorState(*view)));
 }
 
 TEST_F(ModifyCommands, ResizeOfTheImageScalesItsRectangleAboutItsCentre)

@@ -344,7 +344,7 @@ std::unique_ptr<COutline> Filler(size_t points)
 // a line of 10 mm (six needle points at the 2 mm pitch) is refused by OK with one box
 // when five are left, the rows staying for another try, and added when six are; an
 // outline edited to a length whose stitches pass the room is refused too, the outline and
-// the history as they were and the dialog open.
+// the history as they were (already as its box is shown) and the dialog open.
 TEST_F(InputOutline, TypedOutlinesPastTheDesignsRoomAreRefusedWithOneBox)
 {
     RegisterDocumentStrings();
@@ -382,7 +382,16 @@ TEST_F(InputOutline, TypedOutlinesPastTheDesignsRoomAreRefusedWithOneBox)
     const size_t editSnapshots = doc->m_UndoStocks.size();
     Run(0, [this, &before, editSnapshots](CInputOutlineDlg& dialog) {
         TypeCell(dialog, 1, 0, "30");
+        // The box stands over the outline as it was.
+        int looks = 0;
+        boxes.WhenShown([&](const CMessageBoxRecorder::Box&) {
+            ++looks;
+            EXPECT_TRUE(doc->m_Outlines[1]->m_PunchPoints == before.m_PunchPoints) << "as the box is shown";
+            EXPECT_TRUE(doc->m_Outlines[1]->m_NeedlePoints == before.m_NeedlePoints) << "as the box is shown";
+        });
         Click(dialog, IDOK);
+        boxes.WhenShown({});
+        EXPECT_EQ(looks, 1);
         EXPECT_TRUE(dialog.isVisible());
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
