@@ -33,6 +33,8 @@ namespace {
 // its window shows: a read of a moment flashes no window.
 constexpr int kLookMs = 25;
 constexpr int kShowAfterMs = 400;
+// The tests' seam may show the window at once; read on the interface thread only.
+int g_ShowAfterMs = kShowAfterMs;
 
 QPointer<QDialog> g_Shown;
 
@@ -182,7 +184,7 @@ bool RunWithProgress(const QString& text, const std::function<void()>& work)
         show.setSingleShot(true);
         QObject::connect(&show, &QTimer::timeout, &loop, [&loop] { loop.quit(); });
         onEnd = [&loop] { loop.quit(); };
-        show.start(kShowAfterMs);
+        show.start(g_ShowAfterMs);
         if (!ended.load())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         onEnd = nullptr;
@@ -205,6 +207,16 @@ bool RunWithProgress(const QString& text, const std::function<void()>& work)
 QDialog* ShownProgressWindow()
 {
     return g_Shown.data();
+}
+
+CScopedProgressWindowAtOnce::CScopedProgressWindowAtOnce() : m_Before(g_ShowAfterMs)
+{
+    g_ShowAfterMs = 0;
+}
+
+CScopedProgressWindowAtOnce::~CScopedProgressWindowAtOnce()
+{
+    g_ShowAfterMs = m_Before;
 }
 
 } // namespace platform

@@ -33,4 +33,19 @@ QV_PLATFORM_EXPORT bool RunWithProgress(const QString& text, const std::function
 // The progress window while one is shown (for tests), else null.
 QV_PLATFORM_EXPORT QDialog* ShownProgressWindow();
 
+// For tests: while it lives, the progress window shows as soon as its work starts, not
+// after the moment that keeps a short read from flashing one, so a test sees the share
+// of a read that a fast machine ends within that moment.
+class QV_PLATFORM_EXPORT CScopedProgressWindowAtOnce
+{
+public:
+    CScopedProgressWindowAtOnce();
+    ~CScopedProgressWindowAtOnce();
+    CScopedProgressWindowAtOnce(const CScopedProgressWindowAtOnce&) = delete;
+    CScopedProgressWindowAtOnce& operator=(const CScopedProgressWindowAtOnce&) = delete;
+
+private:
+    int m_Before;
+};
+
 } // namespace platform

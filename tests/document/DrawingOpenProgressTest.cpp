@@ -137,7 +137,8 @@ TEST(DrawingOpenProgress, TheWindowsKeepPaintingTheProgressShowsAndTheOpenEquals
             const StoredChoice choice(connect);
             ASSERT_EQ(plain.ReadDxfFile(path), 0) << connect;
         }
-        ASSERT_GT(plain.m_Outlines.size(), 100U);
+        // An outline a line, or joined, one a row of 500 lines that meet end to end.
+        ASSERT_EQ(plain.m_Outlines.size(), connect ? 60U : 30'000U);
 
         CCountingWindow shown;
         shown.resize(300, 200);
@@ -165,6 +166,8 @@ TEST(DrawingOpenProgress, TheWindowsKeepPaintingTheProgressShowsAndTheOpenEquals
         short status = 0;
         {
             const StoredChoice choice(connect);
+            // A fast machine reads the file within the moment before the window would show.
+            const platform::CScopedProgressWindowAtOnce atOnce;
             reading = true;
             status = doc.ReadDxfFile(path);
             reading = false;
