@@ -83,11 +83,12 @@ public:
     }
 
     // The frames the unit received once done holds for them (a unit that stalls logs
-    // what came meanwhile only when it reads again), or after a few seconds.
+    // what came meanwhile only when it reads again), or after half a minute: a loaded
+    // machine slows the scripted unit's logging far more than the transfer itself.
     template <class Done> std::vector<QJsonObject> FramesWhen(Done done) const
     {
         std::vector<QJsonObject> frames;
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 600; ++i) {
             frames = Frames();
             if (done(frames))
                 break;
