@@ -82,8 +82,11 @@ TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
             "until_holds 'the progress of the read' progress || { kill $pid; exit 3; }; sleep 1; "
             "\"$3\" shot \"$4\"; "
             "until_holds 'the layer choice' visible 'Import Layers' || { kill $pid; exit 4; }; "
-            "xdotool search --onlyvisible --name 'Import Layers' windowactivate --sync; "
-            "xdotool key Return; "
+            // Return until the choice closes: a loaded machine may take the first key
+            // before the window manager has activated the dialog.
+            "for i in $(seq 120); do visible 'Import Layers' >/dev/null 2>&1 || break; "
+            "xdotool search --onlyvisible --name 'Import Layers' windowactivate --sync >/dev/null 2>&1; "
+            "xdotool key Return; sleep 1; done; "
             "until_holds 'the progress of the conversion' progress || { kill $pid; exit 5; }; sleep 1; "
             "\"$3\" shot \"$5\"; "
             "until_holds 'the design window' visible 'large' || { kill $pid; exit 6; }; "
