@@ -434,25 +434,16 @@ try {
     const CDesignCount waiting = CountOutlines(out);
     held.outlines += waiting.outlines;
     held.needlePoints += waiting.needlePoints;
-    CQV518KDoc design;
-    design.m_Scale = m_Scale;
-    design.m_Palette = m_Palette;
-    design.m_MaxPitch = m_MaxPitch;
-    design.m_MinPitch = m_MinPitch;
-    design.m_MaxLength = m_MaxLength;
-    design.m_DrawingLimit = m_DrawingLimit;
     COutlineArray imported;
-    short status = kCancelled;
-    if (!platform::RunWithProgress(QFileInfo(path).fileName(), [&] {
-            try {
-                status = design.LoadDxfImport(path, layers, colours, connect, held, imported);
-            } catch (const std::bad_alloc&) {
-                imported.clear();
-                status = CDXF::kOutOfMemory;
-            }
-        }))
-        return kCancelled;
-    if (status < 0)
+    const short status = ImportApart(path, [&](CQV518KDoc& design) {
+        try {
+            return design.LoadDxfImport(path, layers, colours, connect, held, imported);
+        } catch (const std::bad_alloc&) {
+            imported.clear();
+            return static_cast<short>(CDXF::kOutOfMemory);
+        }
+    });
+    if (status < 0 || status == kCancelled)
         return status;
     std::move(imported.begin(), imported.end(), std::back_inserter(out));
     return status;
@@ -512,16 +503,30 @@ try {
     std::vector<DWORD> colours;
     dialog.GetSelectedLayers(layers, colours);
 
+    // The read, the conversions and the joins run on the progress window's worker; its
+    // Cancel ends the read or a conversion (the image outlines then stay as they were).
+    // The worker reads this design's values only, and makes the drawing's outlines in
+    // lists of its own.
+    const QString name = QFileInfo(path).fileName();
     CDXF dxf;
-    const short read = dxf.ReadFile(path);
+    short read = 0;
+    const bool millimetres = GetAppServices().m_DxfUnit != 1;
+    double unit = m_Scale * 0.5;
+    CShapeList shapes;
+    short converted = 0;
+    if (!platform::RunWithProgress(name, [&] {
+            dxf.SetStop(platform::CurrentWorkStop());
+            read = dxf.ReadFile(path);
+            if (read >= 0)
+                converted = dxf.ConvertToShapes(&layers, &colours, millimetres, true, &unit, shapes);
+        }))
+        return false;
+    if (read == CDXF::kStopped || converted == CDXF::kStopped)
+        return false;
     if (read < 0) {
         ShowFileErrorMessage(read);
         return false;
     }
-    const bool millimetres = GetAppServices().m_DxfUnit != 1;
-    double unit = m_Scale * 0.5;
-    CShapeList shapes;
-    short converted = dxf.ConvertToShapes(&layers, &colours, millimetres, true, &unit, shapes);
     if (converted < 0) {
         ShowFileErrorMessage(converted);
         return false;
@@ -544,7 +549,12 @@ try {
             // The design keeps its scale, so the drawing is converted again at that
             // scale without fitting, or not taken at all.
             unit = m_Scale * 0.5;
-            converted = dxf.ConvertToShapes(&layers, &colours, millimetres, false, &unit, shapes);
+            if (!platform::RunWithProgress(name, [&] {
+                    converted = dxf.ConvertToShapes(&layers, &colours, millimetres, false, &unit, shapes);
+                }))
+                return false;
+            if (converted == CDXF::kStopped)
+                return false;
             if (converted < 0) {
                 ShowFileErrorMessage(converted);
                 return false;
@@ -554,10 +564,17 @@ try {
     ShowDxfImportWarnings(read | converted);
     COutlineArray outlines;
     bool tooLong = false;
-    // The image outlines replace those there are: only the drawing's own are counted.
-    const short added = AddImageShapeOutlines(shapes, outlines, &tooLong);
-    shapes.clear();
-    dxf.Clear();
+    short added = 0;
+    if (!platform::RunWithProgress(name, [&] {
+            dxf.Clear();
+            // The image outlines replace those there are: only the drawing's own are
+            // counted.
+            added = AddImageShapeOutlines(shapes, outlines, &tooLong);
+            shapes.clear();
+            if (added >= 0 && !outlines.empty())
+                ConnectOutlines(outlines, &tooLong, false);
+        }))
+        return false;
     if (added < 0) {
         ShowFileErrorMessage(added);
         return false;
@@ -569,9 +586,7 @@ try {
         return false;
     }
     DeleteImageOutlines();
-    for (auto& outline : outlines)
-        m_ImageOutlines.push_back(std::move(outline));
-    ConnectOutlines(m_ImageOutlines, &tooLong, false);
+    m_ImageOutlines = std::move(outlines);
     TellOutlinesTooLong(tooLong, nullptr);
     return true;
 } catch (const std::bad_alloc&) {

@@ -4,7 +4,11 @@
 #include "document/formats/ImportedStitches.h"
 #include "model/PlaneGeometry.h"
 #include "platform/FileAccess.h"
+#include "platform/ProgressWindow.h"
 
+#include <QFileInfo>
+
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -57,26 +61,64 @@ short ReadStitchDesign(CQV518KDoc& doc, OpenDesignFn open, const QString& path)
 }
 
 // Imports a stitch-only design into array at the document's scale, counted with the design
-// and the outlines already waiting in array.
+// and the outlines already waiting in array; read apart from the design, behind the
+// progress window.
 short ImportStitchDesign(CQV518KDoc& doc, ImportDesignFn import, const QString& path, COutlineArray& array)
 {
     CDesignCount held = CQV518KDoc::CountOutlines(doc.m_Outlines);
     const CDesignCount waiting = CQV518KDoc::CountOutlines(array);
     held.outlines += waiting.outlines;
     held.needlePoints += waiting.needlePoints;
-    CNeedlePointArray points;
-    const short status = import(path, doc.m_Scale, &points, RoomForPoints(held));
-    if (status < 0)
+    COutlineArray imported;
+    const short status = doc.ImportApart(path, [&](CQV518KDoc& design) {
+        CNeedlePointArray points;
+        const short read = import(path, design.m_Scale, &points, RoomForPoints(held));
+        if (read < 0)
+            return read;
+        if (!FitsOneDesign(held, CountStitchOnlyOutlines(points)))
+            return kDesignTooLarge;
+        design.AddStitchOutlines(std::move(points), true, imported);
+        return read;
+    });
+    if (status < 0 || status == kReadCancelled)
         return status;
-    if (!FitsOneDesign(held, CountStitchOnlyOutlines(points)))
-        return kDesignTooLarge;
-    doc.AddStitchOutlines(std::move(points), true, array);
+    array.reserve(array.size() + imported.size());
+    std::move(imported.begin(), imported.end(), std::back_inserter(array));
     return status;
 }
 
 } // namespace
 
+short CQV518KDoc::ImportApart(const QString& path,
+                              const std::function<short(CQV518KDoc& design)>& import) const
+{
+    CQV518KDoc design;
+    design.m_Scale = m_Scale;
+    design.m_Palette = m_Palette;
+    design.m_MaxPitch = m_MaxPitch;
+    design.m_MinPitch = m_MinPitch;
+    design.m_MaxLength = m_MaxLength;
+    design.m_DrawingLimit = m_DrawingLimit;
+    short status = kReadCancelled;
+    if (!platform::RunWithProgress(QFileInfo(path).fileName(), [&] { status = import(design); }))
+        return kReadCancelled;
+    return status;
+}
+
 short CQV518KDoc::ImportEmb(const QString& path, COutlineArray& out)
+{
+    // Counted with the design alone: the outlines waiting are replaced.
+    const CDesignCount held = CountOutlines(m_Outlines);
+    COutlineArray imported;
+    const short status =
+        ImportApart(path, [&](CQV518KDoc& design) { return design.LoadEmbImport(path, held, imported); });
+    if (status < 0 || status == kReadCancelled)
+        return status;
+    out = std::move(imported);
+    return status;
+}
+
+short CQV518KDoc::LoadEmbImport(const QString& path, CDesignCount held, COutlineArray& out)
 {
     const std::optional<QByteArray> bytes = platform::ReadRegularFile(path, kMaxImportedEmbFileSize);
     if (!bytes)
@@ -91,8 +133,7 @@ short CQV518KDoc::ImportEmb(const QString& path, COutlineArray& out)
     const short status = ReadEmbHeads(data, version, sections, head);
     if (status < 0)
         return status;
-    out.clear();
-    if (const short fits = CheckEmbDesignFits(data, version, sections, CountOutlines(m_Outlines)); fits < 0)
+    if (const short fits = CheckEmbDesignFits(data, version, sections, held); fits < 0)
         return fits;
     const short outlines = ReadEmbOutlineSection(data, version, sections, true, &out);
     if (outlines < 0)

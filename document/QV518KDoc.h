@@ -210,6 +210,13 @@ public:
     // -3 cannot be opened, -5 empty, -10 a version outside 1xx and 2xx, -9 the
     // rescaled outlines leave the view range, or the reader's error.
     short ImportEmb(const QString& path, COutlineArray& out);
+    // An import's read run apart, as ReadApart runs a read: `import` reads into a new
+    // design holding only this design's values (scale, palette, pitches, limits) on the
+    // progress window's worker while the program's windows are shown, and leaves what
+    // it makes in a list of the caller's, taken once it has ended. Its status, or
+    // kReadCancelled when the user cancelled it (what it made is then the caller's to
+    // drop). What it throws is thrown again here.
+    short ImportApart(const QString& path, const std::function<short(CQV518KDoc& design)>& import) const;
     // A drawing's outlines at this design's scale (no fitting), after the layer
     // choice: the read and conversion warnings, 0x1000 when the choice is cancelled,
     // -14 when no outline comes out, or the reader's or converter's error.
@@ -381,6 +388,8 @@ public:
 private:
     // The plain reads the public ones run apart.
     short LoadEmbFile(const QString& path);
+    // The read of a design file's outlines for an import, counted with `held`.
+    short LoadEmbImport(const QString& path, CDesignCount held, COutlineArray& out);
     short LoadDxfDrawing(const QString& path, const QStringList& layers, const std::vector<DWORD>& colours,
                          bool connect);
     // The read of a drawing after its layer choice, into a list of its own: the

@@ -122,17 +122,6 @@ private:
     QTimer m_Look;
 };
 
-// While the window shows, the cursor says the program works but takes input (the
-// window's Cancel); the wait cursor of the step comes back after.
-class CScopedBusyCursor
-{
-public:
-    CScopedBusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~CScopedBusyCursor() { QApplication::restoreOverrideCursor(); }
-    CScopedBusyCursor(const CScopedBusyCursor&) = delete;
-    CScopedBusyCursor& operator=(const CScopedBusyCursor&) = delete;
-};
-
 } // namespace
 
 bool RunWithProgress(const QString& text, const std::function<void()>& work)

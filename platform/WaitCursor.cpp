@@ -70,4 +70,14 @@ CScopedWaitPause::~CScopedWaitPause()
     g_Depth += m_Paused;
 }
 
+CScopedBusyCursor::CScopedBusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+CScopedBusyCursor::~CScopedBusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
 } // namespace platform

@@ -42,6 +42,18 @@ private:
     int m_Paused;
 };
 
+// While it lives, the busy cursor shows: the program works but takes input (a progress
+// window's Cancel, while work runs on a worker). The cursor before comes back when it
+// ends.
+class QV_PLATFORM_EXPORT CScopedBusyCursor
+{
+public:
+    CScopedBusyCursor();
+    ~CScopedBusyCursor();
+    CScopedBusyCursor(const CScopedBusyCursor&) = delete;
+    CScopedBusyCursor& operator=(const CScopedBusyCursor&) = delete;
+};
+
 // Paints every visible window now, handling no event: for a long step about to begin.
 QV_PLATFORM_EXPORT void PaintWindowsNow();
 

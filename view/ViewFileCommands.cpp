@@ -3,6 +3,7 @@
 // dialog of the frame from the document, the view and the settings, runs it and
 // carries its result back.
 
+#include "document/DocumentFiles.h"
 #include "document/DocumentStrings.h"
 #include "document/FileMessages.h"
 #include "document/QV518KDoc.h"
@@ -159,21 +160,12 @@ void CQV518KView::OnFileImport()
             return kImportOutOfMemory;
         }
     };
-    if (ext == QLatin1String(".emb")) {
+    const bool emb = ext == QLatin1String(".emb");
+    const bool dxf = ext == QLatin1String(".dxf");
+    if (emb) {
         result = import([&] { return m_Document.ImportEmb(path, m_PendingOutlines); });
-        if (result > 0)
-            ShowEmbReadWarnings(static_cast<WORD>(result));
-    } else if (ext == QLatin1String(".dxf")) {
+    } else if (dxf) {
         result = import([&] { return m_Document.ImportDxf(path, m_PendingOutlines); });
-        // The layer choice was cancelled.
-        if (result == 0x1000) {
-            m_PendingOutlines.clear();
-            return;
-        }
-        if (result > 0)
-            ShowDxfImportWarnings(result);
-        if (result >= 0)
-            m_ShowStartEnd = false;
     } else if (ext == QLatin1String(".dst") || ext == QLatin1String(".dsb") || ext == QLatin1String(".dsz")) {
         result = import([&] { return m_Document.ImportDst(path, m_PendingOutlines); });
     } else if (ext == QLatin1String(".if2")) {
@@ -181,6 +173,17 @@ void CQV518KView::OnFileImport()
     } else {
         return;
     }
+    // The layer choice or the read's progress window was cancelled: nothing is told.
+    if (result == kReadCancelled) {
+        m_PendingOutlines.clear();
+        return;
+    }
+    if (emb && result > 0)
+        ShowEmbReadWarnings(static_cast<WORD>(result));
+    if (dxf && result > 0)
+        ShowDxfImportWarnings(result);
+    if (dxf && result >= 0)
+        m_ShowStartEnd = false;
     if (result < 0) {
         m_PendingOutlines.clear();
         ShowFileErrorMessage(result);

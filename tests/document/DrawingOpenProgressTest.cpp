@@ -2,7 +2,7 @@
 // windows are shown: timers fire and windows paint during the read, the progress window
 // shows how far the read is, Cancel ends the open keeping and telling nothing, and what
 // the open makes is what the plain read (with no window shown, on the calling thread)
-// makes.
+// makes. Imports run apart the same way.
 #include "document/AppServices.h"
 #include "document/DocumentFiles.h"
 #include "document/DxfImportDialogs.h"
@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -99,15 +100,12 @@ struct Seen
     int mostPermille = -1;
 };
 
-void ExpectSameDesign(const CQV518KDoc& a, const CQV518KDoc& b)
+void ExpectSameOutlines(const COutlineArray& a, const COutlineArray& b)
 {
-    EXPECT_EQ(a.m_Scale, b.m_Scale);
-    EXPECT_EQ(a.m_StartPoint, b.m_StartPoint);
-    EXPECT_EQ(a.m_DisplaySwitches, b.m_DisplaySwitches);
-    ASSERT_EQ(a.m_Outlines.size(), b.m_Outlines.size());
-    for (std::size_t i = 0; i < a.m_Outlines.size(); ++i) {
-        const COutline& x = *a.m_Outlines[i];
-        const COutline& y = *b.m_Outlines[i];
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const COutline& x = *a[i];
+        const COutline& y = *b[i];
         ASSERT_EQ(x.m_Color, y.m_Color) << i;
         ASSERT_EQ(x.m_Kind, y.m_Kind) << i;
         ASSERT_EQ(x.m_PunchPoints.size(), y.m_PunchPoints.size()) << i;
@@ -117,6 +115,31 @@ void ExpectSameDesign(const CQV518KDoc& a, const CQV518KDoc& b)
         }
         ASSERT_TRUE(x.m_NeedlePoints == y.m_NeedlePoints) << i;
     }
+}
+
+void ExpectSameDesign(const CQV518KDoc& a, const CQV518KDoc& b)
+{
+    EXPECT_EQ(a.m_Scale, b.m_Scale);
+    EXPECT_EQ(a.m_StartPoint, b.m_StartPoint);
+    EXPECT_EQ(a.m_DisplaySwitches, b.m_DisplaySwitches);
+    ExpectSameOutlines(a.m_Outlines, b.m_Outlines);
+}
+
+// A stitch file of `count` stitches going back and forth 0.1 mm on the x axis.
+QString WriteBackAndForthDst(const QTemporaryDir& dir, int count)
+{
+    QByteArray bytes(512, ' ');
+    bytes.replace(0, 3, "LA:");
+    bytes.reserve(512 + 3 * (count + 2));
+    bytes.append("\x00\x00\x03", 3);
+    for (int i = 0; i < count; ++i)
+        bytes.append(i % 2 == 0 ? "\x01\x00\x03" : "\x02\x00\x03", 3);
+    bytes.append("\x00\x00\xF3", 3);
+    const QString path = dir.filePath(QStringLiteral("many.dst"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
 }
 
 } // namespace
@@ -227,5 +250,93 @@ TEST(DrawingOpenProgress, CancelEndsTheOpenKeepingAndTellingNothing)
         EXPECT_FALSE(doc.HasOutlines()) << stored;
         EXPECT_FALSE(layerChoice) << stored;
         EXPECT_TRUE(GetAppServices().m_DxfLayers.isEmpty());
+    }
+}
+
+// The imports run apart as well: a design file's, a stitch file's and a drawing's taken
+// as the image (after its layer choice's OK) each keep the event loop turning (a 10 ms
+// timer and the window's paints), show the progress window, and make what the plain
+// import makes.
+TEST(DrawingOpenProgress, ImportsKeepTheWindowsPaintingAndEqualThePlainImport)
+{
+    QTemporaryDir dir;
+    const QString dst = WriteBackAndForthDst(dir, 1'500'000);
+    ASSERT_FALSE(dst.isEmpty());
+    const QString drawing = WriteManyLines(dir, 30'000, false);
+    ASSERT_FALSE(drawing.isEmpty());
+    // A design of the stitch file's one outline, written as a design file.
+    const QString emb = dir.filePath(QStringLiteral("many.emb"));
+    {
+        CQV518KDoc source;
+        ASSERT_EQ(source.ImportDst(dst, source.m_Outlines), 0);
+        ASSERT_EQ(source.WriteEmbFile(emb), 0);
+    }
+    struct Import
+    {
+        const char* name;
+        std::function<short(CQV518KDoc& doc, COutlineArray& made)> run;
+    };
+    const Import imports[] = {
+        {"design file", [&](CQV518KDoc& doc, COutlineArray& made) { return doc.ImportEmb(emb, made); }},
+        {"stitch file", [&](CQV518KDoc& doc, COutlineArray& made) { return doc.ImportDst(dst, made); }},
+        {"image drawing",
+         [&](CQV518KDoc& doc, COutlineArray& made) {
+             const bool taken = doc.ImportDxfAsImage(drawing);
+             made = std::move(doc.m_ImageOutlines);
+             return static_cast<short>(taken ? 0 : -1);
+         }},
+    };
+    // The layer choice's OK, whenever it asks.
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog != nullptr && dialog->objectName() == QString::number(CLayerSelDlg::IDD))
+            dialog->findChild<QPushButton*>(QString::number(IDOK))->click();
+    });
+    chooser.start(10);
+    for (const Import& import : imports) {
+        CMessageBoxRecorder boxes;
+        // The plain import: no window shown, so it runs at once on this thread.
+        COutlineArray plain;
+        {
+            CQV518KDoc doc;
+            ASSERT_EQ(import.run(doc, plain), 0) << import.name;
+            ASSERT_FALSE(plain.empty()) << import.name;
+        }
+        CCountingWindow shown;
+        shown.resize(300, 200);
+        shown.show();
+        QApplication::processEvents();
+        Seen seen;
+        bool importing = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!importing)
+                return;
+            ++seen.ticks;
+            shown.update();
+            seen.paints = shown.paints;
+            if (QDialog* window = platform::ShownProgressWindow())
+                seen.window = seen.window || window->isVisible();
+        });
+        timer.start(10);
+        const int paintsBefore = shown.paints;
+        COutlineArray made;
+        short status = 0;
+        {
+            CQV518KDoc doc;
+            const platform::CScopedProgressWindowAtOnce atOnce;
+            importing = true;
+            status = import.run(doc, made);
+            importing = false;
+        }
+        timer.stop();
+        ASSERT_EQ(status, 0) << import.name;
+        EXPECT_GT(seen.ticks, 2) << import.name;
+        EXPECT_GT(seen.paints - paintsBefore, 1) << import.name;
+        EXPECT_TRUE(seen.window) << import.name;
+        EXPECT_TRUE(boxes.Boxes().empty()) << import.name;
+        ExpectSameOutlines(made, plain);
+        EXPECT_EQ(platform::ShownProgressWindow(), nullptr);
     }
 }

@@ -6,9 +6,9 @@
 #include "model/Outline.h"
 #include "model/PlaneGeometry.h"
 #include "platform/MessageBox.h"
+#include "support/AllocationFault.h"
 #include "support/ModalWatchdog.h"
 #include "support/PlatformSandbox.h"
-#include "support/WorkerAllocationFault.h"
 #include "view/QV518KView.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // reaches it, its results come on the interface thread only while the run is wanted, a
 // new run or the job's end stops the old one, and nothing the work throws leaves it.
 #include "platform/BackgroundJob.h"
-#include "support/WorkerAllocationFault.h"
+#include "support/AllocationFault.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "AllocationFault.h"
 #include "EditorStateSnapshot.h"
 #include "ToolViewFixture.h"
+#include "support/AllocationFault.h"
 
 #include "view/CommandGuard.h"
 #include "view/EditTransaction.h"

@@ -1,4 +1,4 @@
-#include "AllocationFault.h"
+#include "support/AllocationFault.h"
 
 #include <atomic>
 #include <cstddef>
@@ -10,21 +10,48 @@
 
 namespace allocation_fault {
 
-std::atomic<bool> g_Armed{false};
+enum class Mode
+{
+    Off,
+    OtherThreads, // every allocation off the owner's thread
+    OwnersNth,    // the failAt-th allocation on the owner's thread
+};
+
+std::atomic<Mode> g_Mode{Mode::Off};
 std::atomic<pthread_t> g_Owner{};
 std::atomic<long> g_Count{0};
 std::atomic<long> g_FailAt{0};
-std::atomic<bool> g_Refused{false};
+std::atomic<long> g_Refused{0};
 
-// Counts an allocation of the owner's thread; true for the one to refuse.
+void Arm(Mode mode, long failAt)
+{
+    g_Owner.store(pthread_self());
+    g_Count.store(0);
+    g_FailAt.store(failAt);
+    g_Refused.store(0);
+    g_Mode.store(mode, std::memory_order_release);
+}
+
+void Disarm()
+{
+    g_Mode.store(Mode::Off, std::memory_order_release);
+}
+
+// True for an allocation the armed scope refuses (counted as refused).
 bool Refuse()
 {
-    if (!g_Armed.load(std::memory_order_acquire) || !pthread_equal(pthread_self(), g_Owner.load()))
+    const Mode mode = g_Mode.load(std::memory_order_acquire);
+    if (mode == Mode::Off)
         return false;
-    const long n = g_Count.fetch_add(1) + 1;
-    if (n != g_FailAt.load())
-        return false;
-    g_Refused.store(true);
+    const bool owners = pthread_equal(pthread_self(), g_Owner.load()) != 0;
+    if (mode == Mode::OtherThreads) {
+        if (owners)
+            return false;
+    } else {
+        if (!owners || g_Count.fetch_add(1) + 1 != g_FailAt.load())
+            return false;
+    }
+    g_Refused.fetch_add(1);
     return true;
 }
 
@@ -44,18 +71,29 @@ using AlignedNewFunction = void* (*)(std::size_t, std::align_val_t);
 
 namespace af = allocation_fault;
 
+ScopedWorkerAllocationFault::ScopedWorkerAllocationFault()
+{
+    af::Arm(af::Mode::OtherThreads, 0);
+}
+
+ScopedWorkerAllocationFault::~ScopedWorkerAllocationFault()
+{
+    af::Disarm();
+}
+
+long ScopedWorkerAllocationFault::Refused() const
+{
+    return af::g_Refused.load();
+}
+
 ScopedAllocationFault::ScopedAllocationFault(long failAt)
 {
-    af::g_Owner.store(pthread_self());
-    af::g_Count.store(0);
-    af::g_FailAt.store(failAt);
-    af::g_Refused.store(false);
-    af::g_Armed.store(true, std::memory_order_release);
+    af::Arm(af::Mode::OwnersNth, failAt);
 }
 
 ScopedAllocationFault::~ScopedAllocationFault()
 {
-    af::g_Armed.store(false, std::memory_order_release);
+    af::Disarm();
 }
 
 long ScopedAllocationFault::Count() const
@@ -65,7 +103,7 @@ long ScopedAllocationFault::Count() const
 
 bool ScopedAllocationFault::Refused() const
 {
-    return af::g_Refused.load();
+    return af::g_Refused.load() > 0;
 }
 
 void* operator new(std::size_t size)

@@ -1,0 +1,39 @@
+#pragma once
+
+// Wants of memory made on purpose, where the code under test really allocates. While one
+// of the two scopes below lives, the global operator new refuses the allocations it names
+// by throwing std::bad_alloc, as it does when no memory is left. The throwing forms of
+// operator new are replaced in the test programs that link this (and only those); each
+// hands on to the one it replaces (the address sanitizer's, or the C++ library's), so
+// nothing else about allocation changes. One scope at a time.
+
+// Refuses every allocation made on a thread other than the one that made it: a worker
+// thread's want of memory, while the interface thread goes on.
+class ScopedWorkerAllocationFault
+{
+public:
+    ScopedWorkerAllocationFault();
+    ~ScopedWorkerAllocationFault();
+    ScopedWorkerAllocationFault(const ScopedWorkerAllocationFault&) = delete;
+    ScopedWorkerAllocationFault& operator=(const ScopedWorkerAllocationFault&) = delete;
+
+    // Allocations refused so far.
+    long Refused() const;
+};
+
+// Counts the allocations made on the thread that made it and refuses one of them, the
+// failAt-th (none when failAt is 0); every other allocation, and every one on other
+// threads, passes on.
+class ScopedAllocationFault
+{
+public:
+    explicit ScopedAllocationFault(long failAt = 0);
+    ~ScopedAllocationFault();
+    ScopedAllocationFault(const ScopedAllocationFault&) = delete;
+    ScopedAllocationFault& operator=(const ScopedAllocationFault&) = delete;
+
+    // Allocations counted so far, the refused one included.
+    long Count() const;
+    // Whether the failAt-th allocation came, and was refused.
+    bool Refused() const;
+};
