@@ -72,7 +72,8 @@ int main(int argc, char** argv)
             end = Clock::now();
             ended.store(true);
         });
-        std::this_thread::sleep_for(std::chrono::duration<double>(at(random)));
+        const double moment = at(random);
+        std::this_thread::sleep_for(std::chrono::duration<double>(moment));
         const Clock::time_point stopped = Clock::now();
         stop.store(true);
         worker.join();
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
             continue;
         }
         latencies.push_back(Seconds(end - stopped));
+        if (latencies.back() > 0.2)
+            std::printf("  stopped at %.3f s: ended %.1f ms later\n", moment, latencies.back() * 1000.0);
     }
     std::sort(latencies.begin(), latencies.end());
     if (latencies.empty()) {
