@@ -629,12 +629,13 @@ void ReverseForJoin(COutline& outline)
 
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
                                double scale, const COutlineReverser& reverse, bool stitches,
-                               std::size_t budget, std::size_t mostOutlines, const std::atomic<bool>* stop)
+                               std::size_t budget, std::size_t mostOutlines, const std::atomic<bool>* stop,
+                               bool fewestCounted)
 {
     SConnectResult result;
     // Paths that can never meet enough others to leave few enough outlines are not
     // joined at all: what is refused is refused at the cost of its ends.
-    if (mostOutlines != COutline::kNoBudget) {
+    if (mostOutlines != COutline::kNoBudget && !fewestCounted) {
         CLeastJoinedOutlines least;
         for (const COutline& o : outlines)
             least.Add(o);
@@ -652,6 +653,10 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
         result.stopped = true;
         return result;
     }
+    // The array made for every path before the joins gives back the room they freed
+    // before the stitches take theirs.
+    if (outlines.capacity() / 2 > outlines.size())
+        outlines.shrink_to_fit();
     // What the joins leave is what the design gets: counted here, before any stitch.
     if (outlines.size() > mostOutlines) {
         result.pastBudget = true;
