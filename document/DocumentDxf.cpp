@@ -256,10 +256,8 @@ short CQV518KDoc::JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vec
     // Behind the progress window its Cancel ends the count and the making of the paths
     // (the open then keeps nothing of them); the joins themselves run to their end.
     const std::atomic<bool>* stop = platform::CurrentWorkStop();
-    // The groups the count converts the shapes into are kept for the outlines.
-    std::vector<CDxfPunchGroup> made;
     const std::optional<CLeastJoinedOutlines::SDrawingGroups> groups =
-        least.AddDrawing(shapes, m_Scale, colour, stop, &made);
+        least.AddDrawing(shapes, m_Scale, colour, stop);
     if (stop != nullptr && stop->load()) {
         outlines.clear();
         return CDXF::kStopped;
@@ -279,13 +277,14 @@ short CQV518KDoc::JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vec
         return kDesignTooLarge;
     }
     // Made without stitches: what the design gets is counted by the join.
+    bool cut = false;
+    MakeDxfOutlinesToJoin(shapes, m_Scale, colour, outlines, &cut, stop, least.Outlines());
     shapes.clear();
-    MakeDxfOutlinesToJoin(std::move(made), colour, outlines, stop);
     if (stop != nullptr && stop->load()) {
         outlines.clear();
         return CDXF::kStopped;
     }
-    TellOutlinesTooLong(groups && groups->cut, tooLong);
+    TellOutlinesTooLong(cut, tooLong);
     // Their fewest outlines were held to the room above, before they were made.
     const SConnectResult result = ::ConnectOutlines(outlines, m_MaxPitch, m_MinPitch, m_Scale, ReverseForJoin,
                                                     true, room.needlePoints, room.outlines, stop, true);

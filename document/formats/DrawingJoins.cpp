@@ -371,18 +371,15 @@ void CLeastJoinedOutlines::Add(const COutline& outline)
 
 std::optional<CLeastJoinedOutlines::SDrawingGroups>
 CLeastJoinedOutlines::AddDrawing(const CShapeList& shapes, double scale,
-                                 const std::function<WORD(COLORREF)>& colour, const std::atomic<bool>* stop,
-                                 std::vector<CDxfPunchGroup>* groups)
+                                 const std::function<WORD(COLORREF)>& colour, const std::atomic<bool>* stop)
 {
-    SDrawingGroups added;
+    SDrawingGroups groups;
     // Each path takes a shape at least, mostly: room for two ends a shape, which the
     // ends of a drawing of paths cut in pieces of thousands of points may pass.
     m_Ends.reserve(m_Ends.size() + 2 * shapes.size());
-    if (groups != nullptr)
-        groups->reserve(groups->size() + shapes.size());
     CJoinStopAsks asks(stop, "drawing's ends");
     bool stopped = false;
-    added.dropped = ForEachDxfPunchGroup(
+    groups.dropped = ForEachDxfPunchGroup(
         shapes, scale,
         [&](CDxfPunchGroup&& group) {
             if (group.points.empty() || !IsDxfOpenPath(group.points)) {
@@ -391,15 +388,13 @@ CLeastJoinedOutlines::AddDrawing(const CShapeList& shapes, double scale,
                 AddPath(colour(group.colour), group.points.front(),
                         group.points[LastPathEndIndex(group.points)]);
             }
-            if (groups != nullptr)
-                groups->push_back(std::move(group));
             stopped = asks.Step();
             return !stopped;
         },
-        &added.cut);
+        &groups.cut);
     if (stopped || asks.Ask())
         return std::nullopt;
-    return added;
+    return groups;
 }
 
 std::optional<std::size_t> CLeastJoinedOutlines::Count(const std::atomic<bool>* stop)
@@ -745,19 +740,21 @@ CDesignCount CountJoinedDrawingDesign(const CShapeList& shapes, double scale, do
     const CDesignCount stopped{0, 0, true};
     // A drawing whose paths cannot join into few enough outlines is past the limit by
     // their ends alone, before any outline is made of them.
-    std::vector<CDxfPunchGroup> groups;
+    std::size_t made = 0;
     {
         CLeastJoinedOutlines least;
-        if (!least.AddDrawing(shapes, scale, colour, stop, &groups))
+        if (!least.AddDrawing(shapes, scale, colour, stop))
             return stopped;
         const std::optional<std::size_t> fewest = least.Count(stop);
         if (!fewest)
             return stopped;
         if (*fewest > stopPast.outlines)
             return {*fewest, 0};
+        made = least.Outlines();
     }
     std::vector<COutline> outlines;
-    MakeDxfOutlinesToJoin(std::move(groups), colour, outlines, stop);
+    bool cut = false;
+    MakeDxfOutlinesToJoin(shapes, scale, colour, outlines, &cut, stop, made);
     if (JoinStopped(stop))
         return stopped;
     return CountJoinedOutlines(outlines, maxPitch, minPitch, scale, stopPast, stop);

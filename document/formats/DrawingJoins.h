@@ -73,10 +73,9 @@ public:
     // An outline of the array to be joined.
     void Add(const COutline& outline);
     // What a converted drawing's shapes add as MakeDxfOutlinesToJoin makes them (each
-    // drawing colour in the palette index `colour` gives it), no outline made: whether a
-    // group was dropped or the list was empty, and whether a path was cut, as it tells;
-    // nothing once *stop is set. With `groups`, the groups counted are appended to it, for
-    // the outlines to be made of them once they are known to fit.
+    // drawing colour in the palette index `colour` gives it), none made: whether a group
+    // was dropped or the list was empty, and whether a path was cut, as it tells; nothing
+    // once *stop is set.
     struct SDrawingGroups
     {
         bool dropped = false;
@@ -84,11 +83,12 @@ public:
     };
     std::optional<SDrawingGroups> AddDrawing(const CShapeList& shapes, double scale,
                                              const std::function<WORD(COLORREF)>& colour,
-                                             const std::atomic<bool>* stop = nullptr,
-                                             std::vector<CDxfPunchGroup>* groups = nullptr);
+                                             const std::atomic<bool>* stop = nullptr);
     // The fewest outlines, counted once (the ends are then let go); nothing once *stop
     // is set.
     std::optional<std::size_t> Count(const std::atomic<bool>* stop = nullptr);
+    // The outlines added: those the array or drawing makes before any join.
+    std::size_t Outlines() const { return m_Paths + m_Apart; }
 
 private:
     void AddPath(WORD colour, CPoint first, CPoint last);

@@ -260,49 +260,26 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
     return outline;
 }
 
-namespace {
-
-// The outline to be joined of a group, its points taken over. Not measured (no bounds, no
-// hit lines): the joins read only the paths' records, and every outline they leave is
-// measured once (ConnectOutlines), so a drawing of millions of lines holds no more than
-// their records until then.
-void AppendOutlineToJoin(CDxfPunchGroup&& group, const std::function<WORD(COLORREF)>& colour,
-                         std::vector<COutline>& outlines)
-{
-    outlines.push_back(DxfOutlineOf(std::move(group.points), colour(group.colour)));
-}
-
-} // namespace
-
 bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
                            const std::function<WORD(COLORREF)>& colour, std::vector<COutline>& outlines,
-                           bool* cut, const std::atomic<bool>* stop)
+                           bool* cut, const std::atomic<bool>* stop, std::size_t expected)
 {
     bool cutHere = false;
+    outlines.reserve(outlines.size() + expected);
     CJoinStopAsks asks(stop, "outlines made");
+    // Not measured (no bounds, no hit lines): the joins read only the paths' records, and
+    // every outline they leave is measured once (ConnectOutlines), so a drawing of millions
+    // of lines holds no more than their records until then.
     const bool dropped = ForEachDxfPunchGroup(
         shapes, scale,
         [&](CDxfPunchGroup&& group) {
-            AppendOutlineToJoin(std::move(group), colour, outlines);
+            outlines.push_back(DxfOutlineOf(std::move(group.points), colour(group.colour)));
             return !asks.Step();
         },
         &cutHere);
     if (cut != nullptr)
         *cut = cutHere;
     return dropped;
-}
-
-void MakeDxfOutlinesToJoin(std::vector<CDxfPunchGroup>&& groups, const std::function<WORD(COLORREF)>& colour,
-                           std::vector<COutline>& outlines, const std::atomic<bool>* stop)
-{
-    outlines.reserve(outlines.size() + groups.size());
-    CJoinStopAsks asks(stop, "outlines made");
-    for (CDxfPunchGroup& group : groups) {
-        AppendOutlineToJoin(std::move(group), colour, outlines);
-        if (asks.Step())
-            break;
-    }
-    std::vector<CDxfPunchGroup>().swap(groups);
 }
 
 std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& groups,

@@ -77,18 +77,14 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
 // connected automatically"): each group of ForEachDxfPunchGroup, long paths cut, as
 // MakeDxfOutline makes it without stitches but not measured (ConnectOutlines measures
 // what the joins leave), in the palette index `colour` gives the group's colour; appended
-// in order. True when a group was dropped or the list was empty; *cut tells whether a
+// in order, with room made first for `expected` of them (their number when known, as
+// CLeastJoinedOutlines::Outlines tells it, so the array of millions never grows by
+// copies). True when a group was dropped or the list was empty; *cut tells whether a
 // path was cut. Once *stop is set (from any thread) no more is made, asked every few
 // thousand outlines (JoinStop.h).
 bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
                            const std::function<WORD(COLORREF)>& colour, std::vector<COutline>& outlines,
-                           bool* cut, const std::atomic<bool>* stop = nullptr);
-// The same outlines, of the groups ForEachDxfPunchGroup made of the shapes (long paths
-// cut) as their ends were counted (CLeastJoinedOutlines::AddDrawing), so the shapes are
-// not converted twice: made at the groups' number (the array of millions never grows by
-// copies), each group's points taken over, the groups then let go.
-void MakeDxfOutlinesToJoin(std::vector<CDxfPunchGroup>&& groups, const std::function<WORD(COLORREF)>& colour,
-                           std::vector<COutline>& outlines, const std::atomic<bool>* stop = nullptr);
+                           bool* cut, const std::atomic<bool>* stop = nullptr, std::size_t expected = 0);
 
 // The outlines of the groups, in order, each as MakeDxfOutline makes it in its colour,
 // the needle points of them all held to the budget: made on the usable processors at
