@@ -285,8 +285,9 @@ short CQV518KDoc::JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vec
         return CDXF::kStopped;
     }
     TellOutlinesTooLong(cut, tooLong);
+    // Their fewest outlines were held to the room above, before they were made.
     const SConnectResult result = ::ConnectOutlines(outlines, m_MaxPitch, m_MinPitch, m_Scale, ReverseForJoin,
-                                                    true, room.needlePoints, room.outlines, stop);
+                                                    true, room.needlePoints, room.outlines, stop, true);
     if (result.stopped) {
         outlines.clear();
         return CDXF::kStopped;

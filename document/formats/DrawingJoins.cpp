@@ -200,39 +200,34 @@ bool IsPlainPath(const CPunchPointArray& points)
 // only their ends are read, as the sewing ends the ordering between passes uses, and
 // the stitches are generated again at the end, when the outline is measured (bounds,
 // hit lines). A path with other records (curves) is joined in place, reversal by
-// reversal.
+// reversal. Most paths a pass reads join nothing: a path is looked at and its records
+// moved only at its first join, so those cost nothing beyond their ends.
 class CGrowingPath
 {
 public:
     CGrowingPath(COutline&& outline, const COutlineReverser& reverse)
         : m_Outline(std::move(outline)), m_Reverse(reverse)
-    {
-        m_Plain = IsPlainPath(m_Outline.m_PunchPoints);
-        if (m_Plain) {
-            m_Records.assign(m_Outline.m_PunchPoints.begin(), m_Outline.m_PunchPoints.end());
-            m_Outline.m_PunchPoints.clear();
-        }
-    }
+    {}
 
     WORD Colour() const { return m_Outline.m_Color; }
-    std::size_t Count() const { return m_Plain ? m_Records.size() : m_Outline.m_PunchPoints.size(); }
+    std::size_t Count() const { return m_Records ? m_Records->size() : m_Outline.m_PunchPoints.size(); }
     CPoint First() const
     {
-        if (!m_Plain)
+        if (!m_Records)
             return PathEnds(m_Outline).first;
-        return m_Flipped ? m_Records.back() : m_Records.front();
+        return m_Flipped ? m_Records->back() : m_Records->front();
     }
     CPoint Last() const
     {
-        if (!m_Plain)
+        if (!m_Records)
             return PathEnds(m_Outline).second;
-        return m_Flipped ? m_Records.front() : m_Records.back();
+        return m_Flipped ? m_Records->front() : m_Records->back();
     }
 
     void Reverse()
     {
-        m_Joined = true;
-        if (!m_Plain) {
+        Start();
+        if (!m_Records) {
             m_Reverse(m_Outline);
             return;
         }
@@ -243,11 +238,11 @@ public:
     // b's first point is this path's last.
     void Append(const COutline& b)
     {
-        m_Joined = true;
+        Start();
         const CPunchPointArray& points = b.m_PunchPoints;
-        if (m_Plain && !IsPlainPath(points))
+        if (m_Records && !IsPlainPath(points))
             BeInPlace();
-        if (!m_Plain) {
+        if (!m_Records) {
             if (points.size() > 1)
                 m_Outline.m_PunchPoints.insert(m_Outline.m_PunchPoints.end(), points.begin() + 1,
                                                points.end());
@@ -255,41 +250,52 @@ public:
             return;
         }
         if (!m_Flipped) {
-            m_Records.insert(m_Records.end(), points.begin() + 1, points.end());
+            m_Records->insert(m_Records->end(), points.begin() + 1, points.end());
             return;
         }
         // In memory the path runs backwards: b reversed goes first, in place of the
         // point where b begins.
         CPunchPointArray reversed = points;
         ReverseOutlinePoints(reversed);
-        m_Records.pop_front();
-        m_Records.insert(m_Records.begin(), reversed.begin(), reversed.end());
+        m_Records->pop_front();
+        m_Records->insert(m_Records->begin(), reversed.begin(), reversed.end());
     }
 
     // The outline: unchanged when nothing was joined, else the joined path from its
     // first point to its last end.
     COutline Finish()
     {
-        if (m_Plain)
+        if (m_Records)
             BeInPlace();
         return std::move(m_Outline);
     }
 
 private:
+    // At the first join: a plain path's records go where they can grow at either end.
+    void Start()
+    {
+        if (m_Joined)
+            return;
+        m_Joined = true;
+        if (IsPlainPath(m_Outline.m_PunchPoints)) {
+            m_Records.emplace(m_Outline.m_PunchPoints.begin(), m_Outline.m_PunchPoints.end());
+            m_Outline.m_PunchPoints.clear();
+        }
+    }
+
     // The records back in the outline, in their order, the needle points turned as the
     // path was.
     void BeInPlace()
     {
-        m_Outline.m_PunchPoints.assign(m_Records.begin(), m_Records.end());
-        m_Records.clear();
+        m_Outline.m_PunchPoints.assign(m_Records->begin(), m_Records->end());
+        m_Records.reset();
         if (m_Flipped)
             ReverseOutlinePoints(m_Outline.m_PunchPoints);
         if (m_Turns % 2 == 1 && m_Outline.m_NeedlePoints.size() >= 2)
             ReverseNeedlePoints(m_Outline.m_NeedlePoints);
-        m_Plain = m_Flipped = false;
+        m_Flipped = false;
         m_Turns = 0;
-        if (m_Joined)
-            SetEndsOfJoinedPath();
+        SetEndsOfJoinedPath();
     }
 
     // A joined path is sewn from its first point to its last end (the joins stay within
@@ -302,8 +308,9 @@ private:
 
     COutline m_Outline;
     const COutlineReverser& m_Reverse;
-    std::deque<CPunchPoint> m_Records; // a plain path's records, in memory order
-    bool m_Plain = false;
+    // A plain path's records, in memory order, once it has joined; none for a path joined
+    // in place.
+    std::optional<std::deque<CPunchPoint>> m_Records;
     bool m_Flipped = false; // the path runs from the back of m_Records
     std::size_t m_Turns = 0;
     bool m_Joined = false;
@@ -629,12 +636,13 @@ void ReverseForJoin(COutline& outline)
 
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
                                double scale, const COutlineReverser& reverse, bool stitches,
-                               std::size_t budget, std::size_t mostOutlines, const std::atomic<bool>* stop)
+                               std::size_t budget, std::size_t mostOutlines, const std::atomic<bool>* stop,
+                               bool fewestCounted)
 {
     SConnectResult result;
     // Paths that can never meet enough others to leave few enough outlines are not
     // joined at all: what is refused is refused at the cost of its ends.
-    if (mostOutlines != COutline::kNoBudget) {
+    if (mostOutlines != COutline::kNoBudget && !fewestCounted) {
         CLeastJoinedOutlines least;
         for (const COutline& o : outlines)
             least.Add(o);
@@ -652,6 +660,10 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
         result.stopped = true;
         return result;
     }
+    // The array made for every path before the joins gives back the room they freed
+    // before the stitches take theirs.
+    if (outlines.capacity() / 2 > outlines.size())
+        outlines.shrink_to_fit();
     // What the joins leave is what the design gets: counted here, before any stitch.
     if (outlines.size() > mostOutlines) {
         result.pastBudget = true;

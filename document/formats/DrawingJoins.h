@@ -119,11 +119,14 @@ private:
 // again. The outlines are moved, never copied: the array, its paths joined in place,
 // is all the joins hold beside 16 to 50 bytes an end for their indexes. Once *stop is set
 // (from any thread) the joins end as the count's do and the result says so (stopped).
+// With fewestCounted the caller has held the fewest outlines of these very outlines to
+// mostOutlines already (as the open does before it makes them), so they are not counted
+// again.
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
                                double scale, const COutlineReverser& reverse, bool stitches = true,
                                std::size_t budget = COutline::kNoBudget,
                                std::size_t mostOutlines = COutline::kNoBudget,
-                               const std::atomic<bool>* stop = nullptr);
+                               const std::atomic<bool>* stop = nullptr, bool fewestCounted = false);
 
 // The design the outlines make once joined and sewn as ConnectOutlines joins and sews them
 // (with stitches): the joins made, the outlines they leave counted, and each outline's

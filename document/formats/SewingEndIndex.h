@@ -36,6 +36,7 @@ public:
         double distance = 0.0;
         std::size_t rank = 0;
         bool found = false;
+        CPoint at; // the end's point
     };
 
     // The ends are taken, and freed once their points are made.
@@ -56,6 +57,8 @@ public:
         best.squared = limit;
         best.distance = std::numeric_limits<double>::infinity();
         Search(0, m_Nodes.size(), from, best);
+        if (best.found)
+            best.distance = CalcDistance(from, best.at);
         return best;
     }
 
@@ -144,21 +147,23 @@ private:
             }
         }
         std::vector<End>().swap(ends);
-        std::vector<Index> tree;
+        // Each point with its place in `sorted`, arranged by the building: its points
+        // compared where they lie rather than through their places.
+        std::vector<Place> tree;
         tree.reserve(sorted.size());
         {
             CJoinStopAsks asks(m_Stop, "sewing tree places");
             for (std::size_t i = 0; i < sorted.size(); ++i) {
                 if (asks.Step())
                     return false;
-                tree.push_back(static_cast<Index>(i));
+                tree.push_back({sorted[i].at, static_cast<Index>(i)});
             }
         }
         if (!ResizeUnlessStopped(m_Nodes, sorted.size(), Node{}, m_Stop, "sewing tree nodes"))
             return false;
         try {
             CJoinStopAsks asks(m_Stop, "sewing tree built");
-            Build(sorted, tree, 0, tree.size(), asks);
+            Build(tree, 0, tree.size(), asks);
         } catch (const CStoppedWork&) {
             return false;
         }
@@ -171,11 +176,11 @@ private:
             for (std::size_t i = 0; i < tree.size(); ++i) {
                 if (asks.Step())
                     return false;
-                const Node& spot = sorted[tree[i]];
+                const Node& spot = sorted[tree[i].point];
                 m_Nodes[i].at = spot.at;
                 m_Nodes[i].first = spot.first;
                 m_Nodes[i].last = spot.last;
-                placeOf[tree[i]] = static_cast<Index>(i);
+                placeOf[tree[i].point] = static_cast<Index>(i);
             }
         }
         CJoinStopAsks asks(m_Stop, "sewing ends placed");
@@ -187,19 +192,25 @@ private:
         return true;
     }
 
-    // A balanced tree laid out in `tree` (places of the sorted points): the range
-    // [lo, hi) has its node at the middle. Throws CStoppedWork once the stop is set.
-    void Build(const std::vector<Node>& sorted, std::vector<Index>& tree, std::size_t lo, std::size_t hi,
-               CJoinStopAsks& asks)
+    // A point and its place among the sorted points.
+    struct Place
+    {
+        CPoint at;
+        Index point;
+    };
+
+    // A balanced tree laid out in `tree`: the range [lo, hi) has its node at the middle.
+    // Throws CStoppedWork once the stop is set.
+    void Build(std::vector<Place>& tree, std::size_t lo, std::size_t hi, CJoinStopAsks& asks)
     {
         if (lo >= hi)
             return;
-        const CPoint p0 = sorted[tree[lo]].at;
+        const CPoint p0 = tree[lo].at;
         CRect box(p0.x, p0.y, p0.x, p0.y);
         for (std::size_t i = lo; i < hi; ++i) {
             if (asks.Step())
                 throw CStoppedWork();
-            const CPoint p = sorted[tree[i]].at;
+            const CPoint p = tree[i].at;
             box.left = std::min(box.left, p.x), box.right = std::max(box.right, p.x);
             box.top = std::min(box.top, p.y), box.bottom = std::max(box.bottom, p.y);
         }
@@ -207,18 +218,17 @@ private:
         const std::size_t mid = lo + (hi - lo) / 2;
         std::nth_element(tree.begin() + static_cast<std::ptrdiff_t>(lo),
                          tree.begin() + static_cast<std::ptrdiff_t>(mid),
-                         tree.begin() + static_cast<std::ptrdiff_t>(hi), [&](Index a, Index b) {
+                         tree.begin() + static_cast<std::ptrdiff_t>(hi), [&](const Place& a, const Place& b) {
                              if (asks.Step())
                                  throw CStoppedWork();
-                             const CPoint pa = sorted[a].at, pb = sorted[b].at;
-                             return onY ? pa.y < pb.y : pa.x < pb.x;
+                             return onY ? a.at.y < b.at.y : a.at.x < b.at.x;
                          });
         Node& node = m_Nodes[mid];
         node.box = box;
         node.left = static_cast<Index>(hi - lo);
         node.splitOnY = onY;
-        Build(sorted, tree, lo, mid, asks);
-        Build(sorted, tree, mid + 1, hi, asks);
+        Build(tree, lo, mid, asks);
+        Build(tree, mid + 1, hi, asks);
     }
 
     // Offsets beyond 2^20 only need to compare as beyond any limit asked for, so they
@@ -264,12 +274,15 @@ private:
             Squared(std::int64_t{spot.at.x} - from.x, std::int64_t{spot.at.y} - from.y);
         if (squared > best.squared)
             return;
-        const double distance = CalcDistance(from, spot.at);
         const std::size_t rank = m_Ranks[spot.first];
-        if (squared == best.squared && best.found &&
-            (distance > best.distance || (distance == best.distance && rank > best.rank)))
-            return;
-        best = {squared, distance, rank, true};
+        // Only ends of equal squared distance are told apart by their distances, measured
+        // then (Find measures the one it finds).
+        if (squared == best.squared && best.found) {
+            const double distance = CalcDistance(from, spot.at), bestDistance = CalcDistance(from, best.at);
+            if (distance > bestDistance || (distance == bestDistance && rank > best.rank))
+                return;
+        }
+        best = {squared, 0.0, rank, true, spot.at};
     }
 
     std::vector<Node> m_Nodes;   // by tree place
