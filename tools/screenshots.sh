@@ -14,10 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshots}"
 bash tools/deps.sh
-lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_WERROR=ON -DQV_BENCH=OFF \
-    -DQV_TEST_SHARDS=4 \
-    -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${lld[@]}"
+source tools/test-build.sh
 jobs="$(nproc)"
 [ "$jobs" -gt 4 ] && jobs=4
 cmake --build build/test --target tests_languages -j"$jobs"

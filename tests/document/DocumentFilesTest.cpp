@@ -164,17 +164,13 @@ TEST_F(DocumentFilesTest, OpeningReportsWhatCannotBeRead)
     EXPECT_EQ(m_calls.size(), 1);
 }
 
-// A file whose reading needs more memory than there is (here a real failed allocation: an
-// array whose size overflows throws std::bad_array_new_length, a std::bad_alloc) is
-// refused as the readers refuse a file too large for memory, not as an internal error.
+// A file whose reading needs more memory than there is (here what an array whose size
+// overflows throws: std::bad_array_new_length, a std::bad_alloc) is refused as the readers
+// refuse a file too large for memory, not as an internal error.
 TEST_F(DocumentFilesTest, AReadingOutOfMemoryIsToldAsTheReadersOutOfMemory)
 {
-    SetDesignReader(DesignFileFormat::Dst, [](CQV518KDoc&, const QString&) -> short {
-        volatile std::size_t count = SIZE_MAX / 4;
-        auto* never = new std::uint64_t[count];
-        delete[] never;
-        return 0;
-    });
+    SetDesignReader(DesignFileFormat::Dst,
+                    [](CQV518KDoc&, const QString&) -> short { throw std::bad_array_new_length(); });
     WriteFile(Path("a.dst"), "x");
     CMessageBoxRecorder boxes;
     CQV518KDoc doc;

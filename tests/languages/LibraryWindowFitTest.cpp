@@ -466,6 +466,8 @@ TEST_P(LibraryWindowFitTest, AMessageBoxShowsItsTitleWhole)
     for (const auto& [text, picture] :
          {std::pair{ConvertErrorText(kAxisOutOfRange), "MessageBoxStatus"},
           std::pair{LoadImportExportString(kStrCompleted), "MessageBoxCompleted"}}) {
+        // A copy for the lambda below: clang before 16 captures no structured binding.
+        const char* const pictureName = picture;
         QString title;
         int width = -1;
         // The box is looked at and closed once it shows, whatever the outcome.
@@ -475,7 +477,7 @@ TEST_P(LibraryWindowFitTest, AMessageBoxShowsItsTitleWhole)
                 title = box->windowTitle();
                 width = box->width();
                 EXPECT_TRUE(
-                    window_fit::SaveScreenshot(*box, ScreenshotFolder(l), QString::fromLatin1(picture)));
+                    window_fit::SaveScreenshot(*box, ScreenshotFolder(l), QString::fromLatin1(pictureName)));
             }
             if (modal)
                 modal->close();

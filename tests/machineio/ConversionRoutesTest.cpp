@@ -881,7 +881,8 @@ TEST(ConversionRouteTexts, RomAndMediaDialogsShowNoEnglishInFrench)
             shown << button->text();
         for (const QGroupBox* group : dialog->findChildren<QGroupBox*>())
             shown << group->title();
-        const char* type = typeid(*dialog).name();
+        const QWidget& widget = *dialog;
+        const char* type = typeid(widget).name();
         EXPECT_GT(shown.size(), 3) << type;
         for (const QString& caption : shown) {
             if (caption.isEmpty())

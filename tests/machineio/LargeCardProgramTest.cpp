@@ -6,6 +6,7 @@
 #include "machineio/formats/ImportExportStrings.h"
 #include "machineio/formats/IptEptCommonFun.h"
 #include "machineio/formats/StitchPreview.h"
+#include "platform/AddressSanitizer.h"
 #include "platform/MessageBox.h"
 #include "support/ChildCost.h"
 #include "support/PlatformSandbox.h"
@@ -21,7 +22,7 @@
 #include <functional>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef QV_ADDRESS_SANITIZER
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,7 +86,7 @@ QByteArray LargeCardProgram(std::size_t stitches)
     return program;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef QV_ADDRESS_SANITIZER
 // The heap's live bytes while the hooks are in, and their peak.
 std::atomic<long long> g_largeLive{0};
 std::atomic<long long> g_largePeak{0};
@@ -110,7 +111,7 @@ void LargeFreeHook(const volatile void* p)
 // elsewhere the growth of the peak resident size.
 long long PeakHeapGrowth(const std::function<int()>& work, int* result)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef QV_ADDRESS_SANITIZER
     int fds[2];
     if (pipe(fds) != 0)
         return -1;

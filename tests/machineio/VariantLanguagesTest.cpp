@@ -148,7 +148,8 @@ TEST_P(ImportExportVariantLanguagesTest, EveryDialogShowsOnlyTheLanguagesTexts)
     dialogs.push_back(std::make_unique<V355NOutputDlg>());
     int checked = 0;
     for (const auto& dialog : dialogs) {
-        const char* type = typeid(*dialog).name();
+        const QWidget& widget = *dialog;
+        const char* type = typeid(widget).name();
         for (const QString& text : ShownTexts(*dialog)) {
             ++checked;
             EXPECT_TRUE(known.contains(text))

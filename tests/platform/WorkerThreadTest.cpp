@@ -16,11 +16,10 @@ TEST(WorkerThread, WhatTheWorkThrowsIsThrownAgainByJoinOnTheWaitingThread)
     std::thread::id ranOn;
     platform::CWorkerThread worker([&] {
         ranOn = std::this_thread::get_id();
-        // A real failed allocation: the array's size overflows, so the runtime throws
-        // std::bad_array_new_length, a std::bad_alloc.
-        volatile std::size_t count = SIZE_MAX / 4;
-        auto* never = new std::uint64_t[count];
-        delete[] never;
+        // What an array whose size overflows throws: std::bad_array_new_length, a
+        // std::bad_alloc (thrown here, as a sanitizer's allocator would end the program
+        // over the size instead).
+        throw std::bad_array_new_length();
     });
     while (!worker.Done())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -123,6 +123,9 @@ CPunchPoint Tangent(CPoint from, CPoint to)
                        static_cast<int>(dy / len * kTangentLength), PP_TANGENT);
 }
 
+// The drawings below take at most one random value among a call's arguments: their order
+// is each compiler's own, and the recorded values were drawn in GCC's (the last first),
+// which the statements before such a call now spell out. A braced list is drawn in order.
 CPoint RandomPoint(Random& r, int extent)
 {
     return {r.Between(-extent, extent), r.Between(-extent, extent)};
@@ -233,14 +236,21 @@ CPunchPointArray RandomCircle(Random& r)
     const CPoint c = RandomPoint(r, 3000);
     if (r.Between(0, 1) == 0)
         return CentreCircle(c, {c.x + r.Between(-8000, 8000), c.y + r.Between(-8000, 8000)});
-    return {CPunchPoint(c.x + r.Between(-6000, 6000), c.y + r.Between(-6000, 6000), PP_CIRCLE_3POINT),
-            CPunchPoint(c.x + r.Between(-6000, 6000), c.y + r.Between(-6000, 6000), PP_CIRCLE_3POINT),
-            CPunchPoint(c.x + r.Between(-6000, 6000), c.y + r.Between(-6000, 6000), PP_CIRCLE_3POINT)};
+    auto rim = [&] {
+        const int dy = r.Between(-6000, 6000);
+        const int dx = r.Between(-6000, 6000);
+        return CPunchPoint(c.x + dx, c.y + dy, PP_CIRCLE_3POINT);
+    };
+    const CPunchPoint a = rim();
+    const CPunchPoint b = rim();
+    return {a, b, rim()};
 }
 
 CPunchPointArray RandomEllipse(Random& r)
 {
-    return Ellipse(RandomPoint(r, 3000), r.Between(200, 9000), r.Between(200, 9000));
+    const int ry = r.Between(200, 9000);
+    const int rx = r.Between(200, 9000);
+    return Ellipse(RandomPoint(r, 3000), rx, ry);
 }
 
 double RandomScale(Random& r)
@@ -320,9 +330,12 @@ void GenerateInto(CFingerprint& family, OutlineRecord& record, Random& r, const 
         const bool measured = CalcOutlineLength(punches, &length);
         f.Add(measured);
         f.Add(length);
-        wanted = measured
-                     ? static_cast<int>(length / static_cast<DWORD>(r.Between(40, 600))) + r.Between(-2, 2)
-                     : r.Between(1, 50);
+        if (measured) {
+            wanted = static_cast<int>(length / static_cast<DWORD>(r.Between(40, 600)));
+            wanted += r.Between(-2, 2);
+        } else {
+            wanted = r.Between(1, 50);
+        }
     }
     CNeedlePointArray out;
     double used = -7.0;
@@ -371,11 +384,23 @@ std::vector<Family> Families()
             }
         };
     };
-    auto polyline = [](Random& r) { return RandomPolyline(r, r.Between(2, 40), r.Between(5, 170), false); };
-    auto polygon = [](Random& r) { return RandomPolyline(r, r.Between(3, 30), r.Between(5, 150), true); };
+    auto polyline = [](Random& r) {
+        const int maxTurn = r.Between(5, 170);
+        return RandomPolyline(r, r.Between(2, 40), maxTurn, false);
+    };
+    auto polygon = [](Random& r) {
+        const int maxTurn = r.Between(5, 150);
+        return RandomPolyline(r, r.Between(3, 30), maxTurn, true);
+    };
     auto arc = [](Random& r) { return RandomArc(r); };
-    auto curve = [](Random& r) { return RandomCurve(r, r.Between(2, 14), r.Between(5, 90)); };
-    auto mixed = [](Random& r) { return RandomMixedPath(r, r.Between(1, 8), r.Between(0, 1) == 1); };
+    auto curve = [](Random& r) {
+        const int maxTurn = r.Between(5, 90);
+        return RandomCurve(r, r.Between(2, 14), maxTurn);
+    };
+    auto mixed = [](Random& r) {
+        const bool closed = r.Between(0, 1) == 1;
+        return RandomMixedPath(r, r.Between(1, 8), closed);
+    };
     auto circle = [](Random& r) { return RandomCircle(r); };
     auto ellipse = [](Random& r) { return RandomEllipse(r); };
     // One long straight segment at a fine pitch: many equal divisions.

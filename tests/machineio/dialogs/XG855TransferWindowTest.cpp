@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace {
 
 class XG855TransferWindowTest : public ::testing::Test
@@ -112,8 +114,8 @@ TEST_F(XG855TransferWindowTest, EscapeAsksTheSessionToStopAndTheWindowWaitsForIt
     EXPECT_EQ(textAfterEscape, LoadImportExportString(kStrXG855Stopping));
 }
 
-// A session that fails with an exception (here a real failed allocation, an array whose
-// size overflows) does not end the program from its thread: the window goes, and the
+// A session that fails with an exception (here what an array whose size overflows throws,
+// a std::bad_alloc) does not end the program from its thread: the window goes, and the
 // failure is thrown again on the thread that asked for the session, where the command's
 // guard tells it.
 TEST_F(XG855TransferWindowTest, AFailureOfTheSessionComesBackToTheCallingThread)
@@ -121,9 +123,7 @@ TEST_F(XG855TransferWindowTest, AFailureOfTheSessionComesBackToTheCallingThread)
     QThread* ranOn = nullptr;
     const auto fail = [&](std::stop_token) {
         ranOn = QThread::currentThread();
-        volatile std::size_t count = SIZE_MAX / 4;
-        auto* never = new std::uint64_t[count];
-        delete[] never;
+        throw std::bad_array_new_length();
     };
     EXPECT_THROW(window.Run(fail), std::bad_alloc);
     EXPECT_NE(ranOn, nullptr);
