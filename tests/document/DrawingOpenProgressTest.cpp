@@ -100,6 +100,45 @@ struct Seen
     int mostPermille = -1;
 };
 
+// Runs `work` on this thread with the progress window shown as soon as its work starts
+// and a counting window shown, and tells what a 10 ms timer saw meanwhile: its ticks,
+// the window's paints, whether the progress window showed and the most of its bar.
+Seen SeenWhile(const std::function<void()>& work)
+{
+    CCountingWindow shown;
+    shown.resize(300, 200);
+    shown.show();
+    QApplication::processEvents();
+    Seen seen;
+    bool running = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!running)
+            return;
+        ++seen.ticks;
+        shown.update();
+        seen.paints = shown.paints;
+        if (QDialog* window = platform::ShownProgressWindow()) {
+            seen.window = seen.window || window->isVisible();
+            auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+            if (bar != nullptr && bar->maximum() == 1000)
+                seen.mostPermille = std::max(seen.mostPermille, bar->value());
+        }
+    });
+    timer.start(10);
+    const int paintsBefore = shown.paints;
+    {
+        // A fast machine does the work within the moment before the window would show.
+        const platform::CScopedProgressWindowAtOnce atOnce;
+        running = true;
+        work();
+        running = false;
+    }
+    timer.stop();
+    seen.paints -= paintsBefore;
+    return seen;
+}
+
 void ExpectSameOutlines(const COutlineArray& a, const COutlineArray& b)
 {
     ASSERT_EQ(a.size(), b.size());
@@ -163,42 +202,15 @@ TEST(DrawingOpenProgress, TheWindowsKeepPaintingTheProgressShowsAndTheOpenEquals
         // An outline a line, or joined, one a row of 500 lines that meet end to end.
         ASSERT_EQ(plain.m_Outlines.size(), connect ? 60U : 30'000U);
 
-        CCountingWindow shown;
-        shown.resize(300, 200);
-        shown.show();
-        QApplication::processEvents();
-        Seen seen;
-        bool reading = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (!reading)
-                return;
-            ++seen.ticks;
-            shown.update();
-            seen.paints = shown.paints;
-            if (QDialog* window = platform::ShownProgressWindow()) {
-                seen.window = seen.window || window->isVisible();
-                auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
-                if (bar != nullptr && bar->maximum() == 1000)
-                    seen.mostPermille = std::max(seen.mostPermille, bar->value());
-            }
-        });
-        timer.start(10);
-        const int paintsBefore = shown.paints;
         CQV518KDoc doc;
         short status = 0;
-        {
+        const Seen seen = SeenWhile([&] {
             const StoredChoice choice(connect);
-            // A fast machine reads the file within the moment before the window would show.
-            const platform::CScopedProgressWindowAtOnce atOnce;
-            reading = true;
             status = doc.ReadDxfFile(path);
-            reading = false;
-        }
-        timer.stop();
+        });
         ASSERT_EQ(status, 0) << connect;
         EXPECT_GT(seen.ticks, 20) << connect;
-        EXPECT_GT(seen.paints - paintsBefore, 5) << connect;
+        EXPECT_GT(seen.paints, 5) << connect;
         EXPECT_TRUE(seen.window) << connect;
         EXPECT_GT(seen.mostPermille, 0) << connect;
         EXPECT_TRUE(boxes.Boxes().empty()) << connect;
@@ -303,37 +315,15 @@ TEST(DrawingOpenProgress, ImportsKeepTheWindowsPaintingAndEqualThePlainImport)
             ASSERT_EQ(import.run(doc, plain), 0) << import.name;
             ASSERT_FALSE(plain.empty()) << import.name;
         }
-        CCountingWindow shown;
-        shown.resize(300, 200);
-        shown.show();
-        QApplication::processEvents();
-        Seen seen;
-        bool importing = false;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (!importing)
-                return;
-            ++seen.ticks;
-            shown.update();
-            seen.paints = shown.paints;
-            if (QDialog* window = platform::ShownProgressWindow())
-                seen.window = seen.window || window->isVisible();
-        });
-        timer.start(10);
-        const int paintsBefore = shown.paints;
         COutlineArray made;
         short status = 0;
-        {
+        const Seen seen = SeenWhile([&] {
             CQV518KDoc doc;
-            const platform::CScopedProgressWindowAtOnce atOnce;
-            importing = true;
             status = import.run(doc, made);
-            importing = false;
-        }
-        timer.stop();
+        });
         ASSERT_EQ(status, 0) << import.name;
         EXPECT_GT(seen.ticks, 2) << import.name;
-        EXPECT_GT(seen.paints - paintsBefore, 1) << import.name;
+        EXPECT_GT(seen.paints, 1) << import.name;
         EXPECT_TRUE(seen.window) << import.name;
         EXPECT_TRUE(boxes.Boxes().empty()) << import.name;
         ExpectSameOutlines(made, plain);
