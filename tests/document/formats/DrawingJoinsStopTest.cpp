@@ -83,6 +83,23 @@ std::string ChainDrawing(int chains, int links, unsigned seed)
     return text + "0\nENDSEC\n0\nEOF\n";
 }
 
+// The paths of a chain drawing, read and converted as an open reads and converts them,
+// each an outline ready to join; `scale` is the scale the drawing was fitted to.
+std::vector<COutline> ChainPaths(int chains, int links, unsigned seed, double& scale)
+{
+    CDXF drawing;
+    EXPECT_GE(drawing.ReadBytes(ChainDrawing(chains, links, seed)), 0);
+    double unit = 0.0125;
+    CShapeList shapes;
+    EXPECT_GE(drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes), 0);
+    scale = unit * 2.0;
+    std::vector<COutline> paths;
+    bool cut = false;
+    MakeDxfOutlinesToJoin(
+        shapes, scale, [](COLORREF) { return WORD{1}; }, paths, &cut);
+    return paths;
+}
+
 } // namespace
 
 TEST(DrawingJoinsStop, TheFewestOutlinesAreTheGroupsOfPathsLinkedByEnds)
@@ -213,22 +230,15 @@ TEST(DrawingJoinsStop, EveryLoopOfAJoinedCountAsksItsStopAndEndsAtTheAskThatSees
 
 TEST(DrawingJoinsStop, AJoinedCountOfOutlinesAsksItsStopOverTheirEnds)
 {
-    CDXF drawing;
-    ASSERT_GE(drawing.ReadBytes(ChainDrawing(20, 50, 11)), 0);
-    double unit = 0.0125;
-    CShapeList shapes;
-    ASSERT_GE(drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes), 0);
-    std::vector<COutline> outlines;
-    bool cut = false;
-    MakeDxfOutlinesToJoin(
-        shapes, unit * 2.0, [](COLORREF) { return WORD{1}; }, outlines, &cut);
+    double scale = 0.0;
+    const std::vector<COutline> outlines = ChainPaths(20, 50, 11, scale);
     ASSERT_EQ(outlines.size(), 1'000u);
-    const CDesignCount plain = CountJoinedDesign(outlines, 20.0, 0.05, unit * 2.0);
+    const CDesignCount plain = CountJoinedDesign(outlines, 20.0, 0.05, scale);
     std::atomic<bool> stop{false};
     std::size_t first = 0;
     {
         const CJoinStopAt counting(&stop, 0, 1);
-        const CDesignCount heeding = CountJoinedDesign(outlines, 20.0, 0.05, unit * 2.0,
+        const CDesignCount heeding = CountJoinedDesign(outlines, 20.0, 0.05, scale,
                                                        {kMaxDesignOutlines, kMaxDesignNeedlePoints}, &stop);
         EXPECT_EQ(heeding.outlines, plain.outlines);
         EXPECT_EQ(heeding.needlePoints, plain.needlePoints);
@@ -237,27 +247,20 @@ TEST(DrawingJoinsStop, AJoinedCountOfOutlinesAsksItsStopOverTheirEnds)
         first = loops["outlines' ends"].first;
     }
     const CJoinStopAt stopping(&stop, first, 1);
-    EXPECT_TRUE(CountJoinedDesign(outlines, 20.0, 0.05, unit * 2.0,
-                                  {kMaxDesignOutlines, kMaxDesignNeedlePoints}, &stop)
-                    .stopped);
+    EXPECT_TRUE(
+        CountJoinedDesign(outlines, 20.0, 0.05, scale, {kMaxDesignOutlines, kMaxDesignNeedlePoints}, &stop)
+            .stopped);
     EXPECT_EQ(stopping.Asks(), first);
 }
 
 TEST(DrawingJoinsStop, TheJoinOfAnOpenEndsAtItsStopAndSaysSo)
 {
-    CDXF drawing;
-    ASSERT_GE(drawing.ReadBytes(ChainDrawing(20, 50, 13)), 0);
-    double unit = 0.0125;
-    CShapeList shapes;
-    ASSERT_GE(drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes), 0);
-    std::vector<COutline> made;
-    bool cut = false;
-    MakeDxfOutlinesToJoin(
-        shapes, unit * 2.0, [](COLORREF) { return WORD{1}; }, made, &cut);
+    double scale = 0.0;
+    const std::vector<COutline> made = ChainPaths(20, 50, 13, scale);
     ASSERT_EQ(made.size(), 1'000u);
     // Unstopped, with a stop that never comes, the join is the plain one.
     std::vector<COutline> plain = made;
-    const SConnectResult joined = ConnectOutlines(plain, 20.0, 0.05, unit * 2.0, ReverseForJoin, true,
+    const SConnectResult joined = ConnectOutlines(plain, 20.0, 0.05, scale, ReverseForJoin, true,
                                                   kMaxDesignNeedlePoints, kMaxDesignOutlines);
     ASSERT_FALSE(joined.stopped);
     ASSERT_FALSE(joined.pastBudget);
@@ -267,7 +270,7 @@ TEST(DrawingJoinsStop, TheJoinOfAnOpenEndsAtItsStopAndSaysSo)
     {
         std::vector<COutline> heeding = made;
         const CJoinStopAt counting(&stop, 0, 1);
-        const SConnectResult result = ConnectOutlines(heeding, 20.0, 0.05, unit * 2.0, ReverseForJoin, true,
+        const SConnectResult result = ConnectOutlines(heeding, 20.0, 0.05, scale, ReverseForJoin, true,
                                                       kMaxDesignNeedlePoints, kMaxDesignOutlines, &stop);
         EXPECT_FALSE(result.stopped);
         EXPECT_EQ(heeding.size(), plain.size());
@@ -279,7 +282,7 @@ TEST(DrawingJoinsStop, TheJoinOfAnOpenEndsAtItsStopAndSaysSo)
         stop = false;
         std::vector<COutline> stopped = made;
         const CJoinStopAt stopping(&stop, at, 1);
-        const SConnectResult result = ConnectOutlines(stopped, 20.0, 0.05, unit * 2.0, ReverseForJoin, true,
+        const SConnectResult result = ConnectOutlines(stopped, 20.0, 0.05, scale, ReverseForJoin, true,
                                                       kMaxDesignNeedlePoints, kMaxDesignOutlines, &stop);
         EXPECT_TRUE(result.stopped) << "ask " << at;
         EXPECT_EQ(stopping.Asks(), at) << "ask " << at;
