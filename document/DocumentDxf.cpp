@@ -276,18 +276,21 @@ short CQV518KDoc::JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vec
         outlines.clear();
         return kDesignTooLarge;
     }
-    // Made without stitches: what the design gets is counted by the join.
+    // Made without stitches: what the design gets is counted by the join. The design's
+    // outlines go first, whole; the drawing's paths are held compactly until joined.
+    CJoinPaths paths;
+    for (COutline& o : outlines)
+        paths.AddWhole(std::move(o));
+    outlines.clear();
     bool cut = false;
-    MakeDxfOutlinesToJoin(shapes, m_Scale, colour, outlines, &cut, stop, least.Outlines());
+    MakeDxfPathsToJoin(shapes, m_Scale, colour, paths, &cut, stop, least.Outlines());
     shapes.clear();
-    if (stop != nullptr && stop->load()) {
-        outlines.clear();
+    if (stop != nullptr && stop->load())
         return CDXF::kStopped;
-    }
     TellOutlinesTooLong(cut, tooLong);
     // Their fewest outlines were held to the room above, before they were made.
-    const SConnectResult result = ::ConnectOutlines(outlines, m_MaxPitch, m_MinPitch, m_Scale, ReverseForJoin,
-                                                    true, room.needlePoints, room.outlines, stop, true);
+    const SConnectResult result = ::ConnectOutlines(paths, outlines, m_MaxPitch, m_MinPitch, m_Scale, true,
+                                                    room.needlePoints, room.outlines, stop);
     if (result.stopped) {
         outlines.clear();
         return CDXF::kStopped;

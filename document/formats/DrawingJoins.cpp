@@ -1,5 +1,6 @@
 #include "document/formats/DrawingJoins.h"
 
+#include "document/formats/JoinPaths.h"
 #include "document/formats/JoinStop.h"
 #include "document/formats/PathEndIndex.h"
 #include "document/formats/SewingEndIndex.h"
@@ -20,6 +21,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -39,11 +41,11 @@ bool IsOpenPath(const COutline& o)
     return o.m_DataType == COutline::kDataOutline && o.m_Kind == COutline::kKindOpen;
 }
 
-// Puts the outlines in the order given, order[k] the place whose outline goes to place
-// k: each moved along its cycle of the permutation, none copied and no second array.
-// False once the stop is set, every outline then still held once, in no order.
-bool PutInOrder(std::vector<COutline>& outlines, std::vector<std::size_t>& order,
-                const std::atomic<bool>* stop)
+// Puts the items in the order given, order[k] the place whose item goes to place k:
+// each moved along its cycle of the permutation, none copied and no second array.
+// False once the stop is set, every item then still held once, in no order.
+template <class T>
+bool PutInOrder(std::vector<T>& items, std::vector<std::size_t>& order, const std::atomic<bool>* stop)
 {
     CJoinStopAsks asks(stop, "outlines put in order");
     for (std::size_t k = 0; k < order.size(); ++k) {
@@ -51,30 +53,54 @@ bool PutInOrder(std::vector<COutline>& outlines, std::vector<std::size_t>& order
             return false;
         if (order[k] == k)
             continue;
-        COutline held = std::move(outlines[k]);
+        T held = std::move(items[k]);
         std::size_t at = k;
         while (order[at] != k) {
             if (asks.Step()) {
-                outlines[at] = std::move(held);
+                items[at] = std::move(held);
                 return false;
             }
             const std::size_t from = order[at];
-            outlines[at] = std::move(outlines[from]);
+            items[at] = std::move(items[from]);
             order[at] = at;
             at = from;
         }
-        outlines[at] = std::move(held);
+        items[at] = std::move(held);
         order[at] = at;
     }
     return true;
 }
 
-} // namespace
-
-bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
-                            const COutlineReverser& reverse, const std::atomic<bool>* stop)
+// The outlines of an array as SortByDistance reads, reverses and orders them.
+struct COutlineItems
 {
-    const std::size_t count = outlines.size();
+    std::vector<COutline>& outlines;
+    const COutlineReverser& reverse;
+
+    std::size_t Size() const { return outlines.size(); }
+    CPoint SewingStart(std::size_t i) const
+    {
+        CPoint p;
+        outlines[i].GetSewingStartPoint(&p);
+        return p;
+    }
+    CPoint SewingEnd(std::size_t i) const
+    {
+        CPoint p;
+        outlines[i].GetSewingEndPoint(&p);
+        return p;
+    }
+    void Reverse(std::size_t i) { reverse(outlines[i]); }
+    bool Order(std::vector<std::size_t>& order, const std::atomic<bool>* stop)
+    {
+        return PutInOrder(outlines, order, stop);
+    }
+};
+
+// SortOutlinesByDistance over any array of sewing items (COutlineItems, CJoinPathItems).
+template <class Items> bool SortByDistance(bool allowReverse, Items& items, const std::atomic<bool>* stop)
+{
+    const std::size_t count = items.Size();
     if (count < 2)
         return !JoinStopped(stop);
     // Ranks are 32 bits: twice the outlines must fit.
@@ -90,13 +116,9 @@ bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
     for (std::size_t i = 1; i < count; ++i) {
         if (endsAsks.Step())
             return false;
-        CPoint start, end;
-        outlines[i].GetSewingStartPoint(&start);
-        ends.push_back({start, static_cast<CSewingEndIndex::Index>(2 * i)});
-        if (allowReverse) {
-            outlines[i].GetSewingEndPoint(&end);
-            ends.push_back({end, static_cast<CSewingEndIndex::Index>(2 * i + 1)});
-        }
+        ends.push_back({items.SewingStart(i), static_cast<CSewingEndIndex::Index>(2 * i)});
+        if (allowReverse)
+            ends.push_back({items.SewingEnd(i), static_cast<CSewingEndIndex::Index>(2 * i + 1)});
     }
     CSewingEndIndex index(std::move(ends), 2 * count, stop);
     if (index.Stopped())
@@ -109,8 +131,7 @@ bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
     order.push_back(0);
     placed[0] = true;
     std::size_t firstLeft = 1;
-    CPoint end;
-    outlines[0].GetSewingEndPoint(&end);
+    CPoint end = items.SewingEnd(0);
     CJoinStopAsks asks(stop, "outlines ordered");
     for (std::size_t step = 1; step < count; ++step) {
         if (asks.Step())
@@ -135,11 +156,20 @@ bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
         index.Take(2 * chosen + 1);
         placed[chosen] = true;
         if (reversed)
-            reverse(outlines[chosen]);
-        outlines[chosen].GetSewingEndPoint(&end);
+            items.Reverse(chosen);
+        end = items.SewingEnd(chosen);
         order.push_back(chosen);
     }
-    return PutInOrder(outlines, order, stop);
+    return items.Order(order, stop);
+}
+
+} // namespace
+
+bool SortOutlinesByDistance(bool allowReverse, std::vector<COutline>& outlines,
+                            const COutlineReverser& reverse, const std::atomic<bool>* stop)
+{
+    COutlineItems items{outlines, reverse};
+    return SortByDistance(allowReverse, items, stop);
 }
 
 bool OrientForJoin(COutline& a, COutline& b, const COutlineReverser& reverse)
@@ -188,6 +218,85 @@ bool IsPlainPath(const CPunchPointArray& points)
     });
 }
 
+// The plain path's records, reversed in place as ReverseForJoin reverses the outline
+// made of them: its elements run backwards, no point selected.
+void ReversePlainRecords(CPunchPoint* records, std::size_t count)
+{
+    CPunchPointArray points(records, records + count);
+    if (!ReverseOutlinePoints(points) || points.size() != count)
+        throw std::logic_error("a plain path reverses into as many records");
+    for (CPunchPoint& p : points)
+        p.selected = 0;
+    std::copy(points.begin(), points.end(), records);
+}
+
+using CPath = CJoinPaths::Path;
+
+bool IsPlain(const CPath& path)
+{
+    return path.whole == CJoinPaths::kPlain;
+}
+
+// The paths of a join as SortByDistance and the joins read and reverse them: a plain
+// path from its records, a whole one as its outline.
+struct CJoinPathItems
+{
+    CJoinPaths& paths;
+    const COutlineReverser& reverse;
+
+    const COutline& Whole(const CPath& path) const { return paths.m_Wholes[path.whole]; }
+    const CPunchPoint* Records(const CPath& path) const
+    {
+        return IsPlain(path) ? paths.m_Records.data() + path.at : Whole(path).m_PunchPoints.data();
+    }
+    std::size_t Count(const CPath& path) const
+    {
+        return IsPlain(path) ? path.count : Whole(path).m_PunchPoints.size();
+    }
+    bool IsOpen(const CPath& path) const { return IsPlain(path) || IsOpenPath(Whole(path)); }
+    // The path's first point and last end; the path has points.
+    std::pair<CPoint, CPoint> Ends(const CPath& path) const
+    {
+        if (!IsPlain(path))
+            return PathEnds(Whole(path));
+        const CPunchPoint* records = paths.m_Records.data() + path.at;
+        return {records[0], records[path.count - 1]};
+    }
+    void ReversePath(const CPath& path)
+    {
+        if (IsPlain(path))
+            ReversePlainRecords(paths.m_Records.data() + path.at, path.count);
+        else
+            reverse(paths.m_Wholes[path.whole]);
+    }
+
+    std::size_t Size() const { return paths.m_Paths.size(); }
+    // A plain path is sewn from its first record to its last, as its outline would be.
+    CPoint SewingStart(std::size_t i) const
+    {
+        const CPath& path = paths.m_Paths[i];
+        if (IsPlain(path))
+            return ModelToViewPoint(paths.m_Records[path.at]);
+        CPoint p;
+        Whole(path).GetSewingStartPoint(&p);
+        return p;
+    }
+    CPoint SewingEnd(std::size_t i) const
+    {
+        const CPath& path = paths.m_Paths[i];
+        if (IsPlain(path))
+            return ModelToViewPoint(paths.m_Records[path.at + path.count - 1]);
+        CPoint p;
+        Whole(path).GetSewingEndPoint(&p);
+        return p;
+    }
+    void Reverse(std::size_t i) { ReversePath(paths.m_Paths[i]); }
+    bool Order(std::vector<std::size_t>& order, const std::atomic<bool>* stop)
+    {
+        return PutInOrder(paths.m_Paths, order, stop);
+    }
+};
+
 // The open path a join pass is growing, joined and reversed as the outline's own
 // reversal and AppendOutlinePoints would, at a cost that does not grow with the path.
 //
@@ -202,33 +311,45 @@ bool IsPlainPath(const CPunchPointArray& points)
 // hit lines). A path with other records (curves) is joined in place, reversal by
 // reversal. Most paths a pass reads join nothing: a path is looked at and its records
 // moved only at its first join, so those cost nothing beyond their ends.
+//
+// A plain path (CJoinPaths) that joins only plain ones stays plain: its records are
+// written after the others' once it is finished. Joined with a whole one, it becomes
+// the outline made of its records and is finished whole, as that outline would be.
 class CGrowingPath
 {
 public:
-    CGrowingPath(COutline&& outline, const COutlineReverser& reverse)
-        : m_Outline(std::move(outline)), m_Reverse(reverse)
-    {}
+    CGrowingPath(CJoinPathItems& items, const CPath& path)
+        : m_Items(items), m_Path(path), m_Whole(!IsPlain(path))
+    {
+        if (m_Whole)
+            m_Outline = std::move(items.paths.m_Wholes[path.whole]);
+    }
 
-    WORD Colour() const { return m_Outline.m_Color; }
-    std::size_t Count() const { return m_Records ? m_Records->size() : m_Outline.m_PunchPoints.size(); }
+    WORD Colour() const { return m_Path.colour; }
+    std::size_t Count() const
+    {
+        if (m_Records)
+            return m_Records->size();
+        return m_Whole ? m_Outline.m_PunchPoints.size() : m_Path.count;
+    }
     CPoint First() const
     {
-        if (!m_Records)
-            return PathEnds(m_Outline).first;
-        return m_Flipped ? m_Records->back() : m_Records->front();
+        if (m_Records)
+            return m_Flipped ? m_Records->back() : m_Records->front();
+        return m_Whole ? PathEnds(m_Outline).first : m_Items.Ends(m_Path).first;
     }
     CPoint Last() const
     {
-        if (!m_Records)
-            return PathEnds(m_Outline).second;
-        return m_Flipped ? m_Records->front() : m_Records->back();
+        if (m_Records)
+            return m_Flipped ? m_Records->front() : m_Records->back();
+        return m_Whole ? PathEnds(m_Outline).second : m_Items.Ends(m_Path).second;
     }
 
     void Reverse()
     {
         Start();
         if (!m_Records) {
-            m_Reverse(m_Outline);
+            m_Items.reverse(m_Outline);
             return;
         }
         m_Flipped = !m_Flipped;
@@ -236,38 +357,70 @@ public:
     }
 
     // b's first point is this path's last.
-    void Append(const COutline& b)
+    void Append(const CPath& b)
     {
         Start();
-        const CPunchPointArray& points = b.m_PunchPoints;
-        if (m_Records && !IsPlainPath(points))
-            BeInPlace();
+        const CPunchPoint* points = m_Items.Records(b);
+        const std::size_t count = m_Items.Count(b);
+        if (!IsPlain(b)) {
+            // Whole from here on (see the class).
+            m_Whole = true;
+            if (m_Records && !IsPlainPath(m_Items.Whole(b).m_PunchPoints))
+                BeInPlace();
+        }
         if (!m_Records) {
-            if (points.size() > 1)
-                m_Outline.m_PunchPoints.insert(m_Outline.m_PunchPoints.end(), points.begin() + 1,
-                                               points.end());
+            if (count > 1)
+                m_Outline.m_PunchPoints.insert(m_Outline.m_PunchPoints.end(), points + 1, points + count);
             SetEndsOfJoinedPath();
             return;
         }
         if (!m_Flipped) {
-            m_Records->insert(m_Records->end(), points.begin() + 1, points.end());
+            m_Records->insert(m_Records->end(), points + 1, points + count);
             return;
         }
         // In memory the path runs backwards: b reversed goes first, in place of the
         // point where b begins.
-        CPunchPointArray reversed = points;
+        CPunchPointArray reversed(points, points + count);
         ReverseOutlinePoints(reversed);
         m_Records->pop_front();
         m_Records->insert(m_Records->begin(), reversed.begin(), reversed.end());
     }
 
-    // The outline: unchanged when nothing was joined, else the joined path from its
-    // first point to its last end.
-    COutline Finish()
+    // The path: unchanged when nothing was joined, else the joined path from its first
+    // point to its last end.
+    CPath Finish()
     {
+        CJoinPaths& paths = m_Items.paths;
+        if (!m_Joined && !IsPlain(m_Path)) {
+            paths.m_Wholes[m_Path.whole] = std::move(m_Outline);
+            return m_Path;
+        }
+        if (!m_Joined)
+            return m_Path;
+        if (!m_Whole) {
+            // Plain still: its records, in their order, after the others'.
+            CPath joined = m_Path;
+            joined.at = paths.m_Records.size();
+            joined.count = static_cast<std::uint32_t>(m_Records->size());
+            if (m_Flipped) {
+                CPunchPointArray points(m_Records->begin(), m_Records->end());
+                ReverseOutlinePoints(points);
+                paths.m_Records.insert(paths.m_Records.end(), points.begin(), points.end());
+            } else {
+                paths.m_Records.insert(paths.m_Records.end(), m_Records->begin(), m_Records->end());
+            }
+            return joined;
+        }
         if (m_Records)
             BeInPlace();
-        return std::move(m_Outline);
+        if (!IsPlain(m_Path)) {
+            paths.m_Wholes[m_Path.whole] = std::move(m_Outline);
+            return m_Path;
+        }
+        CPath joined = m_Path;
+        joined.whole = static_cast<std::uint32_t>(paths.m_Wholes.size());
+        paths.m_Wholes.push_back(std::move(m_Outline));
+        return joined;
     }
 
 private:
@@ -277,10 +430,17 @@ private:
         if (m_Joined)
             return;
         m_Joined = true;
-        if (IsPlainPath(m_Outline.m_PunchPoints)) {
-            m_Records.emplace(m_Outline.m_PunchPoints.begin(), m_Outline.m_PunchPoints.end());
-            m_Outline.m_PunchPoints.clear();
+        if (!IsPlain(m_Path)) {
+            if (IsPlainPath(m_Outline.m_PunchPoints)) {
+                m_Records.emplace(m_Outline.m_PunchPoints.begin(), m_Outline.m_PunchPoints.end());
+                m_Outline.m_PunchPoints.clear();
+            }
+            return;
         }
+        const CPunchPoint* records = m_Items.Records(m_Path);
+        m_Records.emplace(records, records + m_Path.count);
+        // Whole, it would be the outline of its records, now held apart.
+        m_Outline = MakeDxfOutlineToJoin({}, m_Path.colour);
     }
 
     // The records back in the outline, in their order, the needle points turned as the
@@ -306,8 +466,11 @@ private:
         m_Outline.m_EndIndex = static_cast<short>(LastPathEndIndex(m_Outline.m_PunchPoints));
     }
 
+    CJoinPathItems& m_Items;
+    CPath m_Path;
+    // Held as an outline (m_Outline): a whole path, or a plain one joined with a whole.
+    bool m_Whole;
     COutline m_Outline;
-    const COutlineReverser& m_Reverse;
     // A plain path's records, in memory order, once it has joined; none for a path joined
     // in place.
     std::optional<std::deque<CPunchPoint>> m_Records;
@@ -321,27 +484,28 @@ private:
 // or b's last (b reversed), or the path's first meeting b's first (the path reversed)
 // or b's last (both reversed). Ends that meet but would make a path beyond
 // COutline::kMaxPunchIndex are left apart and *stopped is set.
-bool TryJoin(CGrowingPath& a, COutline& b, const COutlineReverser& reverse, bool* stopped)
+bool TryJoin(CGrowingPath& a, const CPath& b, CJoinPathItems& items, bool* stopped)
 {
-    if (a.Colour() != b.m_Color || a.Count() == 0 || b.m_PunchPoints.empty())
+    const std::size_t bCount = items.Count(b);
+    if (a.Colour() != b.colour || a.Count() == 0 || bCount == 0)
         return false;
     const CPoint aFirst = a.First(), aLast = a.Last();
-    const auto [bFirst, bLast] = PathEnds(b);
+    const auto [bFirst, bLast] = items.Ends(b);
     if (aLast != bFirst && aLast != bLast && aFirst != bFirst && aFirst != bLast)
         return false;
     // The joined path's records less one: its last vertex, or one past it.
-    if (a.Count() + b.m_PunchPoints.size() - 2 > static_cast<std::size_t>(COutline::kMaxPunchIndex)) {
+    if (a.Count() + bCount - 2 > static_cast<std::size_t>(COutline::kMaxPunchIndex)) {
         *stopped = true;
         return false;
     }
     if (aLast == bFirst) {
     } else if (aLast == bLast) {
-        reverse(b);
+        items.ReversePath(b);
     } else if (aFirst == bFirst) {
         a.Reverse();
     } else {
         a.Reverse();
-        reverse(b);
+        items.ReversePath(b);
     }
     a.Append(b);
     return true;
@@ -444,28 +608,60 @@ std::optional<std::size_t> CLeastJoinedOutlines::Count(const std::atomic<bool>* 
 
 namespace {
 
+// The plain paths' records written again in the paths' order, once more than half of
+// them are records that joins have copied elsewhere. False once *stop is set, the paths
+// then meaning nothing.
+bool KeepLiveRecords(CJoinPaths& all, const std::atomic<bool>* stop)
+{
+    CJoinStopAsks asks(stop, "records kept");
+    std::size_t live = 0;
+    for (const CPath& path : all.m_Paths) {
+        if (asks.Step())
+            return false;
+        if (IsPlain(path))
+            live += path.count;
+    }
+    if (all.m_Records.size() <= 2 * live)
+        return true;
+    std::vector<CPunchPoint> kept;
+    kept.reserve(live);
+    for (CPath& path : all.m_Paths) {
+        if (asks.Step(std::max<std::size_t>(path.count, 1)))
+            return false;
+        if (!IsPlain(path))
+            continue;
+        const std::size_t at = kept.size();
+        kept.insert(kept.end(), all.m_Records.begin() + static_cast<std::ptrdiff_t>(path.at),
+                    all.m_Records.begin() + static_cast<std::ptrdiff_t>(path.at + path.count));
+        path.at = at;
+    }
+    all.m_Records = std::move(kept);
+    return true;
+}
+
 // The joins of ConnectOutlines: the outlines that are not open paths first, in order,
 // then the paths as the joins leave them. The paths are joined in place in the array,
 // each moved and none copied. False, the outlines then meaning nothing, once *stop is
 // set (heeded between two joins and within each ordering).
-bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reverse, SConnectResult& result,
+bool JoinOpenPaths(CJoinPaths& all, const COutlineReverser& reverse, SConnectResult& result,
                    const std::atomic<bool>* stop)
 {
+    CJoinPathItems items{all, reverse};
     // The others aside, the paths gathered at the front of the array.
-    std::vector<COutline> others;
+    std::vector<CPath>& paths = all.m_Paths;
+    std::vector<CPath> others;
     std::size_t kept = 0;
     CJoinStopAsks gathered(stop, "paths gathered");
-    for (std::size_t i = 0; i < outlines.size(); ++i) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
         if (gathered.Step())
             return false;
-        if (!IsOpenPath(outlines[i]))
-            others.push_back(std::move(outlines[i]));
+        if (!items.IsOpen(paths[i]))
+            others.push_back(paths[i]);
         else if (kept++ != i)
-            outlines[kept - 1] = std::move(outlines[i]);
+            paths[kept - 1] = paths[i];
     }
-    outlines.erase(outlines.begin() + static_cast<std::ptrdiff_t>(kept), outlines.end());
-    std::vector<COutline>& paths = outlines;
-    if (!SortOutlinesByDistance(true, paths, reverse, stop))
+    paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(kept), paths.end());
+    if (!SortByDistance(true, items, stop))
         return false;
     // Each pass joins every path to the ones after it in the array while they meet
     // end to end; a path left is written back at the first place free, never after
@@ -474,19 +670,19 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
         std::size_t written = 0;
         std::optional<CGrowingPath> growing;
         CJoinStopAsks asks(stop, "passes");
-        for (COutline& b : paths) {
+        for (std::size_t k = 0; k < paths.size(); ++k) {
             if (asks.Step())
                 return false;
-            if (growing && TryJoin(*growing, b, reverse, &result.joinsStopped))
+            if (growing && TryJoin(*growing, paths[k], items, &result.joinsStopped))
                 continue;
             if (growing)
                 paths[written++] = growing->Finish();
-            growing.emplace(std::move(b), reverse);
+            growing.emplace(items, paths[k]);
         }
         if (growing)
             paths[written++] = growing->Finish();
         paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(written), paths.end());
-        if (!SortOutlinesByDistance(true, paths, reverse, stop))
+        if (!KeepLiveRecords(all, stop) || !SortByDistance(true, items, stop))
             return false;
     }
     // Then each path in turn takes every later one of its colour that meets its ends,
@@ -494,7 +690,15 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
     // an end onto a path already passed over, so the later paths are read again from
     // the first until a reading joins none: no path that could still join is left
     // meeting a finished path's end, and a chain becomes one path.
-    CPathEndIndex index(paths, stop);
+    CPathEndIndex index(
+        paths.size(),
+        [&](std::size_t i) -> std::optional<std::tuple<WORD, CPoint, CPoint>> {
+            if (items.Count(paths[i]) == 0)
+                return std::nullopt;
+            const auto [p, q] = items.Ends(paths[i]);
+            return std::tuple{paths[i].colour, p, q};
+        },
+        stop);
     if (index.Stopped())
         return false;
     std::vector<bool> taken;
@@ -507,15 +711,13 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
             return false;
         if (taken[i])
             continue;
-        if (paths[i].m_PunchPoints.empty()) {
-            if (written != i)
-                paths[written] = std::move(paths[i]);
-            ++written;
+        if (items.Count(paths[i]) == 0) {
+            paths[written++] = paths[i];
             continue;
         }
-        const auto [p, q] = PathEnds(paths[i]);
-        index.Remove(i, paths[i].m_Color, p, q);
-        CGrowingPath first(std::move(paths[i]), reverse);
+        const auto [p, q] = items.Ends(paths[i]);
+        index.Remove(i, paths[i].colour, p, q);
+        CGrowingPath first(items, paths[i]);
         std::size_t from = i + 1;
         bool joined = false;
         for (;;) {
@@ -531,22 +733,22 @@ bool JoinOpenPaths(std::vector<COutline>& outlines, const COutlineReverser& reve
             if (!next)
                 break;
             from = *next + 1;
-            COutline& b = paths[*next];
-            const auto [bFirst, bLast] = PathEnds(b);
-            if (TryJoin(first, b, reverse, &result.joinsStopped)) {
-                index.Remove(*next, b.m_Color, bFirst, bLast);
+            const CPath& b = paths[*next];
+            const auto [bFirst, bLast] = items.Ends(b);
+            if (TryJoin(first, b, items, &result.joinsStopped)) {
+                index.Remove(*next, b.colour, bFirst, bLast);
                 taken[*next] = true;
                 joined = true;
                 // Its points are in the path now.
-                b = COutline();
+                if (!IsPlain(b))
+                    all.m_Wholes[b.whole] = COutline();
             }
         }
         paths[written++] = first.Finish();
     }
     paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(written), paths.end());
-    // The others first, in their order: the array has room for them already.
-    paths.insert(paths.begin(), std::make_move_iterator(others.begin()),
-                 std::make_move_iterator(others.end()));
+    // The others first, in their order.
+    paths.insert(paths.begin(), others.begin(), others.end());
     return true;
 }
 
@@ -563,7 +765,9 @@ std::optional<std::size_t> SewJoinedOutlines(std::vector<COutline>& outlines, do
     CNeedlePointArray counted;
     CJoinStopAsks asks(stop, "outlines sewn");
     for (COutline& o : outlines) {
-        if (asks.Step())
+        // An outline's stitches cost as its records do: a walk need not ask the stop
+        // between two needle points.
+        if (asks.Step(std::max<std::size_t>(o.m_PunchPoints.size(), 1)))
             return std::nullopt;
         if (o.m_DataType != COutline::kDataOutline) {
             if (keep)
@@ -634,39 +838,84 @@ void ReverseForJoin(COutline& outline)
     outline.ReverseDirection();
 }
 
-SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
-                               double scale, const COutlineReverser& reverse, bool stitches,
-                               std::size_t budget, std::size_t mostOutlines, const std::atomic<bool>* stop,
-                               bool fewestCounted)
+bool CJoinPaths::IsPlain(const CPunchPointArray& points)
+{
+    return points.size() >= 2 && points.size() - 1 <= static_cast<std::size_t>(COutline::kMaxPunchIndex) &&
+           points.size() <= kPlain && IsPlainPath(points) &&
+           std::all_of(points.begin(), points.end(),
+                       [](const CPunchPoint& p) { return p.selected == 0 && IsModelPointInRange(p.x, p.y); });
+}
+
+void CJoinPaths::AddWhole(COutline&& outline)
+{
+    if (m_Wholes.size() >= kPlain)
+        throw std::bad_alloc();
+    Path path;
+    path.whole = static_cast<std::uint32_t>(m_Wholes.size());
+    path.colour = outline.m_Color;
+    m_Wholes.push_back(std::move(outline));
+    m_Paths.push_back(path);
+}
+
+void CJoinPaths::AddPlain(const CPunchPointArray& points, WORD colour)
+{
+    Path path;
+    path.at = m_Records.size();
+    path.count = static_cast<std::uint32_t>(points.size());
+    path.colour = colour;
+    m_Records.insert(m_Records.end(), points.begin(), points.end());
+    m_Paths.push_back(path);
+}
+
+void CJoinPaths::Reserve(std::size_t paths, std::size_t records)
+{
+    m_Paths.reserve(m_Paths.size() + paths);
+    m_Records.reserve(m_Records.size() + records);
+}
+
+COutline CJoinPaths::TakeOutline(const Path& path)
+{
+    if (path.whole != kPlain)
+        return std::move(m_Wholes[path.whole]);
+    const auto first = m_Records.begin() + static_cast<std::ptrdiff_t>(path.at);
+    return MakeDxfOutlineToJoin(CPunchPointArray(first, first + path.count), path.colour);
+}
+
+bool CJoinPaths::TakeOutlines(std::vector<COutline>& outlines, const std::atomic<bool>* stop)
+{
+    outlines.clear();
+    outlines.reserve(m_Paths.size());
+    CJoinStopAsks asks(stop, "outlines taken");
+    for (const Path& path : m_Paths) {
+        if (asks.Step(std::max<std::size_t>(path.count, 1)))
+            return false;
+        outlines.push_back(TakeOutline(path));
+    }
+    *this = CJoinPaths();
+    return true;
+}
+
+namespace {
+
+// The joined paths' outlines, sewn or measured, ordered, as ConnectOutlines leaves them.
+SConnectResult ConnectPaths(CJoinPaths& paths, std::vector<COutline>& outlines, double maxPitch,
+                            double minPitch, double scale, const COutlineReverser& reverse, bool stitches,
+                            std::size_t budget, std::size_t mostOutlines, const std::atomic<bool>* stop)
 {
     SConnectResult result;
-    // Paths that can never meet enough others to leave few enough outlines are not
-    // joined at all: what is refused is refused at the cost of its ends.
-    if (mostOutlines != COutline::kNoBudget && !fewestCounted) {
-        CLeastJoinedOutlines least;
-        for (const COutline& o : outlines)
-            least.Add(o);
-        const std::optional<std::size_t> fewest = least.Count(stop);
-        if (JoinStopped(stop)) {
-            result.stopped = true;
-            return result;
-        }
-        if (fewest > mostOutlines) {
-            result.pastBudget = true;
-            return result;
-        }
-    }
-    if (!JoinOpenPaths(outlines, reverse, result, stop)) {
+    if (!JoinOpenPaths(paths, reverse, result, stop)) {
         result.stopped = true;
         return result;
     }
-    // The array made for every path before the joins gives back the room they freed
-    // before the stitches take theirs.
-    if (outlines.capacity() / 2 > outlines.size())
-        outlines.shrink_to_fit();
     // What the joins leave is what the design gets: counted here, before any stitch.
-    if (outlines.size() > mostOutlines) {
+    if (paths.Size() > mostOutlines) {
         result.pastBudget = true;
+        return result;
+    }
+    // The paths give back their room as they become the outlines, before the stitches
+    // take theirs.
+    if (!paths.TakeOutlines(outlines, stop)) {
+        result.stopped = true;
         return result;
     }
     if (stitches) {
@@ -691,20 +940,85 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
     return result;
 }
 
+// The outlines as the paths of a join, each held whole. False once *stop is set.
+bool HoldWhole(std::vector<COutline>&& outlines, CJoinPaths& paths, const std::atomic<bool>* stop)
+{
+    if (outlines.size() >= CJoinPaths::kPlain)
+        throw std::bad_alloc();
+    paths.m_Paths.reserve(outlines.size());
+    CJoinStopAsks asks(stop, "outlines held");
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        if (asks.Step())
+            return false;
+        CJoinPaths::Path path;
+        path.whole = static_cast<std::uint32_t>(i);
+        path.colour = outlines[i].m_Color;
+        paths.m_Paths.push_back(path);
+    }
+    paths.m_Wholes = std::move(outlines);
+    return true;
+}
+
+} // namespace
+
+SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
+                               double scale, const COutlineReverser& reverse, bool stitches,
+                               std::size_t budget, std::size_t mostOutlines, const std::atomic<bool>* stop,
+                               bool fewestCounted)
+{
+    SConnectResult result;
+    // Paths that can never meet enough others to leave few enough outlines are not
+    // joined at all: what is refused is refused at the cost of its ends.
+    if (mostOutlines != COutline::kNoBudget && !fewestCounted) {
+        CLeastJoinedOutlines least;
+        for (const COutline& o : outlines)
+            least.Add(o);
+        const std::optional<std::size_t> fewest = least.Count(stop);
+        if (JoinStopped(stop)) {
+            result.stopped = true;
+            return result;
+        }
+        if (fewest > mostOutlines) {
+            result.pastBudget = true;
+            return result;
+        }
+    }
+    CJoinPaths paths;
+    if (!HoldWhole(std::move(outlines), paths, stop)) {
+        result.stopped = true;
+        return result;
+    }
+    outlines.clear();
+    return ConnectPaths(paths, outlines, maxPitch, minPitch, scale, reverse, stitches, budget, mostOutlines,
+                        stop);
+}
+
+SConnectResult ConnectOutlines(CJoinPaths& paths, std::vector<COutline>& outlines, double maxPitch,
+                               double minPitch, double scale, bool stitches, std::size_t budget,
+                               std::size_t mostOutlines, const std::atomic<bool>* stop)
+{
+    outlines.clear();
+    return ConnectPaths(paths, outlines, maxPitch, minPitch, scale, ReverseForJoin, stitches, budget,
+                        mostOutlines, stop);
+}
+
 namespace {
 
 // CountJoinedDesign once the fewest outlines the joins can leave are known to fit.
-CDesignCount CountJoinedOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
-                                 double scale, CDesignCount stopPast, const std::atomic<bool>* stop)
+CDesignCount CountJoinedPaths(CJoinPaths& paths, double maxPitch, double minPitch, double scale,
+                              CDesignCount stopPast, const std::atomic<bool>* stop)
 {
     const CDesignCount stopped{0, 0, true};
     SConnectResult result;
-    if (!JoinOpenPaths(outlines, ReverseForJoin, result, stop))
+    if (!JoinOpenPaths(paths, ReverseForJoin, result, stop))
         return stopped;
     CDesignCount count;
-    count.outlines = outlines.size();
+    count.outlines = paths.Size();
     if (count.outlines > stopPast.outlines)
         return count;
+    std::vector<COutline> outlines;
+    if (!paths.TakeOutlines(outlines, stop))
+        return stopped;
     const std::optional<std::size_t> made =
         SewJoinedOutlines(outlines, maxPitch, minPitch, scale, stopPast.needlePoints, false, result, stop);
     if (JoinStopped(stop))
@@ -730,7 +1044,10 @@ CDesignCount CountJoinedDesign(std::vector<COutline> outlines, double maxPitch, 
         return {0, 0, true};
     if (*fewest > stopPast.outlines)
         return {*fewest, 0};
-    return CountJoinedOutlines(outlines, maxPitch, minPitch, scale, stopPast, stop);
+    CJoinPaths paths;
+    if (!HoldWhole(std::move(outlines), paths, stop))
+        return {0, 0, true};
+    return CountJoinedPaths(paths, maxPitch, minPitch, scale, stopPast, stop);
 }
 
 CDesignCount CountJoinedDrawingDesign(const CShapeList& shapes, double scale, double maxPitch,
@@ -752,10 +1069,10 @@ CDesignCount CountJoinedDrawingDesign(const CShapeList& shapes, double scale, do
             return {*fewest, 0};
         made = least.Outlines();
     }
-    std::vector<COutline> outlines;
+    CJoinPaths paths;
     bool cut = false;
-    MakeDxfOutlinesToJoin(shapes, scale, colour, outlines, &cut, stop, made);
+    MakeDxfPathsToJoin(shapes, scale, colour, paths, &cut, stop, made);
     if (JoinStopped(stop))
         return stopped;
-    return CountJoinedOutlines(outlines, maxPitch, minPitch, scale, stopPast, stop);
+    return CountJoinedPaths(paths, maxPitch, minPitch, scale, stopPast, stop);
 }

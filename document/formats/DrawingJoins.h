@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/formats/DrawingOutlines.h"
+#include "document/formats/JoinPaths.h"
 #include "model/DesignLimits.h"
 #include "model/Outline.h"
 #include "model/OutlineShapes.h"
@@ -127,6 +128,17 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
                                std::size_t budget = COutline::kNoBudget,
                                std::size_t mostOutlines = COutline::kNoBudget,
                                const std::atomic<bool>* stop = nullptr, bool fewestCounted = false);
+
+// ConnectOutlines of the paths (MakeDxfPathsToJoin, the design's outlines held whole
+// before them), joined with ReverseForJoin, their fewest outlines already held to
+// mostOutlines: the outlines the joins leave, sewn and ordered, in `outlines`. No outline
+// is made of a plain path before the joins end, and a stopped join lets its paths go at
+// once.
+SConnectResult ConnectOutlines(CJoinPaths& paths, std::vector<COutline>& outlines, double maxPitch,
+                               double minPitch, double scale, bool stitches = true,
+                               std::size_t budget = COutline::kNoBudget,
+                               std::size_t mostOutlines = COutline::kNoBudget,
+                               const std::atomic<bool>* stop = nullptr);
 
 // The design the outlines make once joined and sewn as ConnectOutlines joins and sews them
 // (with stitches): the joins made, the outlines they leave counted, and each outline's

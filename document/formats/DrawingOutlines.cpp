@@ -260,6 +260,34 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
     return outline;
 }
 
+COutline MakeDxfOutlineToJoin(CPunchPointArray&& points, WORD colour)
+{
+    return DxfOutlineOf(std::move(points), colour);
+}
+
+bool MakeDxfPathsToJoin(const CShapeList& shapes, double scale, const std::function<WORD(COLORREF)>& colour,
+                        CJoinPaths& paths, bool* cut, const std::atomic<bool>* stop, std::size_t expected)
+{
+    bool cutHere = false;
+    // Mostly lines: two records a path.
+    paths.Reserve(expected, 2 * expected);
+    CJoinStopAsks asks(stop, "outlines made");
+    const bool dropped = ForEachDxfPunchGroup(
+        shapes, scale,
+        [&](CDxfPunchGroup&& group) {
+            const WORD c = colour(group.colour);
+            if (CJoinPaths::IsPlain(group.points))
+                paths.AddPlain(group.points, c);
+            else
+                paths.AddWhole(DxfOutlineOf(std::move(group.points), c));
+            return !asks.Step();
+        },
+        &cutHere);
+    if (cut != nullptr)
+        *cut = cutHere;
+    return dropped;
+}
+
 bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
                            const std::function<WORD(COLORREF)>& colour, std::vector<COutline>& outlines,
                            bool* cut, const std::atomic<bool>* stop, std::size_t expected)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/formats/JoinPaths.h"
 #include "model/DesignLimits.h"
 #include "model/Outline.h"
 #include "model/OutlineShapes.h"
@@ -73,6 +74,10 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
                         double scale, short* status = nullptr, bool stitches = true,
                         std::size_t budget = COutline::kNoBudget);
 
+// The outline MakeDxfOutline makes of the punch points without stitches, not measured
+// (no bounds, no hit lines): a path to be joined. The points are taken over.
+COutline MakeDxfOutlineToJoin(CPunchPointArray&& points, WORD colour);
+
 // The outlines a converted drawing's shapes become before they are joined ("Outlines are
 // connected automatically"): each group of ForEachDxfPunchGroup, long paths cut, as
 // MakeDxfOutline makes it without stitches but not measured (ConnectOutlines measures
@@ -85,6 +90,14 @@ COutline MakeDxfOutline(const CPunchPointArray& points, WORD colour, double maxP
 bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
                            const std::function<WORD(COLORREF)>& colour, std::vector<COutline>& outlines,
                            bool* cut, const std::atomic<bool>* stop = nullptr, std::size_t expected = 0);
+
+// The paths of MakeDxfOutlinesToJoin, appended to `paths` as the joins take them: a plain
+// path's records (CJoinPaths::IsPlain) in the one array of records, any other outline
+// whole, so that a drawing of millions of short paths makes no outline before the joins.
+// What it returns and tells, and how it heeds its stop, are MakeDxfOutlinesToJoin's.
+bool MakeDxfPathsToJoin(const CShapeList& shapes, double scale, const std::function<WORD(COLORREF)>& colour,
+                        CJoinPaths& paths, bool* cut, const std::atomic<bool>* stop = nullptr,
+                        std::size_t expected = 0);
 
 // The outlines of the groups, in order, each as MakeDxfOutline makes it in its colour,
 // the needle points of them all held to the budget: made on the usable processors at

@@ -18,16 +18,19 @@ inline constexpr std::size_t kJoinStopStride = 4096;
 class CJoinStopAt;
 
 // The asks of one loop: Step() once a step, true once the stop is set (asked every
-// kJoinStopStride steps); never true without a stop. `loop` names the loop (a literal),
-// for the tests' count of asks.
+// kJoinStopStride steps, a step weighing as much as its work); never true without a stop.
+// `loop` names the loop (a literal), for the tests' count of asks.
 class CJoinStopAsks
 {
 public:
     CJoinStopAsks(const std::atomic<bool>* stop, const char* loop);
 
-    bool Step()
+    // A step that weighs `steps` (an outline's punch points, say, where a step's work
+    // grows with them).
+    bool Step(std::size_t steps = 1)
     {
-        if (++m_Steps < m_Stride)
+        m_Steps += steps;
+        if (m_Steps < m_Stride)
             return false;
         m_Steps = 0;
         return Ask();

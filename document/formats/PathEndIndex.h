@@ -33,25 +33,27 @@ inline std::pair<CPoint, CPoint> PathEnds(const COutline& path)
 class CPathEndIndex
 {
 public:
-    // Once *stop is set the index is left unbuilt (Stopped).
-    CPathEndIndex(const std::vector<COutline>& paths, const std::atomic<bool>* stop)
+    // The n paths, endsOf(i) telling path i's colour and two ends, or nothing for a path
+    // without points (never joined). Once *stop is set the index is left unbuilt (Stopped).
+    template <class EndsOf> CPathEndIndex(std::size_t n, const EndsOf& endsOf, const std::atomic<bool>* stop)
     {
-        if (paths.size() > std::numeric_limits<std::uint32_t>::max())
+        if (n > std::numeric_limits<std::uint32_t>::max())
             throw std::bad_alloc();
-        m_Ends.reserve(2 * paths.size());
+        m_Ends.reserve(2 * n);
         CJoinStopAsks ends(stop, "path ends");
-        for (std::size_t i = 0; i < paths.size(); ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
             if (ends.Step()) {
                 m_Stopped = true;
                 return;
             }
-            if (paths[i].m_PunchPoints.empty())
+            const std::optional<std::tuple<WORD, CPoint, CPoint>> path = endsOf(i);
+            if (!path)
                 continue; // never joined
-            const auto [p, q] = PathEnds(paths[i]);
+            const auto [colour, p, q] = *path;
             const auto place = static_cast<std::uint32_t>(i);
-            m_Ends.push_back({p.x, p.y, place, paths[i].m_Color});
+            m_Ends.push_back({p.x, p.y, place, colour});
             if (q != p)
-                m_Ends.push_back({q.x, q.y, place, paths[i].m_Color});
+                m_Ends.push_back({q.x, q.y, place, colour});
         }
         if (!SortUnlessStopped(m_Ends, Before, stop, "path ends sorted")) {
             m_Stopped = true;

@@ -328,6 +328,110 @@ TEST(DxfOutlinesTest, OrderAndJoinsMatchTheSearchOfAllPairs)
     EXPECT_GT(ties, 100);
 }
 
+// Everything of an outline the joins and the sewing leave, for comparing two joins.
+using FullKey = std::tuple<OutlineKey, std::vector<std::tuple<int, int, int, int>>, int, CRect, CRect, CRect,
+                           std::size_t, int>;
+
+std::vector<FullKey> FullKeys(const std::vector<COutline>& outlines)
+{
+    std::vector<FullKey> keys;
+    const std::vector<OutlineKey> plain = Keys(outlines);
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const COutline& o = outlines[i];
+        std::vector<std::tuple<int, int, int, int>> needles;
+        for (const CNeedlePoint& n : o.m_NeedlePoints)
+            needles.emplace_back(n.x, n.y, n.m_StitchOrFeed, n.m_Color);
+        int selected = 0;
+        for (const CPunchPoint& p : o.m_PunchPoints)
+            selected += p.selected;
+        keys.emplace_back(plain[i], needles, o.m_Reverse, o.m_PunchRectPrecise, o.m_PunchRectControl,
+                          o.m_NeedleRect, o.m_Hitlines.size(), selected);
+    }
+    return keys;
+}
+
+// A drawing's paths as MakeDxfOutlinesToJoin makes them: open paths of lines and arcs on
+// a coarse grid (some beyond the model range, some of one point), closed triangles and
+// circles, in three colours.
+std::vector<std::pair<CPunchPointArray, WORD>> RandomPathRecords(std::mt19937& rng, std::size_t count)
+{
+    std::uniform_int_distribution<int> grid(-5, 5), kind(0, 11), colour(1, 3), segments(1, 4), arc(0, 2);
+    auto point = [&](int attribute) { return CPunchPoint(400 * grid(rng), 400 * grid(rng), attribute); };
+    std::vector<std::pair<CPunchPointArray, WORD>> paths;
+    while (paths.size() < count) {
+        CPunchPointArray points;
+        const int k = kind(rng);
+        if (k < 8) {
+            points.push_back(point(PP_START));
+            for (int i = segments(rng); i > 0; --i) {
+                if (arc(rng) == 0) {
+                    points.push_back(point(PP_ARC_MIDDLE));
+                    points.push_back(point(PP_ARC_END));
+                } else {
+                    points.push_back(point(PP_LINE));
+                }
+            }
+        } else if (k == 8) {
+            points = {point(PP_START), point(PP_LINE), point(PP_LINE)};
+            points.push_back(CPunchPoint(points[0].x, points[0].y, PP_CLOSING_LINE));
+        } else if (k == 9) {
+            const CPunchPoint centre = point(PP_CIRCLE_CENTRE);
+            points = {centre, CPunchPoint(centre.x + 400, centre.y, PP_CIRCLE_CENTRE)};
+        } else if (k == 10) {
+            // Beyond the model range at one end: held whole.
+            points = {point(PP_START), CPunchPoint(40'000, 400 * grid(rng), PP_LINE)};
+        } else {
+            points = {point(PP_START)};
+        }
+        if (points.size() > 1 && !IsValidPunchPointPath(points))
+            continue; // a segment of no length, an arc through a line
+        paths.emplace_back(std::move(points), static_cast<WORD>(colour(rng)));
+    }
+    return paths;
+}
+
+// A drawing's paths held compactly until joined (CJoinPaths) join, sew and order exactly as
+// the outlines made of them join with ReverseForJoin: every record, index, needle point
+// and measure, in the same order, with a design's sewn outlines before them, with and
+// without stitches.
+TEST(DxfOutlinesTest, PathsHeldPlainJoinAsTheirOutlinesJoin)
+{
+    std::size_t plainPaths = 0, wholePaths = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng(seed);
+        const auto records = RandomPathRecords(rng, 10 + 4 * seed);
+        const std::vector<COutline> design = seed % 3 == 0 ? RandomDrawing(rng, 6) : std::vector<COutline>{};
+        for (const bool stitches : {true, false}) {
+            std::vector<COutline> outlines = design;
+            CJoinPaths paths;
+            for (const COutline& o : design)
+                paths.AddWhole(COutline(o));
+            for (const auto& [points, colour] : records) {
+                outlines.push_back(MakeDxfOutlineToJoin(CPunchPointArray(points), colour));
+                if (CJoinPaths::IsPlain(points)) {
+                    paths.AddPlain(points, colour);
+                    ++plainPaths;
+                } else {
+                    paths.AddWhole(MakeDxfOutlineToJoin(CPunchPointArray(points), colour));
+                    ++wholePaths;
+                }
+            }
+            const SConnectResult asOutlines =
+                ConnectOutlines(outlines, kMaxPitch, kMinPitch, kScale, ReverseForJoin, stitches);
+            std::vector<COutline> joined;
+            const SConnectResult asPaths =
+                ConnectOutlines(paths, joined, kMaxPitch, kMinPitch, kScale, stitches);
+            EXPECT_EQ(FullKeys(joined), FullKeys(outlines)) << "seed " << seed << ", stitches " << stitches;
+            EXPECT_EQ(asPaths.joinsStopped, asOutlines.joinsStopped) << "seed " << seed;
+            EXPECT_EQ(asPaths.stitchesFailed, asOutlines.stitchesFailed) << "seed " << seed;
+            EXPECT_FALSE(asPaths.pastBudget || asPaths.stopped) << "seed " << seed;
+        }
+    }
+    // Both kinds of path were joined.
+    EXPECT_GT(plainPaths, 1000u);
+    EXPECT_GT(wholePaths, 100u);
+}
+
 // The floor the joins are refused by before they are made: never above what they
 // leave, and a limit refuses with it exactly as after the joins.
 TEST(DxfOutlinesTest, TheFewestOutlinesAreAFloorOfTheJoinsAndRefuseAsTheyWould)

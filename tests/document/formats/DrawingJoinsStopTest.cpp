@@ -145,6 +145,7 @@ const char* const kJoinLoops[] = {"drawing's ends",
                                   "ends grouped",
                                   "outlines made",
                                   "paths gathered",
+                                  "records kept",
                                   "sewing ends",
                                   "sewing ends sorted",
                                   "sewing ends taken",
@@ -166,6 +167,7 @@ const char* const kJoinLoops[] = {"drawing's ends",
                                   "path end links",
                                   "paths taken",
                                   "last joins",
+                                  "outlines taken",
                                   "outlines sewn"};
 
 TEST(DrawingJoinsStop, EveryLoopOfAJoinedCountAsksItsStopAndEndsAtTheAskThatSeesIt)
@@ -226,6 +228,77 @@ TEST(DrawingJoinsStop, EveryLoopOfAJoinedCountAsksItsStopAndEndsAtTheAskThatSees
             EXPECT_EQ(stopping.Asks(), at) << loop << ", ask " << at;
         }
     }
+}
+
+// A drawing's short paths are held as runs of one array of records until joined, no
+// outline made of any, so a join stopped at any point lets them go at the cost of a
+// few arrays, however many lines the drawing holds.
+TEST(DrawingJoinsStop, ADrawingsPathsAreHeldAsRecordsNotOutlines)
+{
+    CDXF drawing;
+    ASSERT_GE(drawing.ReadBytes(ChainDrawing(30, 60, 5)), 0);
+    double unit = 0.0125;
+    CShapeList shapes;
+    ASSERT_GE(drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes), 0);
+    CJoinPaths paths;
+    bool cut = true;
+    EXPECT_FALSE(MakeDxfPathsToJoin(
+        shapes, unit * 2.0, [](COLORREF) { return WORD{1}; }, paths, &cut));
+    EXPECT_FALSE(cut);
+    ASSERT_EQ(paths.Size(), 1'800u);
+    EXPECT_TRUE(paths.m_Wholes.empty());
+    EXPECT_EQ(paths.m_Records.size(), 3'600u);
+    // What it holds is what the outlines made of the same shapes hold.
+    std::vector<COutline> outlines;
+    MakeDxfOutlinesToJoin(
+        shapes, unit * 2.0, [](COLORREF) { return WORD{1}; }, outlines, &cut);
+    ASSERT_EQ(outlines.size(), paths.Size());
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        const CJoinPaths::Path& path = paths.m_Paths[i];
+        ASSERT_EQ(outlines[i].m_PunchPoints.size(), path.count);
+        EXPECT_EQ(outlines[i].m_Color, path.colour);
+        for (std::size_t k = 0; k < path.count; ++k) {
+            const CPunchPoint& a = outlines[i].m_PunchPoints[k];
+            const CPunchPoint& b = paths.m_Records[path.at + k];
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.attribute == b.attribute) << i << ", " << k;
+        }
+    }
+}
+
+// Sewing an outline costs as its records do: the sewing of the joined outlines asks its
+// stop by their records, not only every so many outlines, so a few long outlines are
+// not sewn to their end once stopped.
+TEST(DrawingJoinsStop, TheSewingAsksItsStopByTheRecordsSewn)
+{
+    double scale = 0.0;
+    // Six chains of 300 lines, apart: six outlines of 301 records once joined.
+    const std::vector<COutline> made = ChainPaths(6, 300, 3, scale);
+    ASSERT_EQ(made.size(), 1'800u);
+    std::atomic<bool> stop{false};
+    std::vector<COutline> joined = made;
+    std::map<std::string, CJoinStopAt::SLoop> loops;
+    {
+        const CJoinStopAt counting(&stop, 0, 500);
+        const SConnectResult result = ConnectOutlines(joined, 20.0, 0.05, scale, ReverseForJoin, true,
+                                                      kMaxDesignNeedlePoints, kMaxDesignOutlines, &stop);
+        ASSERT_FALSE(result.stopped);
+        loops = counting.Loops();
+    }
+    ASSERT_EQ(joined.size(), 6u);
+    std::size_t records = 0;
+    for (const COutline& o : joined)
+        records += o.m_PunchPoints.size();
+    EXPECT_EQ(records, 1'806u);
+    // An ask at least every 500 records and one outline's more.
+    EXPECT_GE(loops["outlines sewn"].asks, records / (500 + 301));
+    // Stopped at the sewing's first ask, it ends there.
+    stop = false;
+    std::vector<COutline> stopped = made;
+    const CJoinStopAt stopping(&stop, loops["outlines sewn"].first, 500);
+    EXPECT_TRUE(ConnectOutlines(stopped, 20.0, 0.05, scale, ReverseForJoin, true, kMaxDesignNeedlePoints,
+                                kMaxDesignOutlines, &stop)
+                    .stopped);
+    EXPECT_EQ(stopping.Asks(), loops["outlines sewn"].first);
 }
 
 TEST(DrawingJoinsStop, AJoinedCountOfOutlinesAsksItsStopOverTheirEnds)
