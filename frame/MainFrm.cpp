@@ -9,7 +9,9 @@
 #include "platform/FileAccess.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressWindow.h"
 #include "platform/Resources.h"
+#include "platform/WaitCursor.h"
 #include "view/CommandGuard.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
@@ -588,23 +590,15 @@ void CMainFrame::CascadeDesignWindows()
 
 bool CMainFrame::OpenRecoveredCopy(const QString& path)
 {
-    CQV518KView* view = OpenDesign(path);
-    if (view == nullptr)
-        return false;
-    view->Document().SetRecoveredCopy(path);
-    view->Document().SetModifiedFlag(true);
-    // Drawn at once, shown or behind the others: a design that draws lets its copy go
-    // now, one whose drawing fails keeps it.
-    view->UpdateBackBuffer();
-    return true;
+    return OpenDesign(path, true) != nullptr;
 }
 
 bool CMainFrame::OpenDocumentFile(const QString& path)
 {
-    return OpenDesign(path) != nullptr;
+    return OpenDesign(path, false) != nullptr;
 }
 
-CQV518KView* CMainFrame::OpenDesign(const QString& path)
+CQV518KView* CMainFrame::OpenDesign(const QString& path, bool recoveredCopy)
 {
     // Two designs of one file name may not be open at once, even from different
     // folders: a window is known by its title, and so is its autosave copy.
@@ -621,6 +615,10 @@ CQV518KView* CMainFrame::OpenDesign(const QString& path)
     }
 
     auto doc = std::make_unique<CQV518KDoc>();
+    // The read's progress window stays up until the design's window has drawn its first
+    // picture, which takes seconds for a large design: what the progress window covered
+    // is then painted by a copy of that picture instead of staying black meanwhile.
+    const platform::CScopedProgressWindowHold hold;
     // The document's open reports every failure itself; an error that ends it opens
     // nothing and leaves the designs already open as they are.
     bool opened = false;
@@ -630,7 +628,22 @@ CQV518KView* CMainFrame::OpenDesign(const QString& path)
     // the file's name (an ".ema" never enters the recent-file list).
     doc->SetPathName(path);
     doc->SetModifiedFlag(false);
-    return AddDocumentWindow(std::move(doc));
+    // Where a box the open asked has closed, the windows are painted before the design
+    // window comes, whose drawing would keep that place unpainted.
+    platform::PaintWindowsNow();
+    CQV518KView* view = AddDocumentWindow(std::move(doc));
+    if (recoveredCopy) {
+        view->Document().SetRecoveredCopy(path);
+        view->Document().SetModifiedFlag(true);
+    }
+    // Laid out at its final size (the rulers and scroll bars take their room through
+    // posted layout requests) and drawn now, shown or behind the others, behind the
+    // progress window: the paint after the window closes only copies the picture. A
+    // recovered copy's design that draws lets its copy go now, one whose drawing fails
+    // keeps it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    view->UpdateBackBuffer();
+    return view;
 }
 
 void CMainFrame::OnFileNew()

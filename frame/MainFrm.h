@@ -202,8 +202,10 @@ private:
     void OnFileOpen();
     void OnFileSave(bool saveAs);
     CChildFrame* ActiveChild() const;
-    // OpenDocumentFile: the new window's view, or null.
-    CQV518KView* OpenDesign(const QString& path);
+    // OpenDocumentFile (OpenRecoveredCopy with recoveredCopy: the design keeps the copy
+    // it came from until it is drawn, and shows as modified): the new window's view,
+    // drawn, or null.
+    CQV518KView* OpenDesign(const QString& path, bool recoveredCopy);
     void OnFilePrint();
     void OnFilePrintPreview();
     void ShowActiveStitchControls();

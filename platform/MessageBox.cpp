@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/DialogUnits.h"
+#include "platform/ProgressWindow.h"
 #include "platform/Resources.h"
 #include "platform/WaitCursor.h"
 #include "platform/WorkProgress.h"
@@ -125,8 +126,12 @@ int ShowHere(QWidget* owner, const QString& text, const QString& caption, UINT t
 int Show(QWidget* owner, const QString& text, const QString& caption, UINT type, UINT shownType,
          UINT stringId)
 {
-    return platform::CallOnInterfaceThread(
-        [&] { return ShowHere(owner, text, caption, type, shownType, stringId); });
+    return platform::CallOnInterfaceThread([&] {
+        // Before the box takes the active window as its owner: a finished read's window
+        // a hold kept up goes first (CScopedProgressWindowHold).
+        platform::CloseHeldProgressWindow();
+        return ShowHere(owner, text, caption, type, shownType, stringId);
+    });
 }
 
 // The icon the framework adds to a box that names none.

@@ -22,8 +22,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 
@@ -47,13 +50,15 @@ bool AnyWindowShown()
 }
 
 // The modal window over the work: what is worked on, how far it is, and Cancel. It
-// closes itself once the work has ended, never before: Cancel, Escape and the close box
-// only set the stop.
+// ends once the work has ended, never before: Cancel, Escape and the close box only set
+// the stop. Ended, it shows the finished state (a full bar, Cancel off) and takes no
+// more: a hold may keep it up after the work's own records have gone.
 class CProgressWindow : public QDialog
 {
 public:
-    CProgressWindow(const QString& text, CWorkProgress& progress, const std::atomic<bool>& ended)
-        : QDialog(QApplication::activeWindow()), m_Progress(progress), m_Ended(ended)
+    CProgressWindow(QWidget* owner, const QString& text, CWorkProgress& progress,
+                    const std::atomic<bool>& ended, std::function<void()> onEnded)
+        : QDialog(owner), m_Progress(&progress), m_Ended(&ended), m_OnEnded(std::move(onEnded))
     {
         setObjectName(QStringLiteral("ProgressWindow"));
         setWindowModality(Qt::ApplicationModal);
@@ -81,15 +86,17 @@ public:
 
     void reject() override { Cancel(); }
 
-    // Shows how far the work is; closes the window once it has ended.
+    // Shows how far the work is; once it has ended, shows it finished and lets the
+    // caller's loop go.
     void Look()
     {
-        if (m_Ended.load()) {
-            m_Look.stop();
-            accept();
+        if (m_Ended == nullptr)
+            return;
+        if (m_Ended->load()) {
+            Finish();
             return;
         }
-        const int permille = m_Progress.permille.load(std::memory_order_relaxed);
+        const int permille = m_Progress->permille.load(std::memory_order_relaxed);
         if (permille == CWorkProgress::kBusy) {
             if (m_Bar->maximum() != 0)
                 m_Bar->setRange(0, 0);
@@ -108,19 +115,40 @@ protected:
     }
 
 private:
+    void Finish()
+    {
+        m_Look.stop();
+        m_Progress = nullptr;
+        m_Ended = nullptr;
+        m_Bar->setRange(0, 1000);
+        m_Bar->setValue(1000);
+        if (QPushButton* button = m_Buttons->button(QDialogButtonBox::Cancel))
+            button->setEnabled(false);
+        if (const std::function<void()> onEnded = std::exchange(m_OnEnded, nullptr))
+            onEnded();
+    }
+
     void Cancel()
     {
-        m_Progress.stop.store(true);
+        if (m_Progress == nullptr)
+            return;
+        m_Progress->stop.store(true);
         if (QPushButton* button = m_Buttons->button(QDialogButtonBox::Cancel))
             button->setEnabled(false);
     }
 
-    CWorkProgress& m_Progress;
-    const std::atomic<bool>& m_Ended;
+    // The work's records, until it has ended.
+    CWorkProgress* m_Progress;
+    const std::atomic<bool>* m_Ended;
+    std::function<void()> m_OnEnded;
     QProgressBar* m_Bar = nullptr;
     QDialogButtonBox* m_Buttons = nullptr;
     QTimer m_Look;
 };
+
+// The finished window a hold keeps up, and how many holds live (interface thread only).
+QPointer<QDialog> g_Held;
+int g_HoldDepth = 0;
 
 } // namespace
 
@@ -179,14 +207,33 @@ bool RunWithProgress(const QString& text, const std::function<void()>& work)
         onEnd = nullptr;
     }
     if (!ended.load()) {
+        // Over the window the user works in; a window a hold kept up gives way to this
+        // one, over its owner.
+        QWidget* owner = QApplication::activeWindow();
+        if (owner != nullptr && owner == g_Held.data())
+            owner = owner->parentWidget();
+        CloseHeldProgressWindow();
         const CScopedWaitPause pause;
         const CScopedBusyCursor busy;
-        CProgressWindow window(text, progress, ended);
-        onEnd = [&window] { window.Look(); };
-        g_Shown = &window;
-        window.exec();
+        // Shown modal as QDialog::exec shows it, but its end is the caller's: a hold
+        // keeps it up over the caller's next step.
+        QEventLoop loop;
+        bool finished = false;
+        auto window = std::make_unique<CProgressWindow>(owner, text, progress, ended, [&loop, &finished] {
+            finished = true;
+            loop.quit();
+        });
+        onEnd = [&window] { window->Look(); };
+        g_Shown = window.get();
+        window->show();
+        if (!finished)
+            loop.exec(QEventLoop::DialogExec);
         g_Shown = nullptr;
         onEnd = nullptr;
+        if (g_HoldDepth > 0 && !progress.stop.load())
+            g_Held = window.release();
+        else
+            window->hide();
     }
     const bool cancelled = progress.stop.load();
     worker->Join();
@@ -195,7 +242,29 @@ bool RunWithProgress(const QString& text, const std::function<void()>& work)
 
 QDialog* ShownProgressWindow()
 {
-    return g_Shown.data();
+    return g_Shown ? g_Shown.data() : g_Held.data();
+}
+
+void CloseHeldProgressWindow()
+{
+    if (QDialog* held = g_Held.data()) {
+        g_Held = nullptr;
+        held->hide();
+        delete held;
+    }
+}
+
+CScopedProgressWindowHold::CScopedProgressWindowHold(std::function<void()> drawn) : m_Drawn(std::move(drawn))
+{
+    ++g_HoldDepth;
+}
+
+CScopedProgressWindowHold::~CScopedProgressWindowHold()
+{
+    if (m_Drawn && !g_Held.isNull())
+        m_Drawn();
+    if (--g_HoldDepth == 0)
+        CloseHeldProgressWindow();
 }
 
 CScopedProgressWindowAtOnce::CScopedProgressWindowAtOnce() : m_Before(g_ShowAfterMs)

@@ -30,8 +30,33 @@ namespace platform {
 // had.
 QV_PLATFORM_EXPORT bool RunWithProgress(const QString& text, const std::function<void()>& work);
 
-// The progress window while one is shown (for tests), else null.
+// The progress window while one is shown, its work running or held after it (for
+// tests), else null.
 QV_PLATFORM_EXPORT QDialog* ShownProgressWindow();
+
+// While a hold lives, a progress window whose work ran to its end stays up, finished (a
+// full bar, Cancel off), until the last hold ends, instead of closing at the end of
+// RunWithProgress: the caller's own long step after the work (the first drawing of the
+// design read, which takes seconds for a large one) runs behind it, and what it covered
+// is painted again only after that step, from the picture drawn, not left black while
+// the step runs. A box or dialog asked meanwhile (CScopedWaitPause, every message box),
+// or another progress window, closes it first. A cancelled work's window closes at once.
+// `drawn`, when given, is that step, run as the hold ends while a window is held (it
+// must throw nothing: a view's UpdateBackBuffer tells its own faults).
+class QV_PLATFORM_EXPORT CScopedProgressWindowHold
+{
+public:
+    explicit CScopedProgressWindowHold(std::function<void()> drawn = {});
+    ~CScopedProgressWindowHold();
+    CScopedProgressWindowHold(const CScopedProgressWindowHold&) = delete;
+    CScopedProgressWindowHold& operator=(const CScopedProgressWindowHold&) = delete;
+
+private:
+    std::function<void()> m_Drawn;
+};
+
+// Closes the progress window a hold keeps up, if any.
+QV_PLATFORM_EXPORT void CloseHeldProgressWindow();
 
 // For tests: while it lives, the progress window shows as soon as its work starts, not
 // after the moment that keeps a short read from flashing one, so a test sees the share

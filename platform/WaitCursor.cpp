@@ -1,5 +1,7 @@
 #include "platform/WaitCursor.h"
 
+#include "platform/ProgressWindow.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -58,6 +60,8 @@ int CScopedWaitCursor::Depth()
 
 CScopedWaitPause::CScopedWaitPause() : m_Paused(HaveApplication() ? g_Depth : 0)
 {
+    // What the user is asked stands alone, not over a finished read's window.
+    CloseHeldProgressWindow();
     for (int i = 0; i < m_Paused; ++i)
         QApplication::restoreOverrideCursor();
     g_Depth -= m_Paused;

@@ -29,7 +29,8 @@ private:
 
 // While it lives inside a long step, the cursor is the one the step began with: for a
 // dialog the step shows to ask the user (the layer choice of a drawing being opened).
-// The wait cursor comes back when it ends.
+// The wait cursor comes back when it ends. A finished progress window a hold keeps up
+// closes as it begins (CScopedProgressWindowHold, ProgressWindow.h).
 class QV_PLATFORM_EXPORT CScopedWaitPause
 {
 public:

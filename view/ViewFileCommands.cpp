@@ -10,6 +10,7 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressWindow.h"
 #include "view/CommandIds.h"
 #include "view/QV518KView.h"
 
@@ -147,6 +148,9 @@ void CQV518KView::OnFileImport()
     if (!chosen)
         return;
     const QString path = *chosen;
+    // The read's progress window stays up until the design is drawn again (seconds for a
+    // large one), so what it covered is painted by a copy of that picture.
+    const platform::CScopedProgressWindowHold hold([this] { UpdateBackBuffer(); });
     const QString ext = path.right(4).toLower();
     m_PendingOutlines.clear();
     short result = 0;
@@ -514,6 +518,8 @@ void CQV518KView::OnImageImportFromFile()
     const CPoint centre = hoop ? machine.GetSewingRect().CenterPoint() : clientCentre;
 
     CRect placement;
+    // As for an import: the progress window stays up until the design is drawn again.
+    const platform::CScopedProgressWindowHold hold([this] { UpdateBackBuffer(); });
     if (path.right(4).toLower() == QLatin1String(".dxf")) {
         bool imported = false;
         try {

@@ -376,6 +376,11 @@ void CZoomView::paintEvent(QPaintEvent* event)
     painter.drawImage(event->rect(), m_BackBuffer, event->rect());
 }
 
+bool CZoomView::IsPictureCurrent() const
+{
+    return !m_BufferDirty && m_BackBuffer.size() == viewport()->size();
+}
+
 void CZoomView::UpdateBackBuffer()
 {
     if (m_FeedbackDC == nullptr && (m_BufferDirty || m_BackBuffer.size() != viewport()->size()))

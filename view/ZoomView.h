@@ -98,6 +98,9 @@ public:
     bool IsDrawingFeedback() const { return m_FeedbackDC != nullptr; }
     // The back buffer as the last paint left it (the window's pixels).
     const QImage& BackBuffer() const { return m_BackBuffer; }
+    // The back buffer holds the current picture at the window's size: a paint now only
+    // copies it.
+    bool IsPictureCurrent() const;
     // Draws the picture into the back buffer now when it is out of date, shown or not
     // (a window behind another paints nothing); the next paint shows it.
     void UpdateBackBuffer();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -52,6 +53,28 @@ double BlackShare(const QImage& screen)
     return double(black) / (double(screen.width()) * screen.height());
 }
 
+// The shell function `progress`: the progress window is shown, the program's window of
+// its name no higher than 200 pixels (the main window fills the screen, the splash is
+// higher).
+QString ProgressFunction()
+{
+    return QStringLiteral(
+        "progress() { for w in $(xdotool search --onlyvisible --name '^QV518K$'); do "
+        "h=$(xdotool getwindowgeometry $w | sed -n 's/.*Geometry: [0-9]*x\\([0-9]*\\).*/\\1/p'); "
+        "[ -n \"$h\" ] && [ \"$h\" -lt 200 ] && return 0; done; return 1; }; ");
+}
+
+// The shell steps that answer the layer choice with Return until it closes: a loaded
+// machine may take the first key before the window manager has activated the dialog.
+QString AnswerLayerChoice()
+{
+    return QStringLiteral(
+        "until_holds 'the layer choice' visible 'Import Layers' || { kill $pid; exit 4; }; "
+        "for i in $(seq 120); do visible 'Import Layers' >/dev/null 2>&1 || break; "
+        "xdotool search --onlyvisible --name 'Import Layers' windowactivate --sync >/dev/null 2>&1; "
+        "xdotool key Return; sleep 1; done; ");
+}
+
 } // namespace
 
 // The real program opening a large drawing named on its command line: while the layer
@@ -71,22 +94,12 @@ TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
     const QString reading = dir.filePath(QStringLiteral("reading.png"));
     const QString converting = dir.filePath(QStringLiteral("converting.png"));
     const QString script =
-        XvfbWaitFunctions() +
-        // The progress window: the program's window of its name no higher than 200
-        // pixels (the main window fills the screen, the splash is higher).
+        XvfbWaitFunctions() + ProgressFunction() +
+        QStringLiteral("\"$1\" \"$2\" & pid=$!; "
+                       "until_holds 'the progress of the read' progress || { kill $pid; exit 3; }; sleep 1; "
+                       "\"$3\" shot \"$4\"; ") +
+        AnswerLayerChoice() +
         QStringLiteral(
-            "progress() { for w in $(xdotool search --onlyvisible --name '^QV518K$'); do "
-            "h=$(xdotool getwindowgeometry $w | sed -n 's/.*Geometry: [0-9]*x\\([0-9]*\\).*/\\1/p'); "
-            "[ -n \"$h\" ] && [ \"$h\" -lt 200 ] && return 0; done; return 1; }; "
-            "\"$1\" \"$2\" & pid=$!; "
-            "until_holds 'the progress of the read' progress || { kill $pid; exit 3; }; sleep 1; "
-            "\"$3\" shot \"$4\"; "
-            "until_holds 'the layer choice' visible 'Import Layers' || { kill $pid; exit 4; }; "
-            // Return until the choice closes: a loaded machine may take the first key
-            // before the window manager has activated the dialog.
-            "for i in $(seq 120); do visible 'Import Layers' >/dev/null 2>&1 || break; "
-            "xdotool search --onlyvisible --name 'Import Layers' windowactivate --sync >/dev/null 2>&1; "
-            "xdotool key Return; sleep 1; done; "
             "until_holds 'the progress of the conversion' progress || { kill $pid; exit 5; }; sleep 1; "
             "\"$3\" shot \"$5\"; "
             "until_holds 'the design window' visible 'large' || { kill $pid; exit 6; }; "
@@ -103,5 +116,53 @@ TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
         const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(screen.isNull()) << shot.toStdString();
         EXPECT_LT(BlackShare(screen), 0.02) << shot.toStdString();
+    }
+}
+
+// Under a window manager (IceWM) the real program opens the large drawing: from the
+// layer choice's OK until the design window has stood a while, screenshots taken one
+// after another find no black, also where the progress window of the read closed while
+// the first picture of the design was drawn (it stays up, finished, until it is). A
+// build that reads the drawing within a moment shows no progress window then: the
+// screen must stay painted all the same.
+TEST(DrawingOpenProgram, NothingStaysBlackWhereTheProgressWindowClosesUnderAWindowManager)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const QString icewm = QStandardPaths::findExecutable(QStringLiteral("icewm"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty() || icewm.isEmpty())
+        GTEST_SKIP() << "xvfb-run, xdotool or icewm is not installed";
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString drawing = dir.filePath(QStringLiteral("large.dxf"));
+    ASSERT_TRUE(WriteLargeDrawing(drawing));
+    const QString shots = dir.filePath(QStringLiteral("shots"));
+    ASSERT_TRUE(QDir().mkpath(shots));
+    // After the layer choice, shots as fast as they come, until ten were taken with the
+    // design window up (bounded, for a hang).
+    const QString script =
+        XvfbWaitFunctions() +
+        QStringLiteral("start_wm || exit 2; "
+                       "\"$1\" \"$2\" & pid=$!; ") +
+        AnswerLayerChoice() +
+        QStringLiteral("i=0; after=0; while [ $after -lt 10 ] && [ $i -lt 3000 ]; do i=$((i+1)); "
+                       "\"$3\" shot \"$4/shot$i.png\" || { kill $pid; exit 7; }; "
+                       "visible 'large' >/dev/null 2>&1 && after=$((after+1)); done; "
+                       "[ $after -ge 10 ] || { kill $pid; exit 6; }; "
+                       "kill $pid; wait $pid; exit 0");
+    QProcess run;
+    StartProgramUnderX(run, dir, script, {drawing, QStringLiteral(QV_SCREEN_TOOL), shots});
+    const bool ended = run.waitForFinished(1200000);
+    if (!ended)
+        run.kill();
+    ASSERT_TRUE(ended) << "the program did not end";
+    const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
+    ASSERT_EQ(run.exitCode(), 0) << errors.toStdString();
+    const QStringList files = QDir(shots).entryList({QStringLiteral("shot*.png")}, QDir::Files);
+    ASSERT_GE(files.size(), 10);
+    for (const QString& name : files) {
+        const QImage screen = QImage(QDir(shots).filePath(name)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(screen.isNull()) << name.toStdString();
+        EXPECT_LT(BlackShare(screen), 0.02) << name.toStdString();
     }
 }

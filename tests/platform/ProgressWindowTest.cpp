@@ -218,3 +218,72 @@ TEST(ProgressWindow, TheWorksBoxesComeThroughTheInterfaceThreadAndItsThrowComesB
     EXPECT_EQ(boxes.Boxes()[0].text, "first?");
     EXPECT_EQ(boxes.Boxes()[1].text, "second");
 }
+
+// Under a hold, a window whose work ran to its end stays up, finished (a full bar, Cancel
+// off, Escape doing nothing), over the caller's next step: the hold's drawing runs while
+// it is still shown, and it closes as the last hold ends. A box asked meanwhile closes it
+// before it shows; a cancelled work's window closes at once and its drawing is not run.
+TEST(ProgressWindow, AHoldKeepsTheFinishedWindowUpUntilItEnds)
+{
+    ShownWindow shown;
+    const platform::CScopedProgressWindowAtOnce atOnce;
+    const auto work = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
+    {
+        bool shownWhileDrawing = false;
+        int drawings = 0;
+        {
+            const platform::CScopedProgressWindowHold hold([&] {
+                ++drawings;
+                const QDialog* window = platform::ShownProgressWindow();
+                shownWhileDrawing = window != nullptr && window->isVisible();
+            });
+            {
+                const platform::CScopedProgressWindowHold inner;
+                EXPECT_TRUE(platform::RunWithProgress(QStringLiteral("a.dxf"), work));
+            }
+            QDialog* window = platform::ShownProgressWindow();
+            ASSERT_NE(window, nullptr) << "an inner hold's end leaves it to the outer one";
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(QApplication::activeModalWidget(), window);
+            auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->maximum(), 1000);
+            EXPECT_EQ(bar->value(), 1000);
+            EXPECT_FALSE(
+                window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->isEnabled());
+            window->reject();
+            QApplication::processEvents();
+            EXPECT_EQ(platform::ShownProgressWindow(), window) << "Escape does not close it";
+            EXPECT_EQ(drawings, 0);
+        }
+        EXPECT_EQ(drawings, 1);
+        EXPECT_TRUE(shownWhileDrawing);
+        EXPECT_EQ(platform::ShownProgressWindow(), nullptr);
+    }
+    {
+        CMessageBoxRecorder boxes;
+        bool windowWhenAsked = true;
+        boxes.WhenShown([&](const CMessageBoxRecorder::Box&) {
+            windowWhenAsked = platform::ShownProgressWindow() != nullptr;
+        });
+        const platform::CScopedProgressWindowHold hold;
+        EXPECT_TRUE(platform::RunWithProgress(QStringLiteral("a.dxf"), work));
+        EXPECT_NE(platform::ShownProgressWindow(), nullptr);
+        AfxMessageBox(QStringLiteral("a warning"), MB_OK);
+        EXPECT_FALSE(windowWhenAsked);
+        EXPECT_EQ(platform::ShownProgressWindow(), nullptr);
+    }
+    int drawings = 0;
+    {
+        const platform::CScopedProgressWindowHold hold([&] { ++drawings; });
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [] {
+            if (QDialog* window = platform::ShownProgressWindow())
+                window->reject();
+        });
+        cancel.start(10);
+        EXPECT_FALSE(platform::RunWithProgress(QStringLiteral("a.dxf"), [] { WaitForStop(); }));
+        EXPECT_EQ(platform::ShownProgressWindow(), nullptr);
+    }
+    EXPECT_EQ(drawings, 0);
+}
