@@ -279,9 +279,10 @@ short CQV518KDoc::JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vec
     // Made without stitches: what the design gets is counted by the join. The design's
     // outlines go first, whole; the drawing's paths are held compactly until joined.
     CJoinPaths paths;
-    for (COutline& o : outlines)
-        paths.AddWhole(std::move(o));
-    outlines.clear();
+    if (!paths.HoldWhole(std::move(outlines), stop)) {
+        outlines.clear();
+        return CDXF::kStopped;
+    }
     bool cut = false;
     MakeDxfPathsToJoin(shapes, m_Scale, colour, paths, &cut, stop, least.Outlines());
     shapes.clear();

@@ -857,6 +857,25 @@ void CJoinPaths::AddWhole(COutline&& outline)
     m_Paths.push_back(path);
 }
 
+bool CJoinPaths::HoldWhole(std::vector<COutline>&& outlines, const std::atomic<bool>* stop)
+{
+    if (outlines.size() >= kPlain)
+        throw std::bad_alloc();
+    m_Paths.reserve(outlines.size());
+    CJoinStopAsks asks(stop, "outlines held");
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        if (asks.Step())
+            return false;
+        Path path;
+        path.whole = static_cast<std::uint32_t>(i);
+        path.colour = outlines[i].m_Color;
+        m_Paths.push_back(path);
+    }
+    m_Wholes = std::move(outlines);
+    outlines.clear();
+    return true;
+}
+
 void CJoinPaths::AddPlain(const CPunchPointArray& points, WORD colour)
 {
     Path path;
@@ -940,25 +959,6 @@ SConnectResult ConnectPaths(CJoinPaths& paths, std::vector<COutline>& outlines, 
     return result;
 }
 
-// The outlines as the paths of a join, each held whole. False once *stop is set.
-bool HoldWhole(std::vector<COutline>&& outlines, CJoinPaths& paths, const std::atomic<bool>* stop)
-{
-    if (outlines.size() >= CJoinPaths::kPlain)
-        throw std::bad_alloc();
-    paths.m_Paths.reserve(outlines.size());
-    CJoinStopAsks asks(stop, "outlines held");
-    for (std::size_t i = 0; i < outlines.size(); ++i) {
-        if (asks.Step())
-            return false;
-        CJoinPaths::Path path;
-        path.whole = static_cast<std::uint32_t>(i);
-        path.colour = outlines[i].m_Color;
-        paths.m_Paths.push_back(path);
-    }
-    paths.m_Wholes = std::move(outlines);
-    return true;
-}
-
 } // namespace
 
 SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch, double minPitch,
@@ -984,11 +984,10 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
         }
     }
     CJoinPaths paths;
-    if (!HoldWhole(std::move(outlines), paths, stop)) {
+    if (!paths.HoldWhole(std::move(outlines), stop)) {
         result.stopped = true;
         return result;
     }
-    outlines.clear();
     return ConnectPaths(paths, outlines, maxPitch, minPitch, scale, reverse, stitches, budget, mostOutlines,
                         stop);
 }
@@ -1045,7 +1044,7 @@ CDesignCount CountJoinedDesign(std::vector<COutline> outlines, double maxPitch, 
     if (*fewest > stopPast.outlines)
         return {*fewest, 0};
     CJoinPaths paths;
-    if (!HoldWhole(std::move(outlines), paths, stop))
+    if (!paths.HoldWhole(std::move(outlines), stop))
         return {0, 0, true};
     return CountJoinedPaths(paths, maxPitch, minPitch, scale, stopPast, stop);
 }

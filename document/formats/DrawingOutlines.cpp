@@ -265,21 +265,20 @@ COutline MakeDxfOutlineToJoin(CPunchPointArray&& points, WORD colour)
     return DxfOutlineOf(std::move(points), colour);
 }
 
-bool MakeDxfPathsToJoin(const CShapeList& shapes, double scale, const std::function<WORD(COLORREF)>& colour,
-                        CJoinPaths& paths, bool* cut, const std::atomic<bool>* stop, std::size_t expected)
+namespace {
+
+// Each of the drawing's punch groups handed to `take` as the joins take them, the stop
+// asked a group; what MakeDxfOutlinesToJoin and MakeDxfPathsToJoin return and tell.
+template <class Take>
+bool ForEachGroupToJoin(const CShapeList& shapes, double scale, bool* cut, const std::atomic<bool>* stop,
+                        Take take)
 {
     bool cutHere = false;
-    // Mostly lines: two records a path.
-    paths.Reserve(expected, 2 * expected);
     CJoinStopAsks asks(stop, "outlines made");
     const bool dropped = ForEachDxfPunchGroup(
         shapes, scale,
         [&](CDxfPunchGroup&& group) {
-            const WORD c = colour(group.colour);
-            if (CJoinPaths::IsPlain(group.points))
-                paths.AddPlain(group.points, c);
-            else
-                paths.AddWhole(DxfOutlineOf(std::move(group.points), c));
+            take(std::move(group));
             return !asks.Step();
         },
         &cutHere);
@@ -288,26 +287,33 @@ bool MakeDxfPathsToJoin(const CShapeList& shapes, double scale, const std::funct
     return dropped;
 }
 
+} // namespace
+
+bool MakeDxfPathsToJoin(const CShapeList& shapes, double scale, const std::function<WORD(COLORREF)>& colour,
+                        CJoinPaths& paths, bool* cut, const std::atomic<bool>* stop, std::size_t expected)
+{
+    // Mostly lines: two records a path.
+    paths.Reserve(expected, 2 * expected);
+    return ForEachGroupToJoin(shapes, scale, cut, stop, [&](CDxfPunchGroup&& group) {
+        const WORD c = colour(group.colour);
+        if (CJoinPaths::IsPlain(group.points))
+            paths.AddPlain(group.points, c);
+        else
+            paths.AddWhole(DxfOutlineOf(std::move(group.points), c));
+    });
+}
+
 bool MakeDxfOutlinesToJoin(const CShapeList& shapes, double scale,
                            const std::function<WORD(COLORREF)>& colour, std::vector<COutline>& outlines,
                            bool* cut, const std::atomic<bool>* stop, std::size_t expected)
 {
-    bool cutHere = false;
     outlines.reserve(outlines.size() + expected);
-    CJoinStopAsks asks(stop, "outlines made");
     // Not measured (no bounds, no hit lines): the joins read only the paths' records, and
     // every outline they leave is measured once (ConnectOutlines), so a drawing of millions
     // of lines holds no more than their records until then.
-    const bool dropped = ForEachDxfPunchGroup(
-        shapes, scale,
-        [&](CDxfPunchGroup&& group) {
-            outlines.push_back(DxfOutlineOf(std::move(group.points), colour(group.colour)));
-            return !asks.Step();
-        },
-        &cutHere);
-    if (cut != nullptr)
-        *cut = cutHere;
-    return dropped;
+    return ForEachGroupToJoin(shapes, scale, cut, stop, [&](CDxfPunchGroup&& group) {
+        outlines.push_back(DxfOutlineOf(std::move(group.points), colour(group.colour)));
+    });
 }
 
 std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& groups,

@@ -41,6 +41,9 @@ public:
 
     // Appends an outline, held whole.
     void AddWhole(COutline&& outline);
+    // The outlines, each held whole, as the paths of paths that hold none yet; `outlines`
+    // is left empty. False once *stop is set (asked every few thousand outlines).
+    bool HoldWhole(std::vector<COutline>&& outlines, const std::atomic<bool>* stop);
     // Appends the plain path of the records (IsPlain) in the colour.
     void AddPlain(const CPunchPointArray& points, WORD colour);
     // Room for `paths` paths of `records` records in all.

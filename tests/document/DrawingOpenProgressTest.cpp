@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgressWindow.h"
 #include "support/PlatformSandbox.h"
+#include "support/StitchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -162,23 +163,6 @@ void ExpectSameDesign(const CQV518KDoc& a, const CQV518KDoc& b)
     EXPECT_EQ(a.m_StartPoint, b.m_StartPoint);
     EXPECT_EQ(a.m_DisplaySwitches, b.m_DisplaySwitches);
     ExpectSameOutlines(a.m_Outlines, b.m_Outlines);
-}
-
-// A stitch file of `count` stitches going back and forth 0.1 mm on the x axis.
-QString WriteBackAndForthDst(const QTemporaryDir& dir, int count)
-{
-    QByteArray bytes(512, ' ');
-    bytes.replace(0, 3, "LA:");
-    bytes.reserve(512 + 3 * (count + 2));
-    bytes.append("\x00\x00\x03", 3);
-    for (int i = 0; i < count; ++i)
-        bytes.append(i % 2 == 0 ? "\x01\x00\x03" : "\x02\x00\x03", 3);
-    bytes.append("\x00\x00\xF3", 3);
-    const QString path = dir.filePath(QStringLiteral("many.dst"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return {};
-    return path;
 }
 
 } // namespace
