@@ -160,9 +160,22 @@ TEST(DrawingOpenProgram, NothingStaysBlackWhereTheProgressWindowClosesUnderAWind
     ASSERT_EQ(run.exitCode(), 0) << errors.toStdString();
     const QStringList files = QDir(shots).entryList({QStringLiteral("shot*.png")}, QDir::Files);
     ASSERT_GE(files.size(), 10);
-    for (const QString& name : files) {
+    // In the order taken. A window that closes leaves its place black until the window
+    // under it has answered the server's call to paint it, which a shot taken at that
+    // moment of a loaded machine may catch; a place left black while a picture is drawn
+    // is black in shot after shot (seven to nine of them when the progress window closed
+    // before the drawing).
+    int longest = 0, blackRun = 0;
+    QString worst;
+    for (int i = 1; i <= files.size(); ++i) {
+        const QString name = QStringLiteral("shot%1.png").arg(i);
         const QImage screen = QImage(QDir(shots).filePath(name)).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(screen.isNull()) << name.toStdString();
-        EXPECT_LT(BlackShare(screen), 0.02) << name.toStdString();
+        blackRun = BlackShare(screen) < 0.02 ? 0 : blackRun + 1;
+        if (blackRun > longest) {
+            longest = blackRun;
+            worst = name;
+        }
     }
+    EXPECT_LE(longest, 2) << longest << " shots in a row were black, the last " << worst.toStdString();
 }

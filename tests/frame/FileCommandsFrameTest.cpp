@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
