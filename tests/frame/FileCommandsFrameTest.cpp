@@ -32,6 +32,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPrintDialog>
