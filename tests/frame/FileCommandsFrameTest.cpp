@@ -31,8 +31,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPrintDialog>
