@@ -45,6 +45,21 @@ QV_PLATFORM_EXPORT void ReportWorkProgress(std::uint64_t done, std::uint64_t tot
 // The work goes on with no measure of how far it is.
 QV_PLATFORM_EXPORT void ReportWorkBusy();
 
+// For tests: while one lives, each report of a work's share done (ReportWorkProgress on
+// a worker) also waits `micros`, so a test's read lasts long enough, on any machine and
+// in any build, for its timers to turn and its Cancel to land.
+class QV_PLATFORM_EXPORT CScopedWorkPace
+{
+public:
+    explicit CScopedWorkPace(int micros);
+    ~CScopedWorkPace();
+    CScopedWorkPace(const CScopedWorkPace&) = delete;
+    CScopedWorkPace& operator=(const CScopedWorkPace&) = delete;
+
+private:
+    int m_Before;
+};
+
 // Runs `call` on the interface thread and gives its answer. From the worker of a
 // RunWithProgress, whose interface thread turns its event loop while it waits for the
 // work, the call is queued there and waited for, and what it throws is thrown again

@@ -9,6 +9,7 @@
 #include "document/QV518KDoc.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgressWindow.h"
+#include "platform/WorkProgress.h"
 #include "support/PlatformSandbox.h"
 #include "support/StitchFiles.h"
 
@@ -140,6 +141,10 @@ Seen SeenWhile(const std::function<void()>& work)
     return seen;
 }
 
+// The wait the tests add to each report of the read's share (every few thousand steps
+// of the read), so a read of 30,000 lines lasts most of a second in any build.
+constexpr int kPaceMicros = 4'000;
+
 void ExpectSameOutlines(const COutlineArray& a, const COutlineArray& b)
 {
     ASSERT_EQ(a.size(), b.size());
@@ -167,9 +172,9 @@ void ExpectSameDesign(const CQV518KDoc& a, const CQV518KDoc& b)
 
 } // namespace
 
-// Unjoined and joined: the open of a drawing of 30,000 lines keeps the event loop
-// turning (a 10 ms timer and the window's paints all along), shows the progress window
-// with the share of the file read, and makes what the plain read makes.
+// Unjoined and joined: the open of a drawing of 30,000 lines, paced to last most of a
+// second, keeps the event loop turning (a 10 ms timer and the window's paints all along), shows the progress
+// window with the share of the file read, and makes what the plain read makes.
 TEST(DrawingOpenProgress, TheWindowsKeepPaintingTheProgressShowsAndTheOpenEqualsThePlainRead)
 {
     QTemporaryDir dir;
@@ -189,6 +194,7 @@ TEST(DrawingOpenProgress, TheWindowsKeepPaintingTheProgressShowsAndTheOpenEquals
         CQV518KDoc doc;
         short status = 0;
         const Seen seen = SeenWhile([&] {
+            const platform::CScopedWorkPace pace(kPaceMicros);
             const StoredChoice choice(connect);
             status = doc.ReadDxfFile(path);
         });
@@ -215,14 +221,22 @@ TEST(DrawingOpenProgress, CancelEndsTheOpenKeepingAndTellingNothing)
     CCountingWindow shown;
     shown.resize(300, 200);
     shown.show();
+    // The window shows as the read starts, so Cancel lands within the read's first ticks.
+    const platform::CScopedProgressWindowAtOnce atOnce;
+    const platform::CScopedWorkPace pace(kPaceMicros);
     for (const bool stored : {false, true}) {
         bool cancelled = false;
         bool layerChoice = false;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (QApplication::activeModalWidget() != nullptr &&
-                QApplication::activeModalWidget()->objectName() == QString::number(CLayerSelDlg::IDD))
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && modal->objectName() == QString::number(CLayerSelDlg::IDD)) {
+                // Shown only when Cancel came too late: noted, and closed so the test ends.
                 layerChoice = true;
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                return;
+            }
             QDialog* window = platform::ShownProgressWindow();
             if (window == nullptr || !window->isVisible() || cancelled)
                 return;
