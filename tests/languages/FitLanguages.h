@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QLibrary>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 

@@ -51,8 +51,10 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,13 @@
 
 #include "model/OutlineElements.h"
 
+#include "OutlineEditTestSupport.h"
 #include "StitchTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace stitchtest;
+using edittest::Codes;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "model/MachineTable.h"
 #include "model/ProgramFolders.h"
 #include "platform/Folders.h"
+#include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 

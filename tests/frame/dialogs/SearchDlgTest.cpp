@@ -4,6 +4,7 @@
 #include "DialogTestSupport.h"
 
 #include "frame/dialogs/SearchDlg.h"
+#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
