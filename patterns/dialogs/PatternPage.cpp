@@ -2,6 +2,7 @@
 
 #include "controls/ToolTipEdit.h"
 #include "patterns/PatternValueSteps.h"
+#include "patterns/dialogs/PatternResources.h"
 #include "patterns/dialogs/PatternStrings.h"
 #include "patterns/dialogs/PatternWizard.h"
 #include "platform/DC.h"
@@ -318,6 +319,7 @@ void CPPatternPage::AddPicture()
 QLabel* CPPatternPage::AddFixedPicture(int bitmapId)
 {
     auto* picture = new QLabel(this);
+    EnsurePatternResources();
     picture->setPixmap(QPixmap(QStringLiteral(":/patterns/pictures/%1.png").arg(bitmapId)));
     picture->setProperty("bitmapId", bitmapId);
     PictureRow()->addWidget(picture);
@@ -335,6 +337,7 @@ void CPPatternPage::AddPreview(UINT frameId)
 void CPPatternPage::SetPicture(int bitmapId)
 {
     if (m_picture != nullptr) {
+        EnsurePatternResources();
         m_picture->setPixmap(QPixmap(QStringLiteral(":/patterns/pictures/%1.png").arg(bitmapId)));
         m_picture->setProperty("bitmapId", bitmapId);
     }

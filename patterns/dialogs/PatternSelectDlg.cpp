@@ -1,5 +1,6 @@
 #include "patterns/dialogs/PatternSelectDlg.h"
 
+#include "patterns/dialogs/PatternResources.h"
 #include "patterns/dialogs/PatternStrings.h"
 #include "platform/Icon.h"
 
@@ -94,6 +95,7 @@ void CPPatternSelectDlg::OnInitDialog()
 {
     m_list->clear();
     m_strName = QStringLiteral("NULL");
+    EnsurePatternResources();
     for (const PatternRow& row : kPatternRows) {
         auto* item = new QListWidgetItem(QIcon(QStringLiteral(":/patterns/icons/%1.png").arg(row.icon)),
                                          PatternText(row.textId));

@@ -1,6 +1,7 @@
 #include "patterns/dialogs/StitchPatternsRun.h"
 
 #include "patterns/StitchPatternsEntry.h"
+#include "patterns/dialogs/PatternResources.h"
 #include "patterns/dialogs/PatternSelectDlg.h"
 #include "patterns/dialogs/PatternWizard.h"
 #include "platform/Resources.h"
@@ -9,16 +10,10 @@
 
 #include <memory>
 
-// Outside any namespace: the macro declares the resource's initialiser where it stands.
-static void InitPatternResources()
-{
-    Q_INIT_RESOURCE(patterns);
-}
-
 int RunStitchPatterns(const QString& folder, double limit, int& lastRow, header& head,
                       std::vector<EMBDATA>& records, QWidget* parent)
 {
-    InitPatternResources();
+    EnsurePatternResources();
     if (parent == nullptr) {
         parent = QApplication::activeWindow();
     }

@@ -6,6 +6,7 @@
 #include "patterns/PatternButtonhole.h"
 #include "patterns/PatternFactory.h"
 #include "patterns/dialogs/PageUnderlay.h"
+#include "patterns/dialogs/PatternResources.h"
 #include "patterns/dialogs/PatternStrings.h"
 #include "patterns/dialogs/PatternWizard.h"
 
@@ -238,6 +239,7 @@ protected:
 
 QImage Artwork(const QString& path)
 {
+    EnsurePatternResources();
     QImage image(path);
     EXPECT_FALSE(image.isNull()) << path.toStdString();
     return image.convertToFormat(QImage::Format_ARGB32);
