@@ -1,9 +1,11 @@
 #include "FrameTestSupport.h"
+#include "document/AppServices.h"
 #include "support/PlatformSandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -13,7 +15,8 @@
 namespace {
 
 // 60,000 lines of 1 mm in rows, each with the groups a CAD program writes beside its
-// points (about 45 MB): its read takes seconds in any build.
+// points (about 45 MB): its read takes seconds in a checked build, a moment in an
+// optimised one.
 bool WriteLargeDrawing(const QString& path)
 {
     QFile file(path);
@@ -75,12 +78,32 @@ QString AnswerLayerChoice()
         "xdotool key Return; sleep 1; done; ");
 }
 
+// The seconds this build takes to open the drawing (its layer "A", unjoined) with no
+// window shown, on this thread: the program, of the same build, takes about as long
+// for each of its two reads.
+double PlainOpenSeconds(const QString& drawing)
+{
+    CAppServices& services = GetAppServices();
+    services.m_DxfLayers = {QStringLiteral("A")};
+    services.m_DxfConnect = false;
+    QElapsedTimer clock;
+    clock.start();
+    CQV518KDoc doc;
+    const short status = doc.ReadDxfFile(drawing);
+    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    services.m_DxfLayers.clear();
+    EXPECT_EQ(status, 0);
+    return seconds;
+}
+
 } // namespace
 
 // The real program opening a large drawing named on its command line: while the layer
 // choice reads it, and again while the drawing is read and converted after the choice's
 // OK (where the choice's dialog closed), the progress window is up and the main window
-// is painted around it, not black; the design window comes with the drawing's name.
+// is painted around it, not black; the design window comes with the drawing's name. A
+// build that reads the drawing within the moment before a progress window shows goes
+// from the read to what follows it: its screen is taken then, and must be painted too.
 TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
 {
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
@@ -91,16 +114,22 @@ TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
     QTemporaryDir dir;
     const QString drawing = dir.filePath(QStringLiteral("large.dxf"));
     ASSERT_TRUE(WriteLargeDrawing(drawing));
+    // Each read of the program then lasts well past the moment before its window shows.
+    const bool slow = PlainOpenSeconds(drawing) >= 2.5;
     const QString reading = dir.filePath(QStringLiteral("reading.png"));
     const QString converting = dir.filePath(QStringLiteral("converting.png"));
     const QString script =
         XvfbWaitFunctions() + ProgressFunction() +
-        QStringLiteral("\"$1\" \"$2\" & pid=$!; "
-                       "until_holds 'the progress of the read' progress || { kill $pid; exit 3; }; sleep 1; "
+        QStringLiteral("progress_or() { progress || visible \"$1\"; }; "
+                       "\"$1\" \"$2\" & pid=$!; "
+                       "until_holds 'the progress of the read' progress_or 'Import Layers' || "
+                       "{ kill $pid; exit 3; }; "
+                       "if progress >/dev/null 2>&1; then touch \"$4.progress\"; sleep 1; fi; "
                        "\"$3\" shot \"$4\"; ") +
         AnswerLayerChoice() +
         QStringLiteral(
-            "until_holds 'the progress of the conversion' progress || { kill $pid; exit 5; }; sleep 1; "
+            "until_holds 'the progress of the conversion' progress_or 'large' || { kill $pid; exit 5; }; "
+            "if progress >/dev/null 2>&1; then touch \"$5.progress\"; sleep 1; fi; "
             "\"$3\" shot \"$5\"; "
             "until_holds 'the design window' visible 'large' || { kill $pid; exit 6; }; "
             "kill $pid; wait $pid; exit 0");
@@ -116,6 +145,9 @@ TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
         const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(screen.isNull()) << shot.toStdString();
         EXPECT_LT(BlackShare(screen), 0.02) << shot.toStdString();
+        // A build whose read takes seconds shows the progress window for each read.
+        if (slow)
+            EXPECT_TRUE(QFile::exists(shot + QStringLiteral(".progress"))) << shot.toStdString();
     }
 }
 
