@@ -665,16 +665,22 @@ bool JoinOpenPaths(CJoinPaths& all, const COutlineReverser& reverse, SConnectRes
         return false;
     // Each pass joins every path to the ones after it in the array while they meet
     // end to end; a path left is written back at the first place free, never after
-    // the one being read.
+    // the one being read. A pass that joins nothing leaves the array as the ordering
+    // left it, and the ordering of an ordered array is the array itself (each step
+    // finds the next path's start nearest, and first by rank among equals), so the
+    // passes after it would do the same nothing: they end there.
     for (int pass = 0; pass < 3; ++pass) {
         std::size_t written = 0;
+        bool joined = false;
         std::optional<CGrowingPath> growing;
         CJoinStopAsks asks(stop, "passes");
         for (std::size_t k = 0; k < paths.size(); ++k) {
             if (asks.Step())
                 return false;
-            if (growing && TryJoin(*growing, paths[k], items, &result.joinsStopped))
+            if (growing && TryJoin(*growing, paths[k], items, &result.joinsStopped)) {
+                joined = true;
                 continue;
+            }
             if (growing)
                 paths[written++] = growing->Finish();
             growing.emplace(items, paths[k]);
@@ -682,6 +688,8 @@ bool JoinOpenPaths(CJoinPaths& all, const COutlineReverser& reverse, SConnectRes
         if (growing)
             paths[written++] = growing->Finish();
         paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(written), paths.end());
+        if (!joined)
+            break;
         if (!KeepLiveRecords(all, stop) || !SortByDistance(true, items, stop))
             return false;
     }
