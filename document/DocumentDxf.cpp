@@ -289,9 +289,11 @@ short CQV518KDoc::JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vec
     if (stop != nullptr && stop->load())
         return CDXF::kStopped;
     TellOutlinesTooLong(cut, tooLong);
-    // Their fewest outlines were held to the room above, before they were made.
+    // Their fewest outlines were held to the room above, before they were made; as many
+    // as the paths made, no two share an end and nothing can join.
+    const bool apart = *fewest == least.Outlines() && paths.Size() == least.Outlines();
     const SConnectResult result = ::ConnectOutlines(paths, outlines, m_MaxPitch, m_MinPitch, m_Scale, true,
-                                                    room.needlePoints, room.outlines, stop);
+                                                    room.needlePoints, room.outlines, stop, apart);
     if (result.stopped) {
         outlines.clear();
         return CDXF::kStopped;

@@ -140,12 +140,14 @@ template <class Items> bool SortByDistance(bool allowReverse, Items& items, cons
         // different ones lie far more than a rounding apart), and ends of equal squared
         // distance are told apart by the distance as measured, then by rank: the
         // first end in array order, a start before its own outline's end.
-        const CSewingEndIndex::Nearest nearest = index.Find(end, kFarthestSquared);
         while (placed[firstLeft]) {
             if (asks.Step())
                 return false;
             ++firstLeft;
         }
+        // The next outline in the array is most often the nearest (an array ordered
+        // before is given back).
+        const CSewingEndIndex::Nearest nearest = index.Find(end, kFarthestSquared, 2 * firstLeft);
         std::size_t chosen = firstLeft;
         bool reversed = false;
         if (nearest.found && nearest.distance < kFarthest) {
@@ -642,10 +644,14 @@ bool KeepLiveRecords(CJoinPaths& all, const std::atomic<bool>* stop)
 // The joins of ConnectOutlines: the outlines that are not open paths first, in order,
 // then the paths as the joins leave them. The paths are joined in place in the array,
 // each moved and none copied. False, the outlines then meaning nothing, once *stop is
-// set (heeded between two joins and within each ordering).
+// set (heeded between two joins and within each ordering). *ordered tells whether the
+// array is the one its last ordering (SortByDistance) gave: nothing joined or put
+// before the paths since. With `apart` no two paths of one colour share an end: the
+// joins would join nothing, and only the ordering runs.
 bool JoinOpenPaths(CJoinPaths& all, const COutlineReverser& reverse, SConnectResult& result,
-                   const std::atomic<bool>* stop)
+                   const std::atomic<bool>* stop, bool* ordered, bool apart = false)
 {
+    *ordered = false;
     CJoinPathItems items{all, reverse};
     // The others aside, the paths gathered at the front of the array.
     std::vector<CPath>& paths = all.m_Paths;
@@ -663,6 +669,11 @@ bool JoinOpenPaths(CJoinPaths& all, const COutlineReverser& reverse, SConnectRes
     paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(kept), paths.end());
     if (!SortByDistance(true, items, stop))
         return false;
+    if (apart) {
+        paths.insert(paths.begin(), others.begin(), others.end());
+        *ordered = others.empty();
+        return true;
+    }
     // Each pass joins every path to the ones after it in the array while they meet
     // end to end; a path left is written back at the first place free, never after
     // the one being read. A pass that joins nothing leaves the array as the ordering
@@ -713,6 +724,7 @@ bool JoinOpenPaths(CJoinPaths& all, const COutlineReverser& reverse, SConnectRes
     if (!ResizeUnlessStopped(taken, paths.size(), false, stop, "paths taken"))
         return false;
     std::size_t written = 0;
+    bool joinedLast = false;
     CJoinStopAsks asks(stop, "last joins");
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (asks.Step())
@@ -747,6 +759,7 @@ bool JoinOpenPaths(CJoinPaths& all, const COutlineReverser& reverse, SConnectRes
                 index.Remove(*next, b.colour, bFirst, bLast);
                 taken[*next] = true;
                 joined = true;
+                joinedLast = true;
                 // Its points are in the path now.
                 if (!IsPlain(b))
                     all.m_Wholes[b.whole] = COutline();
@@ -757,6 +770,7 @@ bool JoinOpenPaths(CJoinPaths& all, const COutlineReverser& reverse, SConnectRes
     paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(written), paths.end());
     // The others first, in their order.
     paths.insert(paths.begin(), others.begin(), others.end());
+    *ordered = !joinedLast && others.empty();
     return true;
 }
 
@@ -924,13 +938,37 @@ bool CJoinPaths::TakeOutlines(std::vector<COutline>& outlines, const std::atomic
 
 namespace {
 
+// Whether each outline's sewing start and end are the ends given for its place (none
+// given: false). Once *stop is set, false and *stopped set.
+bool SameSewingEnds(const std::vector<COutline>& outlines, const std::vector<std::pair<CPoint, CPoint>>& ends,
+                    const std::atomic<bool>* stop, bool* stopped)
+{
+    if (ends.empty() || ends.size() != outlines.size())
+        return false;
+    CJoinStopAsks asks(stop, "ordered ends compared");
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        if (asks.Step()) {
+            *stopped = true;
+            return false;
+        }
+        CPoint start, end;
+        outlines[i].GetSewingStartPoint(&start);
+        outlines[i].GetSewingEndPoint(&end);
+        if (start != ends[i].first || end != ends[i].second)
+            return false;
+    }
+    return true;
+}
+
 // The joined paths' outlines, sewn or measured, ordered, as ConnectOutlines leaves them.
 SConnectResult ConnectPaths(CJoinPaths& paths, std::vector<COutline>& outlines, double maxPitch,
                             double minPitch, double scale, const COutlineReverser& reverse, bool stitches,
-                            std::size_t budget, std::size_t mostOutlines, const std::atomic<bool>* stop)
+                            std::size_t budget, std::size_t mostOutlines, const std::atomic<bool>* stop,
+                            bool apart = false)
 {
     SConnectResult result;
-    if (!JoinOpenPaths(paths, reverse, result, stop)) {
+    bool ordered = false;
+    if (!JoinOpenPaths(paths, reverse, result, stop, &ordered, apart)) {
         result.stopped = true;
         return result;
     }
@@ -938,6 +976,22 @@ SConnectResult ConnectPaths(CJoinPaths& paths, std::vector<COutline>& outlines, 
     if (paths.Size() > mostOutlines) {
         result.pastBudget = true;
         return result;
+    }
+    // The sewing ends the paths' last ordering read, while the paths are as it left
+    // them: the outlines' ordering gives the array back as it stands when their
+    // outlines have the same ends (see the passes of JoinOpenPaths).
+    std::vector<std::pair<CPoint, CPoint>> orderedEnds;
+    if (ordered) {
+        CJoinPathItems items{paths, reverse};
+        orderedEnds.reserve(items.Size());
+        CJoinStopAsks asks(stop, "ordered ends");
+        for (std::size_t i = 0; i < items.Size(); ++i) {
+            if (asks.Step()) {
+                result.stopped = true;
+                return result;
+            }
+            orderedEnds.emplace_back(items.SewingStart(i), items.SewingEnd(i));
+        }
     }
     // The paths give back their room as they become the outlines, before the stitches
     // take theirs.
@@ -963,7 +1017,8 @@ SConnectResult ConnectPaths(CJoinPaths& paths, std::vector<COutline>& outlines, 
             o.UpdateGeometry();
         }
     }
-    SortOutlinesByDistance(true, outlines, reverse);
+    if (!SameSewingEnds(outlines, orderedEnds, stop, &result.stopped) && !result.stopped)
+        SortOutlinesByDistance(true, outlines, reverse);
     return result;
 }
 
@@ -1002,11 +1057,11 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
 
 SConnectResult ConnectOutlines(CJoinPaths& paths, std::vector<COutline>& outlines, double maxPitch,
                                double minPitch, double scale, bool stitches, std::size_t budget,
-                               std::size_t mostOutlines, const std::atomic<bool>* stop)
+                               std::size_t mostOutlines, const std::atomic<bool>* stop, bool apart)
 {
     outlines.clear();
     return ConnectPaths(paths, outlines, maxPitch, minPitch, scale, ReverseForJoin, stitches, budget,
-                        mostOutlines, stop);
+                        mostOutlines, stop, apart);
 }
 
 namespace {
@@ -1017,7 +1072,8 @@ CDesignCount CountJoinedPaths(CJoinPaths& paths, double maxPitch, double minPitc
 {
     const CDesignCount stopped{0, 0, true};
     SConnectResult result;
-    if (!JoinOpenPaths(paths, ReverseForJoin, result, stop))
+    bool ordered = false;
+    if (!JoinOpenPaths(paths, ReverseForJoin, result, stop, &ordered))
         return stopped;
     CDesignCount count;
     count.outlines = paths.Size();

@@ -133,12 +133,14 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
 // before them), joined with ReverseForJoin, their fewest outlines already held to
 // mostOutlines: the outlines the joins leave, sewn and ordered, in `outlines`. No outline
 // is made of a plain path before the joins end, and a stopped join lets its paths go at
-// once.
+// once. With `apart` the caller knows that no two paths of one colour share an end
+// (their fewest outlines, CLeastJoinedOutlines, are as many as they are): nothing can
+// join, and only the ordering runs.
 SConnectResult ConnectOutlines(CJoinPaths& paths, std::vector<COutline>& outlines, double maxPitch,
                                double minPitch, double scale, bool stitches = true,
                                std::size_t budget = COutline::kNoBudget,
                                std::size_t mostOutlines = COutline::kNoBudget,
-                               const std::atomic<bool>* stop = nullptr);
+                               const std::atomic<bool>* stop = nullptr, bool apart = false);
 
 // The design the outlines make once joined and sewn as ConnectOutlines joins and sews them
 // (with stitches): the joins made, the outlines they leave counted, and each outline's

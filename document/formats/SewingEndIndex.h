@@ -25,6 +25,7 @@ class CSewingEndIndex
 {
 public:
     using Index = std::uint32_t;
+    static constexpr std::size_t kNoRank = std::numeric_limits<std::size_t>::max();
     struct End
     {
         CPoint at;
@@ -51,11 +52,15 @@ public:
 
     // The end nearest `from` whose squared distance is at most limit (under 2^40): by
     // squared distance, then by the distance as CalcDistance measures it, then by rank.
-    Nearest Find(CPoint from, std::int64_t limit) const
+    // `likely`, a rank not taken that is likely the answer (the next outline in order,
+    // say), is weighed first: the search then passes over whatever lies farther.
+    Nearest Find(CPoint from, std::int64_t limit, std::size_t likely = kNoRank) const
     {
         Nearest best;
         best.squared = limit;
         best.distance = std::numeric_limits<double>::infinity();
+        if (likely < m_Taken.size() && !m_Taken[likely])
+            Consider(m_Nodes[m_NodeOf[likely]], from, best);
         Search(0, m_Nodes.size(), from, best);
         if (best.found)
             best.distance = CalcDistance(from, best.at);
@@ -216,13 +221,24 @@ private:
         }
         const bool onY = std::int64_t{box.bottom} - box.top > std::int64_t{box.right} - box.left;
         const std::size_t mid = lo + (hi - lo) / 2;
-        std::nth_element(tree.begin() + static_cast<std::ptrdiff_t>(lo),
-                         tree.begin() + static_cast<std::ptrdiff_t>(mid),
-                         tree.begin() + static_cast<std::ptrdiff_t>(hi), [&](const Place& a, const Place& b) {
-                             if (asks.Step())
-                                 throw CStoppedWork();
-                             return onY ? a.at.y < b.at.y : a.at.x < b.at.x;
-                         });
+        const auto first = tree.begin() + static_cast<std::ptrdiff_t>(lo);
+        const auto middle = tree.begin() + static_cast<std::ptrdiff_t>(mid);
+        const auto last = tree.begin() + static_cast<std::ptrdiff_t>(hi);
+        const auto less = [onY](const Place& a, const Place& b) {
+            return onY ? a.at.y < b.at.y : a.at.x < b.at.x;
+        };
+        if (hi - lo <= asks.Stride()) {
+            // A range within a stride is split at one step of its size.
+            if (asks.Step(hi - lo))
+                throw CStoppedWork();
+            std::nth_element(first, middle, last, less);
+        } else {
+            std::nth_element(first, middle, last, [&](const Place& a, const Place& b) {
+                if (asks.Step())
+                    throw CStoppedWork();
+                return less(a, b);
+            });
+        }
         Node& node = m_Nodes[mid];
         node.box = box;
         node.left = static_cast<Index>(hi - lo);

@@ -326,39 +326,70 @@ TEST(DrawingJoinsStop, AJoinedCountOfOutlinesAsksItsStopOverTheirEnds)
     EXPECT_EQ(stopping.Asks(), first);
 }
 
+// Chains that join, and lines that join nothing (whose outlines' ordering would give
+// back the order the paths' last ordering left, and is not made again).
 TEST(DrawingJoinsStop, TheJoinOfAnOpenEndsAtItsStopAndSaysSo)
 {
-    double scale = 0.0;
-    const std::vector<COutline> made = ChainPaths(20, 50, 13, scale);
-    ASSERT_EQ(made.size(), 1'000u);
-    // Unstopped, with a stop that never comes, the join is the plain one.
-    std::vector<COutline> plain = made;
-    const SConnectResult joined = ConnectOutlines(plain, 20.0, 0.05, scale, ReverseForJoin, true,
-                                                  kMaxDesignNeedlePoints, kMaxDesignOutlines);
-    ASSERT_FALSE(joined.stopped);
-    ASSERT_FALSE(joined.pastBudget);
-    EXPECT_LT(plain.size(), 100u);
-    std::atomic<bool> stop{false};
-    std::size_t asks = 0;
+    struct Drawing
     {
-        std::vector<COutline> heeding = made;
-        const CJoinStopAt counting(&stop, 0, 1);
-        const SConnectResult result = ConnectOutlines(heeding, 20.0, 0.05, scale, ReverseForJoin, true,
-                                                      kMaxDesignNeedlePoints, kMaxDesignOutlines, &stop);
-        EXPECT_FALSE(result.stopped);
-        EXPECT_EQ(heeding.size(), plain.size());
-        asks = counting.Asks();
-    }
-    ASSERT_GT(asks, 2'000u);
-    // Stopped at its first ask, halfway and at its last: it ends there and says so.
-    for (const std::size_t at : {std::size_t{1}, asks / 2, asks}) {
-        stop = false;
-        std::vector<COutline> stopped = made;
-        const CJoinStopAt stopping(&stop, at, 1);
-        const SConnectResult result = ConnectOutlines(stopped, 20.0, 0.05, scale, ReverseForJoin, true,
-                                                      kMaxDesignNeedlePoints, kMaxDesignOutlines, &stop);
-        EXPECT_TRUE(result.stopped) << "ask " << at;
-        EXPECT_EQ(stopping.Asks(), at) << "ask " << at;
+        const char* what;
+        int chains, links;
+        std::size_t most; // outlines joined
+    };
+    for (const Drawing& d : {Drawing{"chains", 20, 50, 99}, Drawing{"lines apart", 1'000, 1, 1'000}}) {
+        SCOPED_TRACE(d.what);
+        double scale = 0.0;
+        const std::vector<COutline> made = ChainPaths(d.chains, d.links, 13, scale);
+        ASSERT_EQ(made.size(), 1'000u);
+        // Unstopped, with a stop that never comes, the join is the plain one.
+        std::vector<COutline> plain = made;
+        const SConnectResult joined = ConnectOutlines(plain, 20.0, 0.05, scale, ReverseForJoin, true,
+                                                      kMaxDesignNeedlePoints, kMaxDesignOutlines);
+        ASSERT_FALSE(joined.stopped);
+        ASSERT_FALSE(joined.pastBudget);
+        EXPECT_LE(plain.size(), d.most);
+        // Ordered by distance already: ordering them again changes nothing.
+        {
+            std::vector<COutline> again = plain;
+            ASSERT_TRUE(SortOutlinesByDistance(true, again, ReverseForJoin));
+            ASSERT_EQ(again.size(), plain.size());
+            for (std::size_t i = 0; i < again.size(); ++i)
+                ASSERT_TRUE(again[i].m_PunchPoints == plain[i].m_PunchPoints) << i;
+        }
+        std::atomic<bool> stop{false};
+        std::size_t asks = 0;
+        std::map<std::string, CJoinStopAt::SLoop> loops;
+        {
+            std::vector<COutline> heeding = made;
+            const CJoinStopAt counting(&stop, 0, 1);
+            const SConnectResult result = ConnectOutlines(heeding, 20.0, 0.05, scale, ReverseForJoin, true,
+                                                          kMaxDesignNeedlePoints, kMaxDesignOutlines, &stop);
+            EXPECT_FALSE(result.stopped);
+            EXPECT_EQ(heeding.size(), plain.size());
+            asks = counting.Asks();
+            loops = counting.Loops();
+        }
+        ASSERT_GT(asks, 2'000u);
+        // Lines that join nothing compare the outlines' ends with the paths' last ordering,
+        // asking as they go.
+        if (d.links == 1) {
+            for (const char* loop : {"ordered ends", "ordered ends compared"})
+                EXPECT_GE(loops[loop].asks, 1'000u) << loop;
+        }
+        // Stopped at its first ask, halfway, at the first ask of each loop and at its
+        // last: it ends there and says so.
+        std::vector<std::size_t> stops = {std::size_t{1}, asks / 2, asks};
+        for (const auto& [name, loop] : loops)
+            stops.push_back(loop.first);
+        for (const std::size_t at : stops) {
+            stop = false;
+            std::vector<COutline> stopped = made;
+            const CJoinStopAt stopping(&stop, at, 1);
+            const SConnectResult result = ConnectOutlines(stopped, 20.0, 0.05, scale, ReverseForJoin, true,
+                                                          kMaxDesignNeedlePoints, kMaxDesignOutlines, &stop);
+            EXPECT_TRUE(result.stopped) << "ask " << at;
+            EXPECT_EQ(stopping.Asks(), at) << "ask " << at;
+        }
     }
 }
 
@@ -419,4 +450,44 @@ TEST(DrawingJoinsStop, AnOutlinesCountStoppedSaysSo)
     const CDesignCount whole = CountDrawingDesign(shapes, unit * 2.0, 20.0, 0.05);
     EXPECT_FALSE(whole.stopped);
     EXPECT_EQ(whole.outlines, 5000u);
+}
+
+// Lines apart, alone and after a design's circle held whole: the join told that nothing
+// meets (as the open tells it when the fewest outlines are as many as the paths) leaves
+// what the whole joins leave, in the same order and direction.
+TEST(DrawingJoinsStop, PathsKnownApartLeaveWhatTheWholeJoinsLeave)
+{
+    CDXF drawing;
+    ASSERT_GE(drawing.ReadBytes(ChainDrawing(1'000, 1, 5)), 0);
+    double unit = 0.0125;
+    CShapeList shapes;
+    ASSERT_GE(drawing.ConvertToShapes(nullptr, nullptr, true, true, &unit, shapes), 0);
+    const double scale = unit * 2.0;
+    const auto colour = [](COLORREF) { return WORD{1}; };
+    CLeastJoinedOutlines least;
+    ASSERT_TRUE(least.AddDrawing(shapes, scale, colour).has_value());
+    ASSERT_EQ(least.Count(), std::optional<std::size_t>(least.Outlines()));
+    for (const bool held : {false, true}) {
+        std::vector<COutline> joined[2];
+        for (const bool apart : {false, true}) {
+            CJoinPaths paths;
+            std::vector<COutline> design;
+            if (held)
+                design.push_back(JoinStopCircle({4'000, 4'000}, 1));
+            ASSERT_TRUE(paths.HoldWhole(std::move(design), nullptr));
+            bool cut = false;
+            MakeDxfPathsToJoin(shapes, scale, colour, paths, &cut);
+            ASSERT_EQ(paths.Size(), held ? 1'001u : 1'000u);
+            const SConnectResult result =
+                ConnectOutlines(paths, joined[apart], 20.0, 0.05, scale, true, kMaxDesignNeedlePoints,
+                                kMaxDesignOutlines, nullptr, apart);
+            ASSERT_FALSE(result.stopped);
+            ASSERT_FALSE(result.pastBudget);
+        }
+        ASSERT_EQ(joined[0].size(), joined[1].size()) << held;
+        for (std::size_t i = 0; i < joined[0].size(); ++i) {
+            ASSERT_TRUE(joined[0][i].m_PunchPoints == joined[1][i].m_PunchPoints) << held << " " << i;
+            ASSERT_TRUE(joined[0][i].m_NeedlePoints == joined[1][i].m_NeedlePoints) << held << " " << i;
+        }
+    }
 }
