@@ -24,6 +24,10 @@ short GenerateInto(COutline& outline, bool byCount, int count, double maxStitch,
         GenerateOutlineNeedlePoints(outline, byCount, count, maxStitch, minStitch, scale, budget, generated);
     if (status < 0 || generated.size() < 2)
         return status;
+    // The room the walks reserved ahead is an estimate, often several times what they
+    // made: the outline keeps what it holds. (A failed trim keeps the room, unharmed.)
+    if (generated.capacity() - generated.size() > generated.size() / 4 + 16)
+        generated.shrink_to_fit();
     outline.m_NeedlePoints = std::move(generated);
     ApplyConnectionToFirstNeedlePoint(outline.m_Connection, outline.m_NeedlePoints);
     outline.RecalcBounds();
