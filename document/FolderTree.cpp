@@ -1,6 +1,7 @@
 #include "document/FolderTree.h"
 
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QScrollBar>
@@ -14,11 +15,39 @@ namespace {
 // The tree's property naming the folder ShellTreeShowFolder opened it at.
 constexpr const char* kShownFolder = "qvShownFolder";
 
+// The tree's icons: a folder's as the desktop gives it; a file (which the tree never
+// shows, but the model gathers) gets the plain file icon without being opened. The
+// default provider reads the head of every file of every folder listed to tell its
+// type, tens of kilobytes a file in each folder along the shown path.
+class CFolderIconProvider : public QFileIconProvider
+{
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return info.isDir() ? QFileIconProvider::icon(info)
+                            : QFileIconProvider::icon(QFileIconProvider::File);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isDir() ? QFileIconProvider::type(info) : QStringLiteral("File");
+    }
+};
+
+// Keeps the provider of a tree's model: made after the model as the tree's child, so it
+// is deleted after the model (and the model's gathering thread) is.
+class CFolderIconHolder : public QObject
+{
+public:
+    explicit CFolderIconHolder(QObject* parent) : QObject(parent) {}
+    CFolderIconProvider provider;
+};
+
 // A file system model listing folders only: a file, a link to a file or any special
 // file never becomes a node.
 QFileSystemModel* MakeFolderModel(QTreeView& tree)
 {
     auto* model = new QFileSystemModel(&tree);
+    model->setIconProvider(&(new CFolderIconHolder(&tree))->provider);
     model->setObjectName(QStringLiteral("folderTreeModel"));
     model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     model->setReadOnly(true);

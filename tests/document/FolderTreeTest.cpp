@@ -1,10 +1,12 @@
 #include "document/FolderTree.h"
+#include "support/BytesRead.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -85,4 +87,32 @@ TEST(FolderTree, TheSelectedNodeGivesItsFolder)
     path.clear();
     EXPECT_FALSE(ShellTreeGetSelectedPath(tree, path));
     EXPECT_TRUE(path.isEmpty());
+}
+
+// A folder of many files of no known kind beside the folders: listing it opens no file
+// (the tree's icons come from what a folder is, not from the files' heads), and its
+// folders still show the desktop's folder icon.
+TEST(FolderTree, ListingAFolderReadsNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("designs")));
+    const QByteArray bytes(64 * 1024, '\x9c');
+    constexpr int kFiles = 200;
+    for (int i = 0; i < kFiles; ++i) {
+        QFile file(dir.path() + QStringLiteral("/drawing%1.qvx").arg(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    QTreeView tree;
+    ShellTreePopulate(tree);
+    ShellTreeSetImageList(tree);
+    tree.show();
+    const qint64 before = BytesReadSoFar();
+    ASSERT_GE(before, 0) << "the process's read count";
+    EXPECT_EQ(ChildNames(tree, dir.path()), QStringList({QStringLiteral("designs")}));
+    const qint64 read = BytesReadSoFar() - before;
+    // The default icons would have read 32 KB or more of each of the 200 files.
+    EXPECT_LT(read, 1024 * 1024) << "bytes read to list a folder of " << kFiles << " files of 64 KB";
+    const QModelIndex designs = ShellTreeModel(tree)->index(dir.path() + QStringLiteral("/designs"));
+    EXPECT_FALSE(designs.data(Qt::DecorationRole).value<QIcon>().isNull());
 }

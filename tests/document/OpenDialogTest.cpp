@@ -6,6 +6,7 @@
 #include "platform/DC.h"
 #include "platform/DrawingGuard.h"
 #include "platform/Resources.h"
+#include "support/BytesRead.h"
 #include "support/PlatformSandbox.h"
 
 #include <gtest/gtest.h>
@@ -535,20 +536,6 @@ TEST(OpenDialogThumbnail, APictureFromAnotherWriterIsDrawnAsStored)
         }
     EXPECT_EQ(wrong, 0);
 }
-
-namespace {
-// Bytes this process has read through read calls so far.
-qint64 BytesReadSoFar()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-} // namespace
 
 // A folder of large designs that store their pictures lists from the files' heads:
 // each thumbnail reads a few kilobytes, not the 40 MB of its design.
