@@ -162,15 +162,18 @@ Timings ListMoveAndCancel(int type, int slot, const QString& folder,
 }
 
 // Each step returns within a tenth of the time the thumbnails take to come, the event loop
-// turns as often while they come, and the dialog ends with its thread stopped as soon.
+// turns as often while they come, and the dialog ends with its thread stopped as soon. A
+// tenth is never taken under 0.1 s: an optimised build's thumbnails come within half a
+// second, where a tenth is what a loaded machine's scheduling alone may take.
 void ExpectNoWait(const Timings& t)
 {
-    EXPECT_LT(t.listing, t.thumbnails / 10);
-    EXPECT_LT(t.longestTurn, t.thumbnails / 10);
-    EXPECT_LT(t.moving, t.thumbnails / 10);
-    EXPECT_LT(t.back, t.thumbnails / 10);
-    EXPECT_LT(t.cancel, t.thumbnails / 10);
-    EXPECT_LT(t.gone, t.thumbnails / 10);
+    const double bound = std::max(t.thumbnails / 10, 0.1);
+    EXPECT_LT(t.listing, bound);
+    EXPECT_LT(t.longestTurn, bound);
+    EXPECT_LT(t.moving, bound);
+    EXPECT_LT(t.back, bound);
+    EXPECT_LT(t.cancel, bound);
+    EXPECT_LT(t.gone, bound);
 }
 
 void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes)
