@@ -319,8 +319,7 @@ void CPPatternPage::AddPicture()
 QLabel* CPPatternPage::AddFixedPicture(int bitmapId)
 {
     auto* picture = new QLabel(this);
-    EnsurePatternResources();
-    picture->setPixmap(QPixmap(QStringLiteral(":/patterns/pictures/%1.png").arg(bitmapId)));
+    picture->setPixmap(PatternPicture(bitmapId));
     picture->setProperty("bitmapId", bitmapId);
     PictureRow()->addWidget(picture);
     return picture;
@@ -337,8 +336,7 @@ void CPPatternPage::AddPreview(UINT frameId)
 void CPPatternPage::SetPicture(int bitmapId)
 {
     if (m_picture != nullptr) {
-        EnsurePatternResources();
-        m_picture->setPixmap(QPixmap(QStringLiteral(":/patterns/pictures/%1.png").arg(bitmapId)));
+        m_picture->setPixmap(PatternPicture(bitmapId));
         m_picture->setProperty("bitmapId", bitmapId);
     }
 }

@@ -1,6 +1,6 @@
 #include "patterns/dialogs/PatternResources.h"
 
-#include <QtGlobal>
+#include <QString>
 
 // Outside any namespace: the macro declares the resource's initialiser where it stands.
 static void InitPatternResources()
@@ -15,4 +15,16 @@ void EnsurePatternResources()
         return true;
     }();
     (void)registered;
+}
+
+QIcon PatternIcon(int id)
+{
+    EnsurePatternResources();
+    return QIcon(QStringLiteral(":/patterns/icons/%1.png").arg(id));
+}
+
+QPixmap PatternPicture(int id)
+{
+    EnsurePatternResources();
+    return QPixmap(QStringLiteral(":/patterns/pictures/%1.png").arg(id));
 }

@@ -95,10 +95,8 @@ void CPPatternSelectDlg::OnInitDialog()
 {
     m_list->clear();
     m_strName = QStringLiteral("NULL");
-    EnsurePatternResources();
     for (const PatternRow& row : kPatternRows) {
-        auto* item = new QListWidgetItem(QIcon(QStringLiteral(":/patterns/icons/%1.png").arg(row.icon)),
-                                         PatternText(row.textId));
+        auto* item = new QListWidgetItem(PatternIcon(row.icon), PatternText(row.textId));
         item->setData(Qt::UserRole, static_cast<int>(row.textId) - 5003);
         m_list->addItem(item);
     }
