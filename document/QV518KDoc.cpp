@@ -428,35 +428,58 @@ void CQV518KDoc::FreeUndoStocks(std::vector<std::unique_ptr<CDataStock>> stocks)
 
 void CQV518KDoc::RestoreUndoStock(int n)
 {
-    const CDataStock& stock = *CheckedAt(m_UndoStocks, static_cast<std::ptrdiff_t>(n) - 1);
-    m_MaxPitch = stock.m_MaxPitch;
-    m_MinPitch = stock.m_MinPitch;
-    m_MaxLength = stock.m_MaxLength;
-    m_Scale = stock.m_Scale;
-    m_ViewZoom = stock.m_ViewZoom;
-    m_MachineSelecter = stock.m_MachineSelecter;
-    m_Palette = stock.m_Palette;
-    m_ViewOrigin = stock.m_ViewOrigin;
-
-    DeleteAllOutlines();
-    AppendCopies(stock.m_Outlines, m_Outlines);
-    for (std::size_t i = 0; i < m_Outlines.size() && i < stock.m_NeedlePoints.size(); ++i)
-        m_Outlines[i]->m_NeedlePoints = stock.m_NeedlePoints[i].Unpack();
-
-    m_EndPoint = stock.m_EndPoint;
-    m_StartPoint = stock.m_StartPoint;
-    m_DesignText = stock.m_DesignText;
-    m_ImagePath = stock.m_ImagePath;
-
-    // The picture itself is not kept: it comes back from its file.
-    m_ImageRect.width = 0;
-    m_ImageRect.height = 0;
-    m_Picture.Release();
-    if (!m_ImagePath.isEmpty())
-        m_Picture.LoadFromFile(m_ImagePath);
-    m_ImageRect = stock.m_ImageRect;
-
-    DeleteImageOutlines();
-    AppendCopies(stock.m_ImageOutlines, m_ImageOutlines);
+    // The design replaced is freed here, after the new one is in.
+    TakeUndoStock(n);
     UpdateAllViews(nullptr, kHintDescriptionChanged);
+}
+
+CDesignState CQV518KDoc::TakeUndoStock(int n)
+{
+    const CDataStock& stock = *CheckedAt(m_UndoStocks, static_cast<std::ptrdiff_t>(n) - 1);
+    CDesignState state;
+    state.maxPitch = stock.m_MaxPitch;
+    state.minPitch = stock.m_MinPitch;
+    state.maxLength = stock.m_MaxLength;
+    state.scale = stock.m_Scale;
+    state.viewZoom = stock.m_ViewZoom;
+    state.machineSelecter = stock.m_MachineSelecter;
+    state.palette = stock.m_Palette;
+    state.viewOrigin = stock.m_ViewOrigin;
+    AppendCopies(stock.m_Outlines, state.outlines);
+    for (std::size_t i = 0; i < state.outlines.size() && i < stock.m_NeedlePoints.size(); ++i)
+        state.outlines[i]->m_NeedlePoints = stock.m_NeedlePoints[i].Unpack();
+    state.endPoint = stock.m_EndPoint;
+    state.startPoint = stock.m_StartPoint;
+    state.designText = stock.m_DesignText;
+    state.imagePath = stock.m_ImagePath;
+    // The picture itself is not kept: it comes back from its file (its resolutions stay).
+    state.picture = m_Picture;
+    state.picture.Release();
+    if (!state.imagePath.isEmpty())
+        state.picture.LoadFromFile(state.imagePath);
+    state.imageRect = stock.m_ImageRect;
+    AppendCopies(stock.m_ImageOutlines, state.imageOutlines);
+    SwapDesignState(state);
+    return state;
+}
+
+void CQV518KDoc::SwapDesignState(CDesignState& state) noexcept
+{
+    using std::swap;
+    swap(m_MaxPitch, state.maxPitch);
+    swap(m_MinPitch, state.minPitch);
+    swap(m_MaxLength, state.maxLength);
+    swap(m_Scale, state.scale);
+    swap(m_ViewZoom, state.viewZoom);
+    swap(m_MachineSelecter, state.machineSelecter);
+    swap(m_Palette, state.palette);
+    swap(m_ViewOrigin, state.viewOrigin);
+    swap(m_Outlines, state.outlines);
+    swap(m_EndPoint, state.endPoint);
+    swap(m_StartPoint, state.startPoint);
+    swap(m_DesignText, state.designText);
+    swap(m_ImagePath, state.imagePath);
+    swap(m_Picture, state.picture);
+    swap(m_ImageRect, state.imageRect);
+    swap(m_ImageOutlines, state.imageOutlines);
 }

@@ -2,6 +2,7 @@
 
 #include "document/AppServices.h"
 #include "document/DataStock.h"
+#include "document/DesignState.h"
 #include "document/Picture.h"
 #include "model/DesignLimits.h"
 #include "model/MachineSelecter.h"
@@ -159,8 +160,15 @@ public:
     // them all before), so an edit put back after a failure can call it.
     void PopUndoStock(std::vector<std::unique_ptr<CDataStock>>& dropped, int index) noexcept;
     // Restores snapshot n (1-based); the history and index stay. A number outside
-    // 1..count throws CInvalidArgumentException. The views describe it anew.
+    // 1..count throws CInvalidArgumentException. The views describe it anew. The design
+    // is made whole first and then swapped in: a failure leaves the document as it was.
     void RestoreUndoStock(int n);
+    // As RestoreUndoStock without telling the views, the design it replaces handed back
+    // (for an edit that may have to put it back with SwapDesignState).
+    CDesignState TakeUndoStock(int n);
+    // Exchanges the design with state's (the values and contents CDesignState holds);
+    // allocates nothing.
+    void SwapDesignState(CDesignState& state) noexcept;
     // Starts the history anew with one snapshot of the present state (index 1), as a
     // save does. The needle points of the snapshot at the index are taken over wherever
     // an outline still has them as they were, so only changed outlines are packed. All

@@ -205,10 +205,39 @@ bool CDataEditor::AfterPunchPointEdits(const std::vector<WORD>& outlines)
 
 void CDataEditor::Commit()
 {
+    // Within an edit of the user's, the commit is the edit's last step.
+    if (m_pEdit != nullptr) {
+        m_pEdit->AskCommit();
+        return;
+    }
     CQV518KDoc& doc = m_pView->Document();
     doc.SetModifiedFlag(true);
     doc.PushUndoStock();
     m_pView->UpdateFrameAndToolWindows();
+}
+
+void CDataEditor::Keep(std::size_t index)
+{
+    if (m_pEdit != nullptr)
+        m_pEdit->Keep(index);
+}
+
+void CDataEditor::AppendOutline(COutline&& outline, bool modified)
+{
+    CQV518KDoc& doc = m_pView->Document();
+    if (m_pEdit == nullptr) {
+        doc.AddOutline(std::move(outline), modified);
+        return;
+    }
+    // As the document appends one: the first outline of a design sets the start point.
+    auto added = std::make_unique<COutline>(std::move(outline));
+    if (doc.m_Outlines.empty()) {
+        CPoint start;
+        added->GetSewingStartPoint(&start);
+        doc.m_StartPoint = start;
+    }
+    m_pEdit->Insert(doc.m_Outlines.size(), std::move(added));
+    doc.SetModifiedFlag(modified);
 }
 
 bool CDataEditor::GenerateStitches(bool bAll, bool bCommit)
@@ -245,10 +274,8 @@ bool CDataEditor::GenerateStitches(bool bAll, bool bCommit)
     doc.SetModifiedFlag(true);
     if (glue)
         m_pView->ReapplyStartPoint();
-    if (bCommit) {
-        doc.PushUndoStock();
-        m_pView->UpdateFrameAndToolWindows();
-    }
+    if (bCommit)
+        Commit();
     return true;
 }
 
@@ -256,16 +283,19 @@ void CDataEditor::ClearStitches(bool bAll)
 {
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    const auto clear = [](COutline& outline) {
+    // The open edit takes the stitches over, so a design's worth is not copied.
+    const auto clear = [this](std::size_t index, COutline& outline) {
+        if (m_pEdit != nullptr)
+            m_pEdit->KeepStitches(index, true);
         outline.m_NeedlePoints.clear();
         outline.m_StitchesEdited = false;
         outline.UpdateGeometry();
     };
     bool changed = false;
     if (bAll) {
-        for (const auto& outline : doc.m_Outlines) {
-            if (outline->m_DataType == COutline::kDataOutline)
-                clear(*outline);
+        for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i) {
+            if (doc.m_Outlines[i]->m_DataType == COutline::kDataOutline)
+                clear(i, *doc.m_Outlines[i]);
         }
         m_pView->m_Selecter.ClearSelection(false);
         changed = doc.HasOutlines();
@@ -276,7 +306,7 @@ void CDataEditor::ClearStitches(bool bAll)
             COutline& outline = *doc.m_Outlines[entry.m_nOutline];
             if (outline.m_DataType != COutline::kDataOutline)
                 continue;
-            clear(outline);
+            clear(entry.m_nOutline, outline);
             changed = true;
         }
     }
@@ -299,8 +329,10 @@ void CDataEditor::ClearOutline()
         if (entry.m_nOutline >= doc.m_Outlines.size())
             continue;
         COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-        if (!outline.m_NeedlePoints.empty())
-            outline.ClearOutline();
+        if (outline.m_NeedlePoints.empty())
+            continue;
+        Keep(entry.m_nOutline);
+        outline.ClearOutline();
     }
     Commit();
 }

@@ -100,8 +100,15 @@ public:
     // Clear Outline: in Select mode with an outline entry first, after an OK, the
     // selected outlines with stitches become stitch data; the commit follows always.
     void ClearOutline();
-    // The view's commit of a change (SetModifiedFlag, snapshot, frame refresh).
+    // The view's commit of a change (SetModifiedFlag, snapshot, frame refresh); within an
+    // edit of the user's (m_pEdit), asked of it, to come as the edit's last step.
     void Commit();
+    // The outline at index kept by the open edit, if any, before it is changed.
+    void Keep(std::size_t index);
+    // Appends the outline to the design through the open edit, if any (so that putting
+    // the edit back takes it out), as CQV518KDoc::AddOutline does: the first outline of a
+    // design sets the start point, and the modified flag becomes `modified`.
+    void AppendOutline(COutline&& outline, bool modified);
 
     // --- the outline clipboard and deletion (DataEditorClipboard.cpp) ---
     // The clipboard is the application's (CAppServices::m_Clipboard), so one design's

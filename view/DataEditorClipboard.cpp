@@ -14,7 +14,6 @@
 
 #include <QCursor>
 #include <QImage>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstdint>
@@ -31,6 +30,9 @@ bool CDataEditor::CopySelection()
         return false;
     CQV518KDoc& doc = m_pView->Document();
     COutlineArray& clipboard = GetAppServices().m_Clipboard;
+    // The open edit holds what the clipboard held, to give it back should the edit be.
+    if (m_pEdit != nullptr)
+        m_pEdit->KeepClipboard();
     clipboard.clear();
     for (const CSelectObject& entry : selection) {
         if (entry.m_nKind != CSelectObject::kOutline && entry.m_nKind != CSelectObject::kNeedlePoints)
@@ -81,25 +83,19 @@ bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative, bool* refused)
     }
     const int centreX = (rect.left + rect.right) / 2;
     const int centreY = (rect.top + rect.bottom) / 2;
-    // The clipboard's outlines are moved where their copies go, by the move that places a
-    // copy: one that would leave the coordinate range is left out. So what the paste adds is
-    // counted before anything is made, and copies are made of moved outlines only. The
-    // clipboard is moved back on every way out (each move back returns to where it was).
+    // Each copy goes where the move that places it takes it; one that would leave the
+    // coordinate range is left out. Each outline is tried on its own first, so what the
+    // paste adds is counted before any copy is made, and the clipboard is never changed.
     std::vector<CPoint> moves(clipboard.size());
-    std::vector<bool> moved(clipboard.size());
-    const auto moveBack = qScopeGuard([&] {
-        for (std::size_t i = 0; i < clipboard.size(); ++i)
-            if (moved[i])
-                clipboard[i]->MoveBy(-moves[i].x, -moves[i].y);
-    });
+    std::vector<bool> fits(clipboard.size());
     CDesignCount added;
     for (std::size_t i = 0; i < clipboard.size(); ++i) {
-        COutline& outline = *clipboard[i];
+        const COutline& outline = *clipboard[i];
         moves[i] = bRelative ? CPoint(x, y)
                              : CPoint(SaturateToInt(static_cast<std::int64_t>(x) - centreX),
                                       SaturateToInt(static_cast<std::int64_t>(y) - centreY));
-        moved[i] = outline.MoveBy(moves[i].x, moves[i].y) == COutline::kTransformOk;
-        if (moved[i]) {
+        fits[i] = outline.CanMoveBy(moves[i].x, moves[i].y);
+        if (fits[i]) {
             ++added.outlines;
             added.needlePoints += outline.m_NeedlePoints.size();
         }
@@ -109,17 +105,27 @@ bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative, bool* refused)
             *refused = true;
         return false;
     }
+    // The open edit holds the selection and takes the copies out again should it be put
+    // back.
+    CEditTransaction edit(*m_pView);
     selecter.ClearSelection(false);
+    bool pasted = false;
     for (std::size_t i = 0; i < clipboard.size(); ++i) {
-        if (!moved[i])
+        if (!fits[i])
             continue;
-        doc.AddOutline(*clipboard[i], false);
+        COutline copy = *clipboard[i];
+        if (copy.MoveBy(moves[i].x, moves[i].y) != COutline::kTransformOk)
+            continue;
+        selecter.m_aSelection.reserve(selecter.m_aSelection.size() + 1);
+        AppendOutline(std::move(copy), false);
         selecter.m_aSelection.emplace_back(CSelectObject::kOutline,
                                            static_cast<WORD>(doc.m_Outlines.size() - 1));
+        pasted = true;
     }
     m_pView->m_ToolState.m_ToolMode = CToolState::kModeSelect;
     m_pView->m_SetState.Update(ID_TOOL_SELECT);
-    return added.outlines > 0;
+    edit.Accept();
+    return pasted;
 }
 
 void CDataEditor::StartPlacingFeedback(CPoint cursor, const CRect& data)
@@ -138,7 +144,10 @@ bool CDataEditor::BeginPaste()
     // Every copy waits to be placed, and the placing click adds them all.
     if (!m_pView->Document().CheckCommandGrowth(CQV518KDoc::CountOutlines(clipboard)))
         return false;
+    if (m_pEdit != nullptr)
+        m_pEdit->KeepPending();
     m_pView->m_PendingOutlines.clear();
+    m_pView->m_PendingOutlines.reserve(clipboard.size());
     for (const auto& outline : clipboard)
         m_pView->m_PendingOutlines.push_back(std::make_unique<COutline>(*outline));
     m_pView->m_ToolState.m_ToolMode = CToolState::kModePlacePending;
@@ -257,38 +266,16 @@ bool CDataEditor::DeleteSelection(CEditTransaction& edit, bool* refused)
 void CDataEditor::Cut()
 {
     // A deletion refused as too large for the design, or failed, takes back the whole
-    // Cut: the clipboard keeps what it held and nothing is committed. The copy waits
-    // beside the clipboard until the deletion is taken, so the clipboard is as it was
-    // while the refusal is told.
+    // Cut: the edit gives the clipboard back what it held (before the refusal is told)
+    // and nothing is committed.
     CEditTransaction edit(*m_pView);
-    COutlineArray& clipboard = GetAppServices().m_Clipboard;
-    COutlineArray held = std::move(clipboard);
-    clipboard.clear();
-    bool copied = false;
-    try {
-        copied = CopySelection();
-    } catch (...) {
-        clipboard = std::move(held);
-        throw;
-    }
-    COutlineArray cut = std::move(clipboard);
-    clipboard = std::move(held);
+    CopySelection();
     bool refused = false;
     DeleteSelection(edit, &refused);
     if (refused)
         return;
-    if (copied) {
-        held = std::move(clipboard);
-        clipboard = std::move(cut);
-    }
-    try {
-        // Committed whether or not anything was cut.
-        edit.Commit();
-    } catch (...) {
-        if (copied)
-            clipboard = std::move(held);
-        throw;
-    }
+    // Committed whether or not anything was cut.
+    edit.Commit();
 }
 
 bool CDataEditor::Duplicate()
@@ -296,9 +283,13 @@ bool CDataEditor::Duplicate()
     const BYTE mode = m_pView->m_ToolState.m_ToolMode;
     if (mode == CToolState::kModeRotateByDrag || mode == CToolState::kModeRotateByPoint)
         return false;
+    // The clipboard keeps the copy, as a Copy leaves it, also when the paste is refused.
+    CEditTransaction edit(*m_pView);
     CopySelection();
-    if (!PasteClipboardAt(40, 40, true))
+    if (!PasteClipboardAt(40, 40, true)) {
+        edit.Accept();
         return false;
-    Commit();
+    }
+    edit.Commit();
     return true;
 }

@@ -369,10 +369,8 @@ void CDataEditor::DigitInStartPointDrag()
     if (!answer)
         return;
     const CPoint at = TypedPoint(*answer, view.m_DragStartPoint);
-    if (doc.SetStartPoint(at.x, at.y)) {
-        doc.PushUndoStock();
-        doc.SetModifiedFlag(true);
-    }
+    if (doc.SetStartPoint(at.x, at.y))
+        Commit();
     view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
     view.m_Selecter.m_bDragging = false;
     view.m_DragIcon.EndDrag(nullptr);
@@ -406,11 +404,8 @@ void CDataEditor::DigitInReferenceLine()
         return;
     const bool mirror = view.m_ToolState.m_ToolMode == CToolState::kModeMirrorCopy;
     // Both end the two-click input themselves.
-    if (mirror ? MirrorCopy() : FlipByReferenceLine()) {
-        doc.SetModifiedFlag(true);
-        doc.PushUndoStock();
-        view.UpdateFrameAndToolWindows();
-    }
+    if (mirror ? MirrorCopy() : FlipByReferenceLine())
+        Commit();
     view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
     view.m_SetState.Update(ID_TOOL_SELECT);
 }
@@ -467,11 +462,8 @@ void CDataEditor::DigitInPlacing()
     const bool inserted = view.InsertPendingOutlines(-1);
     view.DrawOnClient([&](CDC& dc) { view.m_Rubberband.EraseFeedback(&dc, CQV518KView::kRubberbandColor); });
     view.Invalidate();
-    if (!inserted)
-        return;
-    doc.PushUndoStock();
-    doc.SetModifiedFlag(true);
-    view.UpdateFrameAndToolWindows();
+    if (inserted)
+        Commit();
 }
 
 void CDataEditor::DigitInRotateByPoint()
@@ -519,7 +511,5 @@ void CDataEditor::DigitInHoopPlacing()
     view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
     view.m_SetState.UpdateToolChecks(ID_TOOL_SELECT);
     view.Invalidate();
-    view.UpdateFrameAndToolWindows();
-    doc.PushUndoStock();
-    doc.SetModifiedFlag(true);
+    Commit();
 }

@@ -116,11 +116,14 @@ bool CDataEditor::AddPunchPoint(bool* refused)
         // holds all the needle points it may.
         const bool possible = index < static_cast<int>(outline.m_NeedlePoints.size()) &&
                               outline.CanInsertNeedlePointAfter(index);
-        if (possible && !doc.CheckCommandGrowth(CDesignCount{0, 1})) {
+        if (possible && !doc.CanTake(CDesignCount{0, 1})) {
+            edit.Refuse();
             if (refused)
                 *refused = true;
             return false;
         }
+        if (possible)
+            edit.Keep(entry.m_nOutline);
         if (possible && outline.InsertNeedlePointAtMid(index, true)) {
             outline.m_StitchesEdited = true;
             changed = true;
@@ -333,6 +336,8 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
         return false;
     const bool glue = m_pView->IsStartPointAtSewingStart();
     const int moving = entry.m_nOutline;
+    // What the join changes goes through the edit given, else the one open on the view.
+    CEditTransaction* keep = edit != nullptr ? edit : m_pEdit;
     if (entry.m_nKind == CSelectObject::kPunchPoints) {
         COutline& a = *doc.m_Outlines[static_cast<size_t>(moving)];
         COutline& b = *doc.m_Outlines[static_cast<size_t>(outline)];
@@ -373,14 +378,14 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
         joined.UpdateGeometry();
         m_pView->m_Selecter.ClearSelection(false);
         // The target is replaced whole: the edit takes over its stitches.
-        if (edit) {
-            edit->KeepPath(static_cast<std::size_t>(outline));
-            edit->KeepStitches(static_cast<std::size_t>(outline), true);
+        if (keep) {
+            keep->KeepPath(static_cast<std::size_t>(outline));
+            keep->KeepStitches(static_cast<std::size_t>(outline), true);
         }
         b = std::move(joined);
         if (moving != outline) {
-            if (edit)
-                edit->Remove(static_cast<std::size_t>(moving));
+            if (keep)
+                keep->Remove(static_cast<std::size_t>(moving));
             else
                 doc.m_Outlines.erase(doc.m_Outlines.begin() + moving);
         }
@@ -404,9 +409,9 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
         if (!r.IsConnectToNeedlePoint(receiverPoint, &after) ||
             !g.IsConnectFromNeedlePoint(giverPoint, &atStart))
             return false;
-        if (edit) {
-            edit->Keep(static_cast<std::size_t>(receiver));
-            edit->Keep(static_cast<std::size_t>(giver));
+        if (keep) {
+            keep->Keep(static_cast<std::size_t>(receiver));
+            keep->Keep(static_cast<std::size_t>(giver));
         }
         CNeedlePointArray points = g.m_NeedlePoints;
         if (!r.JoinNeedlePoints(points, after, atStart))
@@ -420,8 +425,8 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
             g.m_NeedlePoints.clear();
             g.m_StitchesEdited = false;
             g.UpdateGeometry();
-        } else if (edit) {
-            edit->Remove(static_cast<std::size_t>(giver));
+        } else if (keep) {
+            keep->Remove(static_cast<std::size_t>(giver));
         } else {
             doc.m_Outlines.erase(doc.m_Outlines.begin() + giver);
         }
@@ -552,7 +557,8 @@ bool CDataEditor::SwapStartEnd()
         regenerate = AskRegenerateEdited();
     // The outlines sewn again are reversed on copies and sewn together within the room the
     // design has: past it nothing is reversed (told once). The others turn their stitches
-    // round with their path, which adds none.
+    // round with their path, which adds none; each is kept before it turns.
+    CEditTransaction edit(*m_pView);
     std::vector<std::size_t> sewn, turned;
     for (const size_t i : concerned) {
         const COutline& outline = *doc.m_Outlines[i];
@@ -561,13 +567,16 @@ bool CDataEditor::SwapStartEnd()
         (sew ? sewn : turned).push_back(i);
     }
     if (!sewn.empty() && !RegenerateOutlines(sewn, [](COutline& o) { o.ReverseDirection(); })) {
-        CQV518KDoc::TellCommandDesignTooLarge();
+        edit.Refuse();
         return false;
     }
-    for (const size_t i : turned)
+    for (const size_t i : turned) {
+        edit.Keep(i);
         doc.m_Outlines[i]->ReverseDirection();
+    }
     if (glue)
         m_pView->ReapplyStartPoint();
+    edit.Accept();
     return true;
 }
 
@@ -582,6 +591,7 @@ void CDataEditor::SetStartPointAt(int x, int y)
     // Sewn again within the room the design has beside the outline's own stitches: past
     // it the outline stays as it was (told once).
     const std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, {selection.front().m_nOutline});
+    Keep(selection.front().m_nOutline);
     const short status = outline.RegenerateFromPoint(x, y, doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
     if (status == kGenerateTooMany) {
         CQV518KDoc::TellCommandDesignTooLarge();
@@ -775,17 +785,19 @@ bool CDataEditor::GenerateByStitchNumber(int first, int second, int count, CEdit
             CQV518KDoc::TellCommandDesignTooLarge();
         return false;
     }
-    // Through the edit, when given, the outline replaced whole (its stitches taken over)
-    // and the parts put in are put back should anything after fail, the commit too.
-    if (edit != nullptr) {
-        edit->KeepPath(index);
-        edit->KeepStitches(index, true);
+    // Through the edit given, else the one open on the view, the outline replaced whole
+    // (its stitches taken over) and the parts put in are put back should anything after
+    // fail, the commit too.
+    CEditTransaction* keep = edit != nullptr ? edit : m_pEdit;
+    if (keep != nullptr) {
+        keep->KeepPath(index);
+        keep->KeepStitches(index, true);
     }
     *doc.m_Outlines[index] = std::move(parts.outline);
     for (std::size_t k = 0; k < parts.after.size(); ++k) {
         auto piece = std::make_unique<COutline>(std::move(parts.after[k]));
-        if (edit != nullptr)
-            edit->Insert(index + 1 + k, std::move(piece));
+        if (keep != nullptr)
+            keep->Insert(index + 1 + k, std::move(piece));
         else
             doc.m_Outlines.insert(doc.m_Outlines.begin() + index + 1 + static_cast<std::ptrdiff_t>(k),
                                   std::move(piece));

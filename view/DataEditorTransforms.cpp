@@ -104,6 +104,7 @@ bool CDataEditor::Align(int how)
             default:
                 continue;
             }
+            Keep(entry.m_nOutline);
             if (outline.MoveBy(d.x, d.y) == COutline::kTransformOk)
                 changed = true;
         }
@@ -140,6 +141,7 @@ int CDataEditor::Flip(int how, int x1, int y1, int x2, int y2)
         if (entry.m_nKind != CSelectObject::kOutline || entry.m_nOutline >= doc.m_Outlines.size())
             continue;
         COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+        Keep(entry.m_nOutline);
         const int result =
             how == 2 ? outline.FlipAboutViewLine(x1, y1, x2, y2) : outline.FlipAboutLine(a.x, a.y, b.x, b.y);
         if (result == COutline::kTransformOk)
@@ -170,6 +172,7 @@ bool CDataEditor::MirrorCopy()
     CPoint second;
     view.m_Rubberband.GetCurrentPoint(second);
     // Copy and Paste where the originals lie: the copies replace the clipboard.
+    CEditTransaction edit(view);
     CopySelection();
     const size_t before = view.Document().m_Outlines.size();
     bool refused = false;
@@ -184,13 +187,15 @@ bool CDataEditor::MirrorCopy()
             CQV518KDoc& doc = view.Document();
             const bool glue = view.IsStartPointAtSewingStart();
             view.m_Selecter.ClearSelection(true);
-            doc.m_Outlines.resize(doc.m_Outlines.size() - added);
+            for (size_t k = 0; k < added; ++k)
+                edit.Remove(doc.m_Outlines.size() - 1);
             view.m_Tracker.m_rect = CRect(-100, -100, -100, -100);
             if (glue)
                 view.ReapplyStartPoint();
         }
     }
     EndReferenceLine(ID_MODIFY_MIRROR_COPY);
+    edit.Accept();
     // Copies past what the design may hold are told once the tool has ended.
     if (refused)
         CQV518KDoc::TellCommandDesignTooLarge();
@@ -227,6 +232,7 @@ bool CDataEditor::MoveSelection(bool byVector, bool relative, int x1, int y1, in
         if (!NamesOutline(entry, doc))
             continue;
         COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+        Keep(entry.m_nOutline);
         int result;
         if (byVector)
             result = outline.MoveByVector(x1, y1, x2, y2);
@@ -264,6 +270,7 @@ bool CDataEditor::RotateSelection(double degrees)
             outline.GetViewRect(&r, true);
             centre = CentreOf(r);
         }
+        Keep(entry.m_nOutline);
         if (outline.Rotate(centre.x, centre.y, degrees) == COutline::kTransformOk)
             changed = true;
     }
@@ -459,6 +466,7 @@ bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx,
         if (isSewn[i])
             continue;
         COutline& outline = *doc.m_Outlines[i];
+        edit.Keep(i);
         const bool done = scale(outline);
         changed = done || changed;
         // With Generate All off a resized outline of punch points loses its stitches.
@@ -532,8 +540,12 @@ bool CDataEditor::ResizeSelectionWithPitch(double pitch, double sx, double sy)
         room -= std::min(room, outline.m_NeedlePoints.size());
         made.emplace_back(i, std::move(outline));
     }
-    for (auto& [i, outline] : made)
+    // Each outline is replaced whole: the open edit takes over its stitches.
+    for (auto& [i, outline] : made) {
+        if (m_pEdit != nullptr)
+            m_pEdit->KeepStitches(i, true);
         *doc.m_Outlines[i] = std::move(outline);
+    }
     if (failed)
         AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
     if (refusedOne)

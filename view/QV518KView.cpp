@@ -8,6 +8,7 @@
 #include "model/ScaledPreview.h"
 #include "platform/GdiObjects.h"
 #include "view/CommandIds.h"
+#include "view/EditTransaction.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -180,6 +181,20 @@ void CQV518KView::OnUpdate(CDocumentView* /*sender*/, long hint)
 
 bool CQV518KView::OnCommand(int id)
 {
+    bool ran = false;
+    RunEdit([&] { ran = OnViewCommand(id); });
+    return ran || OnFileToolsCommand(id) || OnMachineCommand(id);
+}
+
+void CQV518KView::RunEdit(const std::function<void()>& edit)
+{
+    CEditTransaction transaction(*this);
+    edit();
+    transaction.Finish();
+}
+
+bool CQV518KView::OnViewCommand(int id)
+{
     switch (id) {
     case ID_VIEW_ZOOMIN:
         OnZoomArm(CToolState::kZoomInArmed);
@@ -261,8 +276,7 @@ bool CQV518KView::OnCommand(int id)
         OnStitchCommand(static_cast<UINT>(id));
         return true;
     default:
-        return OnEditViewCommand(id) || OnModifyCommand(static_cast<UINT>(id)) || OnFileToolsCommand(id) ||
-               OnMachineCommand(id);
+        return OnEditViewCommand(id) || OnModifyCommand(static_cast<UINT>(id));
     }
 }
 

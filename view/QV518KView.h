@@ -119,8 +119,15 @@ public:
     const CViewSettings& Settings() const { return m_Settings; }
     void OnUpdate(CDocumentView* sender, long hint) override;
 
-    // Runs a view command; false when the id is not one of the view's.
+    // Runs a view command; false when the id is not one of the view's. The view's own
+    // commands (the Edit, Modify and Stitch menus, the tools, the view's switches) each
+    // run as one edit (RunEdit); the file and machine commands run as they are.
     bool OnCommand(int id);
+    // Runs one edit of the user's (a command, a key, a mouse button's press or release)
+    // as one transaction (CEditTransaction): what it commits is committed as its last
+    // step, and a failure anywhere in it puts everything back before it leaves here.
+    // Within an edit already running it simply runs.
+    void RunEdit(const std::function<void()>& edit);
     // The angle a fixed Rotate command gives the engine, nothing for another id.
     static std::optional<double> FixedRotationAngle(UINT id);
     // Whether a command is enabled and checked now, as its update handler sets it from
@@ -696,6 +703,16 @@ private:
     void OnModifySwapStartEnd();
     void OnModifyConcatenate();
     void OnModifyAlign(int how);
+    // The view's own commands (OnCommand runs them as one edit); false for another id.
+    bool OnViewCommand(int id);
+    // Undo's and Redo's step: the design of snapshot index (1-based) restored, the index
+    // set to it.
+    void RestoreHistoryStep(int index);
+    // The bodies of the mouse and key handlers, each run as one edit by its handler.
+    void LeftButtonDown(UINT flags, CPoint point);
+    void LeftButtonUp(UINT flags, CPoint point);
+    void RightButtonDown(UINT flags, CPoint point);
+    void KeyDown(UINT key, UINT flags);
     // Common steps of the tool commands.
     void DisarmZoom();
     void LeaveSelections();

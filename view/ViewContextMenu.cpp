@@ -113,7 +113,12 @@ void CQV518KView::RunMenuCommand(int id)
     emit CommandStatesChanged();
 }
 
-void CQV518KView::OnRButtonDown(UINT /*flags*/, CPoint point)
+void CQV518KView::OnRButtonDown(UINT flags, CPoint point)
+{
+    RunEdit([&] { RightButtonDown(flags, point); });
+}
+
+void CQV518KView::RightButtonDown(UINT /*flags*/, CPoint point)
 {
     if (m_ToolState.m_ZoomArm != CToolState::kZoomNone) {
         DisarmZoom();
@@ -378,6 +383,5 @@ void CQV518KView::OnMeasurePopupCommand(int id)
     endMeasuring();
     UpdateRulers(false, CPoint());
     Invalidate();
-    m_Document.PushUndoStock();
-    m_Document.SetModifiedFlag(true);
+    m_DataEditor.Commit();
 }

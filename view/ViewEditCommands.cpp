@@ -168,8 +168,7 @@ void CQV518KView::OnEditUndo()
     if (m_ToolState.m_ToolMode == CToolState::kModeSearchResult)
         m_DataEditor.ClearSearchResults();
     FinishTool(0, 0);
-    --m_Document.m_UndoIndex;
-    m_Document.RestoreUndoStock(m_Document.m_UndoIndex);
+    RestoreHistoryStep(m_Document.m_UndoIndex - 1);
     m_SetState.Update(SelectCommandOf(m_ToolState));
     UpdateRulers(false, CPoint());
     Invalidate();
@@ -188,12 +187,22 @@ void CQV518KView::OnEditRedo()
     if (m_ToolState.m_ToolMode == CToolState::kModeSearchResult)
         m_DataEditor.ClearSearchResults();
     FinishTool(0, 0);
-    ++m_Document.m_UndoIndex;
-    m_Document.RestoreUndoStock(m_Document.m_UndoIndex);
+    RestoreHistoryStep(m_Document.m_UndoIndex + 1);
     m_SetState.Update(SelectCommandOf(m_ToolState));
     UpdateRulers(false, CPoint());
     Invalidate();
     UpdateFrameAndToolWindows();
+}
+
+void CQV518KView::RestoreHistoryStep(int index)
+{
+    // The snapshot's design is made whole first and then swapped in; the edit holds the
+    // one it replaced, to swap it back should anything after fail.
+    CEditTransaction edit(*this);
+    edit.KeepReplacedDesign(m_Document.TakeUndoStock(index));
+    m_Document.m_UndoIndex = index;
+    m_Document.UpdateAllViews(nullptr, CQV518KDoc::kHintDescriptionChanged);
+    edit.Accept();
 }
 
 void CQV518KView::OnEditCopy()

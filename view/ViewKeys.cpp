@@ -52,10 +52,13 @@ bool CQV518KView::event(QEvent* event)
 
 void CQV518KView::keyPressEvent(QKeyEvent* event)
 {
-    OnKeyDown(ViewVirtualKey(event->key(), event->modifiers()), 1, event->isAutoRepeat() ? kKeyWasDown : 0);
-    // The frame's update pass runs once idle after every key, as after the mouse.
-    emit CommandStatesChanged();
     event->accept();
+    RunEdit([&] {
+        OnKeyDown(ViewVirtualKey(event->key(), event->modifiers()), 1,
+                  event->isAutoRepeat() ? kKeyWasDown : 0);
+        // The frame's update pass runs once idle after every key, as after the mouse.
+        emit CommandStatesChanged();
+    });
 }
 
 void CQV518KView::keyReleaseEvent(QKeyEvent* event)
@@ -139,6 +142,11 @@ void CQV518KView::RemoveLastDrawnPoint()
 }
 
 void CQV518KView::OnKeyDown(UINT key, UINT /*repeatCount*/, UINT flags)
+{
+    RunEdit([&] { KeyDown(key, flags); });
+}
+
+void CQV518KView::KeyDown(UINT key, UINT flags)
 {
     const CPoint device = CursorClientPoint();
     const BYTE mode = m_ToolState.m_ToolMode;

@@ -273,10 +273,8 @@ void CQV518KView::OnModifyResize()
         GetMainFrame().AskResize(this, r.Width() * scale, r.Height() * scale);
     if (answer && answer->pending) {
         if (image) {
-            if (m_DataEditor.ResizeImage(answer->sx, answer->sy)) {
-                m_Document.SetModifiedFlag(true);
-                m_Document.PushUndoStock();
-            }
+            if (m_DataEditor.ResizeImage(answer->sx, answer->sy))
+                m_DataEditor.Commit();
         } else {
             const bool done =
                 answer->specifyPitch
@@ -402,7 +400,7 @@ void CQV518KView::OnModifyOffset()
         copies.push_back(std::move(copy));
     }
     for (COutline& copy : copies) {
-        doc.AddOutline(std::move(copy), true);
+        m_DataEditor.AppendOutline(std::move(copy), true);
         added = true;
     }
     // A copy that cannot be made ends the command at once: the copies made before it
@@ -414,10 +412,8 @@ void CQV518KView::OnModifyOffset()
         }
         return;
     }
-    UpdateFrameAndToolWindows();
-    doc.SetModifiedFlag(true);
-    doc.PushUndoStock();
     Invalidate();
+    m_DataEditor.Commit();
 }
 
 void CQV518KView::OnModifyCopyTo()
@@ -426,10 +422,8 @@ void CQV518KView::OnModifyCopyTo()
         GetMainFrame().AskInputPoint(this, m_Document.m_Scale, 0);
     if (point) {
         m_DataEditor.CopySelection();
-        if (m_DataEditor.PasteClipboardAt(point->x, point->y, point->relative)) {
-            m_Document.PushUndoStock();
-            m_Document.SetModifiedFlag(true);
-        }
+        if (m_DataEditor.PasteClipboardAt(point->x, point->y, point->relative))
+            m_DataEditor.Commit();
         m_ToolState.m_ToolMode = CToolState::kModeSelect;
         m_SetState.UpdateModifyCommands();
     }

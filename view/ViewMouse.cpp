@@ -106,6 +106,11 @@ CPoint CQV518KView::PlacingReference(CPoint p, const SKeys& keys)
 
 void CQV518KView::OnLButtonDown(UINT flags, CPoint point)
 {
+    RunEdit([&] { LeftButtonDown(flags, point); });
+}
+
+void CQV518KView::LeftButtonDown(UINT flags, CPoint point)
+{
     const SKeys keys = KeysOf(flags);
     m_SetState.UpdateCursor();
     OnSetCursor();
@@ -255,14 +260,9 @@ void CQV518KView::OnLButtonDown(UINT flags, CPoint point)
         }
         DrawOnClient([&](CDC& dc) { m_Rubberband.EraseFeedback(&dc, kRubberbandColor); });
         Invalidate();
-        if (!inserted) {
-            m_SetState.Update(0);
-            return;
-        }
-        m_Document.PushUndoStock();
-        m_Document.SetModifiedFlag(true);
-        UpdateFrameAndToolWindows();
         m_SetState.Update(0);
+        if (inserted)
+            ed.Commit();
         return;
     }
     case CToolState::kModeTrace:
@@ -274,6 +274,11 @@ void CQV518KView::OnLButtonDown(UINT flags, CPoint point)
 }
 
 void CQV518KView::OnLButtonUp(UINT flags, CPoint point)
+{
+    RunEdit([&] { LeftButtonUp(flags, point); });
+}
+
+void CQV518KView::LeftButtonUp(UINT flags, CPoint point)
 {
     if (m_ToolState.m_ZoomArm != CToolState::kZoomNone)
         return;
@@ -391,10 +396,8 @@ void CQV518KView::OnLButtonUp(UINT flags, CPoint point)
         const bool set = m_Document.SetStartPoint(at.x, at.y);
         Invalidate();
         m_ToolState.m_ToolMode = CToolState::kModeSelect;
-        if (set) {
-            m_Document.PushUndoStock();
-            m_Document.SetModifiedFlag(true);
-        }
+        if (set)
+            ed.Commit();
         return;
     }
     case CToolState::kModeDragTangent: {
@@ -530,8 +533,7 @@ void CQV518KView::PlaceHoop(CPoint reference)
     Invalidate();
     GetMainFrame().UpdateCodeLists(this);
     UpdateFrameAndToolWindows();
-    m_Document.PushUndoStock();
-    m_Document.SetModifiedFlag(true);
+    m_DataEditor.Commit();
     if (!m_Selecter.m_aSelection.empty() &&
         m_Selecter.m_aSelection.front().m_nKind == CSelectObject::kSewingArea)
         m_Selecter.ClearSelection(false);
@@ -647,33 +649,45 @@ UINT CQV518KView::FlagsOf(const QMouseEvent* event)
 
 void CQV518KView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        OnLButtonDown(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
-    } else if (event->button() == Qt::RightButton) {
-        OnRButtonDown(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
-        m_SetState.UpdateCursor();
-        OnSetCursor();
-    }
-    // The frame's update pass runs once idle after every mouse action.
-    emit CommandStatesChanged();
     event->accept();
+    RunEdit([&] {
+        if (event->button() == Qt::LeftButton) {
+            OnLButtonDown(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
+        } else if (event->button() == Qt::RightButton) {
+            OnRButtonDown(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
+            m_SetState.UpdateCursor();
+            OnSetCursor();
+        }
+        // The frame's update pass runs once idle after every mouse action.
+        emit CommandStatesChanged();
+    });
 }
 
 void CQV518KView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        ResumePendingSelect(CPoint(int(event->position().x()), int(event->position().y())), true);
-    if (event->button() == Qt::LeftButton)
-        OnLButtonUp(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
-    emit CommandStatesChanged();
     event->accept();
+    RunEdit([&] {
+        if (event->button() == Qt::LeftButton)
+            ResumePendingSelect(CPoint(int(event->position().x()), int(event->position().y())), true);
+        if (event->button() == Qt::LeftButton)
+            OnLButtonUp(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
+        emit CommandStatesChanged();
+    });
 }
 
 void CQV518KView::mouseMoveEvent(QMouseEvent* event)
 {
     const CPoint point(int(event->position().x()), int(event->position().y()));
-    if (ResumePendingSelect(point, (event->buttons() & Qt::LeftButton) == 0)) {
-        emit CommandStatesChanged();
+    // A move may begin the drag a press on the selection armed: an edit of its own.
+    bool resumed = false;
+    if (m_PendingSelect) {
+        RunEdit([&] {
+            resumed = ResumePendingSelect(point, (event->buttons() & Qt::LeftButton) == 0);
+            if (resumed)
+                emit CommandStatesChanged();
+        });
+    }
+    if (resumed) {
         event->accept();
         return;
     }

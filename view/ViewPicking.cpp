@@ -339,13 +339,18 @@ bool CQV518KView::TrackAddPoint()
                 viewport()->setCursor(cursor);
                 continue;
             }
+            // Each point put in is a step of its own in the history, committed at once.
+            CEditTransaction step(*this);
+            step.Keep(candidate.m_nOutline);
             DrawOnClient([&](CDC& dc) {
                 inserted = outline.InsertNeedlePointOnStitch(&dc, at, m_ShowStitches, m_ShowFeeds,
                                                              int(candidate.m_pIndices->front()));
             });
             if (inserted) {
-                m_DataEditor.Commit();
                 Invalidate();
+                step.CommitStep();
+            } else {
+                step.Accept();
             }
         }
         viewport()->setCursor(cursor);

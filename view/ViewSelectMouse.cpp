@@ -223,6 +223,8 @@ void CDataSelecter::TrackSelect(CQV518KView& view, CPoint point)
                         tracker.m_rect = frameBefore;
                         return;
                     }
+                    if (ed.m_pEdit != nullptr)
+                        ed.m_pEdit->KeepImageOutlines();
                     if (!doc.MoveImageOutlines(dx, dy)) {
                         MessageBeep(MB_ICONEXCLAMATION);
                         tracker.m_rect = frameBefore;
@@ -232,8 +234,7 @@ void CDataSelecter::TrackSelect(CQV518KView& view, CPoint point)
                     doc.GetImageOutlinesRect(united, true);
                     doc.m_ImageRect = CImageRect{united.left, united.top, united.Width(), united.Height()};
                 }
-                doc.PushUndoStock();
-                doc.SetModifiedFlag(true);
+                ed.Commit();
                 return;
             }
             view.m_PrevTrackerRect = tracker.m_rect;

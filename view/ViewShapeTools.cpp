@@ -7,13 +7,16 @@
 #include "platform/MessageBox.h"
 #include "stitch/GenerateNeedlePoints.h"
 #include "view/CommandIds.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -294,14 +297,15 @@ void CQV518KView::OnShapeSelect(UINT id, BYTE mode)
 void CQV518KView::OnStitchCommand(UINT id)
 {
     FinishTool(0, 0);
+    // The switch, the command states and the stitches are one edit: refused, it puts the
+    // switch back off (and unchecked) before the box.
+    CEditTransaction edit(*this);
     switch (id) {
     case ID_STITCH_GENERATE_ALL:
         m_AutoGenerate = !m_AutoGenerate;
         if (m_AutoGenerate) {
-            // Refused, the switch goes back off (and stays unchecked) before the box.
             if (!m_DataEditor.GenerateStitches(true, true)) {
-                m_AutoGenerate = false;
-                CQV518KDoc::TellCommandDesignTooLarge();
+                edit.Refuse();
                 break;
             }
             Invalidate();
@@ -313,7 +317,7 @@ void CQV518KView::OnStitchCommand(UINT id)
     case ID_STITCH_GENERATE_SELECT:
         // A refusal changes nothing, the mode neither.
         if (!m_DataEditor.GenerateStitches(false, true)) {
-            CQV518KDoc::TellCommandDesignTooLarge();
+            edit.Refuse();
             break;
         }
         Invalidate();
@@ -340,12 +344,14 @@ void CQV518KView::OnStitchCommand(UINT id)
         Invalidate();
         break;
     default:
+        edit.Accept();
         return;
     }
     // The tool bar shows what the command left: the selection or a template that
     // finishing the tool may have reset.
     GetMainFrame().UpdateToolWindows(this);
     UpdateStitchControls();
+    edit.Accept();
 }
 
 // --- committing ---
@@ -434,23 +440,23 @@ bool CQV518KView::CommitShapePoints(CPunchPointArray& points)
     // is made. The stitches are made within the needle points the design has left, so a
     // shape whose stitches would pass them is refused as they are made, a preview too.
     const CDesignCount held = CQV518KDoc::CountOutlines(m_Document.m_Outlines);
+    // Refused, the template's shape goes and the status bars no longer measure it before
+    // the box is shown over the design.
     const auto refuse = [this] {
         ResetTemplatePoints();
         m_SetState.Update(0);
+        UpdateStatusBar();
+        CQV518KDoc::TellCommandDesignTooLarge();
         return false;
     };
-    if (!m_PreviewOnly && !CQV518KDoc::CheckCommandDesign(held, CDesignCount{1, 0}))
+    if (!m_PreviewOnly && !FitsOneDesign(held, CDesignCount{1, 0}))
         return refuse();
     if (m_AutoGenerate) {
         const std::size_t room = NeedlePointRoom(held.needlePoints);
         const short status =
             t.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale, room);
-        if (status == kGenerateTooMany) {
-            // The template's shape goes before the box is shown over the design.
-            refuse();
-            CQV518KDoc::TellCommandDesignTooLarge();
-            return false;
-        }
+        if (status == kGenerateTooMany)
+            return refuse();
         if (status < 0)
             AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
         t.UpdateGeometry();
@@ -458,15 +464,18 @@ bool CQV518KView::CommitShapePoints(CPunchPointArray& points)
     const bool hadOutlines = m_Document.HasOutlines();
     if (m_PreviewOnly)
         return true;
-    m_Document.AddOutline(t, true);
+    // The shape is an edit of its own, committed at once: within a command that finished
+    // the tool, the command goes on from it.
+    CEditTransaction edit(*this);
+    edit.KeepTemplate();
+    m_DataEditor.AppendOutline(COutline(t), true);
     if (!hadOutlines)
         Invalidate();
     else
         DrawNewOutline(*m_Document.m_Outlines.back(), true);
     ResetTemplatePoints();
-    m_Document.PushUndoStock();
-    m_Document.SetModifiedFlag(true);
-    GetMainFrame().UpdateToolWindows(this);
+    // The commit tells the views and the tool windows.
+    edit.CommitStep();
     return true;
 }
 
@@ -496,20 +505,23 @@ void CQV518KView::CommitStitchPoints(CNeedlePointArray& points)
     const bool hadOutlines = m_Document.HasOutlines();
     if (m_PreviewOnly)
         return;
-    if (!m_Document.CheckCommandGrowth(CDesignCount{1, t.m_NeedlePoints.size()})) {
+    if (!m_Document.CanTake(CDesignCount{1, t.m_NeedlePoints.size()})) {
+        // As a refused shape: the stitches and their measurement go before the box.
         ResetTemplatePoints();
         m_SetState.Update(0);
+        UpdateStatusBar();
+        CQV518KDoc::TellCommandDesignTooLarge();
         return;
     }
-    m_Document.AddOutline(t, true);
+    CEditTransaction edit(*this);
+    edit.KeepTemplate();
+    m_DataEditor.AppendOutline(COutline(t), true);
     if (!hadOutlines || !m_ShowCodes)
         Invalidate();
     else
         DrawNewOutline(*m_Document.m_Outlines.back(), false);
     ResetTemplatePoints();
-    m_Document.PushUndoStock();
-    m_Document.SetModifiedFlag(true);
-    GetMainFrame().UpdateToolWindows(this);
+    edit.CommitStep();
 }
 
 void CQV518KView::DrawNewOutline(const COutline& outline, bool shapeSteps)
@@ -604,26 +616,40 @@ bool CQV518KView::InsertPendingOutlines(int index)
         m_SetState.Update(ID_TOOL_SELECT);
         return false;
     }
+    // Through the edit: the outlines waiting are held by it until it ends, so putting it
+    // back makes them wait again.
+    CEditTransaction edit(*this);
     m_Selecter.ClearSelection(false);
-    COutlineArray& outlines = m_Document.m_Outlines;
+    const COutlineArray& outlines = m_Document.m_Outlines;
     if (index >= 0) {
-        // The pending outlines themselves become the document's, in their order.
+        // The pending outlines themselves become the document's, in their order, in front
+        // of the outline at index.
+        const std::size_t count = m_PendingOutlines.size();
+        m_Selecter.m_aSelection.reserve(count);
+        edit.KeepPending();
         size_t at = std::min(static_cast<size_t>(index), outlines.size());
-        for (auto& outline : m_PendingOutlines) {
-            outlines.insert(outlines.begin() + static_cast<std::ptrdiff_t>(at), std::move(outline));
+        for (std::size_t k = 0; k < count; ++k) {
+            edit.PlacePending(k, at);
             m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, static_cast<WORD>(at));
             ++at;
         }
     } else {
+        // Copies, appended; the last one selected.
+        std::vector<COutline> copies;
+        copies.reserve(m_PendingOutlines.size());
         for (const auto& outline : m_PendingOutlines)
-            m_Document.AddOutline(*outline, true);
-        if (!m_PendingOutlines.empty())
+            copies.push_back(*outline);
+        for (COutline& copy : copies)
+            m_DataEditor.AppendOutline(std::move(copy), true);
+        if (!copies.empty())
             m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline,
                                                  static_cast<WORD>(outlines.size() - 1));
+        edit.KeepPending();
     }
     m_PendingOutlines.clear();
     m_ToolState.m_ToolMode = CToolState::kModeSelect;
     m_SetState.Update(ID_TOOL_SELECT);
+    edit.Accept();
     return true;
 }
 

@@ -375,25 +375,30 @@ void CQV518KView::OnPitchKillFocus()
 {
     if (!m_StitchTypeBox || !m_PitchEdit)
         return;
-    double value = 0.0;
-    m_PitchEdit->GetValueDouble(&value);
-    if (!IsPitchWithinLimits(value, m_Document.m_MinPitch, m_Document.m_MaxPitch)) {
-        // The typed value is discarded: the controls show the current state again.
-        UpdateStitchControls();
-        return;
-    }
-    m_PitchEdit->SetValueDouble(value, 1);
-    ApplyStitchControls();
-    Invalidate();
+    // The tool bar's controls are edits as the commands are.
+    RunEdit([this] {
+        double value = 0.0;
+        m_PitchEdit->GetValueDouble(&value);
+        if (!IsPitchWithinLimits(value, m_Document.m_MinPitch, m_Document.m_MaxPitch)) {
+            // The typed value is discarded: the controls show the current state again.
+            UpdateStitchControls();
+            return;
+        }
+        m_PitchEdit->SetValueDouble(value, 1);
+        ApplyStitchControls();
+        Invalidate();
+    });
 }
 
 void CQV518KView::OnStitchTypeSelChange()
 {
     if (!m_StitchTypeBox)
         return;
-    const CSelectArray& selection = m_Selecter.m_aSelection;
-    SetStitchTypeControls(m_StitchTypeBox->currentIndex(),
-                          !selection.empty() && selection.front().m_nKind == CSelectObject::kOutline);
-    ApplyStitchControls();
-    Invalidate();
+    RunEdit([this] {
+        const CSelectArray& selection = m_Selecter.m_aSelection;
+        SetStitchTypeControls(m_StitchTypeBox->currentIndex(),
+                              !selection.empty() && selection.front().m_nKind == CSelectObject::kOutline);
+        ApplyStitchControls();
+        Invalidate();
+    });
 }

@@ -9,6 +9,7 @@
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/MessageBox.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 
 #include <QButtonGroup>
@@ -441,13 +442,12 @@ void CResizeDlg::OnApply()
 {
     if (!CheckPercentages())
         return;
-    CQV518KDoc& doc = m_pView->Document();
     CDataEditor& editor = m_pView->m_DataEditor;
+    // Each Apply is a step of its own in the history, committed at once.
+    CEditTransaction edit(*m_pView);
     if (IsImageSelection()) {
-        if (editor.ResizeImage(m_dScaleX, m_dScaleY)) {
-            doc.PushUndoStock();
-            doc.SetModifiedFlag(true);
-        }
+        if (editor.ResizeImage(m_dScaleX, m_dScaleY))
+            edit.CommitStep();
         ShowCombosAtHundred();
         if (m_nResizeBy == 1) {
             m_dWidth *= m_dScaleX;
@@ -458,16 +458,15 @@ void CResizeDlg::OnApply()
         }
     } else {
         double pitch = 0.0;
-        if (m_bSpecifyPitch && !CheckPitch(&pitch))
+        if (m_bSpecifyPitch && !CheckPitch(&pitch)) {
+            edit.Accept();
             return;
+        }
         const bool done = m_bSpecifyPitch
                               ? editor.ResizeSelectionWithPitch(pitch, m_dScaleX, m_dScaleY)
                               : editor.ResizeSelection(true, m_nMaintain == 1, m_dScaleX, m_dScaleY);
-        if (done) {
-            doc.PushUndoStock();
-            doc.SetModifiedFlag(true);
-            m_pView->UpdateFrameAndToolWindows();
-        }
+        if (done)
+            edit.CommitStep();
         CRect r;
         editor.GetSelectionRect(r, true, false);
         m_dWidth = r.Width() * DocumentScale();
@@ -478,6 +477,7 @@ void CResizeDlg::OnApply()
     editor.ResetTrackerAndRedraw();
     FillControls();
     NothingPending();
+    edit.Accept();
 }
 
 void CResizeDlg::OnReset()

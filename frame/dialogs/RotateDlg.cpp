@@ -5,6 +5,7 @@
 #include "frame/EditorTexts.h"
 #include "frame/dialogs/DialogSupport.h"
 #include "model/SafeConvert.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 
 #include <QButtonGroup>
@@ -122,14 +123,17 @@ void CRotateDlg::OnApply()
     double angle = LimitAngle(NumericTextToDouble(m_editAngle->text(), CNumericEdit::s_locale));
     if (m_bClockwise)
         angle = 360.0 - angle;
-    if (m_pView == nullptr || !m_pView->m_DataEditor.RotateSelection(angle))
+    if (m_pView == nullptr)
         return;
+    // Each Apply is a step of its own in the history, committed at once.
+    CEditTransaction edit(*m_pView);
+    if (!m_pView->m_DataEditor.RotateSelection(angle)) {
+        edit.Accept();
+        return;
+    }
     m_pView->m_DataEditor.ResetTrackerAndRedraw();
     m_bApplied = TRUE;
-    CQV518KDoc& doc = m_pView->Document();
-    doc.PushUndoStock();
-    doc.SetModifiedFlag(true);
-    m_pView->UpdateFrameAndToolWindows();
+    edit.CommitStep();
 }
 
 void CRotateDlg::OnOK()

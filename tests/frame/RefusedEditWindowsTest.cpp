@@ -37,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -178,8 +179,14 @@ struct RefusedEditWindows : ::testing::Test
         add("the title", Text(frame.windowTitle()));
         if (auto* child = qobject_cast<CChildFrame*>(frame.MdiArea()->activeSubWindow())) {
             add("the design window's title", Text(child->windowTitle()));
-            for (int i = 0; i < 2; ++i)
-                add("data bar pane " + std::to_string(i), Text(child->DataPane(i)->text()));
+            // The current point follows the pointer and the window's place on the screen,
+            // not the design: a refused edit tells the bars as an edit does, which writes
+            // it where the pointer is now. The zoom and the measurement are compared.
+            QString data0 = child->DataPane(0)->text();
+            data0.replace(QRegularExpression(QStringLiteral("\\( [-+0-9.]+ , [-+0-9.]+ \\)")),
+                          QStringLiteral("(pointer)"));
+            add("data bar pane 0", Text(data0));
+            add("data bar pane 1", Text(child->DataPane(1)->text()));
             for (int i = 0; i < 4; ++i)
                 add("info bar pane " + std::to_string(i), Text(child->InfoPane(i)->text()));
         }
@@ -357,4 +364,40 @@ TEST_F(RefusedEditWindows, PropertyApplyRefusedLeavesTheOutlineAndTheTemplate)
         QTest::mouseClick(property.ApplyButton(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     });
     EXPECT_EQ(doc->m_Outlines[1]->m_Property.m_RunningPitch, 20);
+}
+
+// A line drawn in a design that holds all the needle points it may is refused as it is
+// finished: the data bar no longer measures it from its last point (it showed "X=...,
+// Y=..." while it was drawn) as the box is shown and after, as a line taken leaves it.
+TEST_F(RefusedEditWindows, ARefusedLineLeavesNoMeasurementInTheStatusBar)
+{
+    Design({});
+    ASSERT_TRUE(view->m_AutoGenerate);
+    Command(ID_SHAPE_STRAIGHT_LINE);
+    auto* child = qobject_cast<CChildFrame*>(frame.MdiArea()->activeSubWindow());
+    ASSERT_NE(child, nullptr);
+    QWidget* port = view->viewport();
+    const QPoint first(60, 80);
+    const QPoint second(first.x() + 120, first.y());
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, first);
+    QTest::mouseMove(port, second);
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, second);
+    QTest::mouseMove(port, second);
+    ASSERT_TRUE(child->DataPane(0)->text().contains(QStringLiteral("X="))) << "the line is measured as drawn";
+    std::optional<QString> atBox;
+    boxes.Clear();
+    boxes.WhenShown([&](const CMessageBoxRecorder::Box&) {
+        if (!atBox)
+            atBox = child->DataPane(0)->text();
+    });
+    QTest::mouseClick(port, Qt::RightButton, Qt::NoModifier, second);
+    boxes.WhenShown({});
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
+    ASSERT_TRUE(atBox.has_value());
+    EXPECT_FALSE(atBox->contains(QStringLiteral("X="))) << atBox->toStdString();
+    QApplication::processEvents();
+    EXPECT_FALSE(child->DataPane(0)->text().contains(QStringLiteral("X=")))
+        << Text(child->DataPane(0)->text());
+    EXPECT_EQ(doc->m_Outlines.size(), 1u) << "nothing of the line kept";
 }

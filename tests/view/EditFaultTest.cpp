@@ -2,8 +2,10 @@
 #include "ToolViewFixture.h"
 #include "support/AllocationFault.h"
 
+#include "document/AppServices.h"
 #include "view/CommandGuard.h"
 #include "view/EditTransaction.h"
+#include "view/ViewKeyCodes.h"
 
 #include <QCoreApplication>
 
@@ -24,13 +26,44 @@
 
 namespace {
 
+// The frame's tool windows as told, and the dialogs' answers of the commands that ask.
+struct EditFaultFrame : ScriptedFrame
+{
+    void UpdateToolWindows(CQV518KView* view) override
+    {
+        ScriptedFrame::UpdateToolWindows(view);
+        windows.Tell(*view);
+    }
+    std::optional<SInputPoint> AskInputPoint(CQV518KView*, double, int) override
+    {
+        return SInputPoint{400, 300, true};
+    }
+    std::optional<SRotate> AskRotate(CQV518KView*) override { return SRotate{30.0, false}; }
+    std::optional<SResize> AskResize(CQV518KView*, double, double) override
+    {
+        SResize resize;
+        resize.sx = 1.5;
+        resize.sy = 1.25;
+        resize.maintainPitch = true;
+        return resize;
+    }
+    std::optional<SOffset> AskOffset(CQV518KView*) override { return SOffset{}; }
+    editor_state::CToldWindows windows;
+};
+
 struct EditFault : ToolViewFixture
 {
+    void SetUp() override
+    {
+        ToolViewFixture::SetUp();
+        view->SetFrameServices(&toldFrame);
+    }
     // Outline 0 a short line, 1 a vee, 2 a path of three lines, 3 and 4 stitch data; all
     // sewn. The history holds two snapshots with the first the current one (a state can
     // be redone), the design unmodified, the mode Select.
     void Build()
     {
+        GetAppServices().m_Clipboard.clear();
         view->m_Selecter.ClearSelection(false);
         doc.m_Outlines.clear();
         doc.m_Outlines.push_back(std::make_unique<COutline>(ToolPath({{-8000, 0}, {-7200, 0}}, true, doc)));
@@ -103,6 +136,32 @@ struct EditFault : ToolViewFixture
     {
         return [id](EditFault& t) { t.view->OnCommand(static_cast<int>(id)); };
     }
+    static std::function<void(EditFault&)> Key(UINT key)
+    {
+        return [key](EditFault& t) { t.view->OnKeyDown(key, 1, 0); };
+    }
+    // What the editor shows and holds besides the design: the outline clipboard and what
+    // the tool windows were last told, against what they would read of the design now.
+    struct SAround
+    {
+        std::vector<editor_state::SOutlineDigest> clipboard;
+        editor_state::SOutlineDigest drawTemplate;
+        std::string told;
+        std::string now;
+    };
+    SAround Around() const
+    {
+        SAround around;
+        for (const auto& o : GetAppServices().m_Clipboard)
+            around.clipboard.push_back(editor_state::DigestOf(*o));
+        around.drawTemplate = editor_state::DigestOf(view->m_DrawTemplate);
+        around.told = toldFrame.windows.Read().front().second;
+        editor_state::CToldWindows fresh;
+        fresh.Tell(*view);
+        around.now = fresh.Read().front().second;
+        return around;
+    }
+    EditFaultFrame toldFrame;
 };
 
 struct SFaultCase
@@ -110,24 +169,144 @@ struct SFaultCase
     const char* name;
     std::function<void(EditFault&)> select;
     std::function<void(EditFault&)> edit;
+    // What the edit does when nothing fails: commits a snapshot (else it leaves the
+    // history's length alone, as Undo and Redo do), changes the outlines (else only what
+    // is around them, as Copy changes the clipboard).
+    bool commits = true;
+    bool changesOutlines = true;
 };
+
+// Runs each case once unhindered, once counting its allocations, then once for each of
+// them with that one refused; every refused run must leave everything as it was and tell
+// it with the guard's one box.
+void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QString& told)
+{
+    for (const SFaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each run starts alike: the paints the last one asked for done, the tool windows
+        // told of the design as it is.
+        const auto prepare = [&] {
+            t.Build();
+            c.select(t);
+            QCoreApplication::processEvents();
+            t.toldFrame.windows.Tell(*t.view);
+            t.boxes.Clear();
+        };
+        // Once unhindered, to see that it changes the design and takes a snapshot, and
+        // once more counting its allocations.
+        prepare();
+        const editor_state::SEditorState start(*t.view);
+        const EditFault::SAround aroundStart = t.Around();
+        ASSERT_TRUE(t.Guarded(c.edit));
+        ASSERT_TRUE(t.boxes.Boxes().empty()) << t.boxes.Boxes().front().text.toStdString();
+        const editor_state::SEditorState done(*t.view);
+        if (c.changesOutlines)
+            ASSERT_FALSE(editor_state::SameOutlines(start.outlines, done.outlines));
+        else
+            ASSERT_FALSE(
+                editor_state::OutlineDifferences(aroundStart.clipboard, t.Around().clipboard).empty());
+        if (c.commits) {
+            ASSERT_EQ(t.doc.m_UndoStocks.size(), 2u) << "the redo state dropped, the edit's snapshot taken";
+            ASSERT_TRUE(t.doc.IsModified());
+        }
+        prepare();
+        long count = 0;
+        {
+            const ScopedAllocationFault counting;
+            t.Guarded(c.edit);
+            count = counting.Count();
+        }
+        ASSERT_GT(count, 0);
+        int changed = 0;
+        int absorbed = 0;
+        long unreached = 0;
+        for (long k = 1; k <= count; ++k) {
+            prepare();
+            const editor_state::SEditorState before(*t.view);
+            const EditFault::SAround aroundBefore = t.Around();
+            std::vector<const CDataStock*> history;
+            for (const auto& s : t.doc.m_UndoStocks)
+                history.push_back(s.get());
+            bool refused = false;
+            bool completed = false;
+            {
+                const ScopedAllocationFault fault(k);
+                completed = t.Guarded(c.edit);
+                refused = fault.Refused();
+            }
+            const editor_state::SEditorState after(*t.view);
+            const EditFault::SAround aroundAfter = t.Around();
+            if (!refused) {
+                // This run made fewer allocations than the counted one (a container's room
+                // left by an earlier run): it ran unhindered.
+                ++unreached;
+                EXPECT_TRUE(completed) << "allocation " << k;
+                EXPECT_TRUE(editor_state::SameEditorState(done, after)) << "allocation " << k;
+                continue;
+            }
+            if (completed) {
+                // Refused where the failure is taken in: inside a drawing, whose guard
+                // reports it, or a curve's solution (a probe of whether a command can be
+                // chosen, or the smoothing itself), which then says no. The edit goes on
+                // and is made whole, or makes nothing; only such a command's state may
+                // differ.
+                ++absorbed;
+                editor_state::SEditorState made = after;
+                made.commands = done.commands;
+                editor_state::SEditorState unmade = after;
+                unmade.commands = before.commands;
+                EXPECT_TRUE(editor_state::SameEditorState(done, made) ||
+                            editor_state::SameEditorState(before, unmade))
+                    << "allocation " << k << ": " << editor_state::SameEditorState(done, made).message();
+                continue;
+            }
+            const ::testing::AssertionResult same = editor_state::SameEditorState(before, after);
+            if (!same) {
+                ++changed;
+                ADD_FAILURE() << "allocation " << k << " of " << count << ": " << same.message();
+                continue;
+            }
+            EXPECT_TRUE(editor_state::SameTemplate(before, after)) << "allocation " << k;
+            const auto sameDigests = [](const std::vector<editor_state::SOutlineDigest>& a,
+                                        const std::vector<editor_state::SOutlineDigest>& b) {
+                return editor_state::OutlineDifferences(a, b).empty();
+            };
+            EXPECT_TRUE(sameDigests(aroundBefore.clipboard, aroundAfter.clipboard))
+                << "allocation " << k << ": the clipboard changed";
+            EXPECT_EQ(aroundAfter.told, aroundAfter.now)
+                << "allocation " << k << ": the tool windows show another state than the design's";
+            EXPECT_EQ(aroundAfter.now, aroundBefore.now) << "allocation " << k;
+            // The very snapshots, the one that could be redone with them.
+            std::vector<const CDataStock*> now;
+            for (const auto& s : t.doc.m_UndoStocks)
+                now.push_back(s.get());
+            EXPECT_EQ(now, history) << "allocation " << k;
+            ASSERT_EQ(t.boxes.Boxes().size(), 1u) << "allocation " << k;
+            EXPECT_EQ(t.boxes.Boxes()[0].text, told) << "allocation " << k;
+        }
+        std::printf("%s: %ld allocations, %d failures taken in, %ld not made\n", c.name, count, absorbed,
+                    unreached);
+        EXPECT_LE(unreached * 2, count) << "most runs fail where they were meant to";
+        EXPECT_EQ(changed, 0) << "failed allocations that left the state changed";
+    }
+}
+
+// The guard's box for a failed allocation.
+QString FailedCommandText()
+{
+    CMessageBoxRecorder probe;
+    RunCommandGuarded([] { throw std::bad_alloc(); });
+    return probe.Boxes().empty() ? QString() : probe.Boxes()[0].text;
+}
 
 } // namespace
 
 TEST_F(EditFault, EveryFailedAllocationOfAnEditLeavesTheWholeStateAsItWas)
 {
-    // The guard's box for a failed allocation.
-    QString told;
-    {
-        CMessageBoxRecorder probe;
-        RunCommandGuarded([] { throw std::bad_alloc(); });
-        ASSERT_EQ(probe.Boxes().size(), 1u);
-        told = probe.Boxes()[0].text;
-    }
     const auto drag = [](CPoint delta) {
         return [delta](EditFault& t) { t.view->DropDraggedPoints(delta); };
     };
-    const SFaultCase cases[] = {
+    const std::vector<SFaultCase> cases = {
         {"a whole outline and a corner of another deleted",
          [](EditFault& t) {
              t.view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
@@ -168,86 +347,164 @@ TEST_F(EditFault, EveryFailedAllocationOfAnEditLeavesTheWholeStateAsItWas)
          },
          drag(CPoint(-20, 10))},
     };
-    for (const SFaultCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Each run starts alike: the paints the last one asked for done.
-        const auto prepare = [&] {
-            Build();
-            c.select(*this);
-            QCoreApplication::processEvents();
-            boxes.Clear();
-        };
-        // Once unhindered, to see that it changes the design and takes a snapshot, and
-        // once more counting its allocations.
-        prepare();
-        const editor_state::SEditorState start(*view);
-        ASSERT_TRUE(Guarded(c.edit));
-        ASSERT_TRUE(boxes.Boxes().empty());
-        ASSERT_FALSE(editor_state::SameOutlines(start.outlines, editor_state::SEditorState(*view).outlines));
-        ASSERT_EQ(doc.m_UndoStocks.size(), 2u) << "the redo state dropped, the edit's snapshot taken";
-        ASSERT_TRUE(doc.IsModified());
-        const editor_state::SEditorState done(*view);
-        prepare();
-        long count = 0;
-        {
-            const ScopedAllocationFault counting;
-            Guarded(c.edit);
-            count = counting.Count();
+    WalkFaults(*this, cases, FailedCommandText());
+}
+
+// Every edit command of the menus, the keys and the mouse is one transaction whose commit
+// is its last step: each allocation it makes refused in turn leaves the design, its
+// selection, history, modified flag, mode, command states, clipboard and tool windows as
+// they were, with one box, and never ends the program.
+TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocation)
+{
+    // The left button's press at a device point: the placing click.
+    const auto press = [](QPoint at) {
+        return [at](EditFault& t) { t.view->OnLButtonDown(0, CPoint(at.x(), at.y())); };
+    };
+    // Outline 0's stitches cleared and Generate All off: generating makes them again.
+    const auto unsewn = [](EditFault& t) {
+        t.doc.m_Outlines[0]->m_NeedlePoints.clear();
+        t.doc.m_Outlines[0]->UpdateGeometry();
+        t.view->m_AutoGenerate = false;
+        t.view->m_SetState.Update(ID_TOOL_SELECT);
+    };
+    // A history whose next state moved outline 0 (Redo), or whose current state did (Undo).
+    const auto moved = [](EditFault& t, bool undoable) {
+        t.doc.m_Outlines[0]->MoveBy(200, 0);
+        t.doc.PushUndoStock();
+        if (!undoable) {
+            t.doc.m_Outlines[0]->MoveBy(-200, 0);
+            t.doc.m_UndoIndex = 1;
         }
-        ASSERT_GT(count, 0);
-        int changed = 0;
-        int absorbed = 0;
-        long unreached = 0;
-        for (long k = 1; k <= count; ++k) {
-            prepare();
-            const editor_state::SEditorState before(*view);
-            std::vector<const CDataStock*> history;
-            for (const auto& s : doc.m_UndoStocks)
-                history.push_back(s.get());
-            bool refused = false;
-            bool completed = false;
-            {
-                const ScopedAllocationFault fault(k);
-                completed = Guarded(c.edit);
-                refused = fault.Refused();
-            }
-            const editor_state::SEditorState after(*view);
-            if (!refused) {
-                // This run made fewer allocations than the counted one (a container's room
-                // left by an earlier run): it ran unhindered.
-                ++unreached;
-                EXPECT_TRUE(completed) << "allocation " << k;
-                EXPECT_TRUE(editor_state::SameEditorState(done, after)) << "allocation " << k;
-                continue;
-            }
-            if (completed) {
-                // Refused where the failure is taken in: inside a drawing, whose guard
-                // reports it, or a probe of whether a command can be chosen (a smoothing
-                // tried on a copy), which then says no. The edit goes on and is made
-                // whole; only such a command's state may differ.
-                ++absorbed;
-                editor_state::SEditorState made = after;
-                made.commands = done.commands;
-                EXPECT_TRUE(editor_state::SameEditorState(done, made)) << "allocation " << k;
-                continue;
-            }
-            const ::testing::AssertionResult same = editor_state::SameEditorState(before, after);
-            if (!same) {
-                ++changed;
-                ADD_FAILURE() << "allocation " << k << " of " << count << ": " << same.message();
-                continue;
-            }
-            // The very snapshots, the one that could be redone with them.
-            std::vector<const CDataStock*> now;
-            for (const auto& s : doc.m_UndoStocks)
-                now.push_back(s.get());
-            EXPECT_EQ(now, history) << "allocation " << k;
-            ASSERT_EQ(boxes.Boxes().size(), 1u) << "allocation " << k;
-            EXPECT_EQ(boxes.Boxes()[0].text, told) << "allocation " << k;
-        }
-        std::printf("%s: %ld allocations, %d failures taken in, %ld not made\n", c.name, count, absorbed,
-                    unreached);
-        EXPECT_LE(unreached * 2, count) << "most runs fail where they were meant to";
-        EXPECT_EQ(changed, 0) << "failed allocations that left the state changed";
-    }
+        t.doc.SetModifiedFlag(false);
+    };
+    const std::vector<SFaultCase> cases = {
+        {"Cut",
+         [](EditFault& t) {
+             t.SelectOutlines({0, 2});
+         },
+         Command(ID_EDIT_CUT)},
+        {"Copy",
+         [](EditFault& t) {
+             t.SelectOutlines({1, 2});
+         },
+         Command(ID_EDIT_COPY), false, false},
+        {"Duplicate",
+         [](EditFault& t) {
+             t.SelectOutlines({0, 1});
+         },
+         Command(ID_EDIT_DUPLICATE)},
+        {"Copy To",
+         [](EditFault& t) {
+             t.SelectOutlines({1, 3});
+         },
+         Command(ID_MODIFY_COPY_TO)},
+        {"Move To",
+         [](EditFault& t) {
+             t.SelectOutlines({1, 3});
+         },
+         Command(ID_MODIFY_MOVE_TO)},
+        {"Change Data Type",
+         [](EditFault& t) {
+             t.SelectPoints(CSelectObject::kNeedlePoints, 3, {1, 3});
+         },
+         Command(ID_MODIFY_CHANGE_DATA_TYPE)},
+        {"Smooth", [](EditFault& t) { t.SelectPoints(CSelectObject::kPunchPoints, 1, {1}); },
+         Command(ID_MODIFY_SMOOTH)},
+        {"Add Punch Point", [](EditFault& t) { t.SelectPoints(CSelectObject::kPunchPoints, 2, {1}); },
+         Command(ID_MODIFY_ADD_PUNCH_POINT)},
+        {"Add Punch Point on a needle point",
+         [](EditFault& t) { t.SelectPoints(CSelectObject::kNeedlePoints, 3, {2}); },
+         Command(ID_MODIFY_ADD_PUNCH_POINT)},
+        {"Flip Horizontally", [](EditFault& t) { t.SelectOutlines({1}); },
+         Command(ID_MODIFY_FLIP_HORIZONTALLY)},
+        {"Flip Vertically",
+         [](EditFault& t) {
+             t.SelectOutlines({1, 4});
+         },
+         Command(ID_MODIFY_FLIP_VERTICALLY)},
+        {"Rotate +90",
+         [](EditFault& t) {
+             t.SelectOutlines({1, 2});
+         },
+         Command(ID_MODIFY_ROTATE_P90)},
+        {"Rotate Other", [](EditFault& t) { t.SelectOutlines({1}); }, Command(ID_MODIFY_ROTATE_OTHER)},
+        {"Resize",
+         [](EditFault& t) {
+             t.SelectOutlines({1, 2});
+         },
+         Command(ID_MODIFY_RESIZE)},
+        {"Offset", [](EditFault& t) { t.SelectOutlines({1}); }, Command(ID_MODIFY_OFFSET)},
+        {"Swap Start/End",
+         [](EditFault& t) {
+             t.SelectOutlines({2, 3});
+         },
+         Command(ID_MODIFY_SWAP_START_END)},
+        {"Align Left",
+         [](EditFault& t) {
+             t.SelectOutlines({0, 1, 2});
+         },
+         Command(ID_MODIFY_ALIGN_LEFT)},
+        {"Generate All", unsewn, Command(ID_STITCH_GENERATE_ALL)},
+        {"Generate Select",
+         [&](EditFault& t) {
+             unsewn(t);
+             t.SelectOutlines({0, 1});
+         },
+         Command(ID_STITCH_GENERATE_SELECT)},
+        {"Clear All", [](EditFault&) {}, Command(ID_STITCH_CLEAR_ALL)},
+        {"Clear Stitch",
+         [](EditFault& t) {
+             t.SelectOutlines({1, 2});
+         },
+         Command(ID_STITCH_CLEAR_STITCH)},
+        {"Undo", [&](EditFault& t) { moved(t, true); }, Command(ID_EDIT_UNDO), false},
+        {"Redo", [&](EditFault& t) { moved(t, false); }, Command(ID_EDIT_REDO), false},
+        {"the Delete key on punch points",
+         [](EditFault& t) {
+             t.SelectPoints(CSelectObject::kPunchPoints, 2, {1, 2});
+         },
+         Key(kVkDelete)},
+        {"an arrow key moving outlines",
+         [](EditFault& t) {
+             t.SelectOutlines({1, 3});
+         },
+         Key(kVkRight)},
+        {"an arrow key moving needle points",
+         [](EditFault& t) {
+             t.SelectPoints(CSelectObject::kNeedlePoints, 4, {2, 3});
+         },
+         Key(kVkDown)},
+        {"a straight line finished by the right button",
+         [](EditFault& t) {
+             t.Run(ID_SHAPE_STRAIGHT_LINE);
+             t.view->OnLButtonUp(0, CPoint(100, 150));
+             t.view->OnLButtonUp(0, CPoint(180, 120));
+         },
+         [](EditFault& t) { t.view->OnRButtonDown(0, CPoint(180, 120)); }},
+        {"pasted outlines placed by a click",
+         [](EditFault& t) {
+             t.SelectOutlines({1, 2});
+             t.view->m_DataEditor.CopySelection();
+             t.Run(ID_EDIT_PASTE);
+         },
+         press(QPoint(220, 160))},
+        {"inserted outlines placed by a click",
+         [](EditFault& t) {
+             t.SelectOutlines({1});
+             t.view->m_DataEditor.CopySelection();
+             t.SelectOutlines({2});
+             t.Run(ID_EDIT_INSERT);
+         },
+         press(QPoint(220, 160))},
+        {"a mirror copy across a line of two clicks, made as the second is released",
+         [](EditFault& t) {
+             t.SelectOutlines({1});
+             t.Run(ID_MODIFY_MIRROR_COPY);
+             t.view->OnLButtonDown(0, CPoint(300, 20));
+             t.view->OnLButtonUp(0, CPoint(300, 20));
+             t.view->OnLButtonDown(0, CPoint(300, 280));
+         },
+         [](EditFault& t) { t.view->OnLButtonUp(0, CPoint(300, 280)); }},
+    };
+    WalkFaults(*this, cases, FailedCommandText());
 }
