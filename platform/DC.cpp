@@ -516,9 +516,11 @@ bool CDC::RestoreDC(int nSavedDC)
     const int level = nSavedDC < 0 ? depth + 1 + nSavedDC : nSavedDC;
     if (nSavedDC == 0 || level < 1 || level > depth)
         return false;
-    m_state = m_saved[level - 1];
+    // Moved, not copied, and the saved states after it dropped: nothing here allocates, so
+    // a scope that restores in its destructor cannot throw there.
+    m_state = std::move(m_saved[static_cast<std::size_t>(level) - 1]);
     ++m_stateSerial;
-    m_saved.resize(level - 1);
+    m_saved.erase(m_saved.begin() + (level - 1), m_saved.end());
     return true;
 }
 

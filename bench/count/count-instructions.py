@@ -203,19 +203,26 @@ def main():
     if expected is None:
         print(f'{os.path.basename(program)}: no sections listed for it in {SECTIONS_FILE}')
         return 1
+    if keep:
+        os.makedirs(keep, exist_ok=True)
+        # A folder used before holds the dumps of that run, which would read as sections
+        # counted twice: those alone are removed. Anything else of a dump's name (a folder,
+        # a link) is the user's: it is left, and the run refused, since callgrind would
+        # write through the link or fail to write.
+        for name in os.listdir(keep):
+            path = os.path.join(keep, name)
+            if not DUMP_NAME.fullmatch(name):
+                continue
+            if os.path.isfile(path) and not os.path.islink(path):
+                os.remove(path)
+            else:
+                print(f'{path} is not a regular file: the dumps cannot be written there')
+                return 1
     lock = take_one_processor()
     # The run's home and temporary folders are its own, apart from a kept folder, which may
     # hold anything else of the user's.
     work = tempfile.mkdtemp(prefix='qv-count-')
     folder = keep or work
-    os.makedirs(folder, exist_ok=True)
-    if keep:
-        # A folder used before holds the dumps of that run, which would read as sections
-        # counted twice: those alone are removed.
-        for name in os.listdir(folder):
-            path = os.path.join(folder, name)
-            if DUMP_NAME.fullmatch(name) and os.path.isfile(path) and not os.path.islink(path):
-                os.remove(path)
     try:
         out_file = os.path.join(folder, 'callgrind.out')
         env = dict(os.environ, **PINNED, **own_folders(work))
@@ -238,12 +245,17 @@ def main():
         # dumps of the program's end (callgrind.out-THREAD) are not read.
         counted = {}
         for name in sorted(os.listdir(folder)):
-            if DUMP_NAME.fullmatch(name) and name.startswith('callgrind.out.'):
-                label, total, own = read_dump(os.path.join(folder, name), own_prefix)
-                if label in counted:
-                    print(f'{label}: counted twice')
-                    ok = False
-                counted[label] = (total, own)
+            path = os.path.join(folder, name)
+            if not (DUMP_NAME.fullmatch(name) and name.startswith('callgrind.out.')):
+                continue
+            # Only the dumps the run wrote: regular files, never read through a link.
+            if not os.path.isfile(path) or os.path.islink(path):
+                continue
+            label, total, own = read_dump(path, own_prefix)
+            if label in counted:
+                print(f'{label}: counted twice')
+                ok = False
+            counted[label] = (total, own)
         if run.returncode != 0:
             print(f'{os.path.basename(program)} failed (status {run.returncode})')
             ok = False
