@@ -731,10 +731,10 @@ void CInputOutlineDlg::AddPreviewToDocument()
     CQV518KDoc& doc = m_pView->Document();
     if (!doc.CheckCommandGrowth(CDesignCount{1, preview.m_NeedlePoints.size()}))
         return;
-    doc.AddOutline(preview, true);
-    doc.PushUndoStock();
-    doc.SetModifiedFlag(true);
-    m_pView->UpdateFrameAndToolWindows();
+    // Each outline added is a step of its own in the history, committed at once.
+    CEditTransaction edit(*m_pView);
+    m_pView->m_DataEditor.AppendOutline(COutline(preview), true);
+    edit.CommitStep();
 }
 
 void CInputOutlineDlg::OnConfirm()

@@ -11,6 +11,7 @@
 #include "model/PlaneGeometry.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
 
@@ -572,7 +573,10 @@ void CDispSewingDataDlg::OnOK()
     m_pView->m_PreviewOnly = false;
     CQV518KDoc& doc = m_pView->Document();
     bool changed = false;
+    // One edit: the outline kept before its points change, the commit its last step.
+    CEditTransaction edit(*m_pView);
     if (m_nOutline < doc.m_Outlines.size()) {
+        edit.Keep(m_nOutline);
         COutline& outline = *doc.m_Outlines[m_nOutline];
         for (size_t i = 0; i < positions->size() && i < outline.m_NeedlePoints.size(); ++i) {
             CNeedlePoint point = outline.m_NeedlePoints[i];
@@ -593,13 +597,13 @@ void CDispSewingDataDlg::OnOK()
     }
     ClearMarks();
     // Nothing edited leaves the design as it was: no snapshot, not modified.
-    if (changed) {
+    if (changed)
         doc.m_Outlines[m_nOutline]->UpdateGeometry();
-        doc.SetModifiedFlag(true);
-        doc.PushUndoStock();
-        m_pView->UpdateFrameAndToolWindows();
-    }
     EndOk();
+    if (changed)
+        edit.Commit();
+    else
+        edit.Accept();
 }
 
 void CDispSewingDataDlg::reject()
