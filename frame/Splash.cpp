@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -23,17 +24,38 @@ namespace {
 bool g_allowed = true;
 CSplashWnd* g_current = nullptr;
 
-// Closes the splash at the first key or mouse-button press anywhere in the program and
-// keeps that press from its target.
+// The top-level window an event for watched is delivered in: the widget's window, or
+// the window itself where the event is still at the window's level. Null for anything
+// else.
+QWindow* TopLevelWindowOf(QObject* watched)
+{
+    QWindow* window = nullptr;
+    if (auto* widget = qobject_cast<QWidget*>(watched))
+        window = widget->window()->windowHandle();
+    else
+        window = qobject_cast<QWindow*>(watched);
+    while (window != nullptr && window->parent() != nullptr)
+        window = window->parent();
+    return window;
+}
+
+// Closes the splash at the first key or mouse-button press anywhere in the program. A
+// press on the splash or on the window it stands over goes no further; one on any other
+// window (a box or dialog that opened over the splash meanwhile, modal or not) goes on
+// to its target, so the user's first click in it counts.
 class CSplashFilter : public QObject
 {
 public:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (g_current == nullptr)
             return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
+            if (IsAbove(watched)) {
+                CSplashWnd::CloseSplash();
+                return false;
+            }
             // Taken here so that no shortcut runs: the key press that follows closes.
             event->accept();
             return true;
@@ -41,12 +63,27 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonDblClick: {
+            const bool above = IsAbove(watched);
             CSplashWnd::CloseSplash();
-            return true;
+            return !above;
+        }
         default:
             return false;
         }
+    }
+
+private:
+    // Whether the event is for a window other than the splash and the one it stands
+    // over (the main window).
+    static bool IsAbove(QObject* watched)
+    {
+        const QWindow* target = TopLevelWindowOf(watched);
+        if (target == nullptr)
+            return false;
+        const QWidget* owner = g_current->Owner();
+        return target != TopLevelWindowOf(g_current) &&
+               (owner == nullptr || target != TopLevelWindowOf(owner->window()));
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSplashScreen>
 
 class QFont;
@@ -8,8 +9,10 @@ class QWidget;
 
 // The start-up picture: our own artwork (456 x 342) with "Version 2.57" and the notice
 // line, shown centred while the main frame is made. It closes after 6 seconds or at
-// the first key or mouse-button press anywhere in the program, and that press goes
-// no further (an application event filter swallows it). One at a time.
+// the first key or mouse-button press anywhere in the program (an application event
+// filter). A press on the splash or on its owner goes no further; one on any other
+// window, such as a dialog that opened over the splash, goes on to its target. One at
+// a time.
 class CSplashWnd : public QSplashScreen
 {
 public:
@@ -33,7 +36,10 @@ public:
 
     ~CSplashWnd() override;
 
+    // The window the splash stands over (the main frame), or null.
+    QWidget* Owner() const { return m_owner.data(); }
+
 private:
     explicit CSplashWnd(QWidget* owner);
-    QWidget* m_owner = nullptr;
+    QPointer<QWidget> m_owner;
 };

@@ -16,7 +16,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -50,10 +49,6 @@ CQV518KView::CQV518KView(CQV518KDoc& document, QWidget* parent) : CZoomView(pare
     m_DataEditor.m_pView = this;
     // The drawing tools' rubber lines follow the mouse with no button held.
     viewport()->setMouseTracking(true);
-    // The rulers follow every scroll: the bar that moved names the ruler repainted first.
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { UpdateRulers(false, CPoint()); });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateRulers(false, CPoint()); });
 }
 
 CQV518KView::~CQV518KView()

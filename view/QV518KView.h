@@ -653,6 +653,9 @@ protected:
     void DrawLayers(CDC* dc);
     void DrawPrintPage(QPaintDevice& device);
     void ZoomChanged() override;
+    // The rulers follow the view's origin once the view is set up: told when it stands
+    // elsewhere than where they last drew it.
+    void OriginChanged() override;
     void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -821,6 +824,9 @@ private:
     CFrameServices* m_pFrame = &m_NoFrame;
     CQV518KDoc& m_Document;
     bool m_Initializing = true;
+    // The device scroll position the rulers last drew with (SendRulerUpdate's scroll
+    // kinds).
+    std::optional<CPoint> m_RulerScroll;
     bool m_Painting = false;
     bool m_SecuringRecoveredWork = false;
     CDrawingGuard m_PrintGuard;

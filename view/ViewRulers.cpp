@@ -1,5 +1,5 @@
 // The view's hand-off to the child frame's rulers: every change of the scroll
-// position, the zoom or the cursor goes out as one SRulerUpdate.
+// position (a scroll, a resize), the zoom or the cursor goes out as one SRulerUpdate.
 #include "document/QV518KDoc.h"
 #include "view/QV518KView.h"
 
@@ -18,7 +18,21 @@ void CQV518KView::SendRulerUpdate(int what, CPoint point)
     update.extentY = extent.cy;
     update.zoom = static_cast<float>(GetZoomScale());
     update.scale = m_Document.m_Scale;
+    if (what != SRulerUpdate::kCursorMark)
+        m_RulerScroll = scroll;
     emit RulersUpdated(update);
+}
+
+void CQV518KView::OriginChanged()
+{
+    // Before the initial update there is no design's zoom to show: the rulers stay
+    // hidden until it tells them.
+    if (m_Initializing)
+        return;
+    CPoint scroll;
+    GetDeviceScrollPosition(scroll);
+    if (m_RulerScroll != scroll)
+        UpdateRulers(false, CPoint());
 }
 
 void CQV518KView::UpdateRulers(bool withCursor, CPoint device)

@@ -43,11 +43,13 @@ CZoomView::CZoomView(QWidget* parent) : QAbstractScrollArea(parent)
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
         bar->setRange(0, m_scrollRange);
         // A position past the limit (range maximum less the page) is taken back to it,
-        // as a window scroll bar does.
+        // as a window scroll bar does; the position kept is told.
         connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
             const int limit = ScrollLimit(bar->orientation());
             if (value > limit)
                 bar->setValue(limit);
+            else
+                OriginChanged();
         });
     }
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -281,6 +283,7 @@ void CZoomView::CenterOnLogicalRect(RECT logical)
     m_exactScroll = ExactScroll{CPoint(x, y), horizontalScrollBar()->value(), verticalScrollBar()->value(),
                                 m_totalDev, client};
     Invalidate();
+    OriginChanged();
 }
 
 void CZoomView::UpdateScrollSizes()
@@ -412,6 +415,9 @@ void CZoomView::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     if (m_totalDev.cx >= 1 && m_totalDev.cy >= 1)
         UpdateScrollSizes();
+    // The device offset follows the window's size even where no bar moves: an exact
+    // offset holds only at the size it was set for.
+    OriginChanged();
 }
 
 void CZoomView::scrollContentsBy(int /*dx*/, int /*dy*/)

@@ -113,6 +113,10 @@ protected:
     virtual void OnDraw(CDC* dc) = 0;
     // After every change of the zoom or of the sizes.
     virtual void ZoomChanged() {}
+    // After every other change of where the area stands in the window: a scroll bar
+    // moved, the window's size changed (which drops CenterOnLogicalRect's exact offset
+    // and moves the bars' device positions), or CenterOnLogicalRect placed the area.
+    virtual void OriginChanged() {}
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -542,6 +545,72 @@ TEST(StartupSplash, AClickOrKeyDuringTheSplashClosesItAndIsNotDelivered)
     CSplashWnd::ShowSplash(&window);
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
     CSplashWnd::AllowSplash(true);
+}
+
+// A window that opened over the splash (here a modal dialog, as the layer choice of a
+// drawing named on the command line) takes the user's first click and key: the splash
+// closes and the press goes on, so the click ticks the dialog's check box. A press on the
+// main window, or on the splash, still only closes it. Every press goes in through the
+// windows, as the window system's do.
+TEST(StartupSplash, APressOnAWindowOverTheSplashClosesItAndReachesItsTarget)
+{
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("press"), &window);
+    window.resize(600, 400);
+    window.show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    const QPoint onButton = button->geometry().center();
+    CSplashWnd::AllowSplash(true);
+    CSplashWnd::ShowSplash(&window);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    {
+        QDialog dialog(&window);
+        auto* box = new QCheckBox(QStringLiteral("Outlines are connected automatically."), &dialog);
+        box->move(20, 20);
+        box->adjustSize();
+        auto* edit = new QLineEdit(&dialog);
+        edit->move(20, 60);
+        dialog.resize(300, 120);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        ASSERT_NE(dialog.windowHandle(), nullptr);
+        // On the check box's square.
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QPoint onBox = box->mapTo(
+            &dialog, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, Qt::NoModifier, onBox);
+        EXPECT_EQ(CSplashWnd::Current(), nullptr);
+        EXPECT_TRUE(box->isChecked()) << "the first click on the dialog ticks its box";
+
+        // A key typed into the dialog reaches it too.
+        CSplashWnd::ShowSplash(&window);
+        ASSERT_NE(CSplashWnd::Current(), nullptr);
+        dialog.raise();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        edit->setFocus();
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_A);
+        EXPECT_EQ(CSplashWnd::Current(), nullptr);
+        EXPECT_EQ(edit->text(), QStringLiteral("a"));
+    }
+
+    // With no dialog over it, a click on the main window only closes the splash, and so
+    // does one on the splash itself.
+    CSplashWnd::ShowSplash(&window);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onButton);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(clicks, 0);
+    CSplashWnd::ShowSplash(&window);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    const QPointer<CSplashWnd> splash = CSplashWnd::Current();
+    QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onButton);
+    EXPECT_EQ(clicks, 1) << "the splash took only the first press";
+    CSplashWnd::CloseSplash();
 }
 
 TEST(StartupSplash, ThePictureCarriesTheVersionInBlackOnWhite)

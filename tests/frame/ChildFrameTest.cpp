@@ -3,6 +3,7 @@
 #include "frame/MainFrm.h"
 #include "frame/QV518KApp.h"
 #include "frame/Ruler.h"
+#include "model/Outline.h"
 #include "platform/MessageBox.h"
 #include "support/PlatformSandbox.h"
 #include "view/QV518KView.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -392,4 +394,107 @@ TEST_F(ChildFrameTest, RulersFollowTheViewWhenTheWindowIsResized)
     const auto vertical = LabelsOf(Vertical());
     ASSERT_TRUE(vertical.count("0"));
     EXPECT_EQ(vertical.at("0"), Expected(Vertical(), 16384));
+}
+
+namespace child_frame_test {
+
+// The screen's millimetres per pixel fixed for a test's life.
+struct CScreenMillimetres
+{
+    explicit CScreenMillimetres(double mm) { CZoomView::SetScreenMillimetresPerPixel(mm); }
+    ~CScreenMillimetres() { CZoomView::SetScreenMillimetresPerPixel(0); }
+    CScreenMillimetres(const CScreenMillimetres&) = delete;
+    CScreenMillimetres& operator=(const CScreenMillimetres&) = delete;
+};
+
+// A design of one stitch line across most of the model range, from model (-30000,
+// -20000) to (30000, 20000) in 150 stitches, written as a design file: it fits the
+// window only at the smallest zoom.
+QString WriteWideDesign(const QTemporaryDir& dir)
+{
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    COutline outline;
+    outline.m_DataType = COutline::kDataStitchOnly;
+    for (int i = 0; i <= 150; ++i) {
+        CNeedlePoint p;
+        p.x = -30000 + 400 * i;
+        p.y = -20000 + 800 * i / 3;
+        p.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
+        outline.m_NeedlePoints.push_back(p);
+    }
+    outline.UpdateGeometry();
+    doc.AddOutline(outline, false);
+    const QString path = dir.filePath(QStringLiteral("wide.emb"));
+    return doc.WriteEmbFile(path) == 0 ? path : QString();
+}
+
+// Each label the ruler drew against the view's own mapping of the pixel it stands on
+// (what the status bar reads for the mouse there): label n millimetres stands on view
+// unit 16384 + n / scale, to within the pixel (1 / zoom units) and the tick's
+// truncation (one more pixel). Returns how many labels were compared.
+int CompareLabelsWithTheView(CRulerView& ruler, const CQV518KView& view, double scale, const char* when)
+{
+    ruler.Image();
+    const bool horizontal = ruler.m_nType == 1;
+    const double pixel = 1.0 / view.GetZoomScale();
+    int compared = 0;
+    for (const CRulerView::SLabel& label : ruler.Labels()) {
+        const QPoint onRuler = horizontal ? QPoint(label.at, 8) : QPoint(8, label.at);
+        const QPoint client = view.viewport()->mapFromGlobal(ruler.mapToGlobal(onRuler));
+        const int along = horizontal ? client.x() : client.y();
+        if (along < 0 || along >= (horizontal ? view.viewport()->width() : view.viewport()->height()))
+            continue;
+        const CPoint device = horizontal ? CPoint(along, view.viewport()->height() / 2)
+                                         : CPoint(view.viewport()->width() / 2, along);
+        const CPoint unit = view.ToViewUnits(device);
+        const double expected = 16384 + label.text.toDouble() / scale;
+        EXPECT_NEAR(horizontal ? unit.x : unit.y, expected, 2 * pixel)
+            << when << ": " << (horizontal ? "horizontal" : "vertical") << " label "
+            << label.text.toStdString() << " at ruler pixel " << label.at;
+        ++compared;
+    }
+    return compared;
+}
+
+} // namespace child_frame_test
+
+// A design opened at the smallest zoom is centred to the pixel at the window's size of
+// that moment; the design window's own layout, and any later resize, change the view's
+// size and so where the view's origin stands. The rulers follow every such change: each
+// label stands on the pixel that shows its millimetre in the view.
+TEST(RulersAfterOpen, LabelsStandOnTheirMillimetresAfterTheOpenAndAResize)
+{
+    PlatformSandbox sandbox;
+    CMessageBoxRecorder boxes;
+    const CScreenMillimetres screen(0.25);
+    CQV518KApp app;
+    CMainFrame frame{app};
+    frame.resize(1700, 1000);
+    frame.show();
+    QApplication::processEvents();
+    QTemporaryDir dir;
+    const QString path = WriteWideDesign(dir);
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(frame.OpenDocumentFile(path));
+    QApplication::processEvents();
+    CQV518KView* view = frame.ActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetZoomState(), CZoomView::kAtMinimum);
+    auto* child = qobject_cast<CChildFrame*>(frame.MdiArea()->activeSubWindow());
+    ASSERT_NE(child, nullptr);
+    const double scale = child->GetDocument().m_Scale;
+    const auto compare = [&](const char* when) {
+        for (CRulerView* ruler : {child->Splitter()->HorizontalRuler(), child->Splitter()->VerticalRuler()})
+            EXPECT_GE(CompareLabelsWithTheView(*ruler, *view, scale, when), 2) << when;
+    };
+    compare("after the open");
+    // Centred to the pixel again at this size, then made 11 pixels narrower and 10 lower.
+    view->OnCommand(CQV518KView::ID_VIEW_FITWINDOW);
+    ASSERT_EQ(view->GetZoomState(), CZoomView::kAtMinimum);
+    compare("after Fit To Window");
+    frame.resize(frame.width() - 11, frame.height() - 10);
+    QApplication::processEvents();
+    compare("after a resize");
+    EXPECT_TRUE(boxes.Boxes().empty());
 }

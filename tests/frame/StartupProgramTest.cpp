@@ -1,4 +1,5 @@
 #include "FrameTestSupport.h"
+#include "support/PlatformSandbox.h"
 #include "support/XvfbProgram.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,89 @@ TEST(StartupProgram, AFileSizeLimitFailsTheWritesButNotTheStart)
     EXPECT_TRUE(left.filter(QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{6}$"))).isEmpty())
         << left.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(left.contains(QStringLiteral("MachineList.ml"))) << "the list could not be written whole";
+}
+
+// A drawing of three lines of layer "A" that meet end to end, (0,0) (20,0) (20,20) (0,20):
+// opened with "Outlines are connected automatically." ticked they become one outline,
+// otherwise three.
+bool WriteThreeLineDrawing(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text = "0\nSECTION\n2\nENTITIES\n";
+    const int ends[][4] = {{0, 0, 20, 0}, {20, 0, 20, 20}, {20, 20, 0, 20}};
+    for (const auto& e : ends)
+        text += QStringLiteral("0\nLINE\n8\nA\n10\n%1.0\n20\n%2.0\n30\n0.0\n11\n%3.0\n21\n%4.0\n31\n0.0\n")
+                    .arg(e[0])
+                    .arg(e[1])
+                    .arg(e[2])
+                    .arg(e[3])
+                    .toLatin1();
+    text += "0\nENDSEC\n0\nEOF\n";
+    return file.write(text) == text.size();
+}
+
+// Under a window manager (IceWM) a drawing named on the command line asks its layer
+// choice while the splash still stands below it: the user's first click, on the
+// choice's check box, ticks it (the splash closes too), and the drawing opens joined.
+// The script waits for what the program shows: the choice, the splash gone after the
+// click, the choice gone after OK, the design window, Save As, the saved file. Clicks
+// land by the dialog's layout in dialog units: 443 x 136, the check box at (113, 118)
+// 13 high, its square at its left; OK at (311, 116) 50 x 14. Where a loaded machine
+// brought the choice up only after the splash's six seconds there is no splash to
+// click through, and the test says so.
+TEST(StartupProgram, TheFirstClickOnTheLayerChoiceOverTheSplashTicksItsBox)
+{
+    if (!Tools() || QStandardPaths::findExecutable(QStringLiteral("icewm")).isEmpty())
+        GTEST_SKIP() << "xvfb-run, xdotool or icewm is not installed";
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString drawing = dir.filePath(QStringLiteral("drawing.dxf"));
+    ASSERT_TRUE(WriteThreeLineDrawing(drawing));
+    const QString saved = dir.filePath(QStringLiteral("saved.emb"));
+    const QString script =
+        XvfbWaitFunctions() + kDescribeWindows +
+        QStringLiteral(
+            // The splash: the program's window of the picture's size.
+            "splash_up() { for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do "
+            "[ \"$(xdotool getwindowname $w 2>/dev/null)\" = QV518K ] && "
+            "xdotool getwindowgeometry $w 2>/dev/null | grep -q 'Geometry: 456x342' && return 0; done; "
+            "return 1; }; "
+            "splash_gone() { ! splash_up; }; "
+            // The screen point of window $1 at half dialog units ($2, $3) of 886 x 272.
+            "at() { eval $(xdotool getwindowgeometry --shell \"$1\"); "
+            "echo $((X + WIDTH * $2 / 886)) $((Y + HEIGHT * $3 / 272)); }; "
+            "fail() { describe >&2; kill $pid; exit $1; }; "
+            "start_wm || exit 2; "
+            "\"$1\" \"$2\" & pid=$!; "
+            "until_holds 'the layer choice' visible 'Import Layers' || fail 3; "
+            "d=$(visible 'Import Layers' | head -1); "
+            "splash_up && touch \"$3.splash\"; "
+            "xdotool mousemove $(at $d 233 249) click 1; "
+            "until_holds 'the splash to close' splash_gone || fail 4; "
+            "xdotool mousemove $(at $d 672 246) click 1; "
+            "until_holds 'the layer choice to close' invisible 'Import Layers' || fail 5; "
+            "until_holds 'the design window' visible '^QV518K - \\[drawing\\]' || fail 6; "
+            "m=$(visible '^QV518K - \\[drawing\\]' | head -1); "
+            // Ctrl+S again while no Save As comes: the window manager may give the main
+            // window the keyboard only after the first key.
+            "for i in $(seq 120); do visible '^Save As$' >/dev/null 2>&1 && break; "
+            "xdotool windowactivate --sync $m >/dev/null 2>&1; xdotool key ctrl+s; "
+            "for j in $(seq 50); do visible '^Save As$' >/dev/null 2>&1 && break; sleep 0.1; done; done; "
+            "until_holds 'Save As' visible '^Save As$' || fail 7; "
+            "xdotool windowactivate --sync $(visible '^Save As$' | head -1) >/dev/null 2>&1; "
+            "xdotool key ctrl+a; xdotool type --delay 20 \"$3\"; xdotool key Return; "
+            "until_holds 'the saved design' test -s \"$3\" || fail 8; "
+            "kill $pid; wait $pid; exit 0");
+    const ProgramRun run = RunUnderX(dir, script, {drawing, saved});
+    ASSERT_TRUE(run.ended) << run.out.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    if (!QFileInfo::exists(saved + QStringLiteral(".splash")))
+        GTEST_SKIP() << "the splash had closed before the layer choice showed";
+    CQV518KDoc doc;
+    ASSERT_EQ(doc.ReadEmbFile(saved), 0) << run.out.toStdString();
+    EXPECT_EQ(doc.m_Outlines.size(), 1u) << "the first click ticked the box: the lines joined";
 }
 
 } // namespace startup_program_test
