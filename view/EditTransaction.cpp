@@ -9,6 +9,19 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// Room for one more record made before the design changes, so that storing it cannot
+// fail after; grown by half again, so that keeping every outline of a large design (a
+// Generate All) costs no more than keeping them at once would.
+template <typename T> void RoomForOneMore(std::vector<T>& records)
+{
+    if (records.size() == records.capacity())
+        records.reserve(std::max<std::size_t>(8, records.capacity() + records.capacity() / 2));
+}
+
+} // namespace
+
 CEditTransaction::SStart::SStart(const CQV518KView& view)
     : selection(view.m_Selecter.m_aSelection), toolMode(view.m_ToolState.m_ToolMode),
       autoGenerate(view.m_AutoGenerate), trackerRect(view.m_Tracker.m_rect),
@@ -91,7 +104,7 @@ void CEditTransaction::Keep(std::size_t index)
     const COutlineArray& outlines = m_View.Document().m_Outlines;
     if (index >= outlines.size() || root.m_KeptSet.contains(outlines[index].get()))
         return;
-    root.m_Kept.reserve(root.m_Kept.size() + 1);
+    RoomForOneMore(root.m_Kept);
     SKept kept{outlines[index].get(), *outlines[index], false};
     root.m_KeptSet.insert(kept.outline);
     root.m_Kept.push_back(std::move(kept));
@@ -105,7 +118,7 @@ void CEditTransaction::KeepPath(std::size_t index)
     const COutlineArray& outlines = m_View.Document().m_Outlines;
     if (index >= outlines.size() || root.m_KeptSet.contains(outlines[index].get()))
         return;
-    root.m_Kept.reserve(root.m_Kept.size() + 1);
+    RoomForOneMore(root.m_Kept);
     COutline& source = *outlines[index];
     SKept kept{&source, COutline(), true};
     CNeedlePointArray stitches = std::move(source.m_NeedlePoints);
@@ -169,7 +182,7 @@ void CEditTransaction::Remove(std::size_t index)
         outlines.erase(outlines.begin() + static_cast<std::ptrdiff_t>(index));
         return;
     }
-    root.m_List.reserve(root.m_List.size() + 1);
+    RoomForOneMore(root.m_List);
     root.m_List.push_back(SListChange{index, std::move(outlines[index])});
     outlines.erase(outlines.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -180,7 +193,7 @@ void CEditTransaction::Insert(std::size_t index, std::unique_ptr<COutline> outli
     COutlineArray& outlines = m_View.Document().m_Outlines;
     index = std::min(index, outlines.size());
     if (!root.m_Ended)
-        root.m_List.reserve(root.m_List.size() + 1);
+        RoomForOneMore(root.m_List);
     outlines.insert(outlines.begin() + static_cast<std::ptrdiff_t>(index), std::move(outline));
     if (!root.m_Ended)
         root.m_List.push_back(SListChange{index, nullptr});
@@ -196,7 +209,7 @@ void CEditTransaction::PlacePending(std::size_t k, std::size_t index)
         return;
     index = std::min(index, outlines.size());
     if (logged)
-        root.m_List.reserve(root.m_List.size() + 1);
+        RoomForOneMore(root.m_List);
     outlines.insert(outlines.begin() + static_cast<std::ptrdiff_t>(index), std::move(source[k]));
     if (logged)
         root.m_List.push_back(SListChange{index, nullptr, k});

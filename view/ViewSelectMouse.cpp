@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "view/CommandIds.h"
 #include "view/DataSelecter.h"
+#include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 
 #include <QImage>
