@@ -236,6 +236,53 @@ TEST(DrawingOpenProgress, CancelEndsTheOpenKeepingAndTellingNothing)
     }
 }
 
+// Under the hold of a command that draws what it opened (the frame's open, the view's
+// imports), the layer choice's read leaves its finished window up; the choice closes it
+// before it shows, so it stands alone, not under a finished read's modal window. The
+// open then goes on to read the layers chosen (here Cancel ends it).
+TEST(DrawingOpenProgress, TheLayerChoiceClosesTheReadsHeldWindowBeforeItShows)
+{
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString path = ManyLinesIn(dir, 30'000, false);
+    ASSERT_FALSE(path.isEmpty());
+    CCountingWindow shown;
+    shown.resize(300, 200);
+    shown.show();
+    const platform::CScopedProgressWindowAtOnce atOnce;
+    const platform::CScopedWorkPace pace(kPaceMicros);
+    bool readWindow = false, layerChoice = false;
+    QDialog* windowAtTheChoice = nullptr;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->objectName() == QString::number(CLayerSelDlg::IDD)) {
+            if (!layerChoice)
+                windowAtTheChoice = platform::ShownProgressWindow();
+            layerChoice = true;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        readWindow = readWindow || platform::ShownProgressWindow() != nullptr;
+    });
+    timer.start(10);
+    CMessageBoxRecorder boxes;
+    CQV518KDoc doc;
+    bool opened = true;
+    {
+        const platform::CScopedProgressWindowHold hold;
+        opened = doc.OnOpenDocument(path);
+    }
+    timer.stop();
+    EXPECT_TRUE(readWindow);
+    EXPECT_TRUE(layerChoice);
+    EXPECT_EQ(windowAtTheChoice, nullptr) << "the read's window was still up";
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(platform::ShownProgressWindow(), nullptr);
+}
+
 // The imports run apart as well: a design file's, a stitch file's and a drawing's taken
 // as the image (after its layer choice's OK) each keep the event loop turning (a 10 ms
 // timer and the window's paints), show the progress window, and make what the plain
