@@ -63,12 +63,14 @@ CDxfOpenSettings LayerChoiceSettings(const CQV518KDoc& doc, bool fitScale, CDesi
     return settings;
 }
 
-// The layer choice, asked in the middle of a long open or import: shown with the
-// ordinary cursor, and every window painted again once it has gone, before the
-// conversion that follows.
+// The layer choice, asked in the middle of a long open or import: alone, the finished
+// window of the read that a command's hold kept up closed first, shown with the ordinary
+// cursor, and every window painted again once it has gone, before the conversion that
+// follows.
 int ChooseLayers(CLayerSelDlg& dialog)
 {
     int result = QDialog::Rejected;
+    platform::CloseHeldProgressWindow();
     {
         const platform::CScopedWaitPause pause;
         result = dialog.exec();

@@ -7,7 +7,6 @@
 #include "platform/DialogUnits.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgressWindow.h"
-#include "platform/WaitCursor.h"
 #include "platform/WorkProgress.h"
 
 #include <QBitmap>
@@ -26,10 +25,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
+#include <mutex>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -84,12 +86,14 @@ QRgb ToRgb(COLORREF c)
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+} // namespace
+
 // A layer's shapes as its preview draws them: converted at the unit (millimetres per
 // model unit) as its open converts them, and whether they alone would make more than the
-// design has room for: -1
-// until the marks' count (CLayerMarkCount) has counted them on its thread and handed
-// the mark to the interface thread, which alone reads and writes it; the shapes are not
-// changed once the list holds them.
+// design has room for: -1 until the marks' count (CLayerMarkCount) has counted them on
+// its thread and handed the mark to the interface thread, which alone reads and writes
+// it; the shapes are not changed once the list holds them, and the threads that draw
+// and count them only read them.
 struct CLayerPreviewData
 {
     CShapeList shapes;
@@ -97,10 +101,36 @@ struct CLayerPreviewData
     int overLimit = -1;
 };
 
-// A layer's preview: its shapes fitted into the frame on white, white transparent,
-// drawn at a cost the preview's pixels bound; a layer known to be over the limit of a
-// design is crossed out.
-QIcon DrawLayerPreview(const CLayerPreviewData& layer)
+// What the lists show of a drawing: made off the interface thread (by the read's
+// worker), filled in as the dialog first shows.
+struct CLayerLists
+{
+    // A layer that draws, with its preview when it is drawn already.
+    struct CListed
+    {
+        QString name;
+        std::shared_ptr<CLayerPreviewData> layer;
+        QImage drawn;
+    };
+    // The settings the layers were converted with.
+    CDxfOpenSettings open;
+    // Every layer of the drawing, and the colours of its shapes.
+    QStringList names;
+    std::vector<DWORD> colours;
+    // The layers that draw, in the list's order.
+    std::vector<CListed> listed;
+};
+
+namespace {
+
+bool Stopped(const std::atomic<bool>* stop)
+{
+    return stop != nullptr && stop->load();
+}
+
+// A layer's preview as drawn, before any mark: its shapes fitted into the frame on
+// white, at a cost the preview's pixels bound. Null when stopped first.
+QImage DrawLayerImage(const CLayerPreviewData& layer, const std::atomic<bool>* stop)
 {
     constexpr int size = CLayerSelDlg::kPreviewSize;
     QImage image(size, size, QImage::Format_RGB32);
@@ -109,26 +139,54 @@ QIcon DrawLayerPreview(const CLayerPreviewData& layer)
         CDC dc(image);
         dc.FillSolidRect(0, 0, size, size, RGB(255, 255, 255));
         dc.Rectangle(0, 0, size, size);
-        DrawShapeListPreview(&dc, layer.shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(layer.shapes));
-        if (layer.overLimit == 1)
-            DrawOverLimitMark(&dc, CRect(1, 1, size - 1, size - 1));
+        DrawShapeListPreview(&dc, layer.shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(layer.shapes),
+                             nullptr, stop);
     }
-    return MaskedIcon(image);
+    return Stopped(stop) ? QImage() : image;
 }
 
+// The preview as the list shows it: white transparent and, for a layer known to be over
+// the limit of a design, crossed out (the mark put on a copy of what was drawn).
+QIcon LayerIcon(const QImage& drawn, bool over)
+{
+    if (!over)
+        return MaskedIcon(drawn);
+    constexpr int size = CLayerSelDlg::kPreviewSize;
+    QImage marked = drawn.copy();
+    {
+        CDC dc(marked);
+        DrawOverLimitMark(&dc, CRect(1, 1, size - 1, size - 1));
+    }
+    return MaskedIcon(marked);
+}
+
+// A drawn preview and the icons made of it, plain and crossed out, each made when the
+// list first paints it so.
+struct CDrawnPreview
+{
+    QImage image;
+    QIcon plain;
+    QIcon marked;
+};
+
 // The previews of one filling of the list drawn last, a bounded number of them; each
-// preview is known by its own number.
+// preview is known by its own number. `ask` asks for one not drawn (set while the
+// dialog's drawing of previews is there). Interface thread only.
 struct CPreviewCache
 {
     static constexpr int kKept = 128;
-    QCache<quint64, QIcon> icons{kKept};
+    QCache<quint64, CDrawnPreview> drawn{kKept};
     quint64 next = 0;
+    // The frame alone: what a preview not drawn yet shows.
+    QIcon blank;
+    std::function<void(quint64, const std::shared_ptr<CLayerPreviewData>&)> ask;
 };
 
-// The icon of a layer's item: its preview is drawn from the layer's shapes only when
-// the list paints the item, and only the ones drawn last are kept, so a drawing of many
-// layers neither waits for nor holds a picture of each before the dialog opens. It
-// gives what an icon of the drawn preview gives.
+// The icon of a layer's item: its preview is drawn from the layer's shapes off the
+// interface thread, only the ones drawn last are kept, and one the list paints before
+// it is drawn shows its empty frame and is asked for, so a drawing of many layers
+// neither waits for nor holds a picture of each, and no paint waits for one. It gives
+// what an icon of the drawn preview gives, with the mark the layer has when painted.
 class CLayerPreviewEngine final : public QIconEngine
 {
 public:
@@ -168,16 +226,23 @@ public:
     QIconEngine* clone() const override { return new CLayerPreviewEngine(m_Layer, m_Cache, m_Key); }
 
 private:
-    // Drawn inside the list's paint event, which no exception may leave: without the
-    // memory to draw it, the preview stays blank.
+    // Made inside the list's paint event, which no exception may leave: without the
+    // memory to make it, the preview stays blank.
     QIcon Preview() const
     {
         try {
-            if (const QIcon* kept = m_Cache->icons.object(m_Key))
-                return *kept;
-            const QIcon icon = DrawLayerPreview(*m_Layer);
-            m_Cache->icons.insert(m_Key, new QIcon(icon));
-            return icon;
+            if (CDrawnPreview* drawn = m_Cache->drawn.object(m_Key)) {
+                const bool over = m_Layer->overLimit == 1;
+                QIcon& icon = over ? drawn->marked : drawn->plain;
+                if (icon.isNull())
+                    icon = LayerIcon(drawn->image, over);
+                return icon;
+            }
+            if (m_Cache->ask)
+                m_Cache->ask(m_Key, m_Layer);
+            if (m_Cache->blank.isNull())
+                m_Cache->blank = MaskedIcon(DrawLayerImage(CLayerPreviewData{}, nullptr));
+            return m_Cache->blank;
         } catch (const std::exception&) {
             return QIcon();
         }
@@ -188,7 +253,178 @@ private:
     quint64 m_Key;
 };
 
+// What the lists show of the drawing, converted with the settings: every layer converted
+// alone from one walk of the drawing, those that draw in the list's order (by name), and
+// the previews of the first `drawnAhead` of them drawn. Long: on a worker, its stop
+// heeded (the conversion heeds the drawing's own, CDXF::SetStop).
+std::unique_ptr<CLayerLists> MakeLayerLists(CDXF& dxf, const CDxfOpenSettings& open, std::size_t drawnAhead,
+                                            const std::atomic<bool>* stop)
+{
+    auto lists = std::make_unique<CLayerLists>();
+    lists->open = open;
+    dxf.GetLayerNames(lists->names);
+    dxf.GetShapeColours(lists->colours);
+    const QStringList& names = lists->names;
+    std::vector<CDXF::CLayerShapes> layers =
+        dxf.ConvertEachLayer(names, &lists->colours, open.millimetres, open.fitScale, open.unit);
+    std::vector<qsizetype> shown;
+    shown.reserve(layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].status != CDXF::kNoData)
+            shown.push_back(static_cast<qsizetype>(i));
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&names](qsizetype a, qsizetype b) { return names[a] < names[b]; });
+    lists->listed.reserve(shown.size());
+    for (const qsizetype i : shown) {
+        CDXF::CLayerShapes& converted = layers[static_cast<std::size_t>(i)];
+        auto layer = std::make_shared<CLayerPreviewData>();
+        layer->shapes = std::move(converted.shapes);
+        layer->unit = converted.unit;
+        lists->listed.push_back({names[i], std::move(layer), QImage()});
+    }
+    for (std::size_t i = 0; i < lists->listed.size() && i < drawnAhead && !Stopped(stop); ++i)
+        lists->listed[i].drawn = DrawLayerImage(*lists->listed[i].layer, stop);
+    return lists;
+}
+
+// How many previews the list can show at once, at most: a preview is as large as its
+// item, so no more rows or columns than begin within the list's frame.
+std::size_t PreviewsInView(const QListWidget& list)
+{
+    const QSize size = list.size();
+    const int columns = size.width() / CLayerSelDlg::kPreviewSize + 1;
+    const int rows = size.height() / CLayerSelDlg::kPreviewSize + 1;
+    return static_cast<std::size_t>(std::min(columns * rows, CPreviewCache::kKept));
+}
+
 } // namespace
+
+// The previews of one filling of the layer list: those the read drew, and each other
+// one drawn when the list first paints it, on a job of its own (platform/BackgroundJob.h)
+// in the order asked, handed to the list's cache and painted as it comes. Stop ends
+// the drawing under way within a few thousand shapes and waits for that only; so does
+// the end of the previews' owner.
+class CLayerPreviews
+{
+public:
+    explicit CLayerPreviews(QListWidget* list)
+        : m_List(list), m_Cache(std::make_shared<CPreviewCache>()), m_Job(list)
+    {
+        m_Cache->ask = [this](quint64 key, const std::shared_ptr<CLayerPreviewData>& layer) {
+            Ask(key, layer);
+        };
+    }
+    ~CLayerPreviews()
+    {
+        Stop();
+        m_Cache->ask = nullptr;
+    }
+    CLayerPreviews(const CLayerPreviews&) = delete;
+    CLayerPreviews& operator=(const CLayerPreviews&) = delete;
+
+    // The icon of a layer, its preview drawn already or not (null).
+    QIcon Add(const std::shared_ptr<CLayerPreviewData>& layer, QImage drawn)
+    {
+        const quint64 key = m_Cache->next++;
+        if (!drawn.isNull())
+            m_Cache->drawn.insert(key, new CDrawnPreview{std::move(drawn), {}, {}});
+        return QIcon(new CLayerPreviewEngine(layer, m_Cache, key));
+    }
+
+    // A mark known or forgotten: the previews painted again, as the marks now are.
+    void Repaint() { m_List->viewport()->update(); }
+
+    void Stop()
+    {
+        {
+            const std::lock_guard lock(m_Queue.mutex);
+            m_Queue.ended = true;
+        }
+        m_Queue.wake.notify_all();
+        m_Job.Stop();
+        const std::lock_guard lock(m_Queue.mutex);
+        m_Queue.asked.clear();
+        m_Queue.ended = false;
+        m_Asked.clear();
+        m_Started = false;
+    }
+
+private:
+    using CAsked = std::pair<quint64, std::shared_ptr<const CLayerPreviewData>>;
+    // The previews asked and not yet drawn, shared with the job's one run, which waits
+    // for them until the previews' end.
+    struct CQueue
+    {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<CAsked> asked;
+        bool ended = false;
+    };
+
+    void Ask(quint64 key, const std::shared_ptr<CLayerPreviewData>& layer)
+    {
+        if (!m_Asked.insert(key).second)
+            return;
+        {
+            const std::lock_guard lock(m_Queue.mutex);
+            m_Queue.asked.emplace_back(key, layer);
+        }
+        m_Queue.wake.notify_one();
+        if (m_Started)
+            return;
+        // Without a thread the previews not drawn stay blank.
+        m_Started = true;
+        (void)m_Job.Start([this](const std::atomic<bool>& stop, const platform::CBackgroundJob::Post& post) {
+            Draw(stop, post);
+        });
+    }
+
+    // The job's run: draws what is asked, in order, until the previews end.
+    void Draw(const std::atomic<bool>& stop, const platform::CBackgroundJob::Post& post)
+    {
+        CQueue& queue = m_Queue;
+        try {
+            for (;;) {
+                CAsked next;
+                {
+                    std::unique_lock lock(queue.mutex);
+                    queue.wake.wait(lock, [&queue] { return queue.ended || !queue.asked.empty(); });
+                    if (queue.ended)
+                        return;
+                    next = std::move(queue.asked.front());
+                    queue.asked.pop_front();
+                }
+                QImage image = DrawLayerImage(*next.second, &stop);
+                if (!image.isNull())
+                    post([this, key = next.first, image = std::move(image)] { Drawn(key, image); });
+            }
+        } catch (const std::exception&) {
+            // Without the memory to draw them, the previews not drawn stay blank.
+        }
+    }
+
+    // On the interface thread: the preview kept and its item painted.
+    void Drawn(quint64 key, const QImage& image)
+    {
+        try {
+            m_Asked.erase(key);
+            m_Cache->drawn.insert(key, new CDrawnPreview{image, {}, {}});
+            Repaint();
+        } catch (const std::exception&) {
+            // Without the memory to keep it, it is asked for again when painted.
+        }
+    }
+
+    QListWidget* m_List;
+    std::shared_ptr<CPreviewCache> m_Cache;
+    CQueue m_Queue;
+    // Asked and not yet handed back, and whether the job's run was started (interface
+    // thread).
+    std::unordered_set<quint64> m_Asked;
+    bool m_Started = false;
+    platform::CBackgroundJob m_Job;
+};
 
 // The marks of one filling's layers, counted in the list's order on a job of their own
 // (platform/BackgroundJob.h), so the dialog paints and answers meanwhile: the count of a
@@ -196,10 +432,11 @@ private:
 // the job, which only reads them; each mark is posted to the interface thread, set there
 // and told by `marked` (the layer's number). Start counts them all again with other
 // settings (the join chosen or not): every mark unknown again (told by `unmarked`), and a
-// mark of the count before is dropped, its run stopped. Stop ends the count within an
-// outline's grouping, between two joins or within a few needle points of a generation
-// (CountDrawingDesign, CountJoinedDesign) and waits for that only; so does the end of the
-// count's owner. A layer whose count fails (no memory) keeps no mark.
+// mark of the count before is dropped, its run stopped without waiting for it. Stop ends
+// the count within an outline's grouping, between two joins or within a few needle
+// points of a generation (CountDrawingDesign, CountJoinedDesign) and waits for that
+// only; so does the end of the count's owner. A layer whose count fails (no memory)
+// keeps no mark.
 class CLayerMarkCount
 {
 public:
@@ -304,6 +541,8 @@ void CLayerSelDlg::StopLayerMarks()
 {
     if (m_Marks)
         m_Marks->Stop();
+    if (m_Previews)
+        m_Previews->Stop();
 }
 
 bool CLayerSelDlg::LayerMarksKnown() const
@@ -324,13 +563,15 @@ void CLayerSelDlg::DoDataExchange(bool save)
 
 short CLayerSelDlg::ReadDxfFile(const QString& path)
 {
-    m_Read.reset();
-    // The read, its check and the layers' conversion for the lists run on the progress
-    // window's worker, into the dialog's own drawing, which nothing shows yet; its
-    // Cancel stops them and leaves no drawing.
+    m_Lists.reset();
+    m_Path = path;
+    // The read, its check and what the lists show run on the progress window's worker,
+    // into the dialog's own drawing, which nothing shows yet; its Cancel stops them and
+    // leaves no drawing.
     const CDxfOpenSettings open = m_Open;
+    const std::size_t drawnAhead = PreviewsInView(*m_LayerList);
     short status = CDXF::kStopped;
-    std::optional<CReadLayers> read;
+    std::unique_ptr<CLayerLists> lists;
     const bool ran = platform::RunWithProgress(QFileInfo(path).fileName(), [&] {
         struct CUnstop
         {
@@ -354,19 +595,14 @@ short CLayerSelDlg::ReadDxfFile(const QString& path)
         if (status < 0)
             return;
         shapes.clear();
-        // What the lists show first, made here too: every layer converted alone.
-        read.emplace();
-        read->open = open;
-        m_Dxf.GetLayerNames(read->names);
-        m_Dxf.GetShapeColours(read->colours);
-        read->layers =
-            m_Dxf.ConvertEachLayer(read->names, &read->colours, open.millimetres, open.fitScale, open.unit);
+        // What the lists show first, made here too, so the dialog opens with them.
+        lists = MakeLayerLists(m_Dxf, open, drawnAhead, platform::CurrentWorkStop());
     });
     if (!ran || status == CDXF::kStopped) {
         m_Dxf.Clear();
         return CDXF::kStopped;
     }
-    m_Read = std::move(read);
+    m_Lists = std::move(lists);
     return status;
 }
 
@@ -378,12 +614,11 @@ void CLayerSelDlg::GetSelectedLayers(QStringList& names, std::vector<DWORD>& col
 
 void CLayerSelDlg::setVisible(bool visible)
 {
-    // Filled once, as the dialog first comes up (its initialisation), before it shows and
-    // under the wait cursor: a drawing of many layers takes a while to convert layer by
-    // layer, and the dialog never shows as an empty frame meanwhile.
+    // Filled once, as the dialog first comes up (its initialisation), before it shows:
+    // with what the read made off the interface thread, so the dialog never shows as an
+    // empty frame and paints at once.
     if (visible && !m_Initialised) {
         m_Initialised = true;
-        const platform::CScopedWaitCursor wait;
         OnInitDialog();
     }
     QDialog::setVisible(visible);
@@ -392,19 +627,36 @@ void CLayerSelDlg::setVisible(bool visible)
 bool CLayerSelDlg::OnInitDialog()
 {
     DoDataExchange(false);
-    // The layers as the read converted them, when they were converted as the dialog's
-    // settings convert them.
-    std::optional<CReadLayers> read = std::exchange(m_Read, std::nullopt);
-    if (read && read->open.unit == m_Open.unit && read->open.millimetres == m_Open.millimetres &&
-        read->open.fitScale == m_Open.fitScale) {
-        m_LayerNames = read->names;
-        m_Colours = read->colours;
-        FillLayerList(m_LayerNames, &read->layers);
-    } else {
-        m_Dxf.GetLayerNames(m_LayerNames);
-        m_Dxf.GetShapeColours(m_Colours);
-        FillLayerList(m_LayerNames);
+    // The lists as the read made them, when it converted the layers as the dialog's
+    // settings convert them; else made again, on the progress window's worker as the
+    // read makes them (nothing to make without a drawing read).
+    std::unique_ptr<CLayerLists> lists = std::move(m_Lists);
+    if (!lists || lists->open.unit != m_Open.unit || lists->open.millimetres != m_Open.millimetres ||
+        lists->open.fitScale != m_Open.fitScale) {
+        const CDxfOpenSettings open = m_Open;
+        const std::size_t drawnAhead = PreviewsInView(*m_LayerList);
+        lists.reset();
+        bool made = false;
+        if (!m_Path.isEmpty()) {
+            made = platform::RunWithProgress(QFileInfo(m_Path).fileName(), [&] {
+                struct CUnstop
+                {
+                    CDXF& dxf;
+                    ~CUnstop() { dxf.SetStop(nullptr); }
+                } unstop{m_Dxf};
+                m_Dxf.SetStop(platform::CurrentWorkStop());
+                lists = MakeLayerLists(m_Dxf, open, drawnAhead, platform::CurrentWorkStop());
+            });
+        }
+        // Cancelled, the lists stay empty: the dialog can only be cancelled too.
+        if (!made || !lists) {
+            lists = std::make_unique<CLayerLists>();
+            lists->open = open;
+        }
     }
+    m_LayerNames = lists->names;
+    m_Colours = lists->colours;
+    FillLayerList(*lists);
     FillColourList(m_Colours);
     SelectAllLayers();
     return false;
@@ -424,55 +676,29 @@ void CLayerSelDlg::SelectAllLayers()
     m_LayerList->setFocus();
 }
 
-void CLayerSelDlg::FillLayerList(const QStringList& names, std::vector<CDXF::CLayerShapes>* converted)
+void CLayerSelDlg::FillLayerList(CLayerLists& lists)
 {
     StopLayerMarks();
     m_Marks.reset();
     m_LayerList->clear();
-    // Every layer in one walk of the drawing, each converted alone as its preview needs.
-    std::vector<CDXF::CLayerShapes> layers =
-        converted != nullptr
-            ? std::move(*converted)
-            : m_Dxf.ConvertEachLayer(names, &m_Colours, m_Open.millimetres, m_Open.fitScale, m_Open.unit);
-    std::vector<qsizetype> shown;
-    shown.reserve(layers.size());
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (layers[i].status != CDXF::kNoData)
-            shown.push_back(static_cast<qsizetype>(i));
-    }
+    m_Previews = std::make_unique<CLayerPreviews>(m_LayerList);
     // Put in in the list's own order, so each goes in at its end.
-    std::stable_sort(shown.begin(), shown.end(),
-                     [&names](qsizetype a, qsizetype b) { return names[a] < names[b]; });
-    auto cache = std::make_shared<CPreviewCache>();
     CLayerMarkCount::CLayers counted;
-    std::vector<quint64> keys;
-    for (const qsizetype i : shown) {
-        CDXF::CLayerShapes& converted = layers[static_cast<std::size_t>(i)];
-        auto layer = std::make_shared<CLayerPreviewData>();
-        layer->shapes = std::move(converted.shapes);
-        layer->unit = converted.unit;
-        counted.push_back(layer);
-        keys.push_back(cache->next);
-        auto* item = new QListWidgetItem(QIcon(new CLayerPreviewEngine(layer, cache, cache->next++)),
-                                         ShownLayerName(names[i]));
-        item->setData(kLayerNameRole, names[i]);
+    counted.reserve(lists.listed.size());
+    for (CLayerLists::CListed& listed : lists.listed) {
+        counted.push_back(listed.layer);
+        auto* item = new QListWidgetItem(m_Previews->Add(listed.layer, std::move(listed.drawn)),
+                                         ShownLayerName(listed.name));
+        item->setData(kLayerNameRole, listed.name);
         m_LayerList->addItem(item);
     }
-    // Each layer's preview drawn again, with its mark, once its count ends: the drawn one
-    // dropped and the list repainted, on the interface thread. The list outlives the
-    // count (StopLayerMarks waits for it before the list goes). The marks count the join
-    // as the check box chooses it.
-    QListWidget* list = m_LayerList;
+    // Each layer's preview painted again, with its mark, once its count ends, on the
+    // interface thread. The list outlives the count (StopLayerMarks waits for it before
+    // the list goes). The marks count the join as the check box chooses it.
+    CLayerPreviews* previews = m_Previews.get();
     m_Marks = std::make_unique<CLayerMarkCount>(
-        list, counted,
-        [list, cache, keys](std::size_t i) {
-            cache->icons.remove(keys[i]);
-            list->viewport()->update();
-        },
-        [list, cache] {
-            cache->icons.clear();
-            list->viewport()->update();
-        });
+        m_LayerList, std::move(counted), [previews](std::size_t) { previews->Repaint(); },
+        [previews] { previews->Repaint(); });
     m_Open.connect = m_ConnectCheck->isChecked();
     m_Marks->Start(m_Open);
 }

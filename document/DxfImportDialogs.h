@@ -8,10 +8,11 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class CLayerMarkCount;
+class CLayerPreviews;
+struct CLayerLists;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -45,20 +46,20 @@ public:
     void SetOpenSettings(const CDxfOpenSettings& settings) { m_Open = settings; }
     // Reads the drawing and checks that its layers give shapes; call before exec.
     // A negative status of the reader or the conversion, -14 when nothing can be drawn,
-    // CDXF::kStopped when the user cancelled the read. The read and the layers'
-    // conversion for the lists run behind the progress window (platform/ProgressWindow.h)
-    // while the program's windows are shown.
+    // CDXF::kStopped when the user cancelled the read. The read and what the lists show
+    // (every layer converted alone, in the list's order, and the previews the list shows
+    // first drawn) are made behind the progress window (platform/ProgressWindow.h) while
+    // the program's windows are shown, so the dialog shows them as it opens.
     short ReadDxfFile(const QString& path);
     // Copies of the layers and colours chosen; call after exec returned Accepted.
     void GetSelectedLayers(QStringList& names, std::vector<DWORD>& colours) const;
     void SelectAllLayers();
-    // The layers' list of the names, from their conversion when given (moved from).
-    void FillLayerList(const QStringList& names, std::vector<CDXF::CLayerShapes>* converted = nullptr);
-    void FillColourList(const std::vector<DWORD>& colours);
     // Whether every layer's mark (over the limit of a design or not) is known: the marks
     // are counted on a thread of their own after the list is filled, and each preview is
     // painted again with its mark when its count ends. They count the join as check box
-    // 1071 chooses it: ticking or clearing it counts them all again.
+    // 1071 chooses it: ticking or clearing it counts them all again, the count under way
+    // stopped without waiting for it and the previews shown unmarked meanwhile (a mark
+    // is put on a drawn preview as it is painted: nothing is drawn again).
     bool LayerMarksKnown() const;
 
     // Read by the owner after OK.
@@ -73,7 +74,11 @@ protected:
 private:
     void DoDataExchange(bool save);
     bool OnInitDialog();
-    // Ends the marks' count, if one runs, within a few needle points of its work.
+    // The lists filled with what the read made (moved from).
+    void FillLayerList(CLayerLists& lists);
+    void FillColourList(const std::vector<DWORD>& colours);
+    // Ends the marks' count and the previews' drawing, if either runs, within a few
+    // needle points or shapes of its work, and waits for that.
     void StopLayerMarks();
     // Check box 1071 ticked or cleared: the marks counted again with the join or without.
     void OnConnectChanged(bool connect);
@@ -86,18 +91,13 @@ private:
     QStringList m_LayerNames;
     QStringList m_SelLayers;
     std::vector<DWORD> m_Colours;
+    QString m_Path;
     bool m_Filling = false;
     bool m_Initialised = false;
+    std::unique_ptr<CLayerPreviews> m_Previews;
     std::unique_ptr<CLayerMarkCount> m_Marks;
     // What the read made for the lists, until they are filled.
-    struct CReadLayers
-    {
-        CDxfOpenSettings open;
-        QStringList names;
-        std::vector<DWORD> colours;
-        std::vector<CDXF::CLayerShapes> layers;
-    };
-    std::optional<CReadLayers> m_Read;
+    std::unique_ptr<CLayerLists> m_Lists;
 };
 
 // Dialog 192 "Import design": asked when the current design holds data, whether data

@@ -692,7 +692,8 @@ int DrawShapeListScaled(CDC* dc, const CShapeList& shapes, CRect target, CRect s
     return result;
 }
 
-int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect source, std::size_t* figures)
+int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect source, std::size_t* figures,
+                         const std::atomic<bool>* stop)
 {
     if (figures != nullptr)
         *figures = 0;
@@ -713,7 +714,13 @@ int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect 
     // From the last shape back: each takes the pixels no later shape covers, and one
     // that takes none is hidden. An ellipse that cannot be split ends the whole drawing
     // there: nothing drawn after it shows, and it gives the result.
+    constexpr std::size_t kStopEvery = 4096;
+    std::size_t walked = 0;
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
+        if (stop && ++walked % kStopEvery == 0 && stop->load(std::memory_order_relaxed)) {
+            dc->RestoreDC(saved);
+            return 0;
+        }
         const CShape& shape = *it;
         if (claims.Seen(KeyOf(shape)))
             continue;

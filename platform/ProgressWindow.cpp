@@ -1,8 +1,8 @@
 #include "platform/ProgressWindow.h"
 
+#include "platform/BusyCursor.h"
 #include "platform/DialogUnits.h"
 #include "platform/Resources.h"
-#include "platform/WaitCursor.h"
 #include "platform/WorkProgress.h"
 #include "platform/WorkerThread.h"
 
@@ -213,7 +213,7 @@ bool RunWithProgress(const QString& text, const std::function<void()>& work)
         if (owner != nullptr && owner == g_Held.data())
             owner = owner->parentWidget();
         CloseHeldProgressWindow();
-        const CScopedWaitPause pause;
+        // Over the step's wait cursor: the window takes its Cancel.
         const CScopedBusyCursor busy;
         // Shown modal as QDialog::exec shows it, but its end is the caller's: a hold
         // keeps it up over the caller's next step.

@@ -39,8 +39,9 @@ QV_PLATFORM_EXPORT QDialog* ShownProgressWindow();
 // RunWithProgress: the caller's own long step after the work (the first drawing of the
 // design read, which takes seconds for a large one) runs behind it, and what it covered
 // is painted again only after that step, from the picture drawn, not left black while
-// the step runs. A box or dialog asked meanwhile (CScopedWaitPause, every message box),
-// or another progress window, closes it first. A cancelled work's window closes at once.
+// the step runs. A box or dialog asked meanwhile closes it first (CloseHeldProgressWindow:
+// every message box, the layer choice of a drawing), as does another progress window. A
+// cancelled work's window closes at once.
 // `drawn`, when given, is that step, run as the hold ends while a window is held (it
 // must throw nothing: a view's UpdateBackBuffer tells its own faults).
 class QV_PLATFORM_EXPORT CScopedProgressWindowHold

@@ -1,7 +1,5 @@
 #include "platform/WaitCursor.h"
 
-#include "platform/ProgressWindow.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -58,30 +56,30 @@ int CScopedWaitCursor::Depth()
     return g_Depth;
 }
 
-CScopedWaitPause::CScopedWaitPause() : m_Paused(HaveApplication() ? g_Depth : 0)
+CScopedWaitPause::CScopedWaitPause()
 {
-    // What the user is asked stands alone, not over a finished read's window.
-    CloseHeldProgressWindow();
-    for (int i = 0; i < m_Paused; ++i)
-        QApplication::restoreOverrideCursor();
-    g_Depth -= m_Paused;
+    if (!HaveApplication())
+        return;
+    try {
+        while (const QCursor* shown = QApplication::overrideCursor()) {
+            m_Taken.push_back(*shown);
+            QApplication::restoreOverrideCursor();
+        }
+    } catch (...) {
+        // Without the memory to keep them, the cursors taken go back and nothing pauses.
+        for (auto it = m_Taken.rbegin(); it != m_Taken.rend(); ++it)
+            QApplication::setOverrideCursor(*it);
+        throw;
+    }
+    m_Paused = g_Depth;
+    g_Depth = 0;
 }
 
 CScopedWaitPause::~CScopedWaitPause()
 {
-    for (int i = 0; i < m_Paused; ++i)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (auto it = m_Taken.rbegin(); it != m_Taken.rend(); ++it)
+        QApplication::setOverrideCursor(*it);
     g_Depth += m_Paused;
-}
-
-CScopedBusyCursor::CScopedBusyCursor()
-{
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-}
-
-CScopedBusyCursor::~CScopedBusyCursor()
-{
-    QApplication::restoreOverrideCursor();
 }
 
 } // namespace platform

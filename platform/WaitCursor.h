@@ -2,6 +2,10 @@
 
 #include "platform/PlatformExport.h"
 
+#include <QCursor>
+
+#include <vector>
+
 // Shows the user that the interface thread is busy with a long step (reading a file,
 // opening a design), as the desktop's other programs do: while a CScopedWaitCursor
 // lives, the wait cursor shows over every window of the program, and before the step
@@ -28,9 +32,9 @@ private:
 };
 
 // While it lives inside a long step, the cursor is the one the step began with: for a
-// dialog the step shows to ask the user (the layer choice of a drawing being opened).
-// The wait cursor comes back when it ends. A finished progress window a hold keeps up
-// closes as it begins (CScopedProgressWindowHold, ProgressWindow.h).
+// box or dialog the step shows to ask the user (the layer choice of a drawing being
+// opened). Every cursor the program showed over its windows (the steps' wait cursors, a
+// progress window's busy one, BusyCursor.h) comes back when it ends.
 class QV_PLATFORM_EXPORT CScopedWaitPause
 {
 public:
@@ -40,19 +44,9 @@ public:
     CScopedWaitPause& operator=(const CScopedWaitPause&) = delete;
 
 private:
-    int m_Paused;
-};
-
-// While it lives, the busy cursor shows: the program works but takes input (a progress
-// window's Cancel, while work runs on a worker). The cursor before comes back when it
-// ends.
-class QV_PLATFORM_EXPORT CScopedBusyCursor
-{
-public:
-    CScopedBusyCursor();
-    ~CScopedBusyCursor();
-    CScopedBusyCursor(const CScopedBusyCursor&) = delete;
-    CScopedBusyCursor& operator=(const CScopedBusyCursor&) = delete;
+    // The cursors taken down, the topmost first, and the wait cursors among them.
+    std::vector<QCursor> m_Taken;
+    int m_Paused = 0;
 };
 
 // Paints every visible window now, handling no event: for a long step about to begin.

@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgressWindow.h"
 #include "platform/WorkProgress.h"
+#include "support/LargeDrawing.h"
 #include "support/PlatformSandbox.h"
 #include "support/StitchFiles.h"
 
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -30,39 +30,12 @@
 
 namespace {
 
-// Lines of 1 mm on layer "A" in red, in rows of 500, `count` of them, each written as
-// a CAD program writes it: with its handle, owner, subclass markers, line type and
-// weight and an application's extended data, about 800 bytes a line, so the read of a
-// few tens of thousands of lines takes seconds in any build. With `chained` each row is
-// one chain of touching lines, so the join has work to do.
-QString WriteManyLines(const QTemporaryDir& dir, int count, bool chained)
+// The drawing of `count` lines of support/LargeDrawing.h in the folder (joined in rows
+// with `chained`), or empty when it cannot be written.
+QString ManyLinesIn(const QTemporaryDir& dir, int count, bool chained)
 {
     const QString path = dir.filePath(chained ? QStringLiteral("chained.dxf") : QStringLiteral("lines.dxf"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    const QByteArray data(200, 'x');
-    QByteArray text = "0\nSECTION\n2\nENTITIES\n";
-    constexpr int kRow = 500;
-    for (int i = 0; i < count; ++i) {
-        const int row = i / kRow, column = i % kRow;
-        const double x1 = chained ? column : column * 2.0;
-        const QByteArray ys = QByteArray::number(row * 2.0, 'f', 1);
-        text += "0\nLINE\n5\n" + QByteArray::number(i + 256, 16).toUpper() +
-                "\n330\n1F\n100\nAcDbEntity\n8\nA\n6\nCONTINUOUS\n62\n1\n370\n-1\n100\nAcDbLine\n10\n" +
-                QByteArray::number(x1, 'f', 1) + "\n20\n" + ys + "\n30\n0.0\n11\n" +
-                QByteArray::number(x1 + 1.0, 'f', 1) + "\n21\n" + ys + "\n31\n0.0\n1001\nQVTEST\n1000\n" +
-                data + "\n1000\n" + data + "\n1000\n" + data + "\n";
-        if (text.size() > (1 << 22)) {
-            if (file.write(text) != text.size())
-                return {};
-            text.clear();
-        }
-    }
-    text += "0\nENDSEC\n0\nEOF\n";
-    if (file.write(text) != text.size())
-        return {};
-    return path;
+    return WriteManyLines(path, count, chained) ? path : QString();
 }
 
 // The stored layer choice an open takes without asking (as File > Open after the
@@ -179,7 +152,7 @@ TEST(DrawingOpenProgress, TheWindowsKeepPaintingTheProgressShowsAndTheOpenEquals
 {
     QTemporaryDir dir;
     for (const bool connect : {false, true}) {
-        const QString path = WriteManyLines(dir, 30'000, connect);
+        const QString path = ManyLinesIn(dir, 30'000, connect);
         ASSERT_FALSE(path.isEmpty());
         CMessageBoxRecorder boxes;
         // The plain read: no window shown, so it runs at once on this thread.
@@ -216,7 +189,7 @@ TEST(DrawingOpenProgress, CancelEndsTheOpenKeepingAndTellingNothing)
 {
     PlatformSandbox sandbox;
     QTemporaryDir dir;
-    const QString path = WriteManyLines(dir, 30'000, false);
+    const QString path = ManyLinesIn(dir, 30'000, false);
     ASSERT_FALSE(path.isEmpty());
     CCountingWindow shown;
     shown.resize(300, 200);
@@ -263,6 +236,53 @@ TEST(DrawingOpenProgress, CancelEndsTheOpenKeepingAndTellingNothing)
     }
 }
 
+// Under the hold of a command that draws what it opened (the frame's open, the view's
+// imports), the layer choice's read leaves its finished window up; the choice closes it
+// before it shows, so it stands alone, not under a finished read's modal window. The
+// open then goes on to read the layers chosen (here Cancel ends it).
+TEST(DrawingOpenProgress, TheLayerChoiceClosesTheReadsHeldWindowBeforeItShows)
+{
+    PlatformSandbox sandbox;
+    QTemporaryDir dir;
+    const QString path = ManyLinesIn(dir, 30'000, false);
+    ASSERT_FALSE(path.isEmpty());
+    CCountingWindow shown;
+    shown.resize(300, 200);
+    shown.show();
+    const platform::CScopedProgressWindowAtOnce atOnce;
+    const platform::CScopedWorkPace pace(kPaceMicros);
+    bool readWindow = false, layerChoice = false;
+    QDialog* windowAtTheChoice = nullptr;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->objectName() == QString::number(CLayerSelDlg::IDD)) {
+            if (!layerChoice)
+                windowAtTheChoice = platform::ShownProgressWindow();
+            layerChoice = true;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        readWindow = readWindow || platform::ShownProgressWindow() != nullptr;
+    });
+    timer.start(10);
+    CMessageBoxRecorder boxes;
+    CQV518KDoc doc;
+    bool opened = true;
+    {
+        const platform::CScopedProgressWindowHold hold;
+        opened = doc.OnOpenDocument(path);
+    }
+    timer.stop();
+    EXPECT_TRUE(readWindow);
+    EXPECT_TRUE(layerChoice);
+    EXPECT_EQ(windowAtTheChoice, nullptr) << "the read's window was still up";
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(platform::ShownProgressWindow(), nullptr);
+}
+
 // The imports run apart as well: a design file's, a stitch file's and a drawing's taken
 // as the image (after its layer choice's OK) each keep the event loop turning (a 10 ms
 // timer and the window's paints), show the progress window, and make what the plain
@@ -272,7 +292,7 @@ TEST(DrawingOpenProgress, ImportsKeepTheWindowsPaintingAndEqualThePlainImport)
     QTemporaryDir dir;
     const QString dst = WriteBackAndForthDst(dir, 1'500'000);
     ASSERT_FALSE(dst.isEmpty());
-    const QString drawing = WriteManyLines(dir, 30'000, false);
+    const QString drawing = ManyLinesIn(dir, 30'000, false);
     ASSERT_FALSE(drawing.isEmpty());
     // A design of the stitch file's one outline, written as a design file.
     const QString emb = dir.filePath(QStringLiteral("many.emb"));

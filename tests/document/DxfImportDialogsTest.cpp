@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <QListWidget>
@@ -297,6 +298,74 @@ QByteArray LayersOfLines(int layers, int linesEach)
                    "\n";
     }
     return out + "0\nENDSEC\n0\nEOF\n";
+}
+
+// The pixels a preview draws inside its frame.
+int DrawnInside(const QImage& preview)
+{
+    int drawn = 0;
+    for (int y = 6; y < 122; ++y)
+        for (int x = 6; x < 122; ++x)
+            drawn += qAlpha(preview.pixel(x, y)) != 0;
+    return drawn;
+}
+
+// A preview the list paints before it is drawn (past those the read drew, or dropped
+// from the last 128 kept) shows its empty frame meanwhile, is drawn off the interface
+// thread and is then the one of its layer alone: each of 200 layers asked in turn, the
+// list scrolled to its end, and two of the first again once the others were drawn.
+TEST(LayerSelDlgPreviewTest, PreviewsNotDrawnYetAreDrawnApartThenShown)
+{
+    QTemporaryDir dir;
+    const QString path = WriteText(dir, QStringLiteral("many.dxf"), LayersOfLines(200, 3));
+    CDXF dxf;
+    ASSERT_GE(dxf.ReadFile(path), 0);
+    std::vector<DWORD> colours;
+    ASSERT_TRUE(dxf.GetShapeColours(colours));
+    CLayerSelDlg dialog;
+    CloseOnExit closer{dialog};
+    ASSERT_EQ(dialog.ReadDxfFile(path), 0);
+    dialog.show();
+    QListWidget* layers = LayerList(dialog);
+    ASSERT_EQ(layers->count(), 200);
+    layers->scrollToBottom();
+    QApplication::processEvents();
+    // Whether the row's preview was not drawn when first asked; `shown` is set when it
+    // then showed (a minute at most, a hang).
+    bool shownAfter = true;
+    const auto blankFirst = [&](int row) {
+        const QListWidgetItem* item = layers->item(row);
+        bool shown = false;
+        const QImage alone = PreviewOfLayerAlone(dxf, item->data(Qt::UserRole).toString(), colours, &shown)
+                                 .pixmap(128)
+                                 .toImage();
+        EXPECT_TRUE(shown);
+        const QImage first = item->icon().pixmap(128).toImage();
+        const bool blank = first != alone;
+        if (blank)
+            EXPECT_EQ(DrawnInside(first), 0) << row << ": neither the frame alone nor the preview";
+        QElapsedTimer waited;
+        waited.start();
+        while (item->icon().pixmap(128).toImage() != alone && waited.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        shownAfter = item->icon().pixmap(128).toImage() == alone;
+        EXPECT_TRUE(shownAfter) << row;
+        return blank;
+    };
+    std::vector<int> blanks;
+    for (int row = 0; row < 200 && shownAfter; ++row) {
+        if (blankFirst(row))
+            blanks.push_back(row);
+    }
+    ASSERT_TRUE(shownAfter);
+    // The first rows were drawn by the read; a hundred and more after them were not.
+    ASSERT_FALSE(blanks.empty());
+    EXPECT_GT(blanks.front(), 0);
+    EXPECT_GE(blanks.size(), 100u);
+    // Dropped once 128 others were drawn after them: the one the read drew and the
+    // first one drawn apart are drawn again.
+    EXPECT_TRUE(blankFirst(0));
+    EXPECT_TRUE(blankFirst(blanks.front()));
 }
 
 // Choosing layers and importing them, as the user does: the dialog reads the drawing,

@@ -1,5 +1,6 @@
 #include "FrameTestSupport.h"
 #include "document/AppServices.h"
+#include "support/LargeDrawing.h"
 #include "support/PlatformSandbox.h"
 
 #include <gtest/gtest.h>
@@ -14,33 +15,9 @@
 
 namespace {
 
-// 60,000 lines of 1 mm in rows, each with the groups a CAD program writes beside its
-// points (about 45 MB): its read takes seconds in a checked build, a moment in an
-// optimised one.
-bool WriteLargeDrawing(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data(200, 'x');
-    QByteArray text = "0\nSECTION\n2\nENTITIES\n";
-    for (int i = 0; i < 60'000; ++i) {
-        const QByteArray ys = QByteArray::number((i / 500) * 2.0, 'f', 1);
-        const double x = (i % 500) * 2.0;
-        text += "0\nLINE\n5\n" + QByteArray::number(i + 256, 16).toUpper() +
-                "\n330\n1F\n100\nAcDbEntity\n8\nA\n62\n1\n100\nAcDbLine\n10\n" +
-                QByteArray::number(x, 'f', 1) + "\n20\n" + ys + "\n30\n0.0\n11\n" +
-                QByteArray::number(x + 1.0, 'f', 1) + "\n21\n" + ys + "\n31\n0.0\n1001\nQVTEST\n1000\n" +
-                data + "\n1000\n" + data + "\n1000\n" + data + "\n";
-        if (text.size() > (1 << 22)) {
-            if (file.write(text) != text.size())
-                return false;
-            text.clear();
-        }
-    }
-    text += "0\nENDSEC\n0\nEOF\n";
-    return file.write(text) == text.size();
-}
+// The drawing both tests open: 60,000 lines of support/LargeDrawing.h (about 45 MB),
+// whose read takes seconds in a checked build, a moment in an optimised one.
+constexpr int kLargeDrawingLines = 60'000;
 
 // The share of the screen in black: an unpainted window of the program shows black
 // under the virtual server.
@@ -113,7 +90,7 @@ TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
     PlatformSandbox sandbox;
     QTemporaryDir dir;
     const QString drawing = dir.filePath(QStringLiteral("large.dxf"));
-    ASSERT_TRUE(WriteLargeDrawing(drawing));
+    ASSERT_TRUE(WriteManyLines(drawing, kLargeDrawingLines, false));
     // Each read of the program then lasts well past the moment before its window shows.
     const bool slow = PlainOpenSeconds(drawing) >= 2.5;
     const QString reading = dir.filePath(QStringLiteral("reading.png"));
@@ -167,7 +144,7 @@ TEST(DrawingOpenProgram, NothingStaysBlackWhereTheProgressWindowClosesUnderAWind
     PlatformSandbox sandbox;
     QTemporaryDir dir;
     const QString drawing = dir.filePath(QStringLiteral("large.dxf"));
-    ASSERT_TRUE(WriteLargeDrawing(drawing));
+    ASSERT_TRUE(WriteManyLines(drawing, kLargeDrawingLines, false));
     const QString shots = dir.filePath(QStringLiteral("shots"));
     ASSERT_TRUE(QDir().mkpath(shots));
     // After the layer choice, shots as fast as they come, until ten were taken with the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -677,6 +678,43 @@ TEST(ShapeListPreview, StopsWhereTheWholeDrawingStops)
     const PreviewDrawn empty = PreviewPicture({}, 40, same, same);
     EXPECT_EQ(empty.result, 0);
     EXPECT_TRUE(PixelsNot(empty.image, kWhite).empty());
+}
+
+// A stop set (a picture no longer wanted) ends the walk within a few thousand shapes:
+// nothing of 20,000 lines is painted, the result is 0 and the context keeps its own
+// mapping. One never set changes nothing of the picture.
+TEST(ShapeListPreview, AStopEndsItPaintingNothing)
+{
+    const CRect target(5, 5, 123, 123);
+    CShapeList shapes;
+    for (int i = 0; i < 20000; ++i)
+        shapes.push_back(Shape(CShape::kLine, {i % 200, i / 200}, {200 - i % 200, 200 + i / 200}, {}, {},
+                               RGB(i % 256, 0, 255 - i % 256)));
+    const CRect source = ShapesBounds(shapes);
+    std::atomic<bool> stop{true};
+    std::size_t figures = 7;
+    int mapMode = 0;
+    const PreviewDrawn stopped = DrawnInto(128, [&](CDC& dc) {
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(1, 1);
+        const int result = DrawShapeListPreview(&dc, shapes, target, source, &figures, &stop);
+        mapMode = dc.GetMapMode();
+        return result;
+    });
+    EXPECT_EQ(stopped.result, 0);
+    EXPECT_EQ(figures, 0u);
+    EXPECT_TRUE(PixelsNot(stopped.image, kWhite).empty());
+    EXPECT_EQ(mapMode, MM_ANISOTROPIC);
+
+    stop = false;
+    const PreviewDrawn whole = DrawnInto(
+        128, [&](CDC& dc) { return DrawShapeListPreview(&dc, shapes, target, source, &figures, &stop); });
+    const PreviewDrawn plain = PreviewPicture(shapes, 128, target, source);
+    EXPECT_EQ(whole.result, 1);
+    EXPECT_EQ(whole.image, plain.image);
+    EXPECT_EQ(figures, plain.figures);
+    EXPECT_FALSE(PixelsNot(whole.image, kWhite).empty());
 }
 
 // Thousands of the same circle, line and curve in turning colours, as nested blocks

@@ -1,18 +1,23 @@
 // The wait cursor of a long step: shown while the step runs, nested steps and the
 // boxes they ask (a pause) balanced, the ordinary cursor back however the step ends, and
-// the windows painted before it without running input or timers.
+// the windows painted before it without running input or timers. The busy cursor of a
+// progress window shows over it. A program without widgets shows no cursor at all.
 #include "platform/WaitCursor.h"
+#include "platform/BusyCursor.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -27,6 +32,14 @@ bool IsWait()
 {
     return Override() != nullptr && Override()->shape() == Qt::WaitCursor;
 }
+
+bool IsBusy()
+{
+    return Override() != nullptr && Override()->shape() == Qt::BusyCursor;
+}
+
+// The variable that makes the test program's main a plain QCoreApplication.
+constexpr char kCoreApplication[] = "QV_TEST_CORE_APPLICATION";
 
 } // namespace
 
@@ -107,4 +120,71 @@ TEST(WaitCursor, PaintsShownWindowsBeforeTheStepButRunsNoTimerAndNoPostedCall)
     }
     QApplication::processEvents();
     EXPECT_TRUE(posted);
+}
+
+// A progress window's busy cursor shows over the step's wait cursor; a box it asks
+// (a pause) shows the ordinary cursor, and both come back after it, in their order.
+TEST(WaitCursor, TheBusyCursorShowsOverAWaitAndAPauseBringsBothBack)
+{
+    ASSERT_EQ(Override(), nullptr);
+    {
+        const platform::CScopedWaitCursor wait;
+        {
+            const platform::CScopedBusyCursor busy;
+            EXPECT_TRUE(IsBusy());
+            {
+                const platform::CScopedWaitPause pause;
+                EXPECT_EQ(Override(), nullptr);
+                EXPECT_EQ(platform::CScopedWaitCursor::Depth(), 0);
+            }
+            EXPECT_TRUE(IsBusy());
+            EXPECT_EQ(platform::CScopedWaitCursor::Depth(), 1);
+        }
+        EXPECT_TRUE(IsWait());
+    }
+    EXPECT_EQ(Override(), nullptr);
+}
+
+// Run by CursorsWithoutWidgets in a copy of this program whose application is a plain
+// QCoreApplication, as a tool's program is: every cursor and the painting of the
+// windows do nothing (the cursors are a widget application's; setting one would end the
+// program).
+TEST(CursorsWithoutWidgetsChild, DoNothing)
+{
+    if (!qEnvironmentVariableIsSet(kCoreApplication))
+        GTEST_SKIP() << "run by CursorsWithoutWidgets in a child process";
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    ASSERT_EQ(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
+    {
+        const platform::CScopedWaitCursor wait;
+        EXPECT_EQ(platform::CScopedWaitCursor::Depth(), 0);
+        const platform::CScopedBusyCursor busy;
+        const platform::CScopedWaitPause pause;
+        platform::PaintWindowsNow();
+    }
+    EXPECT_EQ(platform::CScopedWaitCursor::Depth(), 0);
+    std::printf("the cursors did nothing\n");
+}
+
+TEST(CursorsWithoutWidgets, DoNothingInAProgramWithoutWidgets)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kCoreApplication), QStringLiteral("1"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_STATUS_FILE"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=CursorsWithoutWidgetsChild.*")});
+    // Only a guard against a hang.
+    if (!child.waitForFinished(300000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("the cursors did nothing"))) << out.toStdString();
 }
