@@ -15,6 +15,12 @@
 // Steps of a loop between two asks of its stop.
 inline constexpr std::size_t kJoinStopStride = 4096;
 
+// Whether the stop is set (none: never).
+inline bool JoinStopped(const std::atomic<bool>* stop)
+{
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
 class CJoinStopAt;
 
 // The asks of one loop: Step() once a step, true once the stop is set (asked every
