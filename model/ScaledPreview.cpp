@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -692,7 +693,8 @@ int DrawShapeListScaled(CDC* dc, const CShapeList& shapes, CRect target, CRect s
     return result;
 }
 
-int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect source, std::size_t* figures)
+int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect source, std::size_t* figures,
+                         const std::function<bool()>& stopped)
 {
     if (figures != nullptr)
         *figures = 0;
@@ -714,6 +716,10 @@ int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect 
     // that takes none is hidden. An ellipse that cannot be split ends the whole drawing
     // there: nothing drawn after it shows, and it gives the result.
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
+        if (stopped && stopped()) {
+            dc->RestoreDC(saved);
+            return 0;
+        }
         const CShape& shape = *it;
         if (claims.Seen(KeyOf(shape)))
             continue;

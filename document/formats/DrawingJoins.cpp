@@ -172,14 +172,21 @@ SConnectResult ConnectPaths(CJoinPaths& paths, std::vector<COutline>& outlines, 
             return result;
         }
     } else {
+        // Measuring an outline costs as its records do.
+        CJoinStopAsks asks(stop, "outlines measured");
         for (COutline& o : outlines) {
+            if (asks.Step(std::max<std::size_t>(o.m_PunchPoints.size(), 1))) {
+                result.stopped = true;
+                return result;
+            }
             if (o.m_DataType == COutline::kDataOutline)
                 o.m_NeedlePoints.clear();
             o.UpdateGeometry();
         }
     }
-    if (!SameSewingEnds(outlines, orderedEnds, stop, &result.stopped) && !result.stopped)
-        SortOutlinesByDistance(true, outlines, reverse);
+    if (!SameSewingEnds(outlines, orderedEnds, stop, &result.stopped) && !result.stopped &&
+        !SortOutlinesByDistance(true, outlines, reverse, stop))
+        result.stopped = true;
     return result;
 }
 
@@ -195,8 +202,14 @@ SConnectResult ConnectOutlines(std::vector<COutline>& outlines, double maxPitch,
     // joined at all: what is refused is refused at the cost of its ends.
     if (mostOutlines != COutline::kNoBudget && !fewestCounted) {
         CLeastJoinedOutlines least;
-        for (const COutline& o : outlines)
+        CJoinStopAsks asks(stop, "joined outlines' ends");
+        for (const COutline& o : outlines) {
+            if (asks.Step()) {
+                result.stopped = true;
+                return result;
+            }
             least.Add(o);
+        }
         const std::optional<std::size_t> fewest = least.Count(stop);
         if (JoinStopped(stop)) {
             result.stopped = true;

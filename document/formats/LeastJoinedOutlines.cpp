@@ -43,7 +43,6 @@ CLeastJoinedOutlines::AddDrawing(const CShapeList& shapes, double scale,
     // ends of a drawing of paths cut in pieces of thousands of points may pass.
     m_Ends.reserve(m_Ends.size() + 2 * shapes.size());
     CJoinStopAsks asks(stop, "drawing's ends");
-    bool stopped = false;
     groups.dropped = ForEachDxfPunchGroup(
         shapes, scale,
         [&](CDxfPunchGroup&& group) {
@@ -53,11 +52,10 @@ CLeastJoinedOutlines::AddDrawing(const CShapeList& shapes, double scale,
                 AddPath(colour(group.colour), group.points.front(),
                         group.points[LastPathEndIndex(group.points)]);
             }
-            stopped = asks.Step();
-            return !stopped;
+            return true;
         },
-        &groups.cut);
-    if (stopped || asks.Ask())
+        &groups.cut, &asks);
+    if (asks.Stopped() || asks.Ask())
         return std::nullopt;
     return groups;
 }

@@ -12,6 +12,9 @@ namespace {
 // The outlines of an array as SortByDistance reads, reverses and orders them.
 struct COutlineItems
 {
+    static constexpr SOrderingLoops kLoops{"outlines' sewing ends", "outlines placed", "outlines ordered",
+                                           "outlines put in order"};
+
     std::vector<COutline>& outlines;
     const COutlineReverser& reverse;
 
@@ -31,7 +34,7 @@ struct COutlineItems
     void Reverse(std::size_t i) { reverse(outlines[i]); }
     bool Order(std::vector<std::size_t>& order, const std::atomic<bool>* stop)
     {
-        return PutInOrder(outlines, order, stop);
+        return PutInOrder(outlines, order, stop, kLoops.put);
     }
 };
 

@@ -16,15 +16,27 @@
 // document/formats/DrawingJoins.h), over any array of sewing items: the outlines of an
 // array (NearestEndOrder.cpp) or the paths of a join (OpenPathJoins.h). Items tell their
 // Size(), each item's SewingStart(i) and SewingEnd(i), Reverse(i) an item, and Order()
-// the array (PutInOrder) once the order is chosen.
+// the array (PutInOrder) once the order is chosen, and name their ordering's loops
+// (kLoops).
+
+// The names the loops of one kind of items' ordering ask their stop under (JoinStop.h):
+// the building of its index of ends (SewingEndIndex.h) aside, each ordering its own.
+struct SOrderingLoops
+{
+    const char* ends;    // the sewing ends gathered
+    const char* placed;  // the items' marks of being placed, made
+    const char* ordered; // the nearest end found, item by item
+    const char* put;     // the items put in their order
+};
 
 // Puts the items in the order given, order[k] the place whose item goes to place k:
 // each moved along its cycle of the permutation, none copied and no second array.
 // False once the stop is set, every item then still held once, in no order.
 template <class T>
-bool PutInOrder(std::vector<T>& items, std::vector<std::size_t>& order, const std::atomic<bool>* stop)
+bool PutInOrder(std::vector<T>& items, std::vector<std::size_t>& order, const std::atomic<bool>* stop,
+                const char* loop)
 {
-    CJoinStopAsks asks(stop, "outlines put in order");
+    CJoinStopAsks asks(stop, loop);
     for (std::size_t k = 0; k < order.size(); ++k) {
         if (asks.Step())
             return false;
@@ -63,7 +75,7 @@ template <class Items> bool SortByDistance(bool allowReverse, Items& items, cons
     constexpr std::int64_t kFarthestSquared = 65535LL * 65535LL;
     std::vector<CSewingEndIndex::End> ends;
     ends.reserve(allowReverse ? 2 * count : count);
-    CJoinStopAsks endsAsks(stop, "sewing ends");
+    CJoinStopAsks endsAsks(stop, Items::kLoops.ends);
     for (std::size_t i = 1; i < count; ++i) {
         if (endsAsks.Step())
             return false;
@@ -75,7 +87,7 @@ template <class Items> bool SortByDistance(bool allowReverse, Items& items, cons
     if (index.Stopped())
         return false;
     std::vector<bool> placed;
-    if (!ResizeUnlessStopped(placed, count, false, stop, "outlines placed"))
+    if (!ResizeUnlessStopped(placed, count, false, stop, Items::kLoops.placed))
         return false;
     std::vector<std::size_t> order;
     order.reserve(count);
@@ -83,7 +95,7 @@ template <class Items> bool SortByDistance(bool allowReverse, Items& items, cons
     placed[0] = true;
     std::size_t firstLeft = 1;
     CPoint end = items.SewingEnd(0);
-    CJoinStopAsks asks(stop, "outlines ordered");
+    CJoinStopAsks asks(stop, Items::kLoops.ordered);
     for (std::size_t step = 1; step < count; ++step) {
         if (asks.Step())
             return false;

@@ -344,7 +344,9 @@ bool JoinOpenPaths(CJoinPaths& all, const COutlineReverser& reverse, SConnectRes
         return false;
     std::size_t written = 0;
     bool joinedLast = false;
+    // The paths in turn, and within each the paths that meet it, each loop asking on its own.
     CJoinStopAsks asks(stop, "last joins");
+    CJoinStopAsks met(stop, "paths met");
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (asks.Step())
             return false;
@@ -360,7 +362,7 @@ bool JoinOpenPaths(CJoinPaths& all, const COutlineReverser& reverse, SConnectRes
         std::size_t from = i + 1;
         bool joined = false;
         for (;;) {
-            if (asks.Step())
+            if (met.Step())
                 return false;
             const std::optional<std::size_t> next =
                 index.Next(first.Colour(), first.First(), first.Last(), from);

@@ -29,6 +29,9 @@ inline bool IsPlain(const CPath& path)
 // path from its records, a whole one as its outline.
 struct CJoinPathItems
 {
+    static constexpr SOrderingLoops kLoops{"paths' sewing ends", "paths placed", "paths ordered",
+                                           "paths put in order"};
+
     CJoinPaths& paths;
     const COutlineReverser& reverse;
 
@@ -81,7 +84,7 @@ struct CJoinPathItems
     void Reverse(std::size_t i) { ReversePath(paths.m_Paths[i]); }
     bool Order(std::vector<std::size_t>& order, const std::atomic<bool>* stop)
     {
-        return PutInOrder(paths.m_Paths, order, stop);
+        return PutInOrder(paths.m_Paths, order, stop, kLoops.put);
     }
 };
 
