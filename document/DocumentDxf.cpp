@@ -255,8 +255,8 @@ short CQV518KDoc::JoinDrawingOutlines(CShapeList& shapes, bool toArray, std::vec
     CLeastJoinedOutlines least;
     for (const COutline& o : outlines)
         least.Add(o);
-    // Behind the progress window its Cancel ends the count and the making of the paths
-    // (the open then keeps nothing of them); the joins themselves run to their end.
+    // Behind the progress window its Cancel ends the count, the making of the paths and
+    // their joins, ordering and sewing (the open then keeps nothing of them).
     const std::atomic<bool>* stop = platform::CurrentWorkStop();
     const std::optional<CLeastJoinedOutlines::SDrawingGroups> groups =
         least.AddDrawing(shapes, m_Scale, colour, stop);

@@ -139,8 +139,14 @@ QImage DrawLayerImage(const CLayerPreviewData& layer, const std::atomic<bool>* s
         CDC dc(image);
         dc.FillSolidRect(0, 0, size, size, RGB(255, 255, 255));
         dc.Rectangle(0, 0, size, size);
+        // The stop is read every few thousand shapes the drawing walks.
+        std::size_t walked = 0;
+        const auto stopped = [stop, &walked] {
+            return ++walked % 4096 == 0 && stop->load(std::memory_order_relaxed);
+        };
         DrawShapeListPreview(&dc, layer.shapes, CRect(5, 5, 123, 123), CDXF::GetShapesRect(layer.shapes),
-                             nullptr, stop);
+                             nullptr,
+                             stop != nullptr ? std::function<bool()>(stopped) : std::function<bool()>());
     }
     return Stopped(stop) ? QImage() : image;
 }

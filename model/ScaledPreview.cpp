@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -693,7 +694,7 @@ int DrawShapeListScaled(CDC* dc, const CShapeList& shapes, CRect target, CRect s
 }
 
 int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect source, std::size_t* figures,
-                         const std::atomic<bool>* stop)
+                         const std::function<bool()>& stopped)
 {
     if (figures != nullptr)
         *figures = 0;
@@ -714,10 +715,8 @@ int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect 
     // From the last shape back: each takes the pixels no later shape covers, and one
     // that takes none is hidden. An ellipse that cannot be split ends the whole drawing
     // there: nothing drawn after it shows, and it gives the result.
-    constexpr std::size_t kStopEvery = 4096;
-    std::size_t walked = 0;
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
-        if (stop && ++walked % kStopEvery == 0 && stop->load(std::memory_order_relaxed)) {
+        if (stopped && stopped()) {
             dc->RestoreDC(saved);
             return 0;
         }

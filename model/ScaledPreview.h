@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 
 class CDC;
 
@@ -42,11 +43,11 @@ int DrawShapeListScaled(CDC* dc, const CShapeList& shapes, CRect target, CRect s
 // when given, is set to how many do). Pixels more than two beyond the target (a
 // caller's source smaller than the shapes) are left out, and a curve is cut into at
 // most 65,536 chords. The result is DrawShapeListScaled's: 0 for an empty list or when
-// an ellipse cannot be split (nothing after it is drawn), else 1. A stop, when given and
-// set (from any thread), ends the walk within a few thousand shapes, painting nothing
-// (a picture no longer wanted), with 0.
+// an ellipse cannot be split (nothing after it is drawn), else 1. `stopped`, when given,
+// is asked once a shape before it is measured (the caller spaces the asks of its stop):
+// once it answers true the drawing ends there, nothing painted, and gives 0.
 int DrawShapeListPreview(CDC* dc, const CShapeList& shapes, CRect target, CRect source,
-                         std::size_t* figures = nullptr, const std::atomic<bool>* stop = nullptr);
+                         std::size_t* figures = nullptr, const std::function<bool()>& stopped = {});
 // Marks a preview whose drawing would make more than one design may hold
 // (model/DesignLimits.h), so it is not opened only to be refused: a red cross from
 // corner to corner of the frame, two pixels wide.

@@ -134,6 +134,19 @@ std::string Drawing(const std::string& kind, std::size_t lines)
             const auto [x2, y2] = ChainVertex(i + 1, columns);
             AppendLine(text, {x1 + (i > 0 ? off : 0.0), y1 + (i > 0 ? off : 0.0), x2, y2});
         }
+    } else if (kind == "shuffledchain") {
+        // The one chain's lines in random order.
+        std::vector<Line> chain;
+        chain.reserve(lines);
+        for (std::size_t i = 0; i < lines; ++i) {
+            const auto [x1, y1] = ChainVertex(i, columns);
+            const auto [x2, y2] = ChainVertex(i + 1, columns);
+            chain.push_back({x1, y1, x2, y2});
+        }
+        std::mt19937 rng(7);
+        std::shuffle(chain.begin(), chain.end(), rng);
+        for (const Line& l : chain)
+            AppendLine(text, l);
     } else if (kind == "chains500" || kind == "chains50") {
         for (const Line& l : ShuffledChains(lines, kind == "chains500" ? 500 : 50))
             AppendLine(text, l);
@@ -144,7 +157,8 @@ std::string Drawing(const std::string& kind, std::size_t lines)
     return text + kFooter;
 }
 
-const char* const kKinds[] = {"separate", "chain", "chains500", "chains50", "samepoints", "offchain"};
+const char* const kKinds[] = {"separate",   "chain",    "chains500",    "chains50",
+                              "samepoints", "offchain", "shuffledchain"};
 
 struct Opened
 {

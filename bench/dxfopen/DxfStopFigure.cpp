@@ -1,4 +1,5 @@
 #include "document/formats/Dxf.h"
+#include "document/formats/JoinStop.h"
 #include "platform/DC.h"
 
 #include <QGuiApplication>
@@ -10,7 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,7 +24,11 @@
 // is its latency.
 //   qv_dxf_stop_figure FILE [rounds [connect]]   (30 rounds, joined)
 // Prints the unstopped time, then the worst latency, its median, and how many rounds
-// took over 0.2 s.
+// took over 0.2 s. Random moments seldom fall in a short loop; every loop that asks its
+// stop (document/formats/JoinStop.h) is stopped at its first, middle and last ask
+// instead, the latency taken from the moment a watching thread sees the stop set:
+//   qv_dxf_stop_figure --loops FILE [connect]
+// Prints each loop's worst latency, and the worst of all.
 
 namespace {
 
@@ -40,11 +47,59 @@ int Preview(const QString& path, const CDxfOpenSettings& settings, const std::at
     return CDXF::DrawPreview(path, &dc, 0, 0, 64, 64, settings, stop);
 }
 
+// Every loop stopped at its first, middle and last ask, at the loops' own stride.
+int StopEachLoop(const QString& path, const CDxfOpenSettings& settings)
+{
+    std::atomic<bool> stop{false};
+    std::map<std::string, CJoinStopAt::SLoop> loops;
+    {
+        const CJoinStopAt counting(&stop, 0, kJoinStopStride);
+        const Clock::time_point begin = Clock::now();
+        Preview(path, settings, &stop);
+        std::printf("unstopped: %.3f s, %zu asks\n", Seconds(Clock::now() - begin), counting.Asks());
+        loops = counting.Loops();
+    }
+    double worst = 0.0;
+    for (const auto& [name, loop] : loops) {
+        double loopWorst = 0.0;
+        for (const std::size_t at : {loop.first, loop.first + (loop.last - loop.first) / 2, loop.last}) {
+            stop = false;
+            std::atomic<bool> ended{false};
+            Clock::time_point seen;
+            // Sees the stop set on a processor of its own, as the dialog's thread would.
+            std::thread watch([&] {
+                while (!stop.load() && !ended.load()) {
+                }
+                seen = Clock::now();
+            });
+            Clock::time_point end;
+            {
+                const CJoinStopAt stopping(&stop, at, kJoinStopStride);
+                Preview(path, settings, &stop);
+                end = Clock::now();
+            }
+            ended = true;
+            watch.join();
+            if (stop.load())
+                loopWorst = std::max(loopWorst, Seconds(end - seen));
+        }
+        std::printf("  %-28s %6zu asks: worst %.1f ms\n", name.c_str(), loop.asks, loopWorst * 1000.0);
+        worst = std::max(worst, loopWorst);
+    }
+    std::printf("every loop stopped: worst %.1f ms\n", worst * 1000.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--loops") {
+        CDxfOpenSettings settings;
+        settings.connect = argc > 3 ? std::atoi(argv[3]) != 0 : true;
+        return StopEachLoop(QString::fromLocal8Bit(argv[2]), settings);
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: qv_dxf_stop_figure FILE [rounds [connect]]\n");
         return 2;

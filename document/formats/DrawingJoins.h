@@ -111,7 +111,7 @@ private:
 // last, each path in turn takes every later one of its colour meeting its ends, found
 // through an index of the ends. No join makes a path whose last vertex lies beyond
 // COutline::kMaxPunchIndex. A path being joined is neither copied nor measured again
-// at each join (see CGrowingPath in the source), so a chain of n pieces costs about
+// at each join (see CGrowingPath, OpenPathJoins.cpp), so a chain of n pieces costs about
 // n log n; a joined outline takes its bounds and hit lines once, with its stitches.
 // Without stitches, every outline is left without any and none is generated. The
 // outlines the joins leave are counted against mostOutlines before any stitch is made

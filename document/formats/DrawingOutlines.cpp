@@ -129,7 +129,8 @@ std::size_t LastPathEndIndex(const CPunchPointArray& points)
     return last;
 }
 
-bool ForEachDxfPunchGroup(const CShapeList& shapes, double scale, const CDxfPunchGroupTaker& take, bool* cut)
+bool ForEachDxfPunchGroup(const CShapeList& shapes, double scale, const CDxfPunchGroupTaker& take, bool* cut,
+                          CJoinStopAsks* asks)
 {
     if (shapes.empty())
         return true;
@@ -138,19 +139,30 @@ bool ForEachDxfPunchGroup(const CShapeList& shapes, double scale, const CDxfPunc
     CShapeList group;
     while (it != shapes.end()) {
         group.clear();
+        // The shapes this step walks: a group's making costs as its shapes do, and shapes
+        // that make nothing are steps too.
+        std::size_t walked = 1;
+        bool terminator = false;
         if (it->attribute == CShape::kAttrCircleOrEllipse) {
             group.push_back(*it++);
         } else if (it->attribute == CShape::kAttrOpenPath || it->attribute == CShape::kAttrClosedPath) {
             while (it != shapes.end() && it->type != CShape::kNone)
                 group.push_back(*it++);
-            if (it != shapes.end())
+            walked = group.size();
+            if (it != shapes.end()) {
                 ++it; // the run's terminator
+                ++walked;
+            }
         } else if (it->type == CShape::kNone) {
             ++it;
-            continue;
+            terminator = true;
         } else {
             ++it; // an unknown attribute gives nothing
         }
+        if (asks != nullptr && asks->Step(walked))
+            break;
+        if (terminator)
+            continue;
         CDxfPunchGroup out;
         if (group.empty() || !ShapesToOutline(group, out.points) ||
             !SimplifyOutlineShapes(out.points, scale, false) || out.points.empty()) {
@@ -279,9 +291,9 @@ bool ForEachGroupToJoin(const CShapeList& shapes, double scale, bool* cut, const
         shapes, scale,
         [&](CDxfPunchGroup&& group) {
             take(std::move(group));
-            return !asks.Step();
+            return true;
         },
-        &cutHere);
+        &cutHere, &asks);
     if (cut != nullptr)
         *cut = cutHere;
     return dropped;
@@ -353,10 +365,11 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, double m
     };
     bool cut = false;
     if (shapes.size() > stopPast.outlines) {
+        CJoinStopAsks asks(cancel, "design's outlines counted");
         ForEachDxfPunchGroup(
-            shapes, scale,
-            [&](CDxfPunchGroup&&) { return ++count.outlines <= stopPast.outlines && !cancelled(); }, &cut);
-        if (cancelled())
+            shapes, scale, [&](CDxfPunchGroup&&) { return ++count.outlines <= stopPast.outlines; }, &cut,
+            &asks);
+        if (asks.Stopped() || cancelled())
             return {0, 0, true};
         if (past())
             return count;
@@ -385,6 +398,7 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, double m
         batch.clear();
         batchPoints = 0;
     };
+    CJoinStopAsks asks(cancel, "design's outlines sewn");
     ForEachDxfPunchGroup(
         shapes, scale,
         [&](CDxfPunchGroup&& group) {
@@ -395,9 +409,11 @@ CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, double m
             batch.push_back(std::move(group.points));
             if (batch.size() == kDxfOutlineBatch || batchPoints >= kDxfBatchPunchPoints)
                 flush();
-            return !past() && !cancelled();
+            return !past();
         },
-        &cut);
+        &cut, &asks);
+    if (asks.Stopped())
+        return {0, 0, true};
     if (!past() && !cancelled() && !batch.empty())
         flush();
     if (cancelled())

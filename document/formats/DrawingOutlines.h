@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+class CJoinStopAsks;
+
 // A converted drawing's shapes as outlines: how the shapes are grouped into outlines
 // and each outline is made, written once for the drawing's open and import, its image
 // outlines and the count of the design a drawing would become (the thumbnail's and
@@ -42,9 +44,11 @@ using CDxfPunchGroupTaker = std::function<bool(CDxfPunchGroup&&)>;
 // (millimetres per view unit, collinear arcs kept); a group with nothing left is
 // dropped. An open path whose last vertex lies beyond COutline::kMaxPunchIndex is cut
 // into paths that fit, each handed on, when `cut` is set (*cut then tells whether one
-// was). True when a group was dropped or the list was empty.
+// was). True when a group was dropped or the list was empty. With `asks`, the grouping
+// asks its stop before each group is made, a group's step weighing as its shapes do,
+// and ends once an ask finds it set (asks->Stopped()).
 bool ForEachDxfPunchGroup(const CShapeList& shapes, double scale, const CDxfPunchGroupTaker& take,
-                          bool* cut = nullptr);
+                          bool* cut = nullptr, CJoinStopAsks* asks = nullptr);
 
 // Every group of ForEachDxfPunchGroup, uncut, appended to groups.
 bool DxfShapesToPunchGroups(const CShapeList& shapes, double scale, std::vector<CDxfPunchGroup>& groups);
@@ -123,9 +127,10 @@ std::optional<std::size_t> MakeDxfOutlines(const std::vector<CDxfPunchGroup>& gr
 // than one just beyond it; a count past `stopPast` is only known to be past it.
 // A drawing of more shapes than `stopPast` allows outlines has its outlines counted
 // first, without stitches (each outline takes a shape at least).
-// Once *cancel is set (from any thread) the count ends within an outline's grouping or a
-// few needle points of a generation, wherever it is, and returns a count that says it
-// stopped (CDesignCount::stopped), its figures meaning nothing.
+// Once *cancel is set (from any thread) the count ends within a few thousand shapes of
+// its groupings (JoinStop.h), an outline of a batch or a few needle points of a
+// generation, wherever it is, and returns a count that says it stopped
+// (CDesignCount::stopped), its figures meaning nothing.
 CDesignCount CountDrawingDesign(const CShapeList& shapes, double scale, double maxPitch, double minPitch,
                                 CDesignCount stopPast = {kMaxDesignOutlines, kMaxDesignNeedlePoints},
                                 const std::atomic<bool>* cancel = nullptr);

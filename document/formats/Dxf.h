@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -324,6 +325,9 @@ public:
                          const QString& blockLayer) const;
     COLORREF GetEntityColour(int colour, const QString& layer, bool inBlock, const QString& blockLayer) const;
     static CRect GetShapesRect(const CShapeList& shapes);
+    // The same, asking the stop every few thousand shapes (JoinStop.h): nothing once it
+    // is set.
+    static std::optional<CRect> GetShapesRect(const CShapeList& shapes, const std::atomic<bool>* stop);
     static void CenterShapes(CShapeList& shapes);
     // The same about a rectangle already taken of the shapes.
     static void CenterShapesIn(CShapeList& shapes, const CRect& rect);
@@ -333,16 +337,18 @@ public:
     // Whether the converted shapes would make more than the design has room for when
     // opened with the settings: counted as the open makes them (CountDrawingDesign; joined
     // first, CountJoinedDrawingDesign, when the settings join) and no further than the
-    // room. Once *stop is set (from any thread) the count ends within an outline, between
-    // two joins or within a few needle points, and what it returns means nothing.
+    // room. Once *stop is set (from any thread) the count ends within a few thousand steps
+    // of whichever of its loops runs (JoinStop.h) or a few needle points of a generation,
+    // and what it returns means nothing.
     static bool PassesLimit(const CShapeList& shapes, double unit, const CDxfOpenSettings& settings,
                             const std::atomic<bool>* stop = nullptr);
     // The thumbnail of the drawing in the box (x, y, cx, cy): a grey face, the shapes
     // converted as the settings' open converts them and drawn inside its one-pixel edge
     // (DrawShapeListPreview), crossed out when the open would be refused as more than a
     // design holds (DrawOverLimitMark). 0 when the drawing cannot be read or converted or
-    // holds nothing to draw. Once *stop is set (from any thread) the work ends within an
-    // outline of its count, or between its read, conversion and drawing, and gives 0.
+    // holds nothing to draw. Once *stop is set (from any thread) the work ends within a
+    // few thousand entities of its read and conversion, shapes of its bounds and drawing,
+    // or steps of its count (JoinStop.h), and gives 0.
     static int DrawPreview(const QString& path, CDC* dc, int x, int y, int cx, int cy,
                            const CDxfOpenSettings& settings = {}, const std::atomic<bool>* stop = nullptr);
     static void AddShape(BYTE type, BYTE attribute, COLORREF colour, CPoint p1, CPoint p2, CPoint p3,

@@ -4,11 +4,13 @@
 
 #include "document/formats/DrawingJoins.h"
 #include "document/formats/DrawingOutlines.h"
+#include "document/formats/JoinStop.h"
 #include "model/DesignLimits.h"
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
 
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -31,9 +33,9 @@ bool CDXF::PassesLimit(const CShapeList& shapes, double unit, const CDxfOpenSett
         // An image's outlines, cut as its open cuts them, and only counted.
         std::size_t outlines = 0;
         bool cut = false;
+        CJoinStopAsks asks(stop, "image's outlines counted");
         ForEachDxfPunchGroup(
-            shapes, scale, [&](CDxfPunchGroup&&) { return ++outlines <= room.outlines && !Stopped(stop); },
-            &cut);
+            shapes, scale, [&](CDxfPunchGroup&&) { return ++outlines <= room.outlines; }, &cut, &asks);
         return outlines > room.outlines;
     }
     // Joined paths are counted as the joins leave them, by the open's own joins.
@@ -84,10 +86,16 @@ int CDXF::DrawPreviewOf(const QString& path, CDC* dc, int x, int y, int cx, int 
     frame = CRect(frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1);
     // Drawn at a cost the thumbnail's pixels bound, whatever it holds; one that would make
     // more than a design may hold is marked so: its outlines are made as its open makes
-    // them, one at a time and no further than the limit, and only counted.
-    if (Stopped(stop))
+    // them, one at a time and no further than the limit, and only counted. The bounds and
+    // the drawing walk every shape: both ask the stop as they go.
+    const std::optional<CRect> bounds = GetShapesRect(shapes, stop);
+    if (!bounds)
         return 0;
-    const int drawn = DrawShapeListPreview(dc, shapes, frame, GetShapesRect(shapes));
+    CJoinStopAsks shapesDrawn(stop, "shapes drawn");
+    const int drawn = DrawShapeListPreview(dc, shapes, frame, *bounds, nullptr,
+                                           [&shapesDrawn] { return shapesDrawn.Step(); });
+    if (shapesDrawn.Stopped())
+        return 0;
     const bool over = cut || PassesLimit(shapes, unit, settings, stop);
     if (Stopped(stop))
         return 0;

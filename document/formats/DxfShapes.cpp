@@ -1,5 +1,7 @@
 #include "document/formats/Dxf.h"
 
+#include "document/formats/JoinStop.h"
+
 #include "model/PlaneGeometry.h"
 #include "model/SafeConvert.h"
 #include "platform/WorkProgress.h"
@@ -968,13 +970,21 @@ short CDXF::ReadShapes(const QString& path, const QStringList& layers, const std
 
 CRect CDXF::GetShapesRect(const CShapeList& shapes)
 {
+    return *GetShapesRect(shapes, nullptr);
+}
+
+std::optional<CRect> CDXF::GetShapesRect(const CShapeList& shapes, const std::atomic<bool>* stop)
+{
     RECT r{0, 0, 0, 0};
+    CJoinStopAsks asks(stop, "shapes' bounds");
     for (const CShape& s : shapes) {
+        if (asks.Step())
+            return std::nullopt;
         if (s.type == CShape::kNone)
             continue;
         UnionRectNonEmpty(&r, r, ShapeBounds(s));
     }
-    return r;
+    return CRect(r);
 }
 
 void CDXF::CenterShapes(CShapeList& shapes)

@@ -62,3 +62,17 @@ public:
     std::vector<CPunchPoint> m_Records;
     std::vector<COutline> m_Wholes;
 };
+
+// Whether the outline is an open path, one the joins take.
+inline bool IsOpenPath(const COutline& o)
+{
+    return o.m_DataType == COutline::kDataOutline && o.m_Kind == COutline::kKindOpen;
+}
+
+// Records of a path of straight lines and arcs only, which reverse one element at a
+// time (see CGrowingPath, OpenPathJoins.cpp).
+bool IsPlainPath(const CPunchPointArray& points);
+
+// The plain path's records, reversed in place as ReverseForJoin reverses the outline
+// made of them: its elements run backwards, no point selected.
+void ReversePlainRecords(CPunchPoint* records, std::size_t count);

@@ -19,7 +19,8 @@ bool CJoinStopAsks::Ask()
         return false;
     if (m_At != nullptr)
         m_At->Count(m_Stop, m_Loop);
-    return m_Stop->load(std::memory_order_relaxed);
+    m_Stopped = m_Stop->load(std::memory_order_relaxed);
+    return m_Stopped;
 }
 
 CJoinStopAt::CJoinStopAt(std::atomic<bool>* stop, std::size_t at, std::size_t stride)

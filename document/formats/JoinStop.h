@@ -7,13 +7,21 @@
 #include <string>
 #include <vector>
 
-// How the long loops of the joins (document/formats/DrawingJoins.h) and of the making of
-// the outlines they join (MakeDxfOutlinesToJoin) heed their stop: each loop over the
-// paths or their ends, and each sort of them, asks it every fixed number of steps, so a
-// stop set from any thread ends the work within that many steps of whichever loop runs.
+// How the long loops of the joins (document/formats/DrawingJoins.h), of the making of
+// the outlines they join (MakeDxfOutlinesToJoin), of the counts of a drawing's design
+// (CountDrawingDesign) and of the Open dialog's thumbnail of a drawing (its bounds and
+// drawing, CDXF::DrawPreview) heed their stop: each loop over the shapes, the paths or
+// their ends, and each sort of them, asks it every fixed number of steps, so a stop set
+// from any thread ends the work within that many steps of whichever loop runs.
 
 // Steps of a loop between two asks of its stop.
 inline constexpr std::size_t kJoinStopStride = 4096;
+
+// Whether the stop is set (none: never).
+inline bool JoinStopped(const std::atomic<bool>* stop)
+{
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
 
 class CJoinStopAt;
 
@@ -37,6 +45,8 @@ public:
     }
     // Asks at once.
     bool Ask();
+    // Whether an ask found the stop set (asking nothing again).
+    bool Stopped() const { return m_Stopped; }
     // The steps between two asks.
     std::size_t Stride() const { return m_Stride; }
 
@@ -46,6 +56,7 @@ private:
     CJoinStopAt* m_At;
     std::size_t m_Stride;
     std::size_t m_Steps = 0;
+    bool m_Stopped = false;
 };
 
 // For tests: while it lives, the loops of the joins on this thread ask their stop every

@@ -1,15 +1,21 @@
 // The count a drawing's open makes with and without the join, and the Open dialog's
 // picture of the drawing with its mark, each run again with a stop: set before the
 // work begins, or set by the work's own progress once it has made a number of needle
-// points the input chooses (CGenerationStopAt). The first four bytes choose:
+// points the input chooses (CGenerationStopAt), or once its loops over the shapes,
+// paths and ends (the picture's bounds and drawing, the groupings, joins, orderings and
+// sewing) have asked their stop a number of times (CJoinStopAt, asking at every step).
+// The first four bytes choose:
 //   byte 0: bit 0 the join ("Outlines are connected automatically."), bit 1 the stop set
-//           before the work, bit 2 millimetres, bit 3 an image's outlines (no stitches);
-//   bytes 1-2: the needle points after which the stop is set (0: never, little-endian);
+//           before the work, bit 2 millimetres, bit 3 an image's outlines (no stitches),
+//           bit 4 the stop counted by the loops' asks rather than by needle points;
+//   bytes 1-2: the needle points, or asks, after which the stop is set (0: never,
+//           little-endian);
 //   byte 3: the room the design has (the limit of needle points and outlines).
 // The rest is the drawing. A stop that never fired changes no answer and no pixel; one
 // set before the work makes no stitch; a stopped picture answers 0. Every input must be
 // counted and drawn without a fault or a hang; the room keeps each count small.
 #include "document/formats/Dxf.h"
+#include "document/formats/JoinStop.h"
 #include "platform/DC.h"
 #include "stitch/StitchSink.h"
 
@@ -31,6 +37,7 @@ struct CStopChoice
 {
     bool preset = false;
     std::size_t at = 0;
+    bool asks = false; // `at` counts the loops' asks, not needle points
 };
 
 // A stop as the input chooses it, for one piece of work on this thread.
@@ -39,7 +46,9 @@ class CChosenStop
 public:
     explicit CChosenStop(const CStopChoice& choice) : m_Stop(choice.preset)
     {
-        if (choice.at != 0)
+        if (choice.at != 0 && choice.asks)
+            m_AtAsk.emplace(&m_Stop, choice.at, 1);
+        else if (choice.at != 0)
             m_At.emplace(&m_Stop, choice.at);
     }
     std::atomic<bool>* Get() { return &m_Stop; }
@@ -49,6 +58,7 @@ public:
 private:
     std::atomic<bool> m_Stop;
     std::optional<CGenerationStopAt> m_At;
+    std::optional<CJoinStopAt> m_AtAsk;
 };
 
 int Draw(const QString& path, const CDxfOpenSettings& settings, const std::atomic<bool>* stop, QImage& image)
@@ -68,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.connect = (data[0] & 1) != 0;
     settings.millimetres = (data[0] & 4) != 0;
     settings.stitches = (data[0] & 8) == 0;
-    const CStopChoice choice{(data[0] & 2) != 0, std::size_t(data[1]) | std::size_t(data[2]) << 8};
+    const CStopChoice choice{(data[0] & 2) != 0, std::size_t(data[1]) | std::size_t(data[2]) << 8,
+                             (data[0] & 16) != 0};
     // From 500 needle points and 8 outlines to 51,500 and 1,028: past the room a count
     // ends, so no input makes more.
     settings.limit = {std::size_t(8) + std::size_t(data[3]) * 4,

@@ -680,9 +680,9 @@ TEST(ShapeListPreview, StopsWhereTheWholeDrawingStops)
     EXPECT_TRUE(PixelsNot(empty.image, kWhite).empty());
 }
 
-// A stop set (a picture no longer wanted) ends the walk within a few thousand shapes:
-// nothing of 20,000 lines is painted, the result is 0 and the context keeps its own
-// mapping. One never set changes nothing of the picture.
+// A stop that answers set (a picture no longer wanted) ends the walk at its ask: nothing
+// of 20,000 lines is painted, the result is 0 and the context keeps its own mapping. One
+// that never does changes nothing of the picture.
 TEST(ShapeListPreview, AStopEndsItPaintingNothing)
 {
     const CRect target(5, 5, 123, 123);
@@ -698,7 +698,8 @@ TEST(ShapeListPreview, AStopEndsItPaintingNothing)
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowExt(1, 1);
         dc.SetViewportExt(1, 1);
-        const int result = DrawShapeListPreview(&dc, shapes, target, source, &figures, &stop);
+        const int result =
+            DrawShapeListPreview(&dc, shapes, target, source, &figures, [&] { return stop.load(); });
         mapMode = dc.GetMapMode();
         return result;
     });
@@ -708,8 +709,9 @@ TEST(ShapeListPreview, AStopEndsItPaintingNothing)
     EXPECT_EQ(mapMode, MM_ANISOTROPIC);
 
     stop = false;
-    const PreviewDrawn whole = DrawnInto(
-        128, [&](CDC& dc) { return DrawShapeListPreview(&dc, shapes, target, source, &figures, &stop); });
+    const PreviewDrawn whole = DrawnInto(128, [&](CDC& dc) {
+        return DrawShapeListPreview(&dc, shapes, target, source, &figures, [&] { return stop.load(); });
+    });
     const PreviewDrawn plain = PreviewPicture(shapes, 128, target, source);
     EXPECT_EQ(whole.result, 1);
     EXPECT_EQ(whole.image, plain.image);

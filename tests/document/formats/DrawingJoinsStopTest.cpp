@@ -8,13 +8,16 @@
 #include "model/DesignLimits.h"
 #include "model/Outline.h"
 #include "model/PunchPoint.h"
+#include "platform/DC.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -146,7 +149,7 @@ const char* const kJoinLoops[] = {"drawing's ends",
                                   "outlines made",
                                   "paths gathered",
                                   "records kept",
-                                  "sewing ends",
+                                  "paths' sewing ends",
                                   "sewing ends sorted",
                                   "sewing ends taken",
                                   "sewing ends' points",
@@ -158,15 +161,16 @@ const char* const kJoinLoops[] = {"drawing's ends",
                                   "sewing places",
                                   "sewing nodes placed",
                                   "sewing ends placed",
-                                  "outlines placed",
-                                  "outlines ordered",
-                                  "outlines put in order",
+                                  "paths placed",
+                                  "paths ordered",
+                                  "paths put in order",
                                   "passes",
                                   "path ends",
                                   "path ends sorted",
                                   "path end links",
                                   "paths taken",
                                   "last joins",
+                                  "paths met",
                                   "outlines taken",
                                   "outlines sewn"};
 
@@ -226,6 +230,88 @@ TEST(DrawingJoinsStop, EveryLoopOfAJoinedCountAsksItsStopAndEndsAtTheAskThatSees
                 CountJoinedDrawingDesign(shapes, unit * 2.0, 20.0, 0.05, colour, room, &stop);
             EXPECT_TRUE(count.stopped) << loop << ", ask " << at;
             EXPECT_EQ(stopping.Asks(), at) << loop << ", ask " << at;
+        }
+    }
+}
+
+namespace {
+
+// The Open dialog's thumbnail of a drawing, as its background job draws it.
+int JoinStopThumbnail(const QString& path, const CDxfOpenSettings& settings, const std::atomic<bool>* stop,
+                      QImage& image)
+{
+    image = QImage(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc(image);
+    return CDXF::DrawPreview(path, &dc, 0, 0, 64, 64, settings, stop);
+}
+
+} // namespace
+
+// The thumbnail walks every shape for its bounds and its drawing, then counts the design
+// as the open would make it: joined, sewn a batch at a time (its outlines grouped first
+// when there are more shapes than the design has room for outlines), or as an image's
+// outlines. Every loop of each asks its stop, and the thumbnail stopped at any of its
+// asks ends there and gives no picture.
+TEST(DrawingJoinsStop, EveryLoopOfAThumbnailAsksItsStopAndEndsAtTheAskThatSeesIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chains.dxf"));
+    {
+        const std::string text = ChainDrawing(30, 60, 5);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text.data(), static_cast<qint64>(text.size())),
+                  static_cast<qint64>(text.size()));
+    }
+    struct Thumbnail
+    {
+        const char* what;
+        CDxfOpenSettings settings;
+        std::vector<const char*> loops;
+    };
+    CDxfOpenSettings joined, sewn, grouped, image;
+    joined.connect = true;
+    // 1,800 lines: more shapes than the room's outlines.
+    grouped.limit.outlines = 1'000;
+    image.stitches = false;
+    std::vector<const char*> joinLoops(std::begin(kJoinLoops), std::end(kJoinLoops));
+    const std::vector<Thumbnail> thumbnails = {
+        {"joined", joined, joinLoops},
+        {"sewn", sewn, {"design's outlines sewn"}},
+        {"grouped first", grouped, {"design's outlines counted"}},
+        {"an image's", image, {"image's outlines counted"}},
+    };
+    for (const Thumbnail& t : thumbnails) {
+        SCOPED_TRACE(t.what);
+        QImage plain;
+        const int drawn = JoinStopThumbnail(path, t.settings, nullptr, plain);
+        ASSERT_EQ(drawn, 1);
+        // Asking at every step, with a stop that never comes: the same picture, and every
+        // loop asked, the shapes' at every shape.
+        std::atomic<bool> stop{false};
+        std::map<std::string, CJoinStopAt::SLoop> loops;
+        {
+            QImage heeding;
+            const CJoinStopAt counting(&stop, 0, 1);
+            EXPECT_EQ(JoinStopThumbnail(path, t.settings, &stop, heeding), drawn);
+            EXPECT_TRUE(heeding == plain);
+            loops = counting.Loops();
+        }
+        for (const char* loop : {"shapes' bounds", "shapes drawn"})
+            EXPECT_GE(loops[loop].asks, 1'800u) << loop;
+        for (const char* loop : t.loops)
+            EXPECT_GE(loops[loop].asks, 1u) << loop << " never asked its stop";
+        // Stopped at each loop's first ask, it ends at that very ask and gives no picture
+        // (where in a loop the stop comes is the joined count's test, above).
+        for (const auto& [name, asked] : loops) {
+            if (asked.asks == 0)
+                continue;
+            stop = false;
+            QImage stopped;
+            const CJoinStopAt stopping(&stop, asked.first, 1);
+            EXPECT_EQ(JoinStopThumbnail(path, t.settings, &stop, stopped), 0) << name;
+            EXPECT_EQ(stopping.Asks(), asked.first) << name;
         }
     }
 }
@@ -326,28 +412,67 @@ TEST(DrawingJoinsStop, AJoinedCountOfOutlinesAsksItsStopOverTheirEnds)
     EXPECT_EQ(stopping.Asks(), first);
 }
 
-// Chains that join, and lines that join nothing (whose outlines' ordering would give
-// back the order the paths' last ordering left, and is not made again).
+// Chains that join beside circles (which the outlines' last ordering places among the
+// joined paths), and lines that join nothing (whose outlines' ordering would give back
+// the order the paths' last ordering left, and is not made again), sewn or only measured:
+// besides the loops of a joined count (kJoinLoops), the fewest outlines' ends, the
+// outlines' sewing or measuring and their last ordering each ask their stop.
 TEST(DrawingJoinsStop, TheJoinOfAnOpenEndsAtItsStopAndSaysSo)
 {
-    struct Drawing
+    const std::vector<const char*> ordering = {"outlines' sewing ends", "outlines placed", "outlines ordered",
+                                               "outlines put in order"};
+    struct Join
     {
         const char* what;
         int chains, links;
+        bool circles;
+        bool stitches;
         std::size_t most; // outlines joined
+        std::vector<const char*> loops;
     };
-    for (const Drawing& d : {Drawing{"chains", 20, 50, 99}, Drawing{"lines apart", 1'000, 1, 1'000}}) {
-        SCOPED_TRACE(d.what);
+    const auto with = [](std::vector<const char*> loops, const std::vector<const char*>& more) {
+        loops.insert(loops.end(), more.begin(), more.end());
+        return loops;
+    };
+    const Join joins[] = {
+        {"chains and circles", 20, 50, true, true, 104,
+         with({"joined outlines' ends", "outlines held", "outlines sewn"}, ordering)},
+        {"chains and circles, measured", 20, 50, true, false, 104,
+         with({"joined outlines' ends", "outlines measured"}, ordering)},
+        // Lines that join nothing compare the outlines' ends with the paths' last
+        // ordering, asking as they go, and are not ordered again.
+        {"lines apart",
+         1'000,
+         1,
+         false,
+         true,
+         1'000,
+         {"ordered ends", "ordered ends compared", "outlines sewn"}},
+        {"lines apart, measured",
+         1'000,
+         1,
+         false,
+         false,
+         1'000,
+         {"ordered ends", "ordered ends compared", "outlines measured"}},
+    };
+    for (const Join& j : joins) {
+        SCOPED_TRACE(j.what);
         double scale = 0.0;
-        const std::vector<COutline> made = ChainPaths(d.chains, d.links, 13, scale);
+        std::vector<COutline> made = ChainPaths(j.chains, j.links, 13, scale);
         ASSERT_EQ(made.size(), 1'000u);
+        for (int c = 0; j.circles && c < 5; ++c)
+            made.push_back(JoinStopCircle({4'000 + 2'000 * c, -4'000}, 1));
+        const auto connect = [&](std::vector<COutline>& outlines, const std::atomic<bool>* stop) {
+            return ConnectOutlines(outlines, 20.0, 0.05, scale, ReverseForJoin, j.stitches,
+                                   kMaxDesignNeedlePoints, kMaxDesignOutlines, stop);
+        };
         // Unstopped, with a stop that never comes, the join is the plain one.
         std::vector<COutline> plain = made;
-        const SConnectResult joined = ConnectOutlines(plain, 20.0, 0.05, scale, ReverseForJoin, true,
-                                                      kMaxDesignNeedlePoints, kMaxDesignOutlines);
+        const SConnectResult joined = connect(plain, nullptr);
         ASSERT_FALSE(joined.stopped);
         ASSERT_FALSE(joined.pastBudget);
-        EXPECT_LE(plain.size(), d.most);
+        EXPECT_LE(plain.size(), j.most);
         // Ordered by distance already: ordering them again changes nothing.
         {
             std::vector<COutline> again = plain;
@@ -362,31 +487,35 @@ TEST(DrawingJoinsStop, TheJoinOfAnOpenEndsAtItsStopAndSaysSo)
         {
             std::vector<COutline> heeding = made;
             const CJoinStopAt counting(&stop, 0, 1);
-            const SConnectResult result = ConnectOutlines(heeding, 20.0, 0.05, scale, ReverseForJoin, true,
-                                                          kMaxDesignNeedlePoints, kMaxDesignOutlines, &stop);
+            const SConnectResult result = connect(heeding, &stop);
             EXPECT_FALSE(result.stopped);
-            EXPECT_EQ(heeding.size(), plain.size());
+            ASSERT_EQ(heeding.size(), plain.size());
+            for (std::size_t i = 0; i < heeding.size(); ++i) {
+                ASSERT_TRUE(heeding[i].m_PunchPoints == plain[i].m_PunchPoints) << i;
+                ASSERT_TRUE(heeding[i].m_NeedlePoints == plain[i].m_NeedlePoints) << i;
+            }
             asks = counting.Asks();
             loops = counting.Loops();
         }
         ASSERT_GT(asks, 2'000u);
-        // Lines that join nothing compare the outlines' ends with the paths' last ordering,
-        // asking as they go.
-        if (d.links == 1) {
+        for (const char* loop : j.loops)
+            EXPECT_GE(loops[loop].asks, 1u) << loop << " never asked its stop";
+        if (j.links == 1) {
             for (const char* loop : {"ordered ends", "ordered ends compared"})
                 EXPECT_GE(loops[loop].asks, 1'000u) << loop;
         }
-        // Stopped at its first ask, halfway, at the first ask of each loop and at its
-        // last: it ends there and says so.
+        // Stopped at its first ask, halfway, at its last and at the first ask of each
+        // loop: it ends there and says so.
         std::vector<std::size_t> stops = {std::size_t{1}, asks / 2, asks};
-        for (const auto& [name, loop] : loops)
-            stops.push_back(loop.first);
+        for (const auto& [name, loop] : loops) {
+            if (loop.asks != 0)
+                stops.push_back(loop.first);
+        }
         for (const std::size_t at : stops) {
             stop = false;
             std::vector<COutline> stopped = made;
             const CJoinStopAt stopping(&stop, at, 1);
-            const SConnectResult result = ConnectOutlines(stopped, 20.0, 0.05, scale, ReverseForJoin, true,
-                                                          kMaxDesignNeedlePoints, kMaxDesignOutlines, &stop);
+            const SConnectResult result = connect(stopped, &stop);
             EXPECT_TRUE(result.stopped) << "ask " << at;
             EXPECT_EQ(stopping.Asks(), at) << "ask " << at;
         }
