@@ -3,6 +3,7 @@
 #include "model/ScaledPreview.h"
 #include "platform/DC.h"
 #include "platform/MessageBox.h"
+#include "support/ChildTestEnvironment.h"
 #include "support/LeastTimes.h"
 
 #include <QApplication>
@@ -468,12 +469,9 @@ struct ChooserCost
 ChooserCost ChooseAndImportInChild(const QString& path, int layers)
 {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ChildTestEnvironment();
     env.insert(QString::fromLatin1(kScalingChild), path);
     env.insert(QString::fromLatin1(kScalingChildLayers), QString::number(layers));
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.remove(QStringLiteral("GTEST_SHARD_STATUS_FILE"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),

@@ -2,6 +2,7 @@
 
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
+#include "support/ChildTestEnvironment.h"
 #include "support/XvfbProgram.h"
 
 #include <gtest/gtest.h>
@@ -128,12 +129,9 @@ inline QString RunChildTestOn1280By1024(const char* marker, const QString& filte
                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     }
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ChildTestEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
     env.insert(QString::fromLatin1(marker), QStringLiteral("1"));
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.remove(QStringLiteral("GTEST_SHARD_STATUS_FILE"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});

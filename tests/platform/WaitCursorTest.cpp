@@ -4,6 +4,7 @@
 // progress window shows over it. A program without widgets shows no cursor at all.
 #include "platform/WaitCursor.h"
 #include "platform/BusyCursor.h"
+#include "support/ChildTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -169,11 +170,8 @@ TEST(CursorsWithoutWidgetsChild, DoNothing)
 TEST(CursorsWithoutWidgets, DoNothingInAProgramWithoutWidgets)
 {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ChildTestEnvironment();
     env.insert(QString::fromLatin1(kCoreApplication), QStringLiteral("1"));
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.remove(QStringLiteral("GTEST_SHARD_STATUS_FILE"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
