@@ -25,15 +25,24 @@
 
 namespace {
 
-// A DST of `stitches` stitches of 0.1 mm going right and back in turn: a point each,
-// besides its start.
-QByteArray ZigzagDst(int stitches)
+// A DST of `stitches` stitches of 0.1 mm in rows of a thousand, right and back in turn,
+// a stitch up between rows: a point each, besides its start. A million of them cover
+// 100 mm square, so the opened view shows each stitch about a pixel long, as a real
+// design of that many stitches shows (all on one spot, each would be drawn across the
+// whole view).
+QByteArray RowsDst(int stitches)
 {
     QByteArray bytes(512, ' ');
     bytes.replace(0, 3, "LA:");
     bytes.reserve(512 + 3 * stitches + 3);
-    for (int i = 0; i < stitches; ++i)
-        bytes.append(i % 2 == 0 ? "\x01\x00\x03" : "\x02\x00\x03", 3);
+    constexpr int kRow = 1000;
+    for (int i = 0; i < stitches; ++i) {
+        const int row = i / (kRow + 1), along = i % (kRow + 1);
+        if (along == kRow)
+            bytes.append("\x80\x00\x03", 3); // y + 1
+        else
+            bytes.append(row % 2 == 0 ? "\x01\x00\x03" : "\x02\x00\x03", 3); // x + 1, x - 1
+    }
     bytes.append("\x00\x00\xF3", 3);
     return bytes;
 }
@@ -158,8 +167,7 @@ TEST_F(DesignLimitFrame, DuplicatingShortLinesIsRefusedAtTheOutlineLimitAndTheDe
 // would pass 2,000,000, refused. One of 999,999 stitches (1,000,000 points) duplicates
 // once to the limit exactly, then Duplicate and Paste are refused; it saves and opens
 // again whole. Everything is selected as Select All selects it, without the command's
-// redrawing of a million stitches at once, which under the sanitizer takes most of a
-// minute.
+// redrawing of a million stitches at once, which under the sanitizer takes seconds.
 TEST_F(DesignLimitFrame, AMillionStitchDstIsRefusedWhenDuplicatedOrPastedPastTheLimit)
 {
     const auto selectAll = [this] {
@@ -167,7 +175,7 @@ TEST_F(DesignLimitFrame, AMillionStitchDstIsRefusedWhenDuplicatedOrPastedPastThe
         view->m_Selecter.SelectAll();
         view->m_SetState.Update(ID_TOOL_SELECT);
     };
-    ASSERT_TRUE(frame.OpenDocumentFile(Write("million.dst", ZigzagDst(1000000))));
+    ASSERT_TRUE(frame.OpenDocumentFile(Write("million.dst", RowsDst(1000000))));
     ASSERT_EQ(Count().needlePoints, 1000001u);
     selectAll();
     ExpectRefused(ID_EDIT_DUPLICATE, "1,000,001 points duplicated");
@@ -176,7 +184,7 @@ TEST_F(DesignLimitFrame, AMillionStitchDstIsRefusedWhenDuplicatedOrPastedPastThe
     frame.MdiArea()->closeAllSubWindows();
     GetAppServices().m_Clipboard.clear();
 
-    ASSERT_TRUE(frame.OpenDocumentFile(Write("less.dst", ZigzagDst(999999))));
+    ASSERT_TRUE(frame.OpenDocumentFile(Write("less.dst", RowsDst(999999))));
     ASSERT_EQ(Count().needlePoints, 1000000u);
     selectAll();
     Command(ID_EDIT_DUPLICATE);
