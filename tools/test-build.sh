@@ -1,8 +1,9 @@
 # The sanitizer build's configuration, shared by tools/test.sh and tools/screenshots.sh
 # (sourced; run from the source folder). One clang build makes the test programs and the
 # fuzzers from the same libraries, each instrumented with the address and undefined-
-# behaviour sanitizers and with libFuzzer's coverage: a second build of them for the
-# fuzzers alone would cost as much again. At -O1, as libFuzzer's own guide builds, since
+# behaviour sanitizers and with libFuzzer's coverage (the test programs' own sources
+# without the coverage): a second build of them for the fuzzers alone would cost as much
+# again. At -O1, as libFuzzer's own guide builds, since
 # the tests' cases of millions of needle points run their generation and copies
 # optimised; asserts stay on (no NDEBUG). Line tables (-gline-tables-only) are all the
 # sanitizers' reports need; full debug information would be most of the build's output

@@ -109,6 +109,9 @@ bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative, bool* refused)
     // back.
     CEditTransaction edit(*m_pView);
     selecter.ClearSelection(false);
+    // Room for every copy's entry at once: an entry added after its copy cannot fail, and
+    // the list is not grown (and copied) once a copy.
+    selecter.m_aSelection.reserve(added.outlines);
     bool pasted = false;
     for (std::size_t i = 0; i < clipboard.size(); ++i) {
         if (!fits[i])
@@ -116,7 +119,6 @@ bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative, bool* refused)
         COutline copy = *clipboard[i];
         if (copy.MoveBy(moves[i].x, moves[i].y) != COutline::kTransformOk)
             continue;
-        selecter.m_aSelection.reserve(selecter.m_aSelection.size() + 1);
         AppendOutline(std::move(copy), false);
         selecter.m_aSelection.emplace_back(CSelectObject::kOutline,
                                            static_cast<WORD>(doc.m_Outlines.size() - 1));

@@ -8,6 +8,8 @@
 // copied, every needle point unpacked), which is a small part of the commands. And a move
 // each of the mouse over that design and over an empty one, with the Select tool and
 // with the polygon tool's rubber band: neither may cost more where the design is large.
+// And Duplicate of many small outlines, whose cost an outline may not grow with their
+// number.
 // Each counted command starts from a painted view, as the user's does (the editor's
 // event loop paints after every command): a command counted over a picture an earlier
 // one left stale would count that repaint too, which would hide the command's own cost.
@@ -19,6 +21,7 @@
 #include "model/PlaneGeometry.h"
 #include "platform/DC.h"
 #include "platform/FileAccess.h"
+#include "view/CommandIds.h"
 #include "view/RulerUpdate.h"
 #include "view/StatusTexts.h"
 #include "view/ToolState.h"
@@ -345,6 +348,62 @@ struct EmptyView
     std::unique_ptr<CQV518KView> view;
 };
 
+// A design of `lines` separate short lines (stitch-only outlines of two needle points)
+// at fit-to-window zoom, all selected, duplicated by the view's command as the user gives
+// it: every copy made, placed beside its outline, listed in the selection and kept in the
+// undo history. A line duplicated each. Counted at two sizes whose figures a line must
+// agree (duplicate-growth): a copy may not cost more the more outlines are copied with it.
+bool CountDuplicate(const char* label, double figure, int lines)
+{
+    EmptyView empty;
+    CQV518KView& view = *empty.view;
+    CQV518KDoc& doc = empty.doc;
+    for (int i = 0; i < lines; ++i) {
+        COutline line;
+        line.m_DataType = COutline::kDataStitchOnly;
+        line.m_Color = 1;
+        for (int k = 0; k < 2; ++k) {
+            CNeedlePoint p;
+            p.x = -30000 + (i % 200) * 300 + 100 * k;
+            p.y = -30000 + (i / 200) * 200;
+            p.m_Color = 1;
+            p.m_StitchOrFeed = k == 0 ? kNeedleFeed : kNeedleStitch;
+            line.m_NeedlePoints.push_back(p);
+        }
+        line.UpdateGeometry();
+        doc.AddOutline(std::move(line), false);
+    }
+    doc.DeleteUndoStocks();
+    doc.PushUndoStock();
+    view.FitToWindow();
+    view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    for (int i = 0; i < lines; ++i)
+        view.m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, static_cast<WORD>(i));
+    view.m_SetState.Update(ID_TOOL_SELECT);
+    Paint(view);
+    const std::size_t count = static_cast<std::size_t>(lines);
+    const auto duplicated = [&] {
+        const CSelectArray& selection = view.m_Selecter.m_aSelection;
+        bool copies =
+            doc.m_Outlines.size() == 2 * count && selection.size() == count && doc.m_UndoStocks.size() == 2;
+        for (std::size_t i = 0; copies && i < count; ++i) {
+            const COutline& copy = *doc.m_Outlines[count + i];
+            copies = selection[i].m_nOutline == count + i && copy.m_NeedlePoints.size() == 2 &&
+                     copy.m_NeedlePoints[0].x != doc.m_Outlines[i]->m_NeedlePoints[0].x;
+        }
+        if (!copies)
+            std::printf("%s: the copies are not made and selected\n", label);
+        return copies;
+    };
+    return count::Section(
+        label, "line", figure, count,
+        [&] {
+            view.OnCommand(ID_EDIT_DUPLICATE);
+            return true;
+        },
+        duplicated);
+}
+
 // kMoves moves of the Select tool between two places in the window, the cursor resting
 // on nothing in both: the rulers and the status bar follow it.
 bool CountMouseMoves(const char* label, double figure, CQV518KView& view)
@@ -493,5 +552,9 @@ int main(int argc, char** argv)
         ok = CountRubberMoves("rubber-move-empty", 259'000, *empty.view) && ok;
     }
     count::Ratio("rubber-move-design", "rubber-move", "rubber-move-empty", 1.00);
+    ok = CountDuplicate("duplicate", 5'940, 20'000) && ok;
+    ok = CountDuplicate("duplicate-small", 7'030, 5'000) && ok;
+    // The smaller design's share of the command's fixed cost is larger.
+    count::Ratio("duplicate-growth", "duplicate", "duplicate-small", 0.845);
     return ok ? 0 : 1;
 }
