@@ -3,11 +3,10 @@
 # fuzzers from the same libraries, each instrumented with the address and undefined-
 # behaviour sanitizers and with libFuzzer's coverage (the test programs' own sources
 # without the coverage): a second build of them for the fuzzers alone would cost as much
-# again. At -O1, as libFuzzer's own guide builds, since
-# the tests' cases of millions of needle points run their generation and copies
-# optimised; asserts stay on (no NDEBUG). Line tables (-gline-tables-only) are all the
-# sanitizers' reports need; full debug information would be most of the build's output
-# and a good part of its time. lld links the large instrumented programs in about half
+# again. At -O1, as libFuzzer's own guide builds, since the tests' cases of millions of
+# needle points run their generation and copies optimised; asserts stay on (no NDEBUG).
+# Line tables (-gline-tables-only) are all the sanitizers' reports need; full debug
+# information would be most of the build's output and a good part of its time. lld links the large instrumented programs in about half
 # the time of the default linker. Each test program runs as four processes (GoogleTest
 # shards) rather than one per case: starting an instrumented program costs more than
 # most cases. To run one case:
