@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Outline.h"
+#include "model/SharedOutlines.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -59,8 +60,9 @@ public:
     std::vector<DWORD> m_DxfColours;
     bool m_DxfConnect = false;
 
-    // Filled by Copy and Cut, read by Paste; rescaled with the design's scale.
-    COutlineArray m_Clipboard;
+    // Filled by Copy and Cut, read by Paste; rescaled with the design's scale. Replaced
+    // whole and never changed in place (SharedOutlines.h).
+    CSharedOutlines m_Clipboard;
 };
 
 // The application's services; the default object when none was set.

@@ -212,13 +212,25 @@ short CQV518KDoc::AddImageShapeOutlines(CShapeList& shapes, COutlineArray& array
     return dropped ? 1 : 0;
 }
 
-CDesignCount CQV518KDoc::CountOutlines(const COutlineArray& outlines)
+namespace {
+template <typename Outlines> CDesignCount CountOutlinesOf(const Outlines& outlines)
 {
     CDesignCount count;
     count.outlines = outlines.size();
     for (const auto& o : outlines)
         count.needlePoints += o->m_NeedlePoints.size();
     return count;
+}
+} // namespace
+
+CDesignCount CQV518KDoc::CountOutlines(const COutlineArray& outlines)
+{
+    return CountOutlinesOf(outlines);
+}
+
+CDesignCount CQV518KDoc::CountOutlines(const CDesignOutlines& outlines)
+{
+    return CountOutlinesOf(outlines);
 }
 
 bool CQV518KDoc::ConnectOutlines(COutlineArray& outlines, bool* tooLong, bool stitches, std::size_t budget,
@@ -595,7 +607,7 @@ try {
         return false;
     }
     DeleteImageOutlines();
-    m_ImageOutlines = std::move(outlines);
+    m_ImageOutlines.Append(std::move(outlines));
     TellOutlinesTooLong(tooLong, nullptr);
     return true;
 } catch (const std::bad_alloc&) {

@@ -8,7 +8,6 @@
 #include "document/FileDialogKeepExt.h"
 #include "document/FileMessages.h"
 #include "document/QV518KDoc.h"
-#include "document/UndoRestart.h"
 #include "platform/DrawingGuard.h"
 #include "platform/FileAccess.h"
 #include "platform/Folders.h"
@@ -245,27 +244,15 @@ bool CQV518KDoc::OnSaveDocument(const QString& path)
     };
     short status = kWriteFailed;
     if (extension == QLatin1String(".emb")) {
-        // The saved state's snapshot is made while the file is written and synced, and
-        // replaces the history only once the write has succeeded: a failed save leaves
-        // the history whole (UndoRestart.h). Without memory for the snapshot the file is
-        // written all the same and the history is kept, as when its restart fails after
-        // the write.
-        std::optional<CUndoRestart> restart;
-        try {
-            restart.emplace(*this, true);
-        } catch (const std::bad_alloc&) {
-            restart.reset();
-        }
         status = write(DesignFileFormat::Emb);
         if (status >= 0) {
             SetModifiedFlag(false);
-            // The file is written: a failure of the history's restart (a helper's or the
-            // saving thread's, no memory for the snapshot) leaves the history as it was,
-            // which still undoes to real states. Only a fault other than a want of memory
-            // is told, and neither undoes the save.
+            // The history starts again from the saved design, the version it stands on
+            // (it costs what changed since that version). A failure of it leaves the
+            // history as it was, which still undoes to real states: only a fault other
+            // than a want of memory is told, and neither undoes the save.
             try {
-                if (restart)
-                    restart->Finish();
+                RestartUndoHistory();
             } catch (const std::bad_alloc&) {
                 // The history as it was: the save stands.
             } catch (...) {

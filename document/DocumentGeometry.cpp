@@ -37,7 +37,7 @@ double ModelLength(double mm, double mmPerUnit)
     return std::abs(units - whole) <= 1e-9 * std::max(1.0, std::abs(units)) ? whole : units;
 }
 
-COutlineArray CloneOutlines(const COutlineArray& outlines)
+template <typename Outlines> COutlineArray CloneOutlines(const Outlines& outlines)
 {
     COutlineArray copies;
     copies.reserve(outlines.size());
@@ -567,8 +567,8 @@ bool CQV518KDoc::MoveImageOutlines(int dx, int dy)
         if (!outline->CanMoveBy(dx, dy))
             return false;
     }
-    for (const auto& outline : m_ImageOutlines)
-        outline->MoveBy(dx, dy);
+    for (std::size_t i = 0; i < m_ImageOutlines.size(); ++i)
+        m_ImageOutlines.Edit(i).MoveBy(dx, dy);
     return true;
 }
 
@@ -636,7 +636,7 @@ bool CQV518KDoc::CheckFitsMachine(double newScale, bool rescaleContents)
             startPoint = ScaleViewPoint(m_StartPoint, ratio);
             if (!IsViewPointInRange(startPoint.x, startPoint.y))
                 return false;
-            clipboard = CloneOutlines(app.m_Clipboard);
+            clipboard = app.m_Clipboard.Copy();
             if (RescaleOutlines(m_Scale, newScale, clipboard) != 0)
                 return false;
         }
@@ -665,13 +665,15 @@ bool CQV518KDoc::CheckFitsMachine(double newScale, bool rescaleContents)
     }
     if (rescaleContents) {
         if (HasOutlines()) {
-            m_Outlines = std::move(outlines);
+            for (std::size_t i = 0; i < outlines.size(); ++i)
+                m_Outlines.Replace(i, std::move(outlines[i]));
             m_StartPoint = startPoint;
-            app.m_Clipboard = std::move(clipboard);
+            app.m_Clipboard.Set(std::move(clipboard));
         }
         m_ImageRect = imageRect;
         if (!m_ImageOutlines.empty()) {
-            m_ImageOutlines = std::move(imageOutlines);
+            for (std::size_t i = 0; i < imageOutlines.size(); ++i)
+                m_ImageOutlines.Replace(i, std::move(imageOutlines[i]));
             CRect r;
             GetImageOutlinesRect(r, true);
             m_ImageRect = {r.left, r.top, r.right - r.left, r.bottom - r.top};

@@ -56,7 +56,7 @@ short CQV518KDoc::WriteEmbFileOrThrow(const QString& path)
     EmbWriteInput input;
     input.outlines.reserve(m_Outlines.size());
     for (const auto& o : m_Outlines)
-        input.outlines.push_back(o.get());
+        input.outlines.push_back(o);
     EmbDesignHead& head = input.head;
     head.designText = m_DesignText;
     head.imageName = StoreImageForDesign();
@@ -214,9 +214,21 @@ bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
                                  std::size_t budget, bool* tooMany)
 {
     COutlineArray shapes;
-    const EmbShapesBuilt result =
-        BuildEmbShapeOutlines(version, header, head, points, needles, intoArray ? *array : m_Outlines, shapes,
-                              budget, AskedResewing());
+    // Into the design, the outline a repeated first point merges into (the last one with
+    // stitches) is worked on as a copy and written back through the design's list.
+    COutlineArray last;
+    std::size_t lastIndex = m_Outlines.size();
+    if (!intoArray) {
+        while (lastIndex > 0 && m_Outlines[lastIndex - 1]->m_NeedlePoints.size() <= 1)
+            --lastIndex;
+        if (lastIndex > 0)
+            last.push_back(std::make_unique<COutline>(*m_Outlines[lastIndex - 1]));
+    }
+    const EmbShapesBuilt result = BuildEmbShapeOutlines(version, header, head, points, needles,
+                                                        intoArray ? *array : last, shapes, budget, AskedResewing());
+    if (!intoArray && !last.empty() && result == EmbShapesBuilt::kBuilt &&
+        last.front()->m_NeedlePoints != m_Outlines[lastIndex - 1]->m_NeedlePoints)
+        m_Outlines.Edit(lastIndex - 1).m_NeedlePoints = std::move(last.front()->m_NeedlePoints);
     if (tooMany)
         *tooMany = result == EmbShapesBuilt::kTooMany;
     for (auto& o : shapes) {

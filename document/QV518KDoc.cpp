@@ -1,12 +1,11 @@
 #include "document/QV518KDoc.h"
 #include "document/DocumentStrings.h"
 #include "document/EditorStringIds.h"
-#include "document/UndoRestart.h"
 
 #include "model/CheckedIndex.h"
 #include "model/ProgramFolders.h"
+#include "platform/FreeMemory.h"
 #include "platform/MessageBox.h"
-#include "platform/Processors.h"
 
 #include <QFile>
 
@@ -27,45 +26,6 @@ std::set<QString>& AutosaveNamesInUse()
     return names;
 }
 
-// A copy of the outline with its punch points unselected and without its needle points,
-// which a snapshot keeps packed beside it. Member by member, so the outline itself is
-// only read: a snapshot may be made on another thread while the design is written.
-std::unique_ptr<COutline> UnselectedCopyWithoutNeedlePoints(const COutline& outline)
-{
-    auto copy = std::make_unique<COutline>();
-    copy->m_DataType = outline.m_DataType;
-    copy->m_Kind = outline.m_Kind;
-    copy->m_Color = outline.m_Color;
-    copy->m_Connection = outline.m_Connection;
-    copy->m_StartIndex = outline.m_StartIndex;
-    copy->m_EndIndex = outline.m_EndIndex;
-    copy->m_Property = outline.m_Property;
-    copy->m_Reverse = outline.m_Reverse;
-    copy->m_PunchPoints = outline.m_PunchPoints;
-    copy->m_PunchRectPrecise = outline.m_PunchRectPrecise;
-    copy->m_PunchRectControl = outline.m_PunchRectControl;
-    copy->m_NeedleRect = outline.m_NeedleRect;
-    copy->m_StitchesEdited = outline.m_StitchesEdited;
-    copy->m_Hitlines = outline.m_Hitlines;
-    for (CPunchPoint& point : copy->m_PunchPoints)
-        point.selected = 0;
-    return copy;
-}
-// The copy above names every member but the needle points; a member added to COutline
-// changes its size and must be copied there.
-static_assert(sizeof(COutline) == 184,
-              "a member was added to COutline: copy it in UnselectedCopyWithoutNeedlePoints");
-
-// Needle points a run of the undo restart's check looks at: a fraction of a millisecond's
-// work, so a thread that takes part late waits little for the runs already taken.
-constexpr std::size_t kPointsARun = std::size_t{1} << 14;
-
-void AppendCopies(const COutlineArray& from, COutlineArray& to)
-{
-    to.reserve(to.size() + from.size());
-    for (const auto& outline : from)
-        to.push_back(std::make_unique<COutline>(*outline));
-}
 } // namespace
 
 const std::array<DWORD, CQV518KDoc::kPaletteSize> CQV518KDoc::kDefaultPalette = kDefaultDesignPalette;
@@ -77,9 +37,6 @@ CQV518KDoc::CQV518KDoc() : m_Palette(kDefaultPalette.begin(), kDefaultPalette.en
 
 CQV518KDoc::~CQV518KDoc()
 {
-    DeleteAllOutlines();
-    DeleteUndoStocks();
-    DeleteImageOutlines();
     AutosaveNamesInUse().erase(m_AutosaveName);
 }
 
@@ -127,7 +84,7 @@ void CQV518KDoc::InsertOutline(int index, const COutline& outline)
 {
     if (index < 0 || static_cast<std::size_t>(index) > m_Outlines.size())
         ThrowInvalidArgument("outline insertion index outside the design");
-    m_Outlines.insert(m_Outlines.begin() + index, std::make_unique<COutline>(outline));
+    m_Outlines.Insert(static_cast<std::size_t>(index), std::make_unique<COutline>(outline));
 }
 
 void CQV518KDoc::DeleteAllOutlines()
@@ -142,7 +99,8 @@ void CQV518KDoc::DeleteImageOutlines()
 
 void CQV518KDoc::DeleteUndoStocks()
 {
-    m_UndoStocks.clear();
+    m_History.clear();
+    m_HistoryBytes = 0;
     m_UndoIndex = 0;
 }
 
@@ -220,195 +178,100 @@ void CQV518KDoc::ReserveAutosaveName(const QString& title)
     m_AutosaveBase = base;
 }
 
-void CQV518KDoc::FinishUndoStock(CDataStock& stock) const
+std::size_t CQV518KDoc::DefaultHistoryBudget()
 {
-    stock.m_MaxPitch = m_MaxPitch;
-    stock.m_MinPitch = m_MinPitch;
-    stock.m_MaxLength = m_MaxLength;
-    stock.m_Scale = m_Scale;
-    stock.m_ViewZoom = m_ViewZoom;
-    stock.m_MachineSelecter = m_MachineSelecter;
-    stock.m_Palette = m_Palette;
-    stock.m_ViewOrigin = m_ViewOrigin;
-    stock.m_EndPoint = m_EndPoint;
-    stock.m_StartPoint = m_StartPoint;
-    stock.m_DesignText = m_DesignText;
-    stock.m_ImagePath = m_ImagePath;
-    stock.m_ImageRect = m_ImageRect;
-    AppendCopies(m_ImageOutlines, stock.m_ImageOutlines);
+    // Room for a good many steps of the largest edits (a whole design at the limit packs
+    // into about 40 MB), and no more than a share of the machine that leaves the design,
+    // its windows and the rest of the system theirs.
+    return std::max<std::size_t>(platform::UsableMemoryBytes() / 8, std::size_t{64} << 20);
 }
 
-const CDataStock* CQV518KDoc::CurrentUndoStock() const
+CDesignValues CQV518KDoc::Values() const
 {
-    if (m_UndoIndex < 1 || static_cast<std::size_t>(m_UndoIndex) > m_UndoStocks.size())
-        return nullptr;
-    return m_UndoStocks[static_cast<std::size_t>(m_UndoIndex) - 1].get();
+    CDesignValues values;
+    values.maxPitch = m_MaxPitch;
+    values.minPitch = m_MinPitch;
+    values.maxLength = m_MaxLength;
+    values.scale = m_Scale;
+    values.viewZoom = m_ViewZoom;
+    values.machineSelecter = m_MachineSelecter;
+    values.palette = m_Palette;
+    values.viewOrigin = m_ViewOrigin;
+    values.startPoint = m_StartPoint;
+    values.endPoint = m_EndPoint;
+    values.designText = m_DesignText;
+    values.imagePath = m_ImagePath;
+    values.imageRect = m_ImageRect;
+    return values;
 }
 
-void CQV518KDoc::PushUndoStock()
+void CQV518KDoc::SwapValues(CDesignValues& values) noexcept
 {
-    std::vector<std::unique_ptr<CDataStock>> dropped;
-    PushUndoStock(dropped);
-    UpdateAllViews(nullptr, kHintDescriptionChanged);
+    using std::swap;
+    swap(m_MaxPitch, values.maxPitch);
+    swap(m_MinPitch, values.minPitch);
+    swap(m_MaxLength, values.maxLength);
+    swap(m_Scale, values.scale);
+    swap(m_ViewZoom, values.viewZoom);
+    swap(m_MachineSelecter, values.machineSelecter);
+    swap(m_Palette, values.palette);
+    swap(m_ViewOrigin, values.viewOrigin);
+    swap(m_StartPoint, values.startPoint);
+    swap(m_EndPoint, values.endPoint);
+    swap(m_DesignText, values.designText);
+    swap(m_ImagePath, values.imagePath);
+    swap(m_ImageRect, values.imageRect);
 }
 
-void CQV518KDoc::PushUndoStock(std::vector<std::unique_ptr<CDataStock>>& dropped)
+const CDesignVersion& CQV518KDoc::HistoryVersion(int n) const
 {
-    auto stock = std::make_unique<CDataStock>();
-    stock->m_Outlines.reserve(m_Outlines.size());
-    stock->m_NeedlePoints.reserve(m_Outlines.size());
-    for (const auto& outline : m_Outlines) {
-        // The outline is copied without its needle points, which are kept packed: a
-        // snapshot of a large design then costs a fraction of the design.
-        stock->m_NeedlePoints.emplace_back(outline->m_NeedlePoints, true);
-        stock->m_Outlines.push_back(UnselectedCopyWithoutNeedlePoints(*outline));
+    return *CheckedAt(m_History, static_cast<std::ptrdiff_t>(n) - 1).version;
+}
+
+CDesignChange CQV518KDoc::PrepareCommit()
+{
+    CDesignChange change;
+    change.m_Kind = CDesignChange::Kind::kCommit;
+    change.m_IndexBefore = m_UndoIndex;
+    change.m_Outlines = m_Outlines.PrepareSeal();
+    change.m_Images = m_ImageOutlines.PrepareSeal();
+    auto version = std::make_shared<CDesignVersion>();
+    version->outlines = change.m_Outlines.list;
+    version->imageOutlines = change.m_Images.list;
+    version->values = Values();
+    change.m_Step.version = std::move(version);
+    change.m_Step.bytes = sizeof(CDesignVersion) + change.m_Outlines.madeBytes + change.m_Images.madeBytes;
+    change.m_Step.replacedBytes = change.m_Outlines.droppedBytes + change.m_Images.droppedBytes;
+    // A change after an undo drops the versions that could have been redone; room for the
+    // new version and for those dropped is made here, before anything moves.
+    const std::size_t kept = std::min(static_cast<std::size_t>(std::max(m_UndoIndex, 0)), m_History.size());
+    change.m_Dropped.reserve(m_History.size() - kept);
+    m_History.reserve(kept + 1);
+    // Past the budget the oldest versions go, never the new one nor the kStepsKept before
+    // it. Dropping one frees what the version after it replaced; the rest of it the
+    // version after it still holds, and counts from then on.
+    std::size_t total = change.m_Step.bytes;
+    for (std::size_t i = 0; i < kept; ++i)
+        total += m_History[i].bytes;
+    std::size_t carried = 0;
+    std::size_t oldest = 0;
+    while (total > m_HistoryBudget && kept - oldest > static_cast<std::size_t>(kStepsKept)) {
+        const CHistoryStep& next = oldest + 1 < kept ? m_History[oldest + 1] : change.m_Step;
+        const std::size_t held = m_History[oldest].bytes + carried;
+        const std::size_t freed = std::min(held, next.replacedBytes);
+        total -= freed;
+        carried = held - freed;
+        ++oldest;
     }
-    FinishUndoStock(*stock);
-    // A change after an undo drops the states that could have been redone. Room for the
-    // new snapshot and for the dropped ones is made before anything moves.
-    const std::size_t kept =
-        std::min(static_cast<std::size_t>(std::max(m_UndoIndex, 0)), m_UndoStocks.size());
-    dropped.reserve(dropped.size() + (m_UndoStocks.size() - kept));
-    m_UndoStocks.reserve(kept + 1);
-    for (std::size_t i = kept; i < m_UndoStocks.size(); ++i)
-        dropped.push_back(std::move(m_UndoStocks[i]));
-    m_UndoStocks.resize(kept);
-    m_UndoStocks.push_back(std::move(stock));
-    m_UndoIndex = std::max(m_UndoIndex, 0) + 1;
+    change.m_Carried = carried;
+    change.m_BytesBefore = m_HistoryBytes;
+    change.m_BytesAfter = total;
+    change.m_OldestCount = oldest;
+    change.m_Oldest.reserve(oldest);
+    change.m_Index = static_cast<int>(kept + 1 - oldest);
+    return change;
 }
-
-void CQV518KDoc::PopUndoStock(std::vector<std::unique_ptr<CDataStock>>& dropped, int index) noexcept
-{
-    if (!m_UndoStocks.empty())
-        m_UndoStocks.pop_back();
-    for (auto& stock : dropped)
-        m_UndoStocks.push_back(std::move(stock));
-    dropped.clear();
-    m_UndoIndex = index;
-}
-
-void CQV518KDoc::RestartUndoHistory()
-{
-    CUndoRestart(*this, false).Finish();
-}
-
-CQV518KDoc::CUndoRestart::CUndoRestart(CQV518KDoc& doc, bool helpers)
-    : m_Doc(doc), m_Source(doc.CurrentUndoStock()),
-      m_Changed(std::make_unique<std::atomic<bool>[]>(doc.m_Outlines.size())),
-      m_Packed(doc.m_Outlines.size()), m_Packs(doc.m_Outlines.size())
-{
-    const COutlineArray& outlines = doc.m_Outlines;
-    m_Runs.push_back({Run::kCopy});
-    for (std::size_t i = 0; i < outlines.size(); ++i) {
-        const std::size_t points = outlines[i]->m_NeedlePoints.size();
-        if (!m_Source || i >= m_Source->m_NeedlePoints.size() ||
-            m_Source->m_NeedlePoints[i].size() != points) {
-            m_Changed[i] = true;
-            m_Packed[i] = true;
-            m_Runs.push_back({Run::kPack, i});
-            continue;
-        }
-        for (std::size_t first = 0; first < points; first += kPointsARun)
-            m_Runs.push_back({Run::kCheck, i, first, std::min(points, first + kPointsARun)});
-    }
-    if (!helpers)
-        return;
-    // Up to four helpers, one processor left to the saving thread: each takes a share of
-    // the runs, so on a busy machine, where each gets its turns, the work is mostly done
-    // before the write ends and the saving thread seldom waits for a helper's last run.
-    // Counted among the processors the process may use, not all the machine has. What a
-    // helper's run throws is kept in its future and thrown again by Finish on the saving
-    // thread.
-    const unsigned processors = platform::UsableProcessorCount();
-    const unsigned count = processors > 5 ? 4 : processors > 1 ? processors - 1 : 0;
-    try {
-        for (unsigned n = 0; n < count; ++n)
-            m_Helpers.push_back(std::async(std::launch::async, [this] { TakeRuns(); }));
-    } catch (const std::system_error&) {
-        // No thread to be had: the saving thread does the work left.
-    }
-}
-
-CQV518KDoc::CUndoRestart::~CUndoRestart()
-{
-    m_Stop = true;
-    for (std::future<void>& helper : m_Helpers)
-        if (helper.valid())
-            helper.wait();
-}
-
-void CQV518KDoc::CUndoRestart::TakeRuns()
-{
-    while (!m_Stop.load(std::memory_order_relaxed)) {
-        const std::size_t next = m_Next.fetch_add(1);
-        if (next >= m_Runs.size())
-            return;
-        Do(m_Runs[next]);
-    }
-}
-
-void CQV518KDoc::CUndoRestart::Do(const Run& run)
-{
-    const COutlineArray& outlines = m_Doc.m_Outlines;
-    switch (run.kind) {
-    case Run::kCopy:
-        m_Copies.reserve(outlines.size());
-        for (const auto& outline : outlines)
-            m_Copies.push_back(UnselectedCopyWithoutNeedlePoints(*outline));
-        break;
-    case Run::kCheck:
-        // A run of an outline found changed already need not be looked at.
-        if (!m_Changed[run.outline].load(std::memory_order_relaxed) &&
-            !m_Source->m_NeedlePoints[run.outline].Holds(outlines[run.outline]->m_NeedlePoints, run.first,
-                                                         run.last, true))
-            m_Changed[run.outline] = true;
-        break;
-    case Run::kPack:
-        m_Packs[run.outline] = CPackedNeedlePoints(outlines[run.outline]->m_NeedlePoints, true);
-        break;
-    }
-}
-
-void CQV518KDoc::CUndoRestart::Finish()
-{
-    TakeRuns();
-    // Every run has ended once the helpers have; a failure of theirs comes out here.
-    for (std::future<void>& helper : m_Helpers)
-        helper.get();
-    CQV518KDoc& doc = m_Doc;
-    auto stock = std::make_unique<CDataStock>();
-    stock->m_Outlines = std::move(m_Copies);
-    stock->m_NeedlePoints.resize(doc.m_Outlines.size());
-    // The source is in the history still (nothing changes it during a save); should it
-    // be gone, its points are packed here instead.
-    const auto source = std::find_if(doc.m_UndoStocks.begin(), doc.m_UndoStocks.end(),
-                                     [&](const auto& kept) { return kept.get() == m_Source; });
-    // All that can fail (packing, copying, memory for the new history) is done before
-    // the source gives up any points, so a failure leaves the history as it was.
-    std::vector<bool> takeOver(doc.m_Outlines.size());
-    for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i) {
-        if (m_Packed[i])
-            stock->m_NeedlePoints[i] = std::move(m_Packs[i]);
-        else if (m_Changed[i] || source == doc.m_UndoStocks.end())
-            stock->m_NeedlePoints[i] = CPackedNeedlePoints(doc.m_Outlines[i]->m_NeedlePoints, true);
-        else
-            takeOver[i] = true;
-    }
-    doc.FinishUndoStock(*stock);
-    std::vector<std::unique_ptr<CDataStock>> history;
-    history.reserve(1);
-    doc.m_StocksFreed.reserve(doc.m_StocksFreed.size() + 1);
-    for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i)
-        if (takeOver[i])
-            stock->m_NeedlePoints[i] = std::move((*source)->m_NeedlePoints[i]);
-    history.push_back(std::move(stock));
-    history.swap(doc.m_UndoStocks);
-    doc.m_UndoIndex = 1;
-    doc.FreeUndoStocks(std::move(history));
-    doc.UpdateAllViews(nullptr, kHintDescriptionChanged);
-}
-
-void CQV518KDoc::FreeUndoStocks(std::vector<std::unique_ptr<CDataStock>> stocks)
+void CQV518KDoc::FreeHistorySteps(std::vector<CHistoryStep> stocks)
 {
     if (stocks.empty())
         return;
@@ -426,60 +289,130 @@ void CQV518KDoc::FreeUndoStocks(std::vector<std::unique_ptr<CDataStock>> stocks)
     }
 }
 
-void CQV518KDoc::RestoreUndoStock(int n)
+CDesignChange CQV518KDoc::PrepareRestore(int n)
 {
-    // The design replaced is freed here, after the new one is in.
-    TakeUndoStock(n);
+    const CDesignVersion& version = HistoryVersion(n);
+    CDesignChange change;
+    change.m_Kind = CDesignChange::Kind::kRestore;
+    change.m_IndexBefore = m_UndoIndex;
+    change.m_Index = n;
+    change.m_OutlineRestoring = m_Outlines.PrepareRestore(version.outlines);
+    change.m_ImageRestoring = m_ImageOutlines.PrepareRestore(version.imageOutlines);
+    change.m_Values = version.values;
+    // The picture itself is not kept: it comes back from its file (its resolutions stay).
+    change.m_Picture = m_Picture;
+    change.m_Picture.Release();
+    if (!change.m_Values.imagePath.isEmpty())
+        change.m_Picture.LoadFromFile(change.m_Values.imagePath);
+    return change;
+}
+
+void CQV518KDoc::Install(CDesignChange& change) noexcept
+{
+    if (change.m_Installed)
+        return;
+    switch (change.m_Kind) {
+    case CDesignChange::Kind::kNone:
+        return;
+    case CDesignChange::Kind::kCommit: {
+        m_Outlines.Seal(change.m_Outlines);
+        m_ImageOutlines.Seal(change.m_Images);
+        const std::size_t kept =
+            std::min(static_cast<std::size_t>(std::max(m_UndoIndex, 0)), m_History.size());
+        for (std::size_t i = kept; i < m_History.size(); ++i)
+            change.m_Dropped.push_back(std::move(m_History[i]));
+        m_History.resize(kept);
+        m_History.push_back(std::move(change.m_Step));
+        for (std::size_t i = 0; i < change.m_OldestCount; ++i)
+            change.m_Oldest.push_back(std::move(m_History[i]));
+        m_History.erase(m_History.begin(), m_History.begin() + static_cast<std::ptrdiff_t>(change.m_OldestCount));
+        m_History.front().bytes += change.m_Carried;
+        m_HistoryBytes = change.m_BytesAfter;
+        break;
+    }
+    case CDesignChange::Kind::kRestore:
+        m_Outlines.Restore(change.m_OutlineRestoring);
+        m_ImageOutlines.Restore(change.m_ImageRestoring);
+        SwapValues(change.m_Values);
+        std::swap(m_Picture, change.m_Picture);
+        break;
+    }
+    m_UndoIndex = change.m_Index;
+    change.m_Installed = true;
+}
+
+void CQV518KDoc::TakeBack(CDesignChange& change) noexcept
+{
+    if (!change.m_Installed)
+        return;
+    switch (change.m_Kind) {
+    case CDesignChange::Kind::kNone:
+        break;
+    case CDesignChange::Kind::kCommit:
+        // Every step goes back into the room it had: nothing is allocated.
+        m_History.front().bytes -= change.m_Carried;
+        m_History.insert(m_History.begin(), std::make_move_iterator(change.m_Oldest.begin()),
+                         std::make_move_iterator(change.m_Oldest.end()));
+        change.m_Oldest.clear();
+        change.m_Step = std::move(m_History.back());
+        m_History.pop_back();
+        for (CHistoryStep& step : change.m_Dropped)
+            m_History.push_back(std::move(step));
+        change.m_Dropped.clear();
+        m_HistoryBytes = change.m_BytesBefore;
+        m_ImageOutlines.Unseal(change.m_Images);
+        m_Outlines.Unseal(change.m_Outlines);
+        break;
+    case CDesignChange::Kind::kRestore:
+        std::swap(m_Picture, change.m_Picture);
+        SwapValues(change.m_Values);
+        m_ImageOutlines.Unrestore(change.m_ImageRestoring);
+        m_Outlines.Unrestore(change.m_OutlineRestoring);
+        break;
+    }
+    m_UndoIndex = change.m_IndexBefore;
+    change.m_Installed = false;
+}
+
+void CQV518KDoc::PushUndoStock()
+{
+    CDesignChange change = PrepareCommit();
+    Install(change);
     UpdateAllViews(nullptr, kHintDescriptionChanged);
 }
 
-CDesignState CQV518KDoc::TakeUndoStock(int n)
+void CQV518KDoc::RestoreUndoStock(int n)
 {
-    const CDataStock& stock = *CheckedAt(m_UndoStocks, static_cast<std::ptrdiff_t>(n) - 1);
-    CDesignState state;
-    state.maxPitch = stock.m_MaxPitch;
-    state.minPitch = stock.m_MinPitch;
-    state.maxLength = stock.m_MaxLength;
-    state.scale = stock.m_Scale;
-    state.viewZoom = stock.m_ViewZoom;
-    state.machineSelecter = stock.m_MachineSelecter;
-    state.palette = stock.m_Palette;
-    state.viewOrigin = stock.m_ViewOrigin;
-    AppendCopies(stock.m_Outlines, state.outlines);
-    for (std::size_t i = 0; i < state.outlines.size() && i < stock.m_NeedlePoints.size(); ++i)
-        state.outlines[i]->m_NeedlePoints = stock.m_NeedlePoints[i].Unpack();
-    state.endPoint = stock.m_EndPoint;
-    state.startPoint = stock.m_StartPoint;
-    state.designText = stock.m_DesignText;
-    state.imagePath = stock.m_ImagePath;
-    // The picture itself is not kept: it comes back from its file (its resolutions stay).
-    state.picture = m_Picture;
-    state.picture.Release();
-    if (!state.imagePath.isEmpty())
-        state.picture.LoadFromFile(state.imagePath);
-    state.imageRect = stock.m_ImageRect;
-    AppendCopies(stock.m_ImageOutlines, state.imageOutlines);
-    SwapDesignState(state);
-    return state;
+    CDesignChange change = PrepareRestore(n);
+    const int index = m_UndoIndex;
+    Install(change);
+    m_UndoIndex = index;
+    UpdateAllViews(nullptr, kHintDescriptionChanged);
 }
 
-void CQV518KDoc::SwapDesignState(CDesignState& state) noexcept
+void CQV518KDoc::RestartUndoHistory()
 {
-    using std::swap;
-    swap(m_MaxPitch, state.maxPitch);
-    swap(m_MinPitch, state.minPitch);
-    swap(m_MaxLength, state.maxLength);
-    swap(m_Scale, state.scale);
-    swap(m_ViewZoom, state.viewZoom);
-    swap(m_MachineSelecter, state.machineSelecter);
-    swap(m_Palette, state.palette);
-    swap(m_ViewOrigin, state.viewOrigin);
-    swap(m_Outlines, state.outlines);
-    swap(m_EndPoint, state.endPoint);
-    swap(m_StartPoint, state.startPoint);
-    swap(m_DesignText, state.designText);
-    swap(m_ImagePath, state.imagePath);
-    swap(m_Picture, state.picture);
-    swap(m_ImageRect, state.imageRect);
-    swap(m_ImageOutlines, state.imageOutlines);
+    // The design as it is, sealed (it costs what changed since the last version), and
+    // counted whole: it is now the only version holding what it holds.
+    CDesignOutlines::SSealing outlines = m_Outlines.PrepareSeal();
+    CDesignOutlines::SSealing images = m_ImageOutlines.PrepareSeal();
+    auto version = std::make_shared<CDesignVersion>();
+    version->outlines = outlines.list;
+    version->imageOutlines = images.list;
+    version->values = Values();
+    CHistoryStep step;
+    step.bytes = sizeof(CDesignVersion) + CDesignOutlines::BytesOf(outlines.list) +
+                 CDesignOutlines::BytesOf(images.list);
+    step.version = std::move(version);
+    std::vector<CHistoryStep> history;
+    history.reserve(1);
+    m_StocksFreed.reserve(m_StocksFreed.size() + 1);
+    m_Outlines.Seal(outlines);
+    m_ImageOutlines.Seal(images);
+    history.push_back(std::move(step));
+    history.swap(m_History);
+    m_HistoryBytes = m_History.front().bytes;
+    m_UndoIndex = 1;
+    FreeHistorySteps(std::move(history));
+    UpdateAllViews(nullptr, kHintDescriptionChanged);
 }

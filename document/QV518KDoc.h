@@ -1,10 +1,10 @@
 #pragma once
 
 #include "document/AppServices.h"
-#include "document/DataStock.h"
-#include "document/DesignState.h"
+#include "document/DesignVersion.h"
 #include "document/Picture.h"
 #include "model/DesignLimits.h"
+#include "model/DesignOutlines.h"
 #include "model/MachineSelecter.h"
 #include "model/NeedlePoint.h"
 #include "model/Outline.h"
@@ -79,6 +79,8 @@ public:
     void AddOutline(COutline&& outline, bool modified);
     // Inserts a copy at index (0..count); the modified flag stays.
     void InsertOutline(int index, const COutline& outline);
+    // The outlines of array appended (moved in), as a read makes them.
+    void AddOutlines(COutlineArray&& array) { m_Outlines.Append(std::move(array)); }
     void DeleteAllOutlines();
     void DeleteImageOutlines();
     void DeleteUndoStocks();
@@ -146,34 +148,43 @@ public:
     // Asks whether to save a changed design before it closes; false cancels the close.
     bool SaveModified();
 
-    // --- undo and redo ---
-    // Stores the present state as snapshot m_UndoIndex + 1, dropping every later one.
-    // Every change of the design ends with one, so the views then describe it anew
-    // (kHintDescriptionChanged).
+    // --- the history (DesignVersion.h) ---
+    // The design is a list of versions, each sharing with the one before it every outline
+    // its edit did not change; the outlines shown are the live list standing on the
+    // version the index names (model/DesignOutlines.h). Undo and Redo go to another
+    // version; an edit's commit makes the design as it is the next one; an edit put back
+    // returns to the version it began from. The history keeps to a memory budget: past
+    // it the oldest versions go, never the one at the index nor the kStepsKept before it.
+    static constexpr int kStepsKept = 4;
+    // The design as it is becomes the version after the one at the index (the versions
+    // past it are dropped), and the views describe it anew (kHintDescriptionChanged).
     void PushUndoStock();
-    // As PushUndoStock without telling the views, the later snapshots moved to the end of
-    // dropped rather than freed, so that PopUndoStock can take the push back. All that can
-    // fail is done first: a failure leaves the history as it was.
-    void PushUndoStock(std::vector<std::unique_ptr<CDataStock>>& dropped);
-    // Takes back the snapshot the last PushUndoStock(dropped) stored: the snapshots in
-    // dropped follow again and the index is index. Allocates nothing (the history held
-    // them all before), so an edit put back after a failure can call it.
-    void PopUndoStock(std::vector<std::unique_ptr<CDataStock>>& dropped, int index) noexcept;
-    // Restores snapshot n (1-based); the history and index stay. A number outside
-    // 1..count throws CInvalidArgumentException. The views describe it anew. The design
-    // is made whole first and then swapped in: a failure leaves the document as it was.
+    // Goes to version n (1-based); the history and index stay (the caller sets the
+    // index). A number outside 1..count throws CInvalidArgumentException. The views
+    // describe it anew. What fails, fails before anything changes.
     void RestoreUndoStock(int n);
-    // As RestoreUndoStock without telling the views, the design it replaces handed back
-    // (for an edit that may have to put it back with SwapDesignState).
-    CDesignState TakeUndoStock(int n);
-    // Exchanges the design with state's (the values and contents CDesignState holds);
-    // allocates nothing.
-    void SwapDesignState(CDesignState& state) noexcept;
-    // Starts the history anew with one snapshot of the present state (index 1), as a
-    // save does. The needle points of the snapshot at the index are taken over wherever
-    // an outline still has them as they were, so only changed outlines are packed. All
-    // on this thread; a save does the same work beside its write (UndoRestart.h).
+    // The same two as changes made ready (all that can fail), installed and taken back
+    // whole without allocating: an edit installs its commit as its last step and takes it
+    // back should the edit be refused after all.
+    CDesignChange PrepareCommit();
+    CDesignChange PrepareRestore(int n);
+    void Install(CDesignChange& change) noexcept;
+    void TakeBack(CDesignChange& change) noexcept;
+    // Starts the history anew with one version, the design as it is (index 1), as a save
+    // does. The versions dropped are freed on a thread of their own.
     void RestartUndoHistory();
+    int HistorySize() const { return static_cast<int>(m_History.size()); }
+    // Version n (1-based); CInvalidArgumentException outside 1..count.
+    const CDesignVersion& HistoryVersion(int n) const;
+    // The memory the history holds, and the budget it keeps to: an eighth of the memory
+    // the process may use (platform::UsableMemoryBytes), at least 64 MiB.
+    std::size_t HistoryBytes() const { return m_HistoryBytes; }
+    std::size_t HistoryBudget() const { return m_HistoryBudget; }
+    void SetHistoryBudget(std::size_t bytes) { m_HistoryBudget = bytes; }
+    static std::size_t DefaultHistoryBudget();
+    // The values a version keeps, as the document holds them now; exchanged whole.
+    CDesignValues Values() const;
+    void SwapValues(CDesignValues& values) noexcept;
 
     // --- design files (".emb", autosave ".ema"; document/EmbFileDocument.cpp) ---
     // Saves atomically: 0, -3 when no file can be made at the path, -7 when the write
@@ -323,6 +334,7 @@ public:
     short AddImageShapeOutlines(CShapeList& shapes, COutlineArray& array, bool* tooLong);
     // The outlines and needle points of an array.
     static CDesignCount CountOutlines(const COutlineArray& outlines);
+    static CDesignCount CountOutlines(const CDesignOutlines& outlines);
     // Joins open paths of one colour end to end, regenerates and orders the outlines.
     // Paths are not joined beyond what an outline can hold (told as AddShapeOutlines
     // tells its division); outlines whose stitches cannot be generated again are left
@@ -378,14 +390,14 @@ public:
     double m_MaxPitch = 12.7;
     double m_MinPitch = 0.05;
     double m_MaxLength = 12.7;
-    COutlineArray m_Outlines;
+    CDesignOutlines m_Outlines;
     CPicture m_Picture;
     CImageRect m_ImageRect;
-    std::vector<std::unique_ptr<CDataStock>> m_UndoStocks;
+    // The version the design stands on (1-based; 0 with no history).
     int m_UndoIndex = 0;
     QString m_ResultName;
     std::array<int, kDisplaySwitchCount> m_DisplaySwitches{1, 1, 1, 1, 1, 1, 1, 1};
-    COutlineArray m_ImageOutlines;
+    CDesignOutlines m_ImageOutlines;
     // The design's needle points in sewing order with their codes, as Slow Draw plays
     // them back; refilled each time its dialog opens.
     std::vector<CNeedlePoint> m_SlowDrawPoints;
@@ -410,16 +422,10 @@ private:
     // autosave names or history).
     void SwapDesign(CQV518KDoc& other);
 
-    // The history restarted with one snapshot of the present state (UndoRestart.h).
-    class CUndoRestart;
-    // The rest of the snapshot: the document's values and its image outlines.
-    void FinishUndoStock(CDataStock& stock) const;
-    // The snapshot at the index, if the index names one.
-    const CDataStock* CurrentUndoStock() const;
-    // Frees snapshots no longer in the history on a thread of their own: unmapping the
-    // packed points of a large design is no part of a save the user waits for. They own
-    // all they hold (outline copies, packed points, values), so nothing else is touched.
-    void FreeUndoStocks(std::vector<std::unique_ptr<CDataStock>> stocks);
+    // Frees versions no longer in the history on a thread of their own: unmapping the
+    // packed points of a large design is no part of a save the user waits for. They hold
+    // only stored outlines, never changed, so nothing the interface thread uses is touched.
+    void FreeHistorySteps(std::vector<CHistoryStep> steps);
 
     // How the design's records of several shapes with stitches are read: the user is
     // asked (41613) whether to sew them again, at the design's pitches and scale.
@@ -429,7 +435,10 @@ private:
     // WriteEmbFile's work; a want of memory leaves it as std::bad_alloc.
     short WriteEmbFileOrThrow(const QString& path);
 
-    // Snapshots being freed after saves (FreeUndoStocks); waited for when the document
+    std::vector<CHistoryStep> m_History;
+    std::size_t m_HistoryBytes = 0;
+    std::size_t m_HistoryBudget = DefaultHistoryBudget();
+    // Versions being freed after saves (FreeHistorySteps); waited for when the document
     // ends.
     std::vector<std::future<void>> m_StocksFreed;
     QString m_AutosaveName; // reserved for this document, without folder and extension

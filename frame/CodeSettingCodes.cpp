@@ -172,10 +172,10 @@ void CCodeSettingDlg::OnRemoveCode()
 void CCodeSettingDlg::ApplyCodesToPoint(const WORD* height, const WORD* speed, const WORD* tension,
                                         const std::array<const WORD*, 5>& triggers)
 {
-    CNeedlePoint* point = SelectedPoint();
-    COutline* outline = SelectedOutline();
-    if (point == nullptr || outline == nullptr)
+    if (SelectedPoint() == nullptr)
         return;
+    COutline& outline = m_pView->Document().m_Outlines.Edit(m_pView->m_Selecter.m_aSelection[0].m_nOutline);
+    CNeedlePoint* point = EditSelectedPoint();
     codes::SCodeValues values = codes::PresentValues(*point);
     if (height)
         values.height = static_cast<short>(*height);
@@ -190,7 +190,7 @@ void CCodeSettingDlg::ApplyCodesToPoint(const WORD* height, const WORD* speed, c
     SetEditText(m_editHeight, QString(), false);
     // Removing the last code leaves the flag as it was.
     if (!m_arrRowCodes.empty())
-        outline->m_StitchesEdited = true;
+        outline.m_StitchesEdited = true;
     codes::ApplyListedCodes(*point, m_arrRowCodes, values);
     RedrawPoint();
 }
@@ -239,8 +239,8 @@ void CCodeSettingDlg::OnChangeHeight()
         mm = v < codes::kHeightTenthsMin ? -10.0 : 10.0;
         RefuseEdit(m_editHeight);
     }
-    CNeedlePoint* point = SelectedPoint();
-    if (point != nullptr && Carries(m_arrRowCodes, codes::kPresserHeight)) {
+    CNeedlePoint* point = Carries(m_arrRowCodes, codes::kPresserHeight) ? EditSelectedPoint() : nullptr;
+    if (point != nullptr) {
         const auto tenths = static_cast<short>(std::trunc(mm * 10.0));
         m_bTypedPending = m_bTypedPending || point->m_PresserHeight != tenths;
         point->m_PresserHeight = tenths;
@@ -265,8 +265,8 @@ void CCodeSettingDlg::OnChangeSpeed()
             RefuseEdit(m_editSpeed);
         speed = codes::kSewingSpeedMin;
     }
-    CNeedlePoint* point = SelectedPoint();
-    if (point != nullptr && Carries(m_arrRowCodes, codes::kSewingSpeed)) {
+    CNeedlePoint* point = Carries(m_arrRowCodes, codes::kSewingSpeed) ? EditSelectedPoint() : nullptr;
+    if (point != nullptr) {
         m_bTypedPending = m_bTypedPending || point->m_SewingSpeed != speed;
         point->m_SewingSpeed = speed;
     }
@@ -287,8 +287,8 @@ void CCodeSettingDlg::OnChangeTension()
         tension = tension < 0 ? 0 : maximum;
         RefuseEdit(m_editTension);
     }
-    CNeedlePoint* point = SelectedPoint();
-    if (point != nullptr && Carries(m_arrRowCodes, codes::kAbsoluteTension)) {
+    CNeedlePoint* point = Carries(m_arrRowCodes, codes::kAbsoluteTension) ? EditSelectedPoint() : nullptr;
+    if (point != nullptr) {
         m_bTypedPending = m_bTypedPending || point->m_AbsTension != WORD(tension);
         point->m_AbsTension = static_cast<WORD>(tension);
     }
@@ -316,9 +316,9 @@ void CCodeSettingDlg::OnChangeOptionNo()
         !m_listCodes->item(row)->isSelected())
         return;
     const int code = m_arrRowCodes[size_t(row)];
-    CNeedlePoint* point = SelectedPoint();
-    if (point == nullptr || !codes::IsTriggerMember(code))
+    if (SelectedPoint() == nullptr || !codes::IsTriggerMember(code))
         return;
+    CNeedlePoint* point = EditSelectedPoint();
     WORD& value = point->m_Triggers[size_t(codes::TriggerOf(code) - 1)].value;
     m_bTypedPending = m_bTypedPending || value != option;
     value = option;

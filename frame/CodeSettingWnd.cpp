@@ -261,7 +261,7 @@ bool CCodeSettingDlg::ShowsPoint() const
     return SelectedPoint() != nullptr;
 }
 
-COutline* CCodeSettingDlg::SelectedOutline() const
+const COutline* CCodeSettingDlg::SelectedOutline() const
 {
     if (!m_pView)
         return nullptr;
@@ -269,17 +269,25 @@ COutline* CCodeSettingDlg::SelectedOutline() const
     if (selection.size() != 1 || selection[0].m_nKind != CSelectObject::kNeedlePoints ||
         !selection[0].m_pIndices || selection[0].m_pIndices->size() != 1)
         return nullptr;
-    COutlineArray& outlines = m_pView->Document().m_Outlines;
+    const CDesignOutlines& outlines = m_pView->Document().m_Outlines;
     if (selection[0].m_nOutline >= outlines.size())
         return nullptr;
-    COutline& outline = *outlines[selection[0].m_nOutline];
-    return (*selection[0].m_pIndices)[0] < outline.m_NeedlePoints.size() ? &outline : nullptr;
+    const COutline* outline = outlines[selection[0].m_nOutline];
+    return (*selection[0].m_pIndices)[0] < outline->m_NeedlePoints.size() ? outline : nullptr;
 }
 
-CNeedlePoint* CCodeSettingDlg::SelectedPoint() const
+const CNeedlePoint* CCodeSettingDlg::SelectedPoint() const
 {
-    COutline* outline = SelectedOutline();
+    const COutline* outline = SelectedOutline();
     return outline ? &outline->m_NeedlePoints[(*m_pView->m_Selecter.m_aSelection[0].m_pIndices)[0]] : nullptr;
+}
+
+CNeedlePoint* CCodeSettingDlg::EditSelectedPoint()
+{
+    if (SelectedOutline() == nullptr)
+        return nullptr;
+    const CSelectObject& entry = m_pView->m_Selecter.m_aSelection[0];
+    return &m_pView->Document().m_Outlines.Edit(entry.m_nOutline).m_NeedlePoints[(*entry.m_pIndices)[0]];
 }
 
 void CCodeSettingDlg::SetEditText(CToolTipEdit* edit, const QString& text, bool enable)

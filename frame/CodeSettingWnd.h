@@ -113,9 +113,11 @@ private:
     void CreateCodeImageList();
     void GoIdle();
     bool ShowsPoint() const;
-    // The needle point of the first selection entry, or null.
-    class CNeedlePoint* SelectedPoint() const;
-    class COutline* SelectedOutline() const;
+    // The needle point of the first selection entry, or null; and the same point to be
+    // changed, its outline changed through the design's list.
+    const class CNeedlePoint* SelectedPoint() const;
+    const class COutline* SelectedOutline() const;
+    class CNeedlePoint* EditSelectedPoint();
     QIcon Image(int code) const;
     // Adds a group or single code with its members under the root, sorted by text.
     void AddTreeGroup(int group);

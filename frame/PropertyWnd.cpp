@@ -545,7 +545,7 @@ void CTabPropertyDlg::LoadFromDrawOutline()
     m_Attribute->EnableControls(true);
     m_Running->EnableControls(true);
     m_Border->EnableControls(true);
-    const COutline& t = m_pView->m_DrawTemplate;
+    const COutline& t = *m_pView->m_DrawTemplate;
     const CSewingProperty& p = t.m_Property;
     CPageAttribute& a = *m_Attribute;
     a.m_nColour = t.m_Color;
@@ -608,7 +608,7 @@ void CTabPropertyDlg::LoadFromSelection()
     const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     std::vector<const COutline*> outlines;
     for (const CSelectObject& entry : selection)
-        outlines.push_back(doc.m_Outlines.at(entry.m_nOutline).get());
+        outlines.push_back(doc.m_Outlines.at(entry.m_nOutline));
 
     // The eighteen values compared as stored: colour, connection, then the fields.
     constexpr int kFields[] = {16, 17, 18, 19, 0, 15, 13, 14, 1, 2, 3, 4, 6, 10, 5, 12};
@@ -982,15 +982,13 @@ void CTabPropertyDlg::ApplyProperty()
         // A property whose stitches the design cannot hold (a smaller pitch) is refused
         // with them: the outlines and the template are put back as they were.
         CEditTransaction edit(view);
-        edit.KeepTemplate();
         bool outlineChanged = false;
         for (const CSelectObject& entry : selection) {
-            COutline& outline = *doc.m_Outlines.at(entry.m_nOutline);
-            edit.Keep(entry.m_nOutline);
+            COutline& outline = doc.m_Outlines.Edit(entry.m_nOutline);
             ApplyToOutline(outline);
             outlineChanged = outlineChanged || outline.m_DataType == COutline::kDataOutline;
         }
-        ApplyToOutline(view.m_DrawTemplate);
+        ApplyToOutline(view.m_DrawTemplate.Edit());
         if (outlineChanged && view.m_AutoGenerate && m_bChanged &&
             !view.m_DataEditor.GenerateStitches(false, false)) {
             edit.Refuse();

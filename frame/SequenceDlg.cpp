@@ -298,7 +298,7 @@ void CSequenceDlg::SetImageSize(int size)
     RefreshLists(false, 2);
 }
 
-COutline& CSequenceDlg::GetOutlineAt(int n) const
+const COutline& CSequenceDlg::GetOutlineAt(int n) const
 {
     const auto& outlines = m_pView->Document().m_Outlines;
     int seen = 0;
@@ -438,22 +438,27 @@ void CSequenceDlg::SelectFromList(CScrollListCtrl* list)
 void CSequenceDlg::CommitOrder()
 {
     CQV518KDoc& doc = m_pView->Document();
-    std::map<int, COutline*> listed;
-    for (int index : m_Listed)
-        listed[index] = CheckedAt(doc.m_Outlines, index).get();
-    // Take the listed outlines out, last first, keeping the others in their order.
-    std::map<int, std::unique_ptr<COutline>> taken;
-    for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
-        taken[it->first] = std::move(doc.m_Outlines[it->first]);
-        doc.m_Outlines.erase(doc.m_Outlines.begin() + it->first);
+    // The working order's listed outlines first, each once, then the outlines not listed
+    // in their order; a listed outline the working order dropped goes. One move of the
+    // list, made whole before the design changes.
+    std::vector<bool> listed(doc.m_Outlines.size(), false);
+    for (int index : m_Listed) {
+        CheckedAt(doc.m_Outlines, index);
+        listed[static_cast<std::size_t>(index)] = true;
     }
-    std::vector<std::unique_ptr<COutline>> front;
-    for (int index : m_WorkOrder)
-        if (auto it = taken.find(index); it != taken.end() && it->second)
-            front.push_back(std::move(it->second));
-    doc.m_Outlines.insert(doc.m_Outlines.begin(), std::make_move_iterator(front.begin()),
-                          std::make_move_iterator(front.end()));
-    // What is left in taken was removed from the working order: deleted with it.
+    std::vector<std::size_t> order;
+    std::vector<bool> placed(doc.m_Outlines.size(), false);
+    for (int index : m_WorkOrder) {
+        const auto i = static_cast<std::size_t>(index);
+        if (index >= 0 && i < listed.size() && listed[i] && !placed[i]) {
+            placed[i] = true;
+            order.push_back(i);
+        }
+    }
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (!listed[i])
+            order.push_back(i);
+    doc.m_Outlines.Reorder(order);
     doc.PushUndoStock();
     doc.SetModifiedFlag(true);
 }

@@ -58,7 +58,7 @@ public:
     void RefreshLists(bool redrawView, int mode);
     // The n-th outline that has needle points, in document order; when none has, or n
     // is beyond them, the outline with index n (an index outside the array throws).
-    COutline& GetOutlineAt(int n) const;
+    const COutline& GetOutlineAt(int n) const;
     // The working order into the document: the listed outlines at the front in the
     // working order, the others behind in their order; an undo snapshot, modified.
     void CommitOrder();

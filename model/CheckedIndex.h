@@ -18,7 +18,7 @@ public:
 }
 
 // Element i of an array-like container, or CInvalidArgumentException.
-template <class V> auto& CheckedAt(V& v, std::ptrdiff_t i)
+template <class V> decltype(auto) CheckedAt(V& v, std::ptrdiff_t i)
 {
     if (i < 0 || static_cast<std::size_t>(i) >= v.size())
         ThrowInvalidArgument(

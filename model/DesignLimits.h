@@ -5,6 +5,7 @@
 #include <vector>
 
 class COutline;
+class CDesignOutlines;
 
 // What one design may hold. The design file counts its outlines in 16 bits, so no more
 // outlines can be saved. The largest program any machine model takes is 1,000,000
@@ -46,6 +47,7 @@ constexpr CDesignCount DesignRoom(CDesignCount held,
 // place is made within it, as their own needle points go with them.
 std::size_t NeedlePointRoomBeside(const std::vector<std::unique_ptr<COutline>>& outlines,
                                   const std::vector<std::size_t>& replaced);
+std::size_t NeedlePointRoomBeside(const CDesignOutlines& outlines, const std::vector<std::size_t>& replaced);
 
 // Whether a design holding `held` can take `added` as well (counts saturate, never wrap).
 inline bool FitsOneDesign(CDesignCount held, CDesignCount added)

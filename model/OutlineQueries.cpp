@@ -8,6 +8,7 @@
 #include "model/DesignLimits.h"
 #include "model/NeedlePointList.h"
 #include "model/Outline.h"
+#include "model/DesignOutlines.h"
 #include "model/PlaneGeometry.h"
 #include "model/PunchPointTransforms.h"
 #include "model/SafeConvert.h"
@@ -841,8 +842,9 @@ bool COutline::CalcCurveSplitPoint(const std::vector<CPoint>& element, CPunchPoi
     return true;
 }
 
-std::size_t NeedlePointRoomBeside(const std::vector<std::unique_ptr<COutline>>& outlines,
-                                  const std::vector<std::size_t>& replaced)
+namespace {
+template <typename Outlines>
+std::size_t NeedlePointRoomBesideOf(const Outlines& outlines, const std::vector<std::size_t>& replaced)
 {
     std::size_t held = 0;
     for (const auto& outline : outlines)
@@ -851,4 +853,16 @@ std::size_t NeedlePointRoomBeside(const std::vector<std::unique_ptr<COutline>>& 
         if (index < outlines.size())
             held -= std::min(held, outlines[index]->m_NeedlePoints.size());
     return NeedlePointRoom(held);
+}
+} // namespace
+
+std::size_t NeedlePointRoomBeside(const std::vector<std::unique_ptr<COutline>>& outlines,
+                                  const std::vector<std::size_t>& replaced)
+{
+    return NeedlePointRoomBesideOf(outlines, replaced);
+}
+
+std::size_t NeedlePointRoomBeside(const CDesignOutlines& outlines, const std::vector<std::size_t>& replaced)
+{
+    return NeedlePointRoomBesideOf(outlines, replaced);
 }

@@ -262,6 +262,17 @@ CNeedlePointArray CPackedNeedlePoints::Unpack() const
     return points;
 }
 
+void CPackedNeedlePoints::UnpackInto(CNeedlePointArray& out) const
+{
+    out.clear();
+    AppendTo(0, size(), out);
+}
+
+std::size_t CPackedNeedlePoints::Bytes() const
+{
+    return m_Size * sizeof(Plain) + m_Whole.capacity() * sizeof(m_Whole.front());
+}
+
 bool CPackedNeedlePoints::Holds(const CNeedlePointArray& points, bool unselect) const
 {
     return points.size() == m_Size && Holds(points, 0, m_Size, unselect);

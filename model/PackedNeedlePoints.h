@@ -35,6 +35,11 @@ public:
     void AppendTo(std::size_t first, std::size_t last, CNeedlePointArray& out) const;
     // All the points, equal to the array packed.
     CNeedlePointArray Unpack() const;
+    // The points written over out's, in out's room: nothing is allocated while its
+    // capacity holds them all.
+    void UnpackInto(CNeedlePointArray& out) const;
+    // The memory the packed points hold.
+    std::size_t Bytes() const;
     // True when packing points now (with the same unselect) would give back what these
     // give back: then these can stand for them. Reads every point once and allocates
     // nothing.

@@ -2,6 +2,8 @@
 
 #include "platform/PlatformExport.h"
 
+#include <cstddef>
+
 namespace platform {
 
 // Hands the heap's free pages back to the system. Freed blocks of many small allocations
@@ -9,5 +11,9 @@ namespace platform {
 // undone (a refused edit) or thrown away (a check's input), they are handed back so the
 // process holds no more than before. Where the C library cannot hand them back, nothing.
 QV_PLATFORM_EXPORT void ReleaseFreeMemory();
+
+// The memory the process may use: the machine's physical memory, or less where a limit
+// says so (the control group's memory limit, the address-space and data-size limits).
+QV_PLATFORM_EXPORT std::size_t UsableMemoryBytes();
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "view/DataEditor.h"
 
+#include "model/StoredOutline.h"
+
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
 #include "platform/DC.h"
@@ -93,15 +95,6 @@ bool CDataEditor::ResetTrackerAndRedraw()
 
 namespace {
 
-// A copy of the outline without its needle points: what is sewn again needs only its
-// punch points, and a design at the limit must not hold its stitches three times over.
-COutline WithoutStitches(COutline& source)
-{
-    CNeedlePointArray points = std::move(source.m_NeedlePoints);
-    const auto giveBack = qScopeGuard([&] { source.m_NeedlePoints = std::move(points); });
-    return COutline(source);
-}
-
 // Generates the outlines' stitches anew on copies, each first changed by `change` when
 // given, the new needle points of them all held to what the design has room for beside
 // the outlines' own; an outline whose generation fails keeps its stitches (changed in
@@ -109,15 +102,15 @@ COutline WithoutStitches(COutline& source)
 // nothing changed, when they would pass the limit: the refusal is told by the caller
 // once it has put back what it changed, so the box never stands over a half-done edit.
 bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices,
-                        const std::function<void(COutline&)>& change, CEditTransaction* edit)
+                        const std::function<void(COutline&)>& change)
 {
     std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, indices);
     std::vector<COutline> made;
     made.reserve(indices.size());
     bool failed = false;
     for (const std::size_t i : indices) {
-        COutline& source = *doc.m_Outlines[i];
-        made.push_back(WithoutStitches(source));
+        const COutline& source = *doc.m_Outlines[i];
+        made.push_back(CopyWithoutNeedlePoints(source));
         if (change)
             change(made.back());
         const short status = made.back().GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
@@ -131,17 +124,13 @@ bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices
         failed = failed || status < 0;
     }
     for (std::size_t k = 0; k < indices.size(); ++k) {
-        COutline& outline = *doc.m_Outlines[indices[k]];
-        // The open edit keeps the stitches replaced or changed here: a failure before it
-        // is committed puts them back with the path.
+        // A sewn copy takes the outline's place (the outline held whole until the edit
+        // ends, so a put-back writes nothing).
         if (!made[k].m_NeedlePoints.empty()) {
-            if (edit)
-                edit->KeepStitches(indices[k], true);
-            outline = std::move(made[k]);
+            doc.m_Outlines.Replace(indices[k], std::make_unique<COutline>(std::move(made[k])));
             continue;
         }
-        if (edit)
-            edit->KeepStitches(indices[k], false);
+        COutline& outline = doc.m_Outlines.Edit(indices[k]);
         if (change)
             change(outline);
         if (outline.m_DataType == COutline::kDataOutline)
@@ -157,12 +146,7 @@ bool RegenerateOnCopies(CQV518KDoc& doc, const std::vector<std::size_t>& indices
 bool CDataEditor::RegenerateOutlines(const std::vector<std::size_t>& indices,
                                      const std::function<void(COutline&)>& change)
 {
-    return RegenerateOnCopies(m_pView->Document(), indices, change, m_pEdit);
-}
-
-COutline CDataEditor::CopyWithoutStitches(COutline& source)
-{
-    return WithoutStitches(source);
+    return RegenerateOnCopies(m_pView->Document(), indices, change);
 }
 
 bool CDataEditor::RegenerateOutline(CSelectObject entry)
@@ -187,12 +171,12 @@ bool CDataEditor::AfterPunchPointEdits(const std::vector<WORD>& outlines)
         if (index >= doc.m_Outlines.size() || seen[index])
             continue;
         seen[index] = true;
-        COutline& outline = *doc.m_Outlines[index];
+        const COutline& outline = *doc.m_Outlines[index];
         if (!m_pView->m_AutoGenerate) {
-            if (m_pEdit)
-                m_pEdit->KeepStitches(index, true);
-            outline.m_NeedlePoints.clear();
-            outline.UpdateGeometry();
+            // The stitches go with the outline they were of, held until the edit ends.
+            auto cleared = std::make_unique<COutline>(CopyWithoutNeedlePoints(outline));
+            cleared->UpdateGeometry();
+            doc.m_Outlines.Replace(index, std::move(cleared));
             continue;
         }
         if (outline.m_StitchesEdited &&
@@ -205,39 +189,9 @@ bool CDataEditor::AfterPunchPointEdits(const std::vector<WORD>& outlines)
 
 void CDataEditor::Commit()
 {
-    // Within an edit of the user's, the commit is the edit's last step.
-    if (m_pEdit != nullptr) {
-        m_pEdit->AskCommit();
-        return;
-    }
-    CQV518KDoc& doc = m_pView->Document();
-    doc.SetModifiedFlag(true);
-    doc.PushUndoStock();
-    m_pView->UpdateFrameAndToolWindows();
-}
-
-void CDataEditor::Keep(std::size_t index)
-{
-    if (m_pEdit != nullptr)
-        m_pEdit->Keep(index);
-}
-
-void CDataEditor::AppendOutline(COutline&& outline, bool modified)
-{
-    CQV518KDoc& doc = m_pView->Document();
-    if (m_pEdit == nullptr) {
-        doc.AddOutline(std::move(outline), modified);
-        return;
-    }
-    // As the document appends one: the first outline of a design sets the start point.
-    auto added = std::make_unique<COutline>(std::move(outline));
-    if (doc.m_Outlines.empty()) {
-        CPoint start;
-        added->GetSewingStartPoint(&start);
-        doc.m_StartPoint = start;
-    }
-    m_pEdit->Insert(doc.m_Outlines.size(), std::move(added));
-    doc.SetModifiedFlag(modified);
+    // Within an edit of the user's, a step asked of it as its last step; else a step
+    // made at once.
+    CEditTransaction(*m_pView).Commit();
 }
 
 bool CDataEditor::GenerateStitches(bool bAll, bool bCommit)
@@ -283,19 +237,19 @@ void CDataEditor::ClearStitches(bool bAll)
 {
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    // The open edit takes the stitches over, so a design's worth is not copied.
-    const auto clear = [this](std::size_t index, COutline& outline) {
-        if (m_pEdit != nullptr)
-            m_pEdit->KeepStitches(index, true);
-        outline.m_NeedlePoints.clear();
-        outline.m_StitchesEdited = false;
-        outline.UpdateGeometry();
+    // A copy without the stitches takes each outline's place: the stitches go with the
+    // outline, held until the edit ends, so a design's worth is not copied.
+    const auto clear = [&doc](std::size_t index) {
+        auto cleared = std::make_unique<COutline>(CopyWithoutNeedlePoints(*doc.m_Outlines[index]));
+        cleared->m_StitchesEdited = false;
+        cleared->UpdateGeometry();
+        doc.m_Outlines.Replace(index, std::move(cleared));
     };
     bool changed = false;
     if (bAll) {
         for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i) {
             if (doc.m_Outlines[i]->m_DataType == COutline::kDataOutline)
-                clear(i, *doc.m_Outlines[i]);
+                clear(i);
         }
         m_pView->m_Selecter.ClearSelection(false);
         changed = doc.HasOutlines();
@@ -303,10 +257,9 @@ void CDataEditor::ClearStitches(bool bAll)
         for (const CSelectObject& entry : m_pView->m_Selecter.m_aSelection) {
             if (entry.m_nOutline >= doc.m_Outlines.size())
                 continue;
-            COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-            if (outline.m_DataType != COutline::kDataOutline)
+            if (doc.m_Outlines[entry.m_nOutline]->m_DataType != COutline::kDataOutline)
                 continue;
-            clear(entry.m_nOutline, outline);
+            clear(entry.m_nOutline);
             changed = true;
         }
     }
@@ -328,11 +281,9 @@ void CDataEditor::ClearOutline()
     for (const CSelectObject& entry : selection) {
         if (entry.m_nOutline >= doc.m_Outlines.size())
             continue;
-        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-        if (outline.m_NeedlePoints.empty())
+        if (doc.m_Outlines[entry.m_nOutline]->m_NeedlePoints.empty())
             continue;
-        Keep(entry.m_nOutline);
-        outline.ClearOutline();
+        doc.m_Outlines.Edit(entry.m_nOutline).ClearOutline();
     }
     Commit();
 }

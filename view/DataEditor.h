@@ -100,15 +100,9 @@ public:
     // Clear Outline: in Select mode with an outline entry first, after an OK, the
     // selected outlines with stitches become stitch data; the commit follows always.
     void ClearOutline();
-    // The view's commit of a change (SetModifiedFlag, snapshot, frame refresh); within an
-    // edit of the user's (m_pEdit), asked of it, to come as the edit's last step.
+    // The view's commit of a change (a history step, the modified flag, the windows
+    // told): within an edit of the user's (m_pEdit), asked of it as its last step.
     void Commit();
-    // The outline at index kept by the open edit, if any, before it is changed.
-    void Keep(std::size_t index);
-    // Appends the outline to the design through the open edit, if any (so that putting
-    // the edit back takes it out), as CQV518KDoc::AddOutline does: the first outline of a
-    // design sets the start point, and the modified flag becomes `modified`.
-    void AppendOutline(COutline&& outline, bool modified);
 
     // --- the outline clipboard and deletion (DataEditorClipboard.cpp) ---
     // The clipboard is the application's (CAppServices::m_Clipboard), so one design's
@@ -329,7 +323,7 @@ public:
     // puts it back there.
     bool m_InsertStartFlag = false;
     // The edit transaction open on the view, if any (CEditTransaction sets it): the
-    // regeneration keeps in it the stitches it replaces.
+    // transactions begun within it join it.
     CEditTransaction* m_pEdit = nullptr;
 
 private:
@@ -362,9 +356,6 @@ private:
     // tells it once it has put back what it changed (CEditTransaction::Refuse).
     bool RegenerateOutlines(const std::vector<std::size_t>& indices,
                             const std::function<void(COutline&)>& change = {});
-    // A copy of the outline without its needle points (they are not copied): what is
-    // sewn again needs only its punch points.
-    static COutline CopyWithoutStitches(COutline& source);
     // ConnectPoints; regenerate false leaves the joined outline's stitches to be made by
     // the caller. refused, when given, tells a join refused because its stitches would
     // pass what the design may hold: told here, unless edit is given, when the caller

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,11 +28,7 @@ bool CDataEditor::CopySelection()
     if (selection.empty() || !(m_pView->m_ToolState.IsSelectFamily() || mode == CToolState::kModeMirrorCopy))
         return false;
     CQV518KDoc& doc = m_pView->Document();
-    COutlineArray& clipboard = GetAppServices().m_Clipboard;
-    // The open edit holds what the clipboard held, to give it back should the edit be.
-    if (m_pEdit != nullptr)
-        m_pEdit->KeepClipboard();
-    clipboard.clear();
+    COutlineArray clipboard;
     for (const CSelectObject& entry : selection) {
         if (entry.m_nKind != CSelectObject::kOutline && entry.m_nKind != CSelectObject::kNeedlePoints)
             continue;
@@ -57,6 +52,7 @@ bool CDataEditor::CopySelection()
         }
         doc.AddStitchOutline(points, source.m_Color, true, clipboard);
     }
+    GetAppServices().m_Clipboard.Set(std::move(clipboard));
     return true;
 }
 
@@ -64,7 +60,8 @@ bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative, bool* refused)
 {
     if (refused)
         *refused = false;
-    COutlineArray& clipboard = GetAppServices().m_Clipboard;
+    // Held for the paste: the clipboard is replaced whole, never changed in place.
+    const CSharedOutlines clipboard = GetAppServices().m_Clipboard;
     if (clipboard.empty())
         return false;
     CQV518KDoc& doc = m_pView->Document();
@@ -90,7 +87,7 @@ bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative, bool* refused)
     std::vector<bool> fits(clipboard.size());
     CDesignCount added;
     for (std::size_t i = 0; i < clipboard.size(); ++i) {
-        const COutline& outline = *clipboard[i];
+        const COutline& outline = clipboard[i];
         moves[i] = bRelative ? CPoint(x, y)
                              : CPoint(SaturateToInt(static_cast<std::int64_t>(x) - centreX),
                                       SaturateToInt(static_cast<std::int64_t>(y) - centreY));
@@ -105,9 +102,7 @@ bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative, bool* refused)
             *refused = true;
         return false;
     }
-    // The open edit holds the selection and takes the copies out again should it be put
-    // back.
-    CEditTransaction edit(*m_pView);
+    CEditTransaction edit(*m_pView, CEditTransaction::kCommand);
     selecter.ClearSelection(false);
     // Room for every copy's entry at once: an entry added after its copy cannot fail, and
     // the list is not grown (and copied) once a copy.
@@ -116,17 +111,17 @@ bool CDataEditor::PasteClipboardAt(int x, int y, bool bRelative, bool* refused)
     for (std::size_t i = 0; i < clipboard.size(); ++i) {
         if (!fits[i])
             continue;
-        COutline copy = *clipboard[i];
+        COutline copy = clipboard[i];
         if (copy.MoveBy(moves[i].x, moves[i].y) != COutline::kTransformOk)
             continue;
-        AppendOutline(std::move(copy), false);
+        doc.AddOutline(std::move(copy), false);
         selecter.m_aSelection.emplace_back(CSelectObject::kOutline,
                                            static_cast<WORD>(doc.m_Outlines.size() - 1));
         pasted = true;
     }
     m_pView->m_ToolState.m_ToolMode = CToolState::kModeSelect;
     m_pView->m_SetState.Update(ID_TOOL_SELECT);
-    edit.Accept();
+    edit.Commit();
     return pasted;
 }
 
@@ -140,18 +135,13 @@ void CDataEditor::StartPlacingFeedback(CPoint cursor, const CRect& data)
 
 bool CDataEditor::BeginPaste()
 {
-    const COutlineArray& clipboard = GetAppServices().m_Clipboard;
+    const CSharedOutlines& clipboard = GetAppServices().m_Clipboard;
     if (clipboard.empty())
         return false;
     // Every copy waits to be placed, and the placing click adds them all.
-    if (!m_pView->Document().CheckCommandGrowth(CQV518KDoc::CountOutlines(clipboard)))
+    if (!m_pView->Document().CheckCommandGrowth(CQV518KDoc::CountOutlines(*clipboard)))
         return false;
-    if (m_pEdit != nullptr)
-        m_pEdit->KeepPending();
-    m_pView->m_PendingOutlines.clear();
-    m_pView->m_PendingOutlines.reserve(clipboard.size());
-    for (const auto& outline : clipboard)
-        m_pView->m_PendingOutlines.push_back(std::make_unique<COutline>(*outline));
+    m_pView->m_PendingOutlines.Set(clipboard.Copy());
     m_pView->m_ToolState.m_ToolMode = CToolState::kModePlacePending;
     const QPoint client = m_pView->viewport()->mapFromGlobal(QCursor::pos());
     StartPlacingFeedback(m_pView->ToViewUnits(CPoint(client.x(), client.y())),
@@ -162,11 +152,11 @@ bool CDataEditor::BeginPaste()
 void CDataEditor::BeginInsert()
 {
     CDataSelecter& selecter = m_pView->m_Selecter;
-    const COutlineArray& clipboard = GetAppServices().m_Clipboard;
+    const CSharedOutlines& clipboard = GetAppServices().m_Clipboard;
     if (selecter.m_aSelection.empty() || clipboard.empty())
         return;
     // Refused before the selection is sorted, so a refusal leaves it as it was.
-    if (!m_pView->Document().CheckCommandGrowth(CQV518KDoc::CountOutlines(clipboard)))
+    if (!m_pView->Document().CheckCommandGrowth(CQV518KDoc::CountOutlines(*clipboard)))
         return;
     selecter.SortAndMerge();
     if (selecter.m_aSelection.front().m_nKind != CSelectObject::kOutline)
@@ -187,8 +177,6 @@ bool CDataEditor::DeleteSelection(CEditTransaction& edit, bool* refused)
         return false;
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    // The edit keeps the selection's entries and their points' flags (cleared below as
-    // each entry is taken), and everything the deletion takes out or changes.
     // Outline order, so that working from the last entry down never shifts the index
     // of an entry still to come.
     for (size_t i = 0; i < selection.size(); ++i)
@@ -199,43 +187,39 @@ bool CDataEditor::DeleteSelection(CEditTransaction& edit, bool* refused)
     // An outline that keeps its path after punch points went is sewn again, and its new
     // stitches can be more than its old (a vertex gone from a curve lengthens it): they are
     // made once everything else is deleted, within the room the design then has, and past
-    // it the whole deletion is taken back (told once). The outlines deleted are held by
-    // the edit, and the outlines changed kept as they were (the paths of those that lose
-    // punch points: their stitches are kept only when they change, as they are sewn again
-    // or dropped), as is the picture, until the edit is committed.
-    std::unordered_set<const COutline*> edited;
+    // it the whole deletion is taken back (told once). The outlines to go are marked as
+    // the entries are taken and taken out together at the end, in one pass: the indices of
+    // the entries still to come never shift.
+    std::vector<bool> removed(doc.m_Outlines.size(), false);
+    std::vector<std::size_t> edited;
     bool image = false;
-    const auto removeOutline = [&](WORD index) { edit.Remove(index); };
     for (int i = static_cast<int>(selection.size()) - 1; i >= 0; --i) {
         const CSelectObject entry = selection[static_cast<size_t>(i)];
         selecter.DeselectAt(i);
-        const bool known = entry.m_nOutline < doc.m_Outlines.size();
-        if (known && entry.m_nKind == CSelectObject::kNeedlePoints)
-            edit.Keep(entry.m_nOutline);
-        else if (known && entry.m_nKind == CSelectObject::kPunchPoints)
-            edit.KeepPath(entry.m_nOutline);
+        const bool known = entry.m_nOutline < doc.m_Outlines.size() && !removed[entry.m_nOutline];
         switch (entry.m_nKind) {
         case CSelectObject::kOutline:
-            removeOutline(entry.m_nOutline);
+            if (known)
+                removed[entry.m_nOutline] = true;
             break;
         case CSelectObject::kPunchPoints: {
             if (!known || !entry.m_pIndices)
                 break;
             CUIntArray indices = *entry.m_pIndices;
             const COutline::DeletePointsResult result =
-                doc.m_Outlines[entry.m_nOutline]->DeletePunchPoints(indices);
+                doc.m_Outlines.Edit(entry.m_nOutline).DeletePunchPoints(indices);
             if (result == COutline::DeletePointsResult::WholeOutline)
-                removeOutline(entry.m_nOutline);
+                removed[entry.m_nOutline] = true;
             else if (result == COutline::DeletePointsResult::Done)
-                edited.insert(doc.m_Outlines[entry.m_nOutline].get());
+                edited.push_back(entry.m_nOutline);
             break;
         }
         case CSelectObject::kNeedlePoints: {
             if (!known || !entry.m_pIndices)
                 break;
             CUIntArray indices = *entry.m_pIndices;
-            if (doc.m_Outlines[entry.m_nOutline]->DeleteNeedlePoints(indices))
-                removeOutline(entry.m_nOutline);
+            if (doc.m_Outlines.Edit(entry.m_nOutline).DeleteNeedlePoints(indices))
+                removed[entry.m_nOutline] = true;
             break;
         }
         case CSelectObject::kImage:
@@ -245,20 +229,34 @@ bool CDataEditor::DeleteSelection(CEditTransaction& edit, bool* refused)
             break;
         }
     }
+    std::vector<std::size_t> gone;
+    for (std::size_t k = 0; k < removed.size(); ++k)
+        if (removed[k])
+            gone.push_back(k);
+    doc.m_Outlines.Erase(gone);
     // The hand-edit rule for the outlines that kept their paths, in the design as the
-    // deletion leaves it.
+    // deletion leaves it (each index less the outlines taken out before it), in order.
+    std::sort(edited.begin(), edited.end());
     std::vector<WORD> indices;
-    for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i)
-        if (edited.contains(doc.m_Outlines[i].get()))
-            indices.push_back(static_cast<WORD>(i));
+    std::size_t below = 0;
+    for (const std::size_t k : edited) {
+        while (below < gone.size() && gone[below] < k)
+            ++below;
+        if (!removed[k])
+            indices.push_back(static_cast<WORD>(k - below));
+    }
     if (!AfterPunchPointEdits(indices)) {
         edit.Refuse();
         if (refused)
             *refused = true;
         return false;
     }
-    if (image)
-        edit.RemovePicture();
+    if (image) {
+        doc.m_Picture.Release();
+        doc.m_ImageRect = CImageRect{};
+        doc.m_ImagePath.clear();
+        doc.DeleteImageOutlines();
+    }
     m_pView->m_Tracker.m_rect.SetRect(-100, -100, -100, -100);
     if (glue)
         m_pView->ReapplyStartPoint();
@@ -285,13 +283,13 @@ bool CDataEditor::Duplicate()
     const BYTE mode = m_pView->m_ToolState.m_ToolMode;
     if (mode == CToolState::kModeRotateByDrag || mode == CToolState::kModeRotateByPoint)
         return false;
-    // The clipboard keeps the copy, as a Copy leaves it, also when the paste is refused.
-    CEditTransaction edit(*m_pView);
+    // The clipboard keeps the copy, as a Copy leaves it, also when the paste is refused:
+    // the command stands then, without a step.
+    CEditTransaction edit(*m_pView, CEditTransaction::kCommand);
     CopySelection();
-    if (!PasteClipboardAt(40, 40, true)) {
-        edit.Accept();
-        return false;
-    }
+    const bool pasted = PasteClipboardAt(40, 40, true);
+    if (pasted)
+        Commit();
     edit.Commit();
-    return true;
+    return pasted;
 }

@@ -151,7 +151,7 @@ void CDataEditor::TakeSearchHit()
     view.m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
     if (hit.outline < doc.m_Outlines.size() && m_CurIndex >= 0 &&
         m_CurIndex < static_cast<int>(hit.indices.size())) {
-        COutline& outline = *doc.m_Outlines[hit.outline];
+        COutline& outline = doc.m_Outlines.SelectionFlags(hit.outline);
         const UINT index = hit.indices[static_cast<size_t>(m_CurIndex)];
         if (index < outline.m_NeedlePoints.size()) {
             outline.m_NeedlePoints[index].m_Selected = 1;
@@ -425,7 +425,7 @@ void CDataEditor::DigitInPivot()
     for (const CSelectObject& entry : view.m_Selecter.m_aSelection) {
         if (entry.m_nKind != CSelectObject::kOutline || entry.m_nOutline >= view.Document().m_Outlines.size())
             continue;
-        for (CNeedlePoint& point : view.Document().m_Outlines[entry.m_nOutline]->m_NeedlePoints)
+        for (CNeedlePoint& point : view.Document().m_Outlines.SelectionFlags(entry.m_nOutline).m_NeedlePoints)
             point.m_Selected = 0;
     }
     if (moved)

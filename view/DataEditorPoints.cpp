@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "stitch/GenerateNeedlePoints.h"
 #include "view/DataEditor.h"
+#include "model/StoredOutline.h"
 #include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
@@ -85,18 +86,21 @@ bool CDataEditor::AddPunchPoint(bool* refused)
         return false;
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    CEditTransaction edit(*m_pView);
+    CEditTransaction edit(*m_pView, CEditTransaction::kCommand);
     m_pView->m_Selecter.SortAndMerge();
     CSelectObject& entry = selection[0];
-    if (entry.m_nOutline >= doc.m_Outlines.size())
+    if (entry.m_nOutline >= doc.m_Outlines.size()) {
+        edit.Commit();
         return false;
-    COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+    }
+    COutline& outline = doc.m_Outlines.Edit(entry.m_nOutline);
     const int index = static_cast<int>(entry.m_pIndices->front());
     bool changed = false;
     if (entry.m_nKind == CSelectObject::kPunchPoints) {
-        if (index >= static_cast<int>(outline.m_PunchPoints.size()))
+        if (index >= static_cast<int>(outline.m_PunchPoints.size())) {
+            edit.Commit();
             return false;
-        edit.KeepPath(entry.m_nOutline);
+        }
         const int result = outline.InsertPunchPoint(index, true);
         if (result >= 0) {
             entry.m_pIndices->front() = static_cast<UINT>(result);
@@ -122,8 +126,6 @@ bool CDataEditor::AddPunchPoint(bool* refused)
                 *refused = true;
             return false;
         }
-        if (possible)
-            edit.Keep(entry.m_nOutline);
         if (possible && outline.InsertNeedlePointAtMid(index, true)) {
             outline.m_StitchesEdited = true;
             changed = true;
@@ -131,7 +133,7 @@ bool CDataEditor::AddPunchPoint(bool* refused)
     }
     if (glue)
         m_pView->ReapplyStartPoint();
-    edit.Accept();
+    edit.Commit();
     return changed;
 }
 
@@ -140,18 +142,18 @@ bool CDataEditor::ChangeDataType()
     if (m_pView->m_ToolState.m_ToolMode != CToolState::kModeSelectPoint)
         return false;
     CQV518KDoc& doc = m_pView->Document();
-    const double pitch = m_pView->m_DrawTemplate.m_Property.m_RunningPitch / 10.0;
+    const double pitch = m_pView->m_DrawTemplate->m_Property.m_RunningPitch / 10.0;
     // A feed turned into stitches adds their points, counted as each is made: the design
     // may hold only so many, and when the change would pass them every outline goes back
     // to what it was (kept before its first change), the selection as it was before it
     // was sorted and merged (its order is the Shift-click anchor's), and the refusal is
     // told once.
-    CEditTransaction edit(*m_pView);
+    CEditTransaction edit(*m_pView, CEditTransaction::kCommand);
     m_pView->m_Selecter.SortAndMerge();
     const CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
     if (selection.empty()) {
         m_pView->m_Selecter.ClearSelection(false);
-        edit.Accept();
+        edit.Commit();
         return false;
     }
     bool changed = false;
@@ -160,8 +162,7 @@ bool CDataEditor::ChangeDataType()
         if (entry.m_nKind != CSelectObject::kNeedlePoints || !entry.m_pIndices ||
             entry.m_nOutline >= doc.m_Outlines.size())
             continue;
-        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-        edit.Keep(entry.m_nOutline);
+        COutline& outline = doc.m_Outlines.Edit(entry.m_nOutline);
         const std::size_t size = outline.m_NeedlePoints.size();
         // From the highest index down: stitches put in do not move the indices to come.
         for (auto it = entry.m_pIndices->rbegin(); it != entry.m_pIndices->rend(); ++it) {
@@ -181,7 +182,7 @@ bool CDataEditor::ChangeDataType()
         outline.m_StitchesEdited = true;
     }
     m_pView->m_Selecter.ClearSelection(false);
-    edit.Accept();
+    edit.Commit();
     return changed;
 }
 
@@ -199,11 +200,13 @@ bool CDataEditor::EditFirstPoints(bool cusp)
 {
     CQV518KDoc& doc = m_pView->Document();
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    CEditTransaction edit(*m_pView);
+    CEditTransaction edit(*m_pView, CEditTransaction::kCommand);
     m_pView->m_Selecter.SortAndMerge();
     CSelectArray& selection = m_pView->m_Selecter.m_aSelection;
-    if (selection.empty())
+    if (selection.empty()) {
+        edit.Commit();
         return false;
+    }
     bool changed = false;
     std::vector<WORD> edited;
     for (CSelectObject& entry : selection) {
@@ -211,10 +214,9 @@ bool CDataEditor::EditFirstPoints(bool cusp)
         if (entry.m_nKind != CSelectObject::kPunchPoints || !FirstIndex(entry, &index) ||
             entry.m_nOutline >= doc.m_Outlines.size())
             continue;
-        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-        if (index >= static_cast<int>(outline.m_PunchPoints.size()))
+        if (index >= static_cast<int>(doc.m_Outlines[entry.m_nOutline]->m_PunchPoints.size()))
             continue;
-        edit.KeepPath(entry.m_nOutline);
+        COutline& outline = doc.m_Outlines.Edit(entry.m_nOutline);
         if (!(cusp ? outline.MakeCusp(&index) : outline.Smooth(&index)))
             continue;
         entry.m_pIndices->front() = static_cast<UINT>(index);
@@ -229,7 +231,7 @@ bool CDataEditor::EditFirstPoints(bool cusp)
     }
     if (glue)
         m_pView->ReapplyStartPoint();
-    edit.Accept();
+    edit.Commit();
     return changed;
 }
 
@@ -249,7 +251,7 @@ bool CDataEditor::DividePoint(CEditTransaction& edit)
     if (!doc.CheckCommandGrowth(CDesignCount{1, needles ? 1u : 0u}))
         return false;
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+    const COutline& outline = *doc.m_Outlines[entry.m_nOutline];
     // Asked whatever Generate All says, before anything changes: the division drops the
     // hand edits, and No leaves everything as it was (nothing to commit).
     if (entry.m_nKind == CSelectObject::kPunchPoints && outline.m_StitchesEdited && !AskRegenerateEdited()) {
@@ -261,7 +263,7 @@ bool CDataEditor::DividePoint(CEditTransaction& edit)
         // Both parts are made apart and sewn anew within the room the design has beside
         // the outline's own stitches: a division whose parts would pass it changes
         // nothing (told once). What is made replaces the outline only once all is made.
-        COutline head = CopyWithoutStitches(outline);
+        COutline head = CopyWithoutNeedlePoints(outline);
         CPunchPointArray tail;
         const int result = head.SplitPunchPointsAt(index, tail);
         if (result >= 0) {
@@ -284,29 +286,27 @@ bool CDataEditor::DividePoint(CEditTransaction& edit)
                 return false;
             }
             head.UpdateGeometry();
-            // The outline is replaced whole: the edit takes over its stitches.
-            edit.KeepPath(entry.m_nOutline);
-            edit.KeepStitches(entry.m_nOutline, true);
+            // The outline is replaced whole (held until the edit ends).
             if (result == 1) {
                 piece.UpdateGeometry();
-                edit.Insert(entry.m_nOutline + 1, std::make_unique<COutline>(std::move(piece)));
+                doc.m_Outlines.Insert(entry.m_nOutline + 1, std::make_unique<COutline>(std::move(piece)));
             }
-            outline = std::move(head);
+            doc.m_Outlines.Replace(entry.m_nOutline, std::make_unique<COutline>(std::move(head)));
             if (failed)
                 ShowGenerateFailed();
         }
     } else if (entry.m_nKind == CSelectObject::kNeedlePoints) {
-        edit.Keep(entry.m_nOutline);
+        COutline& divided = doc.m_Outlines.Edit(entry.m_nOutline);
         CNeedlePointArray tail;
-        const bool split = index < static_cast<int>(outline.m_NeedlePoints.size()) &&
-                           outline.SplitNeedlePointsAt(index, tail);
-        outline.UpdateGeometry();
+        const bool split = index < static_cast<int>(divided.m_NeedlePoints.size()) &&
+                           divided.SplitNeedlePointsAt(index, tail);
+        divided.UpdateGeometry();
         if (split) {
-            outline.m_StitchesEdited = true;
+            divided.m_StitchesEdited = true;
             COutlineArray scratch;
-            doc.AddStitchOutline(tail, outline.m_Color, true, scratch);
+            doc.AddStitchOutline(tail, divided.m_Color, true, scratch);
             if (!scratch.empty())
-                edit.Insert(entry.m_nOutline + 1, std::move(scratch.front()));
+                doc.m_Outlines.Insert(entry.m_nOutline + 1, std::move(scratch.front()));
         }
     }
     if (glue)
@@ -336,11 +336,9 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
         return false;
     const bool glue = m_pView->IsStartPointAtSewingStart();
     const int moving = entry.m_nOutline;
-    // What the join changes goes through the edit given, else the one open on the view.
-    CEditTransaction* keep = edit != nullptr ? edit : m_pEdit;
     if (entry.m_nKind == CSelectObject::kPunchPoints) {
-        COutline& a = *doc.m_Outlines[static_cast<size_t>(moving)];
-        COutline& b = *doc.m_Outlines[static_cast<size_t>(outline)];
+        const COutline& a = *doc.m_Outlines[static_cast<size_t>(moving)];
+        const COutline& b = *doc.m_Outlines[static_cast<size_t>(outline)];
         if ((a.m_StitchesEdited || b.m_StitchesEdited) && !AskRegenerateEdited())
             return false;
         // Joined on a copy and sewn again within the room the design has beside the
@@ -377,18 +375,10 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
         }
         joined.UpdateGeometry();
         m_pView->m_Selecter.ClearSelection(false);
-        // The target is replaced whole: the edit takes over its stitches.
-        if (keep) {
-            keep->KeepPath(static_cast<std::size_t>(outline));
-            keep->KeepStitches(static_cast<std::size_t>(outline), true);
-        }
-        b = std::move(joined);
-        if (moving != outline) {
-            if (keep)
-                keep->Remove(static_cast<std::size_t>(moving));
-            else
-                doc.m_Outlines.erase(doc.m_Outlines.begin() + moving);
-        }
+        // The target takes the join in place (the same outline: Concatenate follows it).
+        doc.m_Outlines.Edit(static_cast<std::size_t>(outline)) = std::move(joined);
+        if (moving != outline)
+            doc.m_Outlines.Erase(static_cast<std::size_t>(moving));
     } else if (entry.m_nKind == CSelectObject::kNeedlePoints) {
         if (moving == outline)
             return false;
@@ -402,17 +392,13 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
             std::swap(receiver, giver);
             std::swap(receiverPoint, giverPoint);
         }
-        COutline& r = *doc.m_Outlines[static_cast<size_t>(receiver)];
-        COutline& g = *doc.m_Outlines[static_cast<size_t>(giver)];
         bool after = false;
         bool atStart = false;
-        if (!r.IsConnectToNeedlePoint(receiverPoint, &after) ||
-            !g.IsConnectFromNeedlePoint(giverPoint, &atStart))
+        if (!doc.m_Outlines[static_cast<size_t>(receiver)]->IsConnectToNeedlePoint(receiverPoint, &after) ||
+            !doc.m_Outlines[static_cast<size_t>(giver)]->IsConnectFromNeedlePoint(giverPoint, &atStart))
             return false;
-        if (keep) {
-            keep->Keep(static_cast<std::size_t>(receiver));
-            keep->Keep(static_cast<std::size_t>(giver));
-        }
+        COutline& r = doc.m_Outlines.Edit(static_cast<size_t>(receiver));
+        COutline& g = doc.m_Outlines.Edit(static_cast<size_t>(giver));
         CNeedlePointArray points = g.m_NeedlePoints;
         if (!r.JoinNeedlePoints(points, after, atStart))
             return false;
@@ -425,10 +411,8 @@ bool CDataEditor::ConnectPoints(int outline, int point, bool regenerate, bool* r
             g.m_NeedlePoints.clear();
             g.m_StitchesEdited = false;
             g.UpdateGeometry();
-        } else if (keep) {
-            keep->Remove(static_cast<std::size_t>(giver));
         } else {
-            doc.m_Outlines.erase(doc.m_Outlines.begin() + giver);
+            doc.m_Outlines.Erase(static_cast<std::size_t>(giver));
         }
     } else {
         return false;
@@ -491,10 +475,8 @@ bool CDataEditor::Concatenate(CEditTransaction& edit)
         // design has: past it the edit puts them back as they were (their stitches, which
         // the joins leave alone, are not copied).
         if (punch) {
-            for (const CSelectObject& entry : entries) {
-                edit.KeepPath(entry.m_nOutline);
-                doc.m_Outlines[entry.m_nOutline]->m_StitchesEdited = false;
-            }
+            for (const CSelectObject& entry : entries)
+                doc.m_Outlines.Edit(entry.m_nOutline).m_StitchesEdited = false;
         }
         std::unordered_set<const COutline*> joined;
         // From the last down: every join removes an outline after the ones still to come.
@@ -506,7 +488,7 @@ bool CDataEditor::Concatenate(CEditTransaction& edit)
             const COutline& previous = *doc.m_Outlines[entries[k - 1].m_nOutline];
             const int point = punch ? LastPositionalPoint(previous.m_PunchPoints)
                                     : static_cast<int>(previous.m_NeedlePoints.size()) - 1;
-            const COutline* gone = doc.m_Outlines[entries[k].m_nOutline].get();
+            const COutline* gone = doc.m_Outlines[entries[k].m_nOutline];
             if (ConnectPoints(entries[k - 1].m_nOutline, point, false, nullptr, &edit)) {
                 joined.erase(gone);
                 joined.insert(&previous);
@@ -515,7 +497,7 @@ bool CDataEditor::Concatenate(CEditTransaction& edit)
         if (punch && !joined.empty()) {
             std::vector<std::size_t> indices;
             for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i)
-                if (joined.contains(doc.m_Outlines[i].get()))
+                if (joined.contains(doc.m_Outlines[i]))
                     indices.push_back(i);
             if (!RegenerateOutlines(indices)) {
                 edit.Refuse();
@@ -558,7 +540,7 @@ bool CDataEditor::SwapStartEnd()
     // The outlines sewn again are reversed on copies and sewn together within the room the
     // design has: past it nothing is reversed (told once). The others turn their stitches
     // round with their path, which adds none; each is kept before it turns.
-    CEditTransaction edit(*m_pView);
+    CEditTransaction edit(*m_pView, CEditTransaction::kCommand);
     std::vector<std::size_t> sewn, turned;
     for (const size_t i : concerned) {
         const COutline& outline = *doc.m_Outlines[i];
@@ -570,13 +552,11 @@ bool CDataEditor::SwapStartEnd()
         edit.Refuse();
         return false;
     }
-    for (const size_t i : turned) {
-        edit.Keep(i);
-        doc.m_Outlines[i]->ReverseDirection();
-    }
+    for (const size_t i : turned)
+        doc.m_Outlines.Edit(i).ReverseDirection();
     if (glue)
         m_pView->ReapplyStartPoint();
-    edit.Accept();
+    edit.Commit();
     return true;
 }
 
@@ -587,11 +567,10 @@ void CDataEditor::SetStartPointAt(int x, int y)
     if (selection.empty() || selection.front().m_nOutline >= doc.m_Outlines.size())
         return;
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    COutline& outline = *doc.m_Outlines[selection.front().m_nOutline];
     // Sewn again within the room the design has beside the outline's own stitches: past
     // it the outline stays as it was (told once).
     const std::size_t room = NeedlePointRoomBeside(doc.m_Outlines, {selection.front().m_nOutline});
-    Keep(selection.front().m_nOutline);
+    COutline& outline = doc.m_Outlines.Edit(selection.front().m_nOutline);
     const short status = outline.RegenerateFromPoint(x, y, doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale, room);
     if (status == kGenerateTooMany) {
         CQV518KDoc::TellCommandDesignTooLarge();
@@ -616,17 +595,15 @@ bool CDataEditor::RotateTangent(double degrees, bool* refused)
         return false;
     const WORD index = selection.front().m_nOutline;
     const bool glue = m_pView->IsStartPointAtSewingStart();
-    COutline& outline = *doc.m_Outlines[index];
-    const auto& points = outline.m_PunchPoints;
+    const auto& points = doc.m_Outlines[index]->m_PunchPoints;
     const auto tangent = std::find_if(points.begin(), points.end(), [](const CPunchPoint& p) {
         return p.selected != 0 && p.attribute == PP_TANGENT;
     });
     if (tangent == points.end())
         return false;
-    CEditTransaction edit(*m_pView);
-    edit.KeepPath(index);
-    const bool turned = outline.RotatePunchPoint(degrees, static_cast<int>(tangent - points.begin())) ==
-                        COutline::kTransformOk;
+    const int at = static_cast<int>(tangent - points.begin());
+    CEditTransaction edit(*m_pView, CEditTransaction::kCommand);
+    const bool turned = doc.m_Outlines.Edit(index).RotatePunchPoint(degrees, at) == COutline::kTransformOk;
     // Generate All off leaves the stitches as they were; stitches past what the design
     // may hold take the turn back.
     if (turned && m_pView->m_AutoGenerate && !AfterPunchPointEdit(index)) {
@@ -637,7 +614,7 @@ bool CDataEditor::RotateTangent(double degrees, bool* refused)
     }
     if (glue)
         m_pView->ReapplyStartPoint();
-    edit.Accept();
+    edit.Commit();
     return turned;
 }
 
@@ -767,7 +744,7 @@ bool CDataEditor::GenerateByStitchNumber(int first, int second, int count, CEdit
     parts.scale = doc.m_Scale;
     parts.room = room;
     // Copied without its stitches, which go back to it even when the copy fails.
-    parts.outline = CopyWithoutStitches(*doc.m_Outlines[index]);
+    parts.outline = CopyWithoutNeedlePoints(*doc.m_Outlines[index]);
     const bool generated = parts.outline.m_Kind == COutline::kKindOpen
                                ? SplitOpenByStitchNumber(parts, first, second, count)
                                : SplitClosedByStitchNumber(parts, first, second, count);
@@ -785,30 +762,14 @@ bool CDataEditor::GenerateByStitchNumber(int first, int second, int count, CEdit
             CQV518KDoc::TellCommandDesignTooLarge();
         return false;
     }
-    // Through the edit given, else the one open on the view, the outline replaced whole
-    // (its stitches taken over) and the parts put in are put back should anything after
-    // fail, the commit too.
-    CEditTransaction* keep = edit != nullptr ? edit : m_pEdit;
-    if (keep != nullptr) {
-        keep->KeepPath(index);
-        keep->KeepStitches(index, true);
-    }
-    *doc.m_Outlines[index] = std::move(parts.outline);
-    for (std::size_t k = 0; k < parts.after.size(); ++k) {
-        auto piece = std::make_unique<COutline>(std::move(parts.after[k]));
-        if (keep != nullptr)
-            keep->Insert(index + 1 + k, std::move(piece));
-        else
-            doc.m_Outlines.insert(doc.m_Outlines.begin() + index + 1 + static_cast<std::ptrdiff_t>(k),
-                                  std::move(piece));
-    }
+    // The outline replaced whole (held until the edit ends), the parts put in after it.
+    doc.m_Outlines.Replace(index, std::make_unique<COutline>(std::move(parts.outline)));
+    for (std::size_t k = 0; k < parts.after.size(); ++k)
+        doc.m_Outlines.Insert(index + 1 + k, std::make_unique<COutline>(std::move(parts.after[k])));
     if (!generated)
         ShowGenerateFailed();
     if (glue)
         m_pView->ReapplyStartPoint();
-    if (edit != nullptr)
-        edit->Commit();
-    else
-        Commit();
+    Commit();
     return true;
 }

@@ -44,7 +44,7 @@ CNeedlePoint* HitPoint(CQV518KDoc& doc, const CSearchResult& result, UINT index)
 {
     if (result.outline >= doc.m_Outlines.size())
         return nullptr;
-    CNeedlePointArray& points = doc.m_Outlines[result.outline]->m_NeedlePoints;
+    CNeedlePointArray& points = doc.m_Outlines.SelectionFlags(result.outline).m_NeedlePoints;
     return index < points.size() ? &points[index] : nullptr;
 }
 

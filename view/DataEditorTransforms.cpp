@@ -69,7 +69,7 @@ bool CDataEditor::Align(int how)
         for (const CSelectObject& entry : view.m_Selecter.m_aSelection) {
             if (!NamesOutline(entry, doc))
                 continue;
-            COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+            const COutline& outline = *doc.m_Outlines[entry.m_nOutline];
             RECT r;
             if (outlines && stitches)
                 outline.GetViewRect(&r, true);
@@ -104,8 +104,7 @@ bool CDataEditor::Align(int how)
             default:
                 continue;
             }
-            Keep(entry.m_nOutline);
-            if (outline.MoveBy(d.x, d.y) == COutline::kTransformOk)
+            if (doc.m_Outlines.Edit(entry.m_nOutline).MoveBy(d.x, d.y) == COutline::kTransformOk)
                 changed = true;
         }
     }
@@ -140,8 +139,7 @@ int CDataEditor::Flip(int how, int x1, int y1, int x2, int y2)
     for (const CSelectObject& entry : view.m_Selecter.m_aSelection) {
         if (entry.m_nKind != CSelectObject::kOutline || entry.m_nOutline >= doc.m_Outlines.size())
             continue;
-        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-        Keep(entry.m_nOutline);
+        COutline& outline = doc.m_Outlines.Edit(entry.m_nOutline);
         const int result =
             how == 2 ? outline.FlipAboutViewLine(x1, y1, x2, y2) : outline.FlipAboutLine(a.x, a.y, b.x, b.y);
         if (result == COutline::kTransformOk)
@@ -172,7 +170,7 @@ bool CDataEditor::MirrorCopy()
     CPoint second;
     view.m_Rubberband.GetCurrentPoint(second);
     // Copy and Paste where the originals lie: the copies replace the clipboard.
-    CEditTransaction edit(view);
+    CEditTransaction edit(view, CEditTransaction::kCommand);
     CopySelection();
     const size_t before = view.Document().m_Outlines.size();
     bool refused = false;
@@ -187,15 +185,17 @@ bool CDataEditor::MirrorCopy()
             CQV518KDoc& doc = view.Document();
             const bool glue = view.IsStartPointAtSewingStart();
             view.m_Selecter.ClearSelection(true);
+            std::vector<std::size_t> copies(added);
             for (size_t k = 0; k < added; ++k)
-                edit.Remove(doc.m_Outlines.size() - 1);
+                copies[k] = before + k;
+            doc.m_Outlines.Erase(copies);
             view.m_Tracker.m_rect = CRect(-100, -100, -100, -100);
             if (glue)
                 view.ReapplyStartPoint();
         }
     }
     EndReferenceLine(ID_MODIFY_MIRROR_COPY);
-    edit.Accept();
+    edit.Commit();
     // Copies past what the design may hold are told once the tool has ended.
     if (refused)
         CQV518KDoc::TellCommandDesignTooLarge();
@@ -231,8 +231,7 @@ bool CDataEditor::MoveSelection(bool byVector, bool relative, int x1, int y1, in
     for (const CSelectObject& entry : view.m_Selecter.m_aSelection) {
         if (!NamesOutline(entry, doc))
             continue;
-        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-        Keep(entry.m_nOutline);
+        COutline& outline = doc.m_Outlines.Edit(entry.m_nOutline);
         int result;
         if (byVector)
             result = outline.MoveByVector(x1, y1, x2, y2);
@@ -262,7 +261,7 @@ bool CDataEditor::RotateSelection(double degrees)
     for (const CSelectObject& entry : selection) {
         if (!NamesOutline(entry, doc))
             continue;
-        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
+        COutline& outline = doc.m_Outlines.Edit(entry.m_nOutline);
         CPoint centre = m_ClickPoint1;
         // In Select mode each outline turns in place, about its own centre.
         if (mode == CToolState::kModeSelect) {
@@ -270,7 +269,6 @@ bool CDataEditor::RotateSelection(double degrees)
             outline.GetViewRect(&r, true);
             centre = CentreOf(r);
         }
-        Keep(entry.m_nOutline);
         if (outline.Rotate(centre.x, centre.y, degrees) == COutline::kTransformOk)
             changed = true;
     }
@@ -353,11 +351,6 @@ bool CDataEditor::MovePointsBy(CEditTransaction& edit, int dx, int dy)
     bool missed = false;
     // A copy: the hand-edit question must not see the list change under it.
     const CSelectArray entries = view.m_Selecter.m_aSelection;
-    // A moved needle point changes the stitches themselves; moved punch points change
-    // the path only, and its stitches change once all of it is sewn again.
-    for (const CSelectObject& entry : entries)
-        if (entry.m_nKind == CSelectObject::kNeedlePoints && NamesOutline(entry, doc))
-            edit.Keep(entry.m_nOutline);
     std::vector<WORD> edited;
     for (const CSelectObject& entry : entries) {
         const bool punch = entry.m_nKind == CSelectObject::kPunchPoints;
@@ -366,9 +359,7 @@ bool CDataEditor::MovePointsBy(CEditTransaction& edit, int dx, int dy)
             missed = true;
             continue;
         }
-        COutline& outline = *doc.m_Outlines[entry.m_nOutline];
-        if (punch)
-            edit.KeepPath(entry.m_nOutline);
+        COutline& outline = doc.m_Outlines.Edit(entry.m_nOutline);
         for (UINT i : *entry.m_pIndices) {
             const int index = static_cast<int>(i);
             const bool ok =
@@ -440,7 +431,7 @@ bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx,
     // nothing. Past it the resize is refused, told once, and nothing has changed: no
     // outline is scaled before the stitches of all of them are made. Stitch data keep
     // their stitches, scaled along, as does an outline the user keeps the hand edits of.
-    CEditTransaction edit(view);
+    CEditTransaction edit(view, CEditTransaction::kCommand);
     std::vector<std::size_t> sewn;
     std::vector<bool> isSewn(doc.m_Outlines.size(), false);
     if (maintainPitch && view.m_AutoGenerate) {
@@ -465,8 +456,7 @@ bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx,
     for (const std::size_t i : named) {
         if (isSewn[i])
             continue;
-        COutline& outline = *doc.m_Outlines[i];
-        edit.Keep(i);
+        COutline& outline = doc.m_Outlines.Edit(i);
         const bool done = scale(outline);
         changed = done || changed;
         // With Generate All off a resized outline of punch points loses its stitches.
@@ -479,7 +469,7 @@ bool CDataEditor::ResizeSelection(bool byFactors, bool maintainPitch, double sx,
         TellResizeRefused();
     if (glue)
         view.ReapplyStartPoint();
-    edit.Accept();
+    edit.Commit();
     return changed;
 }
 
@@ -540,12 +530,9 @@ bool CDataEditor::ResizeSelectionWithPitch(double pitch, double sx, double sy)
         room -= std::min(room, outline.m_NeedlePoints.size());
         made.emplace_back(i, std::move(outline));
     }
-    // Each outline is replaced whole: the open edit takes over its stitches.
-    for (auto& [i, outline] : made) {
-        if (m_pEdit != nullptr)
-            m_pEdit->KeepStitches(i, true);
-        *doc.m_Outlines[i] = std::move(outline);
-    }
+    // Each outline is replaced whole: the old one held until the edit ends.
+    for (auto& [i, outline] : made)
+        doc.m_Outlines.Replace(i, std::make_unique<COutline>(std::move(outline)));
     if (failed)
         AfxMessageBox(LoadViewString(kIdsGenerateFailed), MB_OK);
     if (refusedOne)

@@ -33,7 +33,7 @@ COutline* OutlineAt(CQV518KDoc* doc, WORD index)
 {
     if (doc == nullptr || index >= doc->m_Outlines.size())
         return nullptr;
-    return doc->m_Outlines[index].get();
+    return &doc->m_Outlines.SelectionFlags(index);
 }
 } // namespace
 
@@ -180,7 +180,7 @@ void CDataSelecter::SelectAll()
     const int mode = m_pView->GetToolMode();
     const CShowFlags show = m_pView->GetShowFlags();
     for (size_t n = 0; n < doc->m_Outlines.size(); ++n) {
-        COutline* outline = doc->m_Outlines[n].get();
+        COutline* outline = &doc->m_Outlines.SelectionFlags(n);
         const WORD index = static_cast<WORD>(n);
         if (mode == CSelectObject::kOutline) {
             if (IsOutlineShown(outline))

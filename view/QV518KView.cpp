@@ -183,9 +183,9 @@ bool CQV518KView::OnCommand(int id)
 
 void CQV518KView::RunEdit(const std::function<void()>& edit)
 {
-    CEditTransaction transaction(*this);
+    CEditTransaction transaction(*this, CEditTransaction::kCommand);
     edit();
-    transaction.Finish();
+    transaction.Commit();
 }
 
 bool CQV518KView::OnViewCommand(int id)
@@ -516,10 +516,10 @@ void CQV518KView::DrawLayers(CDC* dc)
     if (m_PreviewOnly) {
         const CColorArray palette = PaletteOf(m_Document);
         const double half = m_Document.m_Scale / 2;
-        if (m_DrawTemplate.m_PunchPoints.size() >= 2)
-            m_DrawTemplate.DrawOutline(dc, palette);
-        if (m_DrawTemplate.m_NeedlePoints.size() >= 2)
-            m_DrawTemplate.DrawSewingData(dc, palette, m_Document.m_MaxPitch / half,
+        if (m_DrawTemplate->m_PunchPoints.size() >= 2)
+            m_DrawTemplate->DrawOutline(dc, palette);
+        if (m_DrawTemplate->m_NeedlePoints.size() >= 2)
+            m_DrawTemplate->DrawSewingData(dc, palette, m_Document.m_MaxPitch / half,
                                           m_Document.m_MinPitch / half, m_ShowStitches, m_ShowFeeds,
                                           m_ShowCodes);
     }
@@ -585,7 +585,7 @@ bool CQV518KView::ChoosePointCandidate(int n)
                 continue;
             if (candidate.m_nOutline >= m_Document.m_Outlines.size())
                 return false;
-            COutline& outline = *m_Document.m_Outlines[candidate.m_nOutline];
+            COutline& outline = m_Document.m_Outlines.SelectionFlags(candidate.m_nOutline);
             m_Selecter.ClearSelection(true);
             CSelectObject entry(candidate.m_nKind, candidate.m_nOutline);
             entry.m_pIndices = CUIntArray{index};

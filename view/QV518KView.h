@@ -5,6 +5,7 @@
 #include "model/Grid.h"
 #include "model/MachineSelecter.h"
 #include "model/Outline.h"
+#include "model/SharedOutlines.h"
 #include "model/StitchData.h"
 #include "model/StraightLine.h"
 #include "platform/DC.h"
@@ -502,14 +503,15 @@ public:
     CSearchCriteria m_SearchCriteria;
     // The template of every new outline: colour, connection and sewing property are the
     // current defaults; a commit fills its points, copies it into the document and
-    // empties it again.
-    COutline m_DrawTemplate;
+    // empties it again. Shared until changed (Edit), so an edit keeps it for a cost of a
+    // pointer.
+    CCopyOnWrite<COutline> m_DrawTemplate;
     // Generate All: new and edited outlines get their stitches at once.
     bool m_AutoGenerate = true;
     // A dialog previews in the drawing template: commits stop before the document.
     bool m_PreviewOnly = false;
-    // Outlines waiting to be placed by the next click (modes 20 and 35).
-    std::vector<std::unique_ptr<COutline>> m_PendingOutlines;
+    // Outlines waiting to be placed by the next click (modes 20 and 35), replaced whole.
+    CSharedOutlines m_PendingOutlines;
     CStraightLine m_SymmetryAxis;
     CPoint m_DragStartPoint;
     bool m_RotateDragging = false;

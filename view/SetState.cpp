@@ -186,7 +186,7 @@ const COutline* CSetState::OutlineOf(const CSelectObject& entry) const
     // A selection never names a missing outline; a stale one counts as nothing selected.
     if (entry.m_nOutline >= doc.m_Outlines.size())
         return nullptr;
-    return doc.m_Outlines[entry.m_nOutline].get();
+    return doc.m_Outlines[entry.m_nOutline];
 }
 
 const COutline* CSetState::SingleOutlineEntry() const
@@ -273,7 +273,7 @@ bool CSetState::HasOutlineStitches(bool wholeDocument) const
     };
     if (wholeDocument) {
         for (const auto& outline : m_pView->Document().m_Outlines) {
-            if (stitched(outline.get()))
+            if (stitched(outline))
                 return true;
         }
         return false;
@@ -769,7 +769,7 @@ SCommandUI CSetState::GetCommandUI(UINT id) const
     case ID_EDIT_REDO: {
         // The first snapshot is the opened state: nothing before it to go back to.
         const CQV518KDoc& doc = m_pView->Document();
-        const int count = static_cast<int>(doc.m_UndoStocks.size());
+        const int count = doc.HistorySize();
         ui.enable =
             tool.IsSelectFamily() && (id == ID_EDIT_UNDO ? doc.m_UndoIndex > 1 : doc.m_UndoIndex != count);
         return ui;

@@ -196,7 +196,7 @@ void CQV518KView::DrawTemplateMarks(CDC* dc) const
 {
     // Set Start/End Point offers the template's stitches, Generate By Stitch Number its
     // punch points, the picks made so far selected over them.
-    const COutline& t = m_DrawTemplate;
+    const COutline& t = *m_DrawTemplate;
     if (m_ToolState.m_ToolMode == CToolState::kModePickStartEnd) {
         for (const CNeedlePoint& p : t.m_NeedlePoints)
             DrawTemplateMark(dc, p);

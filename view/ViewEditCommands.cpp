@@ -196,13 +196,13 @@ void CQV518KView::OnEditRedo()
 
 void CQV518KView::RestoreHistoryStep(int index)
 {
-    // The snapshot's design is made whole first and then swapped in; the edit holds the
-    // one it replaced, to swap it back should anything after fail.
-    CEditTransaction edit(*this);
-    edit.KeepReplacedDesign(m_Document.TakeUndoStock(index));
-    m_Document.m_UndoIndex = index;
+    // The version is gone to in place: the outlines both hold stay, the others are
+    // written into the outlines no longer needed. The edit takes it back should anything
+    // after fail; it is no new step.
+    CEditTransaction edit(*this, CEditTransaction::kCommand);
+    edit.Install(m_Document.PrepareRestore(index));
     m_Document.UpdateAllViews(nullptr, CQV518KDoc::kHintDescriptionChanged);
-    edit.Accept();
+    edit.Commit();
 }
 
 void CQV518KView::OnEditCopy()

@@ -153,6 +153,7 @@ void CQV518KView::OnFileImport()
     const platform::CScopedProgressWindowHold hold([this] { UpdateBackBuffer(); });
     const QString ext = path.right(4).toLower();
     m_PendingOutlines.clear();
+    COutlineArray imported;
     short result = 0;
     // What a file makes may need more memory than there is: that is told as the readers
     // tell it ("Don't have enough memory."), and nothing of the file is kept.
@@ -160,28 +161,26 @@ void CQV518KView::OnFileImport()
         try {
             return static_cast<short>(read());
         } catch (const std::bad_alloc&) {
-            m_PendingOutlines.clear();
+            imported.clear();
             return kImportOutOfMemory;
         }
     };
     const bool emb = ext == QLatin1String(".emb");
     const bool dxf = ext == QLatin1String(".dxf");
     if (emb) {
-        result = import([&] { return m_Document.ImportEmb(path, m_PendingOutlines); });
+        result = import([&] { return m_Document.ImportEmb(path, imported); });
     } else if (dxf) {
-        result = import([&] { return m_Document.ImportDxf(path, m_PendingOutlines); });
+        result = import([&] { return m_Document.ImportDxf(path, imported); });
     } else if (ext == QLatin1String(".dst") || ext == QLatin1String(".dsb") || ext == QLatin1String(".dsz")) {
-        result = import([&] { return m_Document.ImportDst(path, m_PendingOutlines); });
+        result = import([&] { return m_Document.ImportDst(path, imported); });
     } else if (ext == QLatin1String(".if2")) {
-        result = import([&] { return m_Document.ImportIf2(path, m_PendingOutlines); });
+        result = import([&] { return m_Document.ImportIf2(path, imported); });
     } else {
         return;
     }
     // The layer choice or the read's progress window was cancelled: nothing is told.
-    if (result == kReadCancelled) {
-        m_PendingOutlines.clear();
+    if (result == kReadCancelled)
         return;
-    }
     if (emb && result > 0)
         ShowEmbReadWarnings(static_cast<WORD>(result));
     if (dxf && result > 0)
@@ -189,12 +188,12 @@ void CQV518KView::OnFileImport()
     if (dxf && result >= 0)
         m_ShowStartEnd = false;
     if (result < 0) {
-        m_PendingOutlines.clear();
         ShowFileErrorMessage(result);
         return;
     }
-    if (m_PendingOutlines.empty())
+    if (imported.empty())
         return;
+    m_PendingOutlines.Set(std::move(imported));
     m_ToolState.m_ToolMode = CToolState::kModePlacePending;
     const CRect data = GetPendingOutlinesRect();
     ZoomToRect(GetPlacingZoomRect(data));

@@ -229,9 +229,10 @@ void CQV518KView::PlaceReadStitches(const stImportExportParam& param, const CSti
         DeletePendingOutlines();
         // Built at the read scale, then brought to the design's: a read that leaves the
         // range at this scale is refused as one that lands outside it.
-        m_Document.AddMachineStitchData(0, 0, records, true, m_Document.m_Scale, m_PendingOutlines);
-        const bool rescaled =
-            CQV518KDoc::RescaleOutlines(readScale, m_Document.m_Scale, m_PendingOutlines) == 0;
+        COutlineArray read;
+        m_Document.AddMachineStitchData(0, 0, records, true, m_Document.m_Scale, read);
+        const bool rescaled = CQV518KDoc::RescaleOutlines(readScale, m_Document.m_Scale, read) == 0;
+        m_PendingOutlines.Set(std::move(read));
         const CRect data = GetPendingOutlinesRect();
         if (!rescaled || !IsViewPointInRange(data.left, data.top) ||
             !IsViewPointInRange(data.right, data.bottom)) {
@@ -247,7 +248,7 @@ void CQV518KView::PlaceReadStitches(const stImportExportParam& param, const CSti
         CPoint anchor(0, 0);
         if (machine.IsMachineSelected() && machine.GetMachine().GetTypeCode() == kTypeOriginPlaced) {
             anchorKind = 6;
-            CPoint first = m_PendingOutlines.front()->GetFirstNeedlePoint();
+            CPoint first = m_PendingOutlines[0].GetFirstNeedlePoint();
             ModelToView(&first);
             anchor = first;
         }

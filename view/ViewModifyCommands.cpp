@@ -400,7 +400,7 @@ void CQV518KView::OnModifyOffset()
         copies.push_back(std::move(copy));
     }
     for (COutline& copy : copies) {
-        m_DataEditor.AppendOutline(std::move(copy), true);
+        m_Document.AddOutline(std::move(copy), true);
         added = true;
     }
     // A copy that cannot be made ends the command at once: the copies made before it
@@ -488,8 +488,7 @@ void CQV518KView::OnModifyGenerateByStitchNumber()
 {
     // Refused, the command puts back the selection, the mode, the command states and the
     // template the picking showed as they were, then tells the refusal.
-    CEditTransaction edit(*this);
-    edit.KeepTemplate();
+    CEditTransaction edit(*this, CEditTransaction::kCommand);
     FinishTool(0, 0);
     DisarmZoom();
     m_ToolState.m_ToolMode = CToolState::kModePickStitchNumber;
@@ -499,8 +498,8 @@ void CQV518KView::OnModifyGenerateByStitchNumber()
     m_ToolState.m_ToolMode = CToolState::kModeSelect;
     m_SetState.Update(ID_TOOL_SELECT);
     Invalidate();
-    // Committed by the generation itself.
-    edit.Accept();
+    // A step asked by the generation itself.
+    edit.Commit();
 }
 
 void CQV518KView::OnModifyConnect()

@@ -188,7 +188,7 @@ void CQV518KView::LeftButtonDown(UINT flags, CPoint point)
             for (WORD index : order) {
                 if (index >= m_Document.m_Outlines.size())
                     continue;
-                COutline& outline = *m_Document.m_Outlines[index];
+                COutline& outline = m_Document.m_Outlines.SelectionFlags(index);
                 std::vector<UINT> hits;
                 if (!outline.HitTestNeedlePoints(&dc, p, kGrabPixels, true, true, hits) || hits.empty())
                     continue;
@@ -785,10 +785,11 @@ void CQV518KView::FinishSymmetry()
 
 void CQV518KView::ClearPointMarks()
 {
-    for (const auto& outline : m_Document.m_Outlines) {
-        for (CPunchPoint& point : outline->m_PunchPoints)
+    for (std::size_t i = 0; i < m_Document.m_Outlines.size(); ++i) {
+        COutline& outline = m_Document.m_Outlines.SelectionFlags(i);
+        for (CPunchPoint& point : outline.m_PunchPoints)
             point.selected = 0;
-        for (CNeedlePoint& point : outline->m_NeedlePoints)
+        for (CNeedlePoint& point : outline.m_NeedlePoints)
             point.m_Selected = 0;
     }
 }
@@ -807,7 +808,7 @@ bool CQV518KView::SelectOutlinesByIndex(const int* indices, int count)
     for (int i = 0; i < count; ++i) {
         const int index = indices[i];
         last = index >= 0 && index < static_cast<int>(m_Document.m_Outlines.size()) &&
-               m_Selecter.IsOutlineShown(m_Document.m_Outlines[static_cast<size_t>(index)].get());
+               m_Selecter.IsOutlineShown(m_Document.m_Outlines[static_cast<size_t>(index)]);
         if (last)
             m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, static_cast<WORD>(index));
     }

@@ -70,7 +70,9 @@ void CQV518KView::OnShapePattern()
         backToSelect();
         return;
     }
-    m_PendingOutlines.push_back(std::make_unique<COutline>(outline));
+    COutlineArray pattern;
+    pattern.push_back(std::make_unique<COutline>(std::move(outline)));
+    m_PendingOutlines.Set(std::move(pattern));
 
     m_ToolState.m_ToolMode = CToolState::kModePlacePending;
     const CRect placing = GetPendingOutlinesRect();

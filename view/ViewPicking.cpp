@@ -331,7 +331,6 @@ bool CQV518KView::TrackAddPoint()
         if (chosen >= 0 && size_t(chosen) < candidates.size() &&
             candidates[size_t(chosen)].m_nOutline < m_Document.m_Outlines.size()) {
             const CSelectObject& candidate = candidates[size_t(chosen)];
-            COutline& outline = *m_Document.m_Outlines[candidate.m_nOutline];
             bool inserted = false;
             // The point is counted before it is made: a design holding all the needle
             // points it may takes none (told), and the tool goes on.
@@ -340,17 +339,15 @@ bool CQV518KView::TrackAddPoint()
                 continue;
             }
             // Each point put in is a step of its own in the history, committed at once.
-            CEditTransaction step(*this);
-            step.Keep(candidate.m_nOutline);
+            CEditTransaction step(*this, CEditTransaction::kStep);
+            COutline& outline = m_Document.m_Outlines.Edit(candidate.m_nOutline);
             DrawOnClient([&](CDC& dc) {
                 inserted = outline.InsertNeedlePointOnStitch(&dc, at, m_ShowStitches, m_ShowFeeds,
                                                              int(candidate.m_pIndices->front()));
             });
             if (inserted) {
                 Invalidate();
-                step.CommitStep();
-            } else {
-                step.Accept();
+                step.Commit();
             }
         }
         viewport()->setCursor(cursor);
@@ -556,8 +553,8 @@ bool CQV518KView::TrackGenerateByStitchNumber(CEditTransaction& edit)
     // The template shows the outline's punch points to pick from; afterwards it starts
     // again from the defaults.
     m_DrawTemplate = outline;
-    m_DrawTemplate.m_NeedlePoints.clear();
-    const bool open = m_DrawTemplate.m_Kind == COutline::kKindOpen;
+    m_DrawTemplate.Edit().m_NeedlePoints.clear();
+    const bool open = m_DrawTemplate->m_Kind == COutline::kKindOpen;
     m_Document.UpdateAllViews(nullptr);
     const QCursor cursor = LoadCursorResource(IDC_STITCH_NUMBER);
     viewport()->setCursor(cursor);
@@ -569,9 +566,9 @@ bool CQV518KView::TrackGenerateByStitchNumber(CEditTransaction& edit)
         if (picks > 0 && open && hit == first)
             return;
         (picks == 0 ? first : second) = hit;
-        if (size_t(hit) < m_DrawTemplate.m_PunchPoints.size())
-            m_DrawTemplate.m_PunchPoints[size_t(hit)].selected = 1;
-        DrawOnClient([&](CDC& dc) { m_DrawTemplate.DrawPunchPointIcon(&dc, static_cast<WORD>(hit), true); });
+        if (size_t(hit) < m_DrawTemplate->m_PunchPoints.size())
+            m_DrawTemplate.Edit().m_PunchPoints[size_t(hit)].selected = 1;
+        DrawOnClient([&](CDC& dc) { m_DrawTemplate->DrawPunchPointIcon(&dc, static_cast<WORD>(hit), true); });
         ++picks;
     };
     const QPointer<CQV518KView> alive(this);
@@ -585,7 +582,7 @@ bool CQV518KView::TrackGenerateByStitchNumber(CEditTransaction& edit)
             break;
         const CPoint at = ToViewUnits(ToCPoint(loop.ReleasePoint()));
         std::vector<UINT> hits;
-        DrawOnClient([&](CDC& dc) { m_DrawTemplate.HitTestPunchPoints(&dc, at, kStitchNumberPixels, hits); });
+        DrawOnClient([&](CDC& dc) { m_DrawTemplate->HitTestPunchPoints(&dc, at, kStitchNumberPixels, hits); });
         if (hits.size() == 1) {
             take(int(hits.front()));
         } else if (hits.size() == 2 && open && picks == 1 &&
@@ -633,7 +630,7 @@ void CQV518KView::TrackStartEndPoint()
     {
         const std::size_t room = NeedlePointRoomBeside(m_Document.m_Outlines, {index});
         m_DrawTemplate = outline;
-        if (m_DrawTemplate.GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale,
+        if (m_DrawTemplate.Edit().GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale,
                                             room) == kGenerateTooMany) {
             ResetDrawTemplate();
             CQV518KDoc::TellCommandDesignTooLarge();
@@ -675,10 +672,10 @@ void CQV518KView::TrackStartEndPoint()
     const auto candidateAt = [&](QPoint device) {
         CPoint p = ToViewUnits(ToCPoint(device));
         ViewToModel(&p);
-        const int nearest = FindNearestNeedlePoint(m_DrawTemplate.m_NeedlePoints, p.x, p.y);
-        if (nearest < 0 || size_t(nearest) >= m_DrawTemplate.m_NeedlePoints.size())
+        const int nearest = FindNearestNeedlePoint(m_DrawTemplate->m_NeedlePoints, p.x, p.y);
+        if (nearest < 0 || size_t(nearest) >= m_DrawTemplate->m_NeedlePoints.size())
             return std::optional<CPoint>();
-        const CNeedlePoint& n = m_DrawTemplate.m_NeedlePoints[size_t(nearest)];
+        const CNeedlePoint& n = m_DrawTemplate->m_NeedlePoints[size_t(nearest)];
         return std::optional<CPoint>(ModelToViewPoint(CPoint(n.x, n.y)));
     };
     const QPointer<CQV518KView> alive(this);
@@ -714,7 +711,7 @@ void CQV518KView::TrackStartEndPoint()
 
 void CQV518KView::ResetDrawTemplate()
 {
-    m_DrawTemplate.Init();
+    m_DrawTemplate.Edit().Init();
     UpdateStitchControls();
 }
 

@@ -224,8 +224,6 @@ void CDataSelecter::TrackSelect(CQV518KView& view, CPoint point)
                         tracker.m_rect = frameBefore;
                         return;
                     }
-                    if (ed.m_pEdit != nullptr)
-                        ed.m_pEdit->KeepImageOutlines();
                     if (!doc.MoveImageOutlines(dx, dy)) {
                         MessageBeep(MB_ICONEXCLAMATION);
                         tracker.m_rect = frameBefore;
@@ -257,7 +255,7 @@ void CDataSelecter::TrackSelect(CQV518KView& view, CPoint point)
             device.NormalizeRect();
             const CRect r = DeviceToView(view, device);
             for (size_t i = 0; i < doc.m_Outlines.size(); ++i) {
-                const COutline* outline = doc.m_Outlines[i].get();
+                const COutline* outline = doc.m_Outlines[i];
                 if (!IsOutlineShown(outline))
                     continue;
                 bool hit = false;
@@ -368,7 +366,7 @@ void CDataSelecter::TrackSelectNeedlePoints(CQV518KView& view, CPoint point)
     const CPoint p = view.ToViewUnits(point);
     size_t caught = 0;
     for (size_t i = 0; i < doc.m_Outlines.size(); ++i) {
-        COutline& outline = *doc.m_Outlines[i];
+        COutline& outline = doc.m_Outlines.SelectionFlags(i);
         std::vector<UINT> found;
         if (banded) {
             outline.GetNeedlePointsInRect(r, show.stitches != 0, show.feeds != 0, found);
@@ -423,7 +421,7 @@ void CDataSelecter::TrackSelectPunchPoints(CQV518KView& view, CPoint point)
     device.NormalizeRect();
     const CRect r = DeviceToView(view, device);
     for (size_t i = 0; i < doc.m_Outlines.size() && show.outlines != 0; ++i) {
-        COutline& outline = *doc.m_Outlines[i];
+        COutline& outline = doc.m_Outlines.SelectionFlags(i);
         std::vector<UINT> found;
         if (banded) {
             outline.GetPunchPointsInRect(r, found);
@@ -474,7 +472,9 @@ bool CDataSelecter::BeginTangentDrag(CQV518KView& view, CPoint point)
     const CPoint p = view.ToViewUnits(point);
     bool onHandle = false;
     view.DrawOnClient([&](CDC& dc) {
-        for (const auto& outline : view.Document().m_Outlines) {
+        CDesignOutlines& outlines = view.Document().m_Outlines;
+        for (std::size_t i = 0; i < outlines.size(); ++i) {
+            COutline* outline = &outlines.SelectionFlags(i);
             if (outline->HitTestTangentHandle(&dc, p, kPointPixels)) {
                 view.m_Rubberband.SetMovingPunchArrays({&outline->m_PunchPoints});
                 onHandle = true;
@@ -516,7 +516,7 @@ void CDataSelecter::ExtendPointRange(CSelectObject entry)
     // Takes the points first..last (ascending, an empty range when last < first) of the
     // outline into target: listed once, flagged and drawn selected.
     const auto take = [&](WORD outline, long long first, long long lastIndex, CSelectObject& target) {
-        COutline& o = *doc->m_Outlines[outline];
+        COutline& o = doc->m_Outlines.SelectionFlags(outline);
         m_pView->DrawOnClient([&](CDC& dc) {
             for (long long i = first; i <= lastIndex; ++i) {
                 const auto index = static_cast<UINT>(i);

@@ -299,7 +299,7 @@ void CQV518KView::OnStitchCommand(UINT id)
     FinishTool(0, 0);
     // The switch, the command states and the stitches are one edit: refused, it puts the
     // switch back off (and unchecked) before the box.
-    CEditTransaction edit(*this);
+    CEditTransaction edit(*this, CEditTransaction::kCommand);
     switch (id) {
     case ID_STITCH_GENERATE_ALL:
         m_AutoGenerate = !m_AutoGenerate;
@@ -344,14 +344,14 @@ void CQV518KView::OnStitchCommand(UINT id)
         Invalidate();
         break;
     default:
-        edit.Accept();
+        edit.Commit();
         return;
     }
     // The tool bar shows what the command left: the selection or a template that
     // finishing the tool may have reset.
     GetMainFrame().UpdateToolWindows(this);
     UpdateStitchControls();
-    edit.Accept();
+    edit.Commit();
 }
 
 // --- committing ---
@@ -373,15 +373,16 @@ void CQV518KView::TakeAndCommitStitches()
 
 void CQV518KView::ResetTemplatePoints()
 {
-    m_DrawTemplate.m_DataType = COutline::kDataOutline;
-    m_DrawTemplate.m_Kind = COutline::kKindOpen;
-    m_DrawTemplate.m_PunchPoints.clear();
-    m_DrawTemplate.m_NeedlePoints.clear();
+    COutline& t = m_DrawTemplate.Edit();
+    t.m_DataType = COutline::kDataOutline;
+    t.m_Kind = COutline::kKindOpen;
+    t.m_PunchPoints.clear();
+    t.m_NeedlePoints.clear();
 }
 
 bool CQV518KView::CommitShapePoints(CPunchPointArray& points)
 {
-    COutline& t = m_DrawTemplate;
+    COutline& t = m_DrawTemplate.Edit();
     t.m_PunchPoints.clear();
     t.m_NeedlePoints.clear();
     t.m_DataType = COutline::kDataOutline;
@@ -466,22 +467,21 @@ bool CQV518KView::CommitShapePoints(CPunchPointArray& points)
         return true;
     // The shape is an edit of its own, committed at once: within a command that finished
     // the tool, the command goes on from it.
-    CEditTransaction edit(*this);
-    edit.KeepTemplate();
-    m_DataEditor.AppendOutline(COutline(t), true);
+    CEditTransaction edit(*this, CEditTransaction::kStep);
+    m_Document.AddOutline(COutline(t), true);
     if (!hadOutlines)
         Invalidate();
     else
         DrawNewOutline(*m_Document.m_Outlines.back(), true);
     ResetTemplatePoints();
     // The commit tells the views and the tool windows.
-    edit.CommitStep();
+    edit.Commit();
     return true;
 }
 
 void CQV518KView::CommitStitchPoints(CNeedlePointArray& points)
 {
-    COutline& t = m_DrawTemplate;
+    COutline& t = m_DrawTemplate.Edit();
     t.m_PunchPoints.clear();
     t.m_DataType = COutline::kDataStitchOnly;
     t.m_NeedlePoints = points;
@@ -513,15 +513,14 @@ void CQV518KView::CommitStitchPoints(CNeedlePointArray& points)
         CQV518KDoc::TellCommandDesignTooLarge();
         return;
     }
-    CEditTransaction edit(*this);
-    edit.KeepTemplate();
-    m_DataEditor.AppendOutline(COutline(t), true);
+    CEditTransaction edit(*this, CEditTransaction::kStep);
+    m_Document.AddOutline(COutline(t), true);
     if (!hadOutlines || !m_ShowCodes)
         Invalidate();
     else
         DrawNewOutline(*m_Document.m_Outlines.back(), false);
     ResetTemplatePoints();
-    edit.CommitStep();
+    edit.Commit();
 }
 
 void CQV518KView::DrawNewOutline(const COutline& outline, bool shapeSteps)
@@ -541,12 +540,12 @@ void CQV518KView::DrawNewOutline(const COutline& outline, bool shapeSteps)
             // From where the sewing was before: the last needle point of the nearest
             // earlier outline with stitches, else the design's start point (the first
             // connection, dotted), as the next repaint draws it.
-            const COutlineArray& all = m_Document.m_Outlines;
+            const CDesignOutlines& all = m_Document.m_Outlines;
             CPoint from = m_Document.m_StartPoint;
             bool first = true;
             std::size_t at = all.size();
             for (std::size_t i = 0; i < all.size(); ++i) {
-                if (all[i].get() == &outline)
+                if (all[i] == &outline)
                     at = i;
             }
             for (std::size_t i = at; i-- > 0;) {
@@ -577,8 +576,11 @@ bool CQV518KView::MovePendingOutlines(int x1, int y1, int x2, int y2)
         if (!outline->CanMoveByVector(x1, y1, x2, y2))
             return false;
     }
-    for (const auto& outline : m_PendingOutlines)
+    // The outlines waiting are replaced whole, moved: an edit may hold them as they were.
+    COutlineArray moved = m_PendingOutlines.Take();
+    for (const auto& outline : moved)
         outline->MoveByVector(x1, y1, x2, y2);
+    m_PendingOutlines.Set(std::move(moved));
     return true;
 }
 
@@ -610,46 +612,38 @@ CPoint CQV518KView::GetPendingOutlinesOrigin() const
 
 bool CQV518KView::InsertPendingOutlines(int index)
 {
-    if (!m_Document.CheckCommandGrowth(CQV518KDoc::CountOutlines(m_PendingOutlines))) {
+    if (!m_Document.CheckCommandGrowth(CQV518KDoc::CountOutlines(*m_PendingOutlines))) {
         m_PendingOutlines.clear();
         m_ToolState.m_ToolMode = CToolState::kModeSelect;
         m_SetState.Update(ID_TOOL_SELECT);
         return false;
     }
-    // Through the edit: the outlines waiting are held by it until it ends, so putting it
-    // back makes them wait again.
-    CEditTransaction edit(*this);
+    // An edit holds the outlines waiting as they were, so putting it back makes them wait
+    // again; the design takes them (or copies, where the edit holds them).
+    CEditTransaction edit(*this, CEditTransaction::kCommand);
     m_Selecter.ClearSelection(false);
-    const COutlineArray& outlines = m_Document.m_Outlines;
+    COutlineArray placed = m_PendingOutlines.Take();
+    m_PendingOutlines.clear();
+    const CDesignOutlines& outlines = m_Document.m_Outlines;
     if (index >= 0) {
-        // The pending outlines themselves become the document's, in their order, in front
-        // of the outline at index.
-        const std::size_t count = m_PendingOutlines.size();
+        // In their order, in front of the outline at index, all of them in one move.
+        const std::size_t count = placed.size();
+        const std::size_t at = std::min(static_cast<size_t>(index), outlines.size());
         m_Selecter.m_aSelection.reserve(count);
-        edit.KeepPending();
-        size_t at = std::min(static_cast<size_t>(index), outlines.size());
-        for (std::size_t k = 0; k < count; ++k) {
-            edit.PlacePending(k, at);
-            m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, static_cast<WORD>(at));
-            ++at;
-        }
+        m_Document.m_Outlines.Insert(at, std::move(placed));
+        for (std::size_t k = 0; k < count; ++k)
+            m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, static_cast<WORD>(at + k));
     } else {
-        // Copies, appended; the last one selected.
-        std::vector<COutline> copies;
-        copies.reserve(m_PendingOutlines.size());
-        for (const auto& outline : m_PendingOutlines)
-            copies.push_back(*outline);
-        for (COutline& copy : copies)
-            m_DataEditor.AppendOutline(std::move(copy), true);
-        if (!copies.empty())
+        // Appended; the last one selected.
+        for (auto& outline : placed)
+            m_Document.AddOutline(std::move(*outline), true);
+        if (!placed.empty())
             m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline,
                                                  static_cast<WORD>(outlines.size() - 1));
-        edit.KeepPending();
     }
-    m_PendingOutlines.clear();
     m_ToolState.m_ToolMode = CToolState::kModeSelect;
     m_SetState.Update(ID_TOOL_SELECT);
-    edit.Accept();
+    edit.Commit();
     return true;
 }
 

@@ -195,7 +195,7 @@ void CQV518KView::UpdateStitchControls()
         return;
     const CSelectArray& selection = m_Selecter.m_aSelection;
     if (selection.empty() || selection.front().m_nKind != CSelectObject::kOutline)
-        SetStitchTypeControls(m_DrawTemplate.m_Property.m_StitchType == kStitchBorder ? 1 : 0, false);
+        SetStitchTypeControls(m_DrawTemplate->m_Property.m_StitchType == kStitchBorder ? 1 : 0, false);
     else
         ShowSelectionStitchSettings();
     QString tip;
@@ -275,7 +275,7 @@ void CQV518KView::SetStitchTypeControls(int index, bool fromSelection)
     const auto pitchOf = [index](const COutline& o) {
         return index == 0 ? int(o.m_Property.m_RunningPitch) : int(o.m_Property.m_ZigzagPitch);
     };
-    int pitch = pitchOf(m_DrawTemplate);
+    int pitch = pitchOf(*m_DrawTemplate);
     if (fromSelection) {
         std::optional<int> common;
         for (const CSelectObject& entry : m_Selecter.m_aSelection) {
@@ -324,14 +324,11 @@ void CQV518KView::ApplyStitchControls()
         // outlines and the template keep their properties (their stitches are made on
         // copies, so only their records are kept).
         CEditTransaction edit(*this);
-        edit.KeepTemplate();
         for (const CSelectObject& entry : selection) {
-            if (entry.m_nOutline < m_Document.m_Outlines.size()) {
-                edit.KeepPath(entry.m_nOutline);
-                applyTo(*m_Document.m_Outlines[entry.m_nOutline]);
-            }
+            if (entry.m_nOutline < m_Document.m_Outlines.size())
+                applyTo(m_Document.m_Outlines.Edit(entry.m_nOutline));
         }
-        applyTo(m_DrawTemplate);
+        applyTo(m_DrawTemplate.Edit());
         if (m_AutoGenerate && !m_DataEditor.GenerateStitches(false, false)) {
             edit.Refuse();
             return;
@@ -368,7 +365,7 @@ void CQV518KView::ApplyStitchControls()
             });
         }
     }
-    applyTo(m_DrawTemplate);
+    applyTo(m_DrawTemplate.Edit());
 }
 
 void CQV518KView::OnPitchKillFocus()

@@ -191,8 +191,9 @@ short ReadEmbDesign(std::span<const std::uint8_t> data, EmbDesign& design, const
     return static_cast<short>(status | read);
 }
 
-void DrawEmbDesignThumbnail(CDC& dc, const COutlineArray& outlines, const CColorArray& palette,
-                            const std::atomic<bool>* stop)
+namespace {
+template <typename Outlines>
+void DrawThumbnailOf(CDC& dc, const Outlines& outlines, const CColorArray& palette, const std::atomic<bool>* stop)
 {
     dc.FillSolidRect(0, 0, 64, 64, RGB(255, 255, 255));
     dc.Rectangle(0, 0, 64, 64);
@@ -214,4 +215,17 @@ void DrawEmbDesignThumbnail(CDC& dc, const COutlineArray& outlines, const CColor
         DrawNeedlePointsScaled(&dc, palette, outline->m_NeedlePoints, CRect(target), CRect(source), false,
                                true, stop);
     }
+}
+} // namespace
+
+void DrawEmbDesignThumbnail(CDC& dc, const COutlineArray& outlines, const CColorArray& palette,
+                            const std::atomic<bool>* stop)
+{
+    DrawThumbnailOf(dc, outlines, palette, stop);
+}
+
+void DrawEmbDesignThumbnail(CDC& dc, const CDesignOutlines& outlines, const CColorArray& palette,
+                            const std::atomic<bool>* stop)
+{
+    DrawThumbnailOf(dc, outlines, palette, stop);
 }

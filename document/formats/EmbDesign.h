@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/formats/EmbFile.h"
+#include "model/DesignOutlines.h"
 #include "model/DesignLimits.h"
 #include "model/Outline.h"
 
@@ -88,4 +89,6 @@ short ReadEmbDesign(std::span<const std::uint8_t> data, EmbDesign& design,
 // into the square inside the frame, in the palette's colours. A stop, when given and
 // set, ends it between outlines.
 void DrawEmbDesignThumbnail(CDC& dc, const COutlineArray& outlines, const CColorArray& palette,
+                            const std::atomic<bool>* stop = nullptr);
+void DrawEmbDesignThumbnail(CDC& dc, const CDesignOutlines& outlines, const CColorArray& palette,
                             const std::atomic<bool>* stop = nullptr);

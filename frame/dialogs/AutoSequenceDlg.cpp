@@ -249,8 +249,7 @@ void CAutoSequence::ApplyOrder(int row)
     for (const auto& [index, outline] : m_EmptyOutlines) {
         const auto at =
             row == 0 ? std::min<std::size_t>(index, doc.m_Outlines.size()) : doc.m_Outlines.size();
-        doc.m_Outlines.insert(doc.m_Outlines.begin() + static_cast<std::ptrdiff_t>(at),
-                              std::make_unique<COutline>(*outline));
+        doc.m_Outlines.Insert(at, std::make_unique<COutline>(*outline));
         m_Origins.insert(m_Origins.begin() + static_cast<std::ptrdiff_t>(at), index);
     }
     if (m_bStartOnFirst)

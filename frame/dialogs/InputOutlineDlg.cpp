@@ -228,7 +228,7 @@ QString CInputOutlineDlg::Cell(int row, int column) const
 
 void CInputOutlineDlg::OnInitDialog()
 {
-    m_savedTemplate = m_pView->m_DrawTemplate;
+    m_savedTemplate = *m_pView->m_DrawTemplate;
     const auto& selection = m_pView->m_Selecter.m_aSelection;
     m_nOutline = selection.empty() ? WORD{0} : selection.front().m_nOutline;
     m_strInfo.clear();
@@ -572,7 +572,7 @@ bool CInputOutlineDlg::OnPreview()
 
 void CInputOutlineDlg::ResetTemplatePoints()
 {
-    COutline& t = m_pView->m_DrawTemplate;
+    COutline& t = m_pView->m_DrawTemplate.Edit();
     t.m_DataType = COutline::kDataOutline;
     t.m_Kind = COutline::kKindOpen;
     t.m_PunchPoints.clear();
@@ -581,7 +581,7 @@ void CInputOutlineDlg::ResetTemplatePoints()
 
 bool CInputOutlineDlg::BuildPointOutline()
 {
-    COutline& preview = m_pView->m_DrawTemplate;
+    COutline& preview = m_pView->m_DrawTemplate.Edit();
     CRubberband& band = m_pView->m_Rubberband;
     if (m_bEditExisting) {
         bool first = true;
@@ -653,7 +653,7 @@ bool CInputOutlineDlg::BuildCenterCircle()
     const CPoint c(TruncToInt(Rounded(Typed(Cell(0, 0)) / s) + double(kOutlineInputOrigin)),
                    TruncToInt(double(kOutlineInputOrigin) - Rounded(Typed(Cell(0, 1)) / s)));
     const int r = Rounded(Typed(Cell(0, 2)) / s);
-    COutline& preview = m_pView->m_DrawTemplate;
+    COutline& preview = m_pView->m_DrawTemplate.Edit();
     if (m_bEditExisting) {
         if (preview.m_PunchPoints.size() < 2)
             return true;
@@ -691,7 +691,7 @@ bool CInputOutlineDlg::BuildEllipse()
     const UINT a = TruncToUInt(RoundHalfAway(Typed(Cell(0, 2)) / s));
     const UINT b = TruncToUInt(RoundHalfAway(Typed(Cell(0, 3)) / s));
     const double angle = -Typed(Cell(0, 4));
-    COutline& preview = m_pView->m_DrawTemplate;
+    COutline& preview = m_pView->m_DrawTemplate.Edit();
     // The ellipse is built fresh; the outline keeps its colour, connection and sewing
     // property.
     const COutline before = preview;
@@ -723,7 +723,7 @@ bool CInputOutlineDlg::BuildEllipse()
 
 void CInputOutlineDlg::AddPreviewToDocument()
 {
-    const COutline& preview = m_pView->m_DrawTemplate;
+    const COutline& preview = *m_pView->m_DrawTemplate;
     const bool enough =
         m_nOutlineType < 0 ? preview.m_NeedlePoints.size() >= 2 : preview.m_PunchPoints.size() >= 2;
     if (!enough)
@@ -732,9 +732,9 @@ void CInputOutlineDlg::AddPreviewToDocument()
     if (!doc.CheckCommandGrowth(CDesignCount{1, preview.m_NeedlePoints.size()}))
         return;
     // Each outline added is a step of its own in the history, committed at once.
-    CEditTransaction edit(*m_pView);
-    m_pView->m_DataEditor.AppendOutline(COutline(preview), true);
-    edit.CommitStep();
+    CEditTransaction edit(*m_pView, CEditTransaction::kStep);
+    doc.AddOutline(COutline(preview), true);
+    edit.Commit();
 }
 
 void CInputOutlineDlg::OnConfirm()
@@ -758,9 +758,8 @@ void CInputOutlineDlg::OnOK()
     if (m_bEditExisting) {
         if (m_nOutline < doc.m_Outlines.size()) {
             CEditTransaction edit(*m_pView);
-            edit.Keep(m_nOutline);
-            COutline& outline = *doc.m_Outlines[m_nOutline];
-            outline = m_pView->m_DrawTemplate;
+            COutline& outline = doc.m_Outlines.Edit(m_nOutline);
+            outline = *m_pView->m_DrawTemplate;
             if (m_pView->m_AutoGenerate) {
                 const bool regenerate =
                     !outline.m_StitchesEdited ||
@@ -815,7 +814,7 @@ void CInputOutlineDlg::LoadOutlineForEdit()
     if (m_nOutline >= doc.m_Outlines.size())
         return;
     m_pView->m_DrawTemplate = *doc.m_Outlines[m_nOutline];
-    const COutline& outline = m_pView->m_DrawTemplate;
+    const COutline& outline = *m_pView->m_DrawTemplate;
     int type = -1;
     switch (outline.m_Kind) {
     case COutline::kKindClosed:
@@ -848,7 +847,7 @@ void CInputOutlineDlg::LoadOutlineForEdit()
 void CInputOutlineDlg::FillEditRows(bool relative)
 {
     const double s = m_dScale;
-    const COutline& outline = m_pView->m_DrawTemplate;
+    const COutline& outline = *m_pView->m_DrawTemplate;
     const auto mm = [&](CPoint p) {
         ModelToView(&p);
         return std::pair((p.x - kOutlineInputOrigin) * s, (kOutlineInputOrigin - p.y) * s);

@@ -282,7 +282,7 @@ void CResizeDlg::OnInitDialog()
     m_editPitch->setEnabled(false);
     m_nResizeBy = 0;
     m_nMaintain = 1;
-    m_dPitch = m_pView->m_DrawTemplate.m_Property.m_RunningPitch / 10.0;
+    m_dPitch = m_pView->m_DrawTemplate->m_Property.m_RunningPitch / 10.0;
     EnableSizeControls();
     EnablePercentControls();
     EnableMaintain();
@@ -443,11 +443,12 @@ void CResizeDlg::OnApply()
     if (!CheckPercentages())
         return;
     CDataEditor& editor = m_pView->m_DataEditor;
-    // Each Apply is a step of its own in the history, committed at once.
-    CEditTransaction edit(*m_pView);
+    // Each Apply that resizes is a step of its own in the history, committed at once.
+    CEditTransaction edit(*m_pView, CEditTransaction::kCommand);
+    CEditTransaction step(*m_pView, CEditTransaction::kStep);
     if (IsImageSelection()) {
         if (editor.ResizeImage(m_dScaleX, m_dScaleY))
-            edit.CommitStep();
+            step.Commit();
         ShowCombosAtHundred();
         if (m_nResizeBy == 1) {
             m_dWidth *= m_dScaleX;
@@ -459,14 +460,14 @@ void CResizeDlg::OnApply()
     } else {
         double pitch = 0.0;
         if (m_bSpecifyPitch && !CheckPitch(&pitch)) {
-            edit.Accept();
+            edit.Commit();
             return;
         }
         const bool done = m_bSpecifyPitch
                               ? editor.ResizeSelectionWithPitch(pitch, m_dScaleX, m_dScaleY)
                               : editor.ResizeSelection(true, m_nMaintain == 1, m_dScaleX, m_dScaleY);
         if (done)
-            edit.CommitStep();
+            step.Commit();
         CRect r;
         editor.GetSelectionRect(r, true, false);
         m_dWidth = r.Width() * DocumentScale();
@@ -477,7 +478,7 @@ void CResizeDlg::OnApply()
     editor.ResetTrackerAndRedraw();
     FillControls();
     NothingPending();
-    edit.Accept();
+    edit.Commit();
 }
 
 void CResizeDlg::OnReset()
@@ -489,7 +490,7 @@ void CResizeDlg::OnReset()
     m_bMaintainAspect = FALSE;
     m_bSpecifyPitch = FALSE;
     ShowCurrentSize();
-    m_dPitch = m_pView->m_DrawTemplate.m_Property.m_RunningPitch / 10.0;
+    m_dPitch = m_pView->m_DrawTemplate->m_Property.m_RunningPitch / 10.0;
     SetOwnText(m_editPitch, QString());
     m_editPitch->setEnabled(false);
     EnableSizeControls();

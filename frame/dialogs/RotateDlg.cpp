@@ -125,15 +125,16 @@ void CRotateDlg::OnApply()
         angle = 360.0 - angle;
     if (m_pView == nullptr)
         return;
-    // Each Apply is a step of its own in the history, committed at once.
-    CEditTransaction edit(*m_pView);
-    if (!m_pView->m_DataEditor.RotateSelection(angle)) {
-        edit.Accept();
-        return;
+    // Each Apply that turns the selection is a step of its own in the history, committed
+    // at once.
+    CEditTransaction edit(*m_pView, CEditTransaction::kCommand);
+    CEditTransaction step(*m_pView, CEditTransaction::kStep);
+    if (m_pView->m_DataEditor.RotateSelection(angle)) {
+        m_pView->m_DataEditor.ResetTrackerAndRedraw();
+        m_bApplied = TRUE;
+        step.Commit();
     }
-    m_pView->m_DataEditor.ResetTrackerAndRedraw();
-    m_bApplied = TRUE;
-    edit.CommitStep();
+    edit.Commit();
 }
 
 void CRotateDlg::OnOK()

@@ -334,7 +334,7 @@ void CDispSewingDataDlg::OnInitDialog()
     m_nCurRow = m_nPrevRow = -1;
     const auto& selection = m_pView->m_Selecter.m_aSelection;
     m_nOutline = selection.empty() ? WORD{0} : selection.front().m_nOutline;
-    m_savedTemplate = m_pView->m_DrawTemplate;
+    m_savedTemplate = *m_pView->m_DrawTemplate;
     // The work copy is made by the first Preview; until then the list shows the
     // document's outline itself.
     m_List->setShowGrid(true);
@@ -499,7 +499,7 @@ const CNeedlePointArray& CDispSewingDataDlg::ListedPoints() const
 {
     static const CNeedlePointArray kNone;
     if (m_bPreviewed)
-        return m_pView->m_DrawTemplate.m_NeedlePoints;
+        return m_pView->m_DrawTemplate->m_NeedlePoints;
     const CQV518KDoc& doc = m_pView->Document();
     return m_nOutline < doc.m_Outlines.size() ? doc.m_Outlines[m_nOutline]->m_NeedlePoints : kNone;
 }
@@ -551,7 +551,7 @@ void CDispSewingDataDlg::OnPreview()
     if (m_nOutline >= doc.m_Outlines.size())
         return;
     m_pView->m_PreviewOnly = true;
-    COutline& work = m_pView->m_DrawTemplate;
+    COutline& work = m_pView->m_DrawTemplate.Edit();
     work = *doc.m_Outlines[m_nOutline];
     for (size_t i = 0; i < positions->size() && i < work.m_NeedlePoints.size(); ++i) {
         work.m_NeedlePoints[i].x = (*positions)[i].x;
@@ -573,11 +573,10 @@ void CDispSewingDataDlg::OnOK()
     m_pView->m_PreviewOnly = false;
     CQV518KDoc& doc = m_pView->Document();
     bool changed = false;
-    // One edit: the outline kept before its points change, the commit its last step.
-    CEditTransaction edit(*m_pView);
+    // One edit, whose step is its last.
+    CEditTransaction edit(*m_pView, CEditTransaction::kCommand);
     if (m_nOutline < doc.m_Outlines.size()) {
-        edit.Keep(m_nOutline);
-        COutline& outline = *doc.m_Outlines[m_nOutline];
+        COutline& outline = doc.m_Outlines.Edit(m_nOutline);
         for (size_t i = 0; i < positions->size() && i < outline.m_NeedlePoints.size(); ++i) {
             CNeedlePoint point = outline.m_NeedlePoints[i];
             const CPoint at = (*positions)[i];
@@ -598,12 +597,11 @@ void CDispSewingDataDlg::OnOK()
     ClearMarks();
     // Nothing edited leaves the design as it was: no snapshot, not modified.
     if (changed)
-        doc.m_Outlines[m_nOutline]->UpdateGeometry();
+        doc.m_Outlines.Edit(m_nOutline).UpdateGeometry();
     EndOk();
     if (changed)
-        edit.Commit();
-    else
-        edit.Accept();
+        m_pView->m_DataEditor.Commit();
+    edit.Commit();
 }
 
 void CDispSewingDataDlg::reject()
@@ -619,7 +617,7 @@ void CDispSewingDataDlg::SetMark(int row, int value)
     CQV518KDoc& doc = m_pView->Document();
     if (row < 0 || m_nOutline >= doc.m_Outlines.size())
         return;
-    CNeedlePointArray& points = doc.m_Outlines[m_nOutline]->m_NeedlePoints;
+    CNeedlePointArray& points = doc.m_Outlines.SelectionFlags(m_nOutline).m_NeedlePoints;
     if (size_t(row) < points.size())
         points[size_t(row)].m_Selected = value;
 }

@@ -189,7 +189,7 @@ TEST_F(CommandsFrame, TabInThePitchFieldKeepsTheActiveDesign)
     QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(focus == second || (focus != nullptr && second->isAncestorOf(focus)))
         << (focus ? focus->metaObject()->className() : "no focus");
-    EXPECT_EQ(second->m_DrawTemplate.m_Property.m_RunningPitch, 35) << "the field's value is taken";
+    EXPECT_EQ(second->m_DrawTemplate->m_Property.m_RunningPitch, 35) << "the field's value is taken";
 
     DrawLine(QPoint(80, 80), QPoint(200, 120));
     EXPECT_EQ(second->Document().m_Outlines.size(), 1u);
@@ -404,7 +404,7 @@ TEST_F(CommandsFrame, PickingLoopsLeaveTheDrawingTemplateAtItsDefaults)
         field->selectAll();
         QTest::keyClicks(field, LocalNumber(3.5, 1));
         view->setFocus(Qt::MouseFocusReason);
-        ASSERT_EQ(view->m_DrawTemplate.m_Property.m_RunningPitch, 35);
+        ASSERT_EQ(view->m_DrawTemplate->m_Property.m_RunningPitch, 35);
 
         const COutline& source = *doc.m_Outlines[run.outline];
         view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, run.outline)};
@@ -414,18 +414,18 @@ TEST_F(CommandsFrame, PickingLoopsLeaveTheDrawingTemplateAtItsDefaults)
         bool shown = false;
         CommandScript script(view->viewport());
         script.Then(CommandScript::kMouseLoop, [&] {
-            shown = view->m_DrawTemplate.m_Color == source.m_Color &&
-                    view->m_DrawTemplate.m_PunchPoints.size() == source.m_PunchPoints.size();
+            shown = view->m_DrawTemplate->m_Color == source.m_Color &&
+                    view->m_DrawTemplate->m_PunchPoints.size() == source.m_PunchPoints.size();
             QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
         });
         ASSERT_TRUE(frame.OnCommand(int(run.id)));
         EXPECT_TRUE(script.Finished());
         EXPECT_TRUE(shown) << "the outline in the template while the loop ran";
-        EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty());
-        EXPECT_TRUE(view->m_DrawTemplate.m_NeedlePoints.empty());
-        EXPECT_EQ(view->m_DrawTemplate.m_Color, defaults.m_Color);
-        EXPECT_EQ(view->m_DrawTemplate.m_Connection, defaults.m_Connection);
-        EXPECT_TRUE(view->m_DrawTemplate.m_Property == defaults.m_Property);
+        EXPECT_TRUE(view->m_DrawTemplate->m_PunchPoints.empty());
+        EXPECT_TRUE(view->m_DrawTemplate->m_NeedlePoints.empty());
+        EXPECT_EQ(view->m_DrawTemplate->m_Color, defaults.m_Color);
+        EXPECT_EQ(view->m_DrawTemplate->m_Connection, defaults.m_Connection);
+        EXPECT_TRUE(view->m_DrawTemplate->m_Property == defaults.m_Property);
         view->m_Selecter.ClearSelection(false);
         view->UpdateStitchControls();
         EXPECT_EQ(field->text(), LocalNumber(defaults.m_Property.m_RunningPitch / 10.0, 1));

@@ -205,7 +205,7 @@ TEST_F(ToolWindows, DifferentPitchesShowBlankAndApplyOfAnotherValueKeepsBoth)
     EXPECT_EQ(Snapshots(), snapshots + 1) << "one snapshot";
     EXPECT_TRUE(doc->IsModified());
     EXPECT_FALSE(w.ApplyButton()->isEnabled());
-    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_VertexAngle, 120) << "new outlines take it too";
+    EXPECT_EQ(view->m_DrawTemplate->m_Property.m_VertexAngle, 120) << "new outlines take it too";
 
     const std::vector<OutlineState> after = StateOf(*doc);
     view->OnEditUndo();
@@ -327,7 +327,7 @@ TEST_F(ToolWindows, ApplyWhileAPolygonIsHalfDrawnCommitsThePartDrawn)
     }
     ASSERT_EQ(view->m_Rubberband.GetClickCount(), 3);
     ASSERT_TRUE(doc->m_Outlines.empty());
-    const std::int16_t oldPitch = view->m_DrawTemplate.m_Property.m_RunningPitch;
+    const std::int16_t oldPitch = view->m_DrawTemplate->m_Property.m_RunningPitch;
     ASSERT_EQ(oldPitch, 20);
 
     CTabPropertyDlg& w = OpenProperty();
@@ -342,7 +342,7 @@ TEST_F(ToolWindows, ApplyWhileAPolygonIsHalfDrawnCommitsThePartDrawn)
     const COutline& drawn = *doc->m_Outlines[0];
     EXPECT_EQ(drawn.m_Kind, COutline::kKindClosed);
     EXPECT_EQ(drawn.m_Property.m_RunningPitch, oldPitch) << "with the properties it was drawn with";
-    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_RunningPitch, 30) << "the next outline takes the new pitch";
+    EXPECT_EQ(view->m_DrawTemplate->m_Property.m_RunningPitch, 30) << "the next outline takes the new pitch";
     EXPECT_EQ(Snapshots(), snapshots + 1) << "the commit's own snapshot, none of Apply's";
     // Drawing goes on from the new outline's end.
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeDrawing);
@@ -366,7 +366,7 @@ TEST_F(ToolWindows, NothingSelectedApplySetsOnlyTheTemplateWithoutSnapshot)
     EXPECT_TRUE(w.ApplyButton()->isEnabled());
     EXPECT_FALSE(w.IsChanged()) << "a colour needs no new stitches";
     ClickButton(w.ApplyButton());
-    EXPECT_EQ(view->m_DrawTemplate.m_Color, 9);
+    EXPECT_EQ(view->m_DrawTemplate->m_Color, 9);
     EXPECT_TRUE(StateOf(*doc) == before);
     EXPECT_EQ(Snapshots(), snapshots);
 }

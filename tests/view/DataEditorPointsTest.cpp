@@ -388,7 +388,7 @@ TEST_F(PointEditing, ChangeDataTypeWorksFromTheHighestIndexDown)
     COutline data = MakeStitchOutline({{0, 0}, {1000, 0}, {3000, 0}});
     data.m_NeedlePoints[1].m_StitchOrFeed = kNeedleFeed;
     doc.AddOutline(data, false);
-    view->m_DrawTemplate.m_Property.m_RunningPitch = 25; // 2.5 mm: 200 model units at scale 0.025
+    view->m_DrawTemplate->m_Property.m_RunningPitch = 25; // 2.5 mm: 200 model units at scale 0.025
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
     view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kNeedlePoints, 0, {1, 0})};
     UndoRedoProbe probe(doc);
@@ -429,7 +429,7 @@ TEST_F(PointEditing, SmoothWithGenerateAllOffKeepsTheOldStitchesAndCuspRegenerat
     UndoRedoProbe smoothed(doc);
     EXPECT_TRUE(view->m_DataEditor.SmoothPoints());
     view->m_DataEditor.Commit();
-    COutline* outline = doc.m_Outlines[0].get();
+    COutline* outline = doc.m_Outlines[0];
     EXPECT_TRUE(std::any_of(outline->m_PunchPoints.begin(), outline->m_PunchPoints.end(),
                             [](const CPunchPoint& p) { return p.attribute == PP_TANGENT; }));
     EXPECT_EQ(outline->m_NeedlePoints, old) << "Generate All off: the old stitches stay";
@@ -439,7 +439,7 @@ TEST_F(PointEditing, SmoothWithGenerateAllOffKeepsTheOldStitchesAndCuspRegenerat
     smoothed.Verify();
 
     view->m_AutoGenerate = true;
-    outline = doc.m_Outlines[0].get(); // the redo rebuilt it
+    outline = doc.m_Outlines[0]; // the redo rebuilt it
     outline->m_PunchPoints[at].selected = 1;
     UndoRedoProbe cusp(doc);
     EXPECT_TRUE(view->m_DataEditor.MakeCusp());

@@ -338,7 +338,7 @@ TEST_F(DesignLimits, DrawingAndAddingPointsAreRefusedInAFullDesign)
         const Kept kept(*this);
         command();
         ExpectRefused(kept, what);
-        EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty()) << what;
+        EXPECT_TRUE(view->m_DrawTemplate->m_PunchPoints.empty()) << what;
     }
 }
 

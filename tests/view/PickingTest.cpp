@@ -479,7 +479,7 @@ TEST_F(Picking, SetStartEndIsRefusedBeforeThePickWhenTheDesignHasNoRoom)
         PickingScript script(Port());
         if (!past) {
             script.Then(PickingScript::kLoop, [&] {
-                shown = view->m_DrawTemplate.m_NeedlePoints.size();
+                shown = view->m_DrawTemplate->m_NeedlePoints.size();
                 QTest::keyClick(Port(), Qt::Key_Escape);
             });
         }
@@ -492,7 +492,7 @@ TEST_F(Picking, SetStartEndIsRefusedBeforeThePickWhenTheDesignHasNoRoom)
             EXPECT_TRUE(boxes.Boxes().empty());
             EXPECT_EQ(shown, made);
         }
-        EXPECT_TRUE(view->m_DrawTemplate.m_NeedlePoints.empty());
+        EXPECT_TRUE(view->m_DrawTemplate->m_NeedlePoints.empty());
         EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
         EXPECT_TRUE(before.Matches(doc));
         EXPECT_EQ(Snapshots(), snapshots);
@@ -711,7 +711,7 @@ TEST_F(Picking, GenerateByStitchNumberSplitsAnOpenPathAtTwoDifferentPicks)
     script.Then(PickingScript::kLoop,
                 [&] { QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, two); });
     script.Then(PickingScript::kLoop, [&] {
-        EXPECT_EQ(view->m_DrawTemplate.m_PunchPoints.size(), 8u) << "the template shows the outline";
+        EXPECT_EQ(view->m_DrawTemplate->m_PunchPoints.size(), 8u) << "the template shows the outline";
         QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, five);
     });
     Run(ID_MODIFY_GENERATE_BY_STITCH_NUMBER);
@@ -724,7 +724,7 @@ TEST_F(Picking, GenerateByStitchNumberSplitsAnOpenPathAtTwoDifferentPicks)
     EXPECT_EQ(CPoint(doc.m_Outlines[1]->m_PunchPoints.front()), path[2]);
     EXPECT_EQ(CPoint(doc.m_Outlines[1]->m_PunchPoints.back()), path[5]);
     EXPECT_TRUE(doc.m_Outlines[1]->m_NeedlePoints.size() == 7u) << "six stitches";
-    EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty()) << "the template is empty again";
+    EXPECT_TRUE(view->m_DrawTemplate->m_PunchPoints.empty()) << "the template is empty again";
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
     EXPECT_TRUE(view->m_Selecter.m_aSelection.empty());
     ExpectUndoRedo(before, snapshots);
@@ -1019,7 +1019,7 @@ TEST_F(Picking, HandEditedStitchesAreKeptUnlessTheUserSaysYes)
         EXPECT_EQ(boxes.Boxes().back().text, LoadViewString(kIdsRegenerateEdited));
         EXPECT_EQ(boxes.Boxes().back().caption, doc.GetTitle());
         EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
-        EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty());
+        EXPECT_TRUE(view->m_DrawTemplate->m_PunchPoints.empty());
     }
     EXPECT_EQ(answers.asked, 0);
     EXPECT_TRUE(before.Matches(doc));
@@ -1343,5 +1343,5 @@ TEST_F(Picking, ARefusedGenerateByStitchNumberKeepsTheSelection)
     EXPECT_TRUE(editor_state::SameTemplate(before, *atBox))
         << "the picking's template gone as the box is shown";
     EXPECT_TRUE(editor_state::SameEditorState(before, state())) << "after the box";
-    EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty()) << "the template is empty again";
+    EXPECT_TRUE(view->m_DrawTemplate->m_PunchPoints.empty()) << "the template is empty again";
 }

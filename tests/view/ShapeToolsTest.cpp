@@ -44,8 +44,8 @@ TEST_F(ShapeTools, ShapesUnderFiftyViewUnitsAreRefusedWithABeepAndResetTheTempla
     for (const Row& row : rows) {
         doc.DeleteAllOutlines();
         boxes.Clear();
-        view->m_DrawTemplate.m_Color = 3;
-        view->m_DrawTemplate.m_Connection = COutline::kConnectStitch;
+        view->m_DrawTemplate->m_Color = 3;
+        view->m_DrawTemplate->m_Connection = COutline::kConnectStitch;
         view->m_ToolState.m_ShapeKind = row.shape;
         view->m_OpenOutline = row.open;
         CPunchPointArray points = row.points;
@@ -55,12 +55,12 @@ TEST_F(ShapeTools, ShapesUnderFiftyViewUnitsAreRefusedWithABeepAndResetTheTempla
         if (row.accepted) {
             EXPECT_TRUE(boxes.Beeps().empty()) << row.what;
             EXPECT_EQ(doc.m_Outlines[0]->m_Color, 3) << row.what << ": the template's defaults";
-            EXPECT_EQ(view->m_DrawTemplate.m_Color, 3) << row.what << ": kept after a commit";
-            EXPECT_TRUE(view->m_DrawTemplate.m_PunchPoints.empty());
+            EXPECT_EQ(view->m_DrawTemplate->m_Color, 3) << row.what << ": kept after a commit";
+            EXPECT_TRUE(view->m_DrawTemplate->m_PunchPoints.empty());
         } else {
             EXPECT_EQ(boxes.Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION}) << row.what;
-            EXPECT_EQ(view->m_DrawTemplate.m_Color, 8) << row.what << ": the template is reset";
-            EXPECT_EQ(view->m_DrawTemplate.m_Connection, COutline::kConnectFeed) << row.what;
+            EXPECT_EQ(view->m_DrawTemplate->m_Color, 8) << row.what << ": the template is reset";
+            EXPECT_EQ(view->m_DrawTemplate->m_Connection, COutline::kConnectFeed) << row.what;
         }
     }
 }
@@ -103,8 +103,8 @@ TEST_F(ShapeTools, KindAndSewingEndsFollowCloseAndTheLastRecord)
         EXPECT_EQ(o.m_Kind, row.kind) << row.what;
         EXPECT_EQ(o.m_StartIndex, row.start) << row.what;
         EXPECT_EQ(o.m_EndIndex, row.end) << row.what;
-        EXPECT_EQ(view->m_DrawTemplate.m_Kind, COutline::kKindOpen) << row.what;
-        EXPECT_EQ(view->m_DrawTemplate.m_DataType, COutline::kDataOutline) << row.what;
+        EXPECT_EQ(view->m_DrawTemplate->m_Kind, COutline::kKindOpen) << row.what;
+        EXPECT_EQ(view->m_DrawTemplate->m_DataType, COutline::kDataOutline) << row.what;
     }
 }
 
@@ -112,7 +112,7 @@ TEST_F(ShapeTools, AFailedGenerationShowsItsMessageAndKeepsTheOutline)
 {
     doc.AddOutline(ToolPath({{-4000, 0}, {0, 0}}, true, doc), false);
     const size_t before = Snapshots();
-    view->m_DrawTemplate.m_Property.m_StitchType = 7; // neither running nor border
+    view->m_DrawTemplate->m_Property.m_StitchType = 7; // neither running nor border
     view->m_ToolState.m_ShapeKind = CToolState::kShapeStraightLine;
     view->m_OpenOutline = true;
     CPunchPointArray points = ShapeLine(1000, 0);
@@ -127,7 +127,7 @@ TEST_F(ShapeTools, AFailedGenerationShowsItsMessageAndKeepsTheOutline)
     // With Generate All off nothing is generated and nothing is said.
     boxes.Clear();
     view->m_AutoGenerate = false;
-    view->m_DrawTemplate.m_Property.m_StitchType = CSewingProperty::kStitchTypeRunning;
+    view->m_DrawTemplate->m_Property.m_StitchType = CSewingProperty::kStitchTypeRunning;
     points = ShapeLine(0, 1000);
     view->CommitShapePoints(points);
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -146,8 +146,8 @@ TEST_F(ShapeTools, ManualStitchDataTakesTheTemplatesColourAndConnection)
          {Row{COutline::kConnectFeed, kNeedleFeed}, Row{COutline::kConnectBaste, kNeedleFeed},
           Row{COutline::kConnectStitch, kNeedleStitch}, Row{COutline::kConnectRunning, kNeedleStitch}}) {
         doc.DeleteAllOutlines();
-        view->m_DrawTemplate.m_Connection = row.connection;
-        view->m_DrawTemplate.m_Color = 5;
+        view->m_DrawTemplate->m_Connection = row.connection;
+        view->m_DrawTemplate->m_Color = 5;
         CNeedlePointArray points(3);
         for (int i = 0; i < 3; ++i) {
             points[i].x = i * 100;
@@ -161,8 +161,8 @@ TEST_F(ShapeTools, ManualStitchDataTakesTheTemplatesColourAndConnection)
         EXPECT_EQ(o.m_NeedlePoints[0].m_StitchOrFeed, row.firstKind) << row.connection;
         for (const CNeedlePoint& p : o.m_NeedlePoints)
             EXPECT_EQ(p.m_Color, 5);
-        EXPECT_EQ(view->m_DrawTemplate.m_DataType, COutline::kDataOutline);
-        EXPECT_TRUE(view->m_DrawTemplate.m_NeedlePoints.empty());
+        EXPECT_EQ(view->m_DrawTemplate->m_DataType, COutline::kDataOutline);
+        EXPECT_TRUE(view->m_DrawTemplate->m_NeedlePoints.empty());
     }
 }
 
@@ -178,8 +178,8 @@ TEST_F(ShapeTools, PendingOutlinesGoInBeforeTheIndexOrAreAppendedAsCopies)
     const COutline* second = view->m_PendingOutlines[1].get();
     view->InsertPendingOutlines(3);
     ASSERT_EQ(Outlines(), 7u);
-    EXPECT_EQ(doc.m_Outlines[3].get(), first) << "the pending outline itself, not a copy";
-    EXPECT_EQ(doc.m_Outlines[4].get(), second);
+    EXPECT_EQ(doc.m_Outlines[3], first) << "the pending outline itself, not a copy";
+    EXPECT_EQ(doc.m_Outlines[4], second);
     EXPECT_EQ(doc.m_Outlines[5]->m_PunchPoints[0].x, 3000);
     ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 2u);
     EXPECT_EQ(view->m_Selecter.m_aSelection[0].m_nOutline, 3);

@@ -258,7 +258,7 @@ TEST_F(StatusTest, PitchFieldRefusesValuesBeyondTheMaximumWithoutStoringThem)
     TypePitch(QStringLiteral("12.705"));
     EXPECT_EQ(view->PitchEdit()->text().toStdString(), "12.7");
     EXPECT_EQ(doc.m_Outlines[0]->m_Property.m_RunningPitch, 127);
-    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_RunningPitch, 127);
+    EXPECT_EQ(view->m_DrawTemplate->m_Property.m_RunningPitch, 127);
     EXPECT_FALSE(doc.m_Outlines[0]->m_NeedlePoints.empty()) << "Generate All regenerates the stitches";
     EXPECT_EQ(Snapshots(), snapshots + 1);
     const auto after = Copies();
@@ -271,25 +271,25 @@ TEST_F(StatusTest, PitchFieldRefusesValuesBeyondTheMaximumWithoutStoringThem)
 TEST_F(StatusTest, TemplatePitchWithNothingSelected)
 {
     MakeControls();
-    view->m_DrawTemplate.m_Property.m_StitchType = 50;
-    view->m_DrawTemplate.m_Property.m_RunningPitch = 30;
+    view->m_DrawTemplate->m_Property.m_StitchType = 50;
+    view->m_DrawTemplate->m_Property.m_RunningPitch = 30;
     view->UpdateStitchControls();
     EXPECT_EQ(view->PitchEdit()->text().toStdString(), "3.0");
     const std::size_t snapshots = Snapshots();
     for (const char* typed : {"2.4", "2.45"}) {
         TypePitch(QString::fromLatin1(typed));
-        EXPECT_EQ(view->m_DrawTemplate.m_Property.m_RunningPitch, 24) << typed;
+        EXPECT_EQ(view->m_DrawTemplate->m_Property.m_RunningPitch, 24) << typed;
     }
     TypePitch(QStringLiteral("655.5"));
-    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_RunningPitch, 24);
+    EXPECT_EQ(view->m_DrawTemplate->m_Property.m_RunningPitch, 24);
     EXPECT_EQ(view->PitchEdit()->text().toStdString(), "2.4");
     EXPECT_EQ(Snapshots(), snapshots) << "a template change takes no snapshot";
     // Border shows the template's zigzag pitch and the border range.
-    view->m_DrawTemplate.m_Property.m_ZigzagPitch = 15;
+    view->m_DrawTemplate->m_Property.m_ZigzagPitch = 15;
     view->StitchTypeBox()->setCurrentIndex(1);
     view->OnStitchTypeSelChange();
-    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_StitchType, 20);
-    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_ZigzagPitch, 15);
+    EXPECT_EQ(view->m_DrawTemplate->m_Property.m_StitchType, 20);
+    EXPECT_EQ(view->m_DrawTemplate->m_Property.m_ZigzagPitch, 15);
     EXPECT_EQ(view->PitchEdit()->text().toStdString(), "1.5");
     view->UpdateStitchControls();
     EXPECT_EQ(view->PitchEdit()->ToolTip().GetText(1).toStdString(), "(0.1 - 40.0)mm");
@@ -352,7 +352,7 @@ TEST_F(StatusTest, ChangingTheStitchTypeAppliesToTheSelectionAndUndoes)
 TEST_F(StatusTest, ChangingTheTypeWhileDrawingCommitsWithTheOldSettings)
 {
     MakeControls();
-    view->m_DrawTemplate.m_Property.m_StitchType = 50;
+    view->m_DrawTemplate->m_Property.m_StitchType = 50;
     view->UpdateStitchControls();
     Run(ID_SHAPE_STRAIGHT_LINE);
     Click(QPoint(100, 100));
@@ -364,7 +364,7 @@ TEST_F(StatusTest, ChangingTheTypeWhileDrawingCommitsWithTheOldSettings)
     ASSERT_EQ(Outlines(), 1u);
     EXPECT_EQ(doc.m_Outlines[0]->m_Property.m_StitchType, 50);
     EXPECT_EQ(doc.m_Outlines[0]->m_PunchPoints.size(), 3u);
-    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_StitchType, 20);
+    EXPECT_EQ(view->m_DrawTemplate->m_Property.m_StitchType, 20);
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeDrawing);
     CPoint last;
     ASSERT_TRUE(view->m_Rubberband.GetLastPoint(last));
@@ -379,10 +379,10 @@ TEST_F(StatusTest, ChangingTheTypeWhileDrawingCommitsWithTheOldSettings)
 TEST_F(StatusTest, StitchCommandsShowTheTemplateTheyLeave)
 {
     MakeControls();
-    view->m_DrawTemplate.m_Property.m_ZigzagPitch = 35;
+    view->m_DrawTemplate->m_Property.m_ZigzagPitch = 35;
     view->StitchTypeBox()->setCurrentIndex(1);
     view->OnStitchTypeSelChange();
-    ASSERT_EQ(view->m_DrawTemplate.m_Property.m_StitchType, 20);
+    ASSERT_EQ(view->m_DrawTemplate->m_Property.m_StitchType, 20);
     ASSERT_EQ(view->PitchEdit()->text().toStdString(), "3.5");
     Run(ID_SHAPE_STRAIGHT_LINE);
     const QPoint a(100, 100);
@@ -395,7 +395,7 @@ TEST_F(StatusTest, StitchCommandsShowTheTemplateTheyLeave)
     EXPECT_FALSE(view->m_AutoGenerate);
     EXPECT_EQ(Outlines(), 0u);
     EXPECT_EQ(boxes.Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
-    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_StitchType, 50);
+    EXPECT_EQ(view->m_DrawTemplate->m_Property.m_StitchType, 50);
     EXPECT_EQ(view->StitchTypeBox()->currentIndex(), 0);
     EXPECT_EQ(view->PitchEdit()->text().toStdString(), "2.0");
 }
@@ -404,17 +404,17 @@ TEST_F(StatusTest, StitchCommandsShowTheTemplateTheyLeave)
 TEST_F(StatusTest, FocusLostToTheFieldsOwnMenuAppliesNothing)
 {
     MakeControls();
-    view->m_DrawTemplate.m_Property.m_StitchType = 50;
-    view->m_DrawTemplate.m_Property.m_RunningPitch = 30;
+    view->m_DrawTemplate->m_Property.m_StitchType = 50;
+    view->m_DrawTemplate->m_Property.m_RunningPitch = 30;
     view->UpdateStitchControls();
     view->PitchEdit()->setText(QStringLiteral("2.5"));
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
     QCoreApplication::sendEvent(view->PitchEdit(), &popup);
-    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_RunningPitch, 30);
+    EXPECT_EQ(view->m_DrawTemplate->m_Property.m_RunningPitch, 30);
     EXPECT_EQ(view->PitchEdit()->text().toStdString(), "2.5");
     QFocusEvent away(QEvent::FocusOut, Qt::MouseFocusReason);
     QCoreApplication::sendEvent(view->PitchEdit(), &away);
-    EXPECT_EQ(view->m_DrawTemplate.m_Property.m_RunningPitch, 25);
+    EXPECT_EQ(view->m_DrawTemplate->m_Property.m_RunningPitch, 25);
 }
 
 // The number of data is the design's stitches and feeds, counted again whenever the design

@@ -225,7 +225,7 @@ TEST_F(InputOutline, EditModeShowsSignedThreeDecimalsAndMovesTheEditedPointOnly)
     EXPECT_EQ(PunchPoints(0), expected);
     EXPECT_EQ(doc->m_UndoStocks.size(), snapshots + 1);
     EXPECT_FALSE(doc->m_Outlines[0]->m_NeedlePoints.empty()) << "stitches generated again";
-    EXPECT_EQ(view->m_DrawTemplate.m_PunchPoints, templateBefore.m_PunchPoints);
+    EXPECT_EQ(view->m_DrawTemplate->m_PunchPoints, templateBefore.m_PunchPoints);
     // Undo gives the polygon back exactly, redo the edit.
     view->OnCommand(ID_EDIT_UNDO);
     EXPECT_EQ(doc->m_Outlines[0]->m_PunchPoints, before.m_PunchPoints);
@@ -248,10 +248,10 @@ TEST_F(InputOutline, EditModeRefusesARowBeyondTheEditablePointsBeforeApplyingAny
         EXPECT_TRUE(boxes.Boxes()[0].text.contains(QStringLiteral("Row 6")))
             << boxes.Boxes()[0].text.toStdString();
         // Row 1 was not applied to the preview either.
-        EXPECT_EQ(view->m_DrawTemplate.m_PunchPoints, before.m_PunchPoints);
+        EXPECT_EQ(view->m_DrawTemplate->m_PunchPoints, before.m_PunchPoints);
         Click(dialog, CInputOutlineDlg::IDC_PREVIEW);
         EXPECT_EQ(boxes.Boxes().size(), 2u);
-        EXPECT_EQ(view->m_DrawTemplate.m_PunchPoints, before.m_PunchPoints);
+        EXPECT_EQ(view->m_DrawTemplate->m_PunchPoints, before.m_PunchPoints);
         // Emptied, the row is skipped and row 1 applies.
         dialog.m_listPoints->SetItemText(5, 0, QString());
         dialog.m_listPoints->SetItemText(5, 1, QString());

@@ -274,9 +274,9 @@ TEST_F(SewingDataList, PreviewShowsTheTypedPositionsInTheTemplateOnly)
         ASSERT_TRUE(dialog.Button(CDispSewingDataDlg::IDC_PREVIEW)->isEnabled());
         Click(dialog, CDispSewingDataDlg::IDC_PREVIEW);
         EXPECT_TRUE(view->m_PreviewOnly);
-        ASSERT_EQ(view->m_DrawTemplate.m_NeedlePoints.size(), 4u);
-        EXPECT_EQ(view->m_DrawTemplate.m_NeedlePoints[0].y, kPoints[0].y - 80);
-        EXPECT_EQ(view->m_DrawTemplate.m_NeedlePoints[3].y, kPoints[3].y - 80);
+        ASSERT_EQ(view->m_DrawTemplate->m_NeedlePoints.size(), 4u);
+        EXPECT_EQ(view->m_DrawTemplate->m_NeedlePoints[0].y, kPoints[0].y - 80);
+        EXPECT_EQ(view->m_DrawTemplate->m_NeedlePoints[3].y, kPoints[3].y - 80);
         EXPECT_EQ(Points(), std::vector<CPoint>(std::begin(kPoints), std::end(kPoints)));
         // The view draws the moved stitches over the design.
         EXPECT_NE(ViewPixels(*view), design);
@@ -285,8 +285,8 @@ TEST_F(SewingDataList, PreviewShowsTheTypedPositionsInTheTemplateOnly)
     EXPECT_EQ(ViewPixels(*view), design);
     EXPECT_EQ(Points(), std::vector<CPoint>(std::begin(kPoints), std::end(kPoints)));
     EXPECT_FALSE(view->m_PreviewOnly);
-    EXPECT_EQ(view->m_DrawTemplate.m_NeedlePoints, before.m_NeedlePoints);
-    EXPECT_EQ(view->m_DrawTemplate.m_Color, before.m_Color);
+    EXPECT_EQ(view->m_DrawTemplate->m_NeedlePoints, before.m_NeedlePoints);
+    EXPECT_EQ(view->m_DrawTemplate->m_Color, before.m_Color);
 }
 
 TEST_F(SewingDataList, AClickedRowIsMarkedInTheViewUntilTheListCloses)

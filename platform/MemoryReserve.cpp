@@ -1,0 +1,63 @@
+#include "platform/MemoryReserve.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+// The reserve is plain memory from the C allocator: operator new's own, so handing it
+// back makes room for the failed request. Its pages are never touched, so holding it
+// costs address space only.
+std::atomic<void*> g_Reserve{nullptr};
+std::atomic<bool> g_RanShort{false};
+std::atomic<int> g_Depth{0};
+std::atomic<std::thread::id> g_Owner{};
+
+void HandOutReserve()
+{
+    if (g_Depth.load() > 0 && g_Owner.load() == std::this_thread::get_id()) {
+        if (void* reserve = g_Reserve.exchange(nullptr)) {
+            std::free(reserve);
+            g_RanShort.store(true);
+            return; // operator new tries again, now with the reserve's room
+        }
+    }
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+CMemoryReserveScope::CMemoryReserveScope()
+{
+    if (g_Depth.load() > 0) {
+        g_Depth.fetch_add(1);
+        return;
+    }
+    if (g_Reserve.load() == nullptr) {
+        void* reserve = std::malloc(kMemoryReserveBytes);
+        if (reserve == nullptr)
+            throw std::bad_alloc();
+        g_Reserve.store(reserve);
+    }
+    g_RanShort.store(false);
+    g_Owner.store(std::this_thread::get_id());
+    std::set_new_handler(HandOutReserve);
+    g_Depth.store(1);
+}
+
+CMemoryReserveScope::~CMemoryReserveScope()
+{
+    if (g_Depth.fetch_sub(1) == 1)
+        std::set_new_handler(nullptr);
+}
+
+bool MemoryRanShort()
+{
+    return g_RanShort.load();
+}
+
+} // namespace platform

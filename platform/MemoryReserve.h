@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/PlatformExport.h"
+
+#include <cstddef>
+
+namespace platform {
+
+// A reserve of memory held while an edit runs on the thread that opened it. When an
+// allocation on that thread fails (operator new finds no memory), the reserve is handed
+// back to the allocator and the allocation made from it: no exception comes out of
+// whatever code asked, a widget's included (Qt's widgets are not exception-safe), and the
+// edit, which asks MemoryRanShort at its own checks, is refused whole with the reserve's
+// memory to put it back. A second failure, or one on another thread, throws
+// std::bad_alloc as ever.
+//
+// Scopes nest: the outermost holds the reserve (making it again if an earlier edit used
+// it; without memory for it, the scope throws std::bad_alloc before the edit changes
+// anything) and clears the shortage; every scope ends the watch when the outermost ends.
+class QV_PLATFORM_EXPORT CMemoryReserveScope
+{
+public:
+    CMemoryReserveScope();
+    ~CMemoryReserveScope();
+    CMemoryReserveScope(const CMemoryReserveScope&) = delete;
+    CMemoryReserveScope& operator=(const CMemoryReserveScope&) = delete;
+};
+
+// Whether the reserve was handed out since the outermost scope began.
+QV_PLATFORM_EXPORT bool MemoryRanShort();
+
+// The reserve's size: room for an edit's put-back and for the windows told of it.
+inline constexpr std::size_t kMemoryReserveBytes = std::size_t{32} << 20;
+
+} // namespace platform
