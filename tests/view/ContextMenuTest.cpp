@@ -94,7 +94,7 @@ struct ContextMenuFixture : ToolViewFixture
         CSelectObject entry(CSelectObject::kPunchPoints, 0);
         entry.m_pIndices = CUIntArray(indices);
         for (UINT i : indices)
-            doc.m_Outlines[0]->m_PunchPoints[i].selected = 1;
+            doc.m_Outlines.Edit(0).m_PunchPoints[i].selected = 1;
         view->m_Selecter.m_aSelection.push_back(std::move(entry));
     }
     MenuFrame menuFrame;

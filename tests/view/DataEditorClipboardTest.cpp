@@ -12,7 +12,7 @@
 namespace {
 
 // Deep copies with the selected flags cleared, as an undo snapshot keeps them.
-COutlineArray ClipState(const COutlineArray& outlines)
+template <typename Outlines> COutlineArray ClipState(const Outlines& outlines)
 {
     COutlineArray copies;
     for (const auto& outline : outlines) {
@@ -130,7 +130,7 @@ TEST_F(ClipboardCommands, CopyingTwoNeedlePointsGivesOneStitchOutlineInSelection
     for (CNeedlePoint& n : source.m_NeedlePoints)
         n.m_Color = 5;
     doc.AddOutline(source, false);
-    COutline& stitched = *doc.m_Outlines[0];
+    COutline& stitched = doc.m_Outlines.Edit(0);
     ASSERT_GE(stitched.m_NeedlePoints.size(), 6u);
     stitched.m_NeedlePoints[5].m_Selected = 1;
     stitched.m_NeedlePoints[1].m_Selected = 1;
@@ -300,8 +300,8 @@ TEST_F(ClipboardCommands, DeletingPunchPointsWorksFromTheHighestOutlineAndACircl
     const COutlineArray before = Baseline();
     const int base = doc.m_UndoIndex;
     Mode(CToolState::kModeSelectPunchPoint);
-    doc.m_Outlines[0]->m_PunchPoints[0].selected = 1;
-    doc.m_Outlines[1]->m_PunchPoints[1].selected = 1;
+    doc.m_Outlines.Edit(0).m_PunchPoints[0].selected = 1;
+    doc.m_Outlines.Edit(1).m_PunchPoints[1].selected = 1;
     // As picked, the circle last: removed first, it would shift the path's index.
     Select({Points(CSelectObject::kPunchPoints, 1, {1}), Points(CSelectObject::kPunchPoints, 0, {0})});
     EXPECT_TRUE(Delete());

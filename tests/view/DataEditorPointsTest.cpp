@@ -48,7 +48,7 @@ Pts NeedlePositions(const COutline& outline)
     return out;
 }
 
-COutlineArray UnselectedCopies(const COutlineArray& outlines)
+template <typename Outlines> COutlineArray UnselectedCopies(const Outlines& outlines)
 {
     COutlineArray out;
     for (const auto& outline : outlines) {

@@ -139,7 +139,7 @@ struct DesignLimits : ToolViewFixture
     {
         explicit Kept(DesignLimits& t)
             : state((t.view->UpdateFrameAndToolWindows(), t.State())), count(t.Count()),
-              selection(t.view->m_Selecter.m_aSelection), snapshots(t.doc.m_UndoStocks.size()),
+              selection(t.view->m_Selecter.m_aSelection), snapshots(static_cast<std::size_t>(doc.HistorySize())),
               index(t.doc.m_UndoIndex), modified(t.doc.IsModified())
         {
             t.atBox.reset();
@@ -174,7 +174,7 @@ struct DesignLimits : ToolViewFixture
             EXPECT_EQ(selection[i].m_nOutline, kept.selection[i].m_nOutline) << what;
             EXPECT_EQ(selection[i].m_pIndices, kept.selection[i].m_pIndices) << what;
         }
-        EXPECT_EQ(doc.m_UndoStocks.size(), kept.snapshots) << what;
+        EXPECT_EQ(static_cast<std::size_t>(doc.HistorySize()), kept.snapshots) << what;
         EXPECT_EQ(doc.m_UndoIndex, kept.index) << what;
         EXPECT_EQ(doc.IsModified(), kept.modified) << what;
         EXPECT_TRUE(view->m_PendingOutlines.empty()) << what;
@@ -188,7 +188,7 @@ struct DesignLimits : ToolViewFixture
         const CDesignCount now = Count();
         EXPECT_EQ(now.outlines, before.outlines + added.outlines) << what;
         EXPECT_EQ(now.needlePoints, before.needlePoints + added.needlePoints) << what;
-        EXPECT_EQ(doc.m_UndoStocks.size(), snapshots + 1) << what;
+        EXPECT_EQ(static_cast<std::size_t>(doc.HistorySize()), snapshots + 1) << what;
         EXPECT_TRUE(doc.IsModified()) << what;
         boxes.Clear();
     }
@@ -447,7 +447,7 @@ TEST_F(DesignLimits, AnImportIntoAFullDesignIsRefusedWithTheFilesMessage)
     EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsDesignTooLarge));
     EXPECT_TRUE(view->m_PendingOutlines.empty());
     EXPECT_EQ(Count().needlePoints, kept.count.needlePoints);
-    EXPECT_EQ(doc.m_UndoStocks.size(), kept.snapshots);
+    EXPECT_EQ(static_cast<std::size_t>(doc.HistorySize()), kept.snapshots);
 }
 
 // A feed turned into stitches adds their points, counted as they are made: past the limit
@@ -602,7 +602,7 @@ TEST_F(DesignLimits, SewingAgainAtASmallerPitchIsTakenToTheLimitAndRefusedPast)
             EXPECT_TRUE(boxes.Boxes().empty());
             EXPECT_EQ(Count().needlePoints, kPoints);
             EXPECT_EQ(doc.m_Outlines[1]->m_NeedlePoints, fine.m_NeedlePoints);
-            EXPECT_EQ(doc.m_UndoStocks.size(), kept.snapshots + 1);
+            EXPECT_EQ(static_cast<std::size_t>(doc.HistorySize()), kept.snapshots + 1);
         }
     }
 }
@@ -781,12 +781,12 @@ TEST_F(DesignLimits, EditsWhoseStitchesGrowAreRefusedWholePastTheLimit)
         EXPECT_EQ(Count().needlePoints, kPoints - after + 1 + own);
 
         prepare(kPoints - after);
-        const std::size_t snapshots = doc.m_UndoStocks.size();
+        const std::size_t snapshots = static_cast<std::size_t>(doc.HistorySize());
         e.edit(*this);
         EXPECT_TRUE(boxes.Boxes().empty());
         EXPECT_EQ(Count().needlePoints, kPoints);
         EXPECT_EQ(Count().outlines, outlinesAfter);
-        EXPECT_EQ(doc.m_UndoStocks.size(), snapshots + 1);
+        EXPECT_EQ(static_cast<std::size_t>(doc.HistorySize()), snapshots + 1);
         boxes.Clear();
     }
 }

@@ -206,7 +206,7 @@ void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QStrin
             ASSERT_FALSE(
                 editor_state::OutlineDifferences(aroundStart.clipboard, t.Around().clipboard).empty());
         if (c.commits) {
-            ASSERT_EQ(t.doc.m_UndoStocks.size(), 2u) << "the redo state dropped, the edit's snapshot taken";
+            ASSERT_EQ(static_cast<std::size_t>(doc.HistorySize()), 2u) << "the redo state dropped, the edit's snapshot taken";
             ASSERT_TRUE(t.doc.IsModified());
         }
         prepare();

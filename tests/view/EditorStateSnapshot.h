@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/AppServices.h"
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
 #include "view/QV518KView.h"
@@ -19,10 +20,13 @@
 
 // Everything an edit may change that the user sees or works with next: every outline
 // (its record, its punch points with their selected flags, its needle points with
-// theirs), the selection's entries, the undo history's depth and position, the
-// modified flag, the view's mode, whether each command can be chosen (Divide, Delete and
-// the rest, as the command states hold them), the Generate All switch, the tracker as it
-// is drawn, the outlines waiting to be placed and, where a test has them, the frame's
+// theirs) and every image outline, the selection's entries, the undo history's depth and
+// position, the modified flag, the design's values (the machine with its sewing area's
+// place, the scale, the pitches, the start and end points, the picture's path and place)
+// and the picture itself, the view's mode, whether each command can be chosen (Divide,
+// Delete and the rest, as the command states hold them), the Generate All switch, the
+// tracker as it is drawn, the outlines waiting to be placed and the outline clipboard
+// and, where a test has them, the frame's
 // windows (SWindowTexts: the Sequence list, the Property window's controls, the status
 // bars, the title, the menus' commands). A refused edit leaves all of it as it was:
 // SameEditorState names each thing that differs. The drawing template is kept beside it
@@ -171,8 +175,27 @@ struct SEditorState
         const CQV518KDoc& doc = view.Document();
         for (const auto& o : doc.m_Outlines)
             outlines.push_back(DigestOf(*o));
+        for (const auto& o : doc.m_ImageOutlines)
+            imageOutlines.push_back(DigestOf(*o));
+        for (const auto& o : view.m_PendingOutlines)
+            waiting.push_back(DigestOf(*o));
+        for (const auto& o : GetAppServices().m_Clipboard)
+            clipboard.push_back(DigestOf(*o));
+        std::ostringstream text;
+        const CMachineSelecter& machine = doc.m_MachineSelecter;
+        const CHoop& hoop = machine.m_Hoop;
+        text << "machine " << machine.GetMachineIndex() << " area " << machine.m_NoHoop << " " << hoop.m_Left
+             << "," << hoop.m_Top << "," << hoop.m_Right << "," << hoop.m_Bottom << " home " << hoop.m_HomeX << ","
+             << hoop.m_HomeY << "; scale " << doc.m_Scale << "; pitches " << doc.m_MaxPitch << " "
+             << doc.m_MinPitch << " " << doc.m_MaxLength << "; end point " << doc.m_EndPoint.x << ","
+             << doc.m_EndPoint.y << "; picture " << doc.m_ImagePath.toStdString() << " at " << doc.m_ImageRect.x
+             << "," << doc.m_ImageRect.y << " " << doc.m_ImageRect.width << "x" << doc.m_ImageRect.height << " "
+             << doc.m_Picture.GetImage().cacheKey() << " " << doc.m_Picture.GetImage().width() << "x"
+             << doc.m_Picture.GetImage().height() << "; view " << doc.m_ViewZoom << " " << doc.m_ViewOrigin.x
+             << "," << doc.m_ViewOrigin.y << "; text " << doc.m_DesignText.toStdString();
+        values = text.str();
         selection = view.m_Selecter.m_aSelection;
-        snapshots = doc.m_UndoStocks.size();
+        snapshots = static_cast<std::size_t>(doc.HistorySize());
         undoIndex = doc.m_UndoIndex;
         modified = doc.IsModified();
         mode = view.m_ToolState.m_ToolMode;
@@ -186,12 +209,16 @@ struct SEditorState
         if (!selection.empty() && std::find(std::begin(shown), std::end(shown), mode) != std::end(shown) &&
             view.m_DataEditor.m_ClickCount == 0)
             view.m_DataEditor.GetSelectionRect(tracker, true, true);
-        drawTemplate = DigestOf(view.m_DrawTemplate);
+        drawTemplate = DigestOf(*view.m_DrawTemplate);
         if (readWindows)
             windows = readWindows();
     }
 
     std::vector<SOutlineDigest> outlines;
+    std::vector<SOutlineDigest> imageOutlines;
+    std::vector<SOutlineDigest> waiting;
+    std::vector<SOutlineDigest> clipboard;
+    std::string values;
     CSelectArray selection;
     std::size_t snapshots = 0;
     int undoIndex = 0;
@@ -242,6 +269,14 @@ inline ::testing::AssertionResult SameEditorState(const SEditorState& before, co
 {
     std::ostringstream why;
     why << OutlineDifferences(before.outlines, after.outlines);
+    if (const std::string images = OutlineDifferences(before.imageOutlines, after.imageOutlines); !images.empty())
+        why << "image outlines: " << images;
+    if (const std::string waiting = OutlineDifferences(before.waiting, after.waiting); !waiting.empty())
+        why << "outlines waiting to be placed: " << waiting;
+    if (const std::string clipboard = OutlineDifferences(before.clipboard, after.clipboard); !clipboard.empty())
+        why << "the clipboard: " << clipboard;
+    if (after.values != before.values)
+        why << "the design's values \"" << before.values << "\" became \"" << after.values << "\"; ";
     if (after.selection.size() != before.selection.size()) {
         why << "selection entries " << before.selection.size() << " became " << after.selection.size()
             << "; ";

@@ -134,7 +134,7 @@ TEST_F(HoverTest, ChoosingAnItemSelectsThatPointAlone)
 TEST_F(HoverTest, OneSelectedPointListsItsCodesWithShift)
 {
     AddNeedleRow({50, 100, 150, 200, 260});
-    CNeedlePoint& np = doc.m_Outlines[0]->m_NeedlePoints[2];
+    CNeedlePoint& np = doc.m_Outlines.Edit(0).m_NeedlePoints[2];
     np.m_Speed = 0x08; // Speed 3
     np.m_CodeFlags = kCodeTrim | kCodeOption2 | kCodeBaste;
     np.m_Deceleration = 0x09; // bits 0 and 3: Level 3

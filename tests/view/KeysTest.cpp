@@ -85,7 +85,7 @@ void ExpectUndoRedo(CQV518KDoc& doc, const DesignCopy& before, size_t snapshotsB
 {
     const DesignCopy after(doc);
     EXPECT_FALSE(before.Matches(doc)) << "nothing changed";
-    ASSERT_EQ(doc.m_UndoStocks.size(), snapshotsBefore + 1) << "one snapshot";
+    ASSERT_EQ(static_cast<std::size_t>(doc.HistorySize()), snapshotsBefore + 1) << "one snapshot";
     doc.m_UndoIndex -= 1;
     doc.RestoreUndoStock(doc.m_UndoIndex);
     EXPECT_TRUE(before.Matches(doc)) << "undo";
@@ -170,7 +170,7 @@ struct KeysFixture : ToolViewFixture
             view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
             CSelectObject entry(CSelectObject::kNeedlePoints, 0);
             entry.m_pIndices = CUIntArray{0};
-            doc.m_Outlines[0]->m_NeedlePoints[0].m_Selected = 1;
+            doc.m_Outlines.Edit(0).m_NeedlePoints[0].m_Selected = 1;
             view->m_Selecter.m_aSelection.push_back(std::move(entry));
         } else {
             view->m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, 0);
@@ -555,7 +555,7 @@ TEST_F(KeysFixture, DigitInSelectOpensTheOutlineDialogs)
         SetUp();
         AddSelectedLine(false);
         if (c.stitchOnly)
-            doc.m_Outlines[0]->m_DataType = COutline::kDataStitchOnly;
+            doc.m_Outlines.Edit(0).m_DataType = COutline::kDataStitchOnly;
         numeric.dataType = c.choice;
         Key(Qt::Key_3);
         EXPECT_EQ(numeric.dialogs, c.dialogs);

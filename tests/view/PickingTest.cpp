@@ -257,7 +257,7 @@ TEST_F(Picking, ADragThatNeverMovesChangesNothingAndAMovedOneMovesThePoint)
     CSelectObject entry(CSelectObject::kPunchPoints, 0);
     entry.m_pIndices = CUIntArray{1};
     view->m_Selecter.m_aSelection = {entry};
-    doc.m_Outlines[0]->m_PunchPoints[1].selected = 1;
+    doc.m_Outlines.Edit(0).m_PunchPoints[1].selected = 1;
     view->m_Selecter.m_bDragging = true;
     const QPoint from = Device({2000, 0});
     const CPoint pressed = Units(from);
@@ -308,7 +308,7 @@ TEST_F(Picking, APressOnASelectedPointAndAMoveDragTheSelectedPoints)
     CSelectObject entry(CSelectObject::kPunchPoints, 0);
     entry.m_pIndices = CUIntArray{1};
     view->m_Selecter.m_aSelection = {entry};
-    doc.m_Outlines[0]->m_PunchPoints[1].selected = 1;
+    doc.m_Outlines.Edit(0).m_PunchPoints[1].selected = 1;
     const QPoint from = Device({600, 0});
     ASSERT_TRUE(view->viewport()->rect().contains(from + QPoint(30, 12)));
     const PickingState before(doc);
@@ -433,7 +433,7 @@ TEST_F(Picking, AddPointIsRefusedInADesignHoldingAllItMay)
         EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
         EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), 2u);
         EXPECT_EQ(Snapshots(), snapshots);
-        doc.m_Outlines[1]->m_NeedlePoints.pop_back();
+        doc.m_Outlines.Edit(1).m_NeedlePoints.pop_back();
         QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, at);
     });
     script.Then(PickingScript::kLoop, [&] { RightClick(at); });
@@ -956,7 +956,7 @@ TEST_F(Picking, DraggingACentreCirclePointWithCtrlKeepsItOnTheCircleUnlessShiftT
           Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
         SCOPED_TRACE(keys == Qt::ControlModifier ? "Ctrl" : "Shift and Ctrl");
         *doc.m_Outlines[0] = drawn;
-        doc.m_Outlines[0]->m_PunchPoints[1].selected = 1;
+        doc.m_Outlines.Edit(0).m_PunchPoints[1].selected = 1;
         view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kPunchPoints, 0, 1)};
         const CPoint pressed = Units(from);
         PickingScript script(Port());
@@ -1006,7 +1006,7 @@ TEST_F(Picking, ConnectFromALastNeedlePointJoinsTheStitchesDroppedOnAnotherOutli
 TEST_F(Picking, HandEditedStitchesAreKeptUnlessTheUserSaysYes)
 {
     doc.AddOutline(PickingSquare(doc, 0, 0, 4000), false);
-    doc.m_Outlines[0]->m_StitchesEdited = true;
+    doc.m_Outlines.Edit(0).m_StitchesEdited = true;
     const size_t snapshots = Commit();
     const PickingState before(doc);
     for (const UINT id : {ID_MODIFY_GENERATE_BY_STITCH_NUMBER, ID_MODIFY_SET_START_END}) {
@@ -1275,7 +1275,7 @@ TEST_F(Picking, ARefusedConnectEndsTheCommandWithEverythingAsItWas)
     Commit();
     view->SetZoomScale(16384, 16384, 0.05, true);
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
-    doc.m_Outlines[0]->m_PunchPoints[2].selected = 1;
+    doc.m_Outlines.Edit(0).m_PunchPoints[2].selected = 1;
     view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kPunchPoints, 0, 2)};
     view->m_SetState.Update(ID_TOOL_SELECT_PUNCH_POINT);
     const editor_state::SEditorState before(*view);

@@ -325,7 +325,7 @@ TEST_F(SearchFixture, OnlySelectedOutlinesAreSearched)
 
     // Search in Select Point drops the point selection first: every outline is searched.
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
-    doc.m_Outlines[1]->m_NeedlePoints[1].m_Selected = 1;
+    doc.m_Outlines.Edit(1).m_NeedlePoints[1].m_Selected = 1;
     view->m_Selecter.m_aSelection = {points};
     SearchFor(OfType(0));
     EXPECT_TRUE(view->m_Selecter.m_aSearchScope.empty());

@@ -362,7 +362,7 @@ TEST_F(SelectMouseTest, ShiftClickOfPointsTakesTheRangeWithinAndAcrossOutlines)
         return e;
     };
     selecter.m_aSelection.push_back(entry(0, 4));
-    doc.m_Outlines[0]->m_NeedlePoints[4].m_Selected = 1;
+    doc.m_Outlines.Edit(0).m_NeedlePoints[4].m_Selected = 1;
     selecter.ExtendPointRange(entry(0, 9));
     selecter.SortAndMerge();
     EXPECT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{{0, {4, 5, 6, 7, 8, 9}}}));

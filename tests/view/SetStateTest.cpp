@@ -355,7 +355,7 @@ TEST_F(SetStateFixture, AModalTransformKeepsOnlyItsOwnCommand)
 // the last snapshot; both only in the select family.
 TEST_F(SetStateFixture, UndoAndRedoFollowTheSnapshots)
 {
-    ASSERT_EQ(doc.m_UndoStocks.size(), 1u);
+    ASSERT_EQ(static_cast<std::size_t>(doc.HistorySize()), 1u);
     EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
     EXPECT_FALSE(Enabled(ID_EDIT_REDO));
 

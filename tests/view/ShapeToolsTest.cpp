@@ -44,8 +44,8 @@ TEST_F(ShapeTools, ShapesUnderFiftyViewUnitsAreRefusedWithABeepAndResetTheTempla
     for (const Row& row : rows) {
         doc.DeleteAllOutlines();
         boxes.Clear();
-        view->m_DrawTemplate->m_Color = 3;
-        view->m_DrawTemplate->m_Connection = COutline::kConnectStitch;
+        view->m_DrawTemplate.Edit().m_Color = 3;
+        view->m_DrawTemplate.Edit().m_Connection = COutline::kConnectStitch;
         view->m_ToolState.m_ShapeKind = row.shape;
         view->m_OpenOutline = row.open;
         CPunchPointArray points = row.points;
@@ -112,7 +112,7 @@ TEST_F(ShapeTools, AFailedGenerationShowsItsMessageAndKeepsTheOutline)
 {
     doc.AddOutline(ToolPath({{-4000, 0}, {0, 0}}, true, doc), false);
     const size_t before = Snapshots();
-    view->m_DrawTemplate->m_Property.m_StitchType = 7; // neither running nor border
+    view->m_DrawTemplate.Edit().m_Property.m_StitchType = 7; // neither running nor border
     view->m_ToolState.m_ShapeKind = CToolState::kShapeStraightLine;
     view->m_OpenOutline = true;
     CPunchPointArray points = ShapeLine(1000, 0);
@@ -127,7 +127,7 @@ TEST_F(ShapeTools, AFailedGenerationShowsItsMessageAndKeepsTheOutline)
     // With Generate All off nothing is generated and nothing is said.
     boxes.Clear();
     view->m_AutoGenerate = false;
-    view->m_DrawTemplate->m_Property.m_StitchType = CSewingProperty::kStitchTypeRunning;
+    view->m_DrawTemplate.Edit().m_Property.m_StitchType = CSewingProperty::kStitchTypeRunning;
     points = ShapeLine(0, 1000);
     view->CommitShapePoints(points);
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -146,8 +146,8 @@ TEST_F(ShapeTools, ManualStitchDataTakesTheTemplatesColourAndConnection)
          {Row{COutline::kConnectFeed, kNeedleFeed}, Row{COutline::kConnectBaste, kNeedleFeed},
           Row{COutline::kConnectStitch, kNeedleStitch}, Row{COutline::kConnectRunning, kNeedleStitch}}) {
         doc.DeleteAllOutlines();
-        view->m_DrawTemplate->m_Connection = row.connection;
-        view->m_DrawTemplate->m_Color = 5;
+        view->m_DrawTemplate.Edit().m_Connection = row.connection;
+        view->m_DrawTemplate.Edit().m_Color = 5;
         CNeedlePointArray points(3);
         for (int i = 0; i < 3; ++i) {
             points[i].x = i * 100;

@@ -69,7 +69,7 @@ struct TraceTool : ToolViewFixture
 };
 
 // Deep copies of the design's outlines.
-COutlineArray TraceCopies(const COutlineArray& outlines)
+template <typename Outlines> COutlineArray TraceCopies(const Outlines& outlines)
 {
     COutlineArray copies;
     for (const auto& outline : outlines)

@@ -18,7 +18,7 @@
 namespace {
 
 // Deep copies with the selected flags cleared, as a snapshot keeps them.
-COutlineArray EditState(const COutlineArray& outlines)
+template <typename Outlines> COutlineArray EditState(const Outlines& outlines)
 {
     COutlineArray copies;
     for (const auto& outline : outlines) {

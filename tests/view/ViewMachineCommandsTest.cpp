@@ -88,7 +88,7 @@ struct DocumentState
     explicit DocumentState(const CQV518KDoc& doc)
         : scale(doc.m_Scale), endCode(doc.m_EndCode), comment(doc.m_DesignText), resultName(doc.m_ResultName),
           start(doc.m_StartPoint), machine(doc.m_MachineSelecter.GetMachineIndex()),
-          hoop(doc.m_MachineSelecter.m_Hoop), modified(doc.IsModified()), snapshots(doc.m_UndoStocks.size()),
+          hoop(doc.m_MachineSelecter.m_Hoop), modified(doc.IsModified()), snapshots(static_cast<std::size_t>(doc.HistorySize())),
           maxPitch(doc.m_MaxPitch), minPitch(doc.m_MinPitch)
     {
         for (const auto& outline : doc.m_Outlines) {
@@ -339,7 +339,7 @@ TEST_F(MachineCommands, TensionCheckRefusesAHeadWithoutLevel)
               QStringLiteral("First enter the thread tension code at the head of sewing data."));
 
     // Without any level the head needs none.
-    doc.m_Outlines.back()->m_NeedlePoints.back().m_Tension = 0;
+    doc.m_Outlines.Edit(doc.m_Outlines.size() - 1).m_NeedlePoints.back().m_Tension = 0;
     boxes.Clear();
     Run(ID_FILE_WRITE_MACHINE_MEDIA);
     EXPECT_EQ(Script().calls.size(), 1u);

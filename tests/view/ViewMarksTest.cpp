@@ -306,7 +306,7 @@ TEST_F(ViewMarks, OneSelectedCurvePointShowsItsTangentHandle)
 TEST_F(ViewMarks, NeedlePointMarksFollowTheMode)
 {
     doc.AddOutline(MarksStitchLine({-2000, 0}, {2000, 0}, 4, COutline::kConnectFeed), false);
-    doc.m_Outlines[0]->m_NeedlePoints[2].m_Selected = 1;
+    doc.m_Outlines.Edit(0).m_NeedlePoints[2].m_Selected = 1;
     // The design's start point, whose mark is drawn over the point marks, stands apart.
     doc.m_StartPoint = MarksViewUnits({0, 2000});
     const struct

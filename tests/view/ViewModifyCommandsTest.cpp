@@ -123,7 +123,7 @@ void ExpectModifyUndoRedo(CQV518KDoc& doc, const ModifyState& before, size_t sna
 {
     const ModifyState after(doc);
     EXPECT_FALSE(before.Matches(doc)) << "the command changed nothing";
-    ASSERT_EQ(doc.m_UndoStocks.size(), snapshotsBefore + 1) << "one snapshot";
+    ASSERT_EQ(static_cast<std::size_t>(doc.HistorySize()), snapshotsBefore + 1) << "one snapshot";
     EXPECT_TRUE(doc.IsModified());
     doc.m_UndoIndex -= 1;
     doc.RestoreUndoStock(doc.m_UndoIndex);
@@ -594,11 +594,11 @@ TEST_F(ModifyCommands, PointAndOrderCommandsCommitOnceAndUndoExactly)
 TEST_F(ModifyCommands, DivideOfAHandEditedOutlineAnsweredNoChangesNothing)
 {
     doc.AddOutline(ToolPath({{0, 0}, {2000, 0}, {2000, 1000}}, true, doc), false);
-    doc.m_Outlines[0]->m_StitchesEdited = true;
+    doc.m_Outlines.Edit(0).m_StitchesEdited = true;
     doc.PushUndoStock();
     doc.SetModifiedFlag(false);
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
-    doc.m_Outlines[0]->m_PunchPoints[1].selected = 1;
+    doc.m_Outlines.Edit(0).m_PunchPoints[1].selected = 1;
     CSelectObject point(CSelectObject::kPunchPoints, WORD{0});
     point.m_pIndices = CUIntArray{1};
     view->m_Selecter.m_aSelection = {point};
