@@ -16,10 +16,10 @@ namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kStitchWhite = RGB(255, 255, 255);
+constexpr COLORREF kStitchBlack = RGB(0, 0, 0);
 
-CNeedlePoint Needle(int x, int y, int kind, WORD colour = 0)
+CNeedlePoint StitchNeedle(int x, int y, int kind, WORD colour = 0)
 {
     CNeedlePoint p;
     p.x = x;
@@ -59,12 +59,12 @@ TEST(DrawNeedlePoints, SegmentsTakeThePenOfTheirEndPoint)
     CDC dc(image);
     const CPen own(PS_SOLID, 3, RGB(1, 2, 3));
     dc.SelectObject(own);
-    const CNeedlePointArray points{Needle(2, 5, kNeedleFeed), Needle(12, 5, kNeedleStitch),
-                                   Needle(22, 5, kNeedleStitch), Needle(32, 5, kNeedleFeed)};
-    DrawNeedlePoints(&dc, kBlack, R2_COPYPEN, points, false);
-    EXPECT_EQ(PixelsNot(image, kWhite), Join({HRun(5, 2, 21), HRun(5, 22, 31, true)}))
-        << Picture(image, kWhite);
-    EXPECT_EQ(PixelsOf(image, kBlack).size(), PixelsNot(image, kWhite).size());
+    const CNeedlePointArray points{StitchNeedle(2, 5, kNeedleFeed), StitchNeedle(12, 5, kNeedleStitch),
+                                   StitchNeedle(22, 5, kNeedleStitch), StitchNeedle(32, 5, kNeedleFeed)};
+    DrawNeedlePoints(&dc, kStitchBlack, R2_COPYPEN, points, false);
+    EXPECT_EQ(PixelsNot(image, kStitchWhite), Join({HRun(5, 2, 21), HRun(5, 22, 31, true)}))
+        << Picture(image, kStitchWhite);
+    EXPECT_EQ(PixelsOf(image, kStitchBlack).size(), PixelsNot(image, kStitchWhite).size());
     EXPECT_EQ(dc.GetCurrentPen(), own);
     EXPECT_EQ(dc.GetROP2(), R2_COPYPEN);
 }
@@ -75,10 +75,10 @@ TEST(DrawNeedlePoints, DashPatternRunsOnAlongFeeds)
 {
     QImage image = MakeImage(40, 10);
     CDC dc(image);
-    const CNeedlePointArray points{Needle(2, 5, kNeedleStitch), Needle(6, 5, kNeedleFeed),
-                                   Needle(10, 5, kNeedleFeed), Needle(20, 5, kNeedleFeed)};
-    DrawNeedlePoints(&dc, kBlack, R2_COPYPEN, points, false);
-    EXPECT_EQ(PixelsNot(image, kWhite), HRun(5, 2, 19, true)) << Picture(image, kWhite);
+    const CNeedlePointArray points{StitchNeedle(2, 5, kNeedleStitch), StitchNeedle(6, 5, kNeedleFeed),
+                                   StitchNeedle(10, 5, kNeedleFeed), StitchNeedle(20, 5, kNeedleFeed)};
+    DrawNeedlePoints(&dc, kStitchBlack, R2_COPYPEN, points, false);
+    EXPECT_EQ(PixelsNot(image, kStitchWhite), HRun(5, 2, 19, true)) << Picture(image, kStitchWhite);
 }
 
 // XOR drawing is done in NOT-XOR, so on the white view the colour shows as itself;
@@ -91,7 +91,7 @@ TEST(DrawNeedlePoints, XorDrawsAsNotXorAndIsReversible)
     const QImage before = image;
     CDC dc(image);
     dc.SetROP2(R2_MERGEPEN);
-    const CNeedlePointArray points{Needle(2, 5, kNeedleStitch), Needle(12, 5, kNeedleStitch)};
+    const CNeedlePointArray points{StitchNeedle(2, 5, kNeedleStitch), StitchNeedle(12, 5, kNeedleStitch)};
     DrawNeedlePoints(&dc, pen, R2_XORPEN, points, false);
     EXPECT_EQ(dc.GetROP2(), R2_MERGEPEN);
     EXPECT_EQ(PixelAt(image, 5, 5), ~(pen ^ background) & 0xFFFFFF);
@@ -108,16 +108,16 @@ TEST(DrawNeedlePoints, XorDrawsAsNotXorAndIsReversible)
 // Plain polylines draw white as white; the list form draws the same as the array.
 TEST(DrawNeedlePoints, WhiteStaysWhiteAndListMatchesArray)
 {
-    const CNeedlePointArray points{Needle(2, 5, kNeedleStitch), Needle(12, 5, kNeedleStitch),
-                                   Needle(12, 9, kNeedleFeed)};
-    QImage image = MakeImage(20, 12, kBlack);
+    const CNeedlePointArray points{StitchNeedle(2, 5, kNeedleStitch), StitchNeedle(12, 5, kNeedleStitch),
+                                   StitchNeedle(12, 9, kNeedleFeed)};
+    QImage image = MakeImage(20, 12, kStitchBlack);
     CDC dc(image);
-    DrawNeedlePoints(&dc, kWhite, R2_COPYPEN, points, false);
-    EXPECT_EQ(PixelAt(image, 5, 5), kWhite);
+    DrawNeedlePoints(&dc, kStitchWhite, R2_COPYPEN, points, false);
+    EXPECT_EQ(PixelAt(image, 5, 5), kStitchWhite);
 
-    QImage fromList = MakeImage(20, 12, kBlack);
+    QImage fromList = MakeImage(20, 12, kStitchBlack);
     CDC listDc(fromList);
-    DrawNeedlePointList(&listDc, kWhite, R2_COPYPEN, std::list<CNeedlePoint>(points.begin(), points.end()),
+    DrawNeedlePointList(&listDc, kStitchWhite, R2_COPYPEN, std::list<CNeedlePoint>(points.begin(), points.end()),
                         false);
     EXPECT_EQ(fromList, image);
 }
@@ -129,11 +129,11 @@ TEST(DrawNeedlePoints, ConvertsModelToView)
     QImage image = MakeImage(40, 20);
     CDC dc(image);
     dc.SetWindowOrg(16384 - 10, 16384 - 10);
-    const CNeedlePointArray points{Needle(0, 0, kNeedleStitch), Needle(20, 0, kNeedleStitch)};
-    DrawNeedlePoints(&dc, kBlack, R2_COPYPEN, points, true);
-    EXPECT_EQ(PixelsNot(image, kWhite), HRun(10, 10, 19));
-    DrawNeedlePoints(&dc, kBlack, R2_COPYPEN, {points[0]}, true); // one point: nothing
-    EXPECT_EQ(PixelsNot(image, kWhite), HRun(10, 10, 19));
+    const CNeedlePointArray points{StitchNeedle(0, 0, kNeedleStitch), StitchNeedle(20, 0, kNeedleStitch)};
+    DrawNeedlePoints(&dc, kStitchBlack, R2_COPYPEN, points, true);
+    EXPECT_EQ(PixelsNot(image, kStitchWhite), HRun(10, 10, 19));
+    DrawNeedlePoints(&dc, kStitchBlack, R2_COPYPEN, {points[0]}, true); // one point: nothing
+    EXPECT_EQ(PixelsNot(image, kStitchWhite), HRun(10, 10, 19));
 }
 
 TEST(IsStitchLengthInRange, ComparesHundredthsWithTheLimitsIncluded)
@@ -154,7 +154,7 @@ TEST(IsStitchLengthInRange, ComparesHundredthsWithTheLimitsIncluded)
         {1, 1, 1.40, 0.0, false},   {1, 1, 2.0, 1.42, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsStitchLengthInRange(Needle(0, 0, 0), Needle(c.dx, c.dy, 0), c.maximum, c.minimum),
+        EXPECT_EQ(IsStitchLengthInRange(StitchNeedle(0, 0, 0), StitchNeedle(c.dx, c.dy, 0), c.maximum, c.minimum),
                   c.inside)
             << c.dx << "," << c.dy;
     }
@@ -187,15 +187,15 @@ TEST(IsStitchLengthInRange, DecidesAsTheHundredthsOfTheHypotDistance)
     };
     for (int dx = 0; dx <= 300; ++dx) {
         for (int dy = 0; dy <= 300; ++dy)
-            checkAround(Needle(-7, 11, 0), Needle(-7 + (dx % 2 == 0 ? dx : -dx), 11 - dy, 0));
+            checkAround(StitchNeedle(-7, 11, 0), StitchNeedle(-7 + (dx % 2 == 0 ? dx : -dx), 11 - dy, 0));
     }
     for (int dx = 10470; dx <= 10490; ++dx) {
         for (int dy = 0; dy <= 2000; ++dy)
-            checkAround(Needle(0, 0, 0), Needle(dx, dy, 0));
+            checkAround(StitchNeedle(0, 0, 0), StitchNeedle(dx, dy, 0));
     }
     constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
-    const CNeedlePoint corners[] = {Needle(kMin, kMin, 0), Needle(kMax, kMax, 0), Needle(kMin, kMax, 0),
-                                    Needle(kMax, 0, 0)};
+    const CNeedlePoint corners[] = {StitchNeedle(kMin, kMin, 0), StitchNeedle(kMax, kMax, 0), StitchNeedle(kMin, kMax, 0),
+                                    StitchNeedle(kMax, 0, 0)};
     for (const CNeedlePoint& a : corners) {
         for (const CNeedlePoint& b : corners) {
             for (double maximum : {100.0, 10000.0, 1e12}) {
@@ -211,25 +211,25 @@ TEST(IsStitchLengthInRange, DecidesAsTheHundredthsOfTheHypotDistance)
 // limits in red, feeds dotted.
 TEST(DrawColoredNeedlePoints, ColoursByIndexRedForBadLengthsAndVisibleWhite)
 {
-    const CColorArray palette{RGB(0, 0, 0), RGB(0, 200, 0), kWhite};
+    const CColorArray palette{RGB(0, 0, 0), RGB(0, 200, 0), kStitchWhite};
     QImage image = MakeImage(80, 10, RGB(40, 40, 40));
     CDC dc(image);
     const CPen own(PS_DOT, 0, RGB(9, 9, 9));
     dc.SelectObject(own);
     dc.SetROP2(R2_COPYPEN);
     const CNeedlePointArray points{
-        Needle(2, 5, kNeedleStitch, 0),  Needle(12, 5, kNeedleStitch, 1), // green
-        Needle(22, 5, kNeedleStitch, 2),                                  // white -> F5F5F5
-        Needle(52, 5, kNeedleStitch, 1),                                  // 30 long: red
-        Needle(62, 5, kNeedleFeed, 1),                                    // dotted green
-        Needle(72, 5, kNeedleStitch, 0),                                  // black
+        StitchNeedle(2, 5, kNeedleStitch, 0),  StitchNeedle(12, 5, kNeedleStitch, 1), // green
+        StitchNeedle(22, 5, kNeedleStitch, 2),                                  // white -> F5F5F5
+        StitchNeedle(52, 5, kNeedleStitch, 1),                                  // 30 long: red
+        StitchNeedle(62, 5, kNeedleFeed, 1),                                    // dotted green
+        StitchNeedle(72, 5, kNeedleStitch, 0),                                  // black
     };
     DrawColoredNeedlePoints(&dc, palette, 20.0, 1.0, points, true, true, false);
     EXPECT_EQ(PixelsOf(image, RGB(0, 200, 0)), Join({HRun(5, 2, 11), HRun(5, 52, 61, true)}));
     EXPECT_EQ(PixelsOf(image, kVisibleWhite), HRun(5, 12, 21));
-    EXPECT_TRUE(PixelsOf(image, kWhite).empty());
+    EXPECT_TRUE(PixelsOf(image, kStitchWhite).empty());
     EXPECT_EQ(PixelsOf(image, RGB(255, 0, 0)), HRun(5, 22, 51));
-    EXPECT_EQ(PixelsOf(image, kBlack), HRun(5, 62, 71));
+    EXPECT_EQ(PixelsOf(image, kStitchBlack), HRun(5, 62, 71));
     EXPECT_EQ(dc.GetCurrentPen(), own);
 }
 
@@ -237,21 +237,21 @@ TEST(DrawColoredNeedlePoints, ColoursByIndexRedForBadLengthsAndVisibleWhite)
 // point; the drawing mode is left as the caller set it.
 TEST(DrawColoredNeedlePoints, HiddenStitchesMoveThePen)
 {
-    const CColorArray palette{kBlack};
-    const CNeedlePointArray points{Needle(2, 5, kNeedleStitch), Needle(12, 5, kNeedleStitch),
-                                   Needle(22, 5, kNeedleStitch), Needle(34, 5, kNeedleFeed),
-                                   Needle(40, 5, kNeedleStitch)};
+    const CColorArray palette{kStitchBlack};
+    const CNeedlePointArray points{StitchNeedle(2, 5, kNeedleStitch), StitchNeedle(12, 5, kNeedleStitch),
+                                   StitchNeedle(22, 5, kNeedleStitch), StitchNeedle(34, 5, kNeedleFeed),
+                                   StitchNeedle(40, 5, kNeedleStitch)};
     QImage feedsOnly = MakeImage(50, 10);
     CDC dc(feedsOnly);
     dc.SetROP2(R2_NOTXORPEN);
     DrawColoredNeedlePoints(&dc, palette, 100.0, 0.0, points, false, true, false);
     EXPECT_EQ(dc.GetROP2(), R2_NOTXORPEN);
-    EXPECT_EQ(PixelsNot(feedsOnly, kWhite), HRun(5, 22, 33, true)) << Picture(feedsOnly, kWhite);
+    EXPECT_EQ(PixelsNot(feedsOnly, kStitchWhite), HRun(5, 22, 33, true)) << Picture(feedsOnly, kStitchWhite);
 
     QImage stitchesOnly = MakeImage(50, 10);
     CDC dc2(stitchesOnly);
     DrawColoredNeedlePoints(&dc2, palette, 100.0, 0.0, points, true, false, false);
-    EXPECT_EQ(PixelsNot(stitchesOnly, kWhite), Join({HRun(5, 2, 21), HRun(5, 34, 39)}));
+    EXPECT_EQ(PixelsNot(stitchesOnly, kStitchWhite), Join({HRun(5, 2, 21), HRun(5, 34, 39)}));
 }
 
 // A colour index the palette has no entry for (a damaged file's, one past the end or
@@ -260,20 +260,20 @@ TEST(DrawColoredNeedlePoints, HiddenStitchesMoveThePen)
 TEST(DrawColoredNeedlePoints, ColourIndexOutsideThePaletteDrawsBlack)
 {
     const COLORREF green = RGB(0, 200, 0);
-    const CNeedlePointArray points{Needle(2, 5, kNeedleStitch), Needle(12, 5, kNeedleStitch, 1),
-                                   Needle(22, 5, kNeedleStitch, 3), Needle(32, 5, kNeedleFeed, 0xFFFF),
-                                   Needle(42, 5, kNeedleStitch, 1)};
+    const CNeedlePointArray points{StitchNeedle(2, 5, kNeedleStitch), StitchNeedle(12, 5, kNeedleStitch, 1),
+                                   StitchNeedle(22, 5, kNeedleStitch, 3), StitchNeedle(32, 5, kNeedleFeed, 0xFFFF),
+                                   StitchNeedle(42, 5, kNeedleStitch, 1)};
     QImage image = MakeImage(50, 10);
     CDC dc(image);
     EXPECT_NO_THROW(
-        DrawColoredNeedlePoints(&dc, {kWhite, green, kWhite}, 100.0, 0.0, points, true, true, false));
+        DrawColoredNeedlePoints(&dc, {kStitchWhite, green, kStitchWhite}, 100.0, 0.0, points, true, true, false));
     EXPECT_EQ(PixelsOf(image, green), Join({HRun(5, 2, 11), HRun(5, 32, 41)}));
-    EXPECT_EQ(PixelsOf(image, kBlack), Join({HRun(5, 12, 21), HRun(5, 22, 31, true)}));
+    EXPECT_EQ(PixelsOf(image, kStitchBlack), Join({HRun(5, 12, 21), HRun(5, 22, 31, true)}));
 
     QImage none = MakeImage(50, 10);
     CDC dc2(none);
     EXPECT_NO_THROW(DrawColoredNeedlePoints(&dc2, {}, 100.0, 0.0, points, true, true, false));
-    EXPECT_EQ(PixelsOf(none, kBlack), Join({HRun(5, 2, 21), HRun(5, 22, 31, true), HRun(5, 32, 41)}));
+    EXPECT_EQ(PixelsOf(none, kStitchBlack), Join({HRun(5, 2, 21), HRun(5, 22, 31, true), HRun(5, 32, 41)}));
 }
 
 TEST(PaletteColor, EntriesByIndexAndBlackOutsideThePalette)
@@ -283,28 +283,28 @@ TEST(PaletteColor, EntriesByIndexAndBlackOutsideThePalette)
     EXPECT_EQ(PaletteColor(palette, 1), RGB(4, 5, 6));
     for (std::size_t outside :
          {std::size_t{2}, std::size_t{16}, std::size_t{0xFFFF}, std::numeric_limits<std::size_t>::max()})
-        EXPECT_EQ(PaletteColor(palette, outside), kBlack) << outside;
-    EXPECT_EQ(PaletteColor({}, 0), kBlack);
+        EXPECT_EQ(PaletteColor(palette, outside), kStitchBlack) << outside;
+    EXPECT_EQ(PaletteColor({}, 0), kStitchBlack);
 }
 
 // The neutral drawing: stitches solid grey, feeds dotted grey, each move on its own.
 TEST(DrawStitchAndFeedSegments, DrawOnlyTheirKindInGrey)
 {
-    const CNeedlePointArray points{Needle(2, 5, kNeedleStitch), Needle(12, 5, kNeedleStitch),
-                                   Needle(22, 5, kNeedleFeed), Needle(32, 5, kNeedleFeed),
-                                   Needle(42, 5, kNeedleStitch)};
+    const CNeedlePointArray points{StitchNeedle(2, 5, kNeedleStitch), StitchNeedle(12, 5, kNeedleStitch),
+                                   StitchNeedle(22, 5, kNeedleFeed), StitchNeedle(32, 5, kNeedleFeed),
+                                   StitchNeedle(42, 5, kNeedleStitch)};
     QImage stitches = MakeImage(50, 10);
     CDC dc(stitches);
     DrawStitchSegments(&dc, points, false);
     EXPECT_EQ(PixelsOf(stitches, kNeutralStitchColor), Join({HRun(5, 2, 11), HRun(5, 32, 41)}));
-    EXPECT_EQ(PixelsNot(stitches, kWhite), PixelsOf(stitches, kNeutralStitchColor));
+    EXPECT_EQ(PixelsNot(stitches, kStitchWhite), PixelsOf(stitches, kNeutralStitchColor));
 
     QImage feeds = MakeImage(50, 10);
     CDC dc2(feeds);
     DrawFeedSegments(&dc2, points, false);
     // Each feed starts its own pattern.
     EXPECT_EQ(PixelsOf(feeds, kNeutralStitchColor), Join({HRun(5, 12, 21, true), HRun(5, 22, 31, true)}));
-    EXPECT_EQ(PixelsNot(feeds, kWhite), PixelsOf(feeds, kNeutralStitchColor));
+    EXPECT_EQ(PixelsNot(feeds, kStitchWhite), PixelsOf(feeds, kNeutralStitchColor));
 }
 
 namespace {
@@ -337,8 +337,8 @@ TEST(DrawOutlinePunchPoints, DrawsTheShapesInModelOrViewUnits)
     CDC dc(model);
     dc.SetWindowOrg(16384 - 5, 16384 - 5);
     EXPECT_TRUE(DrawOutlinePunchPoints(&dc, RGB(0, 0, 200), R2_COPYPEN, false, ModelSquare()));
-    EXPECT_EQ(PixelsOf(model, RGB(0, 0, 200)), SquareBorder(5, 5, 10)) << Picture(model, kWhite);
-    EXPECT_EQ(PixelsNot(model, kWhite), SquareBorder(5, 5, 10));
+    EXPECT_EQ(PixelsOf(model, RGB(0, 0, 200)), SquareBorder(5, 5, 10)) << Picture(model, kStitchWhite);
+    EXPECT_EQ(PixelsNot(model, kStitchWhite), SquareBorder(5, 5, 10));
 
     CPunchPointArray view = ModelSquare();
     for (CPunchPoint& p : view) {
@@ -356,10 +356,10 @@ TEST(DrawOutlinePunchPoints, DrawsTheShapesInModelOrViewUnits)
 
 TEST(DrawOutlinePunchPoints, WhiteIsF5F5F5AndXorInvertsTheColour)
 {
-    QImage white = MakeImage(30, 30, kBlack);
+    QImage white = MakeImage(30, 30, kStitchBlack);
     CDC dc(white);
     dc.SetWindowOrg(16384 - 5, 16384 - 5);
-    EXPECT_TRUE(DrawOutlinePunchPoints(&dc, kWhite, R2_COPYPEN, false, ModelSquare()));
+    EXPECT_TRUE(DrawOutlinePunchPoints(&dc, kStitchWhite, R2_COPYPEN, false, ModelSquare()));
     EXPECT_EQ(PixelsOf(white, kVisibleWhite), SquareBorder(5, 5, 10));
 
     // Black in XOR is drawn with white: each pixel of the background inverted.
@@ -368,10 +368,10 @@ TEST(DrawOutlinePunchPoints, WhiteIsF5F5F5AndXorInvertsTheColour)
     const QImage before = xored;
     CDC xorDc(xored);
     xorDc.SetWindowOrg(16384 - 5, 16384 - 5);
-    EXPECT_TRUE(DrawOutlinePunchPoints(&xorDc, kBlack, R2_XORPEN, false, ModelSquare()));
+    EXPECT_TRUE(DrawOutlinePunchPoints(&xorDc, kStitchBlack, R2_XORPEN, false, ModelSquare()));
     EXPECT_EQ(PixelsOf(xored, background ^ 0xFFFFFF), SquareBorder(5, 5, 10));
     EXPECT_EQ(xorDc.GetROP2(), R2_COPYPEN);
-    EXPECT_TRUE(DrawOutlinePunchPoints(&xorDc, kBlack, R2_XORPEN, false, ModelSquare()));
+    EXPECT_TRUE(DrawOutlinePunchPoints(&xorDc, kStitchBlack, R2_XORPEN, false, ModelSquare()));
     EXPECT_EQ(xored, before);
 }
 
@@ -380,10 +380,10 @@ TEST(DrawOutlinePunchPoints, FewerThanTwoPointsOrAnIllFormedPathDrawNothing)
     QImage image = MakeImage(30, 30);
     CDC dc(image);
     dc.SetWindowOrg(16384 - 5, 16384 - 5);
-    EXPECT_FALSE(DrawOutlinePunchPoints(&dc, kBlack, R2_COPYPEN, false, {CPunchPoint(0, 0, PP_START)}));
-    EXPECT_FALSE(DrawOutlinePunchPoints(&dc, kBlack, R2_COPYPEN, false, {}));
+    EXPECT_FALSE(DrawOutlinePunchPoints(&dc, kStitchBlack, R2_COPYPEN, false, {CPunchPoint(0, 0, PP_START)}));
+    EXPECT_FALSE(DrawOutlinePunchPoints(&dc, kStitchBlack, R2_COPYPEN, false, {}));
     // A path that does not begin with its start point.
-    EXPECT_FALSE(DrawOutlinePunchPoints(&dc, kBlack, R2_COPYPEN, false,
+    EXPECT_FALSE(DrawOutlinePunchPoints(&dc, kStitchBlack, R2_COPYPEN, false,
                                         {CPunchPoint(0, 0, PP_LINE), CPunchPoint(20, 0, PP_LINE)}));
-    EXPECT_TRUE(PixelsNot(image, kWhite).empty());
+    EXPECT_TRUE(PixelsNot(image, kStitchWhite).empty());
 }

@@ -55,6 +55,16 @@ bool Refuse()
     return true;
 }
 
+// What operator new does when it finds no memory: it calls the new-handler, which may
+// make room (and the allocation is then made), or else throws std::bad_alloc.
+void AsNoMemory()
+{
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr)
+        throw std::bad_alloc();
+    handler();
+}
+
 // The definition this program's replaces: the next one in the lookup order.
 template <typename Fn> Fn NextDefinition(const char* name)
 {
@@ -110,7 +120,7 @@ void* operator new(std::size_t size)
 {
     static const af::NewFunction next = af::NextDefinition<af::NewFunction>("_Znwm");
     if (af::Refuse())
-        throw std::bad_alloc();
+        af::AsNoMemory();
     return next(size);
 }
 
@@ -118,7 +128,7 @@ void* operator new[](std::size_t size)
 {
     static const af::NewFunction next = af::NextDefinition<af::NewFunction>("_Znam");
     if (af::Refuse())
-        throw std::bad_alloc();
+        af::AsNoMemory();
     return next(size);
 }
 
@@ -127,7 +137,7 @@ void* operator new(std::size_t size, std::align_val_t align)
     static const af::AlignedNewFunction next =
         af::NextDefinition<af::AlignedNewFunction>("_ZnwmSt11align_val_t");
     if (af::Refuse())
-        throw std::bad_alloc();
+        af::AsNoMemory();
     return next(size, align);
 }
 
@@ -136,6 +146,6 @@ void* operator new[](std::size_t size, std::align_val_t align)
     static const af::AlignedNewFunction next =
         af::NextDefinition<af::AlignedNewFunction>("_ZnamSt11align_val_t");
     if (af::Refuse())
-        throw std::bad_alloc();
+        af::AsNoMemory();
     return next(size, align);
 }

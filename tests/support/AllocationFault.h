@@ -1,8 +1,10 @@
 #pragma once
 
 // Wants of memory made on purpose, where the code under test really allocates. While one
-// of the two scopes below lives, the global operator new refuses the allocations it names
-// by throwing std::bad_alloc, as it does when no memory is left. The throwing forms of
+// of the two scopes below lives, the global operator new finds no memory for the
+// allocations it names and does what it does then: it calls the new-handler, and the
+// allocation is made once the handler returns (it made room), or throws std::bad_alloc
+// when there is none (or the handler throws). The throwing forms of
 // operator new are replaced in the test programs that link this (and only those); each
 // hands on to the one it replaces (the address sanitizer's, or the C++ library's), so
 // nothing else about allocation changes. One scope at a time.
