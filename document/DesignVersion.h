@@ -69,7 +69,8 @@ struct CHistoryStep
 // A change of the document made ready (all that can fail done), then installed and, until
 // it is dropped, taken back whole; neither allocates (CQV518KDoc::Install, TakeBack). A
 // commit makes the design as it is the next version of the history; a restore goes to a
-// version of it (Undo, Redo).
+// version of it (Undo, Redo); a restart makes the design as it is the history's only
+// version (a save, a design read over the open one).
 class CDesignChange
 {
 public:
@@ -86,6 +87,7 @@ private:
         kNone,
         kCommit,
         kRestore,
+        kRestart,
     };
     Kind m_Kind = Kind::kNone;
     bool m_Installed = false;
@@ -95,6 +97,8 @@ private:
     CDesignOutlines::SSealing m_Images;
     CHistoryStep m_Step;
     std::vector<CHistoryStep> m_Dropped;
+    // A restart: the history it makes, then the one it replaced.
+    std::vector<CHistoryStep> m_History;
     std::vector<CHistoryStep> m_Oldest;
     std::size_t m_OldestCount = 0;
     // What the dropped oldest versions leave to the first one kept, and the history's

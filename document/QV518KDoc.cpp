@@ -336,6 +336,12 @@ void CQV518KDoc::Install(CDesignChange& change) noexcept
         SwapValues(change.m_Values);
         std::swap(m_Picture, change.m_Picture);
         break;
+    case CDesignChange::Kind::kRestart:
+        m_Outlines.Seal(change.m_Outlines);
+        m_ImageOutlines.Seal(change.m_Images);
+        m_History.swap(change.m_History);
+        m_HistoryBytes = change.m_BytesAfter;
+        break;
     }
     m_UndoIndex = change.m_Index;
     change.m_Installed = true;
@@ -369,6 +375,12 @@ void CQV518KDoc::TakeBack(CDesignChange& change) noexcept
         m_ImageOutlines.Unrestore(change.m_ImageRestoring);
         m_Outlines.Unrestore(change.m_OutlineRestoring);
         break;
+    case CDesignChange::Kind::kRestart:
+        m_History.swap(change.m_History);
+        m_HistoryBytes = change.m_BytesBefore;
+        m_ImageOutlines.Unseal(change.m_Images);
+        m_Outlines.Unseal(change.m_Outlines);
+        break;
     }
     m_UndoIndex = change.m_IndexBefore;
     change.m_Installed = false;
@@ -390,29 +402,36 @@ void CQV518KDoc::RestoreUndoStock(int n)
     UpdateAllViews(nullptr, kHintDescriptionChanged);
 }
 
-void CQV518KDoc::RestartUndoHistory()
+CDesignChange CQV518KDoc::PrepareRestart()
 {
     // The design as it is, sealed (it costs what changed since the last version), and
     // counted whole: it is now the only version holding what it holds.
-    CDesignOutlines::SSealing outlines = m_Outlines.PrepareSeal();
-    CDesignOutlines::SSealing images = m_ImageOutlines.PrepareSeal();
+    CDesignChange change;
+    change.m_Kind = CDesignChange::Kind::kRestart;
+    change.m_IndexBefore = m_UndoIndex;
+    change.m_Index = 1;
+    change.m_Outlines = m_Outlines.PrepareSeal();
+    change.m_Images = m_ImageOutlines.PrepareSeal();
     auto version = std::make_shared<CDesignVersion>();
-    version->outlines = outlines.list;
-    version->imageOutlines = images.list;
+    version->outlines = change.m_Outlines.list;
+    version->imageOutlines = change.m_Images.list;
     version->values = Values();
     CHistoryStep step;
-    step.bytes = sizeof(CDesignVersion) + CDesignOutlines::BytesOf(outlines.list) +
-                 CDesignOutlines::BytesOf(images.list);
+    step.bytes = sizeof(CDesignVersion) + CDesignOutlines::BytesOf(version->outlines) +
+                 CDesignOutlines::BytesOf(version->imageOutlines);
     step.version = std::move(version);
-    std::vector<CHistoryStep> history;
-    history.reserve(1);
+    change.m_History.reserve(1);
+    change.m_History.push_back(std::move(step));
+    change.m_BytesBefore = m_HistoryBytes;
+    change.m_BytesAfter = change.m_History.front().bytes;
+    return change;
+}
+
+void CQV518KDoc::RestartUndoHistory()
+{
+    CDesignChange change = PrepareRestart();
     m_StocksFreed.reserve(m_StocksFreed.size() + 1);
-    m_Outlines.Seal(outlines);
-    m_ImageOutlines.Seal(images);
-    history.push_back(std::move(step));
-    history.swap(m_History);
-    m_HistoryBytes = m_History.front().bytes;
-    m_UndoIndex = 1;
-    FreeHistorySteps(std::move(history));
+    Install(change);
+    FreeHistorySteps(TakeReplacedHistory(change));
     UpdateAllViews(nullptr, kHintDescriptionChanged);
 }

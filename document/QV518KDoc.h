@@ -168,6 +168,7 @@ public:
     // back should the edit be refused after all.
     CDesignChange PrepareCommit();
     CDesignChange PrepareRestore(int n);
+    CDesignChange PrepareRestart();
     void Install(CDesignChange& change) noexcept;
     void TakeBack(CDesignChange& change) noexcept;
     // Starts the history anew with one version, the design as it is (index 1), as a save
@@ -426,6 +427,11 @@ private:
     // packed points of a large design is no part of a save the user waits for. They hold
     // only stored outlines, never changed, so nothing the interface thread uses is touched.
     void FreeHistorySteps(std::vector<CHistoryStep> steps);
+    // The versions a restart installed replaced, handed over to be freed.
+    static std::vector<CHistoryStep> TakeReplacedHistory(CDesignChange& change)
+    {
+        return std::move(change.m_History);
+    }
 
     // How the design's records of several shapes with stitches are read: the user is
     // asked (41613) whether to sew them again, at the design's pitches and scale.

@@ -144,10 +144,9 @@ void CCodeSettingDlg::AddCode(QTreeWidgetItem* hItem)
     if (const int k = codes::TriggerOf(code); k != 0)
         triggers[size_t(k - 1)] = &value;
     ApplyCodesToPoint(height, speed, tension, triggers);
-    // The snapshot holds any value typed before as well.
+    // The step holds any value typed before as well.
     m_bTypedPending = false;
-    doc.PushUndoStock();
-    doc.SetModifiedFlag(true);
+    m_pView->m_DataEditor.Commit();
 }
 
 void CCodeSettingDlg::OnRemoveCode()
@@ -164,9 +163,7 @@ void CCodeSettingDlg::OnRemoveCode()
         root->setExpanded(true);
     ApplyCodesToPoint(nullptr, nullptr, nullptr, {});
     m_bTypedPending = false;
-    CQV518KDoc& doc = m_pView->Document();
-    doc.PushUndoStock();
-    doc.SetModifiedFlag(true);
+    m_pView->m_DataEditor.Commit();
 }
 
 void CCodeSettingDlg::ApplyCodesToPoint(const WORD* height, const WORD* speed, const WORD* tension,
@@ -209,10 +206,10 @@ void CCodeSettingDlg::CommitTypedValues()
     m_bTypedPending = false;
     if (!m_pView)
         return;
-    CQV518KDoc& doc = m_pView->Document();
-    doc.PushUndoStock();
-    doc.SetModifiedFlag(true);
-    RedrawPoint();
+    RunEdit([this] {
+        m_pView->m_DataEditor.Commit();
+        RedrawPoint();
+    });
 }
 
 namespace {

@@ -140,8 +140,8 @@ CCodeSettingDlg::CCodeSettingDlg(QWidget* parent) : CDialog(parent)
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &CCodeSettingDlg::reject);
 
-    connect(m_buttonAdd, &QPushButton::clicked, this, &CCodeSettingDlg::OnAddCode);
-    connect(m_buttonRemove, &QPushButton::clicked, this, &CCodeSettingDlg::OnRemoveCode);
+    connect(m_buttonAdd, &QPushButton::clicked, this, [this] { RunEdit([this] { OnAddCode(); }); });
+    connect(m_buttonRemove, &QPushButton::clicked, this, [this] { RunEdit([this] { OnRemoveCode(); }); });
     for (QPushButton* b : {m_buttonAdd, m_buttonRemove})
         b->setAutoDefault(false);
     connect(m_radioAll, &QRadioButton::clicked, this, &CCodeSettingDlg::OnShowAllCodes);
@@ -150,16 +150,22 @@ CCodeSettingDlg::CCodeSettingDlg(QWidget* parent) : CDialog(parent)
     connect(m_treeCodes, &QTreeWidget::itemClicked, this, &CCodeSettingDlg::OnClickCodeTree);
     connect(m_listCodes, &QListWidget::currentRowChanged, this, &CCodeSettingDlg::OnItemChangedCodeList);
     connect(m_listCodes, &QListWidget::itemClicked, this, &CCodeSettingDlg::OnClickCodeList);
-    connect(m_editHeight, &QLineEdit::textChanged, this, &CCodeSettingDlg::OnChangeHeight);
-    connect(m_editOptionNo, &QLineEdit::textChanged, this, &CCodeSettingDlg::OnChangeOptionNo);
-    connect(m_editSpeed, &QLineEdit::textChanged, this, &CCodeSettingDlg::OnChangeSpeed);
-    connect(m_editTension, &QLineEdit::textChanged, this, &CCodeSettingDlg::OnChangeTension);
+    // A typed value changes the point at once, an edit of its own that is no step yet: it
+    // becomes part of the next one (CommitTypedValues, or an Add or Remove).
+    connect(m_editHeight, &QLineEdit::textChanged, this, [this] { RunEdit([this] { OnChangeHeight(); }); });
+    connect(m_editOptionNo, &QLineEdit::textChanged, this, [this] { RunEdit([this] { OnChangeOptionNo(); }); });
+    connect(m_editSpeed, &QLineEdit::textChanged, this, [this] { RunEdit([this] { OnChangeSpeed(); }); });
+    connect(m_editTension, &QLineEdit::textChanged, this, [this] { RunEdit([this] { OnChangeTension(); }); });
     GoIdle();
 }
 
 CCodeSettingDlg::~CCodeSettingDlg()
 {
-    CommitTypedValues();
+    // Guarded: nothing leaves a destructor (RunToolEdit tells a failure itself).
+    try {
+        CommitTypedValues();
+    } catch (...) {
+    }
 }
 
 void CCodeSettingDlg::SetView(CQV518KView* view)
@@ -280,6 +286,12 @@ const CNeedlePoint* CCodeSettingDlg::SelectedPoint() const
 {
     const COutline* outline = SelectedOutline();
     return outline ? &outline->m_NeedlePoints[(*m_pView->m_Selecter.m_aSelection[0].m_pIndices)[0]] : nullptr;
+}
+
+void CCodeSettingDlg::RunEdit(const std::function<void()>& edit)
+{
+    if (m_pView)
+        m_pView->RunToolEdit(edit);
 }
 
 CNeedlePoint* CCodeSettingDlg::EditSelectedPoint()

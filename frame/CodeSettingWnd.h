@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class CQV518KView;
@@ -118,6 +119,8 @@ private:
     const class CNeedlePoint* SelectedPoint() const;
     const class COutline* SelectedOutline() const;
     class CNeedlePoint* EditSelectedPoint();
+    // The window's change of the design, one edit of the view's (CQV518KView::RunToolEdit).
+    void RunEdit(const std::function<void()>& edit);
     QIcon Image(int code) const;
     // Adds a group or single code with its members under the root, sorted by text.
     void AddTreeGroup(int group);

@@ -1014,7 +1014,7 @@ void CTabPropertyDlg::OnOK()
     if (m_pView == nullptr || !m_Tabs->isEnabled())
         return;
     if (ValidateInput()) {
-        ApplyProperty();
+        m_pView->RunToolEdit([this] { ApplyProperty(); });
         UpdateRangeTips();
         if (m_pView != nullptr)
             m_pView->Invalidate();

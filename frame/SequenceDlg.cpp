@@ -128,7 +128,10 @@ void CSequenceDlg::BuildControls()
     // A command of its own: what it throws (the orders' search finding no memory) ends
     // it here, told once, and the window goes on.
     connect(m_AutoButton, &QPushButton::clicked, this,
-            [this] { RunCommandGuarded([this] { OnAutoSequence(); }); });
+            [this] {
+                if (m_pView)
+                    m_pView->RunToolEdit([this] { OnAutoSequence(); });
+            });
     m_Swap = new QCheckBox(LoadFrameString(kIdsSequenceSwapStartEndPoint), this);
     m_Swap->setObjectName(QStringLiteral("1043"));
     m_Swap->setChecked(true);
@@ -458,9 +461,11 @@ void CSequenceDlg::CommitOrder()
     for (std::size_t i = 0; i < listed.size(); ++i)
         if (!listed[i])
             order.push_back(i);
-    doc.m_Outlines.Reorder(order);
-    doc.PushUndoStock();
-    doc.SetModifiedFlag(true);
+    // One edit of the view's, its step the last thing.
+    m_pView->RunToolEdit([&] {
+        doc.m_Outlines.Reorder(order);
+        m_pView->m_DataEditor.Commit();
+    });
 }
 
 void CSequenceDlg::MoveSelectedItems(int position)
@@ -912,7 +917,7 @@ void CSequenceDlg::OnAutoSequence()
     RefreshLists(true, 2);
     m_OrderList->setFocus();
     if (accepted) {
-        m_pView->Document().PushUndoStock();
+        m_pView->m_DataEditor.Commit();
         m_pView->Document().SetModifiedFlag(true);
     }
 }

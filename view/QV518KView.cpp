@@ -7,6 +7,7 @@
 #include "model/PlaneGeometry.h"
 #include "model/ScaledPreview.h"
 #include "platform/GdiObjects.h"
+#include "view/CommandGuard.h"
 #include "view/CommandIds.h"
 #include "view/EditTransaction.h"
 
@@ -176,9 +177,11 @@ void CQV518KView::OnUpdate(CDocumentView* /*sender*/, long hint)
 
 bool CQV518KView::OnCommand(int id)
 {
+    // Every command that may change the design is one edit, the file, tools and machine
+    // commands too.
     bool ran = false;
-    RunEdit([&] { ran = OnViewCommand(id); });
-    return ran || OnFileToolsCommand(id) || OnMachineCommand(id);
+    RunEdit([&] { ran = OnViewCommand(id) || OnFileToolsCommand(id) || OnMachineCommand(id); });
+    return ran;
 }
 
 void CQV518KView::RunEdit(const std::function<void()>& edit)
@@ -186,6 +189,15 @@ void CQV518KView::RunEdit(const std::function<void()>& edit)
     CEditTransaction transaction(*this, CEditTransaction::kCommand);
     edit();
     transaction.Commit();
+}
+
+void CQV518KView::RunToolEdit(const std::function<void()>& edit)
+{
+    if (m_DataEditor.m_pEdit != nullptr) {
+        edit();
+        return;
+    }
+    RunCommandGuarded([&] { RunEdit(edit); });
 }
 
 bool CQV518KView::OnViewCommand(int id)

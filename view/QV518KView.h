@@ -120,15 +120,20 @@ public:
     const CViewSettings& Settings() const { return m_Settings; }
     void OnUpdate(CDocumentView* sender, long hint) override;
 
-    // Runs a view command; false when the id is not one of the view's. The view's own
-    // commands (the Edit, Modify and Stitch menus, the tools, the view's switches) each
-    // run as one edit (RunEdit); the file and machine commands run as they are.
+    // Runs a view command; false when the id is not one of the view's. Each runs as one
+    // edit (RunEdit): the Edit, Modify and Stitch menus, the tools, the view's switches,
+    // the file, tools and machine commands.
     bool OnCommand(int id);
     // Runs one edit of the user's (a command, a key, a mouse button's press or release)
     // as one transaction (CEditTransaction): what it commits is committed as its last
     // step, and a failure anywhere in it puts everything back before it leaves here.
     // Within an edit already running it simply runs.
     void RunEdit(const std::function<void()>& edit);
+    // An edit started from a tool window (the Property, Sequence and Code Setting
+    // windows' changes): one edit, as RunEdit, run as a command is (RunCommandGuarded),
+    // so a failure is put back, told once and goes no further into the window's widgets.
+    // Within an edit already running it simply runs, and a failure goes on to that edit.
+    void RunToolEdit(const std::function<void()>& edit);
     // The angle a fixed Rotate command gives the engine, nothing for another id.
     static std::optional<double> FixedRotationAngle(UINT id);
     // Whether a command is enabled and checked now, as its update handler sets it from

@@ -359,7 +359,7 @@ void CQV518KView::OnToolsOptionSetting()
     m_Settings.cfDrive = result->cfDrive;
     UpdateRulers(false, CPoint());
     if (result->scale != m_Document.m_Scale && m_Document.CheckFitsMachine(result->scale, true)) {
-        m_Document.PushUndoStock();
+        m_DataEditor.Commit();
         if (machine.IsMachineSelected() && !machine.m_NoHoop) {
             CRect sewing = machine.GetSewingRect();
             sewing.InflateRect(10, 10);
@@ -405,8 +405,7 @@ void CQV518KView::OnToolsMachineModelSetting()
         takeColours();
         GetMainFrame().UpdateCodeLists(this);
         UpdateFrameAndToolWindows();
-        m_Document.PushUndoStock();
-        m_Document.SetModifiedFlag(true);
+        m_DataEditor.Commit();
         Invalidate();
         return;
     }
@@ -459,8 +458,7 @@ void CQV518KView::OnToolsMachineModelSetting()
         }
         GetMainFrame().UpdateCodeLists(this);
         UpdateFrameAndToolWindows();
-        m_Document.PushUndoStock();
-        m_Document.SetModifiedFlag(true);
+        m_DataEditor.Commit();
         UpdateRulers(false, CPoint());
         Invalidate();
         return;
@@ -588,6 +586,5 @@ void CQV518KView::OnImageImportFromFile()
     UpdateRulers(false, CPoint());
     m_ShowImage = true;
     Invalidate();
-    m_Document.PushUndoStock();
-    m_Document.SetModifiedFlag(true);
+    m_DataEditor.Commit();
 }

@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "view/CommandIds.h"
+#include "view/EditTransaction.h"
 #include "view/LibraryVariants.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"
@@ -313,13 +314,15 @@ void CQV518KView::PlaceReadStitches(const stImportExportParam& param, const CSti
     UpdateRulers(false, CPoint());
 
     // The user chose to overwrite: the read design starts a history of its own and
-    // counts as unmodified.
-    m_Document.DeleteUndoStocks();
-    m_Document.PushUndoStock();
+    // counts as unmodified. The command's edit takes it all back should anything after
+    // fail.
+    m_Document.m_DesignText = param.m_strComment;
+    CEditTransaction edit(*this, CEditTransaction::kCommand);
+    edit.Install(m_Document.PrepareRestart());
     UpdateFrameAndToolWindows();
     m_Document.SetModifiedFlag(false);
     m_Document.m_ResultName = param.m_strResult;
-    m_Document.m_DesignText = param.m_strComment;
     m_ToolState.m_ToolMode = CToolState::kModeSelect;
     m_SetState.Update(ID_TOOL_SELECT);
+    edit.Commit();
 }
