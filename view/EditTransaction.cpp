@@ -12,6 +12,8 @@
 
 namespace {
 
+bool g_StepKept = false;
+
 // The selected flag of an entry's point, or nothing where the index names none.
 int* FlagOf(COutline& outline, bool punch, UINT index)
 {
@@ -27,6 +29,11 @@ bool IsPointEntry(const CSelectObject& entry)
 }
 
 } // namespace
+
+bool TakeStepKeptNote()
+{
+    return std::exchange(g_StepKept, false);
+}
 
 CEditTransaction::SStart::SStart(CQV518KView& view)
     : selection(view.m_Selecter.m_aSelection), toolMode(view.m_ToolState.m_ToolMode),
@@ -80,6 +87,7 @@ CEditTransaction::~CEditTransaction()
     m_View.m_DataEditor.m_pEdit = nullptr;
     if (m_Ended)
         return;
+    g_StepKept = m_StepMade;
     PutBack();
     try {
         TellPutBack();
@@ -119,6 +127,7 @@ void CEditTransaction::Commit()
         // Memory ran short within the edit and its reserve was taken: the edit is refused
         // whole, the reserve's room there to put it back, and told as a failed allocation.
         m_Ended = true;
+        g_StepKept = m_StepMade;
         PutBack();
         TellPutBack();
         throw std::bad_alloc();
@@ -155,6 +164,7 @@ void CEditTransaction::MakeStep(bool goesOn)
         throw std::bad_alloc();
     }
     // Made: a put-back now returns here, and the rest of the command goes on from it.
+    m_StepMade = m_StepMade || goesOn;
     m_StepAsked = false;
     m_Changes.clear();
     if (next) {
