@@ -243,11 +243,16 @@ void CEditTransaction::PutBack() noexcept
             if (int* flag = FlagOf(outline, entry.m_nKind == CSelectObject::kPunchPoints, index))
                 *flag = 0;
     }
-    for (auto change = m_Changes.rbegin(); change != m_Changes.rend(); ++change)
-        doc.TakeBack(*change);
-    m_Changes.clear();
+    // Back to the version each installed change left, then the change taken back, latest
+    // first, down to the version the edit began from.
     outlines.PutBack();
     doc.m_ImageOutlines.PutBack();
+    for (auto change = m_Changes.rbegin(); change != m_Changes.rend(); ++change) {
+        doc.TakeBack(*change);
+        outlines.PutBack();
+        doc.m_ImageOutlines.PutBack();
+    }
+    m_Changes.clear();
     doc.SwapValues(start.values);
     doc.m_Picture = start.picture;
     for (std::size_t i = 0; i < start.flags.size() && i < start.selection.size(); ++i) {
