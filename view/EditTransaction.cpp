@@ -163,6 +163,11 @@ void CEditTransaction::MakeStep(bool goesOn)
             std::rethrow_exception(failure);
         throw std::bad_alloc();
     }
+    // The versions the step dropped go now, and the heap's pages they held with them.
+    if (change.DropsVersions()) {
+        change = CDesignChange();
+        platform::ReleaseFreeMemory();
+    }
     // Made: a put-back now returns here, and the rest of the command goes on from it.
     m_StepMade = m_StepMade || goesOn;
     m_StepAsked = false;
