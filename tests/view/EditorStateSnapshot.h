@@ -172,7 +172,7 @@ struct SEditorState
         for (const auto& o : doc.m_Outlines)
             outlines.push_back(DigestOf(*o));
         selection = view.m_Selecter.m_aSelection;
-        snapshots = doc.m_UndoStocks.size();
+        snapshots = static_cast<std::size_t>(doc.HistorySize());
         undoIndex = doc.m_UndoIndex;
         modified = doc.IsModified();
         mode = view.m_ToolState.m_ToolMode;
@@ -186,7 +186,7 @@ struct SEditorState
         if (!selection.empty() && std::find(std::begin(shown), std::end(shown), mode) != std::end(shown) &&
             view.m_DataEditor.m_ClickCount == 0)
             view.m_DataEditor.GetSelectionRect(tracker, true, true);
-        drawTemplate = DigestOf(view.m_DrawTemplate);
+        drawTemplate = DigestOf(*view.m_DrawTemplate);
         if (readWindows)
             windows = readWindows();
     }

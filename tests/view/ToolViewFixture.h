@@ -95,7 +95,7 @@ struct ToolViewFixture : ::testing::Test
     }
     void Run(UINT id) { ASSERT_TRUE(view->OnCommand(static_cast<int>(id))); }
     size_t Outlines() const { return doc.m_Outlines.size(); }
-    size_t Snapshots() const { return doc.m_UndoStocks.size(); }
+    size_t Snapshots() const { return static_cast<size_t>(doc.HistorySize()); }
 
     PlatformSandbox sandbox;
     CMessageBoxRecorder boxes;
