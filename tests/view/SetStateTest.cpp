@@ -469,7 +469,9 @@ TEST_F(SetStateFixture, SelectChecksFollowTheLastCommandAndTheSelection)
 // Insert only before a selected outline.
 TEST_F(SetStateFixture, TheClipboardEnablesPasteAndInsert)
 {
-    GetAppServices().m_Clipboard.push_back(std::make_unique<COutline>(SetStateStitches(0, 3)));
+    COutlineArray clipboard;
+    clipboard.push_back(std::make_unique<COutline>(SetStateStitches(0, 3)));
+    GetAppServices().m_Clipboard.Set(std::move(clipboard));
     Select(1, {});
     EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
     EXPECT_FALSE(Enabled(ID_EDIT_INSERT));
