@@ -11,7 +11,16 @@
 
 namespace {
 
-using Transforms = ToolViewFixture;
+struct Transforms : ToolViewFixture
+{
+    void TearDown() override
+    {
+        // Mirror Copy goes through the clipboard, the application's: later tests start
+        // without it.
+        GetAppServices().m_Clipboard.clear();
+        ToolViewFixture::TearDown();
+    }
+};
 
 bool TransformSameOutline(const COutline& a, const COutline& b)
 {

@@ -83,6 +83,8 @@ struct SetStateFixture : ::testing::Test
 {
     void SetUp() override
     {
+        // Paste and Insert follow the application's clipboard: empty, whatever ran before.
+        GetAppServices().m_Clipboard.clear();
         CZoomView::SetScreenMillimetresPerPixel(0.25);
         doc.OnNewDocument();
         doc.SetTitle(QStringLiteral("States"));
