@@ -39,8 +39,8 @@ CEditTransaction::SStart::SStart(CQV518KView& view)
     : selection(view.m_Selecter.m_aSelection), toolMode(view.m_ToolState.m_ToolMode),
       autoGenerate(view.m_AutoGenerate), trackerRect(view.m_Tracker.m_rect),
       prevTrackerRect(view.m_PrevTrackerRect), commandStates(view.m_CommandStates), setState(view.m_SetState),
-      drawTemplate(view.m_DrawTemplate), clipboard(GetAppServices().m_Clipboard), pending(view.m_PendingOutlines),
-      values(view.Document().Values()), picture(view.Document().m_Picture),
+      drawTemplate(view.m_DrawTemplate), clipboard(GetAppServices().m_Clipboard),
+      pending(view.m_PendingOutlines), values(view.Document().Values()), picture(view.Document().m_Picture),
       modified(view.Document().IsModified())
 {
     // A point is drawn selected, and seen by the hover and the tangent handle, by its own

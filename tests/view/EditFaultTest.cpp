@@ -3,11 +3,11 @@
 #include "support/AllocationFault.h"
 
 #include "document/AppServices.h"
+#include "platform/Resources.h"
 #include "view/CommandGuard.h"
 #include "view/EditTransaction.h"
 #include "view/ViewKeyCodes.h"
 #include "view/ViewStrings.h"
-#include "platform/Resources.h"
 
 #include <QCoreApplication>
 
@@ -182,7 +182,8 @@ struct SFaultCase
 // The guard's box for a failed allocation after the command made a step of its own.
 QString StepKeptText()
 {
-    return FormatMessageText(LoadViewString(kIdsCommandFailedStepKept), {QString::fromLatin1(std::bad_alloc().what())});
+    return FormatMessageText(LoadViewString(kIdsCommandFailedStepKept),
+                             {QString::fromLatin1(std::bad_alloc().what())});
 }
 
 // Runs each case once unhindered, once counting its allocations, then once for each of
