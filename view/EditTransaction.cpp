@@ -39,11 +39,12 @@ CEditTransaction::SStart::SStart(CQV518KView& view)
     : selection(view.m_Selecter.m_aSelection), toolMode(view.m_ToolState.m_ToolMode),
       autoGenerate(view.m_AutoGenerate), trackerRect(view.m_Tracker.m_rect),
       prevTrackerRect(view.m_PrevTrackerRect), commandStates(view.m_CommandStates), setState(view.m_SetState),
-      drawTemplate(view.m_DrawTemplate), rubberband(view.m_Rubberband), mirrorRubberband(view.m_MirrorRubberband),
-      axisRubberband(view.m_AxisRubberband), clickCount(view.m_DataEditor.m_ClickCount),
-      clickPoint1(view.m_DataEditor.m_ClickPoint1), clickPoint2(view.m_DataEditor.m_ClickPoint2),
-      insertStartFlag(view.m_DataEditor.m_InsertStartFlag), clipboard(GetAppServices().m_Clipboard),
-      pending(view.m_PendingOutlines), values(view.Document().Values()), picture(view.Document().m_Picture),
+      drawTemplate(view.m_DrawTemplate), rubberband(view.m_Rubberband),
+      mirrorRubberband(view.m_MirrorRubberband), axisRubberband(view.m_AxisRubberband),
+      clickCount(view.m_DataEditor.m_ClickCount), clickPoint1(view.m_DataEditor.m_ClickPoint1),
+      clickPoint2(view.m_DataEditor.m_ClickPoint2), insertStartFlag(view.m_DataEditor.m_InsertStartFlag),
+      clipboard(GetAppServices().m_Clipboard), pending(view.m_PendingOutlines),
+      values(view.Document().Values()), picture(view.Document().m_Picture),
       modified(view.Document().IsModified())
 {
     // A point is drawn selected, and seen by the hover and the tangent handle, by its own
