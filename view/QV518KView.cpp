@@ -176,6 +176,8 @@ void CQV518KView::OnUpdate(CDocumentView* /*sender*/, long hint)
 
 bool CQV518KView::OnCommand(int id)
 {
+    // A command not brought by input (input applies them itself) comes after them too.
+    m_ArrowRepeats.Flush();
     bool ran = false;
     RunEdit([&] { ran = OnViewCommand(id); });
     return ran || OnFileToolsCommand(id) || OnMachineCommand(id);
