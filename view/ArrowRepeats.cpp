@@ -2,9 +2,19 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimerEvent>
 
 #include <utility>
+
+namespace {
+
+// How long the input already there may take to be delivered before the repeats are
+// applied: a guard against input that never stops coming, far above what arrives while
+// the editor moves a design at the limit.
+constexpr int kDrainMs = 100;
+
+} // namespace
 
 CArrowRepeats::CArrowRepeats(Apply apply) : m_Apply(std::move(apply)) {}
 
@@ -42,7 +52,16 @@ void CArrowRepeats::Flush()
 
 void CArrowRepeats::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_Timer.timerId())
+    if (event->timerId() != m_Timer.timerId())
+        return;
+    m_Timer.stop();
+    // The loop runs a timer before the input the window system has read since its last
+    // look, and a repaint may have run before the timer: input that came meanwhile is
+    // delivered first, the key's release among it dropping the repeats, later repeats
+    // joining them. Only what is there is taken; nothing is waited for.
+    const QPointer<CArrowRepeats> alive(this);
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers, kDrainMs);
+    if (alive)
         Flush();
 }
 

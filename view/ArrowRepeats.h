@@ -12,11 +12,11 @@ class QKeyEvent;
 
 // The auto-repeats of a held arrow key that queued while the editor was busy, taken
 // together. A repeat is added here instead of being answered at once, and waits until
-// every event queued behind it has been delivered (a zero-time timer fires once the
-// window system's queue is drained); the repeats added meanwhile, of the same key with
-// the same modifiers, are then applied as one move of that many steps. A repeat the
-// editor was idle for is applied alone, so a key the editor keeps up with moves a step a
-// press, each its own edit, as before.
+// the input queued behind it has been delivered (a zero-time timer, which delivers first
+// whatever input the window system holds by then); the repeats added meanwhile, of the
+// same key with the same modifiers, are then applied as one move of that many steps. A
+// repeat the editor was idle for is applied alone, so a key the editor keeps up with
+// moves a step a press, each its own edit, as before.
 //
 // While repeats wait, every input event of the program (another key, a mouse button,
 // move or wheel, a shortcut) and the focus leaving apply them first, so what the user

@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace held_arrow_test {
 
@@ -200,6 +201,26 @@ TEST_F(HeldArrow, TheReleaseDropsTheRepeatsStillWaiting)
     Post(QEvent::KeyPress, Qt::Key_Right, false);
     PostRepeats(4);
     Post(QEvent::KeyRelease, Qt::Key_Right, false);
+    Drain();
+    QTest::qWait(20);
+    EXPECT_EQ(Positions(CSelectObject::kOutline), Moved(start, 1, 1));
+    EXPECT_EQ(Snapshots(), snapshots + 1);
+}
+
+// The release that comes after the repeats were delivered, while the loop is on its way
+// to applying them (in the program a repaint runs first, and X's events wait for the
+// loop's next look), still drops them: here a timer due before theirs posts it.
+TEST_F(HeldArrow, AReleaseThatComesBeforeTheRepeatsAreAppliedDropsThem)
+{
+    SelectOutlines();
+    const Where start = Positions(CSelectObject::kOutline);
+    const size_t snapshots = Snapshots();
+    QTimer release;
+    release.setSingleShot(true);
+    QObject::connect(&release, &QTimer::timeout, [this] { Post(QEvent::KeyRelease, Qt::Key_Right, false); });
+    release.start(0);
+    Post(QEvent::KeyPress, Qt::Key_Right, false);
+    PostRepeats(4);
     Drain();
     QTest::qWait(20);
     EXPECT_EQ(Positions(CSelectObject::kOutline), Moved(start, 1, 1));
