@@ -8,8 +8,8 @@
 // copied, every needle point unpacked), which is a small part of the commands. And a move
 // each of the mouse over that design and over an empty one, with the Select tool and
 // with the polygon tool's rubber band: neither may cost more where the design is large.
-// And Duplicate of many small outlines, whose cost an outline may not grow with their
-// number.
+// And Duplicate and Delete of many small outlines, whose cost an outline may not grow
+// with their number.
 // Each counted command starts from a painted view, as the user's does (the editor's
 // event loop paints after every command): a command counted over a picture an earlier
 // one left stale would count that repaint too, which would hide the command's own cost.
@@ -348,24 +348,19 @@ struct EmptyView
     std::unique_ptr<CQV518KView> view;
 };
 
-// A design of `lines` separate short lines (stitch-only outlines of two needle points)
-// at fit-to-window zoom, all selected, duplicated by the view's command as the user gives
-// it: every copy made, placed beside its outline, listed in the selection and kept in the
-// undo history. A line duplicated each. Counted at two sizes whose figures a line must
-// agree (duplicate-growth): a copy may not cost more the more outlines are copied with it.
-bool CountDuplicate(const char* label, double figure, int lines)
+// `lines` separate short lines (stitch-only outlines of two needle points) added to the
+// design, `columns` a row, `across` and `down` view units apart, and the design's history
+// begun with them.
+void AddLines(CQV518KDoc& doc, int lines, int columns, int across, int down)
 {
-    EmptyView empty;
-    CQV518KView& view = *empty.view;
-    CQV518KDoc& doc = empty.doc;
     for (int i = 0; i < lines; ++i) {
         COutline line;
         line.m_DataType = COutline::kDataStitchOnly;
         line.m_Color = 1;
         for (int k = 0; k < 2; ++k) {
             CNeedlePoint p;
-            p.x = -30000 + (i % 200) * 300 + 100 * k;
-            p.y = -30000 + (i / 200) * 200;
+            p.x = -30000 + (i % columns) * across + 100 * k;
+            p.y = -30000 + (i / columns) * down;
             p.m_Color = 1;
             p.m_StitchOrFeed = k == 0 ? kNeedleFeed : kNeedleStitch;
             line.m_NeedlePoints.push_back(p);
@@ -375,6 +370,19 @@ bool CountDuplicate(const char* label, double figure, int lines)
     }
     doc.DeleteUndoStocks();
     doc.PushUndoStock();
+}
+
+// A design of `lines` separate short lines at fit-to-window zoom, all selected,
+// duplicated by the view's command as the user gives it: every copy made, placed beside
+// its outline, listed in the selection and kept in the undo history. A line duplicated
+// each. Counted at two sizes whose figures a line must agree (duplicate-growth): a copy
+// may not cost more the more outlines are copied with it.
+bool CountDuplicate(const char* label, double figure, int lines)
+{
+    EmptyView empty;
+    CQV518KView& view = *empty.view;
+    CQV518KDoc& doc = empty.doc;
+    AddLines(doc, lines, 200, 300, 200);
     view.FitToWindow();
     view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
     for (int i = 0; i < lines; ++i)
@@ -402,6 +410,41 @@ bool CountDuplicate(const char* label, double figure, int lines)
             return true;
         },
         duplicated);
+}
+
+// A design of `lines` separate short lines at fit-to-window zoom, every one selected by
+// Select All, deleted by the view's command as the user gives it: the selection sorted
+// and merged, each outline taken out from the last down, the design left empty, the
+// selection empty, the step in the undo history and the design modified. A line deleted
+// each. Counted at two sizes whose figures a line must agree (delete-growth): sorting the
+// selection, or taking an outline out, may not cost more the more outlines go with it.
+// The larger is every outline one design may hold.
+bool CountDelete(const char* label, double figure, int lines)
+{
+    EmptyView empty;
+    CQV518KView& view = *empty.view;
+    CQV518KDoc& doc = empty.doc;
+    AddLines(doc, lines, 256, 230, 230);
+    view.FitToWindow();
+    view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    view.OnCommand(ID_EDIT_SELECT_ALL);
+    const std::size_t selected = view.m_Selecter.m_aSelection.size();
+    Paint(view);
+    const auto deleted = [&] {
+        const bool gone = selected == static_cast<std::size_t>(lines) && doc.m_Outlines.empty() &&
+                          view.m_Selecter.m_aSelection.empty() && doc.m_UndoStocks.size() == 2 &&
+                          doc.IsModified();
+        if (!gone)
+            std::printf("%s: the selected outlines are not deleted in one step\n", label);
+        return gone;
+    };
+    return count::Section(
+        label, "line", figure, selected,
+        [&] {
+            view.OnCommand(ID_EDIT_DELETE);
+            return true;
+        },
+        deleted);
 }
 
 // kMoves moves of the Select tool between two places in the window, the cursor resting
@@ -556,5 +599,8 @@ int main(int argc, char** argv)
     ok = CountDuplicate("duplicate-small", 7'030, 5'000) && ok;
     // The smaller design's share of the command's fixed cost is larger.
     count::Ratio("duplicate-growth", "duplicate", "duplicate-small", 0.845);
+    ok = CountDelete("delete", 705, 65'535) && ok;
+    ok = CountDelete("delete-small", 710, 6'500) && ok;
+    count::Ratio("delete-growth", "delete", "delete-small", 0.99);
     return ok ? 0 : 1;
 }
