@@ -102,11 +102,11 @@ void CEditTransaction::Keep(std::size_t index)
     if (root.m_Ended)
         return;
     const COutlineArray& outlines = m_View.Document().m_Outlines;
-    if (index >= outlines.size() || root.m_KeptSet.contains(outlines[index].get()))
+    if (index >= outlines.size() || root.m_KeptAt.contains(outlines[index].get()))
         return;
     RoomForOneMore(root.m_Kept);
     SKept kept{outlines[index].get(), *outlines[index], false};
-    root.m_KeptSet.insert(kept.outline);
+    root.m_KeptAt.emplace(kept.outline, root.m_Kept.size());
     root.m_Kept.push_back(std::move(kept));
 }
 
@@ -116,7 +116,7 @@ void CEditTransaction::KeepPath(std::size_t index)
     if (root.m_Ended)
         return;
     const COutlineArray& outlines = m_View.Document().m_Outlines;
-    if (index >= outlines.size() || root.m_KeptSet.contains(outlines[index].get()))
+    if (index >= outlines.size() || root.m_KeptAt.contains(outlines[index].get()))
         return;
     RoomForOneMore(root.m_Kept);
     COutline& source = *outlines[index];
@@ -129,7 +129,7 @@ void CEditTransaction::KeepPath(std::size_t index)
         throw;
     }
     source.m_NeedlePoints = std::move(stitches);
-    root.m_KeptSet.insert(&source);
+    root.m_KeptAt.emplace(&source, root.m_Kept.size());
     root.m_Kept.push_back(std::move(kept));
 }
 
@@ -143,15 +143,16 @@ void CEditTransaction::KeepStitches(std::size_t index, bool replaced)
         return;
     COutline& outline = *outlines[index];
     KeepPath(index);
-    for (SKept& kept : root.m_Kept) {
-        if (kept.outline != &outline || !kept.pathOnly)
-            continue;
-        if (replaced)
-            kept.before.m_NeedlePoints = std::move(outline.m_NeedlePoints);
-        else
-            kept.before.m_NeedlePoints = outline.m_NeedlePoints;
-        kept.pathOnly = false;
-    }
+    // Found by its record's place, not by a walk over all kept: an edit that sews every
+    // outline again keeps each one's stitches.
+    SKept& kept = root.m_Kept[root.m_KeptAt.at(&outline)];
+    if (!kept.pathOnly)
+        return;
+    if (replaced)
+        kept.before.m_NeedlePoints = std::move(outline.m_NeedlePoints);
+    else
+        kept.before.m_NeedlePoints = outline.m_NeedlePoints;
+    kept.pathOnly = false;
 }
 
 void CEditTransaction::RemovePicture()
@@ -334,7 +335,7 @@ void CEditTransaction::DropKept() noexcept
 {
     m_Template.reset();
     m_Kept.clear();
-    m_KeptSet.clear();
+    m_KeptAt.clear();
     m_List.clear();
     m_Pushed = false;
     m_Dropped.clear();
@@ -431,7 +432,7 @@ void CEditTransaction::TakeBack()
         *it->outline = std::move(it->before);
     }
     m_Kept.clear();
-    m_KeptSet.clear();
+    m_KeptAt.clear();
     for (auto it = m_List.rbegin(); it != m_List.rend(); ++it) {
         const auto at = outlines.begin() + static_cast<std::ptrdiff_t>(std::min(it->index, outlines.size()));
         if (it->removed) {

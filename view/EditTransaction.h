@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -188,7 +188,8 @@ private:
     std::optional<SStart> m_Start;
     std::optional<COutline> m_Template;
     std::vector<SKept> m_Kept;
-    std::unordered_set<const COutline*> m_KeptSet;
+    // Each kept outline's record in m_Kept.
+    std::unordered_map<const COutline*, std::size_t> m_KeptAt;
     std::vector<SListChange> m_List;
     // The history as the commit's snapshot found it: whether one was pushed, and what it
     // dropped (the states that could have been redone).
