@@ -92,17 +92,6 @@ void CDataSelecter::DeselectAt(int i)
     m_aSelection.erase(m_aSelection.begin() + i);
 }
 
-void CDataSelecter::AddUniqueIndex(UINT nIndex, CSelectObject* pEntry)
-{
-    if (pEntry == nullptr)
-        return;
-    if (!pEntry->m_pIndices)
-        pEntry->m_pIndices.emplace();
-    CUIntArray& list = *pEntry->m_pIndices;
-    if (std::find(list.begin(), list.end(), nIndex) == list.end())
-        list.push_back(nIndex);
-}
-
 void CDataSelecter::SortAndMerge()
 {
     // 1. Outline order, as swapping in each later entry of a smaller outline gives it

@@ -306,12 +306,6 @@ TEST(DataSelecter, EntriesCopyTheirListsDeeply)
     EXPECT_FALSE(b.m_pIndices);
     EXPECT_EQ(b.m_nKind, CSelectObject::kOutline);
     EXPECT_EQ(b.m_nOutline, 4);
-
-    CSelectObject target;
-    CDataSelecter::AddUniqueIndex(5, &target);
-    CDataSelecter::AddUniqueIndex(5, &target);
-    CDataSelecter::AddUniqueIndex(2, &target);
-    EXPECT_EQ(IndicesOf(target), (std::vector<UINT>{5, 2}));
 }
 
 TEST(DataSelecter, FindOutlineGivesTheFirstEntry)
