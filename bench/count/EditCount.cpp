@@ -451,7 +451,7 @@ bool CountDelete(const char* label, double figure, int lines)
     Paint(view);
     const auto deleted = [&] {
         const bool gone = selected == static_cast<std::size_t>(lines) && doc.m_Outlines.empty() &&
-                          view.m_Selecter.m_aSelection.empty() && doc.m_UndoStocks.size() == 2 &&
+                          view.m_Selecter.m_aSelection.empty() && doc.HistorySize() == 2 &&
                           doc.IsModified();
         if (!gone)
             std::printf("%s: the selected outlines are not deleted in one step\n", label);
@@ -501,7 +501,7 @@ bool CountClearStitch(const char* label, double figure, int outlines)
     Paint(view);
     const auto cleared = [&] {
         const bool bare = stitched && selected == static_cast<std::size_t>(outlines) &&
-                          doc.m_UndoStocks.size() == 2 && doc.m_Outlines.size() == selected &&
+                          doc.HistorySize() == 2 && doc.m_Outlines.size() == selected &&
                           std::all_of(doc.m_Outlines.begin(), doc.m_Outlines.end(),
                                       [](const auto& outline) { return outline->m_NeedlePoints.empty(); });
         if (!bare)
