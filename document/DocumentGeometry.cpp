@@ -1,4 +1,5 @@
 #include "document/QV518KDoc.h"
+#include "model/StoredOutline.h"
 
 #include "document/DocumentStrings.h"
 #include "model/NeedlePointList.h"
@@ -212,13 +213,38 @@ void GiveRun(std::size_t outline, const CNeedlePointArray& points, std::size_t s
 class StitchAndFeedCounter
 {
 public:
+    // Given the design's outlines, a run of an outline as its version stores it is counted
+    // from the version's count: the status bar counts after every change, and a design at
+    // the limit is not walked point by point for it.
+    explicit StitchAndFeedCounter(const CDesignOutlines* outlines = nullptr) : m_Outlines(outlines) {}
     bool empty() const { return m_Given == 0; }
     CNeedlePoint& back() { return m_Last; }
     void push_back(const CNeedlePoint& point) { Give(point); }
-    void GiveRun(const CNeedlePointArray& points, std::size_t start)
+    void GiveRun(std::size_t outline, const CNeedlePointArray& points, std::size_t start)
     {
-        for (std::size_t i = start; i < points.size(); ++i)
-            Give(points[i]);
+        const CStoredOutline* stored =
+            m_Outlines != nullptr && outline < m_Outlines->size() ? m_Outlines->StoredAsIs(outline) : nullptr;
+        if (stored == nullptr || start == 0 || start > 2 || start >= points.size()) {
+            for (std::size_t i = start; i < points.size(); ++i)
+                Give(points[i]);
+            return;
+        }
+        // The run's first point joins what came before; after it, the outline's own count
+        // less the moves into the points before the run's second.
+        Give(points[start]);
+        std::size_t stitches = stored->MovedStitches();
+        std::size_t feeds = stored->MovedFeeds();
+        for (std::size_t i = 1; i <= start; ++i) {
+            if (SamePlace(points[i], points[i - 1]))
+                continue;
+            stitches -= points[i].m_StitchOrFeed == kNeedleStitch ? 1 : 0;
+            feeds -= points[i].m_StitchOrFeed == kNeedleFeed ? 1 : 0;
+        }
+        m_Stitches += stitches;
+        m_Feeds += feeds;
+        m_Last.x = points.back().x;
+        m_Last.y = points.back().y;
+        m_Given += points.size() - start - 1;
     }
     std::size_t Stitches() const { return m_Stitches; }
     std::size_t Feeds() const { return m_Feeds; }
@@ -235,16 +261,17 @@ private:
         ++m_Given;
     }
 
+    const CDesignOutlines* m_Outlines = nullptr;
     CNeedlePoint m_Last;
     std::size_t m_Given = 0;
     std::size_t m_Stitches = 0;
     std::size_t m_Feeds = 0;
 };
 
-void GiveRun(std::size_t /*outline*/, const CNeedlePointArray& points, std::size_t start,
+void GiveRun(std::size_t outline, const CNeedlePointArray& points, std::size_t start,
              StitchAndFeedCounter& out)
 {
-    out.GiveRun(points, start);
+    out.GiveRun(outline, points, start);
 }
 
 // The needle-point list as the walk gives it, finished one point at a time: a point at
@@ -357,7 +384,7 @@ std::size_t CQV518KDoc::CountNeedlePoints() const
 
 std::size_t CQV518KDoc::CountStitchesAndFeeds() const
 {
-    StitchAndFeedCounter counter;
+    StitchAndFeedCounter counter(&m_Outlines);
     WalkNeedlePoints(*this, counter);
     return counter.Stitches() + counter.Feeds();
 }

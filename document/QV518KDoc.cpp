@@ -181,9 +181,10 @@ void CQV518KDoc::ReserveAutosaveName(const QString& title)
 std::size_t CQV518KDoc::DefaultHistoryBudget()
 {
     // Room for a good many steps of the largest edits (a whole design at the limit packs
-    // into about 40 MB), and no more than a share of the machine that leaves the design,
-    // its windows and the rest of the system theirs.
-    return std::max<std::size_t>(platform::UsableMemoryBytes() / 8, std::size_t{64} << 20);
+    // into about 45 MB), and no more than a share of the memory that leaves the design
+    // (240 MB at the limit), its windows and the rest of the system theirs: under a ceiling
+    // of 800 MB, the four versions always kept of a design at the limit fit it.
+    return std::max<std::size_t>(platform::UsableMemoryBytes() / 4, std::size_t{64} << 20);
 }
 
 CDesignValues CQV518KDoc::Values() const

@@ -155,7 +155,7 @@ public:
     // version; an edit's commit makes the design as it is the next one; an edit put back
     // returns to the version it began from. The history keeps to a memory budget: past
     // it the oldest versions go, never the one at the index nor the kStepsKept before it.
-    static constexpr int kStepsKept = 4;
+    static constexpr int kStepsKept = 3;
     // The design as it is becomes the version after the one at the index (the versions
     // past it are dropped), and the views describe it anew (kHintDescriptionChanged).
     void PushUndoStock();
@@ -177,7 +177,7 @@ public:
     int HistorySize() const { return static_cast<int>(m_History.size()); }
     // Version n (1-based); CInvalidArgumentException outside 1..count.
     const CDesignVersion& HistoryVersion(int n) const;
-    // The memory the history holds, and the budget it keeps to: an eighth of the memory
+    // The memory the history holds, and the budget it keeps to: a quarter of the memory
     // the process may use (platform::UsableMemoryBytes), at least 64 MiB.
     std::size_t HistoryBytes() const { return m_HistoryBytes; }
     std::size_t HistoryBudget() const { return m_HistoryBudget; }

@@ -149,25 +149,52 @@ CDesignOutlines::SSealing CDesignOutlines::PrepareSeal() const
 {
     SSealing sealing;
     const std::size_t count = m_Entries.size();
-    sealing.stored.reserve(count);
-    for (const Entry& entry : m_Entries) {
-        if (entry.base && !entry.changed) {
-            sealing.stored.push_back(entry.base);
-            continue;
+    constexpr std::size_t kChunk = COutlineList::kChunk;
+    const std::size_t chunks = (count + kChunk - 1) / kChunk;
+    auto table = std::make_shared<COutlineList::ChunkTable>();
+    table->reserve(chunks);
+    const COutlineList::ChunkTable* old = m_Sealed.m_Chunks.get();
+    const auto asIs = [](const Entry& entry) { return entry.base && !entry.changed; };
+    std::size_t made = 0;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        const std::size_t first = c * kChunk;
+        const std::size_t n = std::min(kChunk, count - first);
+        // A chunk of the list sealed before is taken over when each of its slots holds
+        // the outline that stands there now as it stood then (its slots past the end stay
+        // empty, so the last chunk compares too).
+        if (old != nullptr && c < old->size()) {
+            const COutlineList::Chunk& before = *(*old)[c];
+            bool same = true;
+            for (std::size_t k = 0; k < kChunk && same; ++k)
+                same = k < n ? asIs(m_Entries[first + k]) && before[k] == m_Entries[first + k].base
+                             : before[k] == nullptr;
+            if (same) {
+                table->push_back((*old)[c]);
+                continue;
+            }
         }
-        auto stored = std::make_shared<const CStoredOutline>(*entry.outline);
-        sealing.madeBytes += stored->Bytes();
-        sealing.stored.push_back(std::move(stored));
-        if (entry.base)
-            sealing.droppedBytes += entry.base->Bytes();
+        auto chunk = std::make_shared<COutlineList::Chunk>();
+        for (std::size_t k = 0; k < n; ++k) {
+            const Entry& entry = m_Entries[first + k];
+            if (asIs(entry)) {
+                (*chunk)[k] = entry.base;
+                continue;
+            }
+            auto stored = std::make_shared<const CStoredOutline>(*entry.outline);
+            sealing.madeBytes += stored->Bytes();
+            if (entry.base)
+                sealing.droppedBytes += entry.base->Bytes();
+            (*chunk)[k] = std::move(stored);
+        }
+        table->push_back(std::move(chunk));
+        ++made;
     }
     for (const Entry& entry : m_Gone)
         sealing.droppedBytes += entry.base->Bytes();
-    std::size_t chunkBytes = 0;
-    sealing.list = COutlineList::Make(
-        count, &m_Sealed, [&](std::size_t i) -> const CStoredOutlinePtr& { return sealing.stored[i]; },
-        &chunkBytes);
-    sealing.madeBytes += chunkBytes;
+    sealing.madeBytes += sizeof(COutlineList::ChunkTable) + table->capacity() * sizeof(table->front()) +
+                         made * COutlineList::kChunkBytes;
+    sealing.list.m_Chunks = std::move(table);
+    sealing.list.m_Size = count;
     sealing.before.reserve(count);
     if (m_Spare.capacity() < count)
         sealing.spare.reserve(count);
@@ -176,16 +203,13 @@ CDesignOutlines::SSealing CDesignOutlines::PrepareSeal() const
 
 void CDesignOutlines::Seal(SSealing& sealing) noexcept
 {
-    if (sealing.installed || sealing.stored.size() != m_Entries.size())
+    if (sealing.installed || sealing.list.size() != m_Entries.size())
         return;
     for (std::size_t i = 0; i < m_Entries.size(); ++i) {
         Entry& entry = m_Entries[i];
-        Entry kept;
-        kept.base = std::move(entry.base);
-        kept.slot = entry.slot;
-        kept.changed = entry.changed;
-        sealing.before.push_back(std::move(kept));
-        entry.base = sealing.stored[i];
+        sealing.before.push_back(
+            {static_cast<std::uint32_t>(entry.slot), entry.base != nullptr, entry.changed});
+        entry.base = sealing.list[i];
         entry.slot = i;
         entry.changed = false;
     }
@@ -203,12 +227,13 @@ void CDesignOutlines::Unseal(SSealing& sealing) noexcept
 {
     if (!sealing.installed || sealing.before.size() != m_Entries.size())
         return;
+    // An entry stood on the stored form at its slot of the list sealed before.
     for (std::size_t i = 0; i < m_Entries.size(); ++i) {
         Entry& entry = m_Entries[i];
-        Entry& kept = sealing.before[i];
-        entry.base = std::move(kept.base);
-        entry.slot = kept.slot;
-        entry.changed = kept.changed;
+        const SSealing::Before& before = sealing.before[i];
+        entry.base = before.based ? sealing.sealed[before.slot] : nullptr;
+        entry.slot = before.slot;
+        entry.changed = before.changed;
     }
     sealing.before.clear();
     sealing.gone.swap(m_Gone);

@@ -5,6 +5,7 @@
 #include "model/StoredOutline.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -114,6 +115,14 @@ public:
     COutline& Edit(std::size_t i);
     // The outline at i for its points' selected flags alone.
     COutline& SelectionFlags(std::size_t i) { return *m_Entries[i].outline; }
+    // The stored form the outline at i stands as, unchanged since the last seal; none
+    // when it was changed or put in since (what it can tell of the outline is then to be
+    // read from the outline).
+    const CStoredOutline* StoredAsIs(std::size_t i) const
+    {
+        const Entry& entry = m_Entries[i];
+        return entry.changed ? nullptr : entry.base.get();
+    }
     // Puts outline in at i (at the end when i is past it).
     void Insert(std::size_t i, std::unique_ptr<COutline> outline);
     void push_back(std::unique_ptr<COutline> outline) { Insert(size(), std::move(outline)); }
@@ -152,8 +161,15 @@ public:
 
     private:
         friend class CDesignOutlines;
-        std::vector<CStoredOutlinePtr> stored; // per outline, its stored form in list
-        std::vector<Entry> before;             // the entries' bases as they were, after Seal
+        // What each entry stood on before Seal: its slot in the list sealed before (whose
+        // stored form there it stood on, if any), and whether it had changed.
+        struct Before
+        {
+            std::uint32_t slot = 0;
+            bool based = false;
+            bool changed = false;
+        };
+        std::vector<Before> before;
         std::vector<Entry> spare;
         std::vector<Entry> gone;
         COutlineList sealed;

@@ -31,11 +31,35 @@ COutline UnselectedRecordOf(const COutline& outline)
 // changes its size and must be copied there.
 static_assert(sizeof(COutline) == 184, "a member was added to COutline: copy it in CopyWithoutNeedlePoints");
 
+void CountMovedStitchesAndFeeds(const CNeedlePointArray& points, std::size_t* stitches, std::size_t* feeds)
+{
+    std::size_t s = 0;
+    std::size_t f = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i].x == points[i - 1].x && points[i].y == points[i - 1].y)
+            continue;
+        s += points[i].m_StitchOrFeed == kNeedleStitch ? 1 : 0;
+        f += points[i].m_StitchOrFeed == kNeedleFeed ? 1 : 0;
+    }
+    *stitches = s;
+    *feeds = f;
+}
+
 CStoredOutline::CStoredOutline(const COutline& outline)
     : m_Record(UnselectedRecordOf(outline)), m_Points(outline.m_NeedlePoints, true)
 {
-    m_Bytes = sizeof(*this) + m_Record.m_PunchPoints.capacity() * sizeof(CPunchPoint) +
-              m_Record.m_Hitlines.capacity() * sizeof(CHitline) + m_Points.Bytes();
+    std::size_t stitches = 0;
+    std::size_t feeds = 0;
+    CountMovedStitchesAndFeeds(outline.m_NeedlePoints, &stitches, &feeds);
+    // A design holds at most 2,000,000 needle points.
+    m_MovedStitches = static_cast<std::uint32_t>(stitches);
+    m_MovedFeeds = static_cast<std::uint32_t>(feeds);
+}
+
+std::size_t CStoredOutline::Bytes() const
+{
+    return sizeof(*this) + m_Record.m_PunchPoints.capacity() * sizeof(CPunchPoint) +
+           m_Record.m_Hitlines.capacity() * sizeof(CHitline) + m_Points.Bytes();
 }
 
 void CStoredOutline::AssignTo(COutline& target) const

@@ -4,6 +4,7 @@
 #include "model/PackedNeedlePoints.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 // An outline as a version of the design keeps it: the record without its needle points
@@ -24,13 +25,21 @@ public:
 
     std::size_t NeedlePointCount() const { return m_Points.size(); }
     // What the object holds in memory, for the history's budget.
-    std::size_t Bytes() const { return m_Bytes; }
+    std::size_t Bytes() const;
+    // The needle points after the first that stand elsewhere than the point before them,
+    // stitches and feeds: what the status bar's count takes of an outline as it stands.
+    std::size_t MovedStitches() const { return m_MovedStitches; }
+    std::size_t MovedFeeds() const { return m_MovedFeeds; }
 
 private:
     COutline m_Record;
     CPackedNeedlePoints m_Points;
-    std::size_t m_Bytes = 0;
+    std::uint32_t m_MovedStitches = 0;
+    std::uint32_t m_MovedFeeds = 0;
 };
+
+// The same count of an outline's needle points (as StoredOutline's).
+void CountMovedStitchesAndFeeds(const CNeedlePointArray& points, std::size_t* stitches, std::size_t* feeds);
 
 using CStoredOutlinePtr = std::shared_ptr<const CStoredOutline>;
 

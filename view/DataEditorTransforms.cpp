@@ -104,7 +104,10 @@ bool CDataEditor::Align(int how)
             default:
                 continue;
             }
-            if (doc.m_Outlines.Edit(entry.m_nOutline).MoveBy(d.x, d.y) == COutline::kTransformOk)
+            // An outline already in line is left as it stands (it moves by nothing), so its
+            // version is shared, not stored again.
+            if (d == CPoint(0, 0) ||
+                doc.m_Outlines.Edit(entry.m_nOutline).MoveBy(d.x, d.y) == COutline::kTransformOk)
                 changed = true;
         }
     }

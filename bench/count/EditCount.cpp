@@ -451,8 +451,7 @@ bool CountDelete(const char* label, double figure, int lines)
     Paint(view);
     const auto deleted = [&] {
         const bool gone = selected == static_cast<std::size_t>(lines) && doc.m_Outlines.empty() &&
-                          view.m_Selecter.m_aSelection.empty() && doc.HistorySize() == 2 &&
-                          doc.IsModified();
+                          view.m_Selecter.m_aSelection.empty() && doc.HistorySize() == 2 && doc.IsModified();
         if (!gone)
             std::printf("%s: the selected outlines are not deleted in one step\n", label);
         return gone;

@@ -95,6 +95,19 @@ QByteArray SavedFrom(const SWholeStep& step, const QString& path)
     return file.readAll();
 }
 
+// The status bar's count of a design made from whole copies, none of them stored.
+std::size_t CountOf(const SWholeStep& step)
+{
+    CQV518KDoc doc;
+    CDesignValues values = step.values;
+    doc.SwapValues(values);
+    COutlineArray outlines;
+    for (const COutline& o : step.outlines)
+        outlines.push_back(std::make_unique<COutline>(o));
+    doc.AddOutlines(std::move(outlines));
+    return doc.CountStitchesAndFeeds();
+}
+
 QByteArray Saved(CQV518KDoc& doc, const QString& path)
 {
     EXPECT_EQ(doc.WriteEmbFile(path), 0);
@@ -170,6 +183,9 @@ TEST_F(DesignHistory, EveryVersionSavesAsTheWholeCopyOfItsStep)
         doc.PushUndoStock();
         whole.push_back(WholeCopy(doc));
         ASSERT_EQ(static_cast<std::size_t>(doc.HistorySize()), whole.size());
+        // The status bar's count, taken from the versions' own counts of the outlines as
+        // they stand, is the count of the whole copies walked point by point.
+        ASSERT_EQ(doc.CountStitchesAndFeeds(), CountOf(whole.back())) << "step " << step;
     }
     // Undo to the first step, Redo to the last, and a walk to steps anywhere between.
     std::vector<int> walk{1, static_cast<int>(whole.size())};
