@@ -79,6 +79,9 @@ public:
     CDesignChange& operator=(CDesignChange&&) noexcept = default;
 
     bool Installed() const { return m_Installed; }
+    // Whether installing it drops versions the history held (past its budget, or that
+    // could have been redone): their memory goes when the change does.
+    bool DropsVersions() const { return m_OldestCount > 0 || !m_Dropped.empty(); }
 
 private:
     friend class CQV518KDoc;

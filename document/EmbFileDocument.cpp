@@ -224,8 +224,8 @@ bool CQV518KDoc::BuildEmbOutline(int version, const stEMBAREA_PTNHEADER& header,
         if (lastIndex > 0)
             last.push_back(std::make_unique<COutline>(*m_Outlines[lastIndex - 1]));
     }
-    const EmbShapesBuilt result = BuildEmbShapeOutlines(version, header, head, points, needles,
-                                                        intoArray ? *array : last, shapes, budget, AskedResewing());
+    const EmbShapesBuilt result = BuildEmbShapeOutlines(
+        version, header, head, points, needles, intoArray ? *array : last, shapes, budget, AskedResewing());
     if (!intoArray && !last.empty() && result == EmbShapesBuilt::kBuilt &&
         last.front()->m_NeedlePoints != m_Outlines[lastIndex - 1]->m_NeedlePoints)
         m_Outlines.Edit(lastIndex - 1).m_NeedlePoints = std::move(last.front()->m_NeedlePoints);

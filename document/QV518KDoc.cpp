@@ -325,7 +325,8 @@ void CQV518KDoc::Install(CDesignChange& change) noexcept
         m_History.push_back(std::move(change.m_Step));
         for (std::size_t i = 0; i < change.m_OldestCount; ++i)
             change.m_Oldest.push_back(std::move(m_History[i]));
-        m_History.erase(m_History.begin(), m_History.begin() + static_cast<std::ptrdiff_t>(change.m_OldestCount));
+        m_History.erase(m_History.begin(),
+                        m_History.begin() + static_cast<std::ptrdiff_t>(change.m_OldestCount));
         m_History.front().bytes += change.m_Carried;
         m_HistoryBytes = change.m_BytesAfter;
         break;

@@ -153,7 +153,8 @@ CCodeSettingDlg::CCodeSettingDlg(QWidget* parent) : CDialog(parent)
     // A typed value changes the point at once, an edit of its own that is no step yet: it
     // becomes part of the next one (CommitTypedValues, or an Add or Remove).
     connect(m_editHeight, &QLineEdit::textChanged, this, [this] { RunEdit([this] { OnChangeHeight(); }); });
-    connect(m_editOptionNo, &QLineEdit::textChanged, this, [this] { RunEdit([this] { OnChangeOptionNo(); }); });
+    connect(m_editOptionNo, &QLineEdit::textChanged, this,
+            [this] { RunEdit([this] { OnChangeOptionNo(); }); });
     connect(m_editSpeed, &QLineEdit::textChanged, this, [this] { RunEdit([this] { OnChangeSpeed(); }); });
     connect(m_editTension, &QLineEdit::textChanged, this, [this] { RunEdit([this] { OnChangeTension(); }); });
     GoIdle();

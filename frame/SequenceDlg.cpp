@@ -127,11 +127,10 @@ void CSequenceDlg::BuildControls()
     m_AutoButton = button(LoadFrameString(kIdsSequenceAutoSequence), 1015);
     // A command of its own: what it throws (the orders' search finding no memory) ends
     // it here, told once, and the window goes on.
-    connect(m_AutoButton, &QPushButton::clicked, this,
-            [this] {
-                if (m_pView)
-                    m_pView->RunToolEdit([this] { OnAutoSequence(); });
-            });
+    connect(m_AutoButton, &QPushButton::clicked, this, [this] {
+        if (m_pView)
+            m_pView->RunToolEdit([this] { OnAutoSequence(); });
+    });
     m_Swap = new QCheckBox(LoadFrameString(kIdsSequenceSwapStartEndPoint), this);
     m_Swap->setObjectName(QStringLiteral("1043"));
     m_Swap->setChecked(true);

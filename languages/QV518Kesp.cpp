@@ -10,6 +10,9 @@ const StringResource kTexts[] = {
     {47402, "Introduzca primero el código de tensión del hilo al principio de los datos de costura."},
     {47403, "Un error interno ha detenido el comando:\n%1!s!\nLos diseños abiertos se conservan; revise el "
             "diseño antes de guardarlo."},
+    {47407, "Un error interno ha detenido el comando:\n%1!s!\nLo que ya había terminado (una forma "
+            "dibujada, un cambio aplicado) se conserva y Deshacer lo revierte; el resto del comando no se "
+            "hizo."},
     {47405, "Un error interno ha detenido un dibujo:\n%1!s!\nLos diseños abiertos se conservan; revise el "
             "diseño antes de guardarlo."},
     {47404, "Resultado de la búsqueda: %1 datos"},

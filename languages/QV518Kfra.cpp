@@ -10,6 +10,9 @@ const StringResource kTexts[] = {
     {47402, "Entrez d’abord le code de tension du fil au début des données de couture."},
     {47403, "La commande a été arrêtée par une erreur interne :\n%1!s!\nLes motifs ouverts sont conservés ; "
             "vérifiez le motif avant de l'enregistrer."},
+    {47407, "La commande a été arrêtée par une erreur interne :\n%1!s!\nCe qu'elle avait déjà terminé "
+            "(une forme dessinée, une modification appliquée) est conservé, et Annuler le reprend ; le reste "
+            "de la commande n'a pas été fait."},
     {47405, "Un dessin a été arrêté par une erreur interne :\n%1!s!\nLes motifs ouverts sont conservés ; "
             "vérifiez le motif avant de l'enregistrer."},
     {47404, "Résultat de la recherche : %1 données"},

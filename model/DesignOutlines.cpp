@@ -40,7 +40,8 @@ void CDesignOutlines::RoomToTakeOut(std::size_t count)
 {
     if (m_Gone.capacity() - m_Gone.size() >= count)
         return;
-    m_Gone.reserve(std::max({m_Gone.size() + count, m_Gone.capacity() + m_Gone.capacity() / 2, std::size_t{8}}));
+    m_Gone.reserve(
+        std::max({m_Gone.size() + count, m_Gone.capacity() + m_Gone.capacity() / 2, std::size_t{8}}));
 }
 
 void CDesignOutlines::Insert(std::size_t i, std::unique_ptr<COutline> outline)
@@ -139,8 +140,8 @@ void CDesignOutlines::Insert(std::size_t i, std::vector<std::unique_ptr<COutline
     for (std::size_t k = 0; k < array.size(); ++k)
         entries[k].outline = std::move(array[k]);
     array.clear();
-    m_Entries.insert(m_Entries.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(entries.begin()),
-                     std::make_move_iterator(entries.end()));
+    m_Entries.insert(m_Entries.begin() + static_cast<std::ptrdiff_t>(i),
+                     std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
     m_Reordered = true;
 }
 
@@ -296,7 +297,8 @@ CDesignOutlines::SRestoring CDesignOutlines::PrepareRestore(const COutlineList& 
     for (std::size_t j = prefix; j < m - suffix; ++j) {
         const auto found = byStored.find(target[j].get());
         if (found != byStored.end() && !used[found->second]) {
-            restoring.steps[j] = {SRestoring::Kind::kKeep, found->second, nullptr, m_Entries[found->second].slot};
+            restoring.steps[j] = {SRestoring::Kind::kKeep, found->second, nullptr,
+                                  m_Entries[found->second].slot};
             used[found->second] = true;
         } else {
             unmatched.push_back(j);
@@ -309,7 +311,8 @@ CDesignOutlines::SRestoring CDesignOutlines::PrepareRestore(const COutlineList& 
         while (free < n - suffix && (used[free] || !m_Entries[free].base || m_Entries[free].changed))
             ++free;
         if (free < n - suffix && target[j]->FitsIn(*m_Entries[free].outline)) {
-            restoring.steps[j] = {SRestoring::Kind::kRewrite, free, m_Entries[free].base, m_Entries[free].slot};
+            restoring.steps[j] = {SRestoring::Kind::kRewrite, free, m_Entries[free].base,
+                                  m_Entries[free].slot};
             used[free] = true;
             continue;
         }
@@ -401,5 +404,6 @@ std::size_t CDesignOutlines::BytesOf(const COutlineList& list)
             last = list[i].get();
             bytes += last->Bytes();
         }
-    return bytes + (list.size() / COutlineList::kChunk + 1) * (COutlineList::kChunk * sizeof(CStoredOutlinePtr) + 48);
+    return bytes +
+           (list.size() / COutlineList::kChunk + 1) * (COutlineList::kChunk * sizeof(CStoredOutlinePtr) + 48);
 }

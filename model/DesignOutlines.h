@@ -62,11 +62,32 @@ public:
         explicit const_iterator(const Entry* entry) : m_Entry(entry) {}
         const COutline* operator*() const { return m_Entry->outline.get(); }
         const COutline* operator[](difference_type n) const { return m_Entry[n].outline.get(); }
-        const_iterator& operator++() { ++m_Entry; return *this; }
-        const_iterator operator++(int) { const_iterator old = *this; ++m_Entry; return old; }
-        const_iterator& operator--() { --m_Entry; return *this; }
-        const_iterator& operator+=(difference_type n) { m_Entry += n; return *this; }
-        const_iterator& operator-=(difference_type n) { m_Entry -= n; return *this; }
+        const_iterator& operator++()
+        {
+            ++m_Entry;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator old = *this;
+            ++m_Entry;
+            return old;
+        }
+        const_iterator& operator--()
+        {
+            --m_Entry;
+            return *this;
+        }
+        const_iterator& operator+=(difference_type n)
+        {
+            m_Entry += n;
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n)
+        {
+            m_Entry -= n;
+            return *this;
+        }
         friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
         friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
         friend difference_type operator-(const_iterator a, const_iterator b) { return a.m_Entry - b.m_Entry; }

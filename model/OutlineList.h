@@ -19,7 +19,10 @@ public:
 
     std::size_t size() const { return m_Size; }
     bool empty() const { return m_Size == 0; }
-    const CStoredOutlinePtr& operator[](std::size_t i) const { return (*(*m_Chunks)[i / kChunk])[i % kChunk]; }
+    const CStoredOutlinePtr& operator[](std::size_t i) const
+    {
+        return (*(*m_Chunks)[i / kChunk])[i % kChunk];
+    }
     // Whether the two lists are one (the same chunk table): a list compared with a copy.
     bool IsSameList(const COutlineList& other) const { return m_Chunks == other.m_Chunks; }
 
@@ -43,7 +46,8 @@ private:
 };
 
 template <typename Slot>
-COutlineList COutlineList::Make(std::size_t size, const COutlineList* previous, Slot slot, std::size_t* madeBytes)
+COutlineList COutlineList::Make(std::size_t size, const COutlineList* previous, Slot slot,
+                                std::size_t* madeBytes)
 {
     COutlineList list;
     std::size_t made = 0;

@@ -3,6 +3,7 @@
 #include "platform/DrawingGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "view/EditTransaction.h"
 #include "view/ViewStrings.h"
 
 #include <QString>
@@ -22,11 +23,13 @@ bool RunCommandGuarded(const std::function<void()>& command)
 {
     // Nothing below the frame catches: an index outside an array, a failed allocation
     // or any other error of a command reaches here, and the program goes on.
+    TakeStepKeptNote();
     try {
         command();
         return true;
     } catch (...) {
-        TellInternalError(kIdsCommandFailed, platform::CurrentExceptionText());
+        TellInternalError(TakeStepKeptNote() ? kIdsCommandFailedStepKept : kIdsCommandFailed,
+                          platform::CurrentExceptionText());
     }
     return false;
 }

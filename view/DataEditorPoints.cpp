@@ -7,10 +7,10 @@
 
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
+#include "model/StoredOutline.h"
 #include "platform/MessageBox.h"
 #include "stitch/GenerateNeedlePoints.h"
 #include "view/DataEditor.h"
-#include "model/StoredOutline.h"
 #include "view/EditTransaction.h"
 #include "view/QV518KView.h"
 #include "view/ViewStrings.h"

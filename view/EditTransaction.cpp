@@ -12,6 +12,8 @@
 
 namespace {
 
+bool g_StepKept = false;
+
 // The selected flag of an entry's point, or nothing where the index names none.
 int* FlagOf(COutline& outline, bool punch, UINT index)
 {
@@ -28,12 +30,17 @@ bool IsPointEntry(const CSelectObject& entry)
 
 } // namespace
 
+bool TakeStepKeptNote()
+{
+    return std::exchange(g_StepKept, false);
+}
+
 CEditTransaction::SStart::SStart(CQV518KView& view)
     : selection(view.m_Selecter.m_aSelection), toolMode(view.m_ToolState.m_ToolMode),
       autoGenerate(view.m_AutoGenerate), trackerRect(view.m_Tracker.m_rect),
       prevTrackerRect(view.m_PrevTrackerRect), commandStates(view.m_CommandStates), setState(view.m_SetState),
-      drawTemplate(view.m_DrawTemplate), clipboard(GetAppServices().m_Clipboard), pending(view.m_PendingOutlines),
-      values(view.Document().Values()), picture(view.Document().m_Picture),
+      drawTemplate(view.m_DrawTemplate), clipboard(GetAppServices().m_Clipboard),
+      pending(view.m_PendingOutlines), values(view.Document().Values()), picture(view.Document().m_Picture),
       modified(view.Document().IsModified())
 {
     // A point is drawn selected, and seen by the hover and the tangent handle, by its own
@@ -80,6 +87,7 @@ CEditTransaction::~CEditTransaction()
     m_View.m_DataEditor.m_pEdit = nullptr;
     if (m_Ended)
         return;
+    g_StepKept = m_StepMade;
     PutBack();
     try {
         TellPutBack();
@@ -119,6 +127,7 @@ void CEditTransaction::Commit()
         // Memory ran short within the edit and its reserve was taken: the edit is refused
         // whole, the reserve's room there to put it back, and told as a failed allocation.
         m_Ended = true;
+        g_StepKept = m_StepMade;
         PutBack();
         TellPutBack();
         throw std::bad_alloc();
@@ -154,7 +163,13 @@ void CEditTransaction::MakeStep(bool goesOn)
             std::rethrow_exception(failure);
         throw std::bad_alloc();
     }
+    // The versions the step dropped go now, and the heap's pages they held with them.
+    if (change.DropsVersions()) {
+        change = CDesignChange();
+        platform::ReleaseFreeMemory();
+    }
     // Made: a put-back now returns here, and the rest of the command goes on from it.
+    m_StepMade = m_StepMade || goesOn;
     m_StepAsked = false;
     m_Changes.clear();
     if (next) {
@@ -233,11 +248,16 @@ void CEditTransaction::PutBack() noexcept
             if (int* flag = FlagOf(outline, entry.m_nKind == CSelectObject::kPunchPoints, index))
                 *flag = 0;
     }
-    for (auto change = m_Changes.rbegin(); change != m_Changes.rend(); ++change)
-        doc.TakeBack(*change);
-    m_Changes.clear();
+    // Back to the version each installed change left, then the change taken back, latest
+    // first, down to the version the edit began from.
     outlines.PutBack();
     doc.m_ImageOutlines.PutBack();
+    for (auto change = m_Changes.rbegin(); change != m_Changes.rend(); ++change) {
+        doc.TakeBack(*change);
+        outlines.PutBack();
+        doc.m_ImageOutlines.PutBack();
+    }
+    m_Changes.clear();
     doc.SwapValues(start.values);
     doc.m_Picture = start.picture;
     for (std::size_t i = 0; i < start.flags.size() && i < start.selection.size(); ++i) {

@@ -15,6 +15,10 @@
 
 class CQV518KView;
 
+// Whether the last edit put back had made a step of its own before it failed (a drawn
+// shape, an Apply), which it then kept: the command's guard says so. Reading clears it.
+bool TakeStepKeptNote();
+
 // One edit, whole or not at all. It begins on the version of the design the document
 // stands on, with the view's own state of the edit (selection and its points' flags, mode,
 // tracker, command states, drawing template, outline clipboard, outlines waiting to be
@@ -104,6 +108,7 @@ private:
     // An Undo's or Redo's change, installed within the edit; taken back by a put-back.
     std::vector<CDesignChange> m_Changes;
     bool m_StepAsked = false;
+    bool m_StepMade = false;
     bool m_Ended = false;
 
     friend class CQV518KView;

@@ -532,8 +532,8 @@ void CQV518KView::DrawLayers(CDC* dc)
             m_DrawTemplate->DrawOutline(dc, palette);
         if (m_DrawTemplate->m_NeedlePoints.size() >= 2)
             m_DrawTemplate->DrawSewingData(dc, palette, m_Document.m_MaxPitch / half,
-                                          m_Document.m_MinPitch / half, m_ShowStitches, m_ShowFeeds,
-                                          m_ShowCodes);
+                                           m_Document.m_MinPitch / half, m_ShowStitches, m_ShowFeeds,
+                                           m_ShowCodes);
     }
     DrawDesign(dc);
     // While the Sewing Data List (mode 34) or Input Outline in edit mode (33) is open:

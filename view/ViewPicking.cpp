@@ -582,7 +582,8 @@ bool CQV518KView::TrackGenerateByStitchNumber(CEditTransaction& edit)
             break;
         const CPoint at = ToViewUnits(ToCPoint(loop.ReleasePoint()));
         std::vector<UINT> hits;
-        DrawOnClient([&](CDC& dc) { m_DrawTemplate->HitTestPunchPoints(&dc, at, kStitchNumberPixels, hits); });
+        DrawOnClient(
+            [&](CDC& dc) { m_DrawTemplate->HitTestPunchPoints(&dc, at, kStitchNumberPixels, hits); });
         if (hits.size() == 1) {
             take(int(hits.front()));
         } else if (hits.size() == 2 && open && picks == 1 &&
@@ -630,8 +631,8 @@ void CQV518KView::TrackStartEndPoint()
     {
         const std::size_t room = NeedlePointRoomBeside(m_Document.m_Outlines, {index});
         m_DrawTemplate = outline;
-        if (m_DrawTemplate.Edit().GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch, m_Document.m_Scale,
-                                            room) == kGenerateTooMany) {
+        if (m_DrawTemplate.Edit().GenerateStitches(m_Document.m_MaxPitch, m_Document.m_MinPitch,
+                                                   m_Document.m_Scale, room) == kGenerateTooMany) {
             ResetDrawTemplate();
             CQV518KDoc::TellCommandDesignTooLarge();
             return;

@@ -22,6 +22,10 @@ constexpr std::array kViewEnglish = {
     StringResource{kIdsCommandFailed,
                    "The command was stopped by an internal error:\n%1!s!\nThe open designs are "
                    "kept; check the design before you save it."},
+    StringResource{kIdsCommandFailedStepKept,
+                   "The command was stopped by an internal error:\n%1!s!\nWhat it had finished "
+                   "before (a shape drawn, a change applied) is kept, and Undo takes it back; the rest "
+                   "of the command was not made."},
     StringResource{kIdsDrawingFailed,
                    "A drawing was stopped by an internal error:\n%1!s!\nThe open designs are "
                    "kept; check the design before you save it."},

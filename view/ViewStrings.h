@@ -22,6 +22,9 @@ inline constexpr UINT kIdsTooManyTensionCodes = 47401;
 inline constexpr UINT kIdsTensionAtHead = 47402;
 // A command ended by an internal error (view/CommandGuard.h); %1 names the error.
 inline constexpr UINT kIdsCommandFailed = 47403;
+// A command ended by an internal error after it had made a step of its own (a drawn
+// shape, an Apply): that step is kept, the rest put back; %1 names the error.
+inline constexpr UINT kIdsCommandFailedStepKept = 47407;
 // A drawing stopped by an internal error (platform/DrawingGuard.h); %1 names the error.
 inline constexpr UINT kIdsDrawingFailed = 47405;
 // Search's count of the needle points found (%1).

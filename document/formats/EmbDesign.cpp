@@ -193,7 +193,8 @@ short ReadEmbDesign(std::span<const std::uint8_t> data, EmbDesign& design, const
 
 namespace {
 template <typename Outlines>
-void DrawThumbnailOf(CDC& dc, const Outlines& outlines, const CColorArray& palette, const std::atomic<bool>* stop)
+void DrawThumbnailOf(CDC& dc, const Outlines& outlines, const CColorArray& palette,
+                     const std::atomic<bool>* stop)
 {
     dc.FillSolidRect(0, 0, 64, 64, RGB(255, 255, 255));
     dc.Rectangle(0, 0, 64, 64);

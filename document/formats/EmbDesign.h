@@ -1,8 +1,8 @@
 #pragma once
 
 #include "document/formats/EmbFile.h"
-#include "model/DesignOutlines.h"
 #include "model/DesignLimits.h"
+#include "model/DesignOutlines.h"
 #include "model/Outline.h"
 
 #include <atomic>

@@ -177,7 +177,8 @@ TEST_F(DesignHistory, EveryVersionSavesAsTheWholeCopyOfItsStep)
     for (const int n : walk) {
         doc.RestoreUndoStock(n);
         doc.m_UndoIndex = n;
-        ASSERT_EQ(Saved(doc, File("design.emb")), SavedFrom(whole[static_cast<std::size_t>(n) - 1], File("whole.emb")))
+        ASSERT_EQ(Saved(doc, File("design.emb")),
+                  SavedFrom(whole[static_cast<std::size_t>(n) - 1], File("whole.emb")))
             << "step " << n;
     }
 }
@@ -200,7 +201,8 @@ TEST_F(DesignHistory, TheBudgetDropsTheOldestVersionsButKeepsTheStepsBeforeTheIn
         // Never fewer than the steps kept before the index, and past them the budget.
         EXPECT_GE(doc.m_UndoIndex, 1 + CQV518KDoc::kStepsKept);
         EXPECT_EQ(doc.m_UndoIndex, doc.HistorySize());
-        EXPECT_TRUE(doc.HistorySize() == 1 + CQV518KDoc::kStepsKept || doc.HistoryBytes() <= doc.HistoryBudget())
+        EXPECT_TRUE(doc.HistorySize() == 1 + CQV518KDoc::kStepsKept ||
+                    doc.HistoryBytes() <= doc.HistoryBudget())
             << doc.HistoryBytes() << " held";
     }
     EXPECT_EQ(doc.HistorySize(), 1 + CQV518KDoc::kStepsKept) << "each step is a whole design's worth";

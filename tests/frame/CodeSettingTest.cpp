@@ -106,7 +106,9 @@ struct CodeSettingFixture : ::testing::Test
         entry.m_pIndices = CUIntArray(indices.begin(), indices.end());
         view->m_Selecter.m_aSelection = {entry};
     }
-    CNeedlePoint& Point(size_t i = 2) { return doc.m_Outlines[0]->m_NeedlePoints[i]; }
+    const CNeedlePoint& Point(size_t i = 2) const { return doc.m_Outlines[0]->m_NeedlePoints[i]; }
+    // The point changed by the test itself, outside any edit.
+    CNeedlePoint& EditPoint(size_t i = 2) { return doc.m_Outlines.Edit(0).m_NeedlePoints[i]; }
     void Refresh() { dlg->UpdateCodeLists(); }
     // Codes set on the point by the test become the document's state: a snapshot of
     // it, then the window refreshed.
@@ -176,7 +178,7 @@ struct CodeSettingFixture : ::testing::Test
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, QString::fromLatin1(text));
     }
-    size_t Snapshots() const { return doc.m_UndoStocks.size(); }
+    size_t Snapshots() const { return static_cast<size_t>(doc.HistorySize()); }
     // Undo and redo of the last step give the states before and after it exactly.
     void ExpectUndoRedo(const CNeedlePointArray& before, bool editedBefore)
     {
@@ -233,17 +235,17 @@ TEST_F(CodeSettingFixture, IdleUnlessOneNeedlePointIsSelected)
 
 TEST_F(CodeSettingFixture, ListsOneRowPerGroupInTheFixedOrder)
 {
-    Point().m_Speed = (1 << 2) | (1 << 5);
+    EditPoint().m_Speed = (1 << 2) | (1 << 5);
     Refresh();
     EXPECT_EQ(ListTexts(), QStringList{"Change Speed->Speed 2"});
     EXPECT_EQ(TreeItem("Change Speed"), nullptr);
     EXPECT_EQ(TreeTexts(Root()).size(), 21);
 
     // Whatever order the codes came in, the list keeps the table's.
-    Point().m_CodeFlags = kCodeTrim | kCodeCutterOn | kCodeBaste;
-    Point().m_PresserFoot = 1; // "Not change" is never shown
-    Point().m_PresserHeightSet = 1;
-    Point().m_Triggers[3].on = 1;
+    EditPoint().m_CodeFlags = kCodeTrim | kCodeCutterOn | kCodeBaste;
+    EditPoint().m_PresserFoot = 1; // "Not change" is never shown
+    EditPoint().m_PresserHeightSet = 1;
+    EditPoint().m_Triggers[3].on = 1;
     Refresh();
     EXPECT_EQ(ListTexts(), (QStringList{"Cutter On", "Change Speed->Speed 2", "Trigger4->Trigger4 On", "Trim",
                                         "Presser Foot Height(UTP)"}));
@@ -318,7 +320,7 @@ TEST_F(CodeSettingFixture, AddingAGroupMemberTakesTheGroupAndRemovingBringsItBac
 TEST_F(CodeSettingFixture, TriggerRowsKeepTheirOrder)
 {
     // No trigger listed: after the other rows.
-    Point().m_CodeFlags = kCodeTrim;
+    EditPoint().m_CodeFlags = kCodeTrim;
     Store();
     dlg->m_treeCodes->setCurrentItem(TreeItem("Trigger3", "Trigger3 On"));
     Type(dlg->m_editOptionNo, "5");
@@ -327,9 +329,9 @@ TEST_F(CodeSettingFixture, TriggerRowsKeepTheirOrder)
     EXPECT_EQ(Point().m_Triggers[2], (CTriggerGroup{1, 0, 5}));
 
     // Between Trigger1 Off and Trigger4 On.
-    Point().ClearCodes();
-    Point().m_Triggers[0] = {0, 1, 3};
-    Point().m_Triggers[3] = {1, 0, 4};
+    EditPoint().ClearCodes();
+    EditPoint().m_Triggers[0] = {0, 1, 3};
+    EditPoint().m_Triggers[3] = {1, 0, 4};
     Store();
     EXPECT_EQ(ListTexts(), (QStringList{"Trigger1->Trigger1 Off", "Trigger4->Trigger4 On"}));
     const CNeedlePointArray before = doc.m_Outlines[0]->m_NeedlePoints;
@@ -373,7 +375,7 @@ TEST_F(CodeSettingFixture, OutOfRangeValuesAreRefusedWhenAdding)
 
 TEST_F(CodeSettingFixture, ASecondCutterOnIsRefused)
 {
-    Point(4).m_CodeFlags = kCodeCutterOn;
+    EditPoint(4).m_CodeFlags = kCodeCutterOn;
     Store();
     const CNeedlePointArray before = doc.m_Outlines[0]->m_NeedlePoints;
     Add("Cutter On");
@@ -392,8 +394,8 @@ TEST_F(CodeSettingFixture, ASecondCutterOnIsRefused)
 // with the modified mark when the field loses the focus.
 TEST_F(CodeSettingFixture, TypedValueIsStoredAndCommittedOnFocusLoss)
 {
-    Point().m_AbsTensionSet = 1;
-    Point().m_AbsTension = 160;
+    EditPoint().m_AbsTensionSet = 1;
+    EditPoint().m_AbsTension = 160;
     Store();
     ClickRow(0);
     EXPECT_TRUE(dlg->m_editTension->isEnabled());
@@ -418,15 +420,15 @@ TEST_F(CodeSettingFixture, TypedValueIsStoredAndCommittedOnFocusLoss)
     EXPECT_EQ(Snapshots(), 3u);
     dlg->reject();
     EXPECT_EQ(Snapshots(), 4u);
-    EXPECT_EQ(doc.m_UndoStocks.size(), size_t(doc.m_UndoIndex));
+    EXPECT_EQ(doc.HistorySize(), doc.m_UndoIndex);
 }
 
 // The codes the list never shows stay on the point through adding and removing.
 TEST_F(CodeSettingFixture, HiddenCodesSurviveAddingAndRemoving)
 {
-    Point().m_CodeFlags = kCodeBaste;
-    Point().m_PresserFoot = 1;
-    Point().m_Speed = (1 << 2) | (1 << 5);
+    EditPoint().m_CodeFlags = kCodeBaste;
+    EditPoint().m_PresserFoot = 1;
+    EditPoint().m_Speed = (1 << 2) | (1 << 5);
     Refresh();
     Add("Trim");
     EXPECT_EQ(Point().m_CodeFlags, kCodeBaste | kCodeTrim);
@@ -505,7 +507,7 @@ TEST_F(CodeSettingFixture, MachineLimitsTheValues)
 
 TEST_F(CodeSettingFixture, ImagesOfTheRows)
 {
-    Point().m_CodeFlags = kCodeThreadReleaseOff;
+    EditPoint().m_CodeFlags = kCodeThreadReleaseOff;
     Store();
     ASSERT_EQ(ListTexts(), QStringList{"Thread Release->OFF"});
     const auto pixels = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };

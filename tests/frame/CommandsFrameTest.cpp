@@ -340,7 +340,7 @@ TEST_F(CommandsFrame, OffsetEndsAtACopyThatCannotBeMadeWithoutASnapshot)
     frame.UpdateCommandUI();
     ASSERT_TRUE(frame.OnCommand(int(ID_EDIT_SELECT_ALL)));
     ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 3u);
-    const size_t snapshots = doc.m_UndoStocks.size();
+    const size_t snapshots = static_cast<size_t>(doc.HistorySize());
 
     CommandScript script(view->viewport());
     script.Then(CommandScript::kModal, [] {
@@ -358,7 +358,7 @@ TEST_F(CommandsFrame, OffsetEndsAtACopyThatCannotBeMadeWithoutASnapshot)
     // 5 mm at 0.025 mm per view unit is 400 model units, to the left of a path drawn
     // rightwards, upwards on screen.
     EXPECT_EQ(CPoint(copy.m_PunchPoints[0]), CPoint(0, -400));
-    EXPECT_EQ(doc.m_UndoStocks.size(), snapshots) << "no snapshot";
+    EXPECT_EQ(static_cast<size_t>(doc.HistorySize()), snapshots) << "no snapshot";
     EXPECT_TRUE(doc.IsModified());
 }
 
@@ -509,7 +509,7 @@ TEST_F(CommandsFrame, AnErrorInsideACommandEndsOnlyTheCommand)
         QFile f(copy);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    const int history = static_cast<int>(doc.m_UndoStocks.size());
+    const int history = doc.HistorySize();
     doc.m_UndoIndex = history + 3;
     view->UpdateSelectionCommands();
     frame.UpdateCommandUI();

@@ -100,7 +100,7 @@ struct DesignLimitFrame : ::testing::Test
     void ExpectRefused(UINT id, const char* what)
     {
         const CDesignCount before = Count();
-        const std::size_t snapshots = Doc().m_UndoStocks.size();
+        const std::size_t snapshots = static_cast<std::size_t>(Doc().HistorySize());
         const int index = Doc().m_UndoIndex;
         const bool modified = Doc().IsModified();
         boxes.Clear();
@@ -109,7 +109,7 @@ struct DesignLimitFrame : ::testing::Test
         EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge)) << what;
         EXPECT_EQ(Count().outlines, before.outlines) << what;
         EXPECT_EQ(Count().needlePoints, before.needlePoints) << what;
-        EXPECT_EQ(Doc().m_UndoStocks.size(), snapshots) << what;
+        EXPECT_EQ(static_cast<std::size_t>(Doc().HistorySize()), snapshots) << what;
         EXPECT_EQ(Doc().m_UndoIndex, index) << what;
         EXPECT_EQ(Doc().IsModified(), modified) << what;
         boxes.Clear();

@@ -105,7 +105,7 @@ TEST_F(FileCommandsFrame, OptionSettingOfTheLanguageLeavesTheOpenViews)
     app.m_Language = 1;
     const ResourceModule library = AfxGetResourceHandle();
     const double scale = view->Document().m_Scale;
-    const std::size_t snapshots = view->Document().m_UndoStocks.size();
+    const std::size_t snapshots = static_cast<std::size_t>(view->Document().HistorySize());
     view->OnCommand(ID_HELP_HELP);
     QTimer::singleShot(0, &frame, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
@@ -125,7 +125,7 @@ TEST_F(FileCommandsFrame, OptionSettingOfTheLanguageLeavesTheOpenViews)
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral("QV518KENU.chm")));
     EXPECT_EQ(AfxGetResourceHandle(), library);
     EXPECT_EQ(view->Document().m_Scale, scale);
-    EXPECT_EQ(view->Document().m_UndoStocks.size(), snapshots);
+    EXPECT_EQ(static_cast<std::size_t>(view->Document().HistorySize()), snapshots);
 }
 
 // The pixels of a PDF's first page rendered by poppler's pdftoppm that are strongly

@@ -99,7 +99,7 @@ TEST(LibraryCommands, PatternPlacesTheBartackTheLibraryGives)
     EXPECT_TRUE(user.Done());
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModePlacePending);
     ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
-    const CNeedlePointArray placed = view->m_PendingOutlines[0]->m_NeedlePoints;
+    const CNeedlePointArray placed = view->m_PendingOutlines[0].m_NeedlePoints;
     EXPECT_GT(placed.size(), 2u);
     EXPECT_TRUE(boxes.Boxes().empty());
 

@@ -365,7 +365,7 @@ TEST_F(MainFrameTest, MenuKeysOpenTheirMenusAndRunThePointCommands)
     ASSERT_TRUE(view->OnCommand(int(ID_TOOL_SELECT_PUNCH_POINT)));
     CSelectObject entry(CSelectObject::kPunchPoints, 0);
     entry.m_pIndices = CUIntArray{0};
-    doc.m_Outlines[0]->m_PunchPoints[0].selected = 1;
+    doc.m_Outlines.SelectionFlags(0).m_PunchPoints[0].selected = 1;
     view->m_Selecter.m_aSelection.push_back(std::move(entry));
     view->UpdateSelectionCommands();
     frame.UpdateCommandUI();

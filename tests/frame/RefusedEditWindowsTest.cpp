@@ -158,7 +158,7 @@ struct RefusedEditWindows : ::testing::Test
     void SelectPunchPoint(WORD outline, UINT index)
     {
         view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
-        doc->m_Outlines[outline]->m_PunchPoints[index].selected = 1;
+        doc->m_Outlines.SelectionFlags(outline).m_PunchPoints[index].selected = 1;
         CSelectObject entry(CSelectObject::kPunchPoints, outline);
         entry.m_pIndices = CUIntArray{index};
         view->m_Selecter.m_aSelection = {entry};

@@ -151,7 +151,7 @@ struct ToolWindows : ::testing::Test
         EXPECT_NE(w, nullptr);
         return *w;
     }
-    size_t Snapshots() const { return doc->m_UndoStocks.size(); }
+    size_t Snapshots() const { return static_cast<size_t>(doc->HistorySize()); }
     // Runs a modal dialog's opener; drive() acts on the dialog once it is open.
     template <class Dialog, class Result>
     Result RunModal(const std::function<Result()>& open, const std::function<void(Dialog&)>& drive)

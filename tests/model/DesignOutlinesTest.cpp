@@ -114,13 +114,15 @@ TEST(DesignOutlines, APutBackReturnsToTheSealedVersionWhateverTheEditDid)
     const SCase cases[] = {
         {"a point moved", [](CDesignOutlines& o) { o.Edit(2).m_NeedlePoints[0].x = 77; }},
         {"points taken away", [](CDesignOutlines& o) { o.Edit(1).m_NeedlePoints.resize(3); }},
-        {"an outline put in", [](CDesignOutlines& o) { o.Insert(1, std::make_unique<COutline>(Stitches(9, 4, 9))); }},
+        {"an outline put in",
+         [](CDesignOutlines& o) { o.Insert(1, std::make_unique<COutline>(Stitches(9, 4, 9))); }},
         {"outlines taken out",
          [](CDesignOutlines& o) {
              const std::size_t gone[] = {0, 3, 4};
              o.Erase(gone);
          }},
-        {"an outline replaced", [](CDesignOutlines& o) { o.Replace(2, std::make_unique<COutline>(Stitches(1, 2, 11))); }},
+        {"an outline replaced",
+         [](CDesignOutlines& o) { o.Replace(2, std::make_unique<COutline>(Stitches(1, 2, 11))); }},
         {"reordered, one dropped",
          [](CDesignOutlines& o) {
              const std::size_t order[] = {4, 2, 0, 1};
@@ -240,9 +242,9 @@ TEST(DesignOutlines, ChainsOfEditsGoBackAndForthAsWholeCopiesDo)
                     outlines.Edit(random() % n).m_NeedlePoints[0].x += static_cast<int>(random() % 50);
                 break;
             case 2:
-                outlines.Insert(random() % (n + 1),
-                                std::make_unique<COutline>(Stitches(static_cast<int>(random() % 900), 1 + random() % 40,
-                                                                    static_cast<WORD>(random() % 16))));
+                outlines.Insert(random() % (n + 1), std::make_unique<COutline>(Stitches(
+                                                        static_cast<int>(random() % 900), 1 + random() % 40,
+                                                        static_cast<WORD>(random() % 16))));
                 break;
             case 3:
                 if (n > 1)

@@ -117,8 +117,8 @@ TEST(DrawNeedlePoints, WhiteStaysWhiteAndListMatchesArray)
 
     QImage fromList = MakeImage(20, 12, kStitchBlack);
     CDC listDc(fromList);
-    DrawNeedlePointList(&listDc, kStitchWhite, R2_COPYPEN, std::list<CNeedlePoint>(points.begin(), points.end()),
-                        false);
+    DrawNeedlePointList(&listDc, kStitchWhite, R2_COPYPEN,
+                        std::list<CNeedlePoint>(points.begin(), points.end()), false);
     EXPECT_EQ(fromList, image);
 }
 
@@ -154,8 +154,9 @@ TEST(IsStitchLengthInRange, ComparesHundredthsWithTheLimitsIncluded)
         {1, 1, 1.40, 0.0, false},   {1, 1, 2.0, 1.42, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsStitchLengthInRange(StitchNeedle(0, 0, 0), StitchNeedle(c.dx, c.dy, 0), c.maximum, c.minimum),
-                  c.inside)
+        EXPECT_EQ(
+            IsStitchLengthInRange(StitchNeedle(0, 0, 0), StitchNeedle(c.dx, c.dy, 0), c.maximum, c.minimum),
+            c.inside)
             << c.dx << "," << c.dy;
     }
 }
@@ -194,8 +195,8 @@ TEST(IsStitchLengthInRange, DecidesAsTheHundredthsOfTheHypotDistance)
             checkAround(StitchNeedle(0, 0, 0), StitchNeedle(dx, dy, 0));
     }
     constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
-    const CNeedlePoint corners[] = {StitchNeedle(kMin, kMin, 0), StitchNeedle(kMax, kMax, 0), StitchNeedle(kMin, kMax, 0),
-                                    StitchNeedle(kMax, 0, 0)};
+    const CNeedlePoint corners[] = {StitchNeedle(kMin, kMin, 0), StitchNeedle(kMax, kMax, 0),
+                                    StitchNeedle(kMin, kMax, 0), StitchNeedle(kMax, 0, 0)};
     for (const CNeedlePoint& a : corners) {
         for (const CNeedlePoint& b : corners) {
             for (double maximum : {100.0, 10000.0, 1e12}) {
@@ -219,10 +220,10 @@ TEST(DrawColoredNeedlePoints, ColoursByIndexRedForBadLengthsAndVisibleWhite)
     dc.SetROP2(R2_COPYPEN);
     const CNeedlePointArray points{
         StitchNeedle(2, 5, kNeedleStitch, 0),  StitchNeedle(12, 5, kNeedleStitch, 1), // green
-        StitchNeedle(22, 5, kNeedleStitch, 2),                                  // white -> F5F5F5
-        StitchNeedle(52, 5, kNeedleStitch, 1),                                  // 30 long: red
-        StitchNeedle(62, 5, kNeedleFeed, 1),                                    // dotted green
-        StitchNeedle(72, 5, kNeedleStitch, 0),                                  // black
+        StitchNeedle(22, 5, kNeedleStitch, 2),                                        // white -> F5F5F5
+        StitchNeedle(52, 5, kNeedleStitch, 1),                                        // 30 long: red
+        StitchNeedle(62, 5, kNeedleFeed, 1),                                          // dotted green
+        StitchNeedle(72, 5, kNeedleStitch, 0),                                        // black
     };
     DrawColoredNeedlePoints(&dc, palette, 20.0, 1.0, points, true, true, false);
     EXPECT_EQ(PixelsOf(image, RGB(0, 200, 0)), Join({HRun(5, 2, 11), HRun(5, 52, 61, true)}));
@@ -261,12 +262,13 @@ TEST(DrawColoredNeedlePoints, ColourIndexOutsideThePaletteDrawsBlack)
 {
     const COLORREF green = RGB(0, 200, 0);
     const CNeedlePointArray points{StitchNeedle(2, 5, kNeedleStitch), StitchNeedle(12, 5, kNeedleStitch, 1),
-                                   StitchNeedle(22, 5, kNeedleStitch, 3), StitchNeedle(32, 5, kNeedleFeed, 0xFFFF),
+                                   StitchNeedle(22, 5, kNeedleStitch, 3),
+                                   StitchNeedle(32, 5, kNeedleFeed, 0xFFFF),
                                    StitchNeedle(42, 5, kNeedleStitch, 1)};
     QImage image = MakeImage(50, 10);
     CDC dc(image);
-    EXPECT_NO_THROW(
-        DrawColoredNeedlePoints(&dc, {kStitchWhite, green, kStitchWhite}, 100.0, 0.0, points, true, true, false));
+    EXPECT_NO_THROW(DrawColoredNeedlePoints(&dc, {kStitchWhite, green, kStitchWhite}, 100.0, 0.0, points,
+                                            true, true, false));
     EXPECT_EQ(PixelsOf(image, green), Join({HRun(5, 2, 11), HRun(5, 32, 41)}));
     EXPECT_EQ(PixelsOf(image, kStitchBlack), Join({HRun(5, 12, 21), HRun(5, 22, 31, true)}));
 

@@ -137,7 +137,9 @@ TEST_F(ContextMenuFixture, EachModeAndSelectionHasItsMenu)
          [](ContextMenuFixture& f) {
              f.AddPath();
              f.SelectOutline();
-             GetAppServices().m_Clipboard.push_back(std::make_unique<COutline>(*f.doc.m_Outlines[0]));
+             COutlineArray clipboard;
+             clipboard.push_back(std::make_unique<COutline>(*f.doc.m_Outlines[0]));
+             GetAppServices().m_Clipboard.Set(std::move(clipboard));
          },
          Items({"Select Punch Point", "Select Point", "-", "Cut", "Copy", "Paste", "Insert", "-", "Delete",
                 "Duplicate", "-", "Search", "Swap Entry/Exit Point", "Concatenate", "-",

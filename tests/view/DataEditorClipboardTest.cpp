@@ -75,12 +75,19 @@ struct ClipboardCommands : ToolViewFixture
     // The engine's deletion alone, in an edit that stands as it leaves it.
     bool Delete()
     {
-        CEditTransaction edit(*view);
+        CEditTransaction edit(*view, CEditTransaction::kCommand);
         const bool deleted = Editor().DeleteSelection(edit);
-        edit.Accept();
+        edit.Commit();
         return deleted;
     }
-    COutlineArray& Clipboard() { return GetAppServices().m_Clipboard; }
+    CSharedOutlines& Clipboard() { return GetAppServices().m_Clipboard; }
+    // The clipboard with a copy of outline after what it holds.
+    void AddToClipboard(const COutline& outline)
+    {
+        COutlineArray outlines = Clipboard().Copy();
+        outlines.push_back(std::make_unique<COutline>(outline));
+        Clipboard().Set(std::move(outlines));
+    }
     void Mode(BYTE mode) { view->m_ToolState.m_ToolMode = mode; }
     void Select(CSelectArray entries) { view->m_Selecter.m_aSelection = std::move(entries); }
     static CSelectObject Points(BYTE kind, WORD outline, CUIntArray indices)
@@ -112,7 +119,7 @@ struct ClipboardCommands : ToolViewFixture
 TEST_F(ClipboardCommands, CopyingOneNeedlePointEmptiesTheClipboardAndPasteThenDoesNothing)
 {
     doc.AddOutline(ToolPath({{-4000, 0}, {4000, 0}}, true, doc), false);
-    Clipboard().push_back(std::make_unique<COutline>(*doc.m_Outlines[0]));
+    AddToClipboard(*doc.m_Outlines[0]);
     Mode(CToolState::kModeSelectPoint);
     Select({Points(CSelectObject::kNeedlePoints, 0, {2})});
     Editor().CopySelection();
@@ -140,7 +147,7 @@ TEST_F(ClipboardCommands, CopyingTwoNeedlePointsGivesOneStitchOutlineInSelection
     Select({Points(CSelectObject::kNeedlePoints, 0, {5, 1})});
     Editor().CopySelection();
     ASSERT_EQ(Clipboard().size(), 1u);
-    const COutline& copy = *Clipboard()[0];
+    const COutline& copy = Clipboard()[0];
     EXPECT_EQ(copy.m_DataType, COutline::kDataStitchOnly);
     EXPECT_EQ(copy.m_Color, 5);
     EXPECT_TRUE(copy.m_PunchPoints.empty());
@@ -180,20 +187,20 @@ TEST_F(ClipboardCommands, CopyTakesWholeOutlinesAndNeedleRunsOnlyInItsModes)
     for (const Row& row : rows) {
         Clipboard().clear();
         COutline marker = ToolPath({{0, 0}, {100, 100}}, false, doc);
-        Clipboard().push_back(std::make_unique<COutline>(marker));
+        AddToClipboard(marker);
         Mode(row.mode);
         Select(mixed);
         Editor().CopySelection();
         ASSERT_EQ(Clipboard().size(), row.copies) << int(row.mode);
         if (row.copies == 2) {
-            EXPECT_TRUE(SameOutline(*Clipboard()[0], *doc.m_Outlines[1])) << "in selection order";
-            EXPECT_TRUE(SameOutline(*Clipboard()[1], *doc.m_Outlines[0]));
+            EXPECT_TRUE(SameOutline(Clipboard()[0], *doc.m_Outlines[1])) << "in selection order";
+            EXPECT_TRUE(SameOutline(Clipboard()[1], *doc.m_Outlines[0]));
         }
     }
     Clipboard().clear();
     Mode(CToolState::kModeSelect);
     Select({});
-    Clipboard().push_back(std::make_unique<COutline>(*doc.m_Outlines[0]));
+    AddToClipboard(*doc.m_Outlines[0]);
     Editor().CopySelection();
     EXPECT_EQ(Clipboard().size(), 1u) << "an empty selection keeps the clipboard";
 }
@@ -216,7 +223,7 @@ TEST_F(ClipboardCommands, DuplicateTwicePutsTheSecondSetEightyViewUnitsRightAndD
     EXPECT_EQ(view->m_Selecter.m_aSelection[0].m_nOutline, 2);
     EXPECT_EQ(view->m_Selecter.m_aSelection[1].m_nOutline, 3);
     ASSERT_EQ(Clipboard().size(), 2u);
-    EXPECT_TRUE(SameOutline(*Clipboard()[0], *originals[0])) << "the clipboard holds the originals";
+    EXPECT_TRUE(SameOutline(Clipboard()[0], *originals[0])) << "the clipboard holds the originals";
 
     const COutlineArray middle = ClipState(doc.m_Outlines);
     base = doc.m_UndoIndex;
@@ -225,7 +232,7 @@ TEST_F(ClipboardCommands, DuplicateTwicePutsTheSecondSetEightyViewUnitsRightAndD
     ExpectUndoRedo(middle, base);
     for (size_t i = 0; i < 2; ++i)
         EXPECT_TRUE(SameOutline(*doc.m_Outlines[4 + i], ClipShifted(*originals[i], 160, 160))) << i;
-    EXPECT_TRUE(SameOutline(*Clipboard()[1], ClipShifted(*originals[1], 80, 80))) << "the first copies";
+    EXPECT_TRUE(SameOutline(Clipboard()[1], ClipShifted(*originals[1], 80, 80))) << "the first copies";
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
 }
 
@@ -395,7 +402,7 @@ TEST_F(ClipboardCommands, CutCopiesDeletesAndAlwaysCommits)
     Editor().Cut();
     ASSERT_EQ(Outlines(), 1u);
     ASSERT_EQ(Clipboard().size(), 1u);
-    EXPECT_TRUE(SameOutline(*Clipboard()[0], circle));
+    EXPECT_TRUE(SameOutline(Clipboard()[0], circle));
     EXPECT_TRUE(doc.IsModified());
     ExpectUndoRedo(before, base);
 
@@ -413,13 +420,13 @@ TEST_F(ClipboardCommands, PasteAndInsertStartPlacingCopiesOfTheClipboard)
 {
     doc.AddOutline(ToolPath({{-4000, 0}, {4000, 0}}, true, doc), false);
     doc.AddOutline(ClipCircle({0, 3000}, 1000, doc), false);
-    Clipboard().push_back(std::make_unique<COutline>(*doc.m_Outlines[1]));
+    AddToClipboard(*doc.m_Outlines[1]);
     Mode(CToolState::kModeSelect);
     Editor().BeginPaste();
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModePlacePending);
     ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
-    EXPECT_TRUE(SameOutline(*view->m_PendingOutlines[0], *Clipboard()[0]));
-    EXPECT_NE(view->m_PendingOutlines[0].get(), Clipboard()[0].get()) << "a copy";
+    EXPECT_TRUE(SameOutline(view->m_PendingOutlines[0], Clipboard()[0]));
+    EXPECT_NE(&view->m_PendingOutlines[0], &Clipboard()[0]) << "a copy";
     EXPECT_TRUE(view->m_Rubberband.IsPlacingDrawn()) << "the placing rectangle follows the mouse";
     view->DeletePendingOutlines();
 

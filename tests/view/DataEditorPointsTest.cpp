@@ -17,9 +17,9 @@ using PointEditing = ToolViewFixture;
 // commits).
 void Divide(CQV518KView& view)
 {
-    CEditTransaction edit(view);
+    CEditTransaction edit(view, CEditTransaction::kCommand);
     view.m_DataEditor.DividePoint(edit);
-    edit.Accept();
+    edit.Commit();
 }
 
 // Concatenate as the command runs it: committed when it joined.
@@ -365,10 +365,11 @@ TEST_F(PointEditing, SwapStartEndTellsFailedStitchesOnce)
     doc.AddOutline(ToolPath({{0, 0}, {1000, 0}}, true, doc), false);
     doc.AddOutline(ToolPath({{0, 2000}, {1000, 2000}, {1000, 3000}}, true, doc), false);
     std::vector<Pts> reversed;
-    for (const auto& outline : doc.m_Outlines) {
-        outline->m_Property.m_StitchType = CSewingProperty::kStitchTypeBorder;
-        outline->m_Property.m_ZigzagPoint = 5;
-        Pts points = NeedlePositions(*outline);
+    for (std::size_t i = 0; i < doc.m_Outlines.size(); ++i) {
+        COutline& outline = doc.m_Outlines.Edit(i);
+        outline.m_Property.m_StitchType = CSewingProperty::kStitchTypeBorder;
+        outline.m_Property.m_ZigzagPoint = 5;
+        Pts points = NeedlePositions(outline);
         std::reverse(points.begin(), points.end());
         reversed.push_back(points);
     }
@@ -388,7 +389,7 @@ TEST_F(PointEditing, ChangeDataTypeWorksFromTheHighestIndexDown)
     COutline data = MakeStitchOutline({{0, 0}, {1000, 0}, {3000, 0}});
     data.m_NeedlePoints[1].m_StitchOrFeed = kNeedleFeed;
     doc.AddOutline(data, false);
-    view->m_DrawTemplate->m_Property.m_RunningPitch = 25; // 2.5 mm: 200 model units at scale 0.025
+    view->m_DrawTemplate.Edit().m_Property.m_RunningPitch = 25; // 2.5 mm: 200 model units at scale 0.025
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
     view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kNeedlePoints, 0, {1, 0})};
     UndoRedoProbe probe(doc);
@@ -425,11 +426,11 @@ TEST_F(PointEditing, SmoothWithGenerateAllOffKeepsTheOldStitchesAndCuspRegenerat
     view->m_AutoGenerate = false;
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
     view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kPunchPoints, 0, {1})};
-    doc.m_Outlines[0]->m_PunchPoints[1].selected = 1; // as the selection marks it
+    doc.m_Outlines.SelectionFlags(0).m_PunchPoints[1].selected = 1; // as the selection marks it
     UndoRedoProbe smoothed(doc);
     EXPECT_TRUE(view->m_DataEditor.SmoothPoints());
     view->m_DataEditor.Commit();
-    COutline* outline = doc.m_Outlines[0];
+    const COutline* outline = doc.m_Outlines[0];
     EXPECT_TRUE(std::any_of(outline->m_PunchPoints.begin(), outline->m_PunchPoints.end(),
                             [](const CPunchPoint& p) { return p.attribute == PP_TANGENT; }));
     EXPECT_EQ(outline->m_NeedlePoints, old) << "Generate All off: the old stitches stay";
@@ -439,11 +440,11 @@ TEST_F(PointEditing, SmoothWithGenerateAllOffKeepsTheOldStitchesAndCuspRegenerat
     smoothed.Verify();
 
     view->m_AutoGenerate = true;
-    outline = doc.m_Outlines[0]; // the redo rebuilt it
-    outline->m_PunchPoints[at].selected = 1;
+    doc.m_Outlines.SelectionFlags(0).m_PunchPoints[at].selected = 1;
     UndoRedoProbe cusp(doc);
     EXPECT_TRUE(view->m_DataEditor.MakeCusp());
     view->m_DataEditor.Commit();
+    outline = doc.m_Outlines[0]; // sewn again: the regeneration replaced it
     EXPECT_EQ(PunchPositions(*outline), (Pts{{0, 0}, {2000, 0}, {4000, 2000}}));
     EXPECT_EQ(NeedlePositions(*outline),
               NeedlePositions(ToolPath({{0, 0}, {2000, 0}, {4000, 2000}}, true, doc)));
@@ -483,7 +484,7 @@ TEST_F(PointEditing, ConnectGivesStitchDataToTheOutlineWithPunchPoints)
 TEST_F(PointEditing, DivideOfAHandEditedOutlineAnsweredNoDividesNothing)
 {
     doc.AddOutline(ToolPath({{0, 0}, {1000, 0}, {2000, 0}}, true, doc), false);
-    doc.m_Outlines[0]->m_StitchesEdited = true;
+    doc.m_Outlines.Edit(0).m_StitchesEdited = true;
     const COutlineArray before = UnselectedCopies(doc.m_Outlines);
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPunchPoint;
     view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kPunchPoints, 0, {1})};
@@ -525,7 +526,7 @@ TEST_F(PointEditing, RotateTangentTurnsOnlyASelectedTangentRecord)
     view->m_Selecter.m_aSelection = {PointEntry(CSelectObject::kPunchPoints, 0, {0})};
     EXPECT_FALSE(view->m_DataEditor.RotateTangent(30.0)) << "no tangent record selected";
 
-    COutline& outline = *doc.m_Outlines[0];
+    COutline& outline = doc.m_Outlines.SelectionFlags(0);
     const auto tangent = std::find_if(outline.m_PunchPoints.begin(), outline.m_PunchPoints.end(),
                                       [](const CPunchPoint& p) { return p.attribute == PP_TANGENT; });
     ASSERT_NE(tangent, outline.m_PunchPoints.end());

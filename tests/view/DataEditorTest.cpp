@@ -39,7 +39,7 @@ struct EditedDesign
     {
         doc.AddOutline(ToolPath({{-4000, 0}, {0, 0}}, true, doc), false);
         doc.AddOutline(ToolPath({{0, 2000}, {4000, 2000}}, true, doc), false);
-        COutline& edited = *doc.m_Outlines[1];
+        COutline& edited = doc.m_Outlines.Edit(1);
         CNeedlePoint a;
         a.x = 0;
         a.y = 2000;
@@ -120,10 +120,10 @@ TEST_F(EditorRules, PunchPointEditsFollowTheHandEditRule)
     for (const Row& row : rows) {
         doc.DeleteAllOutlines();
         EditedDesign design(doc);
-        COutline& outline = *doc.m_Outlines[1];
-        outline.m_StitchesEdited = row.edited;
-        outline.m_PunchPoints[1].x = 3000; // the edit
-        outline.UpdateGeometry();
+        COutline& edited = doc.m_Outlines.Edit(1);
+        edited.m_StitchesEdited = row.edited;
+        edited.m_PunchPoints[1].x = 3000; // the edit
+        edited.UpdateGeometry();
         view->m_AutoGenerate = row.autoGenerate;
         boxes.Clear();
         if (row.reply != 0)
@@ -133,6 +133,8 @@ TEST_F(EditorRules, PunchPointEditsFollowTheHandEditRule)
         if (row.reply != 0) {
             EXPECT_EQ(boxes.Boxes()[0].text, kEditedQuestion);
         }
+        // Sewn again, or its stitches taken away, the outline is a new one.
+        const COutline& outline = *doc.m_Outlines[1];
         const std::string result = row.result;
         if (result == "fresh") {
             EXPECT_TRUE(SameStitches(outline.m_NeedlePoints, FreshStitches(outline, doc)));
@@ -171,7 +173,7 @@ TEST_F(EditorRules, ClearStitchClearsTheOutlinesOfSelectedNeedlePoints)
 {
     doc.AddOutline(ToolPath({{-4000, 0}, {0, 0}}, true, doc), false);
     doc.AddOutline(ToolPath({{0, 2000}, {4000, 2000}}, true, doc), false);
-    doc.m_Outlines[1]->m_StitchesEdited = true;
+    doc.m_Outlines.Edit(1).m_StitchesEdited = true;
     ASSERT_GT(doc.m_Outlines[1]->m_NeedlePoints.size(), 2u);
     CSelectObject points(CSelectObject::kNeedlePoints, 1);
     points.m_pIndices = CUIntArray{1, 2};
@@ -236,8 +238,8 @@ TEST_F(EditorRules, TheStartPointFollowsTheFirstStitchOnlyWhenItSatThere)
         ASSERT_TRUE(doc.SetStartPoint(onFirstStitch ? first.x : 100, onFirstStitch ? first.y : 100));
         ASSERT_EQ(view->IsStartPointAtSewingStart(), onFirstStitch);
         // The first punch point moves 1000 model units left; so will the first stitch.
-        doc.m_Outlines[0]->m_PunchPoints[0].x = -5000;
-        doc.m_Outlines[0]->UpdateGeometry();
+        doc.m_Outlines.Edit(0).m_PunchPoints[0].x = -5000;
+        doc.m_Outlines.Edit(0).UpdateGeometry();
         view->m_Selecter.m_aSelection = {CSelectObject(CSelectObject::kOutline, 0)};
         Run(ID_STITCH_GENERATE_SELECT);
         CPoint now;

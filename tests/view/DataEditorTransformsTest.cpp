@@ -11,7 +11,16 @@
 
 namespace {
 
-using Transforms = ToolViewFixture;
+struct Transforms : ToolViewFixture
+{
+    void TearDown() override
+    {
+        // Mirror Copy goes through the clipboard, the application's: later tests start
+        // without it.
+        GetAppServices().m_Clipboard.clear();
+        ToolViewFixture::TearDown();
+    }
+};
 
 bool TransformSameOutline(const COutline& a, const COutline& b)
 {
@@ -163,7 +172,7 @@ TEST_F(Transforms, MirrorCopyWithEqualReferencePointsMakesNoCopy)
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
     // The copy went through the clipboard, which it replaced.
     ASSERT_EQ(GetAppServices().m_Clipboard.size(), 1u);
-    EXPECT_TRUE(TransformSameOutline(*GetAppServices().m_Clipboard[0], before.outlines[0]));
+    EXPECT_TRUE(TransformSameOutline(GetAppServices().m_Clipboard[0], before.outlines[0]));
 }
 
 TEST_F(Transforms, MirrorCopyByTwoClicksAddsFlippedCopiesAsTheSelection)
@@ -461,7 +470,7 @@ TEST_F(Transforms, ResizeWithPitchAsksOnlyByTheFirstOutlineOfPunchPoints)
 {
     doc.AddOutline(ToolPath({{0, 0}, {4000, 0}}, true, doc), false);
     doc.AddOutline(ToolPath({{0, 2000}, {4000, 2000}}, true, doc), false);
-    doc.m_Outlines[1]->m_StitchesEdited = true;
+    doc.m_Outlines.Edit(1).m_StitchesEdited = true;
     view->m_Tracker.m_rect = CRect(100, 80, 300, 220);
     CDataEditor& ed = view->m_DataEditor;
     // First the unedited one: no question, even with the edited one after it.
@@ -473,7 +482,7 @@ TEST_F(Transforms, ResizeWithPitchAsksOnlyByTheFirstOutlineOfPunchPoints)
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints.size(), 76u);
     // The edited one first: the warning; No changes nothing. (The division above took
     // the edited mark away.)
-    doc.m_Outlines[1]->m_StitchesEdited = true;
+    doc.m_Outlines.Edit(1).m_StitchesEdited = true;
     const TransformState before(doc);
     SelectOutlines(*view, {1, 0});
     boxes.Reply(IDNO);
@@ -496,9 +505,9 @@ TEST_F(Transforms, MovePointsByMovesPunchAndNeedlePointsAndBeepsAtAMiss)
     CSelectObject needles(CSelectObject::kNeedlePoints, 1);
     needles.m_pIndices = CUIntArray{0, 1}; // the second would leave the range
     view->m_Selecter.m_aSelection = {punch, needles};
-    CEditTransaction edit(*view);
+    CEditTransaction edit(*view, CEditTransaction::kCommand);
     ASSERT_TRUE(view->m_DataEditor.MovePointsBy(edit, 10, -5));
-    edit.Accept();
+    edit.Commit();
     EXPECT_EQ(TransformedPunchPositions(*doc.m_Outlines[0]), (std::vector<CPoint>{{0, 0}, {2020, -10}}));
     EXPECT_TRUE(doc.m_Outlines[0]->m_NeedlePoints.empty()) << "hand-edit rule, Generate All off";
     EXPECT_EQ(TransformedNeedlePositions(*doc.m_Outlines[1]),

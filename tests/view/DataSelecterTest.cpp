@@ -192,7 +192,7 @@ TEST(DataSelecter, ClearOfPointsClearsFlagsAndRedrawsMarks)
         std::make_unique<COutline>(PunchOutline({{0, 0, PP_START}, {40, 0, PP_LINE}, {40, 40, PP_LINE}})));
     CDataSelecter selecter;
     selecter.m_pView = &host;
-    COutline& outline = *host.m_doc.m_Outlines[0];
+    COutline& outline = host.m_doc.m_Outlines.SelectionFlags(0);
     CSelectObject entry(CSelectObject::kPunchPoints, 0);
     entry.m_pIndices = std::vector<UINT>{0, 2};
     outline.m_PunchPoints[0].selected = 1;

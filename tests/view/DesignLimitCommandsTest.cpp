@@ -119,7 +119,7 @@ struct DesignLimits : ToolViewFixture
         const bool punch = kind == CSelectObject::kPunchPoints;
         view->m_ToolState.m_ToolMode =
             punch ? CToolState::kModeSelectPunchPoint : CToolState::kModeSelectPoint;
-        COutline& o = *doc.m_Outlines[outline];
+        COutline& o = doc.m_Outlines.SelectionFlags(outline);
         for (const UINT i : indices)
             (punch ? o.m_PunchPoints[i].selected : o.m_NeedlePoints[i].m_Selected) = 1;
         CSelectObject entry(kind, outline);
@@ -139,8 +139,9 @@ struct DesignLimits : ToolViewFixture
     {
         explicit Kept(DesignLimits& t)
             : state((t.view->UpdateFrameAndToolWindows(), t.State())), count(t.Count()),
-              selection(t.view->m_Selecter.m_aSelection), snapshots(static_cast<std::size_t>(doc.HistorySize())),
-              index(t.doc.m_UndoIndex), modified(t.doc.IsModified())
+              selection(t.view->m_Selecter.m_aSelection),
+              snapshots(static_cast<std::size_t>(t.doc.HistorySize())), index(t.doc.m_UndoIndex),
+              modified(t.doc.IsModified())
         {
             t.atBox.reset();
             t.boxes.WhenShown([&t](const CMessageBoxRecorder::Box&) {
@@ -214,7 +215,9 @@ TEST_F(DesignLimits, DuplicateIsTakenAtTheOutlineLimitAndRefusedOnePast)
     ExpectTaken(before, {2, 4}, 1, "two copies to the limit");
     EXPECT_EQ(Count().outlines, kOutlines);
     Select({7});
-    const Kept kept(*this);
+    Kept kept(*this);
+    // The clipboard is the Duplicate's copy, as it always is, refused or not.
+    kept.state.clipboard = {editor_state::DigestOf(*doc.m_Outlines[7])};
     Run(ID_EDIT_DUPLICATE);
     ExpectRefused(kept, "one copy past the outline limit");
 }
@@ -237,12 +240,13 @@ TEST_F(DesignLimits, DuplicateCountsTheCopiesItAddsToTheNeedlePointLimit)
     ExpectTaken(before, {1, 10}, 1, "the copy in range, to the limit");
     EXPECT_EQ(Count().needlePoints, kPoints);
     Select({1});
-    const Kept kept(*this);
+    Kept kept(*this);
+    // The clipboard is the Duplicate's copy, as it always is, and holds its originals.
+    kept.state.clipboard = {editor_state::DigestOf(*doc.m_Outlines[1])};
     Run(ID_EDIT_DUPLICATE);
     ExpectRefused(kept, "a copy past the needle-point limit");
-    // The clipboard is the Duplicate's copy, as it always is, and holds its originals.
     ASSERT_EQ(GetAppServices().m_Clipboard.size(), 1u);
-    EXPECT_EQ(GetAppServices().m_Clipboard[0]->m_NeedlePoints, doc.m_Outlines[1]->m_NeedlePoints);
+    EXPECT_EQ(GetAppServices().m_Clipboard[0].m_NeedlePoints, doc.m_Outlines[1]->m_NeedlePoints);
 }
 
 // Paste and Insert are refused before their copies wait to be placed; at the limit they
@@ -360,8 +364,8 @@ TEST_F(DesignLimits, AddingANeedlePointIsRefusedAtTheNeedlePointLimit)
     ExpectRefused(kept, "a needle point past the limit");
 
     // A point less in the design, and the point goes in.
-    doc.m_Outlines[0]->m_NeedlePoints.pop_back();
-    doc.m_Outlines[0]->UpdateGeometry();
+    doc.m_Outlines.Edit(0).m_NeedlePoints.pop_back();
+    doc.m_Outlines.Edit(0).UpdateGeometry();
     Settle();
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
     view->m_Selecter.m_aSelection = {point};
@@ -381,7 +385,7 @@ TEST_F(DesignLimits, DivideIsRefusedAtTheOutlineLimit)
     Run(ID_MODIFY_DIVIDE);
     ExpectRefused(kept, "a division past the outline limit");
 
-    doc.m_Outlines.pop_back();
+    doc.m_Outlines.Erase(doc.m_Outlines.size() - 1);
     Settle();
     view->m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
     view->m_Selecter.m_aSelection = {point};
@@ -395,9 +399,11 @@ TEST_F(DesignLimits, OffsetCopiesPastTheLimitAreRefusedTogether)
 {
     AddLines(kOutlines - 2, 2);
     for (int i = 0; i < 3; ++i)
-        doc.m_Outlines[static_cast<std::size_t>(i)] = std::make_unique<COutline>(
-            ToolPath({CPoint(-20000, 4000 * i), CPoint(-10000, 4000 * i), CPoint(-10000, 4000 * i + 2000)},
-                     true, doc));
+        doc.m_Outlines.Replace(
+            static_cast<std::size_t>(i),
+            std::make_unique<COutline>(ToolPath(
+                {CPoint(-20000, 4000 * i), CPoint(-10000, 4000 * i), CPoint(-10000, 4000 * i + 2000)}, true,
+                doc)));
     Settle();
     limitFrame.offset = CFrameServices::SOffset{};
     Select({0, 1, 2});
@@ -435,11 +441,12 @@ TEST_F(DesignLimits, AnImportIntoAFullDesignIsRefusedWithTheFilesMessage)
     Run(ID_FILE_IMPORT_DESIGN);
     EXPECT_TRUE(boxes.Boxes().empty());
     ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
-    EXPECT_EQ(view->m_PendingOutlines[0]->m_NeedlePoints.size(), 11u);
+    EXPECT_EQ(view->m_PendingOutlines[0].m_NeedlePoints.size(), 11u);
     view->DeletePendingOutlines();
 
-    doc.m_Outlines[0]->m_NeedlePoints.push_back(doc.m_Outlines[0]->m_NeedlePoints.back());
-    doc.m_Outlines[0]->m_NeedlePoints.back().x += 4;
+    COutline& grown = doc.m_Outlines.Edit(0);
+    grown.m_NeedlePoints.push_back(grown.m_NeedlePoints.back());
+    grown.m_NeedlePoints.back().x += 4;
     Settle();
     const Kept kept(*this);
     Run(ID_FILE_IMPORT_DESIGN);
@@ -485,8 +492,9 @@ TEST_F(DesignLimits, ChangingAFeedAndSewingBySectionsAreTakenBackPastTheLimit)
     // would become three outlines.
     doc.DeleteAllOutlines();
     AddLines(kOutlines - 1, 2);
-    doc.m_Outlines[0] = std::make_unique<COutline>(
-        ToolPath({CPoint(-20000, 0), CPoint(-10000, 0), CPoint(0, 0), CPoint(10000, 0)}, true, doc));
+    doc.m_Outlines.Replace(
+        0, std::make_unique<COutline>(
+               ToolPath({CPoint(-20000, 0), CPoint(-10000, 0), CPoint(0, 0), CPoint(10000, 0)}, true, doc)));
     Settle();
     const COutline path = *doc.m_Outlines[0];
     Select({0});
@@ -525,7 +533,7 @@ TEST_F(DesignLimits, APatternAndAMachineReadPastTheLimitAreRefused)
     Run(ID_TOOL_PATTERN);
     EXPECT_TRUE(boxes.Boxes().empty());
     ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
-    EXPECT_EQ(view->m_PendingOutlines[0]->m_NeedlePoints.size(), 2u);
+    EXPECT_EQ(view->m_PendingOutlines[0].m_NeedlePoints.size(), 2u);
     view->DeletePendingOutlines();
     view->m_ToolState.m_ToolMode = CToolState::kModeSelect;
     ScriptedStitchPatterns::Reset();
@@ -553,12 +561,12 @@ TEST_F(DesignLimits, APatternAndAMachineReadPastTheLimitAreRefused)
         ExpectRefused(kept, "a machine read of four points past the limit");
         EXPECT_EQ(doc.m_EndCode, endCode);
     }
-    doc.m_Outlines[0]->m_NeedlePoints.resize(kPoints - 4);
+    doc.m_Outlines.Edit(0).m_NeedlePoints.resize(kPoints - 4);
     Settle();
     Run(ID_FILE_READ_MACHINE_MEDIA);
     EXPECT_TRUE(boxes.Boxes().empty());
     ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
-    EXPECT_EQ(view->m_PendingOutlines[0]->m_NeedlePoints.size(), 4u);
+    EXPECT_EQ(view->m_PendingOutlines[0].m_NeedlePoints.size(), 4u);
     answer.stop();
     view->DeletePendingOutlines();
     ScriptedImportExport::Reset();
@@ -590,7 +598,7 @@ TEST_F(DesignLimits, SewingAgainAtASmallerPitchIsTakenToTheLimitAndRefusedPast)
         doc.m_Outlines.clear();
         doc.m_Outlines.push_back(Stitches(kPoints - made + (past ? 1 : 0), -30000));
         doc.m_Outlines.push_back(std::make_unique<COutline>(*line));
-        doc.m_Outlines[1]->m_Property.m_RunningPitch = 10;
+        doc.m_Outlines.Edit(1).m_Property.m_RunningPitch = 10;
         Settle();
         Select({1});
         const Kept kept(*this);
@@ -713,13 +721,13 @@ TEST_F(DesignLimits, EditsWhoseStitchesGrowAreRefusedWholePastTheLimit)
         {"a corner cut (the clipboard kept when refused)",
          {fineVee},
          [](DesignLimits& t) {
-             COutlineArray& clipboard = GetAppServices().m_Clipboard;
-             clipboard.clear();
+             COutlineArray clipboard;
              clipboard.push_back(std::make_unique<COutline>(*t.doc.m_Outlines[1]));
+             GetAppServices().m_Clipboard.Set(std::move(clipboard));
              t.SelectPoints(CSelectObject::kPunchPoints, 1, {1});
          },
          [](DesignLimits& t) {
-             COutlineArray& clipboard = GetAppServices().m_Clipboard;
+             const CSharedOutlines& clipboard = GetAppServices().m_Clipboard;
              t.Run(ID_EDIT_CUT);
              // Punch points copy nothing: a Cut taken leaves the clipboard empty.
              EXPECT_EQ(clipboard.size(), t.boxes.Boxes().empty() ? 0u : 1u);
@@ -855,10 +863,10 @@ TEST_F(DesignLimits, ARefusedPointDeletionOrDivisionLeavesThePointSelectedAndIts
     view->m_AutoGenerate = true;
     const auto deleteKey = [this] { view->m_DataEditor.EditSelection(kVkDelete); };
     const auto cut = [this] {
-        COutlineArray& clipboard = GetAppServices().m_Clipboard;
+        const CSharedOutlines& clipboard = GetAppServices().m_Clipboard;
         Run(ID_EDIT_CUT);
         ASSERT_EQ(clipboard.size(), 1u);
-        EXPECT_EQ(clipboard[0]->m_NeedlePoints.size(), 3u) << "the clipboard as it was";
+        EXPECT_EQ(clipboard[0].m_NeedlePoints.size(), 3u) << "the clipboard as it was";
     };
     const struct
     {
@@ -878,8 +886,9 @@ TEST_F(DesignLimits, ARefusedPointDeletionOrDivisionLeavesThePointSelectedAndIts
         doc.m_Outlines.push_back(Stitches(kPoints - c.target.m_NeedlePoints.size(), -30000));
         doc.m_Outlines.push_back(std::make_unique<COutline>(c.target));
         Settle();
-        GetAppServices().m_Clipboard.clear();
-        GetAppServices().m_Clipboard.push_back(Stitches(3, 0));
+        COutlineArray clipboard;
+        clipboard.push_back(Stitches(3, 0));
+        GetAppServices().m_Clipboard.Set(std::move(clipboard));
         SelectPoints(CSelectObject::kPunchPoints, 1, {1});
         ASSERT_TRUE(view->m_SetState.GetCommandUI(ID_MODIFY_DIVIDE).enable.value_or(false));
         ASSERT_TRUE(view->m_SetState.GetCommandUI(ID_EDIT_DELETE).enable.value_or(false));

@@ -3,9 +3,11 @@
 #include "support/AllocationFault.h"
 
 #include "document/AppServices.h"
+#include "platform/Resources.h"
 #include "view/CommandGuard.h"
 #include "view/EditTransaction.h"
 #include "view/ViewKeyCodes.h"
+#include "view/ViewStrings.h"
 
 #include <QCoreApplication>
 
@@ -66,6 +68,7 @@ struct EditFault : ToolViewFixture
         GetAppServices().m_Clipboard.clear();
         view->m_Selecter.ClearSelection(false);
         doc.m_Outlines.clear();
+        doc.m_Outlines.SealNow();
         doc.m_Outlines.push_back(std::make_unique<COutline>(ToolPath({{-8000, 0}, {-7200, 0}}, true, doc)));
         doc.m_Outlines.push_back(
             std::make_unique<COutline>(ToolPath({{-8000, 4000}, {-7200, 4800}, {-6400, 4000}}, true, doc)));
@@ -111,7 +114,7 @@ struct EditFault : ToolViewFixture
     // Points of one outline as a click selects them: listed, each carrying its flag.
     CSelectObject PointEntry(BYTE kind, WORD outline, CUIntArray indices)
     {
-        COutline& o = *doc.m_Outlines[outline];
+        COutline& o = doc.m_Outlines.SelectionFlags(outline);
         for (const UINT i : indices)
             (kind == CSelectObject::kPunchPoints ? o.m_PunchPoints[i].selected
                                                  : o.m_NeedlePoints[i].m_Selected) = 1;
@@ -154,7 +157,7 @@ struct EditFault : ToolViewFixture
         SAround around;
         for (const auto& o : GetAppServices().m_Clipboard)
             around.clipboard.push_back(editor_state::DigestOf(*o));
-        around.drawTemplate = editor_state::DigestOf(view->m_DrawTemplate);
+        around.drawTemplate = editor_state::DigestOf(*view->m_DrawTemplate);
         around.told = toldFrame.windows.Read().front().second;
         editor_state::CToldWindows fresh;
         fresh.Tell(*view);
@@ -175,6 +178,13 @@ struct SFaultCase
     bool commits = true;
     bool changesOutlines = true;
 };
+
+// The guard's box for a failed allocation after the command made a step of its own.
+QString StepKeptText()
+{
+    return FormatMessageText(LoadViewString(kIdsCommandFailedStepKept),
+                             {QString::fromLatin1(std::bad_alloc().what())});
+}
 
 // Runs each case once unhindered, once counting its allocations, then once for each of
 // them with that one refused; every refused run must leave everything as it was and tell
@@ -206,7 +216,7 @@ void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QStrin
             ASSERT_FALSE(
                 editor_state::OutlineDifferences(aroundStart.clipboard, t.Around().clipboard).empty());
         if (c.commits) {
-            ASSERT_EQ(static_cast<std::size_t>(doc.HistorySize()), 2u) << "the redo state dropped, the edit's snapshot taken";
+            ASSERT_EQ(t.doc.HistorySize(), 2) << "the redo state dropped, the edit's step taken";
             ASSERT_TRUE(t.doc.IsModified());
         }
         prepare();
@@ -224,9 +234,9 @@ void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QStrin
             prepare();
             const editor_state::SEditorState before(*t.view);
             const EditFault::SAround aroundBefore = t.Around();
-            std::vector<const CDataStock*> history;
-            for (const auto& s : t.doc.m_UndoStocks)
-                history.push_back(s.get());
+            std::vector<const CDesignVersion*> history;
+            for (int n = 1; n <= t.doc.HistorySize(); ++n)
+                history.push_back(&t.doc.HistoryVersion(n));
             bool refused = false;
             bool completed = false;
             {
@@ -260,6 +270,15 @@ void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QStrin
                     << "allocation " << k << ": " << editor_state::SameEditorState(done, made).message();
                 continue;
             }
+            // A failure after a step of its own (a drawn shape) keeps that step and says so:
+            // the design and its history as the step left them, which is as the edit makes
+            // them when nothing fails.
+            if (t.boxes.Boxes().size() == 1 && t.boxes.Boxes()[0].text == StepKeptText()) {
+                EXPECT_TRUE(editor_state::SameOutlines(done.outlines, after.outlines)) << "allocation " << k;
+                EXPECT_EQ(after.snapshots, done.snapshots) << "allocation " << k;
+                EXPECT_EQ(after.undoIndex, done.undoIndex) << "allocation " << k;
+                continue;
+            }
             const ::testing::AssertionResult same = editor_state::SameEditorState(before, after);
             if (!same) {
                 ++changed;
@@ -276,10 +295,10 @@ void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QStrin
             EXPECT_EQ(aroundAfter.told, aroundAfter.now)
                 << "allocation " << k << ": the tool windows show another state than the design's";
             EXPECT_EQ(aroundAfter.now, aroundBefore.now) << "allocation " << k;
-            // The very snapshots, the one that could be redone with them.
-            std::vector<const CDataStock*> now;
-            for (const auto& s : t.doc.m_UndoStocks)
-                now.push_back(s.get());
+            // The very versions, the one that could be redone with them.
+            std::vector<const CDesignVersion*> now;
+            for (int n = 1; n <= t.doc.HistorySize(); ++n)
+                now.push_back(&t.doc.HistoryVersion(n));
             EXPECT_EQ(now, history) << "allocation " << k;
             ASSERT_EQ(t.boxes.Boxes().size(), 1u) << "allocation " << k;
             EXPECT_EQ(t.boxes.Boxes()[0].text, told) << "allocation " << k;
@@ -335,9 +354,9 @@ TEST_F(EditFault, EveryFailedAllocationOfAnEditLeavesTheWholeStateAsItWas)
          [](EditFault& t) {
              // As the command runs it once the points are picked: the picking's edit is
              // the generation's.
-             CEditTransaction edit(*t.view);
+             CEditTransaction edit(*t.view, CEditTransaction::kCommand);
              if (t.view->m_DataEditor.GenerateByStitchNumber(1, 2, 6, &edit))
-                 edit.Accept();
+                 edit.Commit();
          }},
         {"a vee's corner dragged", [](EditFault& t) { t.SelectPoints(CSelectObject::kPunchPoints, 1, {1}); },
          drag(CPoint(40, 30))},
@@ -362,18 +381,18 @@ TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocation)
     };
     // Outline 0's stitches cleared and Generate All off: generating makes them again.
     const auto unsewn = [](EditFault& t) {
-        t.doc.m_Outlines[0]->m_NeedlePoints.clear();
-        t.doc.m_Outlines[0]->UpdateGeometry();
+        t.doc.m_Outlines.Edit(0).m_NeedlePoints.clear();
+        t.doc.m_Outlines.Edit(0).UpdateGeometry();
         t.view->m_AutoGenerate = false;
         t.view->m_SetState.Update(ID_TOOL_SELECT);
     };
     // A history whose next state moved outline 0 (Redo), or whose current state did (Undo).
     const auto moved = [](EditFault& t, bool undoable) {
-        t.doc.m_Outlines[0]->MoveBy(200, 0);
+        t.doc.m_Outlines.Edit(0).MoveBy(200, 0);
         t.doc.PushUndoStock();
         if (!undoable) {
-            t.doc.m_Outlines[0]->MoveBy(-200, 0);
             t.doc.m_UndoIndex = 1;
+            t.doc.RestoreUndoStock(1);
         }
         t.doc.SetModifiedFlag(false);
     };

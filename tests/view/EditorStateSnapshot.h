@@ -185,14 +185,15 @@ struct SEditorState
         const CMachineSelecter& machine = doc.m_MachineSelecter;
         const CHoop& hoop = machine.m_Hoop;
         text << "machine " << machine.GetMachineIndex() << " area " << machine.m_NoHoop << " " << hoop.m_Left
-             << "," << hoop.m_Top << "," << hoop.m_Right << "," << hoop.m_Bottom << " home " << hoop.m_HomeX << ","
-             << hoop.m_HomeY << "; scale " << doc.m_Scale << "; pitches " << doc.m_MaxPitch << " "
+             << "," << hoop.m_Top << "," << hoop.m_Right << "," << hoop.m_Bottom << " home " << hoop.m_HomeX
+             << "," << hoop.m_HomeY << "; scale " << doc.m_Scale << "; pitches " << doc.m_MaxPitch << " "
              << doc.m_MinPitch << " " << doc.m_MaxLength << "; end point " << doc.m_EndPoint.x << ","
-             << doc.m_EndPoint.y << "; picture " << doc.m_ImagePath.toStdString() << " at " << doc.m_ImageRect.x
-             << "," << doc.m_ImageRect.y << " " << doc.m_ImageRect.width << "x" << doc.m_ImageRect.height << " "
-             << doc.m_Picture.GetImage().cacheKey() << " " << doc.m_Picture.GetImage().width() << "x"
-             << doc.m_Picture.GetImage().height() << "; view " << doc.m_ViewZoom << " " << doc.m_ViewOrigin.x
-             << "," << doc.m_ViewOrigin.y << "; text " << doc.m_DesignText.toStdString();
+             << doc.m_EndPoint.y << "; picture " << doc.m_ImagePath.toStdString() << " at "
+             << doc.m_ImageRect.x << "," << doc.m_ImageRect.y << " " << doc.m_ImageRect.width << "x"
+             << doc.m_ImageRect.height << " " << doc.m_Picture.GetImage().cacheKey() << " "
+             << doc.m_Picture.GetImage().width() << "x" << doc.m_Picture.GetImage().height() << "; view "
+             << doc.m_ViewZoom << " " << doc.m_ViewOrigin.x << "," << doc.m_ViewOrigin.y << "; text "
+             << doc.m_DesignText.toStdString();
         values = text.str();
         selection = view.m_Selecter.m_aSelection;
         snapshots = static_cast<std::size_t>(doc.HistorySize());
@@ -269,11 +270,13 @@ inline ::testing::AssertionResult SameEditorState(const SEditorState& before, co
 {
     std::ostringstream why;
     why << OutlineDifferences(before.outlines, after.outlines);
-    if (const std::string images = OutlineDifferences(before.imageOutlines, after.imageOutlines); !images.empty())
+    if (const std::string images = OutlineDifferences(before.imageOutlines, after.imageOutlines);
+        !images.empty())
         why << "image outlines: " << images;
     if (const std::string waiting = OutlineDifferences(before.waiting, after.waiting); !waiting.empty())
         why << "outlines waiting to be placed: " << waiting;
-    if (const std::string clipboard = OutlineDifferences(before.clipboard, after.clipboard); !clipboard.empty())
+    if (const std::string clipboard = OutlineDifferences(before.clipboard, after.clipboard);
+        !clipboard.empty())
         why << "the clipboard: " << clipboard;
     if (after.values != before.values)
         why << "the design's values \"" << before.values << "\" became \"" << after.values << "\"; ";

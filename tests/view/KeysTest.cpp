@@ -498,8 +498,9 @@ TEST_F(KeysFixture, ShiftMovesThePlacingFrameAtOnceExceptWhenInserting)
         SCOPED_TRACE(inserting);
         SetUp();
         AddSelectedLine(false);
-        GetAppServices().m_Clipboard.clear();
-        GetAppServices().m_Clipboard.push_back(std::make_unique<COutline>(*doc.m_Outlines[0]));
+        COutlineArray clipboard;
+        clipboard.push_back(std::make_unique<COutline>(*doc.m_Outlines[0]));
+        GetAppServices().m_Clipboard.Set(std::move(clipboard));
         const QPoint at(120, 90);
         QCursor::setPos(Port()->mapToGlobal(at));
         // The platform posts the move the pointer made: it is delivered here, not in a
@@ -624,7 +625,9 @@ TEST_F(KeysFixture, EnterTakesTheCurrentSearchHit)
 TEST_F(KeysFixture, InsertKeyCommitsBeforePlacing)
 {
     AddSelectedLine(false);
-    GetAppServices().m_Clipboard.push_back(std::make_unique<COutline>(*doc.m_Outlines[0]));
+    COutlineArray clipboard;
+    clipboard.push_back(std::make_unique<COutline>(*doc.m_Outlines[0]));
+    GetAppServices().m_Clipboard.Set(std::move(clipboard));
     const size_t snapshots = Snapshots();
     Key(Qt::Key_Insert);
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeInsertPending);

@@ -955,7 +955,7 @@ TEST_F(Picking, DraggingACentreCirclePointWithCtrlKeepsItOnTheCircleUnlessShiftT
          {Qt::KeyboardModifiers(Qt::ControlModifier),
           Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
         SCOPED_TRACE(keys == Qt::ControlModifier ? "Ctrl" : "Shift and Ctrl");
-        *doc.m_Outlines[0] = drawn;
+        doc.m_Outlines.Edit(0) = drawn;
         doc.m_Outlines.Edit(0).m_PunchPoints[1].selected = 1;
         view->m_Selecter.m_aSelection = {PickingPoint(CSelectObject::kPunchPoints, 0, 1)};
         const CPoint pressed = Units(from);

@@ -560,7 +560,7 @@ TEST_F(SearchFixture, StaleResultsAreSkipped)
     CDataEditor& editor = view->m_DataEditor;
     editor.m_SearchActive = false; // no repaint searches again
     editor.m_SearchResults.push_back({2, 7, {0, 1}});
-    doc.m_Outlines[0]->m_NeedlePoints.resize(2);
+    doc.m_Outlines.Edit(0).m_NeedlePoints.resize(2);
     editor.ShowSearchResults(1);
     editor.ShowSearchResults(2);
     editor.ShowSearchResults(2);

@@ -83,6 +83,8 @@ struct SetStateFixture : ::testing::Test
 {
     void SetUp() override
     {
+        // Paste and Insert follow the application's clipboard: empty, whatever ran before.
+        GetAppServices().m_Clipboard.clear();
         CZoomView::SetScreenMillimetresPerPixel(0.25);
         doc.OnNewDocument();
         doc.SetTitle(QStringLiteral("States"));
@@ -469,7 +471,9 @@ TEST_F(SetStateFixture, SelectChecksFollowTheLastCommandAndTheSelection)
 // Insert only before a selected outline.
 TEST_F(SetStateFixture, TheClipboardEnablesPasteAndInsert)
 {
-    GetAppServices().m_Clipboard.push_back(std::make_unique<COutline>(SetStateStitches(0, 3)));
+    COutlineArray clipboard;
+    clipboard.push_back(std::make_unique<COutline>(SetStateStitches(0, 3)));
+    GetAppServices().m_Clipboard.Set(std::move(clipboard));
     Select(1, {});
     EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
     EXPECT_FALSE(Enabled(ID_EDIT_INSERT));

@@ -170,16 +170,14 @@ TEST_F(ShapeTools, PendingOutlinesGoInBeforeTheIndexOrAreAppendedAsCopies)
 {
     for (int i = 0; i < 5; ++i)
         doc.AddOutline(ToolPath({{i * 1000, 0}, {i * 1000 + 500, 0}}, false, doc), false);
-    view->m_PendingOutlines.push_back(
-        std::make_unique<COutline>(ToolPath({{0, 5000}, {900, 5000}}, false, doc)));
-    view->m_PendingOutlines.push_back(
-        std::make_unique<COutline>(ToolPath({{0, 6000}, {800, 6000}}, false, doc)));
-    const COutline* first = view->m_PendingOutlines[0].get();
-    const COutline* second = view->m_PendingOutlines[1].get();
+    COutlineArray waiting;
+    waiting.push_back(std::make_unique<COutline>(ToolPath({{0, 5000}, {900, 5000}}, false, doc)));
+    waiting.push_back(std::make_unique<COutline>(ToolPath({{0, 6000}, {800, 6000}}, false, doc)));
+    view->m_PendingOutlines.Set(std::move(waiting));
     view->InsertPendingOutlines(3);
     ASSERT_EQ(Outlines(), 7u);
-    EXPECT_EQ(doc.m_Outlines[3], first) << "the pending outline itself, not a copy";
-    EXPECT_EQ(doc.m_Outlines[4], second);
+    EXPECT_EQ(doc.m_Outlines[3]->m_PunchPoints[1].x, 900) << "the pending outlines, in their order";
+    EXPECT_EQ(doc.m_Outlines[4]->m_PunchPoints[1].x, 800);
     EXPECT_EQ(doc.m_Outlines[5]->m_PunchPoints[0].x, 3000);
     ASSERT_EQ(view->m_Selecter.m_aSelection.size(), 2u);
     EXPECT_EQ(view->m_Selecter.m_aSelection[0].m_nOutline, 3);
@@ -188,10 +186,10 @@ TEST_F(ShapeTools, PendingOutlinesGoInBeforeTheIndexOrAreAppendedAsCopies)
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
 
     // Paste: copies appended, the last one selected.
-    view->m_PendingOutlines.push_back(
-        std::make_unique<COutline>(ToolPath({{0, 7000}, {700, 7000}}, false, doc)));
-    view->m_PendingOutlines.push_back(
-        std::make_unique<COutline>(ToolPath({{0, 8000}, {600, 8000}}, false, doc)));
+    waiting.clear();
+    waiting.push_back(std::make_unique<COutline>(ToolPath({{0, 7000}, {700, 7000}}, false, doc)));
+    waiting.push_back(std::make_unique<COutline>(ToolPath({{0, 8000}, {600, 8000}}, false, doc)));
+    view->m_PendingOutlines.Set(std::move(waiting));
     view->InsertPendingOutlines(-1);
     ASSERT_EQ(Outlines(), 9u);
     EXPECT_EQ(doc.m_Outlines[8]->m_PunchPoints[1].x, 600);
@@ -201,12 +199,13 @@ TEST_F(ShapeTools, PendingOutlinesGoInBeforeTheIndexOrAreAppendedAsCopies)
 
 TEST_F(ShapeTools, APlacingClickMovesThePendingOutlinesOrLeavesThemPending)
 {
-    view->m_PendingOutlines.push_back(
-        std::make_unique<COutline>(ToolPath({{1000, 1000}, {3000, 2000}}, false, doc)));
+    COutlineArray waiting;
+    waiting.push_back(std::make_unique<COutline>(ToolPath({{1000, 1000}, {3000, 2000}}, false, doc)));
+    view->m_PendingOutlines.Set(std::move(waiting));
     view->m_ToolState.m_ToolMode = CToolState::kModePlacePending;
     // Moving far past the model range is refused; nothing moves.
     EXPECT_FALSE(view->MovePendingOutlines(0, 0, 40000, 0));
-    EXPECT_EQ(view->m_PendingOutlines[0]->m_PunchPoints[0].x, 1000);
+    EXPECT_EQ(view->m_PendingOutlines[0].m_PunchPoints[0].x, 1000);
     const QPoint at(120, 90);
     const size_t before = Snapshots();
     Click(at);

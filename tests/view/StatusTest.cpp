@@ -189,8 +189,8 @@ TEST_F(StatusTest, SelectedNeedlePointNumbers)
 
     // Running connection from (-2000, 0) to (-400, 0): 1600 model units at 0.0125 mm a unit
     // is 20 mm, at a 2.0 mm pitch ten stitches: nine points between the ends.
-    doc.m_Outlines[2]->m_Connection = COutline::kConnectRunning;
-    doc.m_Outlines[2]->m_Property.m_RunningPitch = 20;
+    doc.m_Outlines.Edit(2).m_Connection = COutline::kConnectRunning;
+    doc.m_Outlines.Edit(2).m_Property.m_RunningPitch = 20;
     selectNeedle(2, 1);
     ASSERT_TRUE(view->GetSelectedNeedleNumbers(index, count, number, total));
     EXPECT_EQ(number, 3 + 9 + 2);
@@ -271,8 +271,8 @@ TEST_F(StatusTest, PitchFieldRefusesValuesBeyondTheMaximumWithoutStoringThem)
 TEST_F(StatusTest, TemplatePitchWithNothingSelected)
 {
     MakeControls();
-    view->m_DrawTemplate->m_Property.m_StitchType = 50;
-    view->m_DrawTemplate->m_Property.m_RunningPitch = 30;
+    view->m_DrawTemplate.Edit().m_Property.m_StitchType = 50;
+    view->m_DrawTemplate.Edit().m_Property.m_RunningPitch = 30;
     view->UpdateStitchControls();
     EXPECT_EQ(view->PitchEdit()->text().toStdString(), "3.0");
     const std::size_t snapshots = Snapshots();
@@ -285,7 +285,7 @@ TEST_F(StatusTest, TemplatePitchWithNothingSelected)
     EXPECT_EQ(view->PitchEdit()->text().toStdString(), "2.4");
     EXPECT_EQ(Snapshots(), snapshots) << "a template change takes no snapshot";
     // Border shows the template's zigzag pitch and the border range.
-    view->m_DrawTemplate->m_Property.m_ZigzagPitch = 15;
+    view->m_DrawTemplate.Edit().m_Property.m_ZigzagPitch = 15;
     view->StitchTypeBox()->setCurrentIndex(1);
     view->OnStitchTypeSelChange();
     EXPECT_EQ(view->m_DrawTemplate->m_Property.m_StitchType, 20);
@@ -315,8 +315,8 @@ TEST_F(StatusTest, MixedOrStitchOnlySelectionsLeaveTheFieldEmpty)
     EXPECT_FALSE(view->PitchEdit()->isEnabled());
     EXPECT_FALSE(view->StitchTypeBox()->isEnabled());
     // Two Border outlines of different zigzag pitches: Border, the field empty.
-    doc.m_Outlines[0]->m_Property.m_StitchType = 20;
-    doc.m_Outlines[1]->m_Property.m_ZigzagPitch = 41;
+    doc.m_Outlines.Edit(0).m_Property.m_StitchType = 20;
+    doc.m_Outlines.Edit(1).m_Property.m_ZigzagPitch = 41;
     SelectOutlines({0, 1});
     EXPECT_EQ(view->StitchTypeBox()->currentIndex(), 1);
     EXPECT_TRUE(view->PitchEdit()->text().isEmpty());
@@ -326,7 +326,7 @@ TEST_F(StatusTest, MixedOrStitchOnlySelectionsLeaveTheFieldEmpty)
 TEST_F(StatusTest, ChangingTheStitchTypeAppliesToTheSelectionAndUndoes)
 {
     doc.AddOutline(Path(0, 50, 20, 35), false);
-    doc.m_Outlines[0]->GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
+    doc.m_Outlines.Edit(0).GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
     doc.PushUndoStock();
     MakeControls();
     SelectOutlines({0});
@@ -352,7 +352,7 @@ TEST_F(StatusTest, ChangingTheStitchTypeAppliesToTheSelectionAndUndoes)
 TEST_F(StatusTest, ChangingTheTypeWhileDrawingCommitsWithTheOldSettings)
 {
     MakeControls();
-    view->m_DrawTemplate->m_Property.m_StitchType = 50;
+    view->m_DrawTemplate.Edit().m_Property.m_StitchType = 50;
     view->UpdateStitchControls();
     Run(ID_SHAPE_STRAIGHT_LINE);
     Click(QPoint(100, 100));
@@ -379,7 +379,7 @@ TEST_F(StatusTest, ChangingTheTypeWhileDrawingCommitsWithTheOldSettings)
 TEST_F(StatusTest, StitchCommandsShowTheTemplateTheyLeave)
 {
     MakeControls();
-    view->m_DrawTemplate->m_Property.m_ZigzagPitch = 35;
+    view->m_DrawTemplate.Edit().m_Property.m_ZigzagPitch = 35;
     view->StitchTypeBox()->setCurrentIndex(1);
     view->OnStitchTypeSelChange();
     ASSERT_EQ(view->m_DrawTemplate->m_Property.m_StitchType, 20);
@@ -404,8 +404,8 @@ TEST_F(StatusTest, StitchCommandsShowTheTemplateTheyLeave)
 TEST_F(StatusTest, FocusLostToTheFieldsOwnMenuAppliesNothing)
 {
     MakeControls();
-    view->m_DrawTemplate->m_Property.m_StitchType = 50;
-    view->m_DrawTemplate->m_Property.m_RunningPitch = 30;
+    view->m_DrawTemplate.Edit().m_Property.m_StitchType = 50;
+    view->m_DrawTemplate.Edit().m_Property.m_RunningPitch = 30;
     view->UpdateStitchControls();
     view->PitchEdit()->setText(QStringLiteral("2.5"));
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
@@ -435,15 +435,15 @@ TEST_F(StatusTest, NumberOfDataFollowsTheDesign)
     // One more stitch, straight into the record.
     CNeedlePoint np = doc.m_Outlines[0]->m_NeedlePoints.back();
     np.x += 1000;
-    doc.m_Outlines[0]->m_NeedlePoints.push_back(np);
+    doc.m_Outlines.Edit(0).m_NeedlePoints.push_back(np);
     const QString two = view->BuildStatusTexts(CPoint()).data[1];
     EXPECT_EQ(two, count());
     EXPECT_NE(two, one);
     // A second outline fed to from far away: its connection adds to the count.
     doc.AddOutline(StitchLine({{4000, 4000}, {4400, 4000}}), false);
     EXPECT_EQ(view->BuildStatusTexts(CPoint()).data[1], count());
-    doc.m_Outlines[1]->m_Connection = COutline::kConnectRunning;
-    doc.m_Outlines[1]->m_Property.m_RunningPitch = 20;
+    doc.m_Outlines.Edit(1).m_Connection = COutline::kConnectRunning;
+    doc.m_Outlines.Edit(1).m_Property.m_RunningPitch = 20;
     EXPECT_EQ(view->BuildStatusTexts(CPoint()).data[1], count());
 }
 
@@ -460,10 +460,10 @@ TEST_F(StatusTest, NumberOfDataFollowsAPointMovedInPlace)
     const int before = number();
     ASSERT_GT(before, 0);
     // The third point onto the second: the two merge into one, one stitch less.
-    doc.m_Outlines[0]->m_NeedlePoints[2].x = -3000;
+    doc.m_Outlines.Edit(0).m_NeedlePoints[2].x = -3000;
     view->Invalidate();
     EXPECT_EQ(number(), before - 1);
-    doc.m_Outlines[0]->m_NeedlePoints[2].x = -2000;
+    doc.m_Outlines.Edit(0).m_NeedlePoints[2].x = -2000;
     view->Invalidate();
     EXPECT_EQ(number(), before);
 }

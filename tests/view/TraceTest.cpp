@@ -284,9 +284,9 @@ TEST_F(TraceTool, TheRightButtonCommitsTheTraceInModelUnitsUndoneAndRedoneExactl
     // Undo and Redo belong to the select tools.
     Run(ID_TOOL_SELECT);
     Run(ID_EDIT_UNDO);
-    EXPECT_TRUE(SameOutlines(doc.m_Outlines, before)) << "undo";
+    EXPECT_TRUE(SameOutlines(TraceCopies(doc.m_Outlines), before)) << "undo";
     Run(ID_EDIT_REDO);
-    EXPECT_TRUE(SameOutlines(doc.m_Outlines, after)) << "redo";
+    EXPECT_TRUE(SameOutlines(TraceCopies(doc.m_Outlines), after)) << "redo";
 }
 
 TEST_F(TraceTool, TheRightButtonWithOnlyTheStartingFeedAddsNothingAndLeavesTrace)

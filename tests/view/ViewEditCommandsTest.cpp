@@ -224,7 +224,7 @@ TEST_F(EditCommands, UndoAndRedoThroughTheCommandsRestoreDeepCopies)
     ASSERT_EQ(Outlines(), 3u);
     EXPECT_TRUE(SameOutline(*EditState(doc.m_Outlines)[2], EditShifted(*beforeDuplicate[0], 80, 80)));
     ASSERT_EQ(GetAppServices().m_Clipboard.size(), 1u);
-    EXPECT_TRUE(SameOutline(*GetAppServices().m_Clipboard[0], *beforeDuplicate[0])) << "the originals";
+    EXPECT_TRUE(SameOutline(GetAppServices().m_Clipboard[0], *beforeDuplicate[0])) << "the originals";
     ExpectUndoRedo(beforeDuplicate);
 
     // Cut outline 2: copied to the clipboard and removed.

@@ -88,8 +88,9 @@ struct DocumentState
     explicit DocumentState(const CQV518KDoc& doc)
         : scale(doc.m_Scale), endCode(doc.m_EndCode), comment(doc.m_DesignText), resultName(doc.m_ResultName),
           start(doc.m_StartPoint), machine(doc.m_MachineSelecter.GetMachineIndex()),
-          hoop(doc.m_MachineSelecter.m_Hoop), modified(doc.IsModified()), snapshots(static_cast<std::size_t>(doc.HistorySize())),
-          maxPitch(doc.m_MaxPitch), minPitch(doc.m_MinPitch)
+          hoop(doc.m_MachineSelecter.m_Hoop), modified(doc.IsModified()),
+          snapshots(static_cast<std::size_t>(doc.HistorySize())), maxPitch(doc.m_MaxPitch),
+          minPitch(doc.m_MinPitch)
     {
         for (const auto& outline : doc.m_Outlines) {
             needles.push_back(outline->m_NeedlePoints);
@@ -478,7 +479,7 @@ TEST_F(MachineCommands, ReadAddedToADesignWaitsToBePlaced)
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModePlacePending);
     ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
     // Read at the design's scale from the model origin: a 100-unit square path.
-    const CNeedlePointArray& points = view->m_PendingOutlines[0]->m_NeedlePoints;
+    const CNeedlePointArray& points = view->m_PendingOutlines[0].m_NeedlePoints;
     ASSERT_EQ(points.size(), 4u);
     EXPECT_EQ(CPoint(points[0]), CPoint(0, 0));
     EXPECT_EQ(CPoint(points[1]), CPoint(100, 0));
@@ -618,7 +619,7 @@ TEST_F(PatternCommand, GeneratedPatternWaitsToBePlaced)
     // 0.1 mm a unit at 0.0125 mm a model unit: 8 model units a unit, from a feed to the
     // first record's first point.
     ASSERT_EQ(view->m_PendingOutlines.size(), 1u);
-    const CNeedlePointArray& points = view->m_PendingOutlines[0]->m_NeedlePoints;
+    const CNeedlePointArray& points = view->m_PendingOutlines[0].m_NeedlePoints;
     ASSERT_EQ(points.size(), 3u);
     EXPECT_EQ(CPoint(points[0]), CPoint(0, 0));
     EXPECT_EQ(points[0].m_StitchOrFeed, kNeedleFeed);

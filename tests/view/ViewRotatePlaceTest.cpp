@@ -24,8 +24,10 @@ struct ViewRotatePlaceTest : ToolViewFixture
 TEST_F(ViewRotatePlaceTest, PlacingClickPutsTheCentredFrameOnTheReference)
 {
     // A pending path whose view rectangle is (16384, 16384)-(16484, 16424): 100 x 40.
-    view->m_PendingOutlines.push_back(
+    COutlineArray waiting;
+    waiting.push_back(
         std::make_unique<COutline>(ToolPath({CPoint(0, 0), CPoint(200, 0), CPoint(200, 80)}, false, doc)));
+    view->m_PendingOutlines.Set(std::move(waiting));
     view->m_Rubberband.SetPlacingRect(nullptr, CQV518KView::kRubberbandColor, 0, 0,
                                       CRect(16384, 16384, 16484, 16424), 1, 0, 0);
     view->m_ToolState.m_ToolMode = CToolState::kModePlacePending;

@@ -71,7 +71,7 @@ struct FrameDialogs : ::testing::Test
         EXPECT_TRUE(frame.OnCommand(int(id)));
         EXPECT_TRUE(opened) << id;
     }
-    size_t Snapshots() const { return doc->m_UndoStocks.size(); }
+    size_t Snapshots() const { return static_cast<size_t>(doc->HistorySize()); }
 
     PlatformSandbox sandbox;
     CMessageBoxRecorder boxes;

@@ -129,7 +129,7 @@ TEST_F(InputOutline, RelativeRowsStartAtTheTypedReference)
     // (5, 5), (15, 5), (15, 15) mm; an open path.
     EXPECT_EQ(PunchPoints(0), (std::vector<CPoint>{{400, -400}, {1200, -400}, {1200, -1200}}));
     EXPECT_EQ(doc->m_Outlines[0]->m_Kind, COutline::kKindOpen);
-    EXPECT_EQ(doc->m_UndoStocks.size(), 2u);
+    EXPECT_EQ(doc->HistorySize(), 2);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_FALSE(view->m_PreviewOnly);
     EXPECT_EQ(view->m_ToolState.m_ToolMode, CToolState::kModeSelect);
@@ -166,7 +166,7 @@ TEST_F(InputOutline, ShapesWithTheWrongNumberOfRowsBuildNothing)
         SCOPED_TRACE(c.tool);
         SCOPED_TRACE(c.rows);
         const size_t outlines = doc->m_Outlines.size();
-        const size_t snapshots = doc->m_UndoStocks.size();
+        const size_t snapshots = static_cast<size_t>(doc->HistorySize());
         Run(c.tool, [&](CInputOutlineDlg& dialog) {
             while (dialog.m_listPoints->rowCount() < c.rows)
                 dialog.m_listPoints->InsertEmptyRow(dialog.m_listPoints->rowCount() - 1);
@@ -174,7 +174,7 @@ TEST_F(InputOutline, ShapesWithTheWrongNumberOfRowsBuildNothing)
             Click(dialog, IDOK);
         });
         EXPECT_EQ(doc->m_Outlines.size(), outlines + c.added);
-        EXPECT_EQ(doc->m_UndoStocks.size(), snapshots + c.added);
+        EXPECT_EQ(static_cast<size_t>(doc->HistorySize()), snapshots + c.added);
     }
 }
 
@@ -195,15 +195,15 @@ TEST_F(InputOutline, ConfirmWithOnePointAddsNothingAndClearsTheList)
     });
     ASSERT_EQ(doc->m_Outlines.size(), 1u);
     EXPECT_EQ(PunchPoints(0), (std::vector<CPoint>{{0, 0}, {800, 0}}));
-    EXPECT_EQ(doc->m_UndoStocks.size(), 2u);
+    EXPECT_EQ(doc->HistorySize(), 2);
 }
 
 TEST_F(InputOutline, EditModeShowsSignedThreeDecimalsAndMovesTheEditedPointOnly)
 {
     AddPolygon();
     const COutline before = *doc->m_Outlines[0];
-    const COutline templateBefore = view->m_DrawTemplate;
-    const size_t snapshots = doc->m_UndoStocks.size();
+    const COutline templateBefore = *view->m_DrawTemplate;
+    const size_t snapshots = static_cast<size_t>(doc->HistorySize());
     Run(0, [](CInputOutlineDlg& dialog) {
         const char* expected[][2] = {{"0.000", "0.000"},
                                      {"+10.000", "0.000"},
@@ -223,7 +223,7 @@ TEST_F(InputOutline, EditModeShowsSignedThreeDecimalsAndMovesTheEditedPointOnly)
     });
     std::vector<CPoint> expected = {{0, 0}, {800, 0}, {800, 800}, {480, 1280}, {0, 800}, {0, 0}};
     EXPECT_EQ(PunchPoints(0), expected);
-    EXPECT_EQ(doc->m_UndoStocks.size(), snapshots + 1);
+    EXPECT_EQ(static_cast<size_t>(doc->HistorySize()), snapshots + 1);
     EXPECT_FALSE(doc->m_Outlines[0]->m_NeedlePoints.empty()) << "stitches generated again";
     EXPECT_EQ(view->m_DrawTemplate->m_PunchPoints, templateBefore.m_PunchPoints);
     // Undo gives the polygon back exactly, redo the edit.
@@ -237,7 +237,7 @@ TEST_F(InputOutline, EditModeRefusesARowBeyondTheEditablePointsBeforeApplyingAny
 {
     AddPolygon();
     const COutline before = *doc->m_Outlines[0];
-    const size_t snapshots = doc->m_UndoStocks.size();
+    const size_t snapshots = static_cast<size_t>(doc->HistorySize());
     Run(0, [this, &before](CInputOutlineDlg& dialog) {
         TypeCell(dialog, 1, 0, "20");
         TypeCell(dialog, 5, 0, "1");
@@ -258,7 +258,7 @@ TEST_F(InputOutline, EditModeRefusesARowBeyondTheEditablePointsBeforeApplyingAny
         Click(dialog, IDOK);
     });
     EXPECT_EQ(PunchPoints(0)[1], CPoint(1600, 0));
-    EXPECT_EQ(doc->m_UndoStocks.size(), snapshots + 1);
+    EXPECT_EQ(static_cast<size_t>(doc->HistorySize()), snapshots + 1);
 }
 
 TEST_F(InputOutline, ReferenceAndModeChangesAskFirst)
@@ -350,7 +350,7 @@ TEST_F(InputOutline, TypedOutlinesPastTheDesignsRoomAreRefusedWithOneBox)
     RegisterDocumentStrings();
     doc->m_Outlines.push_back(Filler(kMaxDesignNeedlePoints - 5));
     doc->PushUndoStock();
-    const size_t snapshots = doc->m_UndoStocks.size();
+    const size_t snapshots = static_cast<size_t>(doc->HistorySize());
     Run(ID_SHAPE_STRAIGHT_LINE, [this, snapshots](CInputOutlineDlg& dialog) {
         TypeRows(dialog, {{"0", "0"}, {"10", "0"}});
         Click(dialog, IDOK);
@@ -358,28 +358,28 @@ TEST_F(InputOutline, TypedOutlinesPastTheDesignsRoomAreRefusedWithOneBox)
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
         EXPECT_EQ(doc->m_Outlines.size(), 1u);
-        EXPECT_EQ(doc->m_UndoStocks.size(), snapshots);
+        EXPECT_EQ(static_cast<size_t>(doc->HistorySize()), snapshots);
         EXPECT_EQ(dialog.m_listPoints->GetItemText(1, 0), Localised("10"));
         // One needle point more room, and the same rows are taken.
-        doc->m_Outlines[0]->m_NeedlePoints.pop_back();
+        doc->m_Outlines.Edit(0).m_NeedlePoints.pop_back();
         Click(dialog, IDOK);
     });
     EXPECT_EQ(boxes.Boxes().size(), 1u);
     ASSERT_EQ(doc->m_Outlines.size(), 2u);
     EXPECT_EQ(doc->m_Outlines[1]->m_NeedlePoints.size(), 6u);
     EXPECT_EQ(CQV518KDoc::CountOutlines(doc->m_Outlines).needlePoints, kMaxDesignNeedlePoints);
-    EXPECT_EQ(doc->m_UndoStocks.size(), snapshots + 1);
+    EXPECT_EQ(static_cast<size_t>(doc->HistorySize()), snapshots + 1);
 
     // The design at the limit: the polygon's point moved 20 mm out sews more.
     boxes.Clear();
-    doc->m_Outlines.pop_back();
+    doc->m_Outlines.Erase(doc->m_Outlines.size() - 1);
     AddPolygon();
     view->m_Selecter.m_aSelection.assign(1, CSelectObject(CSelectObject::kOutline, WORD{1}));
-    COutline& polygon = *doc->m_Outlines[1];
+    COutline& polygon = doc->m_Outlines.Edit(1);
     polygon.GenerateStitches(doc->m_MaxPitch, doc->m_MinPitch, doc->m_Scale);
-    doc->m_Outlines[0]->m_NeedlePoints.resize(kMaxDesignNeedlePoints - polygon.m_NeedlePoints.size());
+    doc->m_Outlines.Edit(0).m_NeedlePoints.resize(kMaxDesignNeedlePoints - polygon.m_NeedlePoints.size());
     const COutline before = polygon;
-    const size_t editSnapshots = doc->m_UndoStocks.size();
+    const size_t editSnapshots = static_cast<size_t>(doc->HistorySize());
     Run(0, [this, &before, editSnapshots](CInputOutlineDlg& dialog) {
         TypeCell(dialog, 1, 0, "30");
         // The box stands over the outline as it was.
@@ -397,7 +397,7 @@ TEST_F(InputOutline, TypedOutlinesPastTheDesignsRoomAreRefusedWithOneBox)
         EXPECT_EQ(boxes.Boxes()[0].text, LoadString(kIdsCommandDesignTooLarge));
         EXPECT_TRUE(doc->m_Outlines[1]->m_PunchPoints == before.m_PunchPoints);
         EXPECT_TRUE(doc->m_Outlines[1]->m_NeedlePoints == before.m_NeedlePoints);
-        EXPECT_EQ(doc->m_UndoStocks.size(), editSnapshots);
+        EXPECT_EQ(static_cast<size_t>(doc->HistorySize()), editSnapshots);
         Click(dialog, IDCANCEL);
     });
     EXPECT_TRUE(doc->m_Outlines[1]->m_PunchPoints == before.m_PunchPoints);

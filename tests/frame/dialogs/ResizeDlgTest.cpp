@@ -266,7 +266,7 @@ TEST_F(ResizeOnView, ResetDropsWhatIsPending)
 struct ResizeKeptState
 {
     explicit ResizeKeptState(const CQV518KDoc& doc, const CQV518KView& view)
-        : selection(view.m_Selecter.m_aSelection), snapshots(doc.m_UndoStocks.size()),
+        : selection(view.m_Selecter.m_aSelection), snapshots(static_cast<size_t>(doc.HistorySize())),
           undoIndex(doc.m_UndoIndex), modified(doc.IsModified())
     {
         for (const auto& o : doc.m_Outlines) {
@@ -409,7 +409,7 @@ TEST_F(ResizeLineOnView, GrownPastTheRoomOrTheRangeItSaysWhyOnceAndChangesNothin
             EXPECT_EQ(line.m_PunchPoints[i].y, 0) << i;
         }
         EXPECT_EQ(line.m_NeedlePoints.size(), 69u);
-        EXPECT_EQ(doc.m_UndoStocks.size(), before.snapshots + 1);
+        EXPECT_EQ(static_cast<size_t>(doc.HistorySize()), before.snapshots + 1);
         EXPECT_TRUE(doc.IsModified());
         EXPECT_EQ(dialog.m_editWidth->text(), Localised("170.0"));
     }

@@ -119,7 +119,7 @@ struct SearchFrame : ::testing::Test
         EXPECT_TRUE(chosen) << text.toStdString();
     }
     QImage Painted() const { return view->viewport()->grab().toImage(); }
-    size_t Snapshots() const { return doc->m_UndoStocks.size(); }
+    size_t Snapshots() const { return static_cast<size_t>(doc->HistorySize()); }
 
     PlatformSandbox sandbox;
     CMessageBoxRecorder boxes;

@@ -131,7 +131,7 @@ TEST_F(SewingDataList, RelativeEditMovesThatPointAndEveryLaterOne)
     EXPECT_EQ(Points(), expected);
     EXPECT_TRUE(doc->m_Outlines[0]->m_StitchesEdited);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(doc->m_UndoStocks.size(), 2u);
+    EXPECT_EQ(doc->HistorySize(), 2);
     // Undo gives the points back exactly; redo the edit.
     const COutline edited = *doc->m_Outlines[0];
     view->OnCommand(ID_EDIT_UNDO);
@@ -174,7 +174,7 @@ TEST_F(SewingDataList, CancelAndOkWithoutEditsLeaveTheDesignAsItWas)
             EXPECT_EQ(doc->m_Outlines[0]->m_NeedlePoints, outline.m_NeedlePoints);
             EXPECT_FALSE(doc->m_Outlines[0]->m_StitchesEdited);
             EXPECT_FALSE(doc->IsModified());
-            EXPECT_EQ(doc->m_UndoStocks.size(), 1u);
+            EXPECT_EQ(doc->HistorySize(), 1);
             EXPECT_FALSE(view->m_PreviewOnly);
         }
     }
@@ -223,7 +223,7 @@ TEST_F(SewingDataList, PositionsOutsideTheModelRangeAreRefused)
 
 TEST_F(SewingDataList, SixCodesShowFourColumnsAndAJoinedLast)
 {
-    CNeedlePoint& p = doc->m_Outlines[0]->m_NeedlePoints[1];
+    CNeedlePoint& p = doc->m_Outlines.Edit(0).m_NeedlePoints[1];
     p.m_Speed = 0x24; // bits 2 and 5: the lowest shows
     p.m_CodeFlags = kCodeCutterOn | kCodeOption1 | kCodeTack | kCodeTrim | kCodeBaste;
     p.m_Deceleration = 0x09; // bit 3 before bit 0
@@ -263,7 +263,7 @@ QImage ViewPixels(CQV518KView& view)
 
 TEST_F(SewingDataList, PreviewShowsTheTypedPositionsInTheTemplateOnly)
 {
-    const COutline before = view->m_DrawTemplate;
+    const COutline before = *view->m_DrawTemplate;
     view->resize(600, 400);
     view->OnCommand(int(CQV518KView::ID_VIEW_FITWINDOW));
     QApplication::processEvents();
@@ -316,7 +316,7 @@ TEST_F(SewingDataList, AClickedRowIsMarkedInTheViewUntilTheListCloses)
 // in time linear in the rows (well inside the test's limit under the sanitizers).
 TEST_F(SewingDataList, TwentyThousandRowsOpenAndOkChangesNothing)
 {
-    COutline& outline = *doc->m_Outlines[0];
+    COutline& outline = doc->m_Outlines.Edit(0);
     outline.m_NeedlePoints.clear();
     for (int i = 0; i < 20000; ++i) {
         CNeedlePoint p;
@@ -335,7 +335,7 @@ TEST_F(SewingDataList, TwentyThousandRowsOpenAndOkChangesNothing)
     });
     EXPECT_EQ(doc->m_Outlines[0]->m_NeedlePoints, before.m_NeedlePoints);
     EXPECT_FALSE(doc->m_Outlines[0]->m_StitchesEdited);
-    EXPECT_EQ(doc->m_UndoStocks.size(), 1u);
+    EXPECT_EQ(doc->HistorySize(), 1);
 }
 
 } // namespace sewing_data_list_test
