@@ -353,21 +353,22 @@ int main(int argc, char** argv)
         const Meter::Figures f = meter.Stop();
         const auto last = doc.m_Outlines[index]->m_NeedlePoints.front().x;
         const bool moved = last != first;
-        std::printf("%d arrow moves of outline %zu (%zu needle points): thread %.1f ms (%.3f ms each), process "
-                    "%.1f ms, wall %.1f ms; peak +%.1f MiB, resident %+.1f MiB (from before the first: %+.1f "
-                    "MiB), faults %ld; history %.2f -> %.2f MiB (budget %s), %d steps, %zu box(es), %d internal "
-                    "error(s)%s\n",
-                    moves, index, doc.m_Outlines[index]->m_NeedlePoints.size(), f.threadMs, f.threadMs / moves,
-                    f.processMs, f.wallMs, f.peakMiB, f.keptMiB,
-                    static_cast<double>(StatusKiB("VmRSS:") - rssBefore) / 1024.0, f.faults,
-                    static_cast<double>(historyBefore) / 1048576.0,
-                    static_cast<double>(HistoryBytesOf(doc)) / 1048576.0,
+        std::printf(
+            "%d arrow moves of outline %zu (%zu needle points): thread %.1f ms (%.3f ms each), process "
+            "%.1f ms, wall %.1f ms; peak +%.1f MiB, resident %+.1f MiB (from before the first: %+.1f "
+            "MiB), faults %ld; history %.2f -> %.2f MiB (budget %s), %d steps, %zu box(es), %d internal "
+            "error(s)%s\n",
+            moves, index, doc.m_Outlines[index]->m_NeedlePoints.size(), f.threadMs, f.threadMs / moves,
+            f.processMs, f.wallMs, f.peakMiB, f.keptMiB,
+            static_cast<double>(StatusKiB("VmRSS:") - rssBefore) / 1024.0, f.faults,
+            static_cast<double>(historyBefore) / 1048576.0,
+            static_cast<double>(HistoryBytesOf(doc)) / 1048576.0,
 #ifdef QV_WHOLE_COPIES
-                    "none",
+            "none",
 #else
-                    std::to_string(doc.HistoryBudget() >> 20).append(" MiB").c_str(),
+            std::to_string(doc.HistoryBudget() >> 20).append(" MiB").c_str(),
 #endif
-                    doc.m_UndoIndex, boxes.Boxes().size(), g_InternalErrors, moved ? "" : "  (NOT MOVED)");
+            doc.m_UndoIndex, boxes.Boxes().size(), g_InternalErrors, moved ? "" : "  (NOT MOVED)");
         return moved && boxes.Boxes().empty() && g_InternalErrors == 0 ? 0 : 1;
     }
 
@@ -389,12 +390,13 @@ int main(int argc, char** argv)
         }
         const Meter::Figures f = meter.Stop();
         const bool moved = Fingerprint(doc) != before;
-        std::printf("%d arrow moves of everything: thread %.0f ms (%.1f ms each), process %.0f ms, wall %.0f ms; "
-                    "peak +%.1f MiB, resident %+.1f MiB, faults %ld; history at most %.1f MiB, now %.1f MiB, %d "
-                    "versions",
-                    moves, f.threadMs, f.threadMs / moves, f.processMs, f.wallMs, f.peakMiB, f.keptMiB, f.faults,
-                    static_cast<double>(most) / 1048576.0, static_cast<double>(HistoryBytesOf(doc)) / 1048576.0,
-                    doc.m_UndoIndex);
+        std::printf(
+            "%d arrow moves of everything: thread %.0f ms (%.1f ms each), process %.0f ms, wall %.0f ms; "
+            "peak +%.1f MiB, resident %+.1f MiB, faults %ld; history at most %.1f MiB, now %.1f MiB, %d "
+            "versions",
+            moves, f.threadMs, f.threadMs / moves, f.processMs, f.wallMs, f.peakMiB, f.keptMiB, f.faults,
+            static_cast<double>(most) / 1048576.0, static_cast<double>(HistoryBytesOf(doc)) / 1048576.0,
+            doc.m_UndoIndex);
 #ifndef QV_WHOLE_COPIES
         std::printf(" of %d kept, budget %.1f MiB", doc.HistorySize(),
                     static_cast<double>(doc.HistoryBudget()) / 1048576.0);
