@@ -23,7 +23,7 @@
 //   within a few dozen moves.
 // - `whole` moves of every outline (argument 3, default 16), the history's budget set to
 //   six versions of the whole design: past it the oldest versions go, so after every move
-//   the history holds at most its budget, and the budget is met from the seventh move on.
+//   the history holds at most its budget, and within a few moves it stops growing.
 // Printed: the figures of both; exit status 1 when a limit is passed, a move did not move
 // or the editor told of an error.
 
