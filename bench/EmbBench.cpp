@@ -60,7 +60,7 @@ void BM_EmbBuildFile100kStitches(benchmark::State& state)
     FillDesign(doc);
     EmbWriteInput input;
     for (const auto& o : doc.m_Outlines)
-        input.outlines.push_back(o.get());
+        input.outlines.push_back(o);
     input.head.palette.assign(doc.m_Palette.begin(), doc.m_Palette.end());
     CRect rect;
     doc.GetOutlinesRect(rect);
@@ -86,7 +86,7 @@ void BM_EmbRead100kStitches(benchmark::State& state)
         CQV518KDoc doc;
         if (doc.ReadEmbFile(path) != 0 || doc.m_Outlines.size() < 10)
             state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(doc.m_Outlines.data());
+        benchmark::DoNotOptimize(doc.m_Outlines.front());
     }
 }
 BENCHMARK(BM_EmbRead100kStitches)->Unit(benchmark::kMillisecond);

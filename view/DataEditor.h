@@ -307,6 +307,14 @@ public:
     // mode 2 or 3 no selection or a single entry without point indices; true otherwise,
     // also when the key did nothing.
     bool EditSelection(UINT key);
+    // Whether the arrow key moves the selection now, as EditSelection would: outside the
+    // search results, with a selection whose first entry is outlines or points.
+    bool ArrowMovesSelection(UINT key) const;
+    // The arrow's step of the selection, steps times over as one edit: the outlines
+    // (MoveSelection) or the points (MovePointsBy) end where that many presses answered
+    // one by one would have left them, each stopping at the step it refuses; committed
+    // when anything moved. Then the command states and a repaint.
+    void StepSelection(UINT key, int steps);
 
     std::vector<CSearchResult> m_SearchResults;
     std::vector<CPoint> m_MarkPoints;
@@ -329,7 +337,6 @@ public:
 private:
     // The steps of EditSelection.
     void TakeSearchHit();
-    void StepSelection(UINT key);
     void DigitInSelect();
     bool DigitMovePoints();
     void DigitInDrawing();

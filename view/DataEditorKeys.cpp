@@ -2,6 +2,7 @@
 // the search results, and the digit keys that open the numeric dialog of the mode.
 #include "document/QV518KDoc.h"
 #include "model/PlaneGeometry.h"
+#include "model/SafeConvert.h"
 #include "view/CommandIds.h"
 #include "view/DataEditor.h"
 #include "view/EditTransaction.h"
@@ -9,6 +10,7 @@
 #include "view/ViewKeyCodes.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -29,6 +31,36 @@ CPoint TypedPoint(const SInputPoint& answer, CPoint base)
 QString CoordinateText(double mm)
 {
     return QString::asprintf(mm > 0 ? "%+.2f" : "%.2f", mm);
+}
+
+// Each selected outline moved as `steps` arrow presses answered one by one would move
+// it: an outline moves alone, all or nothing at each step, so the whole sum is taken at
+// once when it fits (the design at the limit is moved once, not a step at a time), and
+// otherwise the outline goes a step at a time up to the step it refuses (the model
+// range's edge). Offsets in view units, as MoveSelection's.
+bool MoveOutlinesBySteps(CDataEditor& editor, int dx, int dy, int steps)
+{
+    CQV518KView& view = *editor.m_pView;
+    CQV518KDoc& doc = view.Document();
+    const bool glue = view.IsStartPointAtSewingStart();
+    const int sumX = SaturateToInt(static_cast<std::int64_t>(dx) * steps);
+    const int sumY = SaturateToInt(static_cast<std::int64_t>(dy) * steps);
+    bool changed = false;
+    for (const CSelectObject& entry : view.m_Selecter.m_aSelection) {
+        if (entry.m_nKind == CSelectObject::kImage || entry.m_nKind == CSelectObject::kSewingArea ||
+            entry.m_nOutline >= doc.m_Outlines.size())
+            continue;
+        COutline& outline = doc.m_Outlines.Edit(entry.m_nOutline);
+        if (outline.MoveBy(sumX, sumY) == COutline::kTransformOk) {
+            changed = true;
+            continue;
+        }
+        for (int k = 0; k < steps && outline.MoveBy(dx, dy) == COutline::kTransformOk; ++k)
+            changed = true;
+    }
+    if (glue)
+        view.ReapplyStartPoint();
+    return changed;
 }
 
 } // namespace
@@ -90,7 +122,7 @@ bool CDataEditor::EditSelection(UINT key)
         }
         if (!selected)
             return false;
-        StepSelection(key);
+        StepSelection(key, 1);
         return true;
     default:
         break;
@@ -164,7 +196,18 @@ void CDataEditor::TakeSearchHit()
     view.UpdateFrameAndToolWindows();
 }
 
-void CDataEditor::StepSelection(UINT key)
+bool CDataEditor::ArrowMovesSelection(UINT key) const
+{
+    const CQV518KView& view = *m_pView;
+    if ((key != kVkLeft && key != kVkRight && key != kVkUp && key != kVkDown) ||
+        view.m_ToolState.m_ToolMode == CToolState::kModeSearchResult || view.m_Selecter.m_aSelection.empty())
+        return false;
+    const BYTE kind = view.m_Selecter.m_aSelection.front().m_nKind;
+    return kind == CSelectObject::kOutline || kind == CSelectObject::kPunchPoints ||
+           kind == CSelectObject::kNeedlePoints;
+}
+
+void CDataEditor::StepSelection(UINT key, int steps)
 {
     CQV518KView& view = *m_pView;
     const int s = static_cast<int>(0.1 / view.Document().m_Scale);
@@ -173,23 +216,33 @@ void CDataEditor::StepSelection(UINT key)
     bool moved = false;
     switch (view.m_Selecter.m_aSelection.front().m_nKind) {
     case CSelectObject::kOutline:
-        moved = MoveSelection(false, true, dx, dy, dx, dy);
+        moved = steps == 1 ? MoveSelection(false, true, dx, dy, dx, dy)
+                           : MoveOutlinesBySteps(*this, dx, dy, steps);
         if (moved)
             Commit();
         break;
     case CSelectObject::kPunchPoints:
     case CSelectObject::kNeedlePoints: {
         // The commit is the last step: a failure before it puts everything back.
-        CEditTransaction edit(view);
-        if (!MovePointsBy(edit, dx, dy)) {
-            edit.Restore();
-        } else {
-            view.m_SetState.Update(0);
-            view.Invalidate();
-            edit.Commit();
-            return;
+        CEditTransaction edit(view, CEditTransaction::kCommand);
+        // A step at a time, as the presses would have been answered: points of one
+        // outline stand in each other's way. A step that moves nothing leaves the points as
+        // they were, and so would every step after it; the ones before it stand. Each
+        // step's commit is asked of the edit, made as its last step: a step whose new
+        // stitches the design cannot hold puts back the whole edit, and it is told once.
+        int done = 0;
+        while (done < steps && MovePointsBy(edit, dx, dy)) {
+            ++done;
+            Commit();
         }
-        break;
+        if (done == 0) {
+            edit.Restore();
+            break;
+        }
+        view.m_SetState.Update(0);
+        view.Invalidate();
+        edit.Commit();
+        return;
     }
     default:
         break;

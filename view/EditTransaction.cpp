@@ -39,8 +39,12 @@ CEditTransaction::SStart::SStart(CQV518KView& view)
     : selection(view.m_Selecter.m_aSelection), toolMode(view.m_ToolState.m_ToolMode),
       autoGenerate(view.m_AutoGenerate), trackerRect(view.m_Tracker.m_rect),
       prevTrackerRect(view.m_PrevTrackerRect), commandStates(view.m_CommandStates), setState(view.m_SetState),
-      drawTemplate(view.m_DrawTemplate), clipboard(GetAppServices().m_Clipboard),
-      pending(view.m_PendingOutlines), values(view.Document().Values()), picture(view.Document().m_Picture),
+      drawTemplate(view.m_DrawTemplate), rubberband(view.m_Rubberband),
+      mirrorRubberband(view.m_MirrorRubberband), axisRubberband(view.m_AxisRubberband),
+      clickCount(view.m_DataEditor.m_ClickCount), clickPoint1(view.m_DataEditor.m_ClickPoint1),
+      clickPoint2(view.m_DataEditor.m_ClickPoint2), insertStartFlag(view.m_DataEditor.m_InsertStartFlag),
+      clipboard(GetAppServices().m_Clipboard), pending(view.m_PendingOutlines),
+      values(view.Document().Values()), picture(view.Document().m_Picture),
       modified(view.Document().IsModified())
 {
     // A point is drawn selected, and seen by the hover and the tangent handle, by its own
@@ -278,6 +282,13 @@ void CEditTransaction::PutBack() noexcept
     m_View.m_CommandStates = std::move(start.commandStates);
     m_View.m_SetState = start.setState;
     swap(m_View.m_DrawTemplate, start.drawTemplate);
+    m_View.m_Rubberband = std::move(start.rubberband);
+    m_View.m_MirrorRubberband = std::move(start.mirrorRubberband);
+    m_View.m_AxisRubberband = std::move(start.axisRubberband);
+    m_View.m_DataEditor.m_ClickCount = start.clickCount;
+    m_View.m_DataEditor.m_ClickPoint1 = start.clickPoint1;
+    m_View.m_DataEditor.m_ClickPoint2 = start.clickPoint2;
+    m_View.m_DataEditor.m_InsertStartFlag = start.insertStartFlag;
     swap(GetAppServices().m_Clipboard, start.clipboard);
     swap(m_View.m_PendingOutlines, start.pending);
     doc.SetModifiedFlag(start.modified);

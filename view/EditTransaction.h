@@ -6,6 +6,7 @@
 #include "model/SharedOutlines.h"
 #include "platform/MemoryReserve.h"
 #include "view/DataSelecter.h"
+#include "view/Rubberband.h"
 #include "view/SetState.h"
 #include "view/ToolState.h"
 
@@ -85,6 +86,14 @@ private:
         CButtonFlagMap commandStates;
         CSetState setState;
         CCopyOnWrite<COutline> drawTemplate;
+        // The input under way: the rubber bands and the two-click tools' points.
+        CRubberband rubberband;
+        CRubberband mirrorRubberband;
+        CRubberband axisRubberband;
+        int clickCount = 0;
+        CPoint clickPoint1;
+        CPoint clickPoint2;
+        bool insertStartFlag = false;
         CSharedOutlines clipboard;
         CSharedOutlines pending;
         CDesignValues values;

@@ -177,8 +177,10 @@ void CQV518KView::OnUpdate(CDocumentView* /*sender*/, long hint)
 
 bool CQV518KView::OnCommand(int id)
 {
-    // Every command that may change the design is one edit, the file, tools and machine
-    // commands too.
+    // A command not brought by input (input applies them itself) comes after a held
+    // arrow's repeats still waiting. Every command that may change the design is one
+    // edit, the file, tools and machine commands too.
+    m_ArrowRepeats.Flush();
     bool ran = false;
     RunEdit([&] { ran = OnViewCommand(id) || OnFileToolsCommand(id) || OnMachineCommand(id); });
     return ran;

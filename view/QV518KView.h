@@ -10,6 +10,7 @@
 #include "model/StraightLine.h"
 #include "platform/DC.h"
 #include "platform/Document.h"
+#include "view/ArrowRepeats.h"
 #include "view/DataEditor.h"
 #include "view/DataSelecter.h"
 #include "view/FeedbackWindow.h"
@@ -122,7 +123,8 @@ public:
 
     // Runs a view command; false when the id is not one of the view's. Each runs as one
     // edit (RunEdit): the Edit, Modify and Stitch menus, the tools, the view's switches,
-    // the file, tools and machine commands.
+    // the file, tools and machine commands. A held arrow's repeats still waiting are
+    // applied first (m_ArrowRepeats).
     bool OnCommand(int id);
     // Runs one edit of the user's (a command, a key, a mouse button's press or release)
     // as one transaction (CEditTransaction): what it commits is committed as its last
@@ -484,6 +486,13 @@ public:
     static constexpr UINT kKeyWasDown = 0x4000;
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
     void OnKeyUp(UINT key, UINT repeatCount, UINT flags);
+    // A held arrow's repeats that move the selection wait here (outside an edit) and are
+    // taken together: those that queued while the editor was busy make one step of the
+    // selection (StepHeldArrow), one edit; a repeat the editor was idle for makes its own.
+    CArrowRepeats m_ArrowRepeats{[this](UINT key, int repeats) { StepHeldArrow(key, repeats); }};
+    // The waiting repeats' edit: the arrow's step taken `repeats` times over
+    // (CDataEditor::StepSelection).
+    void StepHeldArrow(UINT key, int repeats);
     // The right button: disarms an armed zoom and nothing else; otherwise finishes or
     // cancels the mode's input, or opens the context or measure popup in the select
     // modes.

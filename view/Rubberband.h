@@ -57,8 +57,12 @@ public:
 
     CRubberband();
     virtual ~CRubberband();
-    CRubberband(const CRubberband&) = delete;
-    CRubberband& operator=(const CRubberband&) = delete;
+    // A value: an edit keeps the input under way as it was (its figures are drawn again
+    // from it by the next paint).
+    CRubberband(const CRubberband&) = default;
+    CRubberband& operator=(const CRubberband&) = default;
+    CRubberband(CRubberband&&) noexcept = default;
+    CRubberband& operator=(CRubberband&&) noexcept = default;
 
     // The document gives the last outline's end point for Continue; the owner view is
     // the window of the angle label.

@@ -53,10 +53,29 @@ bool CQV518KView::event(QEvent* event)
 void CQV518KView::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
+    // A held arrow's repeat that moves the selection waits for those queued behind it
+    // (m_ArrowRepeats); one within an edit (a loop's) is answered in it, as every key is.
+    // Any other key comes after the repeats waiting.
+    const UINT key = ViewVirtualKey(event->key(), event->modifiers());
+    if (event->isAutoRepeat() && m_DataEditor.m_pEdit == nullptr && m_DataEditor.ArrowMovesSelection(key)) {
+        m_ArrowRepeats.Add(*event, key);
+        return;
+    }
+    m_ArrowRepeats.Flush();
     RunEdit([&] {
-        OnKeyDown(ViewVirtualKey(event->key(), event->modifiers()), 1,
-                  event->isAutoRepeat() ? kKeyWasDown : 0);
+        OnKeyDown(key, 1, event->isAutoRepeat() ? kKeyWasDown : 0);
         // The frame's update pass runs once idle after every key, as after the mouse.
+        emit CommandStatesChanged();
+    });
+}
+
+void CQV518KView::StepHeldArrow(UINT key, int repeats)
+{
+    RunEdit([&] {
+        // Only input could have changed what the arrow moves, and input applies the
+        // waiting repeats first; what moves nothing now takes no step.
+        if (m_DataEditor.ArrowMovesSelection(key))
+            m_DataEditor.StepSelection(key, repeats);
         emit CommandStatesChanged();
     });
 }

@@ -102,11 +102,11 @@ std::size_t Differing(const QImage& a, const QImage& b)
 bool CountViewRepaint()
 {
     ViewRepaintScene scene;
-    COutlineArray design;
-    design.swap(scene.doc.m_Outlines);
+    CDesignOutlines design;
+    swap(design, scene.doc.m_Outlines);
     scene.RepaintView();
     const QImage bare = scene.windowPixels.copy();
-    design.swap(scene.doc.m_Outlines);
+    swap(design, scene.doc.m_Outlines);
     return CountDrawing(
         "view-repaint", "stitch", 1'030, kSceneStitches, [&] { scene.RepaintView(); },
         [&] { scene.windowPixels.fill(kUntouched); },

@@ -2,21 +2,21 @@
 // in one outline (view/ViewRepaintScene.h), each a needle point of the design (or a
 // selected point): moving every outline (MoveSelection by a vector, no regeneration), a
 // code search, a mouse move in Select Point over 10,000 selected points (the hover
-// test), committing a drawn rectangle (the outline made and drawn, the undo snapshot of
-// the whole design, the tool windows told), Undo and Redo of that rectangle through the
-// view's commands, and the document's restore of each snapshot alone (every outline
-// copied, every needle point unpacked), which is a small part of the commands. And a move
-// each of the mouse over that design and over an empty one, with the Select tool and
-// with the polygon tool's rubber band: neither may cost more where the design is large.
-// And Duplicate of many small outlines, whose cost an outline may not grow with their
-// number.
+// test), committing a drawn rectangle (the outline made and drawn, the design's next
+// version, which shares the outline it kept, the tool windows told), Undo and Redo of
+// that rectangle through the view's commands, and the document's restore alone between
+// two versions that differ in the large outline (its needle points unpacked), which is
+// a small part of the commands. And a move each of the mouse over that design and over
+// an empty one, with the Select tool and with the polygon tool's rubber band: neither
+// may cost more where the design is large. And Duplicate of many small outlines, whose
+// cost an outline may not grow with their number.
 // Each counted command starts from a painted view, as the user's does (the editor's
 // event loop paints after every command): a command counted over a picture an earlier
 // one left stale would count that repaint too, which would hide the command's own cost.
 // Each section checks what its work did (the points moved by the vector, the rectangle
-// made, gone and back as the design held it, the rulers and the status bar told of every
-// move, the rubber band drawn where the last move left it), so work that does nothing
-// fails.
+// made and kept in a version, gone and back as the design held it, the rulers and the
+// status bar told of every move, the rubber band drawn where the last move left it), so
+// work that does nothing fails.
 #include "count/Count.h"
 #include "model/PlaneGeometry.h"
 #include "platform/DC.h"
@@ -119,8 +119,8 @@ bool CountCodeSearch(ViewRepaintScene& scene)
 {
     CQV518KView& view = *scene.view;
     std::size_t points = 0;
-    for (const auto& outline : scene.doc.m_Outlines) {
-        CNeedlePointArray& needles = outline->m_NeedlePoints;
+    for (std::size_t o = 0; o < scene.doc.m_Outlines.size(); ++o) {
+        CNeedlePointArray& needles = scene.doc.m_Outlines.Edit(o).m_NeedlePoints;
         for (std::size_t i = 0; i < needles.size(); ++i) {
             if ((points + i) % 5 == 0)
                 needles[i].m_CodeFlags |= kCodeTack;
@@ -155,7 +155,7 @@ bool CountHover(ViewRepaintScene& scene)
     CQV518KView& view = *scene.view;
     view.m_ToolState.m_ToolMode = CToolState::kModeSelectPoint;
     view.m_Selecter.m_aSelection.clear();
-    COutline& outline = *scene.doc.m_Outlines.front();
+    COutline& outline = scene.doc.m_Outlines.SelectionFlags(0);
     CSelectObject entry(CSelectObject::kNeedlePoints, 0);
     entry.m_pIndices.emplace();
     for (std::size_t i = 0; i < outline.m_NeedlePoints.size(); i += 10) {
@@ -196,27 +196,39 @@ bool CountHover(ViewRepaintScene& scene)
     return counted;
 }
 
-// A rectangle as the rubber band hands it over, committed; uncounted, the design and its
-// undo history are put back as they were.
+// A rectangle as the rubber band hands it over, committed over the design as the
+// sections before left it, a version of the history (their work was no command's, so
+// none made it one); uncounted, the document then goes back to that version, and the
+// commit after drops the rectangle's.
 bool CountCommitRectangle(ViewRepaintScene& scene)
 {
     CQV518KView& view = *scene.view;
     CQV518KDoc& doc = scene.doc;
     ChooseRectangle(view);
+    doc.PushUndoStock();
     const std::size_t outlines = doc.m_Outlines.size();
     const std::size_t points = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
     const auto commit = [&] { return CommitRectangle(view, doc, outlines); };
     const auto undo = [&] {
-        doc.m_Outlines.pop_back();
-        doc.m_UndoStocks.pop_back();
-        --doc.m_UndoIndex;
+        const int back = doc.m_UndoIndex - 1;
+        doc.RestoreUndoStock(back);
+        doc.m_UndoIndex = back;
     };
     if (!commit())
         return false;
     undo();
     view.Invalidate();
     Paint(view);
-    const bool counted = count::Section("commit-rectangle", "needle point", 66.1, points, commit);
+    // The commit made the design as it is the next version: the rectangle's outline in it.
+    const int index = doc.m_UndoIndex;
+    const auto stepped = [&] {
+        const bool step = doc.m_UndoIndex == index + 1 && doc.HistorySize() == index + 1 &&
+                          doc.HistoryVersion(index + 1).outlines.size() == outlines + 1;
+        if (!step)
+            std::printf("commit-rectangle: the commit made no version holding the rectangle\n");
+        return step;
+    };
+    const bool counted = count::Section("commit-rectangle", "needle point", 21.1, points, commit, stepped);
     if (counted)
         undo();
     view.Invalidate();
@@ -225,10 +237,11 @@ bool CountCommitRectangle(ViewRepaintScene& scene)
 }
 
 // Undo of a committed rectangle and Redo of it, as the user gives them (the view's
-// commands), over the design of 100,000 needle points: the design comes back from its
-// packed snapshot, every outline copied and its needle points unpacked. A needle point of
-// the design restored each. Each must leave the design it restores: without the
-// rectangle, every needle point back, and with it again.
+// commands), over the design of 100,000 needle points: the outline both versions hold
+// stays as it is, the rectangle goes and comes back from its stored form, and the windows
+// describe the design anew. A needle point of the design restored each. Each must leave
+// the design it restores: without the rectangle, every needle point back, and with it
+// again.
 bool CountUndoRedo(ViewRepaintScene& scene)
 {
     CQV518KView& view = *scene.view;
@@ -259,7 +272,7 @@ bool CountUndoRedo(ViewRepaintScene& scene)
     // Each command from the picture the one before it left painted.
     Paint(view);
     const bool undone = count::Section(
-        "undo", "needle point", 52.4, before.needlePoints,
+        "undo", "needle point", 18.7, before.needlePoints,
         [&] {
             view.OnEditUndo();
             return true;
@@ -267,35 +280,40 @@ bool CountUndoRedo(ViewRepaintScene& scene)
         [&] { return holds(before, index - 1, "undo"); });
     Paint(view);
     const bool redone = undone && count::Section(
-                                      "redo", "needle point", 56.2, after.needlePoints,
+                                      "redo", "needle point", 18.7, after.needlePoints,
                                       [&] {
                                           view.OnEditRedo();
                                           return true;
                                       },
                                       [&] { return holds(after, index, "redo"); });
-    // The design as it was, and the rectangle's step gone from the history.
+    // The design as it was (the rectangle's version left to be redone).
     view.OnEditUndo();
-    doc.m_UndoStocks.resize(static_cast<std::size_t>(doc.m_UndoIndex));
     Paint(view);
     return undone && redone && doc.m_Outlines.size() == outlines;
 }
 
 // The document's own part of Undo and Redo (RestoreUndoStock), in a document no view
-// shows: every outline copied from the snapshot and its needle points unpacked, a needle
-// point restored each. Under the view's commands it is a small part of their cost, so a
-// slower restore would pass their figures; here it is all of it. The scene's outline of
-// 100,000 needle points and a rectangle's outline after it, each state a snapshot; each
-// restore is held against outlines of the check's own, made afresh, not against the
-// scene's document, which the sections before may have changed.
+// shows, between two versions that differ in the large outline: it is written back from
+// the version's stored form, its needle points unpacked into its own arrays' room, a
+// needle point restored each. Under the view's commands it is a small part of their
+// cost, so a slower restore would pass their figures; here it is all of it. The scene's
+// outline of 100,000 needle points, then the same with one point moved and a small
+// outline after it, each a version; each restore is held against outlines of the
+// check's own, made afresh, not against the scene's document, which the sections before
+// may have changed.
 bool CountRestore()
 {
     CQV518KDoc doc;
     doc.OnNewDocument();
     const COutline design = SceneOutline();
+    COutline edited = design;
+    edited.m_NeedlePoints[edited.m_NeedlePoints.size() / 2].x += 1;
+    edited.UpdateGeometry();
     COutline small = design;
     small.m_NeedlePoints.resize(100);
     doc.AddOutline(design, false);
     doc.PushUndoStock();
+    doc.m_Outlines.Edit(0) = edited;
     doc.AddOutline(small, false);
     doc.PushUndoStock();
     const int index = doc.m_UndoIndex;
@@ -329,7 +347,7 @@ bool CountRestore()
                    return true;
                },
                [&] {
-                   return holds({&design, &small}, "redo-restore");
+                   return holds({&edited, &small}, "redo-restore");
                });
 }
 
@@ -385,7 +403,7 @@ bool CountDuplicate(const char* label, double figure, int lines)
     const auto duplicated = [&] {
         const CSelectArray& selection = view.m_Selecter.m_aSelection;
         bool copies =
-            doc.m_Outlines.size() == 2 * count && selection.size() == count && doc.m_UndoStocks.size() == 2;
+            doc.m_Outlines.size() == 2 * count && selection.size() == count && doc.HistorySize() == 2;
         for (std::size_t i = 0; copies && i < count; ++i) {
             const COutline& copy = *doc.m_Outlines[count + i];
             copies = selection[i].m_nOutline == count + i && copy.m_NeedlePoints.size() == 2 &&
@@ -552,9 +570,9 @@ int main(int argc, char** argv)
         ok = CountRubberMoves("rubber-move-empty", 259'000, *empty.view) && ok;
     }
     count::Ratio("rubber-move-design", "rubber-move", "rubber-move-empty", 1.00);
-    ok = CountDuplicate("duplicate", 5'940, 20'000) && ok;
-    ok = CountDuplicate("duplicate-small", 7'030, 5'000) && ok;
+    ok = CountDuplicate("duplicate", 4'760, 20'000) && ok;
+    ok = CountDuplicate("duplicate-small", 6'320, 5'000) && ok;
     // The smaller design's share of the command's fixed cost is larger.
-    count::Ratio("duplicate-growth", "duplicate", "duplicate-small", 0.845);
+    count::Ratio("duplicate-growth", "duplicate", "duplicate-small", 0.752);
     return ok ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 // Instructions of opening and saving a design, a needle point of the design each: the
 // editor's open of a DST, of the ".emb" the editor saved from it and of an IF2 program
 // (the file read, the design made, the view's first update), the design file writer
-// alone, the editor's Save (the writer, the undo history restarted with a snapshot of
-// the saved state, the folder settings) and its Save as DXF (every stitch a vertex of a
+// alone, the editor's Save (the writer, the undo history restarted on the saved design's
+// version, the folder settings) and its Save as DXF (every stitch a vertex of a
 // polyline), in one warm editor as a user opens and saves from it. Each checks what it
 // made: the opens the needle points of the file (the ".emb" as many as the DST it was
 // saved from), the saves a file that holds them.
@@ -168,14 +168,22 @@ int main(int argc, char** argv)
              "write-emb", "needle point", 169, points, [&] { return doc.WriteEmbFile(saved) == 0; },
              written(saved)) &&
          ok;
-    // The Save after a change the view has committed: its snapshot pushed, the design
-    // marked changed.
+    // The Save after a change the view has committed: its version made, the design
+    // marked changed. The history then holds more than one version, and the Save leaves
+    // one.
     doc.SetModifiedFlag(true);
     doc.PushUndoStock();
+    if (doc.HistorySize() < 2)
+        return 1;
     QFile::remove(saved);
     ok = count::Section(
-             "save-emb", "needle point", 284, points, [&] { return doc.OnSaveDocument(saved); },
-             [&] { return written(saved)() && !doc.IsModified() && doc.m_UndoIndex == 1; }) &&
+             "save-emb", "needle point", 172, points, [&] { return doc.OnSaveDocument(saved); },
+             [&] {
+                 const bool restarted = doc.HistorySize() == 1 && doc.m_UndoIndex == 1;
+                 if (!restarted)
+                     std::printf("save-emb: the history was not restarted on the saved design\n");
+                 return written(saved)() && !doc.IsModified() && restarted;
+             }) &&
          ok;
     // Save as DXF of the same design, once uncounted first: every needle point but a
     // feed that starts nothing is a vertex, each polyline a feed and the stitches after it.

@@ -70,10 +70,6 @@ int main(int argc, char** argv)
     const auto command = [&] {
         view->OnCommand(static_cast<int>(ID_FILE_IMPORT));
         imported = imported && doc.m_Picture.IsLoaded();
-        // Only the latest snapshot matters; older ones would pile up pictures.
-        while (doc.m_UndoStocks.size() > 2)
-            doc.m_UndoStocks.erase(doc.m_UndoStocks.begin());
-        doc.m_UndoIndex = static_cast<int>(doc.m_UndoStocks.size());
     };
     QSize readSize;
     const auto reader = [&] {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <random>
@@ -199,9 +200,9 @@ TEST_F(DesignHistory, TheBudgetDropsTheOldestVersionsButKeepsTheStepsBeforeTheIn
         doc.PushUndoStock();
         whole.push_back(WholeCopy(doc));
         // Never fewer than the steps kept before the index, and past them the budget.
-        EXPECT_GE(doc.m_UndoIndex, 1 + CQV518KDoc::kStepsKept);
+        EXPECT_GE(doc.m_UndoIndex, std::min(step + 2, 1 + CQV518KDoc::kStepsKept));
         EXPECT_EQ(doc.m_UndoIndex, doc.HistorySize());
-        EXPECT_TRUE(doc.HistorySize() == 1 + CQV518KDoc::kStepsKept ||
+        EXPECT_TRUE(doc.HistorySize() <= 1 + CQV518KDoc::kStepsKept ||
                     doc.HistoryBytes() <= doc.HistoryBudget())
             << doc.HistoryBytes() << " held";
     }
@@ -216,6 +217,8 @@ TEST_F(DesignHistory, TheBudgetDropsTheOldestVersionsButKeepsTheStepsBeforeTheIn
             << "step " << n;
     }
     // With room enough nothing goes.
+    doc.RestoreUndoStock(doc.HistorySize());
+    doc.m_UndoIndex = doc.HistorySize();
     doc.SetHistoryBudget(design * 1000);
     const int before = doc.HistorySize();
     for (int step = 0; step < 10; ++step) {

@@ -285,7 +285,7 @@ TEST_F(DesignLimitFiles, ImportsAreCountedWithTheDesignTheyGoInto)
     CQV518KDoc doc;
     doc.OnNewDocument();
     doc.AddOutline(StitchRun(kMaxDesignNeedlePoints - 100), false);
-    CNeedlePointArray& held = doc.m_Outlines[0]->m_NeedlePoints;
+    CNeedlePointArray& held = doc.m_Outlines.Edit(0).m_NeedlePoints;
     for (const Import& import : imports) {
         CMessageBoxRecorder boxes;
         held.resize(kMaxDesignNeedlePoints - 100);

@@ -271,7 +271,7 @@ TEST_F(DocumentFilesTest, SavingAnEmbRestartsTheUndoHistory)
     MakeChanged(doc);
     EXPECT_TRUE(doc.OnSaveDocument(Path("d.emb")));
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(doc.m_UndoStocks.size(), 1u);
+    EXPECT_EQ(doc.HistorySize(), 1);
     EXPECT_EQ(doc.m_UndoIndex, 1);
     EXPECT_EQ(doc.m_ResultName, "d");
     EXPECT_EQ(m_app.m_EmbFolder, m_dir.path() + "/");
@@ -289,7 +289,7 @@ TEST_F(DocumentFilesTest, AFailedSaveIsReportedAndKeepsTheDesignChanged)
     EXPECT_EQ(BoxTexts(boxes), QStringList({"Failed to write the file.", "Failed to write the file.",
                                             "Failed to write the file."}));
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(doc.m_UndoStocks.size(), 2u);
+    EXPECT_EQ(doc.HistorySize(), 2);
     EXPECT_EQ(m_app.m_EmbFolder, "");
     EXPECT_EQ(doc.m_ResultName, "");
 }
@@ -310,7 +310,7 @@ TEST_F(DocumentFilesTest, SaveAsDxfKeepsTheDocumentsPathAndHistory)
     EXPECT_EQ(doc.GetPathName(), Path("p.emb"));
     EXPECT_EQ(doc.GetTitle(), "p");
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(doc.m_UndoStocks.size(), 2u);
+    EXPECT_EQ(doc.HistorySize(), 2);
     EXPECT_EQ(m_app.m_DxfFolder, m_dir.path() + "/");
 }
 
@@ -468,7 +468,7 @@ TEST(DocumentFilesEmb, ASavedDesignOpensAgain)
         ASSERT_TRUE(doc.OnSaveDocument(path));
         EXPECT_TRUE(boxes.Boxes().empty());
         EXPECT_FALSE(doc.IsModified());
-        EXPECT_EQ(doc.m_UndoStocks.size(), 1u);
+        EXPECT_EQ(doc.HistorySize(), 1);
 
         CQV518KDoc opened;
         ASSERT_TRUE(opened.OnOpenDocument(path));

@@ -55,7 +55,8 @@ inline bool SameOutline(const COutline& a, const COutline& b)
            a.m_Hitlines.size() == b.m_Hitlines.size();
 }
 
-inline bool SameOutlines(const COutlineArray& a, const COutlineArray& b)
+// Two lists of outlines, each a COutlineArray or a design's CDesignOutlines.
+template <typename A, typename B> bool SameOutlines(const A& a, const B& b)
 {
     if (a.size() != b.size())
         return false;
@@ -66,8 +67,8 @@ inline bool SameOutlines(const COutlineArray& a, const COutlineArray& b)
     return true;
 }
 
-// Everything an undo snapshot keeps of a document, copied out of it, with the selection
-// marks cleared as a snapshot clears them.
+// Everything a version of the history keeps of a document, copied out of it, with the
+// selection marks cleared as a version clears them.
 struct SnapshotFields
 {
     CImageRect imageRect;
@@ -113,5 +114,38 @@ inline SnapshotFields CaptureSnapshotFields(const CQV518KDoc& doc)
     }
     for (const auto& o : doc.m_ImageOutlines)
         s.imageOutlines.push_back(std::make_unique<COutline>(*o));
+    return s;
+}
+
+// The outlines of a version's list as it stores them: each made anew, every point
+// unselected.
+inline COutlineArray StoredOutlines(const COutlineList& list)
+{
+    COutlineArray outlines;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        outlines.push_back(std::make_unique<COutline>(list[i]->Make()));
+    return outlines;
+}
+
+// What a version of the history holds, in the form CaptureSnapshotFields gives a document.
+inline SnapshotFields VersionFields(const CDesignVersion& version)
+{
+    const CDesignValues& v = version.values;
+    SnapshotFields s;
+    s.imageRect = v.imageRect;
+    s.scale = v.scale;
+    s.viewZoom = v.viewZoom;
+    s.viewOrigin = v.viewOrigin;
+    s.imagePath = v.imagePath;
+    s.designText = v.designText;
+    s.palette = v.palette;
+    s.machineIndex = v.machineSelecter.GetMachineIndex();
+    s.startPoint = v.startPoint;
+    s.endPoint = v.endPoint;
+    s.maxPitch = v.maxPitch;
+    s.minPitch = v.minPitch;
+    s.maxLength = v.maxLength;
+    s.outlines = StoredOutlines(version.outlines);
+    s.imageOutlines = StoredOutlines(version.imageOutlines);
     return s;
 }

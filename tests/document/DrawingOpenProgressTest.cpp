@@ -118,7 +118,8 @@ Seen SeenWhile(const std::function<void()>& work)
 // of the read), so a read of 30,000 lines lasts most of a second in any build.
 constexpr int kPaceMicros = 4'000;
 
-void ExpectSameOutlines(const COutlineArray& a, const COutlineArray& b)
+// Two lists of outlines, each a COutlineArray or a design's CDesignOutlines.
+template <typename A, typename B> void ExpectSameOutlines(const A& a, const B& b)
 {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -298,7 +299,9 @@ TEST(DrawingOpenProgress, ImportsKeepTheWindowsPaintingAndEqualThePlainImport)
     const QString emb = dir.filePath(QStringLiteral("many.emb"));
     {
         CQV518KDoc source;
-        ASSERT_EQ(source.ImportDst(dst, source.m_Outlines), 0);
+        COutlineArray imported;
+        ASSERT_EQ(source.ImportDst(dst, imported), 0);
+        source.AddOutlines(std::move(imported));
         ASSERT_EQ(source.WriteEmbFile(emb), 0);
     }
     struct Import
@@ -312,7 +315,8 @@ TEST(DrawingOpenProgress, ImportsKeepTheWindowsPaintingAndEqualThePlainImport)
         {"image drawing",
          [&](CQV518KDoc& doc, COutlineArray& made) {
              const bool taken = doc.ImportDxfAsImage(drawing);
-             made = std::move(doc.m_ImageOutlines);
+             for (const COutline* outline : doc.m_ImageOutlines)
+                 made.push_back(std::make_unique<COutline>(*outline));
              return static_cast<short>(taken ? 0 : -1);
          }},
     };

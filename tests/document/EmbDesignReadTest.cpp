@@ -180,7 +180,8 @@ TEST(EmbDesignRead, AStopEndsTheReadAndTheDrawing)
     stop = true;
     const QImage stopped =
         Picture([&](CDC& dc) { DrawEmbDesignThumbnail(dc, design.outlines, design.head.palette, &stop); });
-    EXPECT_EQ(stopped, Picture([&](CDC& dc) { DrawEmbDesignThumbnail(dc, {}, design.head.palette); }));
+    EXPECT_EQ(stopped,
+              Picture([&](CDC& dc) { DrawEmbDesignThumbnail(dc, COutlineArray{}, design.head.palette); }));
 
     // A long run of needle points stops after its first 4,096 points.
     const CNeedlePointArray points = Zigzag(20000, 1);

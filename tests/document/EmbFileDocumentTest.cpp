@@ -142,7 +142,7 @@ TEST(EmbFileDocument, GoldenFilesByteForByte)
         CRect rect;
         doc.GetOutlinesRect(rect);
         input.outlinesRect = rect;
-        input.outlines = {doc.m_Outlines.front().get()};
+        input.outlines = {doc.m_Outlines.front()};
         const std::vector<std::uint8_t> bytes = BuildEmbFile(input);
         const std::vector<std::uint8_t> expected = emb_golden::LoadFixture(g.file);
         ASSERT_FALSE(expected.empty()) << g.file;
@@ -195,7 +195,7 @@ TEST(EmbFileDocument, DesignOfSeveralOutlinesWithCodesByteForByte)
     doc.m_StartPoint = input.head.startPoint;
     doc.m_EndPoint = input.head.endPoint;
     for (const auto& o : doc.m_Outlines)
-        input.outlines.push_back(o.get());
+        input.outlines.push_back(o);
     input.needleCountFrom = [&doc](std::span<const std::size_t> positionChanges) {
         return static_cast<DWORD>(doc.CountNeedlePoints(positionChanges));
     };

@@ -85,16 +85,16 @@ TEST(Rescale, CheckFitsMachineRescalesDesignStartPointAndClipboard)
 {
     CAppServices app;
     SetAppServices(&app);
-    app.m_Clipboard = OneOutline(MakeCurve(100, 100));
+    app.m_Clipboard.Set(OneOutline(MakeCurve(100, 100)));
     CQV518KDoc doc;
     doc.AddOutline(MakeCurve(-1000, -1000), false);
     doc.m_StartPoint = CPoint(16384 + 101, 16384 - 51); // model (202, -102)
-    doc.m_ImageOutlines = OneOutline(MakeCurve(2000, 0));
+    doc.m_ImageOutlines.Append(OneOutline(MakeCurve(2000, 0)));
     ASSERT_TRUE(doc.CheckFitsMachine(0.05, true));
     EXPECT_EQ(doc.m_Scale, 0.05);
     EXPECT_EQ(doc.m_Outlines[0]->m_PunchPoints[0].x, -500);
     EXPECT_EQ(doc.m_StartPoint, CPoint(16384 + 50, 16384 - 26)); // model (101, -51), view truncates
-    EXPECT_EQ(app.m_Clipboard[0]->m_PunchPoints[0].x, 50);
+    EXPECT_EQ(app.m_Clipboard[0].m_PunchPoints[0].x, 50);
     EXPECT_EQ(doc.m_ImageOutlines[0]->m_PunchPoints[0].x, 1000);
     CRect image;
     doc.GetImageOutlinesRect(image, true);
@@ -157,7 +157,7 @@ TEST(Geometry, RectanglesStartPointAndImageMoves)
     doc.GetNeedlePointsRect(r);
     EXPECT_EQ(r, CRect(16384 - 100, 16384 - 200, 16384 + 100, 16384 + 200));
 
-    doc.m_ImageOutlines = OneOutline(MakeCurve(0, 0));
+    doc.m_ImageOutlines.Append(OneOutline(MakeCurve(0, 0)));
     CRect before;
     doc.GetImageOutlinesRect(before, false);
     EXPECT_TRUE(doc.MoveImageOutlines(10, -20));

@@ -85,12 +85,12 @@ TEST_F(SaveFaults, ASaveThatRunsOutOfMemoryIsAFailedSave)
         doc.OnNewDocument();
         doc.AddOutline(StitchRun(5), true);
         doc.PushUndoStock();
-        const std::size_t snapshots = doc.m_UndoStocks.size();
+        const int snapshots = doc.HistorySize();
         EXPECT_FALSE(doc.OnSaveDocument(Path(name))) << name;
         ASSERT_EQ(boxes.Boxes().size(), 1u) << name;
         EXPECT_EQ(boxes.Boxes()[0].text, LoadString(41481)) << name;
         EXPECT_TRUE(doc.IsModified()) << name;
-        EXPECT_EQ(doc.m_UndoStocks.size(), snapshots) << name;
+        EXPECT_EQ(doc.HistorySize(), snapshots) << name;
     }
     EXPECT_EQ(ReadAll(path), old);
 }

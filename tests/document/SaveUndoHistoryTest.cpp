@@ -1,9 +1,7 @@
-// A design saved as ".emb" starts its undo history anew with one snapshot of the saved
-// state. The snapshot is made while the file is written, and takes over the packed needle
-// points of the snapshot at the index wherever an outline still has them; whatever
-// happened since that snapshot, and whichever of the two finishes first, Undo after the
-// Save must bring back exactly the saved state, and a failed save must leave the design
-// and its history as they were.
+// A design saved as ".emb" starts its undo history anew with one version, the saved
+// design. Whatever happened since the version at the index, Undo after the Save must bring
+// back exactly the saved design and can go no further back; a failed save must leave the
+// design, its changed mark and its history as they were.
 #include "DocumentTestSupport.h"
 
 #include "document/DocumentFiles.h"
@@ -23,14 +21,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #ifdef QV_ADDRESS_SANITIZER
 // Gives the sanitizer's held-back freed blocks (its quarantine) back to the system.
@@ -39,9 +34,8 @@ extern "C" void __sanitizer_purge_allocator();
 
 namespace {
 
-::testing::AssertionResult IsSnapshotFields(const SnapshotFields& s, const CQV518KDoc& doc)
+::testing::AssertionResult IsSameFields(const SnapshotFields& s, const SnapshotFields& now)
 {
-    const SnapshotFields now = CaptureSnapshotFields(doc);
     const auto differs = [](const char* what) { return ::testing::AssertionFailure() << what << " differs"; };
     if (!(s.imageRect == now.imageRect))
         return differs("the image rectangle");
@@ -58,6 +52,20 @@ namespace {
     if (!SameOutlines(s.imageOutlines, now.imageOutlines))
         return differs("an image outline");
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult IsSnapshotFields(const SnapshotFields& s, const CQV518KDoc& doc)
+{
+    return IsSameFields(s, CaptureSnapshotFields(doc));
+}
+
+// The history holds one version, the one at the index, and it is the design given.
+::testing::AssertionResult IsRestartedOn(const SnapshotFields& saved, const CQV518KDoc& doc)
+{
+    if (doc.HistorySize() != 1 || doc.m_UndoIndex != 1)
+        return ::testing::AssertionFailure()
+               << "the history holds " << doc.HistorySize() << " versions, at index " << doc.m_UndoIndex;
+    return IsSameFields(saved, VersionFields(doc.HistoryVersion(1)));
 }
 
 // Two outlines whose needle points carry values the packed form keeps whole.
@@ -103,44 +111,50 @@ protected:
 
 } // namespace
 
-// Whatever happened since the snapshot at the index, Undo after the Save brings back
-// the saved state exactly, and Redo the change made after it; the points the snapshot
-// no longer matches are never taken over from it.
+// Whatever happened since the version at the index, the history after the Save is one
+// version equal to the saved design, Undo after a change brings the saved design back
+// exactly and goes no further, and Redo brings the change made after it.
 TEST_F(SaveUndoHistory, UndoAfterTheSaveBringsBackTheSavedStateWhateverCameBefore)
 {
     struct Case
     {
-        const char* before; // what the design went through since its last snapshot
+        const char* before; // what the design went through since its last version
         void (*apply)(CQV518KDoc&);
     };
     const Case cases[] = {
         {"nothing", [](CQV518KDoc&) {}},
-        {"a point moved", [](CQV518KDoc& d) { d.m_Outlines[0]->m_NeedlePoints[10].x += 1; }},
+        {"a point moved", [](CQV518KDoc& d) { d.m_Outlines.Edit(0).m_NeedlePoints[10].x += 1; }},
         {"a point took a code kept whole",
-         [](CQV518KDoc& d) { d.m_Outlines[0]->m_NeedlePoints[9].m_Speed = 1u << 4; }},
+         [](CQV518KDoc& d) { d.m_Outlines.Edit(0).m_NeedlePoints[9].m_Speed = 1u << 4; }},
         {"a point lost its trigger",
-         [](CQV518KDoc& d) { d.m_Outlines[0]->m_NeedlePoints[4].m_Triggers[1] = {}; }},
+         [](CQV518KDoc& d) { d.m_Outlines.Edit(0).m_NeedlePoints[4].m_Triggers[1] = {}; }},
         {"a trim moved",
          [](CQV518KDoc& d) {
-             d.m_Outlines[0]->m_NeedlePoints[6].m_CodeFlags = 0;
-             d.m_Outlines[0]->m_NeedlePoints[7].m_CodeFlags = kCodeTrim;
+             COutline& outline = d.m_Outlines.Edit(0);
+             outline.m_NeedlePoints[6].m_CodeFlags = 0;
+             outline.m_NeedlePoints[7].m_CodeFlags = kCodeTrim;
          }},
         {"the second outline's tension",
-         [](CQV518KDoc& d) { d.m_Outlines[1]->m_NeedlePoints[1].m_AbsTension = 41; }},
+         [](CQV518KDoc& d) { d.m_Outlines.Edit(1).m_NeedlePoints[1].m_AbsTension = 41; }},
         {"a point more",
          [](CQV518KDoc& d) {
-             d.m_Outlines[1]->m_NeedlePoints.push_back(d.m_Outlines[1]->m_NeedlePoints.back());
+             CNeedlePointArray& points = d.m_Outlines.Edit(1).m_NeedlePoints;
+             points.push_back(points.back());
          }},
         {"an outline more",
          [](CQV518KDoc& d) {
              d.AddOutline(MakeStitchOutline({{9, 9}, {19, 9}}), true);
          }},
-        {"an outline less", [](CQV518KDoc& d) { d.m_Outlines.erase(d.m_Outlines.begin()); }},
-        {"the outlines swapped", [](CQV518KDoc& d) { std::swap(d.m_Outlines[0], d.m_Outlines[1]); }},
+        {"an outline less", [](CQV518KDoc& d) { d.m_Outlines.Erase(0); }},
+        {"the outlines swapped",
+         [](CQV518KDoc& d) {
+             const std::size_t order[] = {1, 0};
+             d.m_Outlines.Reorder(order);
+         }},
         {"points selected",
          [](CQV518KDoc& d) {
-             d.m_Outlines[0]->m_NeedlePoints[2].m_Selected = 1;
-             d.m_Outlines[0]->m_NeedlePoints[3].m_Selected = 1;
+             d.m_Outlines.SelectionFlags(0).m_NeedlePoints[2].m_Selected = 1;
+             d.m_Outlines.SelectionFlags(0).m_NeedlePoints[3].m_Selected = 1;
          }},
         {"values outside the outlines",
          [](CQV518KDoc& d) {
@@ -161,7 +175,7 @@ TEST_F(SaveUndoHistory, UndoAfterTheSaveBringsBackTheSavedStateWhateverCameBefor
         CQV518KDoc doc;
         MakeCodedDesign(doc);
         doc.PushUndoStock();
-        doc.m_Outlines[0]->m_NeedlePoints[1].y = 77;
+        doc.m_Outlines.Edit(0).m_NeedlePoints[1].y = 77;
         doc.PushUndoStock();
         c.apply(doc);
         doc.SetModifiedFlag(true);
@@ -171,13 +185,14 @@ TEST_F(SaveUndoHistory, UndoAfterTheSaveBringsBackTheSavedStateWhateverCameBefor
         ASSERT_TRUE(doc.OnSaveDocument(Path("d.emb")));
         EXPECT_TRUE(boxes.Boxes().empty());
         EXPECT_FALSE(doc.IsModified());
-        ASSERT_EQ(doc.m_UndoStocks.size(), 1u);
-        EXPECT_EQ(doc.m_UndoIndex, 1);
+        ASSERT_TRUE(IsRestartedOn(saved, doc));
+        EXPECT_TRUE(IsSnapshotFields(saved, doc)) << "the save changed the design";
 
         // A change after the save, committed as the view commits it.
-        doc.m_Outlines.back()->m_NeedlePoints.back().x = 1234;
+        doc.m_Outlines.Edit(doc.m_Outlines.size() - 1).m_NeedlePoints.back().x = 1234;
         doc.m_DesignText = QStringLiteral("after");
         doc.PushUndoStock();
+        ASSERT_EQ(doc.HistorySize(), 2) << "nothing before the saved version";
         const SnapshotFields changed = CaptureSnapshotFields(doc);
         doc.m_UndoIndex = 1;
         doc.RestoreUndoStock(1);
@@ -188,63 +203,48 @@ TEST_F(SaveUndoHistory, UndoAfterTheSaveBringsBackTheSavedStateWhateverCameBefor
     }
 }
 
-// The writer and the snapshot run side by side; whichever ends first, the history is
-// the saved state's after a write that succeeds, and stays as it was after one that
-// fails. The design is large enough that its snapshot takes a while.
-TEST_F(SaveUndoHistory, EitherSideMayFinishFirst)
+// A write that fails leaves the history as it was, each version the same one holding
+// what it held, and the design marked changed; one that succeeds restarts it on the
+// saved design, which an edit after the save does not reach.
+TEST_F(SaveUndoHistory, AFailedWriteKeepsTheHistoryAndASuccessfulOneRestartsIt)
 {
-    struct Case
-    {
-        const char* writer;
-        int delayMs;
-        short status;
-    };
-    const Case cases[] = {
-        {"slow, succeeding", 150, 0},
-        {"at once, succeeding", 0, 0},
-        {"slow, failing", 150, -7},
-        {"at once, failing", 0, -3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.writer);
+    for (const short status : {short{0}, short{-7}, short{-3}}) {
+        SCOPED_TRACE(status);
         CQV518KDoc doc;
-        MakeCodedDesign(doc, 150000);
+        MakeCodedDesign(doc, 1500);
         doc.PushUndoStock();
-        doc.m_Outlines[0]->m_NeedlePoints[140000].m_Tension = 1u << 3;
+        doc.m_Outlines.Edit(0).m_NeedlePoints[1400].m_Tension = 1u << 3;
         doc.PushUndoStock();
         doc.m_UndoIndex = 1;
         doc.RestoreUndoStock(1);
-        doc.m_Outlines[1]->m_NeedlePoints[2].y = -5;
-        doc.m_Outlines[0]->m_NeedlePoints.back().m_Speed = 1u << 6; // in the last run of its points
+        doc.m_Outlines.Edit(1).m_NeedlePoints[2].y = -5;
+        doc.m_Outlines.Edit(0).m_NeedlePoints.back().m_Speed = 1u << 6;
         doc.SetModifiedFlag(true);
         const SnapshotFields saved = CaptureSnapshotFields(doc);
-        const std::vector<const CDataStock*> history = {doc.m_UndoStocks[0].get(), doc.m_UndoStocks[1].get()};
-        // The snapshot at the index (the first) is the one the Save takes points from.
-        const CNeedlePointArray first = doc.m_UndoStocks[0]->m_NeedlePoints[0].Unpack();
-        const CNeedlePointArray second = doc.m_UndoStocks[1]->m_NeedlePoints[0].Unpack();
+        const CDesignVersion* history[] = {&doc.HistoryVersion(1), &doc.HistoryVersion(2)};
+        const SnapshotFields versions[] = {VersionFields(doc.HistoryVersion(1)),
+                                           VersionFields(doc.HistoryVersion(2))};
 
-        SetDesignWriter(DesignFileFormat::Emb, [&c](CQV518KDoc&, const QString&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(c.delayMs));
-            return c.status;
-        });
+        SetDesignWriter(DesignFileFormat::Emb, [status](CQV518KDoc&, const QString&) { return status; });
         CMessageBoxRecorder boxes;
-        EXPECT_EQ(doc.OnSaveDocument(Path("d.emb")), c.status == 0);
-        if (c.status == 0) {
+        EXPECT_EQ(doc.OnSaveDocument(Path("d.emb")), status == 0);
+        if (status == 0) {
             EXPECT_TRUE(boxes.Boxes().empty());
             EXPECT_FALSE(doc.IsModified());
-            ASSERT_EQ(doc.m_UndoStocks.size(), 1u);
-            doc.m_Outlines[0]->m_NeedlePoints[0].x = 99;
+            ASSERT_TRUE(IsRestartedOn(saved, doc));
+            doc.m_Outlines.Edit(0).m_NeedlePoints[0].x = 99;
+            EXPECT_TRUE(IsSameFields(saved, VersionFields(doc.HistoryVersion(1))));
             doc.RestoreUndoStock(1);
             EXPECT_TRUE(IsSnapshotFields(saved, doc));
         } else {
             ASSERT_EQ(boxes.Boxes().size(), 1u);
             EXPECT_TRUE(doc.IsModified());
             EXPECT_EQ(doc.m_UndoIndex, 1);
-            ASSERT_EQ(doc.m_UndoStocks.size(), 2u);
-            EXPECT_EQ(doc.m_UndoStocks[0].get(), history[0]);
-            EXPECT_EQ(doc.m_UndoStocks[1].get(), history[1]);
-            EXPECT_EQ(doc.m_UndoStocks[0]->m_NeedlePoints[0].Unpack(), first);
-            EXPECT_EQ(doc.m_UndoStocks[1]->m_NeedlePoints[0].Unpack(), second);
+            ASSERT_EQ(doc.HistorySize(), 2);
+            for (int n = 1; n <= 2; ++n) {
+                EXPECT_EQ(&doc.HistoryVersion(n), history[n - 1]) << n;
+                EXPECT_TRUE(IsSameFields(versions[n - 1], VersionFields(doc.HistoryVersion(n)))) << n;
+            }
             EXPECT_TRUE(IsSnapshotFields(saved, doc));
         }
     }
@@ -264,23 +264,23 @@ TEST_F(SaveUndoHistory, AFullDiskLeavesTheDesignAndItsHistoryAsTheyWere)
     CQV518KDoc doc;
     MakeCodedDesign(doc, 3000);
     doc.PushUndoStock();
-    doc.m_Outlines[0]->m_NeedlePoints[20].x = -20;
+    doc.m_Outlines.Edit(0).m_NeedlePoints[20].x = -20;
     doc.PushUndoStock();
     doc.m_DesignText = QStringLiteral("third");
     doc.PushUndoStock();
     doc.m_UndoIndex = 2;
     doc.RestoreUndoStock(2);
-    doc.m_Outlines[0]->m_NeedlePoints[21].x = -21;
+    doc.m_Outlines.Edit(0).m_NeedlePoints[21].x = -21;
     doc.SetModifiedFlag(true);
 
     // Everything is checked in the child that hit the limit; it says what failed.
     const bool kept = RunUnderFileSizeLimit(4096, [&] {
         const SnapshotFields before = CaptureSnapshotFields(doc);
-        std::vector<const CDataStock*> stocks;
-        std::vector<CNeedlePointArray> points;
-        for (const auto& stock : doc.m_UndoStocks) {
-            stocks.push_back(stock.get());
-            points.push_back(stock->m_NeedlePoints[0].Unpack());
+        std::vector<const CDesignVersion*> versions;
+        std::vector<SnapshotFields> held;
+        for (int n = 1; n <= doc.HistorySize(); ++n) {
+            versions.push_back(&doc.HistoryVersion(n));
+            held.push_back(VersionFields(doc.HistoryVersion(n)));
         }
         CMessageBoxRecorder boxes;
         const auto fail = [](const char* what) {
@@ -291,12 +291,13 @@ TEST_F(SaveUndoHistory, AFullDiskLeavesTheDesignAndItsHistoryAsTheyWere)
             return fail("the save succeeded");
         if (boxes.Boxes().size() != 1 || boxes.Boxes()[0].text != QStringLiteral("Failed to write the file."))
             return fail("no message, or another");
-        if (!doc.IsModified() || doc.m_UndoIndex != 2 || doc.m_UndoStocks.size() != 3)
+        if (!doc.IsModified() || doc.m_UndoIndex != 2 || doc.HistorySize() != 3)
             return fail("the changed mark or the history's index or length");
-        for (std::size_t i = 0; i < stocks.size(); ++i) {
-            if (doc.m_UndoStocks[i].get() != stocks[i] ||
-                doc.m_UndoStocks[i]->m_NeedlePoints[0].Unpack() != points[i])
-                return fail("a snapshot");
+        for (std::size_t i = 0; i < versions.size(); ++i) {
+            const int n = static_cast<int>(i) + 1;
+            if (&doc.HistoryVersion(n) != versions[i] ||
+                !IsSameFields(held[i], VersionFields(doc.HistoryVersion(n))))
+                return fail("a version");
         }
         if (!IsSnapshotFields(before, doc))
             return fail("the design");
@@ -314,12 +315,12 @@ TEST_F(SaveUndoHistory, AFullDiskLeavesTheDesignAndItsHistoryAsTheyWere)
     EXPECT_TRUE(kept);
 }
 
-// The file is written, then the history's restart finds no memory: the saved state's
-// needle points, changed since the snapshot at the index, are packed anew into records
-// mapped on their own (larger than the pages kept for reuse), and a data-size limit met
-// right after the write refuses that mapping. The save stands (the file holds the design,
-// which is no longer marked changed, and nothing is said) and the history is kept as it
-// was, redo state included, so Undo and Redo still go to real states.
+// The file is written, then the history's restart finds no memory: the saved design's
+// outline changed since the version at the index is stored anew, its needle points packed
+// into records mapped on their own (larger than the pages kept for reuse), and a data-size
+// limit met right after the write refuses that mapping. The save stands (the file holds
+// the design, which is no longer marked changed, and nothing is said) and the history is
+// kept as it was, redo version included, so Undo and Redo still go to real states.
 TEST_F(SaveUndoHistory, ARestartWithoutMemoryAfterTheWriteKeepsTheSaveAndTheHistory)
 {
     // 20 bytes a point packed: 34 MB of records, past the 32 MB the kept pages may hold,
@@ -334,34 +335,24 @@ TEST_F(SaveUndoHistory, ARestartWithoutMemoryAfterTheWriteKeepsTheSaveAndTheHist
             CQV518KDoc doc;
             MakeCodedDesign(doc, kPoints);
             // Kept within the design file's coordinates, so the file reads back as it is.
-            for (CNeedlePoint& point : doc.m_Outlines[0]->m_NeedlePoints)
+            COutline& large = doc.m_Outlines.Edit(0);
+            for (CNeedlePoint& point : large.m_NeedlePoints)
                 point.x %= 30000;
-            doc.m_Outlines[0]->UpdateGeometry();
+            large.UpdateGeometry();
             doc.PushUndoStock();
             const SnapshotFields first = CaptureSnapshotFields(doc);
             doc.m_DesignText = QStringLiteral("second");
             doc.PushUndoStock();
             doc.m_UndoIndex = 1;
             doc.RestoreUndoStock(1);
-            // Changed since the snapshot at the index, in its last run of points.
-            doc.m_Outlines[0]->m_NeedlePoints[kPoints - 2].x += 3;
+            // Changed since the version at the index, in its last run of points.
+            doc.m_Outlines.Edit(0).m_NeedlePoints[kPoints - 2].x += 3;
             doc.m_DesignText = QStringLiteral("saved");
             doc.SetModifiedFlag(true);
             const SnapshotFields saved = CaptureSnapshotFields(doc);
-            const std::vector<const CDataStock*> stocks = {doc.m_UndoStocks[0].get(),
-                                                           doc.m_UndoStocks[1].get()};
-            const CNeedlePointArray firstPoints = doc.m_UndoStocks[0]->m_NeedlePoints[0].Unpack();
+            const CDesignVersion* versions[] = {&doc.HistoryVersion(1), &doc.HistoryVersion(2)};
+            const CNeedlePointArray firstPoints = doc.HistoryVersion(1).outlines[0]->Make().m_NeedlePoints;
 
-            // One processor for the child, so the restart starts no helper threads: a
-            // helper joined once the limit is set would give its stack back (the
-            // threads' stack cache is full after earlier cases), room the records
-            // could take.
-            const int cpu = sched_getcpu();
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu >= 0 ? cpu : 0, &one);
-            if (cpu < 0 || sched_setaffinity(0, sizeof one, &one) != 0)
-                return 10; // the processors could not be narrowed
             bool limited = false;
             SetDesignWriter(DesignFileFormat::Emb, [&limited](CQV518KDoc& written, const QString& to) {
                 const short status = written.WriteEmbFile(to);
@@ -390,11 +381,11 @@ TEST_F(SaveUndoHistory, ARestartWithoutMemoryAfterTheWriteKeepsTheSaveAndTheHist
                 return 2; // something was said
             if (doc.IsModified())
                 return 3; // still marked changed
-            if (doc.m_UndoStocks.size() != 2 || doc.m_UndoIndex != 1 ||
-                doc.m_UndoStocks[0].get() != stocks[0] || doc.m_UndoStocks[1].get() != stocks[1])
+            if (doc.HistorySize() != 2 || doc.m_UndoIndex != 1 || &doc.HistoryVersion(1) != versions[0] ||
+                &doc.HistoryVersion(2) != versions[1])
                 return 4; // the history was restarted or lost (the restart did not fail)
-            if (doc.m_UndoStocks[0]->m_NeedlePoints[0].Unpack() != firstPoints)
-                return 5; // the snapshot at the index gave up its points
+            if (doc.HistoryVersion(1).outlines[0]->Make().m_NeedlePoints != firstPoints)
+                return 5; // the version at the index changed
             if (!IsSnapshotFields(saved, doc))
                 return 6; // the design changed
             CQV518KDoc reread;
@@ -424,7 +415,7 @@ TEST_F(SaveUndoHistory, ARestartWithoutMemoryAfterTheWriteKeepsTheSaveAndTheHist
 }
 
 // The writer copies a picture from outside the picture folder into it and the design
-// then names the copy: the saved state's snapshot names the copy too, as Undo must.
+// then names the copy: the saved version names the copy too, as Undo must.
 TEST_F(SaveUndoHistory, TheSnapshotNamesThePictureTheSaveStored)
 {
     QTemporaryDir elsewhere;
@@ -442,8 +433,8 @@ TEST_F(SaveUndoHistory, TheSnapshotNamesThePictureTheSaveStored)
     doc.PushUndoStock();
     ASSERT_TRUE(doc.OnSaveDocument(Path("p.emb")));
     EXPECT_TRUE(doc.m_ImagePath.startsWith(m_app.m_CurrentDirectory)) << doc.m_ImagePath.toStdString();
-    ASSERT_EQ(doc.m_UndoStocks.size(), 1u);
-    EXPECT_EQ(doc.m_UndoStocks[0]->m_ImagePath.toStdString(), doc.m_ImagePath.toStdString());
+    ASSERT_EQ(doc.HistorySize(), 1);
+    EXPECT_EQ(doc.HistoryVersion(1).values.imagePath.toStdString(), doc.m_ImagePath.toStdString());
 }
 
 // Saving again into the same folder finds the folder settings as they are and leaves
@@ -468,9 +459,9 @@ TEST_F(SaveUndoHistory, SavingAgainLeavesTheFolderSettingsFileAlone)
     EXPECT_EQ(GetProfileString(QStringLiteral("Folder Info"), QStringLiteral("EMB")), other.path() + "/");
 }
 
-// Saves in a row, each with a change and an undo snapshot before it, each starting while
-// the snapshots the one before dropped may still be being freed: every Save leaves one
-// snapshot, of the state it saved, and Undo and Redo across it go where they went.
+// Saves in a row, each with a change and a version before it, each starting while the
+// versions the one before dropped may still be being freed: every Save leaves one
+// version, of the design it saved, and Undo and Redo across it go where they went.
 TEST_F(SaveUndoHistory, SavesInARowEachKeepTheirOwnState)
 {
     CQV518KDoc doc;
@@ -478,17 +469,16 @@ TEST_F(SaveUndoHistory, SavesInARowEachKeepTheirOwnState)
     doc.PushUndoStock();
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
-        doc.m_Outlines[0]->m_NeedlePoints[1000 * static_cast<std::size_t>(round) + 5].x = -round;
-        doc.m_Outlines[0]->m_NeedlePoints[140000].m_Speed = 1u << round;
+        doc.m_Outlines.Edit(0).m_NeedlePoints[1000 * static_cast<std::size_t>(round) + 5].x = -round;
+        doc.m_Outlines.Edit(0).m_NeedlePoints[140000].m_Speed = 1u << round;
         if (round % 2 == 0)
-            doc.PushUndoStock(); // else the change is saved without a snapshot of its own
+            doc.PushUndoStock(); // else the change is saved without a version of its own
         doc.SetModifiedFlag(true);
         const SnapshotFields saved = CaptureSnapshotFields(doc);
         ASSERT_TRUE(doc.OnSaveDocument(Path("row.emb")));
-        ASSERT_EQ(doc.m_UndoStocks.size(), 1u);
-        EXPECT_EQ(doc.m_UndoIndex, 1);
+        ASSERT_TRUE(IsRestartedOn(saved, doc));
 
-        doc.m_Outlines[1]->m_NeedlePoints[0].y = 1000 + round;
+        doc.m_Outlines.Edit(1).m_NeedlePoints[0].y = 1000 + round;
         doc.PushUndoStock();
         const SnapshotFields changed = CaptureSnapshotFields(doc);
         doc.m_UndoIndex = 1;

@@ -8,23 +8,28 @@
 #include <gtest/gtest.h>
 
 namespace {
+void ExpectFields(const SnapshotFields& s, const SnapshotFields& now)
+{
+    EXPECT_EQ(s.imageRect, now.imageRect);
+    EXPECT_EQ(s.scale, now.scale);
+    EXPECT_EQ(s.viewZoom, now.viewZoom);
+    EXPECT_EQ(s.viewOrigin, now.viewOrigin);
+    EXPECT_EQ(s.imagePath, now.imagePath);
+    EXPECT_EQ(s.designText, now.designText);
+    EXPECT_EQ(s.palette, now.palette);
+    EXPECT_EQ(s.machineIndex, now.machineIndex);
+    EXPECT_EQ(s.startPoint, now.startPoint);
+    EXPECT_EQ(s.endPoint, now.endPoint);
+    EXPECT_EQ(s.maxPitch, now.maxPitch);
+    EXPECT_EQ(s.minPitch, now.minPitch);
+    EXPECT_EQ(s.maxLength, now.maxLength);
+    EXPECT_TRUE(SameOutlines(s.outlines, now.outlines));
+    EXPECT_TRUE(SameOutlines(s.imageOutlines, now.imageOutlines));
+}
+
 void ExpectState(const SnapshotFields& s, const CQV518KDoc& doc)
 {
-    EXPECT_EQ(s.imageRect, doc.m_ImageRect);
-    EXPECT_EQ(s.scale, doc.m_Scale);
-    EXPECT_EQ(s.viewZoom, doc.m_ViewZoom);
-    EXPECT_EQ(s.viewOrigin, doc.m_ViewOrigin);
-    EXPECT_EQ(s.imagePath, doc.m_ImagePath);
-    EXPECT_EQ(s.designText, doc.m_DesignText);
-    EXPECT_EQ(s.palette, doc.m_Palette);
-    EXPECT_EQ(s.machineIndex, doc.m_MachineSelecter.GetMachineIndex());
-    EXPECT_EQ(s.startPoint, doc.m_StartPoint);
-    EXPECT_EQ(s.endPoint, doc.m_EndPoint);
-    EXPECT_EQ(s.maxPitch, doc.m_MaxPitch);
-    EXPECT_EQ(s.minPitch, doc.m_MinPitch);
-    EXPECT_EQ(s.maxLength, doc.m_MaxLength);
-    EXPECT_TRUE(SameOutlines(s.outlines, doc.m_Outlines));
-    EXPECT_TRUE(SameOutlines(s.imageOutlines, doc.m_ImageOutlines));
+    ExpectFields(s, CaptureSnapshotFields(doc));
 }
 
 // A sequence of edits, one snapshot after each, as the view takes them.
@@ -35,8 +40,8 @@ void Edit(CQV518KDoc& doc, int step)
         doc.AddOutline(MakeStitchOutline({{0, 0}, {100, 0}, {100, 100}}), true);
         break;
     case 1:
-        doc.m_Outlines[0]->m_NeedlePoints[1].m_CodeFlags |= kCodeTack;
-        doc.m_Outlines[0]->m_Property.m_RunningPitch = 42;
+        doc.m_Outlines.Edit(0).m_NeedlePoints[1].m_CodeFlags |= kCodeTack;
+        doc.m_Outlines.Edit(0).m_Property.m_RunningPitch = 42;
         doc.m_DesignText = QStringLiteral("Pocket");
         doc.m_Palette[3] = 0x123456;
         break;
@@ -57,14 +62,15 @@ void Edit(CQV518KDoc& doc, int step)
         doc.m_MaxLength = 7.5;
         break;
     default:
-        doc.m_Outlines.erase(doc.m_Outlines.begin());
+        doc.m_Outlines.Erase(0);
         doc.m_Palette.pop_back();
         break;
     }
 }
 } // namespace
 
-// Undo and redo over a sequence of edits bring back every kept field exactly.
+// Each version holds its state, and undo and redo over a sequence of edits bring back
+// every kept field exactly.
 TEST(UndoStock, UndoAndRedoRestoreEveryFieldOfEachState)
 {
     CQV518KDoc doc;
@@ -77,7 +83,9 @@ TEST(UndoStock, UndoAndRedoRestoreEveryFieldOfEachState)
         states.push_back(CaptureSnapshotFields(doc));
     }
     ASSERT_EQ(doc.m_UndoIndex, 6);
-    ASSERT_EQ(doc.m_UndoStocks.size(), 6u);
+    ASSERT_EQ(doc.HistorySize(), 6);
+    for (int n = 1; n <= 6; ++n)
+        ExpectFields(states[static_cast<std::size_t>(n) - 1], VersionFields(doc.HistoryVersion(n)));
 
     for (int index = 5; index >= 1; --index) {
         doc.m_UndoIndex = index;
@@ -89,7 +97,7 @@ TEST(UndoStock, UndoAndRedoRestoreEveryFieldOfEachState)
         doc.RestoreUndoStock(index);
         ExpectState(states[static_cast<std::size_t>(index) - 1], doc);
     }
-    EXPECT_EQ(doc.m_UndoStocks.size(), 6u);
+    EXPECT_EQ(doc.HistorySize(), 6);
 }
 
 // Snapshots are deep: editing the document afterwards does not reach them.
@@ -99,11 +107,11 @@ TEST(UndoStock, SnapshotsShareNothingWithTheDocument)
     doc.AddOutline(MakeStitchOutline({{0, 0}, {10, 0}}), false);
     doc.PushUndoStock();
     const SnapshotFields before = CaptureSnapshotFields(doc);
-    doc.m_Outlines[0]->m_NeedlePoints[1].x = 999;
+    doc.m_Outlines.Edit(0).m_NeedlePoints[1].x = 999;
     doc.m_Palette[0] = 1;
     doc.RestoreUndoStock(1);
     ExpectState(before, doc);
-    doc.m_Outlines[0]->m_NeedlePoints[1].x = 555;
+    doc.m_Outlines.Edit(0).m_NeedlePoints[1].x = 555;
     doc.RestoreUndoStock(1);
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[1].x, 10);
 }
@@ -119,11 +127,14 @@ TEST(UndoStock, PushAfterUndoDropsTheRedoStates)
     doc.m_DesignText = QStringLiteral("new");
     doc.PushUndoStock();
     EXPECT_EQ(doc.m_UndoIndex, 4);
-    ASSERT_EQ(doc.m_UndoStocks.size(), 4u);
-    EXPECT_EQ(doc.m_UndoStocks[2]->m_DesignText, QStringLiteral("3"));
-    EXPECT_EQ(doc.m_UndoStocks[3]->m_DesignText, QStringLiteral("new"));
+    ASSERT_EQ(doc.HistorySize(), 4);
+    EXPECT_EQ(doc.HistoryVersion(3).values.designText, QStringLiteral("3"));
+    EXPECT_EQ(doc.HistoryVersion(4).values.designText, QStringLiteral("new"));
 }
 
+// A version keeps every point unselected (the marks are the view's): the stored outline
+// has none, an outline undo writes back from it comes back with none, and the values a
+// version does not keep stay as they are.
 TEST(UndoStock, SelectionIsDroppedAndUnkeptFieldsStay)
 {
     CQV518KDoc doc;
@@ -133,10 +144,16 @@ TEST(UndoStock, SelectionIsDroppedAndUnkeptFieldsStay)
     outline.m_PunchPoints[0].selected = 1;
     doc.AddOutline(outline, false);
     doc.PushUndoStock();
+    const COutline stored = doc.HistoryVersion(1).outlines[0]->Make();
+    EXPECT_EQ(stored.m_NeedlePoints[0].m_Selected, 0);
+    EXPECT_EQ(stored.m_PunchPoints[0].selected, 0);
+    EXPECT_EQ(stored.m_NeedlePoints[0].x, 0);
+    doc.m_Outlines.Edit(0).m_NeedlePoints[1].x = 20;
     doc.m_EndCode = 5;
     doc.m_ResultName = QStringLiteral("name");
     doc.m_DisplaySwitches[2] = 0;
     doc.RestoreUndoStock(1);
+    EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[1].x, 10);
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[0].m_Selected, 0);
     EXPECT_EQ(doc.m_Outlines[0]->m_PunchPoints[0].selected, 0);
     EXPECT_EQ(doc.m_EndCode, 5);
@@ -153,7 +170,7 @@ TEST(UndoStock, RestoreOutsideTheHistoryThrows)
     EXPECT_THROW(doc.RestoreUndoStock(2), CInvalidArgumentException);
     doc.DeleteUndoStocks();
     EXPECT_EQ(doc.m_UndoIndex, 0);
-    EXPECT_TRUE(doc.m_UndoStocks.empty());
+    EXPECT_EQ(doc.HistorySize(), 0);
 }
 
 // The picture is not kept in a snapshot: undo reloads it from the stored path.
@@ -204,9 +221,9 @@ TEST(UndoStock, NeedlePointsWithEveryCodeComeBackExactly)
     doc.AddOutline(MakeStitchOutline({{100, 100}, {200, 200}}, 3, COutline::kConnectStitch), false);
     const SnapshotFields before = CaptureSnapshotFields(doc);
     doc.PushUndoStock();
-    doc.m_Outlines[0]->m_NeedlePoints[1].m_Triggers[3].value = 41;
-    doc.m_Outlines[0]->m_NeedlePoints.pop_back();
-    doc.m_Outlines[1]->m_NeedlePoints[0].m_Speed = 1u << 1;
+    doc.m_Outlines.Edit(0).m_NeedlePoints[1].m_Triggers[3].value = 41;
+    doc.m_Outlines.Edit(0).m_NeedlePoints.pop_back();
+    doc.m_Outlines.Edit(1).m_NeedlePoints[0].m_Speed = 1u << 1;
     doc.RestoreUndoStock(1);
     ExpectState(before, doc);
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints, coded.m_NeedlePoints);

@@ -54,7 +54,7 @@ std::vector<std::uint8_t> Saved(const CQV518KDoc& doc)
 {
     EmbWriteInput input;
     for (const auto& o : doc.m_Outlines)
-        input.outlines.push_back(o.get());
+        input.outlines.push_back(o);
     EmbDesignHead& head = input.head;
     head.designText = doc.m_DesignText;
     head.palette.assign(doc.m_Palette.begin(), doc.m_Palette.end());

@@ -452,6 +452,12 @@ TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocation)
              t.SelectOutlines({1, 2});
          },
          Command(ID_MODIFY_RESIZE)},
+        {"Resize of stitch data and, with Generate All off, of a path losing its stitches",
+         [](EditFault& t) {
+             t.view->m_AutoGenerate = false;
+             t.SelectOutlines({2, 4});
+         },
+         Command(ID_MODIFY_RESIZE)},
         {"Offset", [](EditFault& t) { t.SelectOutlines({1}); }, Command(ID_MODIFY_OFFSET)},
         {"Swap Start/End",
          [](EditFault& t) {
