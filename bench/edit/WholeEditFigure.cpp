@@ -44,6 +44,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,6 +86,17 @@ double Seconds(clockid_t clock)
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// This thread's user and system processor seconds.
+std::pair<double, double> ThreadUserSystem()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
 long MinorFaults()
 {
     rusage usage{};
@@ -100,6 +112,7 @@ struct Meter
     double wall = 0;
     long faults = 0;
     long rss = 0;
+    std::pair<double, double> userSystem;
     // Under callgrind (--instr-atstart=no) the edit alone is counted, a dump of its own
     // named after it; elsewhere the requests do nothing.
     const char* label = nullptr;
@@ -111,6 +124,7 @@ struct Meter
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
         wall = Seconds(CLOCK_MONOTONIC);
+        userSystem = ThreadUserSystem();
         process = Seconds(CLOCK_PROCESS_CPUTIME_ID);
         thread = Seconds(CLOCK_THREAD_CPUTIME_ID);
     }
@@ -118,7 +132,7 @@ struct Meter
     // page faults.
     struct Figures
     {
-        double threadMs, processMs, wallMs, peakMiB, keptMiB;
+        double threadMs, processMs, wallMs, peakMiB, keptMiB, userMs, systemMs;
         long faults;
     };
     Figures Stop() const
@@ -131,6 +145,9 @@ struct Meter
         f.threadMs = (Seconds(CLOCK_THREAD_CPUTIME_ID) - thread) * 1e3;
         f.processMs = (Seconds(CLOCK_PROCESS_CPUTIME_ID) - process) * 1e3;
         f.wallMs = (Seconds(CLOCK_MONOTONIC) - wall) * 1e3;
+        const std::pair<double, double> now = ThreadUserSystem();
+        f.userMs = (now.first - userSystem.first) * 1e3;
+        f.systemMs = (now.second - userSystem.second) * 1e3;
         f.faults = MinorFaults() - faults;
         f.peakMiB = static_cast<double>(StatusKiB("VmHWM:") - rss) / 1024.0;
         f.keptMiB = static_cast<double>(StatusKiB("VmRSS:") - rss) / 1024.0;
@@ -215,19 +232,34 @@ bool BuildDesign(CQV518KDoc& doc, const std::string& name)
     return count.needlePoints <= kMaxDesignNeedlePoints && count.needlePoints > 1'990'000;
 }
 
-// The first and last needle point of the first and last outline, to tell an edit did
-// something.
+// The first and last needle point of every outline, to tell an edit did something and
+// how many outlines it moved.
 std::vector<int> Fingerprint(const CQV518KDoc& doc)
 {
     std::vector<int> f;
-    for (const COutline* outline : {&*doc.m_Outlines.front(), &*doc.m_Outlines.back()}) {
-        f.push_back(outline->m_NeedlePoints.front().x);
-        f.push_back(outline->m_NeedlePoints.front().y);
-        f.push_back(outline->m_NeedlePoints.back().x);
-        f.push_back(outline->m_NeedlePoints.back().y);
+    f.reserve(doc.m_Outlines.size() * 4 + 1);
+    for (const auto& outline : doc.m_Outlines) {
+        const CNeedlePointArray& points = outline->m_NeedlePoints;
+        f.push_back(points.front().x);
+        f.push_back(points.front().y);
+        f.push_back(points.back().x);
+        f.push_back(points.back().y);
     }
     f.push_back(static_cast<int>(doc.m_Outlines.size()));
     return f;
+}
+
+// The outlines whose ends differ between two fingerprints of the same design.
+std::size_t MovedOutlines(const std::vector<int>& a, const std::vector<int>& b)
+{
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i + 4 <= a.size() && i + 4 <= b.size(); i += 4)
+        moved += std::equal(a.begin() + static_cast<std::ptrdiff_t>(i),
+                            a.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                            b.begin() + static_cast<std::ptrdiff_t>(i))
+                     ? 0
+                     : 1;
+    return moved;
 }
 
 struct Editor
@@ -295,9 +327,9 @@ struct Editor
 void Print(const char* edit, int round, const Meter::Figures& f, bool changed, const CQV518KDoc& doc)
 {
     std::printf("%-8s round %d: thread %8.1f ms  process %8.1f ms  wall %8.1f ms  peak +%7.1f MiB  kept "
-                "%+7.1f MiB  faults %7ld  history %6.1f MiB  index %d%s\n",
+                "%+7.1f MiB  faults %7ld  history %6.1f MiB  index %d  user %6.1f ms  system %6.1f ms%s\n",
                 edit, round, f.threadMs, f.processMs, f.wallMs, f.peakMiB, f.keptMiB, f.faults,
-                static_cast<double>(HistoryBytesOf(doc)) / 1048576.0, doc.m_UndoIndex,
+                static_cast<double>(HistoryBytesOf(doc)) / 1048576.0, doc.m_UndoIndex, f.userMs, f.systemMs,
                 changed ? "" : "  (NOTHING CHANGED)");
     std::fflush(stdout);
 }
@@ -445,8 +477,10 @@ int main(int argc, char** argv)
                 }
                 f = meter.Stop();
             }
-            const bool changed = Fingerprint(doc) != before;
+            const std::vector<int> after = Fingerprint(doc);
+            const bool changed = after != before;
             Print(edit.c_str(), round, f, changed, doc);
+            std::printf("         %zu outlines moved\n", MovedOutlines(before, after));
             if (boxes.Boxes().size() != boxesBefore || g_InternalErrors != errorsBefore) {
                 std::printf("%s: %zu box(es), %d internal error(s)\n", edit.c_str(),
                             boxes.Boxes().size() - boxesBefore, g_InternalErrors - errorsBefore);
