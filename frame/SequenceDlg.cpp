@@ -394,21 +394,26 @@ void CSequenceDlg::FillLists()
 {
     m_OrderList->clear();
     m_TargetList->clear();
+    // Both lists may hold every outline of the design: each item is looked up in them
+    // (m_Listed is ascending), not walked through.
     std::vector<int> selected;
     for (const CSelectObject& entry : m_pView->m_Selecter.m_aSelection)
         if (entry.m_nKind == CSelectObject::kOutline)
             selected.push_back(entry.m_nOutline);
+    std::sort(selected.begin(), selected.end());
     for (std::size_t pos = 0; pos < m_WorkOrder.size(); ++pos) {
         const int index = m_WorkOrder[pos];
         auto* item = new QListWidgetItem(QString::asprintf("No.%d", static_cast<int>(pos) + 1));
-        const auto at = std::find(m_Listed.begin(), m_Listed.end(), index);
-        const auto image = static_cast<std::size_t>(at - m_Listed.begin());
+        const auto at = std::lower_bound(m_Listed.begin(), m_Listed.end(), index);
+        const auto image = at != m_Listed.end() && *at == index
+                               ? static_cast<std::size_t>(at - m_Listed.begin())
+                               : m_Listed.size();
         if (image < m_Thumbnails.size())
             item->setIcon(QIcon(QPixmap::fromImage(m_Thumbnails[image])));
         item->setData(Qt::UserRole, index);
         CScrollListCtrl* list = static_cast<int>(pos) < m_nTargetCount ? m_TargetList : m_OrderList;
         list->addItem(item);
-        if (std::find(selected.begin(), selected.end(), index) != selected.end())
+        if (std::binary_search(selected.begin(), selected.end(), index))
             item->setSelected(true);
     }
     m_StepSlider->setRange(0, static_cast<int>(m_WorkOrder.size()));
@@ -474,14 +479,17 @@ void CSequenceDlg::MoveSelectedItems(int position)
         return;
     if (m_bManual && m_Target == m_OrderList)
         position += m_nTargetCount;
-    for (int index : moved) {
-        const auto at = std::find(m_WorkOrder.begin(), m_WorkOrder.end(), index);
-        if (at == m_WorkOrder.end())
-            continue;
-        if (at - m_WorkOrder.begin() < position)
-            --position;
-        m_WorkOrder.erase(at);
-    }
+    // The moved items come out of the order in one pass, the place keeping the item it
+    // was before: it moves back by the moved items before it.
+    std::vector<int> sortedMoved = moved;
+    std::sort(sortedMoved.begin(), sortedMoved.end());
+    const auto isMoved = [&](int index) {
+        return std::binary_search(sortedMoved.begin(), sortedMoved.end(), index);
+    };
+    position -= static_cast<int>(std::count_if(
+        m_WorkOrder.begin(),
+        m_WorkOrder.begin() + std::clamp<std::ptrdiff_t>(position, 0, std::ssize(m_WorkOrder)), isMoved));
+    m_WorkOrder.erase(std::remove_if(m_WorkOrder.begin(), m_WorkOrder.end(), isMoved), m_WorkOrder.end());
     position = std::clamp(position, 0, static_cast<int>(m_WorkOrder.size()));
     m_WorkOrder.insert(m_WorkOrder.begin() + position, moved.begin(), moved.end());
     if (!m_bManual) {
@@ -641,9 +649,14 @@ bool CSequenceDlg::eventFilter(QObject* watched, QEvent* event)
         }
         if (m_bManual && key->key() == Qt::Key_Delete) {
             const std::vector<int> removed = SelectedItemData(list);
-            for (int index : removed)
-                m_WorkOrder.erase(std::remove(m_WorkOrder.begin(), m_WorkOrder.end(), index),
-                                  m_WorkOrder.end());
+            std::vector<int> sortedRemoved = removed;
+            std::sort(sortedRemoved.begin(), sortedRemoved.end());
+            m_WorkOrder.erase(std::remove_if(m_WorkOrder.begin(), m_WorkOrder.end(),
+                                             [&](int index) {
+                                                 return std::binary_search(sortedRemoved.begin(),
+                                                                           sortedRemoved.end(), index);
+                                             }),
+                              m_WorkOrder.end());
             if (list == m_TargetList)
                 m_nTargetCount -= static_cast<int>(removed.size());
             RefreshLists(false, 1);
@@ -907,9 +920,10 @@ void CSequenceDlg::OnAutoSequence()
     }
     if (m_bPlayTimer || m_nStep >= 0)
         StopAnimation();
+    std::sort(marked.begin(), marked.end());
     std::vector<int> positions;
     for (std::size_t p = 0; p < origins.size(); ++p)
-        if (std::find(marked.begin(), marked.end(), origins[p]) != marked.end())
+        if (std::binary_search(marked.begin(), marked.end(), origins[p]))
             positions.push_back(static_cast<int>(p));
     if (!positions.empty())
         m_pView->SelectOutlinesByIndex(positions.data(), static_cast<int>(positions.size()));

@@ -152,6 +152,21 @@ int RemovedCount(const COutline& outline, int i)
     return TryDeleteRule(outline, i).removed;
 }
 
+bool SamePlace(const CNeedlePoint& a, const CNeedlePoint& b)
+{
+    return static_cast<const CPoint&>(a) == static_cast<const CPoint&>(b);
+}
+
+// How many needle points deleting one of `count` takes, its neighbours meeting or not:
+// none with fewer than three, or three whose first and last meet; where the neighbours
+// would meet, the second of them too, its codes kept on the first (2); else itself.
+int NeedlePointsDeletedAt(std::size_t count, bool neighboursMeet)
+{
+    if (count < 3 || (count == 3 && neighboursMeet))
+        return 0;
+    return neighboursMeet ? 2 : 1;
+}
+
 } // namespace
 
 int COutline::GetDeleteShiftOfFirst() const
@@ -266,33 +281,56 @@ bool COutline::DeleteNeedlePointAt(int i)
 {
     CheckedAt(m_NeedlePoints, i);
     CNeedlePointArray& needles = m_NeedlePoints;
-    const int n = static_cast<int>(needles.size());
-    const auto at = [&](int k) -> CNeedlePoint& { return needles[static_cast<std::size_t>(k)]; };
-    const auto samePlace = [&](int a, int b) {
-        return static_cast<CPoint&>(at(a)) == static_cast<CPoint&>(at(b));
-    };
-    if (n < 3)
+    const auto at = static_cast<std::size_t>(i);
+    const bool meet = at > 0 && at + 1 < needles.size() && SamePlace(needles[at - 1], needles[at + 1]);
+    switch (NeedlePointsDeletedAt(needles.size(), meet)) {
+    case 0:
         return false;
-    if (n == 3 && i == 1 && samePlace(0, 2))
-        return false;
-    if (i > 0 && i < n - 1 && n > 3 && samePlace(i - 1, i + 1)) {
-        // The neighbours would meet: the second goes too, its codes kept on the first.
-        MergeFunctionCodes(at(i + 1), &at(i - 1));
+    case 2:
+        MergeFunctionCodes(needles[at + 1], &needles[at - 1]);
         needles.erase(needles.begin() + i, needles.begin() + i + 2);
-    } else {
+        return true;
+    default:
         needles.erase(needles.begin() + i);
+        return true;
     }
-    return true;
 }
 
 bool COutline::DeleteNeedlePoints(std::vector<UINT>& indices)
 {
+    for (std::size_t k = 1; k < indices.size(); ++k)
+        if (indices[k] <= indices[k - 1])
+            ThrowInvalidArgument("needle points to delete not listed ascending, each once");
     COutline copy = *this;
+    CNeedlePointArray& needles = copy.m_NeedlePoints;
+    // DeleteNeedlePointAt from the last index down, without moving every point after a
+    // deleted one each time: the points from `end` on have gone or moved to the back,
+    // from `back` on in order, so each point moves once; those before an index are
+    // where they were.
+    if (!indices.empty())
+        CheckedAt(needles, static_cast<std::ptrdiff_t>(indices.back()));
+    std::size_t end = needles.size();
+    std::size_t back = needles.size();
     bool lastRefused = false;
     for (std::size_t k = indices.size(); k-- > 0;) {
-        lastRefused = !copy.DeleteNeedlePointAt(static_cast<int>(indices[k]));
+        const std::size_t i = indices[k];
+        while (end > i + 1)
+            needles[--back] = needles[--end];
+        // The points as DeleteNeedlePointAt would find them: i and those before it, then
+        // those from `back` on.
+        const std::size_t n = i + 1 + (needles.size() - back);
+        const bool meet = i > 0 && i + 1 < n && SamePlace(needles[i - 1], needles[back]);
         copy.m_StitchesEdited = true;
+        const int deleted = NeedlePointsDeletedAt(n, meet);
+        lastRefused = deleted == 0;
+        if (deleted == 2) {
+            MergeFunctionCodes(needles[back], &needles[i - 1]);
+            ++back;
+        }
+        end = deleted == 0 ? i + 1 : i;
     }
+    needles.erase(needles.begin() + static_cast<std::ptrdiff_t>(end),
+                  needles.begin() + static_cast<std::ptrdiff_t>(back));
     if (lastRefused) {
         // Too few needle points are left for a stitch: none stay.
         copy.m_NeedlePoints.clear();

@@ -179,10 +179,6 @@ bool CDataEditor::DeleteSelection(CEditTransaction& edit, bool* refused)
     const bool glue = m_pView->IsStartPointAtSewingStart();
     // Outline order, so that working from the last entry down never shifts the index
     // of an entry still to come.
-    for (size_t i = 0; i < selection.size(); ++i)
-        for (size_t j = i + 1; j < selection.size(); ++j)
-            if (selection[j].m_nOutline < selection[i].m_nOutline)
-                std::swap(selection[i], selection[j]);
     selecter.SortAndMerge();
     // An outline that keeps its path after punch points went is sewn again, and its new
     // stitches can be more than its old (a vertex gone from a curve lengthens it): they are

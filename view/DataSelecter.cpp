@@ -6,11 +6,15 @@
 #include "model/PunchPoint.h"
 #include "platform/DC.h"
 #include "view/MyTracker.h"
+#include "view/SelectionOrder.h"
 
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 // Closing, curve-run-start and tangent records stand for other points and are never
@@ -88,57 +92,48 @@ void CDataSelecter::DeselectAt(int i)
     m_aSelection.erase(m_aSelection.begin() + i);
 }
 
-void CDataSelecter::AddUniqueIndex(UINT nIndex, CSelectObject* pEntry)
-{
-    if (pEntry == nullptr)
-        return;
-    if (!pEntry->m_pIndices)
-        pEntry->m_pIndices.emplace();
-    CUIntArray& list = *pEntry->m_pIndices;
-    if (std::find(list.begin(), list.end(), nIndex) == list.end())
-        list.push_back(nIndex);
-}
-
 void CDataSelecter::SortAndMerge()
 {
-    // 1. Outline order: the first later entry with a smaller index swaps in, and the
-    //    same position is scanned again.
-    const size_t count = m_aSelection.size();
-    for (size_t i = 0; i < count; ++i) {
-        for (size_t j = i + 1; j < count; ++j) {
-            if (m_aSelection[j].m_nOutline < m_aSelection[i].m_nOutline) {
-                std::swap(m_aSelection[i], m_aSelection[j]);
-                j = i; // scan again from i + 1
-            }
-        }
-    }
-    // 2. Point entries of one outline become one entry; whole outlines stay as they are.
-    for (size_t i = 0; i < m_aSelection.size(); ++i) {
-        if (!m_aSelection[i].m_pIndices)
+    // 1. Outline order, as swapping in each later entry of a smaller outline gives it
+    //    (SelectionOrder.h), without the swaps.
+    const std::size_t count = m_aSelection.size();
+    std::vector<WORD> outlines(count);
+    for (std::size_t i = 0; i < count; ++i)
+        outlines[i] = m_aSelection[i].m_nOutline;
+    const std::vector<std::size_t> order = SelectionSortOrder(outlines);
+    CSelectArray sorted;
+    sorted.reserve(count);
+    for (std::size_t from : order)
+        sorted.push_back(std::move(m_aSelection[from]));
+    m_aSelection.swap(sorted);
+    // 2. The point lists of one outline join its first entry with a list, in order, and
+    //    their entries go; whole outlines stay as they are. One outline's entries are
+    //    together now, so one pass closes up the list.
+    std::size_t kept = 0;
+    std::optional<std::size_t> target;
+    for (std::size_t i = 0; i < count; ++i) {
+        CSelectObject& entry = m_aSelection[i];
+        if (target && m_aSelection[*target].m_nOutline != entry.m_nOutline)
+            target.reset();
+        if (entry.m_pIndices && target) {
+            CUIntArray& list = *m_aSelection[*target].m_pIndices;
+            list.insert(list.end(), entry.m_pIndices->begin(), entry.m_pIndices->end());
             continue;
-        for (size_t j = i + 1; j < m_aSelection.size();) {
-            CSelectObject& later = m_aSelection[j];
-            if (later.m_nOutline == m_aSelection[i].m_nOutline && later.m_pIndices) {
-                CUIntArray& target = *m_aSelection[i].m_pIndices;
-                target.insert(target.end(), later.m_pIndices->begin(), later.m_pIndices->end());
-                m_aSelection.erase(m_aSelection.begin() + static_cast<std::ptrdiff_t>(j));
-            } else {
-                ++j;
-            }
         }
+        if (entry.m_pIndices)
+            target = kept;
+        if (kept != i)
+            m_aSelection[kept] = std::move(entry);
+        ++kept;
     }
+    m_aSelection.erase(m_aSelection.begin() + static_cast<std::ptrdiff_t>(kept), m_aSelection.end());
+    // 3. Each list ascending, each index once.
     for (CSelectObject& entry : m_aSelection) {
         if (!entry.m_pIndices)
             continue;
-        // 3. Repeated indices go, the first occurrence stays.
-        CUIntArray unique;
-        unique.reserve(entry.m_pIndices->size());
-        for (UINT index : *entry.m_pIndices)
-            if (std::find(unique.begin(), unique.end(), index) == unique.end())
-                unique.push_back(index);
-        // 4. Ascending.
-        std::sort(unique.begin(), unique.end());
-        *entry.m_pIndices = std::move(unique);
+        CUIntArray& list = *entry.m_pIndices;
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
     }
 }
 

@@ -89,7 +89,6 @@ public:
 
     void ClearSelection(bool bNoRedraw);
     void DeselectAt(int i);
-    static void AddUniqueIndex(UINT nIndex, CSelectObject* pEntry);
     void SortAndMerge();
     int FindOutline(int nOutline) const;
     bool IsOutlineShown(const COutline* pOutline) const;
@@ -156,7 +155,11 @@ public:
     bool BeginTangentDrag(CQV518KView& view, CPoint point);
 
 private:
+    // Whether an entry names each outline index: what a band or a Shift range asks of
+    // every outline it reaches, without a walk over the entries for each.
+    std::vector<bool> ListedOutlines() const;
     // Adds a whole-outline entry; with Shift, also each outline between the entry
-    // before it and the new one that is not selected yet.
-    void AddOutlineWithRange(WORD outline, bool shift);
+    // before it and the new one that is not selected yet. listed (ListedOutlines)
+    // follows the entries added.
+    void AddOutlineWithRange(WORD outline, bool shift, std::vector<bool>& listed);
 };

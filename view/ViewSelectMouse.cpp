@@ -15,7 +15,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace select_mouse {
 
@@ -254,6 +256,7 @@ void CDataSelecter::TrackSelect(CQV518KView& view, CPoint point)
             CRect device = band.m_rect;
             device.NormalizeRect();
             const CRect r = DeviceToView(view, device);
+            std::vector<bool> listed = ListedOutlines();
             for (size_t i = 0; i < doc.m_Outlines.size(); ++i) {
                 const COutline* outline = doc.m_Outlines[i];
                 if (!IsOutlineShown(outline))
@@ -272,8 +275,8 @@ void CDataSelecter::TrackSelect(CQV518KView& view, CPoint point)
                 } else {
                     hit = outline->IsInRect(r, true, true);
                 }
-                if (hit && FindOutline(static_cast<int>(i)) < 0)
-                    AddOutlineWithRange(static_cast<WORD>(i), shift);
+                if (hit && !(i < listed.size() && listed[i]))
+                    AddOutlineWithRange(static_cast<WORD>(i), shift, listed);
             }
             return;
         }
@@ -304,7 +307,8 @@ void CDataSelecter::TrackSelect(CQV518KView& view, CPoint point)
             ClearSelection(false);
         if (!shift && !ctrl)
             ClearSelection(false);
-        AddOutlineWithRange(static_cast<WORD>(nearest), shift);
+        std::vector<bool> listed = ListedOutlines();
+        AddOutlineWithRange(static_cast<WORD>(nearest), shift, listed);
     }
 
     if (m_aSelection.empty()) {
@@ -331,9 +335,18 @@ void CDataSelecter::TrackSelect(CQV518KView& view, CPoint point)
     view.m_PrevTrackerRect = tracker.m_rect;
 }
 
-void CDataSelecter::AddOutlineWithRange(WORD outline, bool shift)
+std::vector<bool> CDataSelecter::ListedOutlines() const
+{
+    std::vector<bool> listed(std::size_t{1} << 16, false);
+    for (const CSelectObject& entry : m_aSelection)
+        listed[entry.m_nOutline] = true;
+    return listed;
+}
+
+void CDataSelecter::AddOutlineWithRange(WORD outline, bool shift, std::vector<bool>& listed)
 {
     m_aSelection.emplace_back(CSelectObject::kOutline, outline);
+    listed[outline] = true;
     if (!shift || m_aSelection.size() < 2)
         return;
     // From the entry just before the new one to the new one, each outline between
@@ -342,9 +355,12 @@ void CDataSelecter::AddOutlineWithRange(WORD outline, bool shift)
     const int to = outline;
     const int first = std::min(from, to) + 1;
     const int last = std::max(from, to) - 1;
-    for (int i = first; i <= last; ++i)
-        if (FindOutline(i) < 0)
-            m_aSelection.emplace_back(CSelectObject::kOutline, static_cast<WORD>(i));
+    for (int i = first; i <= last; ++i) {
+        if (listed[static_cast<std::size_t>(i)])
+            continue;
+        m_aSelection.emplace_back(CSelectObject::kOutline, static_cast<WORD>(i));
+        listed[static_cast<std::size_t>(i)] = true;
+    }
 }
 
 void CDataSelecter::TrackSelectNeedlePoints(CQV518KView& view, CPoint point)
@@ -514,9 +530,18 @@ void CDataSelecter::ExtendPointRange(CSelectObject entry)
         return static_cast<UINT>(punch ? o.m_PunchPoints.size() : o.m_NeedlePoints.size());
     };
     // Takes the points first..last (ascending, an empty range when last < first) of the
-    // outline into target: listed once, flagged and drawn selected.
+    // outline into target: listed once, flagged and drawn selected. The points target
+    // listed before are looked up in a sorted copy, not walked through for each point.
     const auto take = [&](WORD outline, long long first, long long lastIndex, CSelectObject& target) {
         COutline& o = doc->m_Outlines.SelectionFlags(outline);
+        CUIntArray before = target.m_pIndices ? *target.m_pIndices : CUIntArray();
+        std::sort(before.begin(), before.end());
+        const auto list = [&](UINT index) {
+            if (!target.m_pIndices)
+                target.m_pIndices.emplace();
+            if (!std::binary_search(before.begin(), before.end(), index))
+                target.m_pIndices->push_back(index);
+        };
         m_pView->DrawOnClient([&](CDC& dc) {
             for (long long i = first; i <= lastIndex; ++i) {
                 const auto index = static_cast<UINT>(i);
@@ -524,13 +549,13 @@ void CDataSelecter::ExtendPointRange(CSelectObject entry)
                     if (index >= o.m_PunchPoints.size() ||
                         !IsRangePunchAttribute(o.m_PunchPoints[index].attribute))
                         continue;
-                    AddUniqueIndex(index, &target);
+                    list(index);
                     o.m_PunchPoints[index].selected = 1;
                     o.DrawPunchPointIcon(&dc, static_cast<WORD>(index), true);
                 } else {
                     if (index >= o.m_NeedlePoints.size())
                         continue;
-                    AddUniqueIndex(index, &target);
+                    list(index);
                     o.m_NeedlePoints[index].m_Selected = 1;
                     o.DrawNeedlePointIcon(&dc, static_cast<WORD>(index), show.stitches != 0, show.feeds != 0,
                                           true);

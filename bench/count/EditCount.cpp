@@ -8,8 +8,9 @@
 // two versions that differ in the large outline (its needle points unpacked), which is
 // a small part of the commands. And a move each of the mouse over that design and over
 // an empty one, with the Select tool and with the polygon tool's rubber band: neither
-// may cost more where the design is large. And Duplicate of many small outlines, whose
-// cost an outline may not grow with their number.
+// may cost more where the design is large. And Duplicate and Delete of many small
+// outlines, and Clear Stitch of many outlines, whose cost an outline may not grow with
+// their number.
 // Each counted command starts from a painted view, as the user's does (the editor's
 // event loop paints after every command): a command counted over a picture an earlier
 // one left stale would count that repaint too, which would hide the command's own cost.
@@ -366,24 +367,19 @@ struct EmptyView
     std::unique_ptr<CQV518KView> view;
 };
 
-// A design of `lines` separate short lines (stitch-only outlines of two needle points)
-// at fit-to-window zoom, all selected, duplicated by the view's command as the user gives
-// it: every copy made, placed beside its outline, listed in the selection and kept in the
-// undo history. A line duplicated each. Counted at two sizes whose figures a line must
-// agree (duplicate-growth): a copy may not cost more the more outlines are copied with it.
-bool CountDuplicate(const char* label, double figure, int lines)
+// `lines` separate short lines (stitch-only outlines of two needle points) added to the
+// design, `columns` a row, `across` and `down` view units apart, and the design's history
+// begun with them.
+void AddLines(CQV518KDoc& doc, int lines, int columns, int across, int down)
 {
-    EmptyView empty;
-    CQV518KView& view = *empty.view;
-    CQV518KDoc& doc = empty.doc;
     for (int i = 0; i < lines; ++i) {
         COutline line;
         line.m_DataType = COutline::kDataStitchOnly;
         line.m_Color = 1;
         for (int k = 0; k < 2; ++k) {
             CNeedlePoint p;
-            p.x = -30000 + (i % 200) * 300 + 100 * k;
-            p.y = -30000 + (i / 200) * 200;
+            p.x = -30000 + (i % columns) * across + 100 * k;
+            p.y = -30000 + (i / columns) * down;
             p.m_Color = 1;
             p.m_StitchOrFeed = k == 0 ? kNeedleFeed : kNeedleStitch;
             line.m_NeedlePoints.push_back(p);
@@ -393,6 +389,19 @@ bool CountDuplicate(const char* label, double figure, int lines)
     }
     doc.DeleteUndoStocks();
     doc.PushUndoStock();
+}
+
+// A design of `lines` separate short lines at fit-to-window zoom, all selected,
+// duplicated by the view's command as the user gives it: every copy made, placed beside
+// its outline, listed in the selection and kept in the undo history. A line duplicated
+// each. Counted at two sizes whose figures a line must agree (duplicate-growth): a copy
+// may not cost more the more outlines are copied with it.
+bool CountDuplicate(const char* label, double figure, int lines)
+{
+    EmptyView empty;
+    CQV518KView& view = *empty.view;
+    CQV518KDoc& doc = empty.doc;
+    AddLines(doc, lines, 200, 300, 200);
     view.FitToWindow();
     view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
     for (int i = 0; i < lines; ++i)
@@ -420,6 +429,92 @@ bool CountDuplicate(const char* label, double figure, int lines)
             return true;
         },
         duplicated);
+}
+
+// A design of `lines` separate short lines at fit-to-window zoom, every one selected by
+// Select All, deleted by the view's command as the user gives it: the selection sorted
+// and merged, each outline taken out from the last down, the design left empty, the
+// selection empty, the step in the undo history and the design modified. A line deleted
+// each. Counted at two sizes whose figures a line must agree (delete-growth): sorting the
+// selection, or taking an outline out, may not cost more the more outlines go with it.
+// The larger is every outline one design may hold.
+bool CountDelete(const char* label, double figure, int lines)
+{
+    EmptyView empty;
+    CQV518KView& view = *empty.view;
+    CQV518KDoc& doc = empty.doc;
+    AddLines(doc, lines, 256, 230, 230);
+    view.FitToWindow();
+    view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    view.OnCommand(ID_EDIT_SELECT_ALL);
+    const std::size_t selected = view.m_Selecter.m_aSelection.size();
+    Paint(view);
+    const auto deleted = [&] {
+        const bool gone = selected == static_cast<std::size_t>(lines) && doc.m_Outlines.empty() &&
+                          view.m_Selecter.m_aSelection.empty() && doc.m_UndoStocks.size() == 2 &&
+                          doc.IsModified();
+        if (!gone)
+            std::printf("%s: the selected outlines are not deleted in one step\n", label);
+        return gone;
+    };
+    return count::Section(
+        label, "line", figure, selected,
+        [&] {
+            view.OnCommand(ID_EDIT_DELETE);
+            return true;
+        },
+        deleted);
+}
+
+// A design of `outlines` open paths of three punch points with their running stitches,
+// at fit-to-window zoom, all selected, their stitches cleared by Clear Stitch as the user
+// gives it: each outline's stitches kept by the edit and taken away, the step in the
+// undo history. An outline cleared each. Counted at two sizes whose figures an outline
+// must agree (clear-stitch-growth): keeping one outline's stitches may not cost more the
+// more outlines the edit keeps.
+bool CountClearStitch(const char* label, double figure, int outlines)
+{
+    EmptyView empty;
+    CQV518KView& view = *empty.view;
+    CQV518KDoc& doc = empty.doc;
+    for (int i = 0; i < outlines; ++i) {
+        const int x = -30000 + (i % 200) * 300;
+        const int y = -30000 + (i / 200) * 200;
+        COutline path;
+        path.m_Property.m_StitchType = CSewingProperty::kStitchTypeRunning;
+        path.m_Color = 1;
+        path.m_PunchPoints = {CPunchPoint(x, y, PP_START), CPunchPoint(x + 150, y, PP_LINE),
+                              CPunchPoint(x + 150, y + 100, PP_LINE)};
+        path.m_EndIndex = 2;
+        path.UpdateGeometry();
+        path.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
+        doc.AddOutline(std::move(path), false);
+    }
+    doc.DeleteUndoStocks();
+    doc.PushUndoStock();
+    view.FitToWindow();
+    view.m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    view.OnCommand(ID_EDIT_SELECT_ALL);
+    const std::size_t selected = view.m_Selecter.m_aSelection.size();
+    const bool stitched = std::all_of(doc.m_Outlines.begin(), doc.m_Outlines.end(),
+                                      [](const auto& outline) { return outline->m_NeedlePoints.size() > 2; });
+    Paint(view);
+    const auto cleared = [&] {
+        const bool bare = stitched && selected == static_cast<std::size_t>(outlines) &&
+                          doc.m_UndoStocks.size() == 2 && doc.m_Outlines.size() == selected &&
+                          std::all_of(doc.m_Outlines.begin(), doc.m_Outlines.end(),
+                                      [](const auto& outline) { return outline->m_NeedlePoints.empty(); });
+        if (!bare)
+            std::printf("%s: the selected outlines' stitches are not cleared in one step\n", label);
+        return bare;
+    };
+    return count::Section(
+        label, "outline", figure, selected,
+        [&] {
+            view.OnCommand(ID_STITCH_CLEAR_STITCH);
+            return true;
+        },
+        cleared);
 }
 
 // kMoves moves of the Select tool between two places in the window, the cursor resting
@@ -574,5 +669,11 @@ int main(int argc, char** argv)
     ok = CountDuplicate("duplicate-small", 6'320, 5'000) && ok;
     // The smaller design's share of the command's fixed cost is larger.
     count::Ratio("duplicate-growth", "duplicate", "duplicate-small", 0.752);
+    ok = CountDelete("delete", 705, 65'535) && ok;
+    ok = CountDelete("delete-small", 710, 6'500) && ok;
+    count::Ratio("delete-growth", "delete", "delete-small", 0.99);
+    ok = CountClearStitch("clear-stitch", 5'610, 20'000) && ok;
+    ok = CountClearStitch("clear-stitch-small", 5'635, 2'000) && ok;
+    count::Ratio("clear-stitch-growth", "clear-stitch", "clear-stitch-small", 1.00);
     return ok ? 0 : 1;
 }

@@ -178,6 +178,20 @@ TEST_F(SequenceWindowTest, OutlinesWithoutStitchesMoveBehindOnAReorder)
     EXPECT_EQ(Colours(Doc()), (std::vector<WORD>{1, 3, 2, 7}));
 }
 
+// Items moved together leave the order and go in, in their order, where the drop was:
+// the drop place moves back by the moved items before it (No.1), not by the item it
+// was on (No.3) nor by those after it (No.5).
+TEST_F(SequenceWindowTest, SeveralItemsMovedTogetherGoInWhereTheDropWas)
+{
+    CSequenceDlg& window = Open({StitchRun(100, 100, 1), StitchRun(200, 100, 2), StitchRun(300, 100, 3),
+                                 StitchRun(400, 100, 4), StitchRun(500, 100, 5)});
+    for (int item : {0, 2, 4})
+        window.OrderList()->item(item)->setSelected(true);
+    window.BeginDrag(window.OrderList());
+    window.MoveSelectedItems(2);
+    EXPECT_EQ(Colours(Doc()), (std::vector<WORD>{2, 1, 3, 5, 4}));
+}
+
 TEST_F(SequenceWindowTest, ImageSizesGiveTheirThumbnails)
 {
     struct Case

@@ -1,4 +1,10 @@
 #include "OutlineEditTestSupport.h"
+#include "model/CheckedIndex.h"
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace edittest;
 
@@ -443,6 +449,118 @@ TEST(OutlineDeleteNeedlePoints, NeighbourRules)
     EXPECT_FALSE(run.DeleteNeedlePoints(list));
     ASSERT_EQ(run.m_NeedlePoints.size(), 3u);
     EXPECT_EQ(CPoint(run.m_NeedlePoints[1]), CPoint(20, 0));
+}
+
+namespace {
+
+// What deleting the listed needle points one at a time, from the last down, leaves: at
+// each, fewer than three points (or three of which the first and last meet, deleting
+// the middle one) keep it; where its neighbours would meet the second goes too, its
+// codes merged into the first. When the last one stays no point does. The points, the
+// hand-edited flag and whether the outline is to go.
+struct NeedleDeletion
+{
+    CNeedlePointArray needles;
+    bool edited = false;
+    bool gone = false;
+};
+
+NeedleDeletion DeleteOneByOne(const COutline& outline, const std::vector<UINT>& indices)
+{
+    NeedleDeletion result{outline.m_NeedlePoints, outline.m_StitchesEdited, false};
+    CNeedlePointArray& p = result.needles;
+    const auto same = [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x && p[a].y == p[b].y; };
+    bool lastKept = false;
+    for (std::size_t k = indices.size(); k-- > 0;) {
+        const std::size_t i = indices[k];
+        const std::size_t n = p.size();
+        result.edited = true;
+        lastKept = n < 3 || (n == 3 && i == 1 && same(0, 2));
+        if (lastKept)
+            continue;
+        if (i > 0 && i + 1 < n && n > 3 && same(i - 1, i + 1)) {
+            MergeFunctionCodes(p[i + 1], &p[i - 1]);
+            p.erase(p.begin() + static_cast<std::ptrdiff_t>(i),
+                    p.begin() + static_cast<std::ptrdiff_t>(i + 2));
+        } else {
+            p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    if (lastKept) {
+        p.clear();
+        result.edited = false;
+        result.gone = outline.m_DataType == COutline::kDataStitchOnly;
+    }
+    return result;
+}
+
+} // namespace
+
+// DeleteNeedlePoints leaves what deleting its points one at a time does: every list of
+// points of rows of up to nine needle points on few places (so neighbours often meet),
+// with codes to merge, and long rows with lists made up by a fixed sequence of numbers.
+TEST(OutlineDeleteNeedlePoints, AllAtOnceAsOneAtATime)
+{
+    // std::mt19937's sequence is the same in every library.
+    std::mt19937 numbers(11u);
+    const auto row = [&](std::size_t size) {
+        CNeedlePointArray needles(size);
+        for (CNeedlePoint& p : needles)
+            p = Needle(static_cast<int>(numbers() % 3) * 10, 0, numbers() % 4 == 0 ? kCodeTrim : kCodeTack);
+        return needles;
+    };
+    const auto check = [](const COutline& source, const std::vector<UINT>& list, const std::string& name) {
+        const NeedleDeletion expected = DeleteOneByOne(source, list);
+        COutline outline = source;
+        std::vector<UINT> indices = list;
+        EXPECT_EQ(outline.DeleteNeedlePoints(indices), expected.gone) << name;
+        EXPECT_EQ(outline.m_NeedlePoints, expected.needles) << name;
+        EXPECT_EQ(outline.m_StitchesEdited, expected.edited) << name;
+        EXPECT_EQ(indices, list) << name;
+    };
+    for (std::size_t size = 0; size <= 9; ++size) {
+        for (int kind = 0; kind < 2; ++kind) {
+            COutline source = StitchOnly(row(size));
+            if (kind == 1) {
+                // Stitches of an outline of punch points: it stays when they all go.
+                source = MakeOutline(stitchtest::Polyline({{0, 0}, {100, 0}}), COutline::kKindOpen, 0, 1);
+                source.m_NeedlePoints = row(size);
+                source.UpdateGeometry();
+            }
+            for (unsigned subset = 0; subset < (1u << size); ++subset) {
+                std::vector<UINT> list;
+                for (UINT i = 0; i < size; ++i)
+                    if (subset & (1u << i))
+                        list.push_back(i);
+                check(source, list, "row of " + std::to_string(size) + ", points " + std::to_string(subset));
+            }
+        }
+        if (testing::Test::HasFailure())
+            return;
+    }
+    for (int round = 0; round < 200; ++round) {
+        const COutline source = StitchOnly(row(20 + numbers() % 300));
+        std::vector<UINT> list;
+        const unsigned share = 1 + numbers() % 4;
+        for (UINT i = 0; i < source.m_NeedlePoints.size(); ++i)
+            if (numbers() % share == 0)
+                list.push_back(i);
+        check(source, list, "round " + std::to_string(round));
+    }
+}
+
+// A list out of order, or naming a point twice, is a programming error: nothing changes.
+TEST(OutlineDeleteNeedlePoints, AListOutOfOrderIsRefused)
+{
+    const COutline source =
+        StitchOnly({Needle(0, 0), Needle(10, 0), Needle(20, 0), Needle(30, 0), Needle(40, 0)});
+    for (const std::vector<UINT>& list :
+         {std::vector<UINT>{3, 1}, std::vector<UINT>{2, 2}, std::vector<UINT>{5}}) {
+        COutline outline = source;
+        std::vector<UINT> indices = list;
+        EXPECT_THROW(outline.DeleteNeedlePoints(indices), CInvalidArgumentException);
+        EXPECT_EQ(outline.m_NeedlePoints, source.m_NeedlePoints);
+    }
 }
 
 // Deleting the curve point after a corner's repeat, where a line follows (result

@@ -11,8 +11,13 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <random>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -140,6 +145,153 @@ TEST(DataSelecter, SortAndMergeTable)
     }
 }
 
+namespace {
+
+// Sort And Merge as its four passes are written down, one step at a time: a later
+// entry of a smaller outline swapped in and the same place scanned again from its next;
+// each point list merged into the first entry of its outline with a list, the later
+// entry taken out; each list's repeats dropped keeping the first; each list ascending.
+CSelectArray ReferenceSortAndMerge(CSelectArray entries)
+{
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (std::size_t j = i + 1; j < entries.size(); ++j)
+            if (entries[j].m_nOutline < entries[i].m_nOutline) {
+                std::swap(entries[i], entries[j]);
+                j = i;
+            }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].m_pIndices)
+            continue;
+        for (std::size_t j = i + 1; j < entries.size();) {
+            if (entries[j].m_nOutline == entries[i].m_nOutline && entries[j].m_pIndices) {
+                entries[i].m_pIndices->insert(entries[i].m_pIndices->end(), entries[j].m_pIndices->begin(),
+                                              entries[j].m_pIndices->end());
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(j));
+            } else {
+                ++j;
+            }
+        }
+    }
+    for (CSelectObject& entry : entries) {
+        if (!entry.m_pIndices)
+            continue;
+        CUIntArray unique;
+        for (UINT index : *entry.m_pIndices)
+            if (std::find(unique.begin(), unique.end(), index) == unique.end())
+                unique.push_back(index);
+        std::sort(unique.begin(), unique.end());
+        entry.m_pIndices = unique;
+    }
+    return entries;
+}
+
+CSelectObject Kinded(BYTE kind, WORD outline, std::optional<CUIntArray> indices = std::nullopt)
+{
+    CSelectObject entry(kind, outline);
+    entry.m_pIndices = std::move(indices);
+    return entry;
+}
+
+// The entries alike in kind, outline and list, the list's presence included.
+void ExpectSameEntries(const CSelectArray& got, const CSelectArray& expected, const std::string& name)
+{
+    ASSERT_EQ(got.size(), expected.size()) << name;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].m_nKind, expected[i].m_nKind) << name << " entry " << i;
+        EXPECT_EQ(got[i].m_nOutline, expected[i].m_nOutline) << name << " entry " << i;
+        EXPECT_EQ(got[i].m_pIndices, expected[i].m_pIndices) << name << " entry " << i;
+    }
+}
+
+} // namespace
+
+// Entries of one outline come out in the order the swaps leave them, not in the order
+// they were added: which of them takes the others' points, and so the kind of the merged
+// entry, follows from it. Worked by hand: the whole outline 0 swaps places with the
+// punch points of outline 1 at the front, which land behind the needle points of
+// outline 1; these take the punch points in.
+TEST(DataSelecter, SortAndMergeKeepsTheSwapsOrderOfOneOutlinesEntries)
+{
+    CDataSelecter selecter;
+    selecter.m_aSelection = {Kinded(CSelectObject::kPunchPoints, 1, CUIntArray{1}),
+                             Kinded(CSelectObject::kNeedlePoints, 1, CUIntArray{2}),
+                             Kinded(CSelectObject::kOutline, 0)};
+    selecter.SortAndMerge();
+    ExpectSameEntries(
+        selecter.m_aSelection,
+        {Kinded(CSelectObject::kOutline, 0), Kinded(CSelectObject::kNeedlePoints, 1, CUIntArray{1, 2})},
+        "punch, needle, whole");
+}
+
+// Sort And Merge gives what its passes, made one step at a time, give: a table of
+// selections, then many made up by a fixed sequence of numbers, with few outlines
+// so that entries of one outline meet, of every kind.
+TEST(DataSelecter, SortAndMergeAgreesWithItsPassesStepByStep)
+{
+    using O = CSelectObject;
+    const auto points = [](BYTE kind, WORD outline, CUIntArray indices) {
+        return Kinded(kind, outline, std::move(indices));
+    };
+    const std::vector<std::pair<std::string, CSelectArray>> table = {
+        {"nothing", {}},
+        {"in order", {Kinded(O::kOutline, 0), Kinded(O::kOutline, 3), points(O::kPunchPoints, 7, {2, 1})}},
+        {"whole outlines twice",
+         {Kinded(O::kOutline, 4), Kinded(O::kOutline, 1), Kinded(O::kOutline, 4), Kinded(O::kOutline, 1),
+          Kinded(O::kOutline, 0)}},
+        {"point lists of one outline, others between",
+         {points(O::kPunchPoints, 6, {10}), points(O::kPunchPoints, 1, {0}),
+          points(O::kPunchPoints, 6, {4, 10}), points(O::kPunchPoints, 2, {7}),
+          points(O::kPunchPoints, 6, {1, 1})}},
+        {"every kind of one outline",
+         {points(O::kNeedlePoints, 3, {5}), Kinded(O::kOutline, 3), points(O::kPunchPoints, 3, {2}),
+          Kinded(O::kOutline, 2), points(O::kNeedlePoints, 3, {5, 0}), Kinded(O::kOutline, 3)}},
+        {"the picture and the sewing area among outline 0",
+         {Kinded(O::kOutline, 2), Kinded(O::kImage, 0), points(O::kPunchPoints, 0, {4}),
+          Kinded(O::kSewingArea, 0), Kinded(O::kOutline, 0), points(O::kNeedlePoints, 0, {3}),
+          Kinded(O::kOutline, 1)}},
+        {"descending pairs",
+         {points(O::kPunchPoints, 3, {1}), points(O::kNeedlePoints, 3, {2}), Kinded(O::kOutline, 2),
+          points(O::kPunchPoints, 2, {3}), points(O::kNeedlePoints, 1, {4}), Kinded(O::kOutline, 1),
+          points(O::kPunchPoints, 0, {5}), points(O::kNeedlePoints, 0, {6})}},
+        {"empty lists and a list on a whole outline",
+         {points(O::kPunchPoints, 2, {}), points(O::kNeedlePoints, 1, {5}), points(O::kOutline, 2, {1}),
+          points(O::kPunchPoints, 2, {}), Kinded(O::kOutline, 1)}},
+        {"the highest outlines",
+         {Kinded(O::kOutline, 65535), points(O::kPunchPoints, 0, {2}), points(O::kPunchPoints, 65535, {9}),
+          Kinded(O::kOutline, 32768)}},
+    };
+    for (const auto& [name, entries] : table) {
+        CDataSelecter selecter;
+        selecter.m_aSelection = entries;
+        selecter.SortAndMerge();
+        ExpectSameEntries(selecter.m_aSelection, ReferenceSortAndMerge(entries), name);
+    }
+    // std::mt19937's sequence is the same in every library.
+    std::mt19937 numbers(20240611u);
+    const auto below = [&](unsigned n) { return static_cast<unsigned>(numbers() % n); };
+    constexpr BYTE kinds[] = {O::kOutline, O::kPunchPoints, O::kNeedlePoints, O::kImage, O::kSewingArea};
+    for (int round = 0; round < 3000; ++round) {
+        const unsigned outlines = 1 + below(round % 3 == 0 ? 3 : 12);
+        CSelectArray entries(below(40));
+        for (CSelectObject& entry : entries) {
+            entry.m_nKind = kinds[below(5)];
+            entry.m_nOutline = entry.m_nKind >= O::kImage ? 0 : static_cast<WORD>(below(outlines));
+            if (entry.m_nKind == O::kPunchPoints || entry.m_nKind == O::kNeedlePoints) {
+                entry.m_pIndices.emplace(below(4));
+                for (UINT& index : *entry.m_pIndices)
+                    index = below(6);
+            }
+        }
+        CDataSelecter selecter;
+        selecter.m_aSelection = entries;
+        selecter.SortAndMerge();
+        ExpectSameEntries(selecter.m_aSelection, ReferenceSortAndMerge(entries),
+                          "round " + std::to_string(round));
+        if (testing::Test::HasFailure())
+            break;
+    }
+}
+
 TEST(DataSelecter, EntriesCopyTheirListsDeeply)
 {
     CSelectObject a(CSelectObject::kPunchPoints, 3);
@@ -154,12 +306,6 @@ TEST(DataSelecter, EntriesCopyTheirListsDeeply)
     EXPECT_FALSE(b.m_pIndices);
     EXPECT_EQ(b.m_nKind, CSelectObject::kOutline);
     EXPECT_EQ(b.m_nOutline, 4);
-
-    CSelectObject target;
-    CDataSelecter::AddUniqueIndex(5, &target);
-    CDataSelecter::AddUniqueIndex(5, &target);
-    CDataSelecter::AddUniqueIndex(2, &target);
-    EXPECT_EQ(IndicesOf(target), (std::vector<UINT>{5, 2}));
 }
 
 TEST(DataSelecter, FindOutlineGivesTheFirstEntry)

@@ -368,6 +368,15 @@ TEST_F(SelectMouseTest, ShiftClickOfPointsTakesTheRangeWithinAndAcrossOutlines)
     EXPECT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{{0, {4, 5, 6, 7, 8, 9}}}));
     EXPECT_EQ(doc.m_Outlines[0]->m_NeedlePoints[7].m_Selected, 1);
 
+    // A point the entry lists already stays where it is listed; the range's others
+    // follow in order, each once.
+    selecter.ClearSelection(true);
+    CSelectObject listed = entry(0, 5);
+    listed.m_pIndices = CUIntArray{5, 9, 7};
+    selecter.m_aSelection.push_back(listed);
+    selecter.ExtendPointRange(entry(0, 11));
+    EXPECT_EQ(Entries(*view), (std::vector<std::pair<int, std::vector<UINT>>>{{0, {5, 9, 7, 8, 10, 11}}}));
+
     selecter.ClearSelection(true);
     selecter.m_aSelection.push_back(entry(2, 9));
     selecter.ExtendPointRange(entry(5, 3));
