@@ -58,7 +58,8 @@ const QString kLeavesASleep = QStringLiteral(
     "sleep 1000 & echo $! >\"$2\"; echo \"$DISPLAY\" >>\"$2\"; [ \"$3\" = hang ] && sleep 1000; exit 0");
 
 // Runs started together each get a display of their own, which their clients reach and a
-// client without the run's key does not.
+// client without the run's key does not, and which a server started on it by hand does
+// not take.
 TEST(XvfbRun, RunsStartedTogetherEachHaveADisplayOfTheirOwn)
 {
     if (!XvfbToolsInstalled({QStringLiteral("xdotool")}))
@@ -73,7 +74,10 @@ TEST(XvfbRun, RunsStartedTogetherEachHaveADisplayOfTheirOwn)
                                        QStringLiteral("echo \"$DISPLAY\" >\"$2\"; "
                                                       "xdotool getdisplaygeometry >>\"$2\" 2>&1; sleep 2; "
                                                       "XAUTHORITY=/nonexistent xdotool getdisplaygeometry "
-                                                      ">/dev/null 2>&1 || echo refused >>\"$2\""),
+                                                      ">/dev/null 2>&1 || echo refused >>\"$2\"; "
+                                                      "Xvfb \"$DISPLAY\" -nolisten tcp >/dev/null 2>&1 || "
+                                                      "echo second server refused >>\"$2\"; "
+                                                      "xdotool getdisplaygeometry >>\"$2\" 2>&1"),
                                        QStringLiteral("true"), {report}, {}, QSize(640, 480)))
             << runs.back()->ServerLog().toStdString();
     }
@@ -81,10 +85,13 @@ TEST(XvfbRun, RunsStartedTogetherEachHaveADisplayOfTheirOwn)
     for (int i = 0; i < kRuns; ++i) {
         ASSERT_TRUE(runs[i]->Finish());
         const QStringList lines = ReadLines(dir.filePath(QStringLiteral("report%1").arg(i)));
-        ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(lines[0], runs[i]->Display());
         EXPECT_EQ(lines[1], QStringLiteral("640 480")) << "the run's own client reaches its server";
         EXPECT_EQ(lines[2], QStringLiteral("refused")) << "a client without the run's key is refused";
+        // A server started on the display by hand (or by xvfb-run) finds it taken.
+        EXPECT_EQ(lines[3], QStringLiteral("second server refused"));
+        EXPECT_EQ(lines[4], QStringLiteral("640 480")) << "and leaves it to the run";
         displays.insert(lines[0]);
     }
     EXPECT_EQ(displays.size(), kRuns);

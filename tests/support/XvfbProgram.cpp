@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
@@ -49,6 +50,11 @@ bool XvfbToolsInstalled(const QStringList& others)
 
 namespace {
 
+// Where the displays tried start: above those of xvfb-run (99 up) and of the servers that
+// choose their own (0 up).
+constexpr int kFirstDisplay = 1000;
+constexpr int kDisplays = 8000;
+
 // An X authority file of one entry that any display of this machine takes (family
 // "wild", no display number): the server is given it before it has chosen its display.
 bool WriteAuthority(const QString& path)
@@ -67,6 +73,28 @@ bool WriteAuthority(const QString& path)
     field(QByteArray(reinterpret_cast<const char*>(key.data()), sizeof key));
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(entry) == entry.size();
+}
+
+// Whether a server has display n: its lock, or its socket in the file system or in the
+// abstract namespace.
+bool DisplayInUse(int n)
+{
+    if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+        QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+        return true;
+    QFile sockets(QStringLiteral("/proc/net/unix"));
+    if (!sockets.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray name = QStringLiteral(" @/tmp/.X11-unix/X%1\n").arg(n).toLatin1();
+    return sockets.readAll().contains(name);
+}
+
+// Whether the server of pid holds display n's lock and listens on its socket.
+bool ServerListens(int n, qint64 pid)
+{
+    QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(n));
+    return lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == pid &&
+           QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
 }
 
 } // namespace
@@ -88,33 +116,39 @@ bool XvfbRun::Start(const QTemporaryDir& dir, const QString& script, const QStri
     if (!m_own.isValid() || !WriteAuthority(authority))
         return false;
     const pid_t parent = ::getpid();
-    // The server writes its display to its standard output once it takes connections.
     m_server.setStandardErrorFile(m_own.filePath(QStringLiteral("server.log")));
     m_server.setChildProcessModifier([parent] {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(127);
     });
-    m_server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
-                   QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp"), QStringLiteral("-auth"), authority,
-                               QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())} +
-                       QProcess::splitCommand(serverOptions));
     const QDeadlineTimer deadline(kXvfbWaitSeconds * 1000);
-    QByteArray number;
-    if (m_server.waitForStarted(static_cast<int>(deadline.remainingTime()))) {
-        while (!number.contains('\n') &&
-               m_server.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            number += m_server.readAllStandardOutput();
+    // Displays are tried upward from a random one, each taken only through the server's
+    // own lock, which every server started on a display honours.
+    int display = kFirstDisplay + static_cast<int>(QRandomGenerator::system()->bounded(kDisplays));
+    for (int tries = 0; tries < 100 && m_display.isEmpty() && !deadline.hasExpired(); ++tries, ++display) {
+        if (DisplayInUse(display))
+            continue;
+        m_server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                       QStringList{QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"),
+                                   QStringLiteral("tcp"), QStringLiteral("-auth"), authority,
+                                   QStringLiteral("-screen"), QStringLiteral("0"),
+                                   QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())} +
+                           QProcess::splitCommand(serverOptions));
+        if (!m_server.waitForStarted(static_cast<int>(deadline.remainingTime())))
+            break;
+        // Ours once its lock names it and it listens; a server that ends first lost the
+        // display to another.
+        while (!deadline.hasExpired() && !ServerListens(display, m_server.processId()) &&
+               !m_server.waitForFinished(20)) {
+        }
+        if (m_server.state() == QProcess::Running && ServerListens(display, m_server.processId()))
+            m_display = QStringLiteral(":%1").arg(display);
     }
-    bool ok = false;
-    const int display = number.trimmed().toInt(&ok);
-    if (!number.contains('\n') || !ok) {
+    if (m_display.isEmpty()) {
         EndAll();
         return false;
     }
-    m_display = QStringLiteral(":%1").arg(display);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));

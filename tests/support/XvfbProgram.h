@@ -37,14 +37,16 @@ bool XvfbToolsInstalled(const QStringList& others = {});
 // A shell script run under a virtual X server of its own: the QProcess of the script,
 // which also owns the server and everything the script starts.
 //
-// The server chooses a free display itself (Xvfb -displayfd) under the system's lock of
-// each display, and it and the script's processes take one random key (an X authority
-// file of the run's own), so two runs never share a display, and a client of one cannot
-// reach another's server. The script runs in a process group of its own; its end (Finish,
-// or the destructor) ends the whole group and then the server, and a test program that
-// is itself ended takes them with it: the server and the script are ended by the kernel
-// when their parent goes, and a watcher in the script's group ends the group when the
-// script has gone.
+// The server takes a display that none holds through the system's lock of each display,
+// which every server started on a display honours (a server choosing its own display,
+// Xvfb -displayfd, takes no lock, so one started on the same number by xvfb-run or by
+// hand would take the display from under it); it and the script's processes share one
+// random key (an X authority file of the run's own), so a client of one run cannot
+// reach another's server. The script runs only once its own server listens. The script
+// runs in a process group of its own; its end (Finish, or the destructor) ends the whole
+// group and then the server, and a test program that is itself ended takes them with it:
+// the server and the script are ended by the kernel when their parent goes, and a
+// watcher in the script's group ends the group when the script has gone.
 class XvfbRun : public QProcess
 {
 public:
