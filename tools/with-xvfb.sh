@@ -42,7 +42,7 @@ for _ in $(seq 100); do
     n=$((n + 1))
     in_use "$n" && continue
     # shellcheck disable=SC2086 # the options are words
-    setpriv --pdeathsig TERM Xvfb ":$n" -nolisten tcp -auth "$work/authority" $options 2>"$work/server.log" &
+    setpriv --pdeathsig TERM Xvfb ":$n" -noreset -nolisten tcp -auth "$work/authority" $options 2>"$work/server.log" &
     server=$!
     # Ours once its lock names it and it listens; a server that ends first lost the display.
     while kill -0 "$server" 2>/dev/null && ! listens "$n"; do sleep 0.02; done

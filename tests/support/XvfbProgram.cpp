@@ -130,9 +130,10 @@ bool XvfbRun::Start(const QTemporaryDir& dir, const QString& script, const QStri
         if (DisplayInUse(display))
             continue;
         m_server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
-                       QStringList{QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"),
-                                   QStringLiteral("tcp"), QStringLiteral("-auth"), authority,
-                                   QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringList{QStringLiteral(":%1").arg(display), QStringLiteral("-noreset"),
+                                   QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                   QStringLiteral("-auth"), authority, QStringLiteral("-screen"),
+                                   QStringLiteral("0"),
                                    QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())} +
                            QProcess::splitCommand(serverOptions));
         if (!m_server.waitForStarted(static_cast<int>(deadline.remainingTime())))

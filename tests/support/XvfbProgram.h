@@ -42,7 +42,10 @@ bool XvfbToolsInstalled(const QStringList& others = {});
 // Xvfb -displayfd, takes no lock, so one started on the same number by xvfb-run or by
 // hand would take the display from under it); it and the script's processes share one
 // random key (an X authority file of the run's own), so a client of one run cannot
-// reach another's server. The script runs only once its own server listens. The script
+// reach another's server. The script runs only once its own server listens. The server
+// never resets (-noreset): a server resets when its last client leaves, and a client
+// connecting meanwhile (the program starting while a wait's xdotool comes and goes) is
+// refused. The script
 // runs in a process group of its own; its end (Finish, or the destructor) ends the whole
 // group and then the server, and a test program that is itself ended takes them with it:
 // the server and the script are ended by the kernel when their parent goes, and a
