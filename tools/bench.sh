@@ -9,23 +9,31 @@
 # With --checks first, only what the checks run is built (in build/checks: the same
 # optimisation without debug information, linked by lld, which saves a good part of
 # the build's time and changes no instruction timed) and only the checks run (no
-# Google Benchmark figures): the form CI uses.
-#   bash tools/bench.sh --checks
+# Google Benchmark figures): the form CI uses. --build-only after it builds them and runs
+# nothing, --run-only runs them from that build (CI builds them beside the tests).
+#   bash tools/bench.sh --checks [--build-only | --run-only]
 # Both builds compile every source on its own (no unity batches): the compiler's inlining
 # budget is shared by a batch, so a source added to one batch would change the
 # instructions of code it never touches, which the counted checks would read as a
 # change of that code's cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
+source tools/phase.sh
 export QT_QPA_PLATFORM=offscreen
 if [ "${1:-}" = "--checks" ]; then
     build=build/checks
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON -DQV_UNITY=OFF \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-        -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
-    cmake --build "$build" --target qv_bench_checks -j"$(nproc)"
+    step=${2:-}
+    if [ "$step" != "--run-only" ]; then
+        bash tools/deps.sh
+        phase "speed checks' build: configure" \
+            cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON -DQV_UNITY=OFF \
+            -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+            -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+        phase "speed checks' build" cmake --build "$build" --target qv_bench_checks -j"$(nproc)"
+    fi
+    [ "$step" = "--build-only" ] && exit 0
 else
+    bash tools/deps.sh
     build=build/bench
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON -DQV_UNITY=OFF
     cmake --build "$build" --target qv_benchmarks -j"$(nproc)"
@@ -35,4 +43,4 @@ else
 fi
 # The timed checks run alone (RUN_SERIAL); the counted ones, which no load moves, beside
 # each other.
-ctest --test-dir "$build" --output-on-failure -R '^bench\.' -j"$(nproc)"
+phase "speed checks" ctest --test-dir "$build" --output-on-failure -R '^bench\.' -j"$(nproc)"

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Fails when a source folder includes a header of a layer above it, printing each
-# offending file, line and include.
+# Fails when a source folder includes a header that docs/architecture.md's layers do not
+# let it use, printing each offending file, line and include.
 #
 # Layers, lowest first: platform < model < stitch < document (document/formats below
 # the rest of document) < view < frame. The machine import/export library's formats
 # lie below its devices and dialogs, and its entry (machineio/ itself) above them. The
 # shared edit controls (controls/) stand on platform, model and stitch only: the view,
-# the frame and both libraries' dialogs compile them in. The view calls the
-# libraries through their entries only: the import/export library's entry header and
-# the pattern library's interface (patterns/variants/StitchPatternsInterface.h). The pattern library and the navigator stand on
-# platform, model and stitch (the pattern library's dialogs, patterns/dialogs, also on
-# the edit controls, and its variants on its dialogs); the editor's language libraries (languages/) on platform
-# alone; the document takes the pattern library's result records
-# (header and stitch records) when it adds a generated pattern. Resources are data and include nothing; tests/, tools/
+# the frame and both libraries' dialogs compile them in. The pattern library stands on
+# platform, model and stitch (its dialogs, patterns/dialogs, also on the edit controls,
+# and its variants on its dialogs); the navigator and the editor's language libraries
+# (languages/) on platform alone. Resources are data and include nothing; tests/, tools/
 # and bench/ may include anything. A folder's subfolders not named here belong to its
 # layer.
+#
+# Beyond its layers a folder may include the single headers named for it in `entries`:
+# the document takes the pattern library's result records (header and stitch records)
+# and nothing else of it; the view and the frame reach the two libraries through their
+# entry headers only (the import/export library's C entries, the pattern library's
+# interface and the records it hands over).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,11 +26,11 @@ declare -A allowed=(
     [platform]="platform"
     [model]="platform model"
     [stitch]="$chain"
-    [document/formats]="$chain document/formats patterns"
-    [document]="$chain document/formats document patterns"
-    [view]="$chain document/formats document view controls machineio patterns patterns/variants"
+    [document/formats]="$chain document/formats"
+    [document]="$chain document/formats document"
+    [view]="$chain document/formats document view controls"
     [controls]="$chain controls"
-    [frame]="$chain document/formats document view controls frame machineio patterns patterns/variants"
+    [frame]="$chain document/formats document view controls frame"
     [machineio/formats]="$chain machineio/formats"
     [machineio/devices]="$chain machineio/formats machineio/devices"
     [machineio/dialogs]="$chain machineio/formats machineio/devices machineio/dialogs controls"
@@ -35,9 +38,17 @@ declare -A allowed=(
     [patterns]="$chain patterns"
     [patterns/dialogs]="$chain patterns patterns/dialogs controls"
     [patterns/variants]="$chain patterns patterns/dialogs patterns/variants controls"
-    [navigator]="$chain navigator"
+    [navigator]="platform navigator"
     [languages]="platform languages"
     [resources]=""
+)
+records="patterns/PatternRecords.h"
+library_entries="machineio/variants/ImportExportMain.h patterns/variants/StitchPatternsInterface.h $records"
+declare -A entries=(
+    [document/formats]="$records"
+    [document]="$records"
+    [view]="$library_entries"
+    [frame]="$library_entries"
 )
 free_folders="tests tools bench build"
 
@@ -67,13 +78,14 @@ for file in "${files[@]}"; do
     fi
     checked=$((checked + 1))
     permitted=" ${allowed[$from]} "
+    singles=" ${entries[$from]:-} "
     while IFS=: read -r line header; do
         # Only headers of the suite's own folders are layered; Qt and the standard
         # library, and headers beside the file, are not.
         to=$(layer_of "$header")
         [[ -z $to ]] && continue
-        if [[ $permitted != *" $to "* ]]; then
-            echo "layer check: $file:$line includes \"$header\" ($to is not below $from)"
+        if [[ $permitted != *" $to "* && $singles != *" $header "* ]]; then
+            echo "layer check: $file:$line includes \"$header\" ($from may not use it)"
             failures=$((failures + 1))
         fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the editor's 32 x 32 mark and point icons into resources/icons/<id>.png, and
-the 16 x 16 images of the Code Setting window's image list into resources/icons/16/<id>.png.
+"""Draws the editor's 32 x 32 mark and point icons into resources/icons/<id>.png, the
+16 x 16 images of the Code Setting window's image list into resources/icons/16/<id>.png,
+and the program's icon at each size the desktop's icon theme takes into
+frame/program/icons/<size>.png (installed as the theme's "qv518k").
 
 Only the standard library is used: each icon is painted into an RGBA pixel grid and
 written as a PNG with zlib. Run it from anywhere; it overwrites the files it makes.
@@ -255,8 +257,9 @@ def segment_distance(px, py, a, b):
     return (qx * qx + qy * qy) ** 0.5
 
 
-def program_icon():
-    """The program's icon: a navy tile, a dashed thread along a curve and a needle."""
+def program_icon(size=SIZE):
+    """The program's icon at size x size pixels: a navy tile, a dashed thread along a curve
+    and a needle, drawn in a 32-unit square scaled to the size."""
     samples = 4
     navy, thread, needle = (24, 52, 104), (250, 200, 60), (235, 235, 235)
     # The thread's curve in short pieces, dashed for a pen 2.5 wide: 2 widths drawn, 1.6
@@ -267,6 +270,13 @@ def program_icon():
         if run % (3.6 * 2.5) < 2.0 * 2.5:
             dashes.append((a, b))
         run += ((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) ** 0.5
+    # The dashes that may pass within a pen's half width of each unit square: only they
+    # are measured from a sample there, so the large sizes draw in seconds.
+    near = {}
+    for a, b in dashes:
+        for cy in range(int(min(a[1], b[1]) - 1.25), int(max(a[1], b[1]) + 1.25) + 1):
+            for cx in range(int(min(a[0], b[0]) - 1.25), int(max(a[0], b[0]) + 1.25) + 1):
+                near.setdefault((cx, cy), []).append((a, b))
 
     def inside_tile(x, y):
         r = 5.0
@@ -277,19 +287,20 @@ def program_icon():
     def colour_at(x, y):
         if segment_distance(x, y, (21, 4), (13, 20)) <= 1.0:
             return needle
-        if any(segment_distance(x, y, a, b) <= 1.25 for a, b in dashes):
+        if any(segment_distance(x, y, a, b) <= 1.25 for a, b in near.get((int(x), int(y)), ())):
             return thread
         if inside_tile(x, y):
             return navy
         return None
 
-    img = blank()
-    for y in range(SIZE):
-        for x in range(SIZE):
+    unit = SIZE / size
+    img = blank(size)
+    for y in range(size):
+        for x in range(size):
             total, rgb = 0, [0, 0, 0]
             for sy in range(samples):
                 for sx in range(samples):
-                    c = colour_at(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples)
+                    c = colour_at((x + (sx + 0.5) / samples) * unit, (y + (sy + 0.5) / samples) * unit)
                     if c is not None:
                         total += 1
                         rgb = [v + w for v, w in zip(rgb, c)]
@@ -359,8 +370,18 @@ def icons():
     return result
 
 
+# The sizes of the program's icon in the desktop's icon theme (hicolor): the menus' and
+# panels' sizes, and twice and more for screens of two device pixels a pixel.
+PROGRAM_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    program = os.path.join(root, "frame", "program", "icons")
+    os.makedirs(program, exist_ok=True)
+    for size in PROGRAM_ICON_SIZES:
+        with open(os.path.join(program, "%d.png" % size), "wb") as f:
+            f.write(encode_png(program_icon(size)))
     out = os.path.join(root, "resources", "icons")
     os.makedirs(out, exist_ok=True)
     for icon_id, img in sorted(icons().items()):

@@ -6,10 +6,10 @@
 # again. At -O1, as libFuzzer's own guide builds, since the tests' cases of millions of
 # needle points run their generation and copies optimised; asserts stay on (no NDEBUG).
 # Line tables (-gline-tables-only) are all the sanitizers' reports need; full debug
-# information would be most of the build's output and a good part of its time. lld links the large instrumented programs in about half
-# the time of the default linker. Each test program runs as four processes (GoogleTest
-# shards) rather than one per case: starting an instrumented program costs more than
-# most cases. To run one case:
+# information would be most of the build's output and a good part of its time. lld links
+# the large instrumented programs in about half the time of the default linker. Each test
+# program runs as four processes (GoogleTest shards) rather than one per case: starting an
+# instrumented program costs more than most cases. To run one case:
 #   build/test/tests_<folder> --gtest_filter=Suite.Case
 # The fuzzers run 20 seconds each, 10 on a machine of fewer than four cores so the whole
 # run stays short there.

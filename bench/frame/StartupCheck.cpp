@@ -44,7 +44,7 @@
 // is measured is the editor's own work on top: its settings, texts, menus, the design's
 // view, rulers and status bars. It takes 1.6 to 1.75 and was held to 2.2 everywhere it
 // ran; the limit (default 4.4) is twice that.
-// Run it under a display (xvfb-run).
+// Run it under a display (tools/with-xvfb.sh).
 
 namespace {
 

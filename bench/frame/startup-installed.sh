@@ -19,5 +19,6 @@ if [ ! -x "$programs/QV518K" ]; then
     exit 1
 fi
 cp "$check" "$programs/"
-# As a user runs it: on the X server, whatever platform the calling shell chose.
-env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" "$programs/$(basename "$check")" "$limit"
+# As a user runs it: on an X server of its own, whatever platform the calling shell chose.
+env -u QT_QPA_PLATFORM bash "$(dirname "$0")/../../tools/with-xvfb.sh" "-screen 0 1280x1024x24" \
+    "$programs/$(basename "$check")" "$limit"

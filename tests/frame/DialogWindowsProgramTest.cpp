@@ -21,7 +21,7 @@ namespace dialog_windows_program_test {
 
 bool HaveWindowManagerTools()
 {
-    for (const char* tool : {"xvfb-run", "xdotool", "icewm", "xwininfo", "xprop", "md5sum"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "icewm", "xwininfo", "xprop", "md5sum"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             return false;
     }
@@ -96,7 +96,7 @@ struct DialogWindowsProgram : ::testing::Test
     void SetUp() override
     {
         if (!HaveWindowManagerTools())
-            GTEST_SKIP() << "xvfb-run, xdotool, icewm, xwininfo, xprop or md5sum is not installed";
+            GTEST_SKIP() << "Xvfb, xdotool, icewm, xwininfo, xprop or md5sum is not installed";
         ASSERT_TRUE(WriteCornerDesign(dir.filePath(QStringLiteral("corner.emb"))));
         const QString config = dir.filePath(QStringLiteral("config/Tavrik Industries, Ltd."));
         ASSERT_TRUE(QDir().mkpath(config));
@@ -112,12 +112,13 @@ struct DialogWindowsProgram : ::testing::Test
         const QString script = DialogWindowFunctions() +
                                QStringLiteral("report=\"$3\"\nstart \"$1\" \"$2\"\n") + steps +
                                QStringLiteral("\nstop\nexit 0\n");
-        QProcess run;
-        StartProgramUnderX(run, dir, script, {dir.filePath(QStringLiteral("corner.emb")), report}, {},
-                           screen);
-        const bool ended = run.waitForFinished(600000);
-        if (!ended)
-            run.kill();
+        XvfbRun run;
+        if (!StartProgramUnderX(run, dir, script, {dir.filePath(QStringLiteral("corner.emb")), report}, {},
+                                screen)) {
+            ADD_FAILURE() << "the X server did not start: " << run.ServerLog().toStdString();
+            return {};
+        }
+        const bool ended = run.Finish();
         errors = QString::fromLocal8Bit(run.readAllStandardError()).toStdString();
         EXPECT_TRUE(ended) << "the program did not end; " << errors;
         EXPECT_EQ(run.exitCode(), 0) << errors;
@@ -246,11 +247,10 @@ echo "noteicon $(icon "$w") $(xdotool getwindowname "$w")" >>"$report"
 kill $pid; wait $pid; kill $wm; wait $wm
 exit 0
 )sh");
-    QProcess run;
-    StartProgramUnderX(run, dir, script, {report}, {}, QSize(1024, 768));
-    const bool ended = run.waitForFinished(600000);
-    if (!ended)
-        run.kill();
+    XvfbRun run;
+    ASSERT_TRUE(StartProgramUnderX(run, dir, script, {report}, {}, QSize(1024, 768)))
+        << run.ServerLog().toStdString();
+    const bool ended = run.Finish();
     errors = QString::fromLocal8Bit(run.readAllStandardError()).toStdString();
     ASSERT_TRUE(ended) << "the program did not end; " << errors;
     EXPECT_EQ(run.exitCode(), 0) << errors;

@@ -33,10 +33,7 @@ QByteArray ReadBytes(const QString& path)
 
 bool ProgramTools()
 {
-    for (const char* tool : {"xvfb-run", "xdotool", "icewm", "xprop"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            return false;
-    return true;
+    return XvfbToolsInstalled({QStringLiteral("xdotool"), QStringLiteral("icewm"), QStringLiteral("xprop")});
 }
 
 // The shell functions the scripts below use, after XWaitFunctions. $1 is the program,
@@ -94,7 +91,7 @@ saveas() { for try in 1 2 3; do w=$(xdotool search --onlyvisible --name '^Save A
   done; echo "gave up saving as $1" >&2; return 1; }
 )sh");
 
-// Runs body (after the driver's functions) under xvfb-run with the program, the report
+// Runs body (after the driver's functions) under a virtual X server with the program, the report
 // and args; returns the report's lines as "word rest" pairs, in order.
 struct ProgramReport
 {
@@ -120,15 +117,16 @@ ProgramReport RunProgram(const QTemporaryDir& dir, const QString& body, const QS
 {
     const QString report = dir.filePath(QStringLiteral("report"));
     QFile::remove(report);
-    QProcess run;
+    XvfbRun run;
     // What a wait gave up on goes to stderr: it is part of the log.
     run.setProcessChannelMode(QProcess::MergedChannels);
-    StartProgramUnderX(run, dir, XWaitFunctions() + kDriver + body, QStringList{report} + args);
     ProgramReport result;
+    if (!StartProgramUnderX(run, dir, XWaitFunctions() + kDriver + body, QStringList{report} + args)) {
+        result.log = QStringLiteral("the X server did not start: ") + run.ServerLog();
+        return result;
+    }
     // Above the script's own waits (a hang meets one of them first).
-    result.ran = run.waitForFinished(1200000);
-    if (!result.ran)
-        run.kill();
+    result.ran = run.Finish(1200000);
     result.lines = QString::fromUtf8(ReadBytes(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     result.log = QString::fromLocal8Bit(run.readAll()) + QString::fromLocal8Bit(ReadBytes(report + ".out"));
     return result;
@@ -158,7 +156,7 @@ QString DataFolder(const QTemporaryDir& dir)
 TEST(DrawingFaultProgram, HostileDesignsOnTheCommandLineLeaveTheEditorUp)
 {
     if (!ProgramTools())
-        GTEST_SKIP() << "xvfb-run, xdotool, icewm or xprop is not installed";
+        GTEST_SKIP() << "Xvfb, xdotool, icewm or xprop is not installed";
     QTemporaryDir dir;
     const QString corner = dir.filePath(QStringLiteral("corner.emb"));
     ASSERT_TRUE(WriteCornerDesign(corner));
@@ -181,7 +179,7 @@ TEST(DrawingFaultProgram, HostileDesignsOnTheCommandLineLeaveTheEditorUp)
 TEST(DrawingFaultProgram, FileOpenOfAHostileDesignKeepsTheUnsavedWork)
 {
     if (!ProgramTools())
-        GTEST_SKIP() << "xvfb-run, xdotool, icewm or xprop is not installed";
+        GTEST_SKIP() << "Xvfb, xdotool, icewm or xprop is not installed";
     QTemporaryDir dir;
     const QString corner = dir.filePath(QStringLiteral("corner.emb"));
     ASSERT_TRUE(WriteCornerDesign(corner));
@@ -209,7 +207,7 @@ TEST(DrawingFaultProgram, FileOpenOfAHostileDesignKeepsTheUnsavedWork)
 TEST(DrawingFaultProgram, TheOpenDialogShowsAHostileDesignsThumbnailAndOpensIt)
 {
     if (!ProgramTools())
-        GTEST_SKIP() << "xvfb-run, xdotool, icewm or xprop is not installed";
+        GTEST_SKIP() << "Xvfb, xdotool, icewm or xprop is not installed";
     QTemporaryDir dir;
     const QString corner = dir.filePath(QStringLiteral("corner.emb"));
     ASSERT_TRUE(WriteCornerDesign(corner));
@@ -238,7 +236,7 @@ TEST(DrawingFaultProgram, TheOpenDialogShowsAHostileDesignsThumbnailAndOpensIt)
 TEST(RecoveryProgram, ARecoveredDesignIsAskedAboutAtExitAndSaved)
 {
     if (!ProgramTools())
-        GTEST_SKIP() << "xvfb-run, xdotool, icewm or xprop is not installed";
+        GTEST_SKIP() << "Xvfb, xdotool, icewm or xprop is not installed";
     QTemporaryDir dir;
     const QString data = DataFolder(dir);
     const QString copy = data + QStringLiteral("Autosaved_work.ema");
@@ -268,7 +266,7 @@ TEST(RecoveryProgram, ARecoveredDesignIsAskedAboutAtExitAndSaved)
 TEST(RecoveryProgram, ARecoveredCopyOutlivesACrashAfterTheStart)
 {
     if (!ProgramTools())
-        GTEST_SKIP() << "xvfb-run, xdotool, icewm or xprop is not installed";
+        GTEST_SKIP() << "Xvfb, xdotool, icewm or xprop is not installed";
     QTemporaryDir dir;
     const QString data = DataFolder(dir);
     const QString copy = data + QStringLiteral("Autosaved_bad.ema");

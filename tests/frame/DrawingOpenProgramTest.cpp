@@ -83,10 +83,10 @@ double PlainOpenSeconds(const QString& drawing)
 // from the read to what follows it: its screen is taken then, and must be painted too.
 TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const bool xvfb = XvfbToolsInstalled();
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    if (!xvfb || xdotool.isEmpty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     PlatformSandbox sandbox;
     QTemporaryDir dir;
     const QString drawing = dir.filePath(QStringLiteral("large.dxf"));
@@ -110,11 +110,11 @@ TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
             "\"$3\" shot \"$5\"; "
             "until_holds 'the design window' visible 'large' || { kill $pid; exit 6; }; "
             "kill $pid; wait $pid; exit 0");
-    QProcess run;
-    StartProgramUnderX(run, dir, script, {drawing, QStringLiteral(QV_SCREEN_TOOL), reading, converting});
-    const bool ended = run.waitForFinished(1200000);
-    if (!ended)
-        run.kill();
+    XvfbRun run;
+    ASSERT_TRUE(
+        StartProgramUnderX(run, dir, script, {drawing, QStringLiteral(QV_SCREEN_TOOL), reading, converting}))
+        << run.ServerLog().toStdString();
+    const bool ended = run.Finish(1200000);
     ASSERT_TRUE(ended) << "the program did not end";
     const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
     ASSERT_EQ(run.exitCode(), 0) << errors.toStdString();
@@ -136,11 +136,11 @@ TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
 // screen must stay painted all the same.
 TEST(DrawingOpenProgram, NothingStaysBlackWhereTheProgressWindowClosesUnderAWindowManager)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const bool xvfb = XvfbToolsInstalled();
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     const QString icewm = QStandardPaths::findExecutable(QStringLiteral("icewm"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty() || icewm.isEmpty())
-        GTEST_SKIP() << "xvfb-run, xdotool or icewm is not installed";
+    if (!xvfb || xdotool.isEmpty() || icewm.isEmpty())
+        GTEST_SKIP() << "Xvfb, xdotool or icewm is not installed";
     PlatformSandbox sandbox;
     QTemporaryDir dir;
     const QString drawing = dir.filePath(QStringLiteral("large.dxf"));
@@ -159,11 +159,10 @@ TEST(DrawingOpenProgram, NothingStaysBlackWhereTheProgressWindowClosesUnderAWind
                        "visible 'large' >/dev/null 2>&1 && after=$((after+1)); done; "
                        "[ $after -ge 10 ] || { kill $pid; exit 6; }; "
                        "kill $pid; wait $pid; exit 0");
-    QProcess run;
-    StartProgramUnderX(run, dir, script, {drawing, QStringLiteral(QV_SCREEN_TOOL), shots});
-    const bool ended = run.waitForFinished(1200000);
-    if (!ended)
-        run.kill();
+    XvfbRun run;
+    ASSERT_TRUE(StartProgramUnderX(run, dir, script, {drawing, QStringLiteral(QV_SCREEN_TOOL), shots}))
+        << run.ServerLog().toStdString();
+    const bool ended = run.Finish(1200000);
     ASSERT_TRUE(ended) << "the program did not end";
     const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
     ASSERT_EQ(run.exitCode(), 0) << errors.toStdString();

@@ -23,10 +23,10 @@ namespace {
 // mapping gives every other punch point from its clicked pixel.
 TEST(DrawingProgram, DrawsARectangleAndAPolylineAndSavesThem)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const bool xvfb = XvfbToolsInstalled();
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    if (!xvfb || xdotool.isEmpty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     PlatformSandbox sandbox;
     QTemporaryDir dir;
     // An empty design file opens as a new design under its name.
@@ -35,19 +35,17 @@ TEST(DrawingProgram, DrawsARectangleAndAPolylineAndSavesThem)
         QFile empty(design);
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     }
-    QString steps =
-        XDrawRectangleAndPolyline() + QStringLiteral("xdotool key ctrl+s; ") +
-        // The save is done when the empty file has bytes.
-        QStringLiteral("for i in $(seq 1200); do [ -s \"$2\" ] && break; sleep 0.5; done; sleep 0.5; ");
+    QString steps = XDrawRectangleAndPolyline() + QStringLiteral("xdotool key ctrl+s; ") +
+                    // The save is done when the empty file has bytes.
+                    QStringLiteral("until_holds 'the save' test -s \"$2\"; sleep 0.5; ");
     const QString script =
+        XvfbWaitFunctions() +
         QStringLiteral("\"$1\" \"$2\" & pid=$!; "
-                       "xdotool search --sync --onlyvisible --name '^QV518K' >/dev/null; sleep 3; ") +
+                       "until_holds 'a window of the program' visible '^QV518K' || exit 3; sleep 3; ") +
         steps + QStringLiteral("kill $pid; wait $pid; exit 0");
-    QProcess run;
-    StartProgramUnderX(run, dir, script, {design});
-    const bool ended = run.waitForFinished(600000);
-    if (!ended)
-        run.kill();
+    XvfbRun run;
+    ASSERT_TRUE(StartProgramUnderX(run, dir, script, {design})) << run.ServerLog().toStdString();
+    const bool ended = run.Finish();
     ASSERT_TRUE(ended) << "the program did not end";
 
     CQV518KDoc doc;

@@ -106,12 +106,13 @@ inline QString XDrawRectangleAndPolyline()
     return steps + XShapeMenu(QStringLiteral("s"));
 }
 
-// Starts script under xvfb-run (StartUnderXvfb) with $1 the editor and $2.. args.
-inline void StartProgramUnderX(QProcess& run, const QTemporaryDir& dir, const QString& script,
+// Starts script under a virtual X server of its own (XvfbRun::Start) with $1 the editor
+// and $2.. args.
+inline bool StartProgramUnderX(XvfbRun& run, const QTemporaryDir& dir, const QString& script,
                                const QStringList& args, const QString& serverOptions = {},
                                QSize screen = QSize(1024, 768))
 {
-    StartUnderXvfb(run, dir, script, QStringLiteral(QV518K_PROGRAM), args, serverOptions, screen);
+    return run.Start(dir, script, QStringLiteral(QV518K_PROGRAM), args, serverOptions, screen);
 }
 
 // Runs this test program again on one offscreen screen of 1280 x 1024, with `marker`

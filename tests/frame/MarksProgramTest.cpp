@@ -53,10 +53,10 @@ bool MarksIconNear(const QImage& picture, UINT iconId, int x, int y, int slack)
 // moved as the zoom by 1.25 about the cursor moves them.
 TEST(MarksProgram, SelectPointShowsTheMarkAndTheConnectionLine)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const bool xvfb = XvfbToolsInstalled();
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    if (!xvfb || xdotool.isEmpty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     PlatformSandbox sandbox;
     QTemporaryDir dir;
     const QString design = dir.filePath(QStringLiteral("marks.emb"));
@@ -69,7 +69,7 @@ TEST(MarksProgram, SelectPointShowsTheMarkAndTheConnectionLine)
     // The button where its image stands on the screen (looked for again while a loaded
     // machine is still painting the bar).
     steps += QStringLiteral("xdotool mousemove 1000 700; sleep 1; button=; "
-                            "for i in $(seq 600); do "
+                            "for i in $(seq 600); do running $pid || break; "
                             "button=$(\"$3\" find \"$4/%1\" 0 16) && break; sleep 1; done; "
                             "[ -n \"$button\" ] || { echo no-button >&2; kill $pid; exit 3; }; "
                             "xdotool mousemove $button click 1; sleep 1.5; ")
@@ -77,15 +77,15 @@ TEST(MarksProgram, SelectPointShowsTheMarkAndTheConnectionLine)
     steps += XClick(kProgramPolyline[1]) + QStringLiteral("sleep 1; ");
     steps += QStringLiteral("xdotool click 4; sleep 2; \"$3\" shot \"$5\"; ");
     const QString script =
+        XvfbWaitFunctions() +
         QStringLiteral("\"$1\" \"$2\" & pid=$!; "
-                       "xdotool search --sync --onlyvisible --name '^QV518K' >/dev/null; sleep 3; ") +
+                       "until_holds 'a window of the program' visible '^QV518K' || exit 3; sleep 3; ") +
         steps + QStringLiteral("kill $pid; wait $pid; exit 0");
-    QProcess run;
-    StartProgramUnderX(run, dir, script,
-                       {design, QStringLiteral(QV_SCREEN_TOOL), QStringLiteral(QV_TOOLBAR_IMAGES), shot});
-    const bool ended = run.waitForFinished(600000);
-    if (!ended)
-        run.kill();
+    XvfbRun run;
+    ASSERT_TRUE(StartProgramUnderX(
+        run, dir, script, {design, QStringLiteral(QV_SCREEN_TOOL), QStringLiteral(QV_TOOLBAR_IMAGES), shot}))
+        << run.ServerLog().toStdString();
+    const bool ended = run.Finish();
     ASSERT_TRUE(ended) << "the program did not end";
     const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
     ASSERT_EQ(run.exitCode(), 0) << errors.toStdString();

@@ -66,9 +66,9 @@ QRect BoundsOf(const QImage& image, QRgb colour)
 // horizontal line's right end on the vertical line's top).
 TEST(Program, ShowsTheDesignOfItsCommandLine)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
+    const bool xvfb = XvfbToolsInstalled();
+    if (!xvfb)
+        GTEST_SKIP() << "Xvfb is not installed";
     PlatformSandbox sandbox;
     QTemporaryDir dir;
     const QString design = dir.filePath(QStringLiteral("corner.emb"));
@@ -82,11 +82,13 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
     const QString ready = dir.filePath(QStringLiteral("ready"));
     const QString script =
         XWaitFunctions() +
-        QStringLiteral("\"$1\" \"$2\" & pid=$!; started 300 762; : >\"$4\"; i=0; "
-                       "while [ ! -e \"$3\" ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i+1)); done; "
-                       "kill $pid; wait $pid; exit 0");
-    QProcess run;
-    StartProgramUnderX(run, dir, script, {design, stop, ready}, QStringLiteral(" -fbdir ") + fb);
+        QStringLiteral(
+            "\"$1\" \"$2\" & pid=$!; started 300 762 || exit 3; : >\"$4\"; i=0; "
+            "while running $pid && [ ! -e \"$3\" ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i+1)); done; "
+            "kill $pid; wait $pid; exit 0");
+    XvfbRun run;
+    ASSERT_TRUE(StartProgramUnderX(run, dir, script, {design, stop, ready}, QStringLiteral(" -fbdir ") + fb))
+        << run.ServerLog().toStdString();
     const auto colour = [&](int i) {
         const COLORREF c = CQV518KDoc::kDefaultPalette[i];
         return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -115,9 +117,7 @@ TEST(Program, ShowsTheDesignOfItsCommandLine)
             break;
     }
     QFile(stop).open(QIODevice::WriteOnly);
-    const bool ended = run.waitForFinished(600000);
-    if (!ended)
-        run.kill();
+    const bool ended = run.Finish();
     ASSERT_TRUE(ended) << "the program did not end";
     const std::string errors = run.readAllStandardError().toStdString();
     ASSERT_EQ(run.exitCode(), 0) << errors;
@@ -163,26 +163,27 @@ int DarkPixels(const QImage& image, const QRect& area)
 // bar's right end gains the pane's text.
 TEST(Program, TheCapsLockPaneFollowsTheKeyboard)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const bool xvfb = XvfbToolsInstalled();
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    if (!xvfb || xdotool.isEmpty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     PlatformSandbox sandbox;
     QTemporaryDir dir;
     const QString fb = dir.filePath(QStringLiteral("fb"));
     ASSERT_TRUE(QDir().mkpath(fb));
     // Two clicks: the first closes the splash, the second gives the window the keyboard
     // (there is no window manager). The screen is copied before and after the key.
-    const QString script = QStringLiteral(
-        "\"$1\" & pid=$!; xdotool search --sync --onlyvisible --name '^QV518K' >/dev/null; sleep 3; "
-        "xdotool mousemove 700 600 click 1; sleep 1; xdotool click 1; sleep 1.5; "
-        "cp \"$2/Xvfb_screen0\" \"$3/before\"; xdotool key Caps_Lock; sleep 1.5; "
-        "cp \"$2/Xvfb_screen0\" \"$3/after\"; kill $pid; wait $pid; exit 0");
-    QProcess run;
-    StartProgramUnderX(run, dir, script, {fb, dir.path()}, QStringLiteral(" -fbdir ") + fb);
-    const bool ended = run.waitForFinished(600000);
-    if (!ended)
-        run.kill();
+    const QString script =
+        XvfbWaitFunctions() +
+        QStringLiteral(
+            "\"$1\" & pid=$!; until_holds 'a window of the program' visible '^QV518K' || exit 3; sleep 3; "
+            "xdotool mousemove 700 600 click 1; sleep 1; xdotool click 1; sleep 1.5; "
+            "cp \"$2/Xvfb_screen0\" \"$3/before\"; xdotool key Caps_Lock; sleep 1.5; "
+            "cp \"$2/Xvfb_screen0\" \"$3/after\"; kill $pid; wait $pid; exit 0");
+    XvfbRun run;
+    ASSERT_TRUE(StartProgramUnderX(run, dir, script, {fb, dir.path()}, QStringLiteral(" -fbdir ") + fb))
+        << run.ServerLog().toStdString();
+    const bool ended = run.Finish();
     ASSERT_TRUE(ended) << "the program did not end";
     const QImage before = ReadXvfbScreen(dir.filePath(QStringLiteral("before")));
     const QImage after = ReadXvfbScreen(dir.filePath(QStringLiteral("after")));
@@ -214,10 +215,10 @@ int Span(const QImage& image, int y, QRgb colour)
 // second in front; Ctrl+F6 brings the first to the front.
 TEST(Program, OpensEveryDesignOfItsCommandLineMaximised)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const bool xvfb = XvfbToolsInstalled();
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    if (!xvfb || xdotool.isEmpty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     PlatformSandbox sandbox;
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("first.emb"));
@@ -235,13 +236,16 @@ TEST(Program, OpensEveryDesignOfItsCommandLineMaximised)
     const QString stop = dir.filePath(QStringLiteral("stop"));
     const QString script =
         XWaitFunctions() +
-        QStringLiteral("\"$1\" \"$2\" \"$3\" & pid=$!; started 300 762; : >\"$6\"; i=0; "
-                       "while [ ! -e \"$4\" ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i+1)); done; "
-                       "sleep 0.6; xdotool mousemove 900 650 click 1; sleep 0.5; xdotool key ctrl+F6; "
-                       "while [ ! -e \"$5\" ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i+1)); done; "
-                       "kill $pid; wait $pid; exit 0");
-    QProcess run;
-    StartProgramUnderX(run, dir, script, {first, second, go, stop, ready}, QStringLiteral(" -fbdir ") + fb);
+        QStringLiteral(
+            "\"$1\" \"$2\" \"$3\" & pid=$!; started 300 762 || exit 3; : >\"$6\"; i=0; "
+            "while running $pid && [ ! -e \"$4\" ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i+1)); done; "
+            "sleep 0.6; xdotool mousemove 900 650 click 1; sleep 0.5; xdotool key ctrl+F6; "
+            "while running $pid && [ ! -e \"$5\" ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i+1)); done; "
+            "kill $pid; wait $pid; exit 0");
+    XvfbRun run;
+    ASSERT_TRUE(StartProgramUnderX(run, dir, script, {first, second, go, stop, ready},
+                                   QStringLiteral(" -fbdir ") + fb))
+        << run.ServerLog().toStdString();
     const auto colour = [&](int i) {
         const COLORREF c = CQV518KDoc::kDefaultPalette[i];
         return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -278,9 +282,7 @@ TEST(Program, OpensEveryDesignOfItsCommandLineMaximised)
     QFile(go).open(QIODevice::WriteOnly);
     const QImage switched = settled(1, 2);
     QFile(stop).open(QIODevice::WriteOnly);
-    const bool ended = run.waitForFinished(600000);
-    if (!ended)
-        run.kill();
+    const bool ended = run.Finish();
     ASSERT_TRUE(ended) << "the program did not end";
     if (qEnvironmentVariableIsSet("QV_KEEP_SCREENSHOT")) {
         front.save(qEnvironmentVariable("QV_KEEP_SCREENSHOT") + QStringLiteral(".front.png"));
@@ -352,9 +354,9 @@ int SetGroupColours(const QString& path, std::uint8_t from, std::uint8_t to)
 // horizontal line in its own colour 1.
 TEST(Program, ShowsAColourOutsideThePaletteAsColourEight)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
+    const bool xvfb = XvfbToolsInstalled();
+    if (!xvfb)
+        GTEST_SKIP() << "Xvfb is not installed";
     PlatformSandbox sandbox;
     QTemporaryDir dir;
     const QString design = dir.filePath(QStringLiteral("outside.emb"));
@@ -369,11 +371,14 @@ TEST(Program, ShowsAColourOutsideThePaletteAsColourEight)
     const QString alive = dir.filePath(QStringLiteral("alive"));
     const QString script =
         XWaitFunctions() +
-        QStringLiteral("\"$1\" \"$2\" & pid=$!; started 300 762; : >\"$4\"; i=0; "
-                       "while [ ! -e \"$3\" ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i+1)); done; "
-                       "kill -0 $pid && echo alive >\"$5\"; kill $pid; wait $pid; exit 0");
-    QProcess run;
-    StartProgramUnderX(run, dir, script, {design, stop, ready, alive}, QStringLiteral(" -fbdir ") + fb);
+        QStringLiteral(
+            "\"$1\" \"$2\" & pid=$!; started 300 762 || exit 3; : >\"$4\"; i=0; "
+            "while running $pid && [ ! -e \"$3\" ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i+1)); done; "
+            "kill -0 $pid && echo alive >\"$5\"; kill $pid; wait $pid; exit 0");
+    XvfbRun run;
+    ASSERT_TRUE(
+        StartProgramUnderX(run, dir, script, {design, stop, ready, alive}, QStringLiteral(" -fbdir ") + fb))
+        << run.ServerLog().toStdString();
     const COLORREF c = CQV518KDoc::kDefaultPalette[1];
     const QRgb horizontalColour = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
     QElapsedTimer starting;
@@ -399,9 +404,7 @@ TEST(Program, ShowsAColourOutsideThePaletteAsColourEight)
             break;
     }
     QFile(stop).open(QIODevice::WriteOnly);
-    const bool ended = run.waitForFinished(600000);
-    if (!ended)
-        run.kill();
+    const bool ended = run.Finish();
     ASSERT_TRUE(ended) << "the program did not end";
     const std::string errors = run.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo::exists(alive)) << "the program stopped on its own; " << errors;

@@ -25,42 +25,28 @@ struct ProgramRun
     QString out;
 };
 
-// Runs script under xvfb-run with $1 the program and $2.. the arguments; the per-user
-// folders and the runtime folder are the test's own. With defaultFileSizeSignal the
-// processes start with SIGXFSZ at its default action (ending the process), not ignored
-// as this test program has it, so only the program itself can ignore it.
+// Runs script under a virtual X server of its own with $1 the program and $2.. the
+// arguments; the per-user folders and the runtime folder are the test's own. With
+// defaultFileSizeSignal the processes start with SIGXFSZ at its default action (ending
+// the process), not ignored as this test program has it, so only the program itself can
+// ignore it.
 ProgramRun RunUnderX(const QTemporaryDir& dir, const QString& script, const QStringList& args,
                      bool defaultFileSizeSignal = false)
 {
-    QProcess run;
+    XvfbRun run;
     if (defaultFileSizeSignal)
-        run.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        run.RestoreDefaultFileSizeSignal();
     const QString runtime = dir.filePath(QStringLiteral("runtime"));
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    run.setProcessEnvironment(env);
+    run.SetEnvironmentValue(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList all{QStringLiteral("-a"),
-                    QStringLiteral("-n"),
-                    QString::number(XvfbSearchStart()),
-                    QStringLiteral("-s"),
-                    QStringLiteral("-screen 0 1024x768x24"),
-                    QStringLiteral("sh"),
-                    QStringLiteral("-c"),
-                    script,
-                    QStringLiteral("sh"),
-                    QStringLiteral(QV518K_PROGRAM)};
-    all << args;
-    run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")), all);
     ProgramRun result;
-    result.ended = run.waitForFinished(600000);
-    if (!result.ended)
-        run.kill();
+    if (!run.Start(dir, script, QStringLiteral(QV518K_PROGRAM), args)) {
+        result.out = QStringLiteral("the X server did not start: ") + run.ServerLog();
+        return result;
+    }
+    result.ended = run.Finish();
     result.exitCode = run.exitCode();
     result.out = QString::fromLocal8Bit(run.readAll());
     return result;
@@ -75,8 +61,7 @@ const QString kDescribeWindows =
 
 bool Tools()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    return XvfbToolsInstalled({QStringLiteral("xdotool")});
 }
 
 QString ReadText(const QString& path)
@@ -93,14 +78,14 @@ QString ReadText(const QString& path)
 TEST(StartupProgram, ASecondStartEndsAtOnceWithoutAWindow)
 {
     if (!Tools())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QTemporaryDir dir;
     const QString design = dir.filePath(QStringLiteral("corner.emb"));
     ASSERT_TRUE(WriteCornerDesign(design));
     const QString report = dir.filePath(QStringLiteral("report"));
     const QString script =
         XWaitFunctions() + kDescribeWindows +
-        QStringLiteral("\"$1\" & pid=$!; started 700 600; "
+        QStringLiteral("\"$1\" & pid=$!; started 700 600 || exit 3; "
                        "prev=-1; same=0; i=0; while [ $same -lt 3 ] && [ $i -lt 1200 ]; do sleep 0.5; "
                        "c=$(windows); "
                        "if [ \"$c\" = \"$prev\" ]; then same=$((same+1)); else same=0; fi; prev=$c; "
@@ -134,7 +119,7 @@ TEST(StartupProgram, ASecondStartEndsAtOnceWithoutAWindow)
 TEST(StartupProgram, AutosavedCopiesAreReopenedAndACutOneIsSetAside)
 {
     if (!Tools())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("data/QV-518K/"));
     ASSERT_TRUE(QDir().mkpath(data));
@@ -156,11 +141,13 @@ TEST(StartupProgram, AutosavedCopiesAreReopenedAndACutOneIsSetAside)
     // the window under the pointer without a window manager); the first key closes
     // the splash. The program is alive at the end.
     const QString script =
-        QStringLiteral("\"$1\" \"$2\" & pid=$!; xdotool search --sync --name '^QV518K' >/dev/null; sleep 2; "
-                       "xdotool mousemove 512 384; i=0; while [ $i -lt 6 ]; do xdotool key Return; sleep "
-                       "0.7; i=$((i+1)); done; "
-                       "kill -0 $pid; alive=$?; ls \"$4\" >\"$3\"; echo \"alive $alive\" >>\"$3\"; "
-                       "kill $pid; wait $pid; exit 0");
+        XvfbWaitFunctions() +
+        QStringLiteral(
+            "\"$1\" \"$2\" & pid=$!; until_holds 'a window of the program' named '^QV518K'; sleep 2; "
+            "xdotool mousemove 512 384; i=0; while [ $i -lt 6 ]; do xdotool key Return; sleep "
+            "0.7; i=$((i+1)); done; "
+            "kill -0 $pid; alive=$?; ls \"$4\" >\"$3\"; echo \"alive $alive\" >>\"$3\"; "
+            "kill $pid; wait $pid; exit 0");
     const ProgramRun run = RunUnderX(dir, script, {requested, report, data});
     ASSERT_TRUE(run.ended) << run.out.toStdString();
     const QString listing = ReadText(report);
@@ -182,9 +169,10 @@ TEST(StartupProgram, AutosavedCopiesAreReopenedAndACutOneIsSetAside)
     ASSERT_TRUE(QFile::remove(data + QStringLiteral("Autosaved_one.ema")));
     ASSERT_TRUE(QFile::remove(data + QStringLiteral("Autosaved_two.ema")));
     // The main window takes the maximised design's name once it is open.
-    const QString script2 = QStringLiteral(
-        "\"$1\" \"$2\" & pid=$!; timeout 600 xdotool search --sync --name '^QV518K - \\[requested\\]' "
-        ">/dev/null; sleep 1; kill $pid; wait $pid; exit 0");
+    const QString script2 =
+        XvfbWaitFunctions() +
+        QStringLiteral("\"$1\" \"$2\" & pid=$!; until_holds 'the design requested' named "
+                       "'^QV518K - \\[requested\\]'; sleep 1; kill $pid; wait $pid; exit 0");
     const ProgramRun second = RunUnderX(dir, script2, {requested});
     ASSERT_TRUE(second.ended);
     EXPECT_TRUE(ReadText(dir.filePath(QStringLiteral("config/Tavrik Industries, Ltd./QV518K.ini")))
@@ -198,7 +186,7 @@ TEST(StartupProgram, AutosavedCopiesAreReopenedAndACutOneIsSetAside)
 TEST(StartupProgram, AStartInFrenchShowsTheFrenchMenus)
 {
     if (!Tools())
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("config/Tavrik Industries, Ltd."));
     ASSERT_TRUE(QDir().mkpath(config));
@@ -211,14 +199,16 @@ TEST(StartupProgram, AStartInFrenchShowsTheFrenchMenus)
     // The first key closes the splash; the main window (titled with its maximised
     // design's name) is given the focus (no window manager does it) so that its menu bar
     // takes Alt.
-    const QString script = QStringLiteral(
-        "\"$1\" & pid=$!; xdotool search --sync --name '^QV518K' >/dev/null; sleep 2; "
-        "xdotool mousemove 512 384; xdotool key Escape; sleep 0.5; "
-        "w=$(xdotool search --onlyvisible --name '^QV518K( - |$)' | head -1); xdotool windowfocus --sync $w; "
-        "sleep 0.3; xdotool key alt+o; sleep 0.7; "
-        "xdotool key o; sleep 1.5; xdotool search --name '^Options$' | wc -l >\"$2\"; "
-        "xdotool search --name '^Option Setting$' | wc -l >>\"$2\"; "
-        "kill $pid; wait $pid; exit 0");
+    const QString script =
+        XvfbWaitFunctions() +
+        QStringLiteral("\"$1\" & pid=$!; until_holds 'a window of the program' named '^QV518K'; sleep 2; "
+                       "xdotool mousemove 512 384; xdotool key Escape; sleep 0.5; "
+                       "w=$(xdotool search --onlyvisible --name '^QV518K( - |$)' | head -1); xdotool "
+                       "windowfocus --sync $w; "
+                       "sleep 0.3; xdotool key alt+o; sleep 0.7; "
+                       "xdotool key o; sleep 1.5; xdotool search --name '^Options$' | wc -l >\"$2\"; "
+                       "xdotool search --name '^Option Setting$' | wc -l >>\"$2\"; "
+                       "kill $pid; wait $pid; exit 0");
     const ProgramRun run = RunUnderX(dir, script, {report});
     ASSERT_TRUE(run.ended) << run.out.toStdString();
     const QStringList counts = ReadText(report).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -234,12 +224,13 @@ TEST(StartupProgram, AStartInFrenchShowsTheFrenchMenus)
 TEST(StartupProgram, AFileSizeLimitFailsTheWritesButNotTheStart)
 {
     if (!Tools() || QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
-        GTEST_SKIP() << "xvfb-run, xdotool or prlimit is not installed";
+        GTEST_SKIP() << "Xvfb, xdotool or prlimit is not installed";
     QTemporaryDir dir;
     const QString report = dir.filePath(QStringLiteral("report"));
     const QString script =
+        XvfbWaitFunctions() +
         QStringLiteral("prlimit --fsize=200 \"$1\" & pid=$!; "
-                       "timeout 600 xdotool search --sync --name '^QV518K' >/dev/null; found=$?; sleep 1; "
+                       "until_holds 'a window of the program' named '^QV518K'; found=$?; sleep 1; "
                        "kill -0 $pid; alive=$?; echo \"$found $alive\" >\"$2\"; "
                        "kill $pid; wait $pid; exit 0");
     const ProgramRun run = RunUnderX(dir, script, {report}, true);
@@ -286,7 +277,7 @@ bool WriteThreeLineDrawing(const QString& path)
 TEST(StartupProgram, TheFirstClickOnTheLayerChoiceOverTheSplashTicksItsBox)
 {
     if (!Tools() || QStandardPaths::findExecutable(QStringLiteral("icewm")).isEmpty())
-        GTEST_SKIP() << "xvfb-run, xdotool or icewm is not installed";
+        GTEST_SKIP() << "Xvfb, xdotool or icewm is not installed";
     PlatformSandbox sandbox;
     QTemporaryDir dir;
     const QString drawing = dir.filePath(QStringLiteral("drawing.dxf"));

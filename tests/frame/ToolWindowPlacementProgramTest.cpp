@@ -60,13 +60,13 @@ QList<SReported> ReadReport(const QString& path)
 // go leaves the title bar over the tool bars.
 TEST(ToolWindowPlacementProgram, FirstOpenedToolWindowsLieBelowTheToolBars)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const bool xvfb = XvfbToolsInstalled();
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     const QString icewm = QStandardPaths::findExecutable(QStringLiteral("icewm"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty() || icewm.isEmpty() ||
+    if (!xvfb || xdotool.isEmpty() || icewm.isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
-        GTEST_SKIP() << "xvfb-run, xdotool, icewm, xwininfo or xprop is not installed";
+        GTEST_SKIP() << "Xvfb, xdotool, icewm, xwininfo or xprop is not installed";
     PlatformSandbox sandbox;
     QTemporaryDir dir;
     const QString design = dir.filePath(QStringLiteral("corner.emb"));
@@ -122,7 +122,7 @@ for lang in $9; do
 done
 kill $wm; wait $wm; exit 0
 )sh");
-    QProcess run;
+    XvfbRun run;
     QStringList args{
         design,
         QStringLiteral(QV_SCREEN_TOOL),
@@ -132,10 +132,8 @@ kill $wm; wait $wm; exit 0
         buttons.trimmed(),
         QString::number(kThirdBarButton),
         QStringLiteral("%1 %2 %3").arg(kLanguageChinese).arg(kLanguageJapanese).arg(kLanguageEnglish)};
-    StartProgramUnderX(run, dir, script, args);
-    const bool ended = run.waitForFinished(600000);
-    if (!ended)
-        run.kill();
+    ASSERT_TRUE(StartProgramUnderX(run, dir, script, args)) << run.ServerLog().toStdString();
+    const bool ended = run.Finish();
     ASSERT_TRUE(ended) << "the program did not end; "
                        << QString::fromLocal8Bit(run.readAllStandardError()).toStdString();
     const std::string errors = QString::fromLocal8Bit(run.readAllStandardError()).toStdString();

@@ -72,9 +72,8 @@ TEST(NavigatorProgram, StartsAndEndsCleanly)
 // Chinese.
 TEST(NavigatorProgram, EndsWhenAskedWhileItsBoxIsOpen)
 {
-    for (const char* tool : {"xvfb-run", "xdotool", "icewm", "xprop"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
+    if (!XvfbToolsInstalled({QStringLiteral("xdotool"), QStringLiteral("icewm"), QStringLiteral("xprop")}))
+        GTEST_SKIP() << "Xvfb, xdotool, icewm or xprop is not installed";
     QTemporaryDir dir;
     const QString report = dir.filePath(QStringLiteral("report"));
     // Each language: the navigator up and given the keyboard, Space on its first button,
@@ -103,15 +102,11 @@ for lang in en_US.UTF-8 ja_JP.UTF-8 zh_CN.UTF-8; do
 done
 kill $wm
 )sh");
-    QProcess run;
+    XvfbRun run;
     run.setProcessChannelMode(QProcess::ForwardedChannels);
-    StartUnderXvfb(run, dir, script, QStringLiteral(QV_NAVI_PROGRAM), {report});
-    ASSERT_TRUE(run.waitForStarted(600000));
-    if (!run.waitForFinished(600000)) {
-        run.kill();
-        run.waitForFinished(5000);
-        FAIL() << "the script did not end";
-    }
+    ASSERT_TRUE(run.Start(dir, script, QStringLiteral(QV_NAVI_PROGRAM), {report}))
+        << run.ServerLog().toStdString();
+    ASSERT_TRUE(run.Finish()) << "the script did not end";
     EXPECT_EQ(run.exitCode(), 0);
     QFile file(report);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
