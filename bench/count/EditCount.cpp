@@ -229,7 +229,7 @@ bool CountCommitRectangle(ViewRepaintScene& scene)
             std::printf("commit-rectangle: the commit made no version holding the rectangle\n");
         return step;
     };
-    const bool counted = count::Section("commit-rectangle", "needle point", 21.1, points, commit, stepped);
+    const bool counted = count::Section("commit-rectangle", "needle point", 3.0, points, commit, stepped);
     if (counted)
         undo();
     view.Invalidate();
@@ -273,7 +273,7 @@ bool CountUndoRedo(ViewRepaintScene& scene)
     // Each command from the picture the one before it left painted.
     Paint(view);
     const bool undone = count::Section(
-        "undo", "needle point", 18.7, before.needlePoints,
+        "undo", "needle point", 0.70, before.needlePoints,
         [&] {
             view.OnEditUndo();
             return true;
@@ -281,7 +281,7 @@ bool CountUndoRedo(ViewRepaintScene& scene)
         [&] { return holds(before, index - 1, "undo"); });
     Paint(view);
     const bool redone = undone && count::Section(
-                                      "redo", "needle point", 18.7, after.needlePoints,
+                                      "redo", "needle point", 0.73, after.needlePoints,
                                       [&] {
                                           view.OnEditRedo();
                                           return true;

@@ -5,10 +5,11 @@
 // after one outline changed): the version made and installed. A version keeps what the
 // edit changed and shares the rest with the version before it: where each step packed a
 // copy of the whole design, that copy alone took 84 million instructions at the limit
-// and the key 130 million; the version now takes 2.7 million. Most of what the key takes
-// now is the status bar's count of the design's stitches and feeds, walked whole after
-// every change (42 million). Each section checks that the outline moved, that the one
-// beside it did not, and that one step of the history was made.
+// and the key 130 million; the version now takes 1.2 million and the key 12 million
+// (the status bar counts an outline as its version stands from the version's own count,
+// where it walked all two million points, 42 million, after every change). Each section
+// checks that the outline moved, that the one beside it did not, and that one step of
+// the history was made.
 #include "count/Count.h"
 #include "document/DesignVersion.h"
 #include "document/QV518KDoc.h"
@@ -140,7 +141,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Design limit(20'000);
     bool ok = CQV518KDoc::CountOutlines(limit.doc.m_Outlines).needlePoints == kMaxDesignNeedlePoints &&
-              CountStep("step-at-limit", 48.2e6, limit);
+              CountStep("step-at-limit", 11.9e6, limit);
     limit.view.reset();
-    return CountVersion("version-at-limit", 2.73e6, limit.doc) && ok ? 0 : 1;
+    return CountVersion("version-at-limit", 1.19e6, limit.doc) && ok ? 0 : 1;
 }
