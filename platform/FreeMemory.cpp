@@ -48,6 +48,14 @@ std::size_t ResourceLimit(int resource)
 
 } // namespace
 
+void FitAllocationToAddressLimit()
+{
+#if defined(__GLIBC__)
+    if (ResourceLimit(RLIMIT_AS) != std::numeric_limits<std::size_t>::max())
+        mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 std::size_t UsableMemoryBytes()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);

@@ -16,4 +16,11 @@ QV_PLATFORM_EXPORT void ReleaseFreeMemory();
 // says so (the control group's memory limit, the address-space and data-size limits).
 QV_PLATFORM_EXPORT std::size_t UsableMemoryBytes();
 
+// Under an address-space limit, holds the C library's allocation arenas to two: each
+// thread that allocates would otherwise reserve an arena of its own (64 MiB of address
+// space, nothing resident), and a limit of a few hundred megabytes would be spent on
+// reservations beside the design. Without a limit, nothing. Called first thing by a
+// program, before its threads start.
+QV_PLATFORM_EXPORT void FitAllocationToAddressLimit();
+
 } // namespace platform

@@ -37,12 +37,10 @@ CMemoryReserveScope::CMemoryReserveScope()
         g_Depth.fetch_add(1);
         return;
     }
-    if (g_Reserve.load() == nullptr) {
-        void* reserve = std::malloc(kMemoryReserveBytes);
-        if (reserve == nullptr)
-            throw std::bad_alloc();
-        g_Reserve.store(reserve);
-    }
+    // Without room for the reserve the edit runs without one: a failure in it then throws
+    // std::bad_alloc, as it would with none.
+    if (g_Reserve.load() == nullptr)
+        g_Reserve.store(std::malloc(kMemoryReserveBytes));
     g_RanShort.store(false);
     g_Owner.store(std::this_thread::get_id());
     std::set_new_handler(HandOutReserve);

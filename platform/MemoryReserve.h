@@ -15,8 +15,8 @@ namespace platform {
 // std::bad_alloc as ever.
 //
 // Scopes nest: the outermost holds the reserve (making it again if an earlier edit used
-// it; without memory for it, the scope throws std::bad_alloc before the edit changes
-// anything) and clears the shortage; every scope ends the watch when the outermost ends.
+// it, where there is room for it) and clears the shortage; the watch ends when the
+// outermost ends.
 class QV_PLATFORM_EXPORT CMemoryReserveScope
 {
 public:
@@ -30,6 +30,6 @@ public:
 QV_PLATFORM_EXPORT bool MemoryRanShort();
 
 // The reserve's size: room for an edit's put-back and for the windows told of it.
-inline constexpr std::size_t kMemoryReserveBytes = std::size_t{32} << 20;
+inline constexpr std::size_t kMemoryReserveBytes = std::size_t{8} << 20;
 
 } // namespace platform

@@ -1,7 +1,9 @@
 #include "check/ProcessStatus.h"
 #include "document/QV518KDoc.h"
 #include "model/DesignLimits.h"
+#include "platform/FreeMemory.h"
 #include "platform/MessageBox.h"
+#include "view/CommandIds.h"
 #include "view/QV518KView.h"
 
 #include <QApplication>
@@ -11,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+
+#include <sys/resource.h>
 
 // What the history of a design at the limit costs the user's edits: 20,000 stitch-only
 // outlines of 100 needle points (2,000,000 in all), moved with the arrow keys as the user
@@ -26,6 +31,11 @@
 //   the history holds at most its budget, and within a few moves it stops growing.
 // Printed: the figures of both; exit status 1 when a limit is passed, a move did not move
 // or the editor told of an error.
+// With "ceiling" as its argument: under an address-space ceiling of 800 MiB (set first
+// thing, as `ulimit -v 819200` sets it, the editor's own start then holding its threads'
+// allocation arenas to two), 8 moves of every outline of the same design are each made
+// (none refused for want of memory) and the history keeps to the budget the ceiling
+// gives it (a quarter of it).
 
 namespace {
 
@@ -44,21 +54,9 @@ double MiB(double bytes)
 
 } // namespace
 
-int main(int argc, char** argv)
+// The design at the limit: 20,000 stitch-only outlines of 100 needle points.
+void AddDesignAtLimit(CQV518KDoc& doc)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const long smallLimitKiB = (argc > 1 ? std::atol(argv[1]) : 50) * 1024;
-    const std::size_t historyLimit = static_cast<std::size_t>(argc > 2 ? std::atol(argv[2]) : 16) << 20;
-    const int wholeMoves = argc > 3 ? std::atoi(argv[3]) : 16;
-    CMessageBoxRecorder boxes;
-    CQV518KDoc doc;
-    doc.OnNewDocument();
-    auto view = std::make_unique<CQV518KView>(doc);
-    view->resize(800, 600);
-    view->show();
-    view->OnInitialUpdate();
-
     constexpr int kOutlines = 20'000;
     constexpr int kPoints = 100;
     for (int k = 0; k < kOutlines; ++k) {
@@ -76,6 +74,75 @@ int main(int argc, char** argv)
         outline.UpdateGeometry();
         doc.AddOutline(std::move(outline), false);
     }
+}
+
+int UnderCeiling(int argc, char** argv)
+{
+    rlimit ceiling{};
+    ceiling.rlim_cur = ceiling.rlim_max = rlim_t{800} << 20;
+    if (setrlimit(RLIMIT_AS, &ceiling) != 0) {
+        std::printf("no address-space ceiling to be had\n");
+        return 1;
+    }
+    platform::FitAllocationToAddressLimit();
+    QApplication app(argc, argv);
+    CMessageBoxRecorder boxes;
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    auto view = std::make_unique<CQV518KView>(doc);
+    view->resize(800, 600);
+    view->show();
+    view->OnInitialUpdate();
+    AddDesignAtLimit(doc);
+    doc.PushUndoStock();
+    view->FitToWindow();
+    view->m_ToolState.m_ToolMode = CToolState::kModeSelect;
+    view->OnCommand(ID_EDIT_SELECT_ALL);
+    const int firstX = doc.m_Outlines.front()->m_NeedlePoints.front().x;
+    constexpr int kMoves = 8;
+    int failed = 0;
+    std::size_t most = doc.HistoryBytes();
+    for (int k = 0; k < kMoves; ++k) {
+        try {
+            Key(*view, Qt::Key_Right);
+        } catch (const std::exception&) {
+            ++failed;
+        }
+        most = std::max(most, doc.HistoryBytes());
+    }
+    const bool moved = doc.m_Outlines.front()->m_NeedlePoints.front().x == firstX + 8 * kMoves;
+    const bool within = doc.HistorySize() <= 1 + CQV518KDoc::kStepsKept || most <= doc.HistoryBudget();
+    std::printf("%d moves of every outline under a ceiling of 800 MiB: %s, %d failed, the history at most "
+                "%.1f MiB in %d versions, budget %.1f MiB, peak resident %ld KiB\n",
+                kMoves, moved ? "moved" : "NOT MOVED", failed, MiB(static_cast<double>(most)),
+                doc.HistorySize(), MiB(static_cast<double>(doc.HistoryBudget())), StatusKiB("VmHWM:"));
+    const bool ok = moved && failed == 0 && within && boxes.Boxes().empty();
+    if (!boxes.Boxes().empty())
+        std::printf("the editor told of an error: %s\n", boxes.Boxes().front().text.toUtf8().constData());
+    std::printf("%s\n", ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && std::string(argv[1]) == "ceiling")
+        return UnderCeiling(argc, argv);
+    QApplication app(argc, argv);
+    const long smallLimitKiB = (argc > 1 ? std::atol(argv[1]) : 50) * 1024;
+    const std::size_t historyLimit = static_cast<std::size_t>(argc > 2 ? std::atol(argv[2]) : 16) << 20;
+    const int wholeMoves = argc > 3 ? std::atoi(argv[3]) : 16;
+    CMessageBoxRecorder boxes;
+    CQV518KDoc doc;
+    doc.OnNewDocument();
+    auto view = std::make_unique<CQV518KView>(doc);
+    view->resize(800, 600);
+    view->show();
+    view->OnInitialUpdate();
+
+    constexpr int kOutlines = 20'000;
+    constexpr int kPoints = 100;
+    AddDesignAtLimit(doc);
     doc.PushUndoStock();
     const std::size_t points = CQV518KDoc::CountOutlines(doc.m_Outlines).needlePoints;
     view->FitToWindow();

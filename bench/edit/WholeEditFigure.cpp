@@ -27,6 +27,10 @@
 
 #include <valgrind/callgrind.h>
 
+#ifndef QV_WHOLE_COPIES
+#include "platform/FreeMemory.h"
+#endif
+
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -338,6 +342,10 @@ void Print(const char* edit, int round, const Meter::Figures& f, bool changed, c
 
 int main(int argc, char** argv)
 {
+#ifndef QV_WHOLE_COPIES
+    // As the editor does first thing (older trees did not).
+    platform::FitAllocationToAddressLimit();
+#endif
     qputenv("QT_QPA_PLATFORM", "offscreen");
     GuardedApplication app(argc, argv);
     if (argc < 3) {

@@ -3,6 +3,7 @@
 #include "frame/QV518KApp.h"
 #include "frame/StartupGlobals.h"
 #include "platform/FileAccess.h"
+#include "platform/FreeMemory.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -11,6 +12,8 @@ int main(int argc, char* argv[])
 {
     // A write past a file-size limit fails and is reported instead of ending the program.
     platform::IgnoreFileSizeSignal();
+    // Under an address-space ceiling, the design has it, not the threads' arenas.
+    platform::FitAllocationToAddressLimit();
     CEditorApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tavrik Industries, Ltd."));
     QApplication::setApplicationName(QStringLiteral("QV518K"));
