@@ -191,13 +191,13 @@ void CQV518KView::RunEdit(const std::function<void()>& edit)
     transaction.Commit();
 }
 
-void CQV518KView::RunToolEdit(const std::function<void()>& edit)
+bool CQV518KView::RunToolEdit(const std::function<void()>& edit)
 {
     if (m_DataEditor.m_pEdit != nullptr) {
         edit();
-        return;
+        return true;
     }
-    RunCommandGuarded([&] { RunEdit(edit); });
+    return RunCommandGuarded([&] { RunEdit(edit); });
 }
 
 bool CQV518KView::OnViewCommand(int id)

@@ -129,11 +129,13 @@ public:
     // step, and a failure anywhere in it puts everything back before it leaves here.
     // Within an edit already running it simply runs.
     void RunEdit(const std::function<void()>& edit);
-    // An edit started from a tool window (the Property, Sequence and Code Setting
-    // windows' changes): one edit, as RunEdit, run as a command is (RunCommandGuarded),
-    // so a failure is put back, told once and goes no further into the window's widgets.
-    // Within an edit already running it simply runs, and a failure goes on to that edit.
-    void RunToolEdit(const std::function<void()>& edit);
+    // An edit entered from Qt's dispatch (the Property, Sequence and Code Setting
+    // windows' changes, the tool bar's stitch controls, the view's keys and mouse
+    // buttons): one edit, as RunEdit, run as a command is (RunCommandGuarded), so a
+    // failure is put back, told once and goes no further into Qt's widgets. Within an
+    // edit already running it simply runs, and a failure goes on to that edit. False when
+    // the edit failed (and was told).
+    bool RunToolEdit(const std::function<void()>& edit);
     // The angle a fixed Rotate command gives the engine, nothing for another id.
     static std::optional<double> FixedRotationAngle(UINT id);
     // Whether a command is enabled and checked now, as its update handler sets it from

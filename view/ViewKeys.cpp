@@ -53,7 +53,7 @@ bool CQV518KView::event(QEvent* event)
 void CQV518KView::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
-    RunEdit([&] {
+    RunToolEdit([&] {
         OnKeyDown(ViewVirtualKey(event->key(), event->modifiers()), 1,
                   event->isAutoRepeat() ? kKeyWasDown : 0);
         // The frame's update pass runs once idle after every key, as after the mouse.
