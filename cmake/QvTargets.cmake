@@ -117,20 +117,37 @@ function(qv_add_variant_library name)
   endif()
 endfunction()
 
-# One test executable per source folder, from tests/<folder>/*.cpp. COST is the seconds a
-# shard of it takes on a loaded two-processor run, given for the slowest programs: ctest
-# starts the costliest tests first, and a fresh clone has no timings of its own, so a
-# long shard started last would leave the other processors idle while it finishes.
+# One test executable per source folder, from tests/<folder>/*.cpp but the files EXCLUDE
+# names. COST is the seconds a shard of it takes on a loaded two-processor run, given for
+# the slowest programs: ctest starts the costliest tests first, and a fresh clone has no
+# timings of its own, so a long shard started last would leave the other processors idle
+# while it finishes. A program of chosen sources instead (a name, not a folder) takes them
+# from SOURCES (paths under tests/) with the test main alone for its support
+# (SUPPORT_SOURCES: the support files it needs besides), so it costs little to build.
 function(qv_add_tests folder)
-  cmake_parse_arguments(ARG "" "COST" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
-       ${CMAKE_SOURCE_DIR}/tests/${folder}/*.h)
+  cmake_parse_arguments(ARG "" "COST" "DEPS;EXCLUDE;SOURCES;SUPPORT_SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/ OUTPUT_VARIABLE srcs)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
+         ${CMAKE_SOURCE_DIR}/tests/${folder}/*.h)
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+      list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/tests/${folder}/${excluded})
+    endforeach()
+  endif()
   if(NOT srcs)
     return()
   endif()
   string(REPLACE "/" "_" tname "tests_${folder}")
-  add_executable(${tname} ${srcs})
-  target_link_libraries(${tname} PRIVATE ${ARG_DEPS} qv_testsupport GTest::gtest GTest::gmock)
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SUPPORT_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/support/)
+    add_executable(${tname} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/support/ModalWatchdog.cpp ${ARG_SUPPORT_SOURCES})
+    target_link_libraries(${tname} PRIVATE ${ARG_DEPS} Qt6::Widgets GTest::gtest GTest::gmock)
+  else()
+    add_executable(${tname} ${srcs})
+    target_link_libraries(${tname} PRIVATE ${ARG_DEPS} qv_testsupport GTest::gtest GTest::gmock)
+  endif()
   # The test programs share one precompiled header: a unity build leaves too few sources
   # in each to pay for its own. It is made by qv_test_pch, an empty library compiled with
   # only what every test program has (Qt Widgets and GoogleTest), since GCC refuses a

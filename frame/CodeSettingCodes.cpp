@@ -203,10 +203,13 @@ void CCodeSettingDlg::CommitTypedValues()
 {
     if (!m_bTypedPending)
         return;
-    m_bTypedPending = false;
-    if (!m_pView)
+    if (!m_pView) {
+        m_bTypedPending = false;
         return;
+    }
+    // Refused, the value waits for the next commit as it did (RunEdit).
     RunEdit([this] {
+        m_bTypedPending = false;
         m_pView->m_DataEditor.Commit();
         RedrawPoint();
     });

@@ -5,6 +5,7 @@
 #include "frame/CodeVocabulary.h"
 #include "frame/EditorTexts.h"
 #include "frame/dialogs/DialogSupport.h"
+#include "platform/DrawingGuard.h"
 #include "platform/Icon.h"
 #include "platform/MessageBox.h"
 #include "view/QV518KView.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -289,10 +291,45 @@ const CNeedlePoint* CCodeSettingDlg::SelectedPoint() const
     return outline ? &outline->m_NeedlePoints[(*m_pView->m_Selecter.m_aSelection[0].m_pIndices)[0]] : nullptr;
 }
 
-void CCodeSettingDlg::RunEdit(const std::function<void()>& edit)
+void CCodeSettingDlg::RunEdit(FunctionRef<void()> edit)
 {
-    if (m_pView)
-        m_pView->RunToolEdit(edit);
+    if (!m_pView)
+        return;
+    const SPick pick = TakePick();
+    if (!m_pView->RunToolEdit(edit))
+        platform::RunHoldingReserve([&] { ShowPick(pick); });
+}
+
+CCodeSettingDlg::SPick CCodeSettingDlg::TakePick() const
+{
+    SPick pick;
+    if (const QTreeWidgetItem* item = m_treeCodes->currentItem())
+        pick.treeCode = item->data(0, kCodeRole).toInt();
+    pick.listRow = m_listCodes->currentRow();
+    pick.listClicked = m_bListClicked;
+    const std::array<const CToolTipEdit*, 4> fields{m_editHeight, m_editOptionNo, m_editSpeed, m_editTension};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        pick.texts[i] = fields[i]->text();
+        pick.enabled[i] = fields[i]->isEnabled();
+    }
+    pick.typedPending = m_bTypedPending;
+    return pick;
+}
+
+void CCodeSettingDlg::ShowPick(const SPick& pick)
+{
+    if (pick.treeCode >= 0) {
+        for (QTreeWidgetItemIterator it(m_treeCodes); *it != nullptr; ++it)
+            if ((*it)->data(0, kCodeRole).toInt() == pick.treeCode)
+                m_treeCodes->setCurrentItem(*it);
+    }
+    if (pick.listRow >= 0 && pick.listRow < m_listCodes->count())
+        m_listCodes->setCurrentRow(pick.listRow);
+    m_bListClicked = pick.listClicked;
+    const std::array<CToolTipEdit*, 4> fields{m_editHeight, m_editOptionNo, m_editSpeed, m_editTension};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        SetEditText(fields[i], pick.texts[i], pick.enabled[i]);
+    m_bTypedPending = pick.typedPending;
 }
 
 CNeedlePoint* CCodeSettingDlg::EditSelectedPoint()

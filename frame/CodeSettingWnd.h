@@ -1,10 +1,12 @@
 #pragma once
 
 #include "frame/dialogs/Dialog.h"
+#include "platform/FunctionRef.h"
 #include "platform/WinTypes.h"
 
 #include <QIcon>
 #include <QPointer>
+#include <QString>
 
 #include <array>
 #include <functional>
@@ -120,7 +122,22 @@ private:
     const class COutline* SelectedOutline() const;
     class CNeedlePoint* EditSelectedPoint();
     // The window's change of the design, one edit of the view's (CQV518KView::RunToolEdit).
-    void RunEdit(const std::function<void()>& edit);
+    // Refused, the design is as it was and the window, shown again for it, keeps what the
+    // user picked and typed.
+    void RunEdit(FunctionRef<void()> edit);
+    // What the user picked in the window (a code of the tree, a row of the list) and the
+    // value fields as they show.
+    struct SPick
+    {
+        int treeCode = -1;
+        int listRow = -1;
+        int listClicked = 0;
+        std::array<QString, 4> texts;
+        std::array<bool, 4> enabled{};
+        bool typedPending = false;
+    };
+    SPick TakePick() const;
+    void ShowPick(const SPick& pick);
     QIcon Image(int code) const;
     // Adds a group or single code with its members under the root, sorted by text.
     void AddTreeGroup(int group);

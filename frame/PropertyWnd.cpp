@@ -1013,13 +1013,18 @@ void CTabPropertyDlg::OnOK()
     // A selection of anything but outlines leaves everything disabled: nothing to apply.
     if (m_pView == nullptr || !m_Tabs->isEnabled())
         return;
-    if (ValidateInput()) {
-        m_pView->RunToolEdit([this] { ApplyProperty(); });
-        UpdateRangeTips();
-        if (m_pView != nullptr)
-            m_pView->Invalidate();
-    }
-    m_btnApply->setEnabled(false);
+    // The fields' check, the apply and the window shown again are one edit of the view's:
+    // a failure anywhere in them is put back and told, and goes no further into the
+    // button's code.
+    m_pView->RunToolEdit([this] {
+        if (ValidateInput()) {
+            ApplyProperty();
+            UpdateRangeTips();
+            if (m_pView != nullptr)
+                m_pView->Invalidate();
+        }
+        m_btnApply->setEnabled(false);
+    });
 }
 
 void CTabPropertyDlg::OnDefault()

@@ -10,6 +10,7 @@
 #include "model/CheckedIndex.h"
 #include "model/Outline.h"
 #include "platform/DC.h"
+#include "platform/DrawingGuard.h"
 #include "platform/GdiObjects.h"
 #include "platform/MessageBox.h"
 #include "view/CommandGuard.h"
@@ -27,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
@@ -281,8 +283,7 @@ void CSequenceDlg::SetView(CQV518KView* view)
     if (!view)
         return;
     m_ViewUpdates = connect(
-        view, &CQV518KView::FrameUpdateRequested, this, [this] { RefreshLists(true, 2); },
-        Qt::QueuedConnection);
+        view, &CQV518KView::FrameUpdateRequested, this, [this] { RefreshFromView(); }, Qt::QueuedConnection);
     m_ViewGone = connect(view, &QObject::destroyed, this, [this] {
         m_pView = nullptr;
         hide();
@@ -290,6 +291,15 @@ void CSequenceDlg::SetView(CQV518KView* view)
     });
     if (rebinding)
         RefreshLists(true, 2);
+}
+
+void CSequenceDlg::RefreshFromView()
+{
+    // Run from the event loop once the view's change is done, outside its edit: the lists
+    // are made under the edits' memory reserve, so a failed allocation in them (in Qt's
+    // lists too) takes the reserve and they are made whole, and nothing leaves here
+    // into Qt's code.
+    platform::RunHoldingReserve([this] { RefreshLists(true, 2); });
 }
 
 void CSequenceDlg::SetImageSize(int size)
@@ -319,6 +329,11 @@ void CSequenceDlg::RefreshLists(bool redrawView, int mode)
         return;
     setUpdatesEnabled(false);
     m_bRefreshing = true;
+    // A refresh that fails part-way leaves the window painting and refreshing again.
+    auto restore = qScopeGuard([this] {
+        m_bRefreshing = false;
+        setUpdatesEnabled(true);
+    });
     m_Listed.clear();
     const auto& outlines = m_pView->Document().m_Outlines;
     for (std::size_t i = 0; i < outlines.size(); ++i)
@@ -341,6 +356,7 @@ void CSequenceDlg::RefreshLists(bool redrawView, int mode)
     setUpdatesEnabled(true);
     update();
     m_bRefreshing = false;
+    restore.dismiss();
     if (redrawView)
         m_pView->Invalidate();
 }
@@ -494,12 +510,16 @@ void CSequenceDlg::MoveSelectedItems(int position)
     m_WorkOrder.insert(m_WorkOrder.begin() + position, moved.begin(), moved.end());
     if (!m_bManual) {
         if (m_WorkOrder != m_Listed) {
-            m_pView->m_Selecter.ClearSelection(true);
-            CommitOrder();
-            std::vector<int> positions;
-            for (std::size_t i = 0; i < moved.size(); ++i)
-                positions.push_back(position + static_cast<int>(i));
-            m_pView->SelectOutlinesByIndex(positions.data(), static_cast<int>(positions.size()));
+            // The selection cleared, the new order and the moved outlines selected are one
+            // edit, its step the last thing.
+            m_pView->RunToolEdit([&] {
+                m_pView->m_Selecter.ClearSelection(true);
+                CommitOrder();
+                std::vector<int> positions;
+                for (std::size_t i = 0; i < moved.size(); ++i)
+                    positions.push_back(position + static_cast<int>(i));
+                m_pView->SelectOutlinesByIndex(positions.data(), static_cast<int>(positions.size()));
+            });
         }
     } else {
         m_pView->SelectOutlinesByIndex(moved.data(), static_cast<int>(moved.size()));
@@ -543,6 +563,15 @@ void CSequenceDlg::DragRelease(QPoint global)
 {
     if (!m_bDragging)
         return;
+    // The last move, the drop (a new order its step) and the lists shown again are one
+    // edit of the view's.
+    if (m_pView != nullptr)
+        m_pView->RunToolEdit([&] { Drop(global); });
+    m_bDragging = false;
+}
+
+void CSequenceDlg::Drop(QPoint global)
+{
     DragMove(global);
     m_bDragging = false;
     if (m_Target) {

@@ -56,6 +56,9 @@ public:
     // Rebuilds the listed outlines from the document: mode 2 the thumbnails and the
     // lists, 1 the lists, 0 neither (only arranges). Nothing while refreshing.
     void RefreshLists(bool redrawView, int mode);
+    // Every change of the view, once it is done (posted): the lists and thumbnails built
+    // again. Nothing leaves it.
+    void RefreshFromView();
     // The n-th outline that has needle points, in document order; when none has, or n
     // is beyond them, the outline with index n (an index outside the array throws).
     const COutline& GetOutlineAt(int n) const;
@@ -91,6 +94,8 @@ public:
     void BeginDrag(CScrollListCtrl* list);
     void DragMove(QPoint global);
     void DragRelease(QPoint global);
+    // The release's drop within the view's edit.
+    void Drop(QPoint global);
 
     // The window works on another view (the active one): playback stops and the lists
     // are built again from its design. Each change of the view refreshes the lists once

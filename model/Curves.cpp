@@ -76,7 +76,14 @@ int CalcSplineTangents(std::vector<CPoint>& points)
             const double rows[3][3] = {{0.0, 2.0 * l0, l0}, {l1, 2.0 * (l0 + l1), l0}, {l1, 2.0 * l1, 0.0}};
             const double rhsX[3] = {3.0 * d0x, 3.0 * (l1 * d0x / l0 + l0 * d1x / l1), 3.0 * d1x};
             const double rhsY[3] = {3.0 * d0y, 3.0 * (l1 * d0y / l0 + l0 * d1y / l1), 3.0 * d1y};
-            if (SolveTridiagonal(3, rows, rhsX, mx) != 0 || SolveTridiagonal(3, rows, rhsY, my) != 0)
+            const int solvedX = SolveTridiagonal(3, rows, rhsX, mx);
+            const int solvedY = solvedX == 0 ? SolveTridiagonal(3, rows, rhsY, my) : solvedX;
+            // No memory for the solution is no answer about the curve: the command that
+            // asked fails as on any failed allocation, instead of taking it for a curve
+            // that cannot be made and doing nothing, silently.
+            if (solvedY == -2)
+                throw std::bad_alloc();
+            if (solvedY != 0)
                 return -1;
         }
         for (int i = 0; i < 3; ++i)

@@ -23,7 +23,8 @@
 inline constexpr int kTangentScale = 20000;
 
 // Recomputes the tangents of the last points: 1 fewer than 3 points (all tangents
-// zeroed), 0 done, -1 bad array or unsolvable, -2 a chord shorter than 0.01.
+// zeroed), 0 done, -1 bad array or unsolvable, -2 a chord shorter than 0.01; no memory
+// for the solution throws std::bad_alloc.
 int CalcSplineTangents(std::vector<CPoint>& points);
 // Thomas algorithm on rows of (sub, diagonal, super): 0 solved, -1 fewer than 3
 // rows or a zero pivot, -2 no memory for the work array.

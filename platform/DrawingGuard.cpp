@@ -1,5 +1,7 @@
 #include "platform/DrawingGuard.h"
 
+#include "platform/MemoryReserve.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QtDebug>
@@ -72,6 +74,22 @@ QString CurrentExceptionText()
     } catch (...) {
         return QString();
     }
+}
+
+bool RunHoldingReserve(FunctionRef<void()> work) noexcept
+{
+    try {
+        const CMemoryReserveScope reserve;
+        work();
+        return true;
+    } catch (...) {
+        try {
+            ReportInternalError(InternalErrorKind::Event, CurrentExceptionText());
+        } catch (...) {
+            // No memory left to tell it with: the work is dropped all the same.
+        }
+    }
+    return false;
 }
 
 } // namespace platform

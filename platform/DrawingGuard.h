@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FunctionRef.h"
 #include "platform/PlatformExport.h"
 
 #include <QString>
@@ -35,6 +36,14 @@ QV_PLATFORM_EXPORT void ReportInternalError(InternalErrorKind kind, const QStrin
 
 // The text of an exception caught in a catch block, for a report.
 QV_PLATFORM_EXPORT QString CurrentExceptionText();
+
+// Runs work of an event's handler that is no edit (a window built again from the event
+// loop once an edit is done, a window's own state shown again after its edit was
+// refused) holding the edits' memory reserve (MemoryReserve.h): a failed allocation in
+// it takes the reserve and the work is made whole, no exception running through the
+// widgets it calls. What it cannot make room for, or throws, is reported
+// (ReportInternalError) and goes no further: false then.
+QV_PLATFORM_EXPORT bool RunHoldingReserve(FunctionRef<void()> work) noexcept;
 
 } // namespace platform
 

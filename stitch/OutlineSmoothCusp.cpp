@@ -9,6 +9,7 @@
 #include "model/Outline.h"
 #include "stitch/OutlinePathEdit.h"
 
+#include <new>
 #include <vector>
 
 using namespace outlineedit;
@@ -172,8 +173,14 @@ bool COutline::Smooth(int* index)
 
 bool COutline::CanSmooth(int index) const
 {
-    COutline copy = *this;
-    return copy.Smooth(&index);
+    // A probe of whether the command can be chosen: without memory for the trial it says
+    // no, and the next update of the commands asks again.
+    try {
+        COutline copy = *this;
+        return copy.Smooth(&index);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool COutline::SmoothAt(int* index)

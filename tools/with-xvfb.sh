@@ -59,5 +59,8 @@ if [ -z "$display" ]; then
     exit 1
 fi
 status=0
-DISPLAY=:$display XAUTHORITY=$work/authority "$@" || status=$?
+# The virtual session has no message bus: without an address the bus library would start
+# one for the display (dbus-launch, where installed), which would outlive the run.
+DISPLAY=:$display XAUTHORITY=$work/authority DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-session-bus \
+    "$@" || status=$?
 exit "$status"

@@ -19,7 +19,7 @@ void TellInternalError(UINT id, const QString& what)
 
 } // namespace
 
-bool RunCommandGuarded(const std::function<void()>& command)
+bool RunCommandGuarded(FunctionRef<void()> command)
 {
     // Nothing below the frame catches: an index outside an array, a failed allocation
     // or any other error of a command reaches here, and the program goes on.

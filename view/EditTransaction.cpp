@@ -44,7 +44,8 @@ CEditTransaction::SStart::SStart(CQV518KView& view)
       clickCount(view.m_DataEditor.m_ClickCount), clickPoint1(view.m_DataEditor.m_ClickPoint1),
       clickPoint2(view.m_DataEditor.m_ClickPoint2), insertStartFlag(view.m_DataEditor.m_InsertStartFlag),
       clipboard(GetAppServices().m_Clipboard), pending(view.m_PendingOutlines),
-      values(view.Document().Values()), picture(view.Document().m_Picture),
+      values(view.Document().Values()), endCode(view.Document().m_EndCode),
+      resultName(view.Document().m_ResultName), picture(view.Document().m_Picture),
       modified(view.Document().IsModified())
 {
     // A point is drawn selected, and seen by the hover and the tangent handle, by its own
@@ -263,6 +264,8 @@ void CEditTransaction::PutBack() noexcept
     }
     m_Changes.clear();
     doc.SwapValues(start.values);
+    doc.m_EndCode = start.endCode;
+    doc.m_ResultName.swap(start.resultName);
     doc.m_Picture = start.picture;
     for (std::size_t i = 0; i < start.flags.size() && i < start.selection.size(); ++i) {
         const CSelectObject& entry = start.selection[i];

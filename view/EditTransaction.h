@@ -23,9 +23,10 @@ bool TakeStepKeptNote();
 // One edit, whole or not at all. It begins on the version of the design the document
 // stands on, with the view's own state of the edit (selection and its points' flags, mode,
 // tracker, command states, drawing template, outline clipboard, outlines waiting to be
-// placed) and the document's values, picture and modified flag, each held as a copy that
-// shares what it does not change. The edit changes the design through the document's
-// lists, which know what it touched (model/DesignOutlines.h): nothing is kept by hand.
+// placed) and the document's values, end code, name, picture and modified flag, each held
+// as a copy that shares what it does not change. The edit changes the design through the
+// document's lists, which know what it touched (model/DesignOutlines.h): nothing is kept
+// by hand.
 //
 // Commit is the one way to end it, as its last step: a history step is made (the
 // design as it is becomes the next version, the modified flag is set, the windows are
@@ -97,6 +98,9 @@ private:
         CSharedOutlines clipboard;
         CSharedOutlines pending;
         CDesignValues values;
+        // What a version does not keep: a read from the machine takes them.
+        WORD endCode = 0;
+        QString resultName;
         CPicture picture;
         bool modified = false;
     };

@@ -186,20 +186,20 @@ bool CQV518KView::OnCommand(int id)
     return ran;
 }
 
-void CQV518KView::RunEdit(const std::function<void()>& edit)
+void CQV518KView::RunEdit(FunctionRef<void()> edit)
 {
     CEditTransaction transaction(*this, CEditTransaction::kCommand);
     edit();
     transaction.Commit();
 }
 
-void CQV518KView::RunToolEdit(const std::function<void()>& edit)
+bool CQV518KView::RunToolEdit(FunctionRef<void()> edit)
 {
     if (m_DataEditor.m_pEdit != nullptr) {
         edit();
-        return;
+        return true;
     }
-    RunCommandGuarded([&] { RunEdit(edit); });
+    return RunCommandGuarded([&] { RunEdit(edit); });
 }
 
 bool CQV518KView::OnViewCommand(int id)

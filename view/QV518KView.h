@@ -10,6 +10,7 @@
 #include "model/StraightLine.h"
 #include "platform/DC.h"
 #include "platform/Document.h"
+#include "platform/FunctionRef.h"
 #include "view/ArrowRepeats.h"
 #include "view/DataEditor.h"
 #include "view/DataSelecter.h"
@@ -130,12 +131,14 @@ public:
     // as one transaction (CEditTransaction): what it commits is committed as its last
     // step, and a failure anywhere in it puts everything back before it leaves here.
     // Within an edit already running it simply runs.
-    void RunEdit(const std::function<void()>& edit);
-    // An edit started from a tool window (the Property, Sequence and Code Setting
-    // windows' changes): one edit, as RunEdit, run as a command is (RunCommandGuarded),
-    // so a failure is put back, told once and goes no further into the window's widgets.
-    // Within an edit already running it simply runs, and a failure goes on to that edit.
-    void RunToolEdit(const std::function<void()>& edit);
+    void RunEdit(FunctionRef<void()> edit);
+    // An edit entered from Qt's dispatch (the Property, Sequence and Code Setting
+    // windows' changes, the tool bar's stitch controls, the view's keys and mouse
+    // buttons): one edit, as RunEdit, run as a command is (RunCommandGuarded), so a
+    // failure is put back, told once and goes no further into Qt's widgets. Within an
+    // edit already running it simply runs, and a failure goes on to that edit. False when
+    // the edit failed (and was told).
+    bool RunToolEdit(FunctionRef<void()> edit);
     // The angle a fixed Rotate command gives the engine, nothing for another id.
     static std::optional<double> FixedRotationAngle(UINT id);
     // Whether a command is enabled and checked now, as its update handler sets it from

@@ -62,7 +62,7 @@ void CQV518KView::keyPressEvent(QKeyEvent* event)
         return;
     }
     m_ArrowRepeats.Flush();
-    RunEdit([&] {
+    RunToolEdit([&] {
         OnKeyDown(key, 1, event->isAutoRepeat() ? kKeyWasDown : 0);
         // The frame's update pass runs once idle after every key, as after the mouse.
         emit CommandStatesChanged();
@@ -71,7 +71,7 @@ void CQV518KView::keyPressEvent(QKeyEvent* event)
 
 void CQV518KView::StepHeldArrow(UINT key, int repeats)
 {
-    RunEdit([&] {
+    RunToolEdit([&] {
         // Only input could have changed what the arrow moves, and input applies the
         // waiting repeats first; what moves nothing now takes no step.
         if (m_DataEditor.ArrowMovesSelection(key))

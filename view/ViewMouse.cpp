@@ -650,7 +650,7 @@ UINT CQV518KView::FlagsOf(const QMouseEvent* event)
 void CQV518KView::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    RunEdit([&] {
+    RunToolEdit([&] {
         if (event->button() == Qt::LeftButton) {
             OnLButtonDown(FlagsOf(event), CPoint(int(event->position().x()), int(event->position().y())));
         } else if (event->button() == Qt::RightButton) {
@@ -666,7 +666,7 @@ void CQV518KView::mousePressEvent(QMouseEvent* event)
 void CQV518KView::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    RunEdit([&] {
+    RunToolEdit([&] {
         if (event->button() == Qt::LeftButton)
             ResumePendingSelect(CPoint(int(event->position().x()), int(event->position().y())), true);
         if (event->button() == Qt::LeftButton)
@@ -681,7 +681,7 @@ void CQV518KView::mouseMoveEvent(QMouseEvent* event)
     // A move may begin the drag a press on the selection armed: an edit of its own.
     bool resumed = false;
     if (m_PendingSelect) {
-        RunEdit([&] {
+        RunToolEdit([&] {
             resumed = ResumePendingSelect(point, (event->buttons() & Qt::LeftButton) == 0);
             if (resumed)
                 emit CommandStatesChanged();

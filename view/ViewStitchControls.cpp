@@ -373,7 +373,7 @@ void CQV518KView::OnPitchKillFocus()
     if (!m_StitchTypeBox || !m_PitchEdit)
         return;
     // The tool bar's controls are edits as the commands are.
-    RunEdit([this] {
+    RunToolEdit([this] {
         double value = 0.0;
         m_PitchEdit->GetValueDouble(&value);
         if (!IsPitchWithinLimits(value, m_Document.m_MinPitch, m_Document.m_MaxPitch)) {
@@ -391,7 +391,7 @@ void CQV518KView::OnStitchTypeSelChange()
 {
     if (!m_StitchTypeBox)
         return;
-    RunEdit([this] {
+    RunToolEdit([this] {
         const CSelectArray& selection = m_Selecter.m_aSelection;
         SetStitchTypeControls(m_StitchTypeBox->currentIndex(),
                               !selection.empty() && selection.front().m_nKind == CSelectObject::kOutline);

@@ -163,7 +163,10 @@ bool CAutoSequence::ComputeOrders()
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             if (box.wasCanceled())
                 cancel.store(true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // Up to 10 ms before the interface is answered again, in steps of one, so a
+            // search that ends at once is not waited for longer.
+            for (int waited = 0; waited < 10 && !worker.Done(); ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     worker.Join();

@@ -5,9 +5,7 @@
 // window's controls, the status bars, the title and the commands of the menus and tool
 // bars. The designs hold all the needle points one design may beside what the edit works
 // on, so sewing it again past its own stitches is refused.
-#include "../view/EditorStateSnapshot.h"
-#include "controls/ScrollListCtrl.h"
-#include "controls/ToolTipEdit.h"
+#include "FrameWindowTexts.h"
 #include "document/AppServices.h"
 #include "document/DocumentStrings.h"
 #include "document/EditorStringIds.h"
@@ -26,18 +24,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidgetItem>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -84,19 +75,7 @@ COutline Path(std::vector<CPoint> points, std::int16_t pitch, const CQV518KDoc& 
     return outline;
 }
 
-std::string Text(const QString& text)
-{
-    return text.toStdString();
-}
-
-// A digest of a picture, as the thumbnails show it.
-std::string PictureDigest(const QIcon& icon, QSize size)
-{
-    const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_RGB32);
-    const QByteArray bytes(reinterpret_cast<const char*>(image.constBits()),
-                           static_cast<qsizetype>(image.sizeInBytes()));
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toStdString();
-}
+using frame_windows::Text;
 
 struct RefusedEditWindows : ::testing::Test
 {
@@ -166,79 +145,12 @@ struct RefusedEditWindows : ::testing::Test
         view->UpdateFrameAndToolWindows();
     }
 
-    // What the frame's windows show, once the events waiting are handled (as a box's own
-    // event loop handles them) and the menus updated as they are when opened.
+    // What the frame's windows show (FrameWindowTexts.h), once the events waiting are
+    // handled, as a box's own event loop handles them.
     editor_state::SWindowTexts Windows()
     {
         QApplication::processEvents();
-        frame.UpdateCommandUI();
-        editor_state::SWindowTexts texts;
-        const auto add = [&](const std::string& name, const std::string& text) {
-            texts.emplace_back(name, text);
-        };
-        add("the title", Text(frame.windowTitle()));
-        if (auto* child = qobject_cast<CChildFrame*>(frame.MdiArea()->activeSubWindow())) {
-            add("the design window's title", Text(child->windowTitle()));
-            // The current point follows the pointer and the window's place on the screen,
-            // not the design: a refused edit tells the bars as an edit does, which writes
-            // it where the pointer is now. The zoom and the measurement are compared.
-            QString data0 = child->DataPane(0)->text();
-            data0.replace(QRegularExpression(QStringLiteral("\\( [-+0-9.]+ , [-+0-9.]+ \\)")),
-                          QStringLiteral("(pointer)"));
-            add("data bar pane 0", Text(data0));
-            add("data bar pane 1", Text(child->DataPane(1)->text()));
-            for (int i = 0; i < 4; ++i)
-                add("info bar pane " + std::to_string(i), Text(child->InfoPane(i)->text()));
-        }
-        // The commands of the menus and tool bars, by id.
-        std::vector<std::pair<int, std::string>> commands;
-        for (QAction* action : frame.findChildren<QAction*>()) {
-            bool numbered = false;
-            const int id = action->objectName().toInt(&numbered);
-            if (!numbered)
-                continue;
-            commands.emplace_back(id, std::string(action->isEnabled() ? "enabled" : "disabled") +
-                                          (action->isChecked() ? ", checked" : ""));
-        }
-        std::sort(commands.begin(), commands.end());
-        for (const auto& [id, state] : commands)
-            add("command " + std::to_string(id), state);
-        // The Sequence window's lists: each thumbnail, its label and whether it is selected.
-        if (CSequenceDlg* sequence = frame.SequenceWindow()) {
-            int n = 0;
-            for (CScrollListCtrl* list : {sequence->OrderList(), sequence->TargetList()}) {
-                const std::string name = n++ == 0 ? "the Sequence list" : "the Sequence target list";
-                add(name, std::to_string(list->count()) + " items");
-                for (int i = 0; i < list->count(); ++i) {
-                    const QListWidgetItem* item = list->item(i);
-                    add(name + " item " + std::to_string(i),
-                        Text(item->text()) + (item->isSelected() ? ", selected, " : ", ") +
-                            PictureDigest(item->icon(), list->iconSize()));
-                }
-            }
-        }
-        // The Property window: whether each control can be used and what it shows.
-        if (CTabPropertyDlg* property = frame.PropertyWindow()) {
-            add("the Property pages", std::string(property->Tabs()->isEnabled() ? "enabled" : "disabled") +
-                                          ", page " + std::to_string(property->Tabs()->currentIndex()));
-            add("the Property window's Apply", property->ApplyButton()->isEnabled() ? "enabled" : "disabled");
-            int n = 0;
-            for (QWidget* w : property->findChildren<QWidget*>()) {
-                std::string value;
-                if (auto* combo = qobject_cast<QComboBox*>(w))
-                    value = std::to_string(combo->currentIndex()) + " " + Text(combo->currentText());
-                else if (auto* edit = qobject_cast<QLineEdit*>(w);
-                         edit && !qobject_cast<QComboBox*>(w->parent()))
-                    value = Text(edit->text());
-                else if (auto* button = qobject_cast<QAbstractButton*>(w))
-                    value = button->isChecked() ? "checked" : "unchecked";
-                else
-                    continue;
-                add("Property control " + std::to_string(n++) + " " + Text(w->objectName()),
-                    std::string(w->isEnabled() ? "enabled " : "disabled ") + value);
-            }
-        }
-        return texts;
+        return frame_windows::Read(frame);
     }
     editor_state::SEditorState State()
     {

@@ -8,6 +8,17 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_LEAK_CHECK 1
+#endif
+#endif
+#if defined(QV_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace allocation_fault {
 
 enum class Mode
@@ -22,6 +33,7 @@ std::atomic<pthread_t> g_Owner{};
 std::atomic<long> g_Count{0};
 std::atomic<long> g_FailAt{0};
 std::atomic<long> g_Refused{0};
+std::atomic<bool> g_PastAnyReserve{false};
 
 void Arm(Mode mode, long failAt)
 {
@@ -56,13 +68,17 @@ bool Refuse()
 }
 
 // What operator new does when it finds no memory: it calls the new-handler, which may
-// make room (and the allocation is then made), or else throws std::bad_alloc.
+// make room (and the allocation is then made), or else throws std::bad_alloc. Past any
+// reserve the room made is never enough, and the handler is called until it throws or
+// none is left.
 void AsNoMemory()
 {
-    const std::new_handler handler = std::get_new_handler();
-    if (handler == nullptr)
-        throw std::bad_alloc();
-    handler();
+    do {
+        const std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr)
+            throw std::bad_alloc();
+        handler();
+    } while (g_PastAnyReserve.load());
 }
 
 // The definition this program's replaces: the next one in the lookup order.
@@ -96,14 +112,16 @@ long ScopedWorkerAllocationFault::Refused() const
     return af::g_Refused.load();
 }
 
-ScopedAllocationFault::ScopedAllocationFault(long failAt)
+ScopedAllocationFault::ScopedAllocationFault(long failAt, Want want)
 {
+    af::g_PastAnyReserve.store(want == kPastAnyReserve);
     af::Arm(af::Mode::OwnersNth, failAt);
 }
 
 ScopedAllocationFault::~ScopedAllocationFault()
 {
     af::Disarm();
+    af::g_PastAnyReserve.store(false);
 }
 
 long ScopedAllocationFault::Count() const
@@ -148,4 +166,20 @@ void* operator new[](std::size_t size, std::align_val_t align)
     if (af::Refuse())
         af::AsNoMemory();
     return next(size, align);
+}
+
+ScopedLeakCheckPause::ScopedLeakCheckPause(bool pause) : m_pause(pause)
+{
+#if defined(QV_LEAK_CHECK)
+    if (m_pause)
+        __lsan_disable();
+#endif
+}
+
+ScopedLeakCheckPause::~ScopedLeakCheckPause()
+{
+#if defined(QV_LEAK_CHECK)
+    if (m_pause)
+        __lsan_enable();
+#endif
 }

@@ -25,11 +25,19 @@ public:
 
 // Counts the allocations made on the thread that made it and refuses one of them, the
 // failAt-th (none when failAt is 0); every other allocation, and every one on other
-// threads, passes on.
+// threads, passes on. A want of memory is one the new-handler makes room for, or, past
+// any reserve, one larger than any room it makes: the handler is called until it has none
+// to give (it throws, or no handler is left), as the allocator does for a block it still
+// cannot find.
 class ScopedAllocationFault
 {
 public:
-    explicit ScopedAllocationFault(long failAt = 0);
+    enum Want
+    {
+        kWithinReserve,
+        kPastAnyReserve,
+    };
+    explicit ScopedAllocationFault(long failAt = 0, Want want = kWithinReserve);
     ~ScopedAllocationFault();
     ScopedAllocationFault(const ScopedAllocationFault&) = delete;
     ScopedAllocationFault& operator=(const ScopedAllocationFault&) = delete;
@@ -38,4 +46,20 @@ public:
     long Count() const;
     // Whether the failAt-th allocation came, and was refused.
     bool Refused() const;
+};
+
+// Allocations made while it lives are not reported as leaks by the address sanitizer's
+// leak check (nothing where there is none). A failure past any reserve may land in Qt's
+// own code, which is not exception-safe and loses what it had made; the same commands are
+// walked within the reserve with the leak check on.
+class ScopedLeakCheckPause
+{
+public:
+    explicit ScopedLeakCheckPause(bool pause = true);
+    ~ScopedLeakCheckPause();
+    ScopedLeakCheckPause(const ScopedLeakCheckPause&) = delete;
+    ScopedLeakCheckPause& operator=(const ScopedLeakCheckPause&) = delete;
+
+private:
+    bool m_pause;
 };

@@ -157,6 +157,13 @@ bool XvfbRun::Start(const QTemporaryDir& dir, const QString& script, const QStri
     env.insert(QStringLiteral("XAUTHORITY"), authority);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    // The program's runtime files (its single start's lock) go with the run's folder.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    // The virtual session has no message bus: without an address the bus library starts
+    // one for the display (dbus-launch, where installed), which would outlive the run, and
+    // a program ending while it waits for that start leaves its read behind.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=/dev/null/no-session-bus"));
     env.insert(m_extra);
     setProcessEnvironment(env);
     const bool defaultFileSizeSignal = m_defaultFileSizeSignal;

@@ -177,6 +177,10 @@ struct SFaultCase
     // is around them, as Copy changes the clipboard).
     bool commits = true;
     bool changesOutlines = true;
+    // A failure taken in without a box may leave the edit unmade where a drawing or a
+    // probe of the commands took it. Not where the edit's own work took it: Smooth's
+    // curve without memory would be a command that does nothing and says nothing.
+    bool mayEndUnmade = true;
 };
 
 // The guard's box for a failed allocation after the command made a step of its own.
@@ -189,7 +193,8 @@ QString StepKeptText()
 // Runs each case once unhindered, once counting its allocations, then once for each of
 // them with that one refused; every refused run must leave everything as it was and tell
 // it with the guard's one box.
-void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QString& told)
+void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QString& told,
+                ScopedAllocationFault::Want want = ScopedAllocationFault::kWithinReserve)
 {
     for (const SFaultCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,7 +245,8 @@ void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QStrin
             bool refused = false;
             bool completed = false;
             {
-                const ScopedAllocationFault fault(k);
+                const ScopedLeakCheckPause leaks(want == ScopedAllocationFault::kPastAnyReserve);
+                const ScopedAllocationFault fault(k, want);
                 completed = t.Guarded(c.edit);
                 refused = fault.Refused();
             }
@@ -256,9 +262,9 @@ void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QStrin
             }
             if (completed) {
                 // Refused where the failure is taken in: inside a drawing, whose guard
-                // reports it, or a curve's solution (a probe of whether a command can be
-                // chosen, or the smoothing itself), which then says no. The edit goes on
-                // and is made whole, or makes nothing; only such a command's state may
+                // reports it, or a probe of whether a command can be chosen, which then
+                // says no, or the edit's memory reserve. The edit goes on and is made
+                // whole, or (mayEndUnmade) makes nothing; only such a command's state may
                 // differ.
                 ++absorbed;
                 editor_state::SEditorState made = after;
@@ -266,7 +272,7 @@ void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QStrin
                 editor_state::SEditorState unmade = after;
                 unmade.commands = before.commands;
                 EXPECT_TRUE(editor_state::SameEditorState(done, made) ||
-                            editor_state::SameEditorState(before, unmade))
+                            (c.mayEndUnmade && editor_state::SameEditorState(before, unmade)))
                     << "allocation " << k << ": " << editor_state::SameEditorState(done, made).message();
                 continue;
             }
@@ -320,8 +326,9 @@ QString FailedCommandText()
 
 } // namespace
 
-TEST_F(EditFault, EveryFailedAllocationOfAnEditLeavesTheWholeStateAsItWas)
+static std::vector<SFaultCase> StateCases()
 {
+    const auto Command = &EditFault::Command;
     const auto drag = [](CPoint delta) {
         return [delta](EditFault& t) { t.view->DropDraggedPoints(delta); };
     };
@@ -366,15 +373,17 @@ TEST_F(EditFault, EveryFailedAllocationOfAnEditLeavesTheWholeStateAsItWas)
          },
          drag(CPoint(-20, 10))},
     };
-    WalkFaults(*this, cases, FailedCommandText());
+    return cases;
 }
 
 // Every edit command of the menus, the keys and the mouse is one transaction whose commit
 // is its last step: each allocation it makes refused in turn leaves the design, its
 // selection, history, modified flag, mode, command states, clipboard and tool windows as
 // they were, with one box, and never ends the program.
-TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocation)
+static std::vector<SFaultCase> CommandCases()
 {
+    const auto Command = &EditFault::Command;
+    const auto Key = &EditFault::Key;
     // The left button's press at a device point: the placing click.
     const auto press = [](QPoint at) {
         return [at](EditFault& t) { t.view->OnLButtonDown(0, CPoint(at.x(), at.y())); };
@@ -428,7 +437,7 @@ TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocation)
          },
          Command(ID_MODIFY_CHANGE_DATA_TYPE)},
         {"Smooth", [](EditFault& t) { t.SelectPoints(CSelectObject::kPunchPoints, 1, {1}); },
-         Command(ID_MODIFY_SMOOTH)},
+         Command(ID_MODIFY_SMOOTH), true, true, false},
         {"Add Punch Point", [](EditFault& t) { t.SelectPoints(CSelectObject::kPunchPoints, 2, {1}); },
          Command(ID_MODIFY_ADD_PUNCH_POINT)},
         {"Add Punch Point on a needle point",
@@ -471,7 +480,7 @@ TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocation)
          Command(ID_MODIFY_ALIGN_LEFT)},
         {"Generate All", unsewn, Command(ID_STITCH_GENERATE_ALL)},
         {"Generate Select",
-         [&](EditFault& t) {
+         [unsewn](EditFault& t) {
              unsewn(t);
              t.SelectOutlines({0, 1});
          },
@@ -482,8 +491,8 @@ TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocation)
              t.SelectOutlines({1, 2});
          },
          Command(ID_STITCH_CLEAR_STITCH)},
-        {"Undo", [&](EditFault& t) { moved(t, true); }, Command(ID_EDIT_UNDO), false},
-        {"Redo", [&](EditFault& t) { moved(t, false); }, Command(ID_EDIT_REDO), false},
+        {"Undo", [moved](EditFault& t) { moved(t, true); }, Command(ID_EDIT_UNDO), false},
+        {"Redo", [moved](EditFault& t) { moved(t, false); }, Command(ID_EDIT_REDO), false},
         {"the Delete key on punch points",
          [](EditFault& t) {
              t.SelectPoints(CSelectObject::kPunchPoints, 2, {1, 2});
@@ -531,5 +540,28 @@ TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocation)
          },
          [](EditFault& t) { t.view->OnLButtonUp(0, CPoint(300, 280)); }},
     };
-    WalkFaults(*this, cases, FailedCommandText());
+    return cases;
+}
+
+TEST_F(EditFault, EveryFailedAllocationOfAnEditLeavesTheWholeStateAsItWas)
+{
+    WalkFaults(*this, StateCases(), FailedCommandText());
+}
+
+TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocation)
+{
+    WalkFaults(*this, CommandCases(), FailedCommandText());
+}
+
+// The same edits where the memory wanted is more than the edit's reserve makes room for:
+// the allocation fails in the edit's own code, which is left by its exception part-way,
+// and everything is put back all the same.
+TEST_F(EditFault, EveryFailedAllocationPastTheReserveLeavesTheWholeStateAsItWas)
+{
+    WalkFaults(*this, StateCases(), FailedCommandText(), ScopedAllocationFault::kPastAnyReserve);
+}
+
+TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocationPastTheReserve)
+{
+    WalkFaults(*this, CommandCases(), FailedCommandText(), ScopedAllocationFault::kPastAnyReserve);
 }

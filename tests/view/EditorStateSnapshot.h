@@ -22,13 +22,14 @@
 // (its record, its punch points with their selected flags, its needle points with
 // theirs) and every image outline, the selection's entries, the undo history's depth and
 // position, the modified flag, the design's values (the machine with its sewing area's
-// place, the scale, the pitches, the start and end points, the picture's path and place)
+// place, the scale, the pitches, the start and end points, the picture's path and place,
+// the end code, the design's name, the palette and the display switches)
 // and the picture itself, the view's mode, whether each command can be chosen (Divide,
 // Delete and the rest, as the command states hold them), the Generate All switch, the
 // tracker as it is drawn, the outlines waiting to be placed and the outline clipboard
 // and, where a test has them, the frame's
 // windows (SWindowTexts: the Sequence list, the Property window's controls, the status
-// bars, the title, the menus' commands). A refused edit leaves all of it as it was:
+// bars, the title, the menus' commands, the Code Setting window). A refused edit leaves all of it as it was:
 // SameEditorState names each thing that differs. The drawing template is kept beside it
 // (SameTemplate) for the edits that change it along.
 // A test takes the state also at the moment the refusal's box is shown
@@ -193,7 +194,13 @@ struct SEditorState
              << doc.m_ImageRect.height << " " << doc.m_Picture.GetImage().cacheKey() << " "
              << doc.m_Picture.GetImage().width() << "x" << doc.m_Picture.GetImage().height() << "; view "
              << doc.m_ViewZoom << " " << doc.m_ViewOrigin.x << "," << doc.m_ViewOrigin.y << "; text "
-             << doc.m_DesignText.toStdString();
+             << doc.m_DesignText.toStdString() << "; end code " << doc.m_EndCode << "; name "
+             << doc.m_ResultName.toStdString() << "; palette";
+        for (const DWORD colour : doc.m_Palette)
+            text << " " << colour;
+        text << "; switches";
+        for (const int on : doc.m_DisplaySwitches)
+            text << " " << on;
         values = text.str();
         selection = view.m_Selecter.m_aSelection;
         snapshots = static_cast<std::size_t>(doc.HistorySize());
