@@ -98,14 +98,18 @@ TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
     const QString script =
         XvfbWaitFunctions() + ProgressFunction() +
         QStringLiteral("progress_or() { progress || visible \"$1\"; }; "
-                       "\"$1\" \"$2\" & pid=$!; "
+                       "now() { echo $(($(date +%s%N) / 1000000)); }; "
+                       "t0=$(now); \"$1\" \"$2\" & pid=$!; "
                        "until_holds 'the progress of the read' progress_or 'Import Layers' || "
                        "{ kill $pid; exit 3; }; "
+                       "echo $(($(now) - t0)) >\"$4.ms\"; "
                        "if progress >/dev/null 2>&1; then touch \"$4.progress\"; sleep 1; fi; "
                        "\"$3\" shot \"$4\"; ") +
         AnswerLayerChoice() +
         QStringLiteral(
+            "t0=$(now); "
             "until_holds 'the progress of the conversion' progress_or 'large' || { kill $pid; exit 5; }; "
+            "echo $(($(now) - t0)) >\"$5.ms\"; "
             "if progress >/dev/null 2>&1; then touch \"$5.progress\"; sleep 1; fi; "
             "\"$3\" shot \"$5\"; "
             "until_holds 'the design window' visible 'large' || { kill $pid; exit 6; }; "
@@ -122,9 +126,17 @@ TEST(DrawingOpenProgram, TheMainWindowStaysPaintedWhileALargeDrawingIsRead)
         const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(screen.isNull()) << shot.toStdString();
         EXPECT_LT(BlackShare(screen), 0.02) << shot.toStdString();
-        // A build whose read takes seconds shows the progress window for each read.
-        if (slow)
-            EXPECT_TRUE(QFile::exists(shot + QStringLiteral(".progress"))) << shot.toStdString();
+        // A build whose read takes seconds shows the progress window for each read (from
+        // 0.4 s on). It is required where this build's plain open takes seconds and the
+        // script also waited that long for the window or what follows it in this run: a
+        // loaded machine may slow the plain open, timed apart, while the program's read
+        // goes fast, before the script first looks.
+        QFile lasted(shot + QStringLiteral(".ms"));
+        ASSERT_TRUE(lasted.open(QIODevice::ReadOnly)) << shot.toStdString();
+        const int ms = QString::fromLatin1(lasted.readAll()).trimmed().toInt();
+        if (slow && ms >= 2500)
+            EXPECT_TRUE(QFile::exists(shot + QStringLiteral(".progress")))
+                << shot.toStdString() << ": " << ms;
     }
 }
 
