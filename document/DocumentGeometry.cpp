@@ -232,16 +232,11 @@ public:
         // The run's first point joins what came before; after it, the outline's own count
         // less the moves into the points before the run's second.
         Give(points[start]);
-        std::size_t stitches = stored->MovedStitches();
-        std::size_t feeds = stored->MovedFeeds();
-        for (std::size_t i = 1; i <= start; ++i) {
-            if (SamePlace(points[i], points[i - 1]))
-                continue;
-            stitches -= points[i].m_StitchOrFeed == kNeedleStitch ? 1 : 0;
-            feeds -= points[i].m_StitchOrFeed == kNeedleFeed ? 1 : 0;
-        }
-        m_Stitches += stitches;
-        m_Feeds += feeds;
+        std::size_t stitchesBefore = 0;
+        std::size_t feedsBefore = 0;
+        CountMovedStitchesAndFeeds(std::span(points).first(start + 1), &stitchesBefore, &feedsBefore);
+        m_Stitches += stored->MovedStitches() - stitchesBefore;
+        m_Feeds += stored->MovedFeeds() - feedsBefore;
         m_Last.x = points.back().x;
         m_Last.y = points.back().y;
         m_Given += points.size() - start - 1;

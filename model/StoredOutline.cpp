@@ -31,7 +31,8 @@ COutline UnselectedRecordOf(const COutline& outline)
 // changes its size and must be copied there.
 static_assert(sizeof(COutline) == 184, "a member was added to COutline: copy it in CopyWithoutNeedlePoints");
 
-void CountMovedStitchesAndFeeds(const CNeedlePointArray& points, std::size_t* stitches, std::size_t* feeds)
+void CountMovedStitchesAndFeeds(std::span<const CNeedlePoint> points, std::size_t* stitches,
+                                std::size_t* feeds)
 {
     std::size_t s = 0;
     std::size_t f = 0;

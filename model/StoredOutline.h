@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 // An outline as a version of the design keeps it: the record without its needle points
 // and the points packed (PackedNeedlePoints.h), every point unselected. It never changes
@@ -38,8 +39,10 @@ private:
     std::uint32_t m_MovedFeeds = 0;
 };
 
-// The same count of an outline's needle points (as StoredOutline's).
-void CountMovedStitchesAndFeeds(const CNeedlePointArray& points, std::size_t* stitches, std::size_t* feeds);
+// The same count of a run of needle points (as StoredOutline's): each after the first that
+// stands elsewhere than the one before it.
+void CountMovedStitchesAndFeeds(std::span<const CNeedlePoint> points, std::size_t* stitches,
+                                std::size_t* feeds);
 
 using CStoredOutlinePtr = std::shared_ptr<const CStoredOutline>;
 

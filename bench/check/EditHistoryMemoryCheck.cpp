@@ -52,6 +52,17 @@ double MiB(double bytes)
     return bytes / 1048576.0;
 }
 
+// A new design and a view shown on it, as the editor opens one.
+std::unique_ptr<CQV518KView> ShownView(CQV518KDoc& doc)
+{
+    doc.OnNewDocument();
+    auto view = std::make_unique<CQV518KView>(doc);
+    view->resize(800, 600);
+    view->show();
+    view->OnInitialUpdate();
+    return view;
+}
+
 } // namespace
 
 // The design at the limit: 20,000 stitch-only outlines of 100 needle points.
@@ -88,11 +99,7 @@ int UnderCeiling(int argc, char** argv)
     QApplication app(argc, argv);
     CMessageBoxRecorder boxes;
     CQV518KDoc doc;
-    doc.OnNewDocument();
-    auto view = std::make_unique<CQV518KView>(doc);
-    view->resize(800, 600);
-    view->show();
-    view->OnInitialUpdate();
+    const std::unique_ptr<CQV518KView> view = ShownView(doc);
     AddDesignAtLimit(doc);
     doc.PushUndoStock();
     view->FitToWindow();
@@ -134,11 +141,7 @@ int main(int argc, char** argv)
     const int wholeMoves = argc > 3 ? std::atoi(argv[3]) : 16;
     CMessageBoxRecorder boxes;
     CQV518KDoc doc;
-    doc.OnNewDocument();
-    auto view = std::make_unique<CQV518KView>(doc);
-    view->resize(800, 600);
-    view->show();
-    view->OnInitialUpdate();
+    const std::unique_ptr<CQV518KView> view = ShownView(doc);
 
     constexpr int kOutlines = 20'000;
     constexpr int kPoints = 100;

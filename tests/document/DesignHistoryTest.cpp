@@ -75,16 +75,22 @@ SWholeStep WholeCopy(const CQV518KDoc& doc)
     return step;
 }
 
-// The design file of a design made from whole copies.
-QByteArray SavedFrom(const SWholeStep& step, const QString& path)
+// A document given the values and outlines of a design made from whole copies.
+void MakeFrom(const SWholeStep& step, CQV518KDoc& doc)
 {
-    CQV518KDoc doc;
     CDesignValues values = step.values;
     doc.SwapValues(values);
     COutlineArray outlines;
     for (const COutline& o : step.outlines)
         outlines.push_back(std::make_unique<COutline>(o));
     doc.AddOutlines(std::move(outlines));
+}
+
+// The design file of a design made from whole copies.
+QByteArray SavedFrom(const SWholeStep& step, const QString& path)
+{
+    CQV518KDoc doc;
+    MakeFrom(step, doc);
     COutlineArray images;
     for (const COutline& o : step.images)
         images.push_back(std::make_unique<COutline>(o));
@@ -99,12 +105,7 @@ QByteArray SavedFrom(const SWholeStep& step, const QString& path)
 std::size_t CountOf(const SWholeStep& step)
 {
     CQV518KDoc doc;
-    CDesignValues values = step.values;
-    doc.SwapValues(values);
-    COutlineArray outlines;
-    for (const COutline& o : step.outlines)
-        outlines.push_back(std::make_unique<COutline>(o));
-    doc.AddOutlines(std::move(outlines));
+    MakeFrom(step, doc);
     return doc.CountStitchesAndFeeds();
 }
 

@@ -9,7 +9,9 @@
 // button, a list's drag): Qt's widgets are not exception-safe. The windows are told of
 // the command in calls it posts as well (the Sequence window's lists): those run within
 // the walk too.
+#include "../view/FaultWalk.h"
 #include "../view/ScriptedVariants.h"
+#include "../view/ViewTestSupport.h"
 #include "FrameWindowTexts.h"
 #include "document/AppServices.h"
 #include "document/DocumentStrings.h"
@@ -72,25 +74,6 @@ COutline Path(std::vector<CPoint> points, const CQV518KDoc& doc)
     outline.m_EndIndex = static_cast<short>(points.size() - 1);
     outline.UpdateGeometry();
     outline.GenerateStitches(doc.m_MaxPitch, doc.m_MinPitch, doc.m_Scale);
-    return outline;
-}
-
-// A stitch-only outline of `points` needle points along model height y, 400 units apart
-// from x0, the first a feed.
-COutline Stitches(int y, std::size_t points, int x0 = 0)
-{
-    COutline outline;
-    outline.m_DataType = COutline::kDataStitchOnly;
-    outline.m_Color = 1;
-    outline.m_NeedlePoints.resize(points);
-    for (std::size_t i = 0; i < points; ++i) {
-        CNeedlePoint& p = outline.m_NeedlePoints[i];
-        p.x = x0 + static_cast<int>(i) * 400;
-        p.y = y;
-        p.m_Color = 1;
-        p.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
-    }
-    outline.UpdateGeometry();
     return outline;
 }
 
@@ -158,22 +141,13 @@ struct FrameEditFault : ::testing::Test
         RegisterDocumentStrings();
         savedLanguage = GetLanguageIndex();
         SetLanguageIndex(kLanguageEnglish);
-        savedTable = g_MachineTable;
-        // The machine the scripted read names: a sewing area of 100 x 50 mm.
-        CMachine machine;
-        machine.m_Head.scaleX = 0.1f;
-        machine.m_Head.scaleY = 0.1f;
-        machine.m_Head.areaLeft = -500;
-        machine.m_Head.areaTop = -250;
-        machine.m_Head.areaRight = 500;
-        machine.m_Head.areaBottom = 250;
-        machine.m_Head.maxStitchLength = 6.5f;
-        machine.m_Head.minStitchLength = 0.2f;
-        machine.m_Head.typeCode = 31;
-        qstrncpy(machine.m_Head.name, "AREA-H", sizeof machine.m_Head.name);
-        machine.m_ModelName = QStringLiteral("AREA-1");
-        g_MachineTable.assign(1, CMachine());
-        g_MachineTable.push_back(machine);
+        // The machine the scripted read names: the catalogue's area machine, with the
+        // stitch lengths and head a read takes.
+        stMachineParamHead& head = g_MachineTable[1].m_Head;
+        head.maxStitchLength = 6.5f;
+        head.minStitchLength = 0.2f;
+        head.typeCode = 31;
+        qstrncpy(head.name, "AREA-H", sizeof head.name);
         ScriptedImportExport::Reset();
         ScriptedStitchPatterns::Reset();
         auto owned = std::make_unique<CQV518KDoc>();
@@ -208,7 +182,6 @@ struct FrameEditFault : ::testing::Test
         QApplication::processEvents();
         ScriptedImportExport::Reset();
         ScriptedStitchPatterns::Reset();
-        g_MachineTable = savedTable;
         SetLanguageIndex(savedLanguage);
     }
 
@@ -237,8 +210,8 @@ struct FrameEditFault : ::testing::Test
                 std::make_unique<COutline>(Path({{-8000, 4000}, {-7200, 4800}, {-6400, 4000}}, *doc)));
             doc->m_Outlines.push_back(
                 std::make_unique<COutline>(Path({{-4000, 0}, {-2000, 0}, {0, 0}, {2000, 0}}, *doc)));
-            doc->m_Outlines.push_back(std::make_unique<COutline>(Stitches(-6000, 6)));
-            doc->m_Outlines.push_back(std::make_unique<COutline>(Stitches(-5000, 6, 2400)));
+            doc->m_Outlines.push_back(std::make_unique<COutline>(fault_walk::Stitches(-6000, 6, 0, 400)));
+            doc->m_Outlines.push_back(std::make_unique<COutline>(fault_walk::Stitches(-5000, 6, 2400, 400)));
         }
         doc->DeleteUndoStocks();
         doc->PushUndoStock();
@@ -262,16 +235,9 @@ struct FrameEditFault : ::testing::Test
         view->UpdateFrameAndToolWindows();
         view->RefreshStatusBar();
     }
-    // Points of one outline as a click selects them: listed, each carrying its flag.
     CSelectObject PointEntry(BYTE kind, WORD outline, CUIntArray indices)
     {
-        COutline& o = doc->m_Outlines.SelectionFlags(outline);
-        for (const UINT i : indices)
-            (kind == CSelectObject::kPunchPoints ? o.m_PunchPoints[i].selected
-                                                 : o.m_NeedlePoints[i].m_Selected) = 1;
-        CSelectObject entry(kind, outline);
-        entry.m_pIndices = std::move(indices);
-        return entry;
+        return fault_walk::PointEntry(*doc, kind, outline, std::move(indices));
     }
     void SelectPoints(BYTE kind, WORD outline, CUIntArray indices)
     {
@@ -305,6 +271,7 @@ struct FrameEditFault : ::testing::Test
     QPushButton* CodeButton(int id) { return Codes().findChild<QPushButton*>(QString::number(id)); }
 
     PlatformSandbox sandbox;
+    CAreaMachineCatalogue catalogue;
     CMessageBoxRecorder boxes;
     CQV518KApp app;
     CMainFrame frame{app};
@@ -312,7 +279,6 @@ struct FrameEditFault : ::testing::Test
     CQV518KView* view = nullptr;
     CDesignValues initialValues;
     COutline initialTemplate;
-    CMachineArray savedTable;
     int savedLanguage = kLanguageEnglish;
     // What a case's preparation leaves for its command: the dialogs' answers, an event.
     std::unique_ptr<DialogAnswers> answers;
@@ -386,11 +352,6 @@ void Enter(FrameEditFault& t, const SFrameFaultCase& c)
     }
 }
 
-QString FailedText(UINT id)
-{
-    return FormatMessageText(LoadViewString(id), {QString::fromLatin1(std::bad_alloc().what())});
-}
-
 // Runs the command with the k-th allocation refused (0: none refused, the allocations
 // counted). The calls it posted are delivered within it. Whether the allocation came,
 // the count, and whether an exception left the command.
@@ -428,8 +389,6 @@ SRun RunCommand(FrameEditFault& t, const SFrameFaultCase& c, long k)
 // keeps the cases whose name holds it and QV_FAULT_ONLY walks that one allocation.
 void WalkFaults(FrameEditFault& t, const std::vector<SFrameFaultCase>& cases)
 {
-    const QString failed = FailedText(kIdsCommandFailed);
-    const QString stepKept = FailedText(kIdsCommandFailedStepKept);
     for (const SFrameFaultCase& c : cases) {
         if (std::getenv("QV_FAULT_CASE") && !std::strstr(c.name, std::getenv("QV_FAULT_CASE")))
             continue;
@@ -469,72 +428,23 @@ void WalkFaults(FrameEditFault& t, const std::vector<SFrameFaultCase>& cases)
         Enter(t, c);
         const long count = RunCommand(t, c, 0).count;
         ASSERT_GT(count, 0);
-        int changed = 0;
-        int absorbed = 0;
-        long unreached = 0;
+        fault_walk::CWalk walk(c.name, count);
         const long only = std::getenv("QV_FAULT_ONLY") ? std::atol(std::getenv("QV_FAULT_ONLY")) : 0;
         for (long k = only ? only : 1; k <= (only ? only : count); ++k) {
             prepare();
             const editor_state::SEditorState before = t.State();
-            std::vector<const CDesignVersion*> history;
-            for (int n = 1; n <= t.doc->HistorySize(); ++n)
-                history.push_back(&t.doc->HistoryVersion(n));
+            const std::vector<const CDesignVersion*> history = fault_walk::Versions(*t.doc);
             Enter(t, c);
             const SRun run = RunCommand(t, c, k);
             t.answers.reset();
             const editor_state::SEditorState after = t.State();
-            if (run.escaped) {
-                ++changed;
-                ADD_FAILURE() << "allocation " << k << " of " << count
-                              << ": an exception left the command into Qt's code: " << run.what;
-                continue;
-            }
-            if (!run.refused) {
-                // This run made fewer allocations than the counted one: it ran unhindered.
-                ++unreached;
-                EXPECT_TRUE(t.boxes.Boxes().empty()) << "allocation " << k;
-                EXPECT_TRUE(editor_state::SameEditorState(done, after)) << "allocation " << k;
-                continue;
-            }
-            if (t.boxes.Boxes().empty()) {
-                // Refused where the failure is taken in (a drawing, whose guard reports
-                // it, a curve's solution that then says no): the command is made whole,
-                // or makes nothing; only such a command's state may differ.
-                ++absorbed;
-                editor_state::SEditorState made = after;
-                made.commands = done.commands;
-                editor_state::SEditorState unmade = after;
-                unmade.commands = before.commands;
-                const bool whole = editor_state::SameEditorState(done, made);
-                EXPECT_TRUE(whole || editor_state::SameEditorState(before, unmade))
-                    << "allocation " << k << ": " << editor_state::SameEditorState(done, made).message();
-                continue;
-            }
-            if (t.boxes.Boxes().size() == 1 && t.boxes.Boxes()[0].text == stepKept) {
-                EXPECT_TRUE(editor_state::SameOutlines(done.outlines, after.outlines)) << "allocation " << k;
-                EXPECT_EQ(after.snapshots, done.snapshots) << "allocation " << k;
-                EXPECT_EQ(after.undoIndex, done.undoIndex) << "allocation " << k;
-                continue;
-            }
-            const ::testing::AssertionResult same = editor_state::SameEditorState(before, after);
-            if (!same) {
-                ++changed;
-                ADD_FAILURE() << "allocation " << k << " of " << count << ": " << same.message();
-                continue;
-            }
-            EXPECT_TRUE(editor_state::SameTemplate(before, after)) << "allocation " << k;
-            std::vector<const CDesignVersion*> now;
-            for (int n = 1; n <= t.doc->HistorySize(); ++n)
-                now.push_back(&t.doc->HistoryVersion(n));
-            EXPECT_EQ(now, history) << "allocation " << k
-                                    << ": the very versions, the one to be redone with them";
-            ASSERT_EQ(t.boxes.Boxes().size(), 1u) << "allocation " << k;
-            EXPECT_EQ(t.boxes.Boxes()[0].text, failed) << "allocation " << k;
+            if (run.escaped)
+                walk.Escaped(k, run.what);
+            else
+                walk.Judge(k, run.refused, t.boxes.Boxes().empty(), t.boxes.Boxes(), before, done, after,
+                           history, *t.doc);
         }
-        std::printf("%s: %ld allocations, %d failures taken in, %ld not made\n", c.name, count, absorbed,
-                    unreached);
-        EXPECT_LE(unreached * 2, count) << "most runs fail where they were meant to";
-        EXPECT_EQ(changed, 0) << "failed allocations that left the state changed or ended in Qt's code";
+        walk.End();
     }
 }
 

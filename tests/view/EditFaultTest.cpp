@@ -1,4 +1,5 @@
 #include "EditorStateSnapshot.h"
+#include "FaultWalk.h"
 #include "ToolViewFixture.h"
 #include "support/AllocationFault.h"
 
@@ -74,8 +75,8 @@ struct EditFault : ToolViewFixture
             std::make_unique<COutline>(ToolPath({{-8000, 4000}, {-7200, 4800}, {-6400, 4000}}, true, doc)));
         doc.m_Outlines.push_back(
             std::make_unique<COutline>(ToolPath({{-4000, 0}, {-2000, 0}, {0, 0}, {2000, 0}}, true, doc)));
-        doc.m_Outlines.push_back(std::make_unique<COutline>(Stitches(-6000, 6)));
-        doc.m_Outlines.push_back(std::make_unique<COutline>(Stitches(-5000, 6, 2400)));
+        doc.m_Outlines.push_back(std::make_unique<COutline>(fault_walk::Stitches(-6000, 6, 0, 100)));
+        doc.m_Outlines.push_back(std::make_unique<COutline>(fault_walk::Stitches(-5000, 6, 2400, 100)));
         doc.DeleteUndoStocks();
         doc.PushUndoStock();
         doc.PushUndoStock();
@@ -85,24 +86,6 @@ struct EditFault : ToolViewFixture
         view->m_ToolState.m_ToolMode = CToolState::kModeSelect;
         view->m_SetState.Update(ID_TOOL_SELECT);
     }
-    // A stitch-only outline of `points` needle points along model height y, 100 units
-    // apart from x0, the first a feed.
-    static COutline Stitches(int y, std::size_t points, int x0 = 0)
-    {
-        COutline outline;
-        outline.m_DataType = COutline::kDataStitchOnly;
-        outline.m_Color = 1;
-        outline.m_NeedlePoints.resize(points);
-        for (std::size_t i = 0; i < points; ++i) {
-            CNeedlePoint& p = outline.m_NeedlePoints[i];
-            p.x = x0 + static_cast<int>(i) * 100;
-            p.y = y;
-            p.m_Color = 1;
-            p.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
-        }
-        outline.UpdateGeometry();
-        return outline;
-    }
     void SelectOutlines(std::initializer_list<WORD> outlines)
     {
         view->m_ToolState.m_ToolMode = CToolState::kModeSelect;
@@ -111,16 +94,9 @@ struct EditFault : ToolViewFixture
             view->m_Selecter.m_aSelection.emplace_back(CSelectObject::kOutline, i);
         view->m_SetState.Update(ID_TOOL_SELECT);
     }
-    // Points of one outline as a click selects them: listed, each carrying its flag.
     CSelectObject PointEntry(BYTE kind, WORD outline, CUIntArray indices)
     {
-        COutline& o = doc.m_Outlines.SelectionFlags(outline);
-        for (const UINT i : indices)
-            (kind == CSelectObject::kPunchPoints ? o.m_PunchPoints[i].selected
-                                                 : o.m_NeedlePoints[i].m_Selected) = 1;
-        CSelectObject entry(kind, outline);
-        entry.m_pIndices = std::move(indices);
-        return entry;
+        return fault_walk::PointEntry(doc, kind, outline, std::move(indices));
     }
     void SelectPoints(BYTE kind, WORD outline, CUIntArray indices)
     {
@@ -183,17 +159,10 @@ struct SFaultCase
     bool mayEndUnmade = true;
 };
 
-// The guard's box for a failed allocation after the command made a step of its own.
-QString StepKeptText()
-{
-    return FormatMessageText(LoadViewString(kIdsCommandFailedStepKept),
-                             {QString::fromLatin1(std::bad_alloc().what())});
-}
-
 // Runs each case once unhindered, once counting its allocations, then once for each of
-// them with that one refused; every refused run must leave everything as it was and tell
-// it with the guard's one box.
-void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QString& told,
+// them with that one refused, judged as fault_walk::CWalk says; a refused run leaves the
+// clipboard and what the tool windows were told as they were too.
+void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases,
                 ScopedAllocationFault::Want want = ScopedAllocationFault::kWithinReserve)
 {
     for (const SFaultCase& c : cases) {
@@ -232,16 +201,12 @@ void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QStrin
             count = counting.Count();
         }
         ASSERT_GT(count, 0);
-        int changed = 0;
-        int absorbed = 0;
-        long unreached = 0;
+        fault_walk::CWalk walk(c.name, count);
         for (long k = 1; k <= count; ++k) {
             prepare();
             const editor_state::SEditorState before(*t.view);
             const EditFault::SAround aroundBefore = t.Around();
-            std::vector<const CDesignVersion*> history;
-            for (int n = 1; n <= t.doc.HistorySize(); ++n)
-                history.push_back(&t.doc.HistoryVersion(n));
+            const std::vector<const CDesignVersion*> history = fault_walk::Versions(t.doc);
             bool refused = false;
             bool completed = false;
             {
@@ -252,76 +217,18 @@ void WalkFaults(EditFault& t, const std::vector<SFaultCase>& cases, const QStrin
             }
             const editor_state::SEditorState after(*t.view);
             const EditFault::SAround aroundAfter = t.Around();
-            if (!refused) {
-                // This run made fewer allocations than the counted one (a container's room
-                // left by an earlier run): it ran unhindered.
-                ++unreached;
-                EXPECT_TRUE(completed) << "allocation " << k;
-                EXPECT_TRUE(editor_state::SameEditorState(done, after)) << "allocation " << k;
+            if (!walk.Judge(k, refused, completed, t.boxes.Boxes(), before, done, after, history, t.doc,
+                            c.mayEndUnmade))
                 continue;
-            }
-            if (completed) {
-                // Refused where the failure is taken in: inside a drawing, whose guard
-                // reports it, or a probe of whether a command can be chosen, which then
-                // says no, or the edit's memory reserve. The edit goes on and is made
-                // whole, or (mayEndUnmade) makes nothing; only such a command's state may
-                // differ.
-                ++absorbed;
-                editor_state::SEditorState made = after;
-                made.commands = done.commands;
-                editor_state::SEditorState unmade = after;
-                unmade.commands = before.commands;
-                EXPECT_TRUE(editor_state::SameEditorState(done, made) ||
-                            (c.mayEndUnmade && editor_state::SameEditorState(before, unmade)))
-                    << "allocation " << k << ": " << editor_state::SameEditorState(done, made).message();
-                continue;
-            }
-            // A failure after a step of its own (a drawn shape) keeps that step and says so:
-            // the design and its history as the step left them, which is as the edit makes
-            // them when nothing fails.
-            if (t.boxes.Boxes().size() == 1 && t.boxes.Boxes()[0].text == StepKeptText()) {
-                EXPECT_TRUE(editor_state::SameOutlines(done.outlines, after.outlines)) << "allocation " << k;
-                EXPECT_EQ(after.snapshots, done.snapshots) << "allocation " << k;
-                EXPECT_EQ(after.undoIndex, done.undoIndex) << "allocation " << k;
-                continue;
-            }
-            const ::testing::AssertionResult same = editor_state::SameEditorState(before, after);
-            if (!same) {
-                ++changed;
-                ADD_FAILURE() << "allocation " << k << " of " << count << ": " << same.message();
-                continue;
-            }
-            EXPECT_TRUE(editor_state::SameTemplate(before, after)) << "allocation " << k;
-            const auto sameDigests = [](const std::vector<editor_state::SOutlineDigest>& a,
-                                        const std::vector<editor_state::SOutlineDigest>& b) {
-                return editor_state::OutlineDifferences(a, b).empty();
-            };
-            EXPECT_TRUE(sameDigests(aroundBefore.clipboard, aroundAfter.clipboard))
+            EXPECT_TRUE(
+                editor_state::OutlineDifferences(aroundBefore.clipboard, aroundAfter.clipboard).empty())
                 << "allocation " << k << ": the clipboard changed";
             EXPECT_EQ(aroundAfter.told, aroundAfter.now)
                 << "allocation " << k << ": the tool windows show another state than the design's";
             EXPECT_EQ(aroundAfter.now, aroundBefore.now) << "allocation " << k;
-            // The very versions, the one that could be redone with them.
-            std::vector<const CDesignVersion*> now;
-            for (int n = 1; n <= t.doc.HistorySize(); ++n)
-                now.push_back(&t.doc.HistoryVersion(n));
-            EXPECT_EQ(now, history) << "allocation " << k;
-            ASSERT_EQ(t.boxes.Boxes().size(), 1u) << "allocation " << k;
-            EXPECT_EQ(t.boxes.Boxes()[0].text, told) << "allocation " << k;
         }
-        std::printf("%s: %ld allocations, %d failures taken in, %ld not made\n", c.name, count, absorbed,
-                    unreached);
-        EXPECT_LE(unreached * 2, count) << "most runs fail where they were meant to";
-        EXPECT_EQ(changed, 0) << "failed allocations that left the state changed";
+        walk.End();
     }
-}
-
-// The guard's box for a failed allocation.
-QString FailedCommandText()
-{
-    CMessageBoxRecorder probe;
-    RunCommandGuarded([] { throw std::bad_alloc(); });
-    return probe.Boxes().empty() ? QString() : probe.Boxes()[0].text;
 }
 
 } // namespace
@@ -545,12 +452,12 @@ static std::vector<SFaultCase> CommandCases()
 
 TEST_F(EditFault, EveryFailedAllocationOfAnEditLeavesTheWholeStateAsItWas)
 {
-    WalkFaults(*this, StateCases(), FailedCommandText());
+    WalkFaults(*this, StateCases());
 }
 
 TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocation)
 {
-    WalkFaults(*this, CommandCases(), FailedCommandText());
+    WalkFaults(*this, CommandCases());
 }
 
 // The same edits where the memory wanted is more than the edit's reserve makes room for:
@@ -558,10 +465,10 @@ TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocation)
 // and everything is put back all the same.
 TEST_F(EditFault, EveryFailedAllocationPastTheReserveLeavesTheWholeStateAsItWas)
 {
-    WalkFaults(*this, StateCases(), FailedCommandText(), ScopedAllocationFault::kPastAnyReserve);
+    WalkFaults(*this, StateCases(), ScopedAllocationFault::kPastAnyReserve);
 }
 
 TEST_F(EditFault, EveryEditCommandIsWholeOrNotAtAllUnderAFailedAllocationPastTheReserve)
 {
-    WalkFaults(*this, CommandCases(), FailedCommandText(), ScopedAllocationFault::kPastAnyReserve);
+    WalkFaults(*this, CommandCases(), ScopedAllocationFault::kPastAnyReserve);
 }
