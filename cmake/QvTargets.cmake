@@ -124,8 +124,13 @@ endfunction()
 # while it finishes. A program of chosen sources instead (a name, not a folder) takes them
 # from SOURCES (paths under tests/) with the test main alone for its support
 # (SUPPORT_SOURCES: the support files it needs besides), so it costs little to build.
+# With QV_TESTS_UNOPTIMISED (the sanitizer build) a program's own sources are compiled at
+# -O0: optimising the tests' inline Qt and GoogleTest code under the sanitizers is most of
+# their compile time and little of their run time. OPTIMISED keeps the build's level for
+# a program whose own code does heavy work (millions of needle points made or compared
+# in the test, the fault walks' thousands of runs); the libraries tested keep it always.
 function(qv_add_tests folder)
-  cmake_parse_arguments(ARG "" "COST" "DEPS;EXCLUDE;SOURCES;SUPPORT_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMISED" "COST" "DEPS;EXCLUDE;SOURCES;SUPPORT_SOURCES" ${ARGN})
   if(ARG_SOURCES)
     list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/ OUTPUT_VARIABLE srcs)
   else()
@@ -152,17 +157,27 @@ function(qv_add_tests folder)
   # in each to pay for its own. It is made by qv_test_pch, an empty library compiled with
   # only what every test program has (Qt Widgets and GoogleTest), since GCC refuses a
   # header made with a macro that its user does not define.
+  # A header precompiled at one optimisation level is refused at another (__OPTIMIZE__),
+  # so the unoptimised programs share a second one.
+  set(pch qv_test_pch)
+  if(QV_TESTS_UNOPTIMISED AND NOT ARG_OPTIMISED)
+    target_compile_options(${tname} PRIVATE -O0)
+    set(pch qv_test_pch_unoptimised)
+  endif()
   if(QV_PCH)
-    if(NOT TARGET qv_test_pch)
-      set(empty ${CMAKE_BINARY_DIR}/qv_test_pch.cpp)
+    if(NOT TARGET ${pch})
+      set(empty ${CMAKE_BINARY_DIR}/${pch}.cpp)
       file(WRITE ${empty} "")
-      add_library(qv_test_pch STATIC ${empty})
-      target_link_libraries(qv_test_pch PRIVATE Qt6::Widgets GTest::gtest)
-      set_target_properties(qv_test_pch PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
-      qv_precompile_common_headers(qv_test_pch)
-      target_precompile_headers(qv_test_pch PRIVATE <gtest/gtest.h>)
+      add_library(${pch} STATIC ${empty})
+      target_link_libraries(${pch} PRIVATE Qt6::Widgets GTest::gtest)
+      set_target_properties(${pch} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+      if(pch STREQUAL "qv_test_pch_unoptimised")
+        target_compile_options(${pch} PRIVATE -O0)
+      endif()
+      qv_precompile_common_headers(${pch})
+      target_precompile_headers(${pch} PRIVATE <gtest/gtest.h>)
     endif()
-    target_precompile_headers(${tname} REUSE_FROM qv_test_pch)
+    target_precompile_headers(${tname} REUSE_FROM ${pch})
   endif()
   target_include_directories(${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${tname} PRIVATE

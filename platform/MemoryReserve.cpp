@@ -16,6 +16,14 @@ std::atomic<void*> g_Reserve{nullptr};
 std::atomic<bool> g_RanShort{false};
 std::atomic<int> g_Depth{0};
 std::atomic<std::thread::id> g_Owner{};
+std::atomic<std::size_t> g_ReserveBytes{kMemoryReserveBytes};
+
+// Gives back the reserve held while no edit holds it.
+void ReleaseIdleReserve() noexcept
+{
+    if (g_Depth.load() == 0)
+        std::free(g_Reserve.exchange(nullptr));
+}
 
 void HandOutReserve()
 {
@@ -40,7 +48,7 @@ CMemoryReserveScope::CMemoryReserveScope()
     // Without room for the reserve the edit runs without one: a failure in it then throws
     // std::bad_alloc, as it would with none.
     if (g_Reserve.load() == nullptr)
-        g_Reserve.store(std::malloc(kMemoryReserveBytes));
+        g_Reserve.store(std::malloc(g_ReserveBytes.load()));
     g_RanShort.store(false);
     g_Owner.store(std::this_thread::get_id());
     std::set_new_handler(HandOutReserve);
@@ -56,6 +64,18 @@ CMemoryReserveScope::~CMemoryReserveScope()
 bool MemoryRanShort()
 {
     return g_RanShort.load();
+}
+
+ScopedMemoryReserveSize::ScopedMemoryReserveSize(std::size_t bytes)
+    : m_previous(g_ReserveBytes.exchange(bytes))
+{
+    ReleaseIdleReserve();
+}
+
+ScopedMemoryReserveSize::~ScopedMemoryReserveSize()
+{
+    g_ReserveBytes.store(m_previous);
+    ReleaseIdleReserve();
 }
 
 } // namespace platform

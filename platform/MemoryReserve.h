@@ -32,4 +32,22 @@ QV_PLATFORM_EXPORT bool MemoryRanShort();
 // The reserve's size: room for an edit's put-back and for the windows told of it.
 inline constexpr std::size_t kMemoryReserveBytes = std::size_t{8} << 20;
 
+// Test seam: while a scope lives, a reserve made is `bytes` long; the one held outside an
+// edit is given back at either end, so the next edit makes one of the size then in force.
+// For tests that refuse allocations by count, whose runs go on by the handler's call and
+// not by the reserve's room: under the address sanitizer, making the full reserve again
+// after each run hands it out costs such a run most of its time. Scopes nest; the
+// innermost one holds.
+class QV_PLATFORM_EXPORT ScopedMemoryReserveSize
+{
+public:
+    explicit ScopedMemoryReserveSize(std::size_t bytes);
+    ~ScopedMemoryReserveSize();
+    ScopedMemoryReserveSize(const ScopedMemoryReserveSize&) = delete;
+    ScopedMemoryReserveSize& operator=(const ScopedMemoryReserveSize&) = delete;
+
+private:
+    std::size_t m_previous;
+};
+
 } // namespace platform

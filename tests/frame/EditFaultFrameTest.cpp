@@ -271,6 +271,7 @@ struct FrameEditFault : ::testing::Test
     QPushButton* CodeButton(int id) { return Codes().findChild<QPushButton*>(QString::number(id)); }
 
     PlatformSandbox sandbox;
+    platform::ScopedMemoryReserveSize smallReserve{fault_walk::kWalkReserveBytes};
     CAreaMachineCatalogue catalogue;
     CMessageBoxRecorder boxes;
     CQV518KApp app;

@@ -141,6 +141,7 @@ struct EditFault : ToolViewFixture
         return around;
     }
     EditFaultFrame toldFrame;
+    platform::ScopedMemoryReserveSize smallReserve{fault_walk::kWalkReserveBytes};
 };
 
 struct SFaultCase

@@ -6,6 +6,7 @@
 #include "EditorStateSnapshot.h"
 #include "document/QV518KDoc.h"
 #include "model/Outline.h"
+#include "platform/MemoryReserve.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "view/ViewStrings.h"
@@ -14,11 +15,19 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdio>
 #include <new>
 #include <vector>
 
 namespace fault_walk {
+
+// The edits' memory reserve while a walk runs: small. A walk's refused allocation goes on
+// by the new-handler's call, not by the room the reserve makes, so the reserve's size is
+// not what it checks; and nearly every run hands the reserve out, and making 8 MB again
+// under the address sanitizer (its shadow poisoned and cleared, page by page) was most of
+// a run's time. Within the sanitizer's small-block sizes.
+inline constexpr std::size_t kWalkReserveBytes = std::size_t{64} << 10;
 
 // A stitch-only outline of `points` needle points along model height y, `spacing` units
 // apart from x0, the first a feed.
