@@ -52,47 +52,52 @@ declare -A entries=(
 )
 free_folders="tests tools bench build"
 
-# The layer a path lies in: the longest layer name that is a folder prefix of it.
+# The layer a path lies in: the longest layer name that is a folder prefix of it, left in
+# $layer (no subshell: it runs once for each include of every file).
 layer_of() {
-    local path=$1 best="" name
+    local path=$1 name
+    layer=""
     for name in "${!allowed[@]}"; do
-        if [[ $path == "$name"/* && ${#name} -gt ${#best} ]]; then
-            best=$name
+        if [[ $path == "$name"/* && ${#name} -gt ${#layer} ]]; then
+            layer=$name
         fi
     done
-    printf '%s' "$best"
 }
 
 failures=0
-checked=0
+checked=()
 mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 for file in "${files[@]}"; do
     top=${file%%/*}
     [[ " $free_folders " == *" $top "* ]] && continue
     [[ $file != */* ]] && continue
-    from=$(layer_of "$file")
-    if [[ -z $from ]]; then
+    layer_of "$file"
+    if [[ -z $layer ]]; then
         echo "layer check: $file is in a folder with no layer; add it to tools/check-layers.sh"
         failures=$((failures + 1))
         continue
     fi
-    checked=$((checked + 1))
-    permitted=" ${allowed[$from]} "
-    singles=" ${entries[$from]:-} "
-    while IFS=: read -r line header; do
+    checked+=("$file")
+done
+# Every include of every checked file in one pass: file, line, header.
+if ((${#checked[@]})); then
+    while IFS=: read -r file line header; do
+        layer_of "$file"
+        from=$layer
         # Only headers of the suite's own folders are layered; Qt and the standard
         # library, and headers beside the file, are not.
-        to=$(layer_of "$header")
+        layer_of "$header"
+        to=$layer
         [[ -z $to ]] && continue
-        if [[ $permitted != *" $to "* && $singles != *" $header "* ]]; then
+        if [[ " ${allowed[$from]} " != *" $to "* && " ${entries[$from]:-} " != *" $header "* ]]; then
             echo "layer check: $file:$line includes \"$header\" ($from may not use it)"
             failures=$((failures + 1))
         fi
-    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-             sed -E 's/^([0-9]+):[^"]*"([^"]+)".*/\1:\2/')
-done
+    done < <(grep -n -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -- "${checked[@]}" |
+             sed -E 's/^([^:]+):([0-9]+):[^"]*"([^"]+)".*/\1:\2:\3/')
+fi
 if ((failures)); then
     echo "layer check: $failures offending includes"
     exit 1
 fi
-echo "layer check: ${checked} files include only their own layer or those below"
+echo "layer check: ${#checked[@]} files include only their own layer or those below"
