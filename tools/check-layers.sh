@@ -66,6 +66,7 @@ layer_of() {
 
 failures=0
 checked=()
+declare -A file_layer
 mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 for file in "${files[@]}"; do
     top=${file%%/*}
@@ -78,12 +79,12 @@ for file in "${files[@]}"; do
         continue
     fi
     checked+=("$file")
+    file_layer[$file]=$layer
 done
 # Every include of every checked file in one pass: file, line, header.
 if ((${#checked[@]})); then
     while IFS=: read -r file line header; do
-        layer_of "$file"
-        from=$layer
+        from=${file_layer[$file]}
         # Only headers of the suite's own folders are layered; Qt and the standard
         # library, and headers beside the file, are not.
         layer_of "$header"
