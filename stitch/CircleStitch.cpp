@@ -56,6 +56,19 @@ bool TryRimPoints(bool reverse, int walkMode, CPoint c, UINT R, CPoint S, double
     return !sink.GaveUp();
 }
 
+// Appends the placed circle to out. What out holds already (the outline's start point)
+// is usually far less than the circle, so it goes in front of the circle's own array,
+// which then takes out's place: the circle is not copied again.
+void AppendRimPoints(CNeedlePointArray& T, CNeedlePointArray& out)
+{
+    if (out.size() <= T.size()) {
+        T.insert(T.begin(), out.begin(), out.end());
+        out.swap(T);
+    } else {
+        out.insert(out.end(), T.begin(), T.end());
+    }
+}
+
 } // namespace
 
 short GenerateCircleEqual(const CGeneratorState& state, int walkMode, CPoint c, CPoint rim,
@@ -98,7 +111,7 @@ short GenerateCircleEqual(const CGeneratorState& state, int walkMode, CPoint c, 
         if (p < p0 * 0.5)
             return kRunningShapeFailed;
     }
-    out.insert(out.end(), T.begin(), T.end());
+    AppendRimPoints(T, out);
     return 0;
 }
 
@@ -132,7 +145,7 @@ short GenerateCircleByPitch(const CGeneratorState& state, int walkMode, CPoint c
         if (p < p0 * 0.5)
             return kRunningShapeFailed;
     }
-    out.insert(out.end(), T.begin(), T.end());
+    AppendRimPoints(T, out);
     return 0;
 }
 

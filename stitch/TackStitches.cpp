@@ -32,15 +32,24 @@ void AppendRange(const CNeedlePointArray& body, int from, int to, CNeedlePointAr
 
 void AddTackStitches(const CPunchPointArray& punches, CSewingProperty property, CNeedlePointArray& needles)
 {
-    const CNeedlePointArray body = needles;
-    needles.clear();
-    needles.reserve(body.size() + 40);
-    AddStartTack(static_cast<WORD>(property.m_StartTackMethod),
-                 static_cast<WORD>(property.m_StartTackStitches), punches, body, needles);
-    needles.insert(needles.end(), body.begin(), body.end());
-    AddEndTack(static_cast<WORD>(property.m_EndTackMethod), static_cast<WORD>(property.m_EndTackStitches),
-               punches, body, needles);
-    DropRepeatedNeedlePoints(needles);
+    const auto startMethod = static_cast<WORD>(property.m_StartTackMethod);
+    const auto endMethod = static_cast<WORD>(property.m_EndTackMethod);
+    // Without tacks the body stays where it is: an outline of a million points is not
+    // copied to add nothing.
+    if (startMethod == kTackNone && endMethod == kTackNone) {
+        DropRepeatedNeedlePoints(needles);
+        return;
+    }
+    // The tacks are read from the body as it stands, so the result is made beside it (one
+    // array, the body copied once) and takes its place only when whole: a failed
+    // allocation leaves the body as it was.
+    CNeedlePointArray tacked;
+    tacked.reserve(needles.size() + 40);
+    AddStartTack(startMethod, static_cast<WORD>(property.m_StartTackStitches), punches, needles, tacked);
+    tacked.insert(tacked.end(), needles.begin(), needles.end());
+    AddEndTack(endMethod, static_cast<WORD>(property.m_EndTackStitches), punches, needles, tacked);
+    DropRepeatedNeedlePoints(tacked);
+    needles = std::move(tacked);
 }
 
 void AddStartTack(WORD method, WORD count, const CPunchPointArray& punches, const CNeedlePointArray& body,

@@ -35,7 +35,7 @@ struct Case
 };
 
 constexpr Case kCases[] = {
-    {Kind::Circle, "curve-circles", 865},
+    {Kind::Circle, "curve-circles", 795},
     {Kind::Bulge, "curve-bulges", 3'250},
     {Kind::Arc, "curve-arcs", 3'200},
     {Kind::Ellipse, "curve-ellipses", 4'560},
@@ -49,9 +49,9 @@ struct RatioCase
 };
 
 constexpr RatioCase kRatios[] = {
-    {"bulges-against-circles", "curve-bulges", 3.76},
-    {"arcs-against-circles", "curve-arcs", 3.70},
-    {"ellipses-against-circles", "curve-ellipses", 5.27},
+    {"bulges-against-circles", "curve-bulges", 4.08},
+    {"arcs-against-circles", "curve-arcs", 3.98},
+    {"ellipses-against-circles", "curve-ellipses", 5.74},
 };
 
 const KindInfo& Info(Kind kind)

@@ -38,11 +38,11 @@ constexpr Case kCases[] = {
     {"running-ellipse", "ellipse", kRunning, false, 2'770},
     {"border-polyline", "polyline", kBorder, false, 922},
     {"border-curve", "curve", kBorder, false, 20'800},
-    {"border-circle", "circle", kBorder, false, 10'900},
+    {"border-circle", "circle", kBorder, false, 10'600},
     {"border-ellipse", "ellipse", kBorder, false, 25'700},
     {"count-polyline", "polyline", kRunning, true, 164'000},
     {"count-curve", "curve", kRunning, true, 78'900},
-    {"count-circle", "circle", kRunning, true, 1'530},
+    {"count-circle", "circle", kRunning, true, 1'430},
     {"count-ellipse", "ellipse", kRunning, true, 3'800},
 };
 

@@ -775,16 +775,17 @@ TEST_F(DesignLimits, EditsWhoseStitchesGrowAreRefusedWholePastTheLimit)
         const std::size_t outlinesAfter = Count().outlines;
 
         prepare(kPoints - after + 1);
+        // The edit's outlines as they were; the filler (outline 0) is held by the count.
         std::vector<COutline> before;
-        for (const auto& o : doc.m_Outlines)
-            before.push_back(*o);
+        for (std::size_t i = 1; i < doc.m_Outlines.size(); ++i)
+            before.push_back(*doc.m_Outlines[i]);
         const Kept kept(*this);
         e.edit(*this);
         ExpectRefused(kept, e.name);
-        ASSERT_EQ(doc.m_Outlines.size(), before.size());
-        for (std::size_t i = 1; i < before.size(); ++i) {
-            EXPECT_TRUE(doc.m_Outlines[i]->m_PunchPoints == before[i].m_PunchPoints) << i;
-            EXPECT_TRUE(doc.m_Outlines[i]->m_NeedlePoints == before[i].m_NeedlePoints) << i;
+        ASSERT_EQ(doc.m_Outlines.size(), before.size() + 1);
+        for (std::size_t i = 1; i < doc.m_Outlines.size(); ++i) {
+            EXPECT_TRUE(doc.m_Outlines[i]->m_PunchPoints == before[i - 1].m_PunchPoints) << i;
+            EXPECT_TRUE(doc.m_Outlines[i]->m_NeedlePoints == before[i - 1].m_NeedlePoints) << i;
         }
         EXPECT_EQ(Count().needlePoints, kPoints - after + 1 + own);
 
