@@ -48,7 +48,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -93,31 +93,45 @@ void AnswerRead(stImportExportParam& p, CStitchDataArray& records)
                {kStitchCodeEnd, 0, 0, 0, 0, 0}};
 }
 
-// Answers the modal dialogs a command asks, each as its type comes up, from a timer made
-// before the command runs.
-class DialogAnswers
+// Answers the modal dialogs a command asks, each as its type comes up: it looks at every
+// event the application delivers inside an event loop the command started (a dialog's
+// own), never outside one, where answering would close a dialog before its loop began.
+// A timer always due would do the same, but would keep a loop that processes events for
+// a while (Auto Sequence's wait for its search) turning for all of that while.
+class DialogAnswers : public QObject
 {
 public:
     using Answer = std::function<bool(QWidget*)>;
-    explicit DialogAnswers(std::vector<Answer> answers) : m_answers(std::move(answers))
+    explicit DialogAnswers(std::vector<Answer> answers)
+        : m_answers(std::move(answers)), m_level(QThread::currentThread()->loopLevel())
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                for (const Answer& answer : m_answers)
-                    if (answer(modal))
-                        return;
-        });
-        m_timer.start(0);
+        qApp->installEventFilter(this);
     }
-    ~DialogAnswers()
+    ~DialogAnswers() override
     {
+        qApp->removeEventFilter(this);
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
+    }
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        // An answer's own events (a click's) come while it is given: it is not asked again.
+        if (m_answering || QThread::currentThread()->loopLevel() <= m_level)
+            return false;
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            m_answering = true;
+            for (const Answer& answer : m_answers)
+                if (answer(modal))
+                    break;
+            m_answering = false;
+        }
+        return false;
     }
 
 private:
     std::vector<Answer> m_answers;
-    QTimer m_timer;
+    int m_level;
+    bool m_answering = false;
 };
 
 // A mouse event as the window system sends it, made before the command runs.

@@ -138,8 +138,9 @@ public:
         EXPECT_EQ(Versions(doc), history)
             << "allocation " << k << ": the very versions, the one to be redone with them";
         EXPECT_EQ(boxes.size(), 1u) << "allocation " << k;
-        if (!boxes.empty())
+        if (!boxes.empty()) {
             EXPECT_EQ(boxes[0].text, FailedText(kIdsCommandFailed)) << "allocation " << k;
+        }
         return true;
     }
 
