@@ -8,9 +8,12 @@ endfunction()
 # One library per source folder, static unless SHARED is given; sources are picked up
 # from the folder so adding a class never needs an edit here. SOURCES names files
 # instead, for a folder whose files are split between two libraries; CORE_ONLY marks a
-# library that has Qt Core and no Qt GUI.
+# library that has Qt Core and no Qt GUI. MOC marks one whose classes declare Q_OBJECT:
+# moc runs over its sources (no other target has it, since its scan and the empty file
+# it compiles cost every target without such a class a compiler run). A class that gains
+# the first Q_OBJECT of its library without it fails to link, its vtable undefined.
 function(qv_add_library name)
-  cmake_parse_arguments(ARG "SHARED;CORE_ONLY" "" "DIRS;SOURCES;DEPS;EXTRA" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;CORE_ONLY;MOC" "" "DIRS;SOURCES;DEPS;EXTRA" ${ARGN})
   set(srcs ${ARG_SOURCES})
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS
@@ -31,7 +34,7 @@ function(qv_add_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   # Its precompiled header is made once every target is known (qv_share_precompiled_headers).
-  set_target_properties(${name} PROPERTIES QV_PCH_CORE_ONLY ${ARG_CORE_ONLY})
+  set_target_properties(${name} PROPERTIES QV_PCH_CORE_ONLY ${ARG_CORE_ONLY} AUTOMOC ${ARG_MOC})
   set_property(GLOBAL APPEND PROPERTY QV_PCH_LIBRARIES ${name})
 endfunction()
 
@@ -245,7 +248,7 @@ function(qv_add_tests folder)
       file(WRITE ${empty} "")
       add_library(${pch} STATIC ${empty})
       target_link_libraries(${pch} PRIVATE Qt6::Widgets GTest::gtest)
-      set_target_properties(${pch} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+      set_target_properties(${pch} PROPERTIES UNITY_BUILD OFF)
       if(pch STREQUAL "qv_test_pch_unoptimised")
         target_compile_options(${pch} PRIVATE -O0)
       endif()

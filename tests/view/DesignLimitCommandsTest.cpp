@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -37,20 +38,29 @@ namespace {
 
 // A stitch-only outline of `points` needle points in a row at model height y, the first
 // a feed, 4 model units apart (the row wraps every 16,000 points).
-std::unique_ptr<COutline> Stitches(std::size_t points, int y, int x0 = -32000)
+// Such an outline made `points` long: points are cut off its end, or added to it in the
+// same row. The room it had is kept, so an outline sized again and again at the limit
+// writes no fresh memory.
+void SizeStitches(COutline& outline, std::size_t points, int y, int x0 = -32000)
 {
-    auto outline = std::make_unique<COutline>();
-    outline->m_DataType = COutline::kDataStitchOnly;
-    outline->m_Color = 1;
-    outline->m_NeedlePoints.resize(points);
-    for (std::size_t i = 0; i < points; ++i) {
-        CNeedlePoint& p = outline->m_NeedlePoints[i];
+    const std::size_t had = std::min(outline.m_NeedlePoints.size(), points);
+    outline.m_NeedlePoints.resize(points);
+    for (std::size_t i = had; i < points; ++i) {
+        CNeedlePoint& p = outline.m_NeedlePoints[i];
         p.x = x0 + static_cast<int>(i % 16000) * 4;
         p.y = y + static_cast<int>(i / 16000) * 4;
         p.m_Color = 1;
         p.m_StitchOrFeed = i == 0 ? kNeedleFeed : kNeedleStitch;
     }
-    outline->UpdateGeometry();
+    outline.UpdateGeometry();
+}
+
+std::unique_ptr<COutline> Stitches(std::size_t points, int y, int x0 = -32000)
+{
+    auto outline = std::make_unique<COutline>();
+    outline->m_DataType = COutline::kDataStitchOnly;
+    outline->m_Color = 1;
+    SizeStitches(*outline, points, y, x0);
     return outline;
 }
 
@@ -752,13 +762,22 @@ TEST_F(DesignLimits, EditsWhoseStitchesGrowAreRefusedWholePastTheLimit)
              t.view->CommitShapePoints(drawn);
          }},
     };
+    doc.m_Outlines.clear();
     for (const SGrowingEdit& e : edits) {
         SCOPED_TRACE(e.name);
-        // Outline 0 holds `filler` needle points, the edit's outlines follow.
+        // Outline 0 holds `filler` needle points, the edit's outlines follow. The filler
+        // is sized again rather than made again: two million needle points written into
+        // fresh memory for each of the edits' three designs were most of this test's time.
         const auto prepare = [&](std::size_t filler) {
             view->m_Selecter.ClearSelection(false);
-            doc.m_Outlines.clear();
-            doc.m_Outlines.push_back(Stitches(filler, -30000));
+            if (doc.m_Outlines.empty()) {
+                doc.m_Outlines.push_back(Stitches(filler, -30000));
+            } else {
+                while (doc.m_Outlines.size() > 1)
+                    doc.m_Outlines.Erase(doc.m_Outlines.size() - 1);
+                ASSERT_EQ(doc.m_Outlines[0]->m_DataType, COutline::kDataStitchOnly);
+                SizeStitches(doc.m_Outlines.Edit(0), filler, -30000);
+            }
             for (const COutline& target : e.targets)
                 doc.m_Outlines.push_back(std::make_unique<COutline>(target));
             Settle();
