@@ -419,6 +419,12 @@ void WalkFaults(FrameEditFault& t, const std::vector<SFrameFaultCase>& cases)
             t.view->RefreshStatusBar();
             t.Settle();
             t.frame.UpdateCommandUI();
+            // A command that runs a dialog would make the paints the preparation asked
+            // for inside the dialog's loop, walked as though they were its own: the
+            // editor's loop makes them before the user can give the command, so they are
+            // made here. A command without a loop leaves them (Settle).
+            if (t.answers)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             t.boxes.Clear();
         };
         prepare();
